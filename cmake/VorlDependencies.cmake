@@ -1,0 +1,19 @@
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+# Third-party packages, found once for the whole tree. Each target links only
+# what its own folder needs.
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(CGAL REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(TIFF REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS system filesystem regex date_time)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml PrintSupport Concurrent OpenGL Svg Test)
+find_package(VTK 9.1 REQUIRED COMPONENTS
+  CommonCore CommonDataModel CommonExecutionModel CommonMath CommonTransforms
+  FiltersCore FiltersGeneral FiltersGeometry FiltersSources
+  ImagingCore
+  IOImage IOXML IOLegacy IOGeometry IOPLY IOExport
+  RenderingCore RenderingOpenGL2 RenderingVolume RenderingVolumeOpenGL2
+  RenderingAnnotation RenderingFreeType InteractionStyle InteractionWidgets
+  GUISupportQt)

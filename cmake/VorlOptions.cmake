@@ -1,0 +1,23 @@
+# Build options shared by every target.
+option(VORL_BUILD_TESTS "Build the unit tests and fuzz drivers" ON)
+option(VORL_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
+option(VORL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+find_program(VORL_CCACHE ccache)
+if(VORL_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VORL_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VORL_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(VORL_SANITIZE)
+  # -O1 keeps volume-sized tests quick while the sanitizers still see every access.
+  set(_vorl_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_vorl_san} -O1 -D_GLIBCXX_ASSERTIONS)
+  add_link_options(${_vorl_san})
+endif()

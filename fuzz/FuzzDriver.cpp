@@ -1,0 +1,91 @@
+// Minimal stand-in for libFuzzer's driver under GCC: mutates seed inputs with a
+// fixed random seed so that a CI run is repeatable and bounded.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void addSeed(const std::filesystem::path& p, std::vector<Bytes>& seeds)
+{
+    if (std::filesystem::is_directory(p)) {
+        for (const auto& e : std::filesystem::directory_iterator(p))
+            addSeed(e.path(), seeds);
+        return;
+    }
+    std::ifstream in(p, std::ios::binary);
+    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes mutate(Bytes b, std::mt19937_64& rng, const std::vector<Bytes>& seeds)
+{
+    const int steps = 1 + static_cast<int>(rng() % 8);
+    static const char* const tokens[] = {"[", "]", "=", "\n", "\r\n", " ", "-", ".", "e308", "nan", "1e-400",
+                                         "99999999999999999999", "\t", ",", "0"};
+    for (int s = 0; s < steps; ++s) {
+        const size_t n = b.size();
+        switch (rng() % 7) {
+        case 0: if (n) b[rng() % n] = static_cast<uint8_t>(rng()); break;
+        case 1: if (n) b.erase(b.begin() + static_cast<long>(rng() % n)); break;
+        case 2: b.insert(b.begin() + static_cast<long>(n ? rng() % (n + 1) : 0), static_cast<uint8_t>(rng())); break;
+        case 3: if (n) b.resize(rng() % n); break;
+        case 4: {
+            const char* t = tokens[rng() % std::size(tokens)];
+            b.insert(b.begin() + static_cast<long>(n ? rng() % (n + 1) : 0), t, t + std::strlen(t));
+            break;
+        }
+        case 5: if (n > 2) {  // duplicate a chunk, which grows lines and sections
+            size_t from = rng() % n, len = 1 + rng() % std::min<size_t>(n - from, 512);
+            Bytes chunk(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + len));
+            b.insert(b.begin() + static_cast<long>(rng() % (b.size() + 1)), chunk.begin(), chunk.end());
+        } break;
+        case 6: if (!seeds.empty()) {  // splice with another seed
+            const Bytes& o = seeds[rng() % seeds.size()];
+            if (!o.empty()) {
+                size_t cut = n ? rng() % n : 0, ocut = rng() % o.size();
+                b.resize(cut);
+                b.insert(b.end(), o.begin() + static_cast<long>(ocut), o.end());
+            }
+        } break;
+        }
+        if (b.size() > (1u << 20)) b.resize(1u << 20);
+    }
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long runs = 10000;
+    std::vector<Bytes> seeds;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--runs=", 7) == 0)
+            runs = std::atol(argv[i] + 7);
+        else
+            addSeed(argv[i], seeds);
+    }
+    for (const Bytes& s : seeds)
+        LLVMFuzzerTestOneInput(s.data(), s.size());
+    LLVMFuzzerTestOneInput(nullptr, 0);
+
+    std::mt19937_64 rng(0x5eed);
+    for (long r = 0; r < runs; ++r) {
+        Bytes in = seeds.empty() ? Bytes() : seeds[rng() % seeds.size()];
+        in = mutate(std::move(in), rng, seeds);
+        LLVMFuzzerTestOneInput(in.data(), in.size());
+    }
+    std::printf("fuzz: %ld runs on %zu seeds, no fault\n", runs, seeds.size());
+    return 0;
+}

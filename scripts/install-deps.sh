@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Quorvane need.
+# Idempotent: when every package is already present it does nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # tests, benchmarks, virtual display
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev
+  # Qt 5 with OpenGL, SVG, tools and image-format plugins
+  qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
+  qttools5-dev qttools5-dev-tools qt5-image-formats-plugins libqt5x11extras5-dev
+  # VTK 9 with its Qt part
+  libvtk9-dev libvtk9-qt-dev vtk9
+  # DICOM with command-line tools
+  libdcmtk-dev dcmtk
+  # the rest of the dependency list
+  libxerces-c-dev libopenjp2-7-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libopencv-dev
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-data-exchange-dev
+  libcgal-dev libgmp-dev libmpfr-dev
+  libopenmesh-dev libeigen3-dev
+  libboost-regex-dev libboost-system-dev libboost-filesystem-dev libboost-date-time-dev
+  libnewmat10-dev libtiff-dev libjpeg-dev libssl-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: these packages are missing and installing them needs root: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: done"
