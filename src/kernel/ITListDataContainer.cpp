@@ -1,0 +1,230 @@
+#include "kernel/ITListDataContainer.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace kernel {
+
+namespace {
+
+const std::string separator = "::";
+
+}  // namespace
+
+ITListDataContainer::ITListDataContainer(const std::string& name, bool transient)
+    : InformationTreeNode(name, transient)
+{
+}
+
+ITListDataContainer::~ITListDataContainer()
+{
+    m_entryOrder.clear();
+}
+
+std::string ITListDataContainer::getTypeName() const
+{
+    return "ITListDataContainer";
+}
+
+InformationTreeAttribute* ITListDataContainer::childAt(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_entryOrder.size())
+        return nullptr;
+    const auto it = children().find(m_entryOrder[static_cast<std::size_t>(index)]);
+    return it == children().end() ? nullptr : it->second;
+}
+
+bool ITListDataContainer::setChild(InformationTreeAttribute* element)
+{
+    // A replacement keeps no old place in the order; a new name has none to
+    // drop, and skipping the search keeps appends linear.
+    const std::string name = element->getAttributeName();
+    const bool replacing = children().count(name) != 0;
+    if (!InformationTreeNode::setChild(element))
+        return false;
+    if (replacing)
+        dropFromOrder(name);
+    m_entryOrder.push_back(name);
+    return true;
+}
+
+bool ITListDataContainer::setChild(const std::string& name, InformationTreeAttribute* element)
+{
+    // The node's version stores through the one-argument form above.
+    return InformationTreeNode::setChild(name, element);
+}
+
+InformationTreeAttribute* ITListDataContainer::takeChild(const std::string& path)
+{
+    InformationTreeAttribute* element = InformationTreeNode::takeChild(path);
+    // Only an entry of this container leaves the order; an element taken
+    // from deeper down leaves its own node's order.
+    if (element && !children().count(element->getAttributeName()))
+        dropFromOrder(element->getAttributeName());
+    return element;
+}
+
+InformationTreeAttribute* ITListDataContainer::renameChild(const std::string& oldName, const std::string& newName)
+{
+    if (oldName.find(separator) != std::string::npos || newName.find(separator) != std::string::npos)
+        return nullptr;
+    const auto newPos = std::find(m_entryOrder.begin(), m_entryOrder.end(), newName);
+    const auto oldPos = std::find(m_entryOrder.begin(), m_entryOrder.end(), oldName);
+    if (newPos != m_entryOrder.end() || oldPos == m_entryOrder.end() || !acceptsNewNames)
+        return nullptr;
+    InformationTreeAttribute* element = takeDirectChild(oldName);
+    if (!element)
+        return nullptr;
+    assignName(element, newName);
+    if (!InformationTreeNode::setChild(element)) {
+        assignName(element, oldName);
+        InformationTreeNode::setChild(element);
+        return nullptr;
+    }
+    *oldPos = newName;
+    return element;
+}
+
+void ITListDataContainer::deleteChild(const std::string& path)
+{
+    delete takeChild(path);
+}
+
+void ITListDataContainer::releaseChildren()
+{
+    InformationTreeNode::releaseChildren();
+    m_entryOrder.clear();
+    m_orderCursorValid = false;
+}
+
+void ITListDataContainer::deleteChildren()
+{
+    InformationTreeNode::deleteChildren();
+    m_entryOrder.clear();
+    m_orderCursorValid = false;
+}
+
+void ITListDataContainer::rewindChildren()
+{
+    m_orderCursor = 0;
+    m_orderCursorValid = true;
+}
+
+InformationTreeAttribute* ITListDataContainer::nextChild()
+{
+    if (!m_orderCursorValid)
+        return nullptr;
+    while (m_orderCursor < m_entryOrder.size()) {
+        const auto it = children().find(m_entryOrder[m_orderCursor++]);
+        if (it != children().end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+template <class Action, class Self>
+void ITListDataContainer::walkEntries(Self* self, Action& action, bool followLinks)
+{
+    // A copy of the order, so a walker that changes values cannot trip the
+    // loop over a changed sequence.
+    const std::vector<std::string> order = self->m_entryOrder;
+    for (const std::string& name : order) {
+        const auto it = self->children().find(name);
+        if (it == self->children().end()) {
+            std::cerr << "Invalid Entry Key: " << name << std::endl;
+            continue;
+        }
+        using Element = std::conditional_t<std::is_const_v<Self>, const InformationTreeAttribute,
+                                           InformationTreeAttribute>;
+        using Node = std::conditional_t<std::is_const_v<Self>, const InformationTreeNode, InformationTreeNode>;
+        Element* child = it->second;
+        Node* node = child->kind() == 0 ? dynamic_cast<Node*>(child) : nullptr;
+        if (node) {
+            action.enterNode(node);
+            node->traverse(action, followLinks);
+            action.leaveNode(node);
+        } else {
+            action.visitAttribute(child);
+        }
+    }
+}
+
+void ITListDataContainer::traverse(TraversalAction& action, bool followLinks) const
+{
+    walkEntries(this, action, followLinks);
+}
+
+void ITListDataContainer::traverse(TraversalAction& action, bool followLinks)
+{
+    walkEntries(this, action, followLinks);
+}
+
+bool ITListDataContainer::insertAt(InformationTreeAttribute* element, int index)
+{
+    if (!InformationTreeNode::setChild(element))
+        return false;
+    const std::string name = element->getAttributeName();
+    dropFromOrder(name);
+    const std::size_t position =
+        index < 0 ? 0 : std::min(static_cast<std::size_t>(index), m_entryOrder.size());
+    m_entryOrder.insert(m_entryOrder.begin() + static_cast<std::ptrdiff_t>(position), name);
+    return true;
+}
+
+bool ITListDataContainer::insertAt(const std::string& name, InformationTreeAttribute* element, int index)
+{
+    if (!element || isHeldElsewhere(element, name))
+        return false;
+    assignName(element, name);
+    return insertAt(element, index);
+}
+
+bool ITListDataContainer::insertChild(InformationTreeAttribute* element, int index)
+{
+    if (!element)
+        return false;
+    const std::string name =
+        element->getAttributeName().empty() ? createUuidName() : element->getAttributeName();
+    return insertAt(name, element, index);
+}
+
+bool ITListDataContainer::moveEntry(int from, int to)
+{
+    const auto count = static_cast<int>(m_entryOrder.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return false;
+    std::string name = std::move(m_entryOrder[static_cast<std::size_t>(from)]);
+    m_entryOrder.erase(m_entryOrder.begin() + from);
+    m_entryOrder.insert(m_entryOrder.begin() + to, std::move(name));
+    return true;
+}
+
+bool ITListDataContainer::removeAt(int index)
+{
+    InformationTreeAttribute* element = childAt(index);
+    if (!element)
+        return false;
+    const std::string name = element->getAttributeName();
+    takeDirectChild(name);
+    dropFromOrder(name);
+    return true;
+}
+
+bool ITListDataContainer::removeEntry(const std::string& name)
+{
+    takeChild(name);
+    return true;
+}
+
+bool ITListDataContainer::deleteEntry(const std::string& name)
+{
+    deleteChild(name);
+    return true;
+}
+
+void ITListDataContainer::dropFromOrder(const std::string& name)
+{
+    m_entryOrder.erase(std::remove(m_entryOrder.begin(), m_entryOrder.end(), name), m_entryOrder.end());
+}
+
+}  // namespace kernel

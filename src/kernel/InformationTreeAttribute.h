@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+namespace kernel {
+
+class InformationTreeNode;
+
+// Every element of the information tree: a named entry of its parent node.
+// Nodes own their children; an attribute only knows its parent.
+class InformationTreeAttribute {
+public:
+    InformationTreeAttribute(const std::string& name, bool transient);
+    virtual ~InformationTreeAttribute();
+
+    InformationTreeAttribute(const InformationTreeAttribute&) = delete;
+    InformationTreeAttribute& operator=(const InformationTreeAttribute&) = delete;
+
+    // 0 for a node, 1 for value attributes and links.
+    virtual int kind() const;
+    virtual std::string getTypeName() const = 0;
+    virtual std::string toString() const = 0;
+    virtual void fromText(const std::string& text) = 0;
+    // Kept for the interface; changes are not tracked anywhere.
+    virtual void markModified();
+
+    std::string getAttributeName() const { return m_name; }
+    // The key under which the parent holds the element (its name).
+    std::string getKey() const { return m_name; }
+    // Renames through the parent, which refuses names of siblings and names
+    // containing "::"; a parentless element takes any name.
+    bool setName(const std::string& name);
+
+    const std::string& getGuid() const { return m_guid; }
+    void setGuid(const std::string& guid);
+
+    InformationTreeNode* getParent() const { return m_parent; }
+    // "::"-joined names from below the topmost ancestor down to this element.
+    std::string getPath() const;
+
+    // Run-time only elements are skipped by the project writer.
+    bool isTransient() const { return m_transient; }
+
+private:
+    friend class InformationTreeNode;
+
+    std::string m_name;
+    std::string m_guid;
+    InformationTreeNode* m_parent = nullptr;
+    const bool m_transient;
+};
+
+}  // namespace kernel

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "kernel/InformationTreeAttribute.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace kernel {
+
+class InformationTreeLink;
+class ITListDataContainer;
+
+// Inner element of the information tree. Owns its children, keyed by name and
+// ordered byte-wise (unsigned bytes, a prefix before its extensions).
+class InformationTreeNode : public InformationTreeAttribute {
+public:
+    // Visitor of traverse(). Only the walker that creates it destroys it, so
+    // the destructor is protected and not virtual.
+    class TraversalAction {
+    public:
+        virtual void enterNode(const InformationTreeNode* node);
+        virtual void enterNode(InformationTreeNode* node);
+        virtual void visitLink(const InformationTreeLink* link);
+        virtual void visitLink(InformationTreeLink* link);
+        virtual void visitAttribute(const InformationTreeAttribute* attribute);
+        virtual void visitAttribute(InformationTreeAttribute* attribute);
+        virtual void leaveNode(const InformationTreeNode* node);
+        virtual void leaveNode(InformationTreeNode* node);
+
+    protected:
+        TraversalAction() = default;
+        TraversalAction(const TraversalAction&) = default;
+        TraversalAction& operator=(const TraversalAction&) = default;
+        ~TraversalAction() = default;
+    };
+
+    explicit InformationTreeNode(const std::string& name = std::string(), bool transient = false);
+    ~InformationTreeNode() override;
+
+    int kind() const override;
+    std::string getTypeName() const override;
+    std::string toString() const override;
+    void fromText(const std::string& text) override;
+    void markModified() override;
+
+    // Relative or absolute ("::" first) path with "." and "..".
+    virtual InformationTreeAttribute* resolvePath(const std::string& path);
+    // resolvePath(), then the element found is taken out of its parent.
+    virtual InformationTreeAttribute* takeResolvedPath(const std::string& path);
+    // Child at a 0-based position in key order; null outside 0..count-1.
+    virtual InformationTreeAttribute* childAt(int index);
+    // Plain "::" path lookup, no "." or "..".
+    virtual InformationTreeAttribute* findByPath(const std::string& path);
+    // Stores the element under its name, deleting another element stored
+    // there. Takes ownership only when it returns true; refuses an element
+    // that another node (or this one under another name) still holds, and an
+    // ancestor of this node.
+    virtual bool setChild(InformationTreeAttribute* element);
+    virtual bool setChild(const std::string& name, InformationTreeAttribute* element);
+    // Removes the element at a "::" path from its node; the caller owns it.
+    virtual InformationTreeAttribute* takeChild(const std::string& path);
+    virtual InformationTreeAttribute* renameChild(const std::string& oldName, const std::string& newName);
+    virtual void deleteChild(const std::string& path);
+    // Forgets the children without deleting them or touching their parents.
+    virtual void releaseChildren();
+    virtual void deleteChildren();
+    virtual void reset();
+    virtual std::vector<std::string> getKeys() const;
+    virtual void rewindChildren();
+    virtual InformationTreeAttribute* nextChild();
+    // Walks the descendants (not this node). A read-only walk calls the
+    // read-only callbacks, a modifying walk the modifying ones. Links are
+    // reported as attributes and never followed; followLinks is passed on.
+    virtual void traverse(TraversalAction& action, bool followLinks) const;
+    virtual void traverse(TraversalAction& action, bool followLinks);
+    // Typed nodes create their default children here.
+    virtual void createDefaultChildren(bool includeBases);
+
+    // setChild(name, element) under the name other modules use for it.
+    bool setNamedChild(const std::string& name, InformationTreeAttribute* element) { return setChild(name, element); }
+
+    std::uint32_t getChildCount() const;
+    // Unnamed elements get a fresh 32-digit hexadecimal UUID name first.
+    bool addChild(InformationTreeAttribute* element);
+    // "<group ...>" text of the node and its descendants.
+    std::string serialize() const;
+
+    // The child named key as a T; null when missing (nothing is created). A
+    // child of another class is replaced by a new default T named key and a
+    // warning line goes to standard error.
+    template <class T>
+    T* getChild(const std::string& key);
+
+    // Typed access to the "Entries" container of a list node.
+    ITListDataContainer* getEntries();
+
+    // 32 lowercase hexadecimal digits of a new random UUID.
+    static std::string createUuidName();
+
+protected:
+    // Adoption and naming for derived containers, which are not friends of
+    // the attribute base.
+    static void assignName(InformationTreeAttribute* element, const std::string& name);
+    static void assignParent(InformationTreeAttribute* element, InformationTreeNode* parent);
+    const std::map<std::string, InformationTreeAttribute*>& children() const { return m_children; }
+    void reportReplacedChild(const std::string& key) const;
+    // Removes the child stored under exactly this key (no path splitting).
+    InformationTreeAttribute* takeDirectChild(const std::string& key);
+    // True when another node, or this node under another key, still holds
+    // the element: storing it here as well would delete it twice.
+    bool isHeldElsewhere(const InformationTreeAttribute* element, const std::string& key) const;
+
+    // When false, setChild() only replaces existing names (list nodes).
+    bool acceptsNewNames = true;
+
+private:
+    std::map<std::string, InformationTreeAttribute*> m_children;
+    std::map<std::string, InformationTreeAttribute*>::iterator m_cursor;
+    bool m_cursorValid = false;
+};
+
+template <class T>
+T* InformationTreeNode::getChild(const std::string& key)
+{
+    InformationTreeAttribute* child = findByPath(key);
+    if (!child)
+        return nullptr;
+    if (T* typed = dynamic_cast<T*>(child))
+        return typed;
+    // An abstract T only matches; there is no default to put in its place.
+    if constexpr (std::is_abstract_v<T>) {
+        return nullptr;
+    } else {
+        T* replacement = new T(key);
+        if (!setChild(replacement)) {
+            delete replacement;
+            return nullptr;
+        }
+        reportReplacedChild(key);
+        return replacement;
+    }
+}
+
+}  // namespace kernel

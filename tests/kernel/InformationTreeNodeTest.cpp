@@ -1,0 +1,400 @@
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeLinkURI.h"
+#include "kernel/InformationTreeNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kernel;
+
+namespace {
+
+// A node whose deletion is observable.
+class CountedNode : public InformationTreeNode {
+public:
+    CountedNode(const std::string& name, int& deletions) : InformationTreeNode(name), m_deletions(deletions) {}
+    ~CountedNode() override { ++m_deletions; }
+
+private:
+    int& m_deletions;
+};
+
+// A closed node, as list nodes are.
+class ClosedNode : public InformationTreeNode {
+public:
+    explicit ClosedNode(const std::string& name = std::string()) : InformationTreeNode(name) {}
+    void close() { acceptsNewNames = false; }
+};
+
+class RecordingAction : public InformationTreeNode::TraversalAction {
+public:
+    std::vector<std::string> events;
+    void enterNode(const InformationTreeNode* node) override { events.push_back("enter " + node->getAttributeName()); }
+    void visitAttribute(const InformationTreeAttribute* a) override
+    {
+        events.push_back("visit " + a->getAttributeName() + "=" + a->toString());
+    }
+    void visitLink(const InformationTreeLink*) override { events.push_back("link"); }
+    void leaveNode(const InformationTreeNode* node) override { events.push_back("leave " + node->getAttributeName()); }
+};
+
+// Overrides only the modifying form: it sees the modifying walk.
+class ModifyingAction : public InformationTreeNode::TraversalAction {
+public:
+    void visitAttribute(InformationTreeAttribute* a) override { a->fromText("7"); }
+};
+
+// R { A { B = 1, C = 2 }, D = 3 }
+struct SmallTree {
+    InformationTreeNode root{"R"};
+    InformationTreeNode* a = new InformationTreeNode("A");
+    ITSIntAttribute* b = new ITSIntAttribute("B");
+    ITSIntAttribute* c = new ITSIntAttribute("C");
+    ITSIntAttribute* d = new ITSIntAttribute("D");
+
+    SmallTree()
+    {
+        b->setValue(1);
+        c->setValue(2);
+        d->setValue(3);
+        root.setChild(a);
+        root.setChild(d);
+        a->setChild(b);
+        a->setChild(c);
+    }
+};
+
+TEST(InformationTreeNodeTest, ChildrenComeInUnsignedByteOrder)
+{
+    InformationTreeNode node;
+    for (const char* name : {"b", "aa", "a", "B", "\xC3\xA4", ""})
+        ASSERT_TRUE(node.setChild(new ITSIntAttribute(name)));
+    const std::vector<std::string> expected = {"", "B", "a", "aa", "b", "\xC3\xA4"};
+    EXPECT_EQ(node.getKeys(), expected);
+    EXPECT_EQ(node.getChildCount(), 6u);
+
+    std::vector<std::string> viaIndex;
+    for (int i = 0; i < 6; ++i)
+        viaIndex.push_back(node.childAt(i)->getAttributeName());
+    EXPECT_EQ(viaIndex, expected);
+    EXPECT_EQ(node.childAt(-1), nullptr);
+    EXPECT_EQ(node.childAt(6), nullptr);
+    EXPECT_EQ(InformationTreeNode().childAt(0), nullptr);
+
+    std::vector<std::string> viaCursor;
+    EXPECT_EQ(node.nextChild(), nullptr);  // never rewound
+    node.rewindChildren();
+    while (InformationTreeAttribute* child = node.nextChild())
+        viaCursor.push_back(child->getAttributeName());
+    EXPECT_EQ(viaCursor, expected);
+}
+
+TEST(InformationTreeNodeTest, CursorIsDroppedWhenChildrenChange)
+{
+    InformationTreeNode node;
+    node.setChild(new ITSIntAttribute("a"));
+    node.setChild(new ITSIntAttribute("b"));
+    node.rewindChildren();
+    ASSERT_NE(node.nextChild(), nullptr);
+    node.deleteChild("b");
+    EXPECT_EQ(node.nextChild(), nullptr);
+    node.rewindChildren();
+    EXPECT_EQ(node.nextChild()->getAttributeName(), "a");
+}
+
+TEST(InformationTreeNodeTest, SetChildReplacesAndClosedNodeRefusesNewNames)
+{
+    int deletions = 0;
+    ClosedNode node;
+    ASSERT_TRUE(node.setChild(new CountedNode("x", deletions)));
+    auto* same = node.findByPath("x");
+    EXPECT_TRUE(node.setChild(same));  // itself: stays
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(same->getParent(), &node);
+
+    node.close();
+    auto* replacement = new ITSIntAttribute("x");
+    EXPECT_TRUE(node.setChild(replacement));
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(node.findByPath("x"), replacement);
+
+    auto refused = std::make_unique<ITSIntAttribute>("y");
+    EXPECT_FALSE(node.setChild(refused.get()));
+    EXPECT_EQ(refused->getParent(), nullptr);
+    EXPECT_EQ(node.getChildCount(), 1u);
+}
+
+TEST(InformationTreeNodeTest, SetChildRefusesElementsOwnedElsewhereAndCycles)
+{
+    SmallTree t;
+    InformationTreeNode other("O");
+    // Still held by A: adopting it would delete it twice.
+    EXPECT_FALSE(other.setChild(t.b));
+    EXPECT_FALSE(other.setChild("z", t.b));
+    EXPECT_EQ(t.b->getAttributeName(), "B");
+    // Held by A under its own name, not under "Q".
+    EXPECT_FALSE(t.a->setChild("Q", t.b));
+    // An ancestor cannot become a child.
+    EXPECT_FALSE(t.a->setChild(&t.root));
+    EXPECT_FALSE(t.a->setChild(t.a));
+
+    // Taken out first, it moves.
+    ASSERT_EQ(t.a->takeChild("B"), t.b);
+    EXPECT_TRUE(other.setChild(t.b));
+    EXPECT_EQ(t.b->getParent(), &other);
+
+    // Released children keep a stale parent but may be adopted.
+    InformationTreeNode* a = t.a;
+    a->releaseChildren();
+    EXPECT_EQ(a->getChildCount(), 0u);
+    EXPECT_TRUE(other.setChild(t.c));
+}
+
+TEST(InformationTreeNodeTest, PathsAndLookups)
+{
+    SmallTree t;
+    EXPECT_EQ(t.b->getPath(), "A::B");
+    EXPECT_EQ(t.a->getPath(), "A");
+    EXPECT_EQ(t.root.getPath(), "R");
+    ITSIntAttribute loose("free");
+    EXPECT_EQ(loose.getPath(), "free");
+
+    EXPECT_EQ(t.root.findByPath("A::B"), t.b);
+    EXPECT_EQ(t.root.resolvePath("A::B"), t.b);
+    EXPECT_EQ(t.a->resolvePath("::A::B"), t.b);     // from the top
+    EXPECT_EQ(t.b->getParent()->resolvePath("::"), &t.root);
+    EXPECT_EQ(t.a->resolvePath(""), t.a);
+    EXPECT_EQ(t.a->resolvePath("."), t.a);
+    EXPECT_EQ(t.a->resolvePath(".."), &t.root);
+    EXPECT_EQ(t.root.resolvePath(".."), &t.root);  // a root has no parent
+    EXPECT_EQ(t.a->resolvePath("..::D"), t.d);
+    EXPECT_EQ(t.a->resolvePath("./C"), nullptr);   // "/" is no separator
+    EXPECT_EQ(t.root.resolvePath("A::::B"), t.b);  // doubled separator
+    EXPECT_EQ(t.root.findByPath("A::::B"), nullptr);
+    EXPECT_EQ(t.root.findByPath("A::.::B"), nullptr);
+    EXPECT_EQ(t.root.findByPath("::A"), nullptr);
+    // Through a value attribute nothing is found.
+    EXPECT_EQ(t.root.findByPath("D::x"), nullptr);
+    EXPECT_EQ(t.root.resolvePath("D::x"), nullptr);
+    EXPECT_EQ(t.root.takeChild("D::x"), nullptr);
+    EXPECT_EQ(t.root.getChildCount(), 2u);
+}
+
+TEST(InformationTreeNodeTest, TakeDeleteAndTakeResolved)
+{
+    SmallTree t;
+    InformationTreeAttribute* taken = t.root.takeChild("A::C");
+    ASSERT_EQ(taken, t.c);
+    EXPECT_EQ(taken->getParent(), nullptr);
+    EXPECT_EQ(t.a->getChildCount(), 1u);
+    delete taken;
+
+    EXPECT_EQ(t.root.takeChild("missing"), nullptr);
+    t.root.deleteChild("missing");
+    EXPECT_EQ(t.root.getChildCount(), 2u);
+
+    InformationTreeAttribute* resolved = t.a->takeResolvedPath("..::D");
+    ASSERT_EQ(resolved, t.d);
+    EXPECT_EQ(resolved->getParent(), nullptr);
+    EXPECT_EQ(t.root.findByPath("D"), nullptr);
+    delete resolved;
+    // The topmost node is returned as it is.
+    EXPECT_EQ(t.a->takeResolvedPath("::"), &t.root);
+    EXPECT_EQ(t.root.takeResolvedPath("nothing"), nullptr);
+}
+
+TEST(InformationTreeNodeTest, RenameAndSetName)
+{
+    SmallTree t;
+    EXPECT_EQ(t.a->renameChild("B", "B"), nullptr);
+    EXPECT_EQ(t.a->renameChild("B", "C"), nullptr);   // sibling's name
+    EXPECT_EQ(t.a->renameChild("B", "x::y"), nullptr);
+    EXPECT_EQ(t.a->renameChild("nope", "Z"), nullptr);
+    EXPECT_EQ(t.a->renameChild("B", "Z"), t.b);
+    EXPECT_EQ(t.b->getAttributeName(), "Z");
+    EXPECT_EQ(t.a->findByPath("Z"), t.b);
+
+    EXPECT_FALSE(t.b->setName("Z"));
+    EXPECT_FALSE(t.b->setName("C"));
+    EXPECT_TRUE(t.b->setName("B2"));
+    EXPECT_EQ(t.root.findByPath("A::B2"), t.b);
+
+    ITSIntAttribute loose("x");
+    EXPECT_TRUE(loose.setName("with::colons"));
+    EXPECT_EQ(loose.getAttributeName(), "with::colons");
+
+    // A closed node cannot store the child under a new name; it keeps it.
+    ClosedNode closed;
+    closed.setChild(new ITSIntAttribute("k"));
+    closed.close();
+    EXPECT_EQ(closed.renameChild("k", "m"), nullptr);
+    EXPECT_NE(closed.findByPath("k"), nullptr);
+}
+
+TEST(InformationTreeNodeTest, GuidIsOnlyStored)
+{
+    ITSIntAttribute a("a");
+    EXPECT_EQ(a.getGuid(), "");
+    a.setGuid("{1234}");
+    EXPECT_EQ(a.getGuid(), "{1234}");
+}
+
+TEST(InformationTreeNodeTest, AddChildNamesUnnamedElementsWithUuids)
+{
+    InformationTreeNode node;
+    auto* first = new ITSIntAttribute();
+    auto* second = new ITSIntAttribute();
+    ASSERT_TRUE(node.addChild(first));
+    ASSERT_TRUE(node.addChild(second));
+    for (const auto* e : {first, second}) {
+        const std::string& name = e->getAttributeName();
+        ASSERT_EQ(name.size(), 32u);
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    }
+    EXPECT_NE(first->getAttributeName(), second->getAttributeName());
+    auto* named = new ITSIntAttribute("keep");
+    EXPECT_TRUE(node.addChild(named));
+    EXPECT_EQ(node.findByPath("keep"), named);
+}
+
+TEST(InformationTreeNodeTest, DeleteChildrenDeletesInKeyOrderIncludingOddNames)
+{
+    int deletions = 0;
+    InformationTreeNode node;
+    node.setChild(new CountedNode("b", deletions));
+    node.setChild(new CountedNode("a::weird", deletions));  // not reachable as a path
+    node.setChild(new CountedNode("", deletions));
+    node.deleteChildren();
+    EXPECT_EQ(deletions, 3);
+    EXPECT_EQ(node.getChildCount(), 0u);
+
+    node.setChild(new CountedNode("c", deletions));
+    node.reset();  // a plain node has no defaults
+    EXPECT_EQ(deletions, 4);
+    EXPECT_EQ(node.getChildCount(), 0u);
+}
+
+TEST(InformationTreeNodeTest, TraverseVisitsDescendantsInKeyOrder)
+{
+    SmallTree t;
+    auto* link = new InformationTreeLinkURI("L");
+    link->setPath("::A::B");
+    t.root.setChild(link);
+
+    RecordingAction action;
+    t.root.traverse(action, true);
+    const std::vector<std::string> expected = {"enter A", "visit B=1", "visit C=2", "leave A", "visit D=3",
+                                               "visit L=::A::B"};
+    EXPECT_EQ(action.events, expected);
+
+    // A read-only walk gives the same events.
+    RecordingAction readOnly;
+    static_cast<const InformationTreeNode&>(t.root).traverse(readOnly, false);
+    EXPECT_EQ(readOnly.events, expected);
+
+    ModifyingAction modify;
+    t.root.traverse(modify, false);
+    EXPECT_EQ(t.b->getValue(), 7);
+    EXPECT_EQ(t.d->getValue(), 7);
+}
+
+TEST(InformationTreeNodeTest, SerializeWritesGroupsAndAttributesWithoutEscaping)
+{
+    InformationTreeNode empty("E");
+    EXPECT_EQ(empty.serialize(), "<group name=\"E\" type=\"InformationTreeNode\"></group>");
+
+    SmallTree t;
+    t.b->fromText("1");
+    auto* text = new ITStringAttribute("S");
+    text->setValue("<a&\"b\">");
+    t.a->setChild(text);
+    EXPECT_EQ(t.root.toString(),
+              "<group name=\"R\" type=\"InformationTreeNode\">"
+              "<group name=\"A\" type=\"InformationTreeNode\">"
+              "<attribute name=\"B\" type=\"ITSIntAttribute\">1</attribute>"
+              "<attribute name=\"C\" type=\"ITSIntAttribute\">2</attribute>"
+              "<attribute name=\"S\" type=\"ITStringAttribute\"><a&\"b\"></attribute>"
+              "</group>"
+              "<attribute name=\"D\" type=\"ITSIntAttribute\">3</attribute>"
+              "</group>");
+}
+
+TEST(InformationTreeNodeTest, KindTransientAndNoOps)
+{
+    InformationTreeNode node("n", true);
+    EXPECT_EQ(node.kind(), 0);
+    EXPECT_TRUE(node.isTransient());
+    EXPECT_EQ(node.getTypeName(), "InformationTreeNode");
+    node.fromText("ignored");
+    node.markModified();
+    EXPECT_EQ(node.getChildCount(), 0u);
+    ITSIntAttribute value("v");
+    EXPECT_EQ(value.kind(), 1);
+    EXPECT_FALSE(value.isTransient());
+}
+
+// Typed child access.
+
+TEST(GetChildTest, ReturnsMatchingChildAndNullForMissingKey)
+{
+    SmallTree t;
+    EXPECT_EQ(t.a->getChild<ITSIntAttribute>("B"), t.b);
+    EXPECT_EQ(t.a->getChild<InformationTreeAttribute>("B"), t.b);  // a base class fits
+    EXPECT_EQ(t.a->getChild<ITSIntAttribute>("missing"), nullptr);
+    EXPECT_EQ(t.a->getChildCount(), 2u);
+}
+
+TEST(GetChildTest, ReplacesChildOfWrongClassAndWarns)
+{
+    SmallTree t;
+    t.root.setChild(new InformationTreeNode("Sub"));
+    static_cast<InformationTreeNode*>(t.root.findByPath("Sub"))->setChild(new ITSIntAttribute("deep"));
+
+    testing::internal::CaptureStderr();
+    ITVec4dAttribute* replaced = t.root.getChild<ITVec4dAttribute>("Sub");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->getAttributeName(), "Sub");
+    EXPECT_EQ(replaced->toString(), "0 0 0 0");
+    EXPECT_FALSE(replaced->isTransient());
+    EXPECT_EQ(t.root.findByPath("Sub"), replaced);
+    EXPECT_EQ(err,
+              "Warning: InformationTreeNode::getChild( Sub) : Field has wrong type. "
+              "Replaced with default target type.\n");
+}
+
+TEST(GetChildTest, LongAndIntClassesStayApart)
+{
+    InformationTreeNode node;
+    auto* id = new ITSLongAttribute("DB_ID");
+    id->setValue(42);
+    node.setChild(id);
+    testing::internal::CaptureStderr();
+    ITSIntAttribute* asInt = node.getChild<ITSIntAttribute>("DB_ID");
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(asInt, nullptr);
+    EXPECT_EQ(asInt->getValue(), 0);
+    EXPECT_EQ(asInt->getTypeName(), "ITSIntAttribute");
+}
+
+TEST(GetChildTest, GetEntriesReplacesWrongClassButNeverCreates)
+{
+    InformationTreeNode node("N");
+    EXPECT_EQ(node.getEntries(), nullptr);
+    EXPECT_EQ(node.getChildCount(), 0u);
+    node.setChild(new ITStringAttribute("Entries"));
+    testing::internal::CaptureStderr();
+    ITListDataContainer* entries = node.getEntries();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries->getAttributeName(), "Entries");
+    EXPECT_EQ(err, "Warning: InformationTreeNode::getChild( Entries) : Field has wrong type. "
+                   "Replaced with default target type.\n");
+}
+
+}  // namespace
