@@ -21,10 +21,22 @@ public:
 
     // count is clamped into 0..5 so that no count can reach past the inline
     // storage; unused slots are zero.
-    explicit Coordinates(int count = 1);
-    Coordinates(const Coordinates<T>& other);
-    Coordinates(int count, const Coordinates<T>& source);
-    Coordinates(int count, const T* values);
+    explicit Coordinates(int count = 1) : components{}, componentCount(clampCount(count)) {}
+    Coordinates(const Coordinates<T>& other) : components{}, componentCount(other.componentCount)
+    {
+        for (int i = 0; i < componentCount; ++i)
+            components[i] = other.components[i];
+    }
+    Coordinates(int count, const Coordinates<T>& source)
+        : components{}, componentCount(clampCount(count))
+    {
+        copyFrom(source);
+    }
+    Coordinates(int count, const T* values) : components{}, componentCount(clampCount(count))
+    {
+        for (int i = 0; i < componentCount; ++i)
+            components[i] = values[i];
+    }
     virtual ~Coordinates();
 
     // Count-adopting assignment.
@@ -46,7 +58,11 @@ public:
 
     // Fixed-count assignment: own count stays, min(n, m) components are
     // copied and the remaining own components become 0.
-    void copyFrom(const Coordinates<T>& source);
+    void copyFrom(const Coordinates<T>& source)
+    {
+        if (this != &source)
+            assignFixedCount(source);
+    }
 
     // False for different counts; otherwise |a[i] - b[i]| <= tolerance for
     // every component, computed in double.

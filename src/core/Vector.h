@@ -26,7 +26,7 @@ public:
     ~Vector() override;
 
     Vector& operator=(const Vector& other);
-    Coordinates<double>& operator=(const Coordinates<double>& other) override;
+    Vector& operator=(const Coordinates<double>& other) override;
     virtual Vector& operator=(const Coordinates<int>& other);
     Vector& operator=(double value);
 

@@ -20,9 +20,9 @@ public:
     ~Vector2D() override;
 
     Vector2D& operator=(const Vector2D& other);
-    Coordinates<double>& operator=(const Coordinates<double>& other) override;
-    Vector& operator=(const Coordinates<int>& other) override;
-    using Vector::operator=;
+    Vector2D& operator=(const Coordinates<double>& other) override;
+    Vector2D& operator=(const Coordinates<int>& other) override;
+    Vector2D& operator=(double value);
 
     // atan2(y, x) in [-pi, pi].
     double getDirection() const;

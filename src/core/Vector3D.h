@@ -22,9 +22,9 @@ public:
     ~Vector3D() override;
 
     Vector3D& operator=(const Vector3D& other);
-    Coordinates<double>& operator=(const Coordinates<double>& other) override;
-    Vector& operator=(const Coordinates<int>& other) override;
-    using Vector::operator=;
+    Vector3D& operator=(const Coordinates<double>& other) override;
+    Vector3D& operator=(const Coordinates<int>& other) override;
+    Vector3D& operator=(double value);
 
     static Vector3D crossProduct(const Vector3D& a, const Vector3D& b);
     // Vector part of q (0, x, y, z) conjugate(q).

@@ -1,0 +1,699 @@
+#include "core/FileReadWrite.h"
+
+#include <istream>
+#include <limits>
+#include <locale>
+#include <ostream>
+#include <streambuf>
+#include <type_traits>
+
+namespace vorl {
+
+namespace {
+
+// Consumes up to and including the next line feed and returns the line
+// without it. Keeps at most maxLineLength bytes, and drops a carriage return
+// that ends the line. Like std::getline it sets end of file when the end was
+// reached, and failure as well when nothing at all was there.
+std::string readLine(std::istream& in)
+{
+    std::string line;
+    if (!in.good())
+        return line;
+    // Chunks through istream::getline, which scans the stream buffer in bulk.
+    char chunk[16384];
+    bool extracted = false;
+    bool truncated = false;
+    bool atEnd = false;
+    char last = '\0';
+    for (;;) {
+        in.getline(chunk, sizeof chunk, '\n');
+        const std::streamsize got = in.gcount();
+        const std::ios::iostate st = in.rdstate();
+        if (st & std::ios::badbit)
+            return line;
+        const bool delimiter = (st & (std::ios::eofbit | std::ios::failbit)) == 0;
+        const std::size_t stored = static_cast<std::size_t>(delimiter ? got - 1 : got);
+        extracted = extracted || got > 0;
+        if (stored > 0) {
+            const std::size_t room = FileReadWrite::maxLineLength - line.size();
+            line.append(chunk, stored < room ? stored : room);
+            truncated = truncated || stored > room;
+            last = chunk[stored - 1];
+        }
+        if (delimiter)
+            break;
+        if (st & std::ios::eofbit) {
+            atEnd = true;
+            break;
+        }
+        // A full chunk without the line feed: go on with the same line.
+        in.clear(st & ~std::ios::failbit);
+    }
+    if (last == '\r' && !truncated)
+        line.pop_back();
+    in.clear();
+    if (atEnd)
+        in.setstate(extracted ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+    return line;
+}
+
+// Tokens split as formatted string extraction splits them, by the white
+// space of the stream's locale.
+class Tokenizer {
+public:
+    Tokenizer(const std::string& line, const std::locale& loc)
+        : text(line), ctype(std::use_facet<std::ctype<char>>(loc))
+    {
+    }
+
+    std::string next()
+    {
+        const std::size_t begin = advance();
+        return text.substr(begin, pos - begin);
+    }
+
+    // Steps over the next token without copying it; false when there is none.
+    bool skip()
+    {
+        const std::size_t begin = advance();
+        return pos > begin;
+    }
+
+private:
+    // Moves past the next token and returns where it began.
+    std::size_t advance()
+    {
+        while (pos < text.size() && ctype.is(std::ctype_base::space, text[pos]))
+            ++pos;
+        const std::size_t begin = pos;
+        while (pos < text.size() && !ctype.is(std::ctype_base::space, text[pos]))
+            ++pos;
+        return begin;
+    }
+
+    const std::string& text;
+    const std::ctype<char>& ctype;
+    std::size_t pos = 0;
+};
+
+// Read-only stream buffer over a line held elsewhere, so parsing a value does
+// not copy the line (the buffer is never written through, hence the cast).
+// Seeks within the line are allowed, as quoted text needs.
+class LineBuffer : public std::streambuf {
+public:
+    explicit LineBuffer(const std::string& line)
+    {
+        char* begin = const_cast<char*>(line.data());
+        setg(begin, begin, begin + line.size());
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override
+    {
+        if (!(which & std::ios::in))
+            return pos_type(off_type(-1));
+        off_type base = 0;
+        if (dir == std::ios::cur)
+            base = gptr() - eback();
+        else if (dir == std::ios::end)
+            base = egptr() - eback();
+        return seekpos(pos_type(base + off), which);
+    }
+
+    pos_type seekpos(pos_type pos, std::ios::openmode which) override
+    {
+        const off_type p = off_type(pos);
+        if (!(which & std::ios::in) || p < 0 || p > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + p, egptr());
+        return pos;
+    }
+};
+
+// Formatted extraction from one line, with the caller's locale.
+class LineParser {
+public:
+    LineParser(const std::string& line, const std::locale& loc) : text(line), buffer(line), stream(&buffer)
+    {
+        stream.imbue(loc);
+    }
+
+    void skipTokens(int n)
+    {
+        std::string token;
+        for (int i = 0; i < n; ++i)
+            stream >> token;
+    }
+
+    bool token(std::string& out) { return static_cast<bool>(stream >> out); }
+
+    // Leaves v untouched when nothing can be read or an integer overflows.
+    template <typename T>
+    bool number(T& v)
+    {
+        T t{};
+        if (stream >> t) {
+            v = t;
+            return true;
+        }
+        if constexpr (std::is_floating_point_v<T>) {
+            // On overflow the extraction stores the largest finite value and
+            // fails. Accept it: the 16-digit text of the largest doubles
+            // (1.797693134862316e+308) lies just beyond the range.
+            if (t == std::numeric_limits<T>::max() || t == -std::numeric_limits<T>::max()) {
+                stream.clear(stream.rdstate() & ~std::ios::failbit);
+                v = t;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The text strictly between the first "'" at or after the current
+    // position and the next one; the position moves past the closing quote.
+    bool quoted(std::string& out)
+    {
+        if (!stream.good())
+            return false;
+        const std::streampos p = stream.tellg();
+        if (p == std::streampos(-1))
+            return false;
+        const std::size_t from = static_cast<std::size_t>(static_cast<std::streamoff>(p));
+        const std::size_t open = text.find('\'', from);
+        if (open == std::string::npos)
+            return false;
+        const std::size_t close = text.find('\'', open + 1);
+        if (close == std::string::npos)
+            return false;
+        out.assign(text, open + 1, close - open - 1);
+        stream.seekg(static_cast<std::streamoff>(close + 1));
+        return true;
+    }
+
+    // Component count of a coordinates value, 0 when missing or outside 0..5.
+    int componentCount(bool& valid)
+    {
+        int n = 0;
+        valid = number(n) && n >= 0 && n <= Coordinates<double>::maxComponentCount;
+        return valid ? n : 0;
+    }
+
+    Coordinates<double> coordinates()
+    {
+        bool valid = false;
+        const int n = componentCount(valid);
+        Coordinates<double> c(n);
+        for (int i = 0; i < n; ++i) {
+            if (!number(c[i]))
+                break;
+        }
+        return c;
+    }
+
+private:
+    const std::string& text;
+    LineBuffer buffer;
+    std::istream stream;
+};
+
+// Sets the stream's precision to 16 for one writer call.
+class Precision16 {
+public:
+    explicit Precision16(std::ostream& out) : stream(out), saved(out.precision(16)) {}
+    ~Precision16() { stream.precision(saved); }
+    Precision16(const Precision16&) = delete;
+    Precision16& operator=(const Precision16&) = delete;
+
+private:
+    std::ostream& stream;
+    std::streamsize saved;
+};
+
+const char* orEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
+}  // namespace
+
+FileReadWrite::~FileReadWrite() = default;
+
+std::istream& operator>>(std::istream& in, FileReadWrite& object)
+{
+    object.read(in, false);
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, FileReadWrite& object)
+{
+    object.write(out);
+    return out;
+}
+
+// --- Lines -------------------------------------------------------------------
+
+std::string FileReadWrite::getLineString(std::istream& in, bool peek)
+{
+    if (!in.good())
+        return std::string();
+    if (!peek)
+        return readLine(in);
+    const std::streampos start = in.tellg();
+    if (start == std::streampos(-1))
+        return std::string();
+    std::string line = readLine(in);
+    in.clear();
+    in.seekg(start);
+    return line;
+}
+
+void FileReadWrite::skipBlankSpace(std::istream& in)
+{
+    // Decided on the first one or two characters, so a long line is never
+    // read just to learn that it is not empty.
+    while (in.good()) {
+        const int c = in.peek();
+        if (c == '\n') {
+            in.ignore();
+        } else if (c == '\r') {
+            in.ignore();
+            const int next = in.peek();
+            if (next == '\n') {
+                in.ignore();
+            } else if (next != std::char_traits<char>::eof()) {
+                in.unget();
+                return;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+void FileReadWrite::skipCurrentLine(std::istream& in)
+{
+    readLine(in);
+}
+
+bool FileReadWrite::isClass(std::istream& in)
+{
+    skipBlankSpace(in);
+    const std::string line = getLineString(in, true);
+    const std::string first = Tokenizer(line, in.getloc()).next();
+    return first.size() >= 2 && first.front() == '[' && first.back() == ']';
+}
+
+bool FileReadWrite::isEntry(std::istream& in)
+{
+    skipBlankSpace(in);
+    const std::string line = getLineString(in, true);
+    Tokenizer tokens(line, in.getloc());
+    const std::string name = tokens.next();
+    const std::string equals = tokens.next();
+    return !name.empty() && equals == "=" && tokens.skip();
+}
+
+std::string FileReadWrite::readEntryName(std::istream& in)
+{
+    const std::string line = getLineString(in, true);
+    return Tokenizer(line, in.getloc()).next();
+}
+
+std::string FileReadWrite::readClassName(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    const std::string first = Tokenizer(line, in.getloc()).next();
+    // A line without a token gives an empty name rather than an exception.
+    if (first.size() < 2)
+        return std::string();
+    return first.substr(1, first.size() - 2);
+}
+
+int FileReadWrite::previewFollowingEntryIntValue(std::string name, std::istream& in)
+{
+    if (!in.good())
+        return -1;
+    const std::streampos start = in.tellg();
+    if (start == std::streampos(-1))
+        return -1;
+    int result = -1;
+    while (isEntry(in)) {
+        if (readEntryName(in) == name) {
+            result = readIntValue(in);
+            break;
+        }
+        skipCurrentLine(in);
+    }
+    in.clear();
+    in.seekg(start);
+    return result;
+}
+
+std::string FileReadWrite::previewFollowingEntryStringValue(std::string name, std::istream& in)
+{
+    if (!in.good())
+        return std::string();
+    const std::streampos start = in.tellg();
+    if (start == std::streampos(-1))
+        return std::string();
+    std::string result;
+    while (isEntry(in)) {
+        if (readEntryName(in) == name) {
+            result = readStringValue(in);
+            break;
+        }
+        skipCurrentLine(in);
+    }
+    in.clear();
+    in.seekg(start);
+    return result;
+}
+
+// --- Value readers -----------------------------------------------------------
+
+int FileReadWrite::readIntValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    int v = 0;
+    p.number(v);
+    return v;
+}
+
+bool FileReadWrite::readBoolValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    bool v = false;
+    p.number(v);
+    return v;
+}
+
+float FileReadWrite::readFloatValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    float v = 0.0f;
+    p.number(v);
+    return v;
+}
+
+double FileReadWrite::readDoubleValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    double v = 0.0;
+    p.number(v);
+    return v;
+}
+
+std::string FileReadWrite::readStringValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::string v;
+    p.quoted(v);
+    return v;
+}
+
+Coordinates<double> FileReadWrite::readDoubleCoordinatesValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    return p.coordinates();
+}
+
+void FileReadWrite::readDoubleArray(std::istream& in, double* values, int count)
+{
+    const std::string line = getLineString(in, false);
+    if (!values)
+        return;
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    for (int i = 0; i < count; ++i) {
+        if (!p.number(values[i]))
+            break;
+    }
+}
+
+std::pair<int, int> FileReadWrite::readIndexedIntValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::pair<int, int> v(0, 0);
+    if (p.number(v.first))
+        p.number(v.second);
+    return v;
+}
+
+std::pair<int, bool> FileReadWrite::readIndexedBoolValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::pair<int, bool> v(0, false);
+    if (p.number(v.first))
+        p.number(v.second);
+    return v;
+}
+
+std::pair<int, double> FileReadWrite::readIndexedDoubleValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::pair<int, double> v(0, 0.0);
+    if (p.number(v.first))
+        p.number(v.second);
+    return v;
+}
+
+std::pair<int, std::string> FileReadWrite::readIndexedStringValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::pair<int, std::string> v(0, std::string());
+    if (p.number(v.first))
+        p.quoted(v.second);
+    return v;
+}
+
+std::pair<int, Coordinates<double>> FileReadWrite::readIndexedDoubleCoordinatesValue(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    int index = 0;
+    if (!p.number(index))
+        return std::pair<int, Coordinates<double>>(0, Coordinates<double>(0));
+    return std::pair<int, Coordinates<double>>(index, p.coordinates());
+}
+
+std::list<int> FileReadWrite::readIntList(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::list<int> list;
+    int v = 0;
+    while (p.number(v) && v != -1)
+        list.push_back(v);
+    return list;
+}
+
+std::map<int, Vector> FileReadWrite::readIntVectorMap(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::map<int, Vector> map;
+    int key = 0;
+    while (p.number(key) && key != -1) {
+        bool valid = false;
+        const int n = p.componentCount(valid);
+        if (!valid)
+            break;
+        Vector v(n, 0.0);
+        int read = 0;
+        while (read < n && p.number(v[read]))
+            ++read;
+        if (read < n)
+            break;
+        map.insert_or_assign(key, v);
+    }
+    return map;
+}
+
+std::map<std::string, double> FileReadWrite::readStringDoubleMap(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::map<std::string, double> map;
+    std::string key;
+    double value = 0.0;
+    while (p.token(key) && key != "-1" && p.number(value))
+        map[key] = value;
+    return map;
+}
+
+std::map<std::string, std::string> FileReadWrite::readStringStringMap(std::istream& in)
+{
+    const std::string line = getLineString(in, false);
+    LineParser p(line, in.getloc());
+    p.skipTokens(2);
+    std::map<std::string, std::string> map;
+    std::string key;
+    std::string value;
+    while (p.token(key) && key != "-1" && p.quoted(value))
+        map[key] = value;
+    return map;
+}
+
+// --- Writers -----------------------------------------------------------------
+
+void FileReadWrite::writeClassName(std::ostream& out, std::string name)
+{
+    out << '\n' << '[' << name << ']' << '\n';
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, std::string text)
+{
+    out << name << " = '" << text << "'\n";
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, const char* text)
+{
+    out << name << " = '" << orEmpty(text) << "'\n";
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, int value)
+{
+    out << name << " = " << value << '\n';
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, float value)
+{
+    Precision16 precision(out);
+    out << name << " = " << static_cast<double>(value) << '\n';
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, double value)
+{
+    Precision16 precision(out);
+    out << name << " = " << value << '\n';
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, bool value)
+{
+    out << name << " = " << (value ? '1' : '0') << '\n';
+}
+
+void FileReadWrite::writeValue(std::ostream& out, std::string name, const Coordinates<double>& value)
+{
+    Precision16 precision(out);
+    const int n = value.getComponentCount();
+    const double* c = value.data();
+    out << name << " = " << n;
+    for (int i = 0; i < n; ++i)
+        out << ' ' << c[i];
+    out << '\n';
+}
+
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, std::string text)
+{
+    out << name << " = " << index << " '" << text << "'\n";
+}
+
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, const char* text)
+{
+    out << name << " = " << index << " '" << orEmpty(text) << "'\n";
+}
+
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, int value)
+{
+    out << name << " = " << index << ' ' << value << '\n';
+}
+
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, double value)
+{
+    Precision16 precision(out);
+    out << name << " = " << index << ' ' << value << '\n';
+}
+
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, bool value)
+{
+    out << name << " = " << index << ' ' << (value ? '1' : '0') << '\n';
+}
+
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index,
+                                      const Coordinates<double>& value)
+{
+    Precision16 precision(out);
+    const int n = value.getComponentCount();
+    const double* c = value.data();
+    out << name << " = " << index << ' ' << n;
+    for (int i = 0; i < n; ++i)
+        out << ' ' << c[i];
+    out << '\n';
+}
+
+void FileReadWrite::writeList(std::ostream& out, std::string name, std::list<int> values)
+{
+    out << name << " =";
+    for (const int v : values)
+        out << ' ' << v;
+    out << " -1\n";
+}
+
+void FileReadWrite::writeMap(std::ostream& out, std::string name, std::map<int, Vector> values)
+{
+    Precision16 precision(out);
+    out << name << " =";
+    for (const auto& entry : values) {
+        const int n = entry.second.getComponentCount();
+        const double* c = entry.second.data();
+        out << ' ' << entry.first << ' ' << n;
+        for (int i = 0; i < n; ++i)
+            out << ' ' << c[i];
+    }
+    out << " -1\n";
+}
+
+void FileReadWrite::writeMap(std::ostream& out, std::string name, std::map<std::string, double> values)
+{
+    Precision16 precision(out);
+    out << name << " =";
+    for (const auto& entry : values)
+        out << ' ' << entry.first << ' ' << entry.second;
+    out << " -1\n";
+}
+
+void FileReadWrite::writeMap(std::ostream& out, std::string name,
+                             std::map<std::string, std::string> values)
+{
+    out << name << " =";
+    for (const auto& entry : values)
+        out << ' ' << entry.first << " '" << entry.second << '\'';
+    out << " -1\n";
+}
+
+void FileReadWrite::writeArray(std::ostream& out, std::string name, const double* values, int count)
+{
+    Precision16 precision(out);
+    out << name << " =";
+    for (int i = 0; values && i < count; ++i)
+        out << ' ' << values[i];
+    out << '\n';
+}
+
+}  // namespace vorl
