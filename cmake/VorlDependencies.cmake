@@ -6,7 +6,7 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(CGAL REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
-find_package(TIFF REQUIRED)
+find_package(TIFF REQUIRED COMPONENTS CXX)
 find_package(Boost 1.74 REQUIRED COMPONENTS system filesystem regex date_time)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml PrintSupport Concurrent OpenGL Svg Test)
 find_package(VTK 9.1 REQUIRED COMPONENTS
@@ -17,3 +17,6 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
   RenderingCore RenderingOpenGL2 RenderingVolume RenderingVolumeOpenGL2
   RenderingAnnotation RenderingFreeType InteractionStyle InteractionWidgets
   GUISupportQt)
+# DICOM: logging (oflog) and the network layer's connection time-out (dcmnet)
+# for the start-up; the DICOM subsystems use more of it.
+find_package(DCMTK REQUIRED CONFIG)

@@ -1,0 +1,9 @@
+// Conversions from the 32-bit integer element types.
+#include "dataset/ArrayBlockConversionImpl.h"
+
+namespace vorl::detail {
+VORL_INSTANTIATE_ARRAY_BLOCK_CONVERSION(VORL_INT)
+VORL_INSTANTIATE_ARRAY_BLOCK_CONVERSION(VORL_UNSIGNED_INT)
+VORL_INSTANTIATE_ARRAY_BLOCK_CONVERSION(VORL_LONG)
+VORL_INSTANTIATE_ARRAY_BLOCK_CONVERSION(VORL_UNSIGNED_LONG)
+}  // namespace vorl::detail

@@ -1,0 +1,3 @@
+#include "dataset/ImageDatasetDumpKernels.h"
+
+VORL_DUMP_INSTANCES(unsigned char)

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "dataset/ImageDataset.h"
+#include "dataset/VoxelBlock.h"
+#include "dataset/VoxelTypes.h"
+
+namespace vorl {
+
+// Image dataset of voxel type T (one of the eleven voxel types) in N = 3
+// spatial dimensions. Created with new, sized with setDimensions; the voxels
+// are reached directly through blocks. Every sized dataset has exactly one
+// block holding the whole volume, x fastest.
+template <typename T, std::size_t N = 3>
+class TImageDataset : public ImageDataset {
+    static_assert(N == 3, "image datasets are three-dimensional");
+
+public:
+    static constexpr std::size_t blocksPerAxis[3] = {1, 1, 1};
+
+    TImageDataset() = default;
+    ~TImageDataset() override = default;
+
+    TypeID type_id() const override { return typeIdOf<T>; }
+    bool isEmpty() const override { return blocks.empty(); }
+    const std::size_t* dimensions() const override { return extent; }
+
+    // Sizes the storage. Same extents: nothing changes. Otherwise the first
+    // min(old, new) voxels keep their values in storage order, added voxels
+    // are 0, and the cached range becomes unknown. Extents whose voxel count
+    // cannot be represented throw std::bad_alloc and change nothing.
+    void setDimensions(const std::size_t newExtent[3]);
+
+    std::size_t extent[3] = {0, 0, 0};
+    std::vector<VoxelBlock<T>> blocks;
+};
+
+template <typename T, std::size_t N>
+void TImageDataset<T, N>::setDimensions(const std::size_t newExtent[3])
+{
+    if (newExtent[0] == extent[0] && newExtent[1] == extent[1] && newExtent[2] == extent[2])
+        return;
+    std::size_t count = 0;
+    if (!voxelCount(newExtent, count) || count > std::vector<T>().max_size())
+        throw std::bad_alloc();
+
+    const bool hadStorage = !blocks.empty();
+    if (blocks.size() != 1) {
+        VoxelBlock<T> unit;
+        unit.voxels.assign(1, T(0));
+        unit.extent[0] = unit.extent[1] = unit.extent[2] = 1;
+        blocks.resize(1, unit);
+    }
+    VoxelBlock<T>& block = blocks.front();
+    try {
+        block.voxels.resize(count, T(0));
+    } catch (...) {
+        // A dataset that had no storage stays empty.
+        if (!hadStorage)
+            blocks.clear();
+        throw;
+    }
+    for (int i = 0; i < 3; ++i) {
+        block.extent[i] = newExtent[i];
+        extent[i] = newExtent[i];
+    }
+    setMinMaxValue(1.0, 0.0);
+}
+
+}  // namespace vorl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace vorl {
+
+// One block of voxels of an image dataset, x fastest, then y, then z: voxel
+// (x, y, z) is element x + nx * (y + ny * z). For T = bool the vector is the
+// packed bit vector of the standard library (one bit per voxel, first voxel
+// in the least significant bit, no padding at row or slice ends).
+template <typename T>
+struct VoxelBlock {
+    std::vector<T> voxels;
+    std::size_t extent[3] = {0, 0, 0};
+};
+
+}  // namespace vorl

@@ -1,0 +1,255 @@
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dataset/TImageDataset.h"
+
+namespace {
+
+using vorl::ImageDataset;
+using vorl::TImageDataset;
+
+// Sized dataset of T, owned by the test.
+template <typename T>
+TImageDataset<T, 3>* makeDataset(std::size_t x, std::size_t y, std::size_t z)
+{
+    auto* ds = new TImageDataset<T, 3>();
+    const std::size_t e[3] = {x, y, z};
+    ds->setDimensions(e);
+    return ds;
+}
+
+struct Releaser {
+    void operator()(const ImageDataset* ds) const { ds->UnRegister(); }
+};
+template <typename T>
+using Owned = std::unique_ptr<TImageDataset<T, 3>, Releaser>;
+
+template <typename T>
+class ImageDatasetTyped : public ::testing::Test {};
+using AllVoxelTypes = ::testing::Types<bool, signed char, unsigned char, short, unsigned short, int,
+                                       unsigned int, long long, unsigned long long, float, double>;
+TYPED_TEST_SUITE(ImageDatasetTyped, AllVoxelTypes);
+
+TYPED_TEST(ImageDatasetTyped, FreshSizedDatasetIsZeroWithKnownIdAndRange)
+{
+    Owned<TypeParam> ds(new TImageDataset<TypeParam, 3>());
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_EQ(ds->getMinValue(), 1.0);  // nothing to scan: the mark stays
+    EXPECT_EQ(ds->getMaxValue(), 0.0);
+
+    const std::size_t e[3] = {5, 4, 3};
+    ds->setDimensions(e);
+    EXPECT_FALSE(ds->isEmpty());
+    EXPECT_EQ(static_cast<int>(ds->type_id()), vorl::typeIdOf<TypeParam>);
+    EXPECT_EQ(ds->dimensions()[2], 3u);
+    ASSERT_EQ(ds->blocks.size(), 1u);
+    EXPECT_EQ(ds->blocks[0].voxels.size(), 60u);
+    EXPECT_EQ(ds->getMinValue(), 0.0);
+    EXPECT_EQ(ds->getMaxValue(), 0.0);
+    EXPECT_EQ(ds->original_type_id(), ds->type_id());
+}
+
+TEST(ImageDataset, TypeIdsFollowTheTable)
+{
+    EXPECT_EQ(vorl::typeIdOf<bool>, 1);
+    EXPECT_EQ(vorl::typeIdOf<signed char>, 2);
+    EXPECT_EQ(vorl::typeIdOf<unsigned short>, 5);
+    EXPECT_EQ(vorl::typeIdOf<long long>, 8);
+    EXPECT_EQ(vorl::typeIdOf<unsigned long long>, 9);
+    EXPECT_EQ(vorl::typeIdOf<double>, 11);
+    EXPECT_STREQ(vorl::typeIdName(vorl::TYPE_NONE), "null");
+    EXPECT_STREQ(vorl::typeIdName(vorl::TYPE_UINT16), "uint16_t");
+    EXPECT_STREQ(vorl::typeIdName(vorl::TYPE_RGB8), "rgb8_t");
+    EXPECT_STREQ(vorl::typeIdName(static_cast<vorl::TypeID>(13)), "???");
+    EXPECT_STREQ(vorl::typeIdName(static_cast<vorl::TypeID>(-1)), "???");
+}
+
+// Counts destructions so that deletion through UnRegister can be seen.
+class CountedDataset : public TImageDataset<unsigned char, 3> {
+public:
+    explicit CountedDataset(std::atomic<int>& deaths) : deaths(deaths) {}
+    ~CountedDataset() override { ++deaths; }
+    std::atomic<int>& deaths;
+};
+
+TEST(ImageDataset, ReferenceCountDeletesAtZeroOnly)
+{
+    std::atomic<int> deaths{0};
+    auto* ds = new CountedDataset(deaths);
+    EXPECT_EQ(ds->GetRefCount(), 1);
+    ds->Register();
+    EXPECT_EQ(ds->GetRefCount(), 2);
+    ds->UnRegister();
+    EXPECT_EQ(ds->GetRefCount(), 1);
+    EXPECT_EQ(deaths.load(), 0);
+    ds->UnRegister();
+    EXPECT_EQ(deaths.load(), 1);
+}
+
+TEST(ImageDataset, ConcurrentHoldersDeleteExactlyOnce)
+{
+    std::atomic<int> deaths{0};
+    auto* ds = new CountedDataset(deaths);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        ds->Register();
+        threads.emplace_back([ds] {
+            for (int i = 0; i < 2000; ++i) {
+                ds->Register();
+                ds->UnRegister();
+            }
+            ds->UnRegister();
+        });
+    }
+    ds->UnRegister();  // the creator lets go while the others still hold it
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(deaths.load(), 1);
+}
+
+TEST(ImageDataset, SetDimensionsKeepsLeadingVoxelsAndResetsRangeOnlyOnChange)
+{
+    Owned<short> ds(makeDataset<short>(2, 2, 1));
+    ds->blocks[0].voxels = {1, 2, 3, 4};
+    ds->setMinMaxValue(3, 3);  // a valid one-value range, returned without a scan
+    EXPECT_EQ(ds->getMinValue(), 3.0);
+    EXPECT_EQ(ds->getMaxValue(), 3.0);
+
+    const std::size_t same[3] = {2, 2, 1};
+    ds->setDimensions(same);
+    EXPECT_EQ(ds->getMaxValue(), 3.0);
+
+    const std::size_t wider[3] = {3, 2, 1};
+    ds->setDimensions(wider);
+    EXPECT_EQ(ds->blocks[0].voxels, (std::vector<short>{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(ds->blocks[0].extent[0], 3u);
+    EXPECT_EQ(ds->getMinValue(), 0.0);
+    EXPECT_EQ(ds->getMaxValue(), 4.0);
+}
+
+TEST(ImageDataset, UnrepresentableSizeIsRefusedWithoutChange)
+{
+    Owned<float> ds(makeDataset<float>(2, 3, 4));
+    const std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
+    const std::size_t wrapping[3] = {huge, 4, 1};  // x * y wraps in 64 bits
+    EXPECT_THROW(ds->setDimensions(wrapping), std::bad_alloc);
+    const std::size_t tooMany[3] = {std::size_t(1) << 31, std::size_t(1) << 31, 1};  // fits, beyond max_size
+    EXPECT_THROW(ds->setDimensions(tooMany), std::bad_alloc);
+    EXPECT_EQ(ds->dimensions()[0], 2u);
+    EXPECT_EQ(ds->blocks[0].voxels.size(), 24u);
+
+    Owned<float> fresh(new TImageDataset<float, 3>());
+    EXPECT_THROW(fresh->setDimensions(wrapping), std::bad_alloc);
+    EXPECT_TRUE(fresh->isEmpty());
+}
+
+TEST(ImageDataset, ZeroExtentHasStorageButNoVoxels)
+{
+    Owned<int> ds(makeDataset<int>(4, 0, 3));
+    EXPECT_FALSE(ds->isEmpty());
+    EXPECT_EQ(ds->getMinValue(), 1.0);
+    EXPECT_EQ(ds->getMaxValue(), 0.0);
+}
+
+template <typename T>
+void expectRange(std::vector<T> values, double min, double max)
+{
+    Owned<T> ds(makeDataset<T>(values.size(), 1, 1));
+    ds->blocks[0].voxels = values;
+    EXPECT_EQ(ds->getMinValue(), min);
+    EXPECT_EQ(ds->getMaxValue(), max);
+}
+
+TEST(ImageDataset, RangeComparesInTheVoxelTypesOwnSignedness)
+{
+    expectRange<unsigned int>({1u, 4294967295u}, 1.0, 4294967295.0);
+    expectRange<int>({-7, 1, -2147483647 - 1}, -2147483648.0, 1.0);
+    expectRange<signed char>({-128, 127, 0}, -128.0, 127.0);
+    expectRange<unsigned long long>({5ull, 18446744073709551615ull}, 5.0, 18446744073709551616.0);
+    expectRange<long long>({-(1ll << 60), 3}, -1152921504606846976.0, 3.0);
+    expectRange<double>({-0.25, 1e300, -1e300}, -1e300, 1e300);
+
+    Owned<unsigned int> rgba(makeDataset<unsigned int>(2, 1, 1));
+    rgba->rgba = true;
+    rgba->blocks[0].voxels = {1u, 0xFFFFFFFFu};
+    EXPECT_EQ(rgba->getMaxValue(), 4294967295.0);
+}
+
+TEST(ImageDataset, NanVoxelsTakeNoPartInTheRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    expectRange<float>({1.0f, nan, 0.5f}, 0.5, 1.0);
+    expectRange<float>({nan, nan, -2.0f, nan, 3.0f}, -2.0, 3.0);
+
+    // Nothing but NaN: the range stays unknown.
+    Owned<double> ds(makeDataset<double>(3, 1, 1));
+    ds->blocks[0].voxels.assign(3, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(ds->getMinValue(), 1.0);
+    EXPECT_EQ(ds->getMaxValue(), 0.0);
+    ds->blocks[0].voxels[1] = 6.0;  // the mark makes the next call scan again
+    EXPECT_EQ(ds->getMaxValue(), 6.0);
+}
+
+TEST(ImageDataset, BoolRangeScansPackedBits)
+{
+    Owned<bool> ds(makeDataset<bool>(10, 10, 3));  // 300 bits, several words
+    std::vector<bool>& bits = ds->blocks[0].voxels;
+    bits.assign(300, true);
+    ds->setMinMaxValue(1, 0);
+    EXPECT_EQ(ds->getMinValue(), 1.0);
+    EXPECT_EQ(ds->getMaxValue(), 1.0);
+
+    bits[299] = false;  // only the last, partial word has a clear bit
+    ds->setMinMaxValue(1, 0);
+    EXPECT_EQ(ds->getMinValue(), 0.0);
+    EXPECT_EQ(ds->getMaxValue(), 1.0);
+}
+
+TEST(ImageDataset, ComputeMinMaxLeavesOutputsForEmptyDatasets)
+{
+    Owned<int> ds(new TImageDataset<int, 3>());
+    double min = -5, max = 5;
+    vorl::computeMinMaxValue(ds.get(), min, max);
+    EXPECT_EQ(min, -5.0);
+    EXPECT_EQ(max, 5.0);
+}
+
+TEST(ImageDataset, ConcurrentReadersFillTheCacheOnce)
+{
+    Owned<unsigned short> ds(makeDataset<unsigned short>(64, 64, 16));
+    ds->blocks[0].voxels[1000] = 999;
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            if (ds->getMaxValue() != 999.0 || ds->getMinValue() != 0.0)
+                ++wrong;
+        });
+    for (auto& r : readers)
+        r.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ImageDataset, RgbaAndOriginalType)
+{
+    Owned<unsigned char> bytes(makeDataset<unsigned char>(1, 1, 1));
+    bytes->rgba = true;
+    EXPECT_FALSE(bytes->isRGBA());
+    Owned<unsigned int> words(makeDataset<unsigned int>(1, 1, 1));
+    EXPECT_FALSE(words->isRGBA());
+    words->rgba = true;
+    EXPECT_TRUE(words->isRGBA());
+
+    EXPECT_EQ(bytes->original_type_id(), vorl::TYPE_UINT8);
+    bytes->setOriginalTypeId(vorl::TYPE_INT16);
+    EXPECT_EQ(bytes->original_type_id(), vorl::TYPE_INT16);
+}
+
+}  // namespace
