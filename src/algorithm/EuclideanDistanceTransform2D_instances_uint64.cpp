@@ -1,0 +1,3 @@
+#include "algorithm/EuclideanDistanceTransform2DKernels.h"
+
+VORL_EDT2D_INSTANCES(unsigned long long)
