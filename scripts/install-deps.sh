@@ -7,11 +7,13 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
   # tests, benchmarks, virtual display
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-numpy python3-scipy
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev
   # Qt 5 with OpenGL, SVG, tools and image-format plugins
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qt5-image-formats-plugins libqt5x11extras5-dev
+  # Qt's own translation catalogues, compiled into the program
+  qttranslations5-l10n
   # VTK 9 with its Qt part
   libvtk9-dev libvtk9-qt-dev vtk9
   # DICOM with command-line tools

@@ -1,0 +1,96 @@
+#include "dataset/TiffDatasetFileWrite.h"
+
+#include <tiffio.h>
+
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <vector>
+
+#include "dataset/Dataset.h"
+#include "dataset/TiffFileHeader.h"
+
+namespace vorl {
+
+namespace {
+
+void reportHeaderError()
+{
+    std::cerr << "vorl::TiffDatasetFileWrite::write"
+              << "() -- error writing file header." << std::endl;
+}
+
+}  // namespace
+
+bool TiffDatasetFileWrite::write(Dataset* dataset)
+{
+    if (!dataset || !dataset->hasData())
+        return false;
+    TiffFileHeader header;
+    header.setSize(dataset->getSize());
+    header.setElementType(dataset->getElementType());
+    header.minimumValue = dataset->getMinimumValue();
+    header.maximumValue = dataset->getMaximumValue();
+    header.storageFormat = 1;
+    // Refused before opening, so that an existing file is not truncated.
+    const int samples = header.getSize()[4];
+    if (header.getBytesPerSample() == 0 || samples <= 0 || samples > 4) {
+        reportHeaderError();
+        return false;
+    }
+
+    TIFF* tif = TIFFOpen(fileName.c_str(), "w");
+    if (!tif)
+        return false;
+    header.write(tif);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    if (!header.valid) {
+        reportHeaderError();
+        TIFFClose(tif);
+        return false;
+    }
+    if (header.getPageByteSize() == 0) {
+        TIFFClose(tif);
+        return false;
+    }
+    std::vector<unsigned char> buffer;
+    try {
+        buffer.resize(static_cast<std::size_t>(header.getPageByteSize()));
+    } catch (const std::bad_alloc&) {
+        TIFFClose(tif);
+        return false;
+    }
+    const DatasetCoordinates page = header.getPageSize();
+    const std::size_t bps = header.getBytesPerSample();
+    const std::size_t pixelBytes = static_cast<std::size_t>(samples) * bps;
+    const std::size_t rowBytes = pixelBytes * static_cast<std::size_t>(page[0]);
+    const std::size_t sliceBytes = rowBytes * static_cast<std::size_t>(page[1]);
+
+    dataset->announceAccessToFullDataset();
+    bool ok = true;
+    for (std::uint32_t index = 0; index < header.numberOfPages && ok; ++index) {
+        const DatasetBoundingBox full = header.getPageBox(index);
+        const DatasetBoundingBox box = dataset->fitBoxToInterior(full);
+        // Bytes of a clipped page outside the dataset are written as zeros.
+        if (box.lower != full.lower || box.upper != full.upper)
+            std::memset(buffer.data(), 0, buffer.size());
+        DatasetCoordinates c(0, 0, 0, 0, 0);
+        for (c[2] = box.lower[2]; c[2] <= box.upper[2]; ++c[2])
+            for (c[1] = box.lower[1]; c[1] <= box.upper[1]; ++c[1])
+                for (c[0] = box.lower[0]; c[0] <= box.upper[0]; ++c[0])
+                    for (c[4] = 0; c[4] < samples; ++c[4])
+                        dataset->getElementByBuffer(
+                            c, buffer.data() + (c[2] - box.lower[2]) * sliceBytes +
+                                   (c[1] - box.lower[1]) * rowBytes +
+                                   (c[0] - box.lower[0]) * pixelBytes + c[4] * bps);
+        ok = TIFFWriteTile(tif, buffer.data(), static_cast<std::uint32_t>(box.lower[0]),
+                           static_cast<std::uint32_t>(box.lower[1]),
+                           static_cast<std::uint32_t>(box.lower[2]), 0) >= 0;
+    }
+    // The directory is written on flush; a full disk shows here.
+    ok = TIFFFlush(tif) == 1 && ok;
+    TIFFClose(tif);
+    return ok;
+}
+
+}  // namespace vorl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dataset/VTKDatasetFileReadWrite.h"
+
+class vtkXMLImageDataReader;
+class vtkXMLImageDataWriter;
+
+namespace vorl {
+
+// VTK XML image data files. Unlike the picture formats the file carries
+// the dataset's origin and voxel spacing (not its orientation).
+class VTIDatasetFileReadWrite : public VTKDatasetFileReadWrite {
+public:
+    VTIDatasetFileReadWrite();
+    VTIDatasetFileReadWrite(const VTIDatasetFileReadWrite& other);
+    VTIDatasetFileReadWrite& operator=(const VTIDatasetFileReadWrite& other);
+    ~VTIDatasetFileReadWrite() override;
+
+    void read(Dataset* dataset, int t) override;
+    void write(Dataset* dataset, int t) override;
+    std::string getFileName() override;
+    void setFileName(std::string name) override;
+
+protected:
+    vtkXMLImageDataReader* reader;
+    vtkXMLImageDataWriter* writer;
+};
+
+}  // namespace vorl

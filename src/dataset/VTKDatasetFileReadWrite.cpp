@@ -1,0 +1,7 @@
+#include "dataset/VTKDatasetFileReadWrite.h"
+
+namespace vorl {
+
+VTKDatasetFileReadWrite::~VTKDatasetFileReadWrite() = default;
+
+}  // namespace vorl
