@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the optimised program and starts it.
+#   ./run.sh [FILE] [OPTIONS...]   opens FILE, or a small sample volume when none is given
+# Without a display the program starts on a virtual one (xvfb-run); set
+# QUORVANE_QUIT_AFTER_SHOW_MS=<ms> to have it close its main window after that time.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+BUILD_DIR=${VORL_RUN_BUILD_DIR:-build/release}
+JOBS=${VORL_JOBS:-$(nproc)}
+source scripts/build-env.sh
+
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DVORL_SANITIZE=OFF \
+  -DVORL_BUILD_TESTS=OFF \
+  -DVORL_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target Quorvane
+
+args=("$@")
+if [ ${#args[@]} -eq 0 ]; then
+  # A 64^3 unsigned 8-bit sphere as MetaImage header plus raw data.
+  sample_dir="$BUILD_DIR/sample"
+  mkdir -p "$sample_dir"
+  if [ ! -f "$sample_dir/sphere.mhd" ] || [ ! -f "$sample_dir/sphere.raw" ]; then
+    python3 - "$sample_dir" <<'PY'
+import os, sys
+out = sys.argv[1]
+n = 64
+c = (n - 1) / 2.0
+voxels = bytearray(n * n * n)
+i = 0
+for z in range(n):
+    for y in range(n):
+        for x in range(n):
+            d2 = (x - c) ** 2 + (y - c) ** 2 + (z - c) ** 2
+            voxels[i] = 200 if d2 <= 24.0 ** 2 else 20
+            i += 1
+with open(os.path.join(out, "sphere.raw"), "wb") as f:
+    f.write(voxels)
+with open(os.path.join(out, "sphere.mhd"), "w") as f:
+    f.write("ObjectType = Image\nNDims = 3\nDimSize = %d %d %d\n" % (n, n, n))
+    f.write("ElementSpacing = 1 1 1\nOffset = 0 0 0\nElementType = MET_UCHAR\n")
+    f.write("ElementByteOrderMSB = False\nElementDataFile = sphere.raw\n")
+PY
+  fi
+  args=("$sample_dir/sphere.mhd")
+  echo "run.sh: no file given, opening the sample volume $sample_dir/sphere.mhd"
+fi
+
+program="$BUILD_DIR/bin/Quorvane"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display (DISPLAY is not set); starting Quorvane on a virtual display with xvfb-run"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "${args[@]}"
+fi
+exec "$program" "${args[@]}"

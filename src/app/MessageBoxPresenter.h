@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace krv {
+
+// What a message box shows and offers.
+struct MessageBoxRequest {
+    QString text;
+    QString title;
+    QString iconType;  // "Info", "Warning", "Critical", "Question" or empty for none
+    QString details;
+    int buttons = 0x400;  // QDialogButtonBox standard-button flags, 0x400 = Ok
+    QWidget* parent = nullptr;
+};
+
+// The one place that runs modal message boxes for code below the widget
+// layer. The dialog layer installs its own box; tests install a presenter
+// that records the request and answers it.
+class MessageBoxPresenter {
+public:
+    // Runs the box modally and returns the standard button that closed it.
+    using Presenter = std::function<int(const MessageBoxRequest&)>;
+
+    static int show(const MessageBoxRequest& request);
+
+    // Replaces the presenter; an empty one restores the plain Qt message box.
+    // Returns the presenter that was installed before.
+    static Presenter setPresenter(Presenter presenter);
+};
+
+}  // namespace krv

@@ -1,0 +1,56 @@
+#include "app/UnshownErrorMessages.h"
+
+#include "app/MessageBoxPresenter.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex queueMutex;
+QStringList& queue()
+{
+    static QStringList messages;
+    return messages;
+}
+
+}  // namespace
+
+void addUnshownErrorMessages(const QStringList& messages)
+{
+    if (messages.isEmpty())
+        return;
+    QMutexLocker lock(&queueMutex);
+    queue() += messages;
+}
+
+bool hasUnshownErrorMessages()
+{
+    QMutexLocker lock(&queueMutex);
+    return !queue().isEmpty();
+}
+
+int showUnshownErrorMessages(const QString& text, const QString& title, const QString& iconType, int buttons,
+                             QWidget* parent)
+{
+    QString details;
+    {
+        QMutexLocker lock(&queueMutex);
+        details = queue().join(QLatin1Char('\n'));
+        queue().clear();
+    }
+    return showMessageBox(text, title, iconType, details, buttons, parent);
+}
+
+int showMessageBox(const QString& text, const QString& title, const QString& iconType, const QString& details,
+                   int buttons, QWidget* parent)
+{
+    krv::MessageBoxRequest request;
+    request.text = text;
+    request.title = title;
+    request.iconType = iconType;
+    request.details = details;
+    request.buttons = buttons;
+    request.parent = parent;
+    return krv::MessageBoxPresenter::show(request);
+}

@@ -1,0 +1,198 @@
+// Program entry: brings the program to life in a fixed order, runs the event
+// loop and shuts down.
+#include "app/Application.h"
+#include "app/CommandLineParser.h"
+#include "app/CrashHandler.h"
+#include "app/DebugLogAppender.h"
+#include "app/DebugLogFile.h"
+#include "app/HardwareCheck.h"
+#include "app/LocalizationControl.h"
+#include "app/ProgramMessageHandler.h"
+#include "app/BuildInfo.h"
+#include "mainwindow/MainWindow.h"
+#include "widgets/SplashScreen.h"
+
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkObject.h>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmnet/dul.h>
+#include <dcmtk/oflog/logger.h>
+#include <dcmtk/oflog/nullap.h>
+
+#include <QtPlatformHeaders/QWindowsWindowFunctions>
+#include <QSettings>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+QString paragraph(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("<br />\n") : QStringLiteral("<p>") + text + QStringLiteral("</p>\n");
+}
+
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qInstallMessageHandler(programMessageHandler);
+
+    QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
+    format.setSamples(0);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+
+    // Without any display the window system plugin would abort the process;
+    // the command line can still be answered, and a start is refused clearly.
+    const bool haveDisplay = displayAvailable();
+    if (!haveDisplay)
+        qputenv("QT_QPA_PLATFORM", "minimal");
+
+    krv::Application application(argc, argv);
+
+    vtkObject::SetGlobalWarningDisplay(0);
+
+    krv::CommandLineParser* parser = krv::CommandLineParser::instance();
+    const bool parsed = parser->parse();
+    if (!parsed) {
+        // A rejected command line is a usage error, not a success.
+        std::cerr << qPrintable(QCoreApplication::applicationName()) << ": " << qPrintable(parser->errorText())
+                  << "\n" << "Run '" << qPrintable(QCoreApplication::applicationName())
+                  << " --help' for the list of options." << std::endl;
+        return 2;
+    }
+    if (parser->value(krv::CommandLineParser::HelpOption).toBool()) {
+        parser->printHelp();
+        return 0;
+    }
+    if (parser->value(krv::CommandLineParser::VersionOption).toBool()) {
+        krv::CommandLineParser::printVersion();
+        return 0;
+    }
+    if (!haveDisplay) {
+        std::cerr << "Quorvane: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+                     "Start it on a virtual display, for example: xvfb-run -a ./run.sh" << std::endl;
+        return 1;
+    }
+
+    installCrashHandlers();
+
+    const QString configDir = parser->value(krv::CommandLineParser::ConfigDirOption).toString();
+    if (!configDir.isEmpty())
+        QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, configDir);
+
+    krv::SplashScreen splash(nullptr);
+    splash.show();
+
+    application.setUpProxy();
+
+    QString status;
+    const QString languageError = application.localizationControl()->loadLanguage();
+    if (!languageError.isEmpty()) {
+        status = paragraph(krv::SplashScreen::warningHtml(languageError));
+        splash.setMessage(status);
+    }
+    splash.refresh();
+
+    const QString checkingHardware = QCoreApplication::translate("Startup", "Checking hardware...");
+    status = paragraph(checkingHardware);
+    splash.setMessage(status);
+    checkHardware();
+    status = paragraph(checkingHardware + QLatin1Char(' ')
+                       + krv::SplashScreen::successHtml(QCoreApplication::translate("Startup", "OK")));
+    splash.setMessage(status);
+
+    {
+        dcmtk::log4cplus::Logger root = dcmtk::log4cplus::Logger::getRoot();
+        root.removeAllAppenders();
+        root.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new dcmtk::log4cplus::NullAppender));
+        root.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new dcmtk::log4cplus::DebugLogAppender));
+        root.setLogLevel(dcmtk::log4cplus::DEBUG_LOG_LEVEL);
+    }
+    dcmConnectionTimeout.set(30);
+
+    splash.setMessage(status);
+
+    MainWindow mainWindow;
+    mainWindow.winId();
+    QWindowsWindowFunctions::setHasBorderInFullScreen(mainWindow.windowHandle(), true);
+    mainWindow.resize(mainWindow.minimumSizeHint());
+
+    const QMetaObject::Connection showRelay =
+        QObject::connect(&mainWindow, &MainWindow::showSplashScreen, &splash, &QWidget::show);
+    const QMetaObject::Connection hideRelay =
+        QObject::connect(&mainWindow, &MainWindow::hideSplashScreen, &splash, &QWidget::hide);
+
+    mainWindow.setWindowTitle(QCoreApplication::translate("Application", krv::buildinfo::productTitle));
+
+    status = paragraph(QCoreApplication::translate("Startup", "Loading data..."));
+    splash.setMessage(status);
+
+    const QString file = parser->value(krv::CommandLineParser::FileArgument).toString();
+    const QString mask = parser->value(krv::CommandLineParser::ImportSegmentationOption).toString();
+    const QString mesh = parser->value(krv::CommandLineParser::ImportMeshOption).toString();
+    const QStringList masks = mask.isEmpty() ? QStringList() : QStringList{mask};
+    const QStringList meshes = mesh.isEmpty() ? QStringList() : QStringList{mesh};
+
+    mainWindow.setStartedWithoutData(file.isEmpty() && masks.isEmpty() && meshes.isEmpty());
+    mainWindow.updateCategoryBarLayout();
+
+    QTimer::singleShot(1500, &splash, &QWidget::close);
+
+    mainWindow.show();
+
+    if (!file.isEmpty()) {
+        mainWindow.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);
+        mainWindow.setMasksToImport(masks);
+        mainWindow.setMeshesToImport(meshes);
+    } else {
+        if (!masks.isEmpty())
+            mainWindow.importMasks(masks);
+        if (!meshes.isEmpty())
+            mainWindow.importMeshes(meshes);
+    }
+
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    QObject::disconnect(showRelay);
+    QObject::disconnect(hideRelay);
+
+    const QString logPath = parser->value(krv::CommandLineParser::LogDebugOption).toString();
+    if (!logPath.isEmpty()) {
+        setDebugLogEnciphered(true);
+        setDebugLogEnabled(true, logPath);
+    }
+
+    // Test hook: closes the main window through its normal path once it has
+    // been shown for the given time, so an automated start can check the exit.
+    bool quitDelayOk = false;
+    const int quitAfterShowMs = qEnvironmentVariableIntValue("QUORVANE_QUIT_AFTER_SHOW_MS", &quitDelayOk);
+    if (quitDelayOk && quitAfterShowMs >= 0) {
+        QTimer::singleShot(quitAfterShowMs, &mainWindow, [&mainWindow]() {
+            std::fprintf(stderr, "Info:  main window shown, closing it (QUORVANE_QUIT_AFTER_SHOW_MS)\n");
+            mainWindow.close();
+        });
+    }
+
+    const int exitCode = QApplication::exec();
+
+    mainWindow.saveSettings();
+    mainWindow.saveRecentlyOpened();
+
+    setDebugLogEnabled(false, QString());
+
+    return exitCode;
+}

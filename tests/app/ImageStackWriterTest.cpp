@@ -1,0 +1,122 @@
+#include "app/ImageStackWriter.h"
+
+#include "core/Progress.h"
+#include "dataset/TImageDataset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+template <typename T>
+vorl::TImageDataset<T, 3>* makeDataset(std::size_t x, std::size_t y, std::size_t z, const std::vector<T>& values)
+{
+    auto* dataset = new vorl::TImageDataset<T, 3>;
+    const std::size_t extent[3] = {x, y, z};
+    dataset->setDimensions(extent);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        dataset->blocks.front().voxels[i] = values[i];
+    return dataset;
+}
+
+// Grey values of one written slice, row by row.
+std::vector<int> greyValues(const QString& file)
+{
+    const QImage image(file);
+    std::vector<int> values;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            values.push_back(qRed(image.pixel(x, y)));
+    return values;
+}
+
+class RecordingProgress : public vorl::Progress {
+public:
+    void report(double fraction) override { reports.push_back(fraction); }
+    std::vector<double> reports;
+};
+
+}  // namespace
+
+TEST(ImageStackWriterTest, SliceNamesArePaddedToTheDigitsOfTheCount)
+{
+    struct Case {
+        const char* name;
+        int index, count;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"D:/export/head.png", 0, 250, "D:/export/head_000.png"},
+                          Case{"D:/export/head.png", 249, 250, "D:/export/head_249.png"},
+                          Case{"head.png", 8, 9, "head_8.png"}, Case{"a.png", 9, 10, "a_09.png"},
+                          Case{"/tmp/a.b/file", 1, 3, "/tmp/a.b/file_1"}, Case{"noext", 0, 1, "noext_0"}})
+        EXPECT_EQ(makeSliceFileName(QString::fromLatin1(c.name), c.index, c.count), QString::fromLatin1(c.expected))
+            << c.name;
+}
+
+TEST(ImageStackWriterTest, SlicesShareOneGreyScaleFromMinimumToMaximum)
+{
+    QTemporaryDir folder;
+    auto* dataset = makeDataset<unsigned char>(3, 1, 3, {10, 15, 20, 12, 12, 12, 20, 20, 10});
+    RecordingProgress progress;
+    // Upper-case format names match Qt's lower-case ones.
+    ASSERT_TRUE(writeImageStack(folder.filePath(QStringLiteral("a.png")), QStringLiteral("PNG"), dataset, &progress));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("a_0.png"))), (std::vector<int>{0, 128, 255}));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("a_1.png"))), (std::vector<int>{51, 51, 51}));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("a_2.png"))), (std::vector<int>{255, 255, 0}));
+    ASSERT_FALSE(progress.reports.empty());
+    EXPECT_DOUBLE_EQ(progress.reports.back(), 1.0);
+    for (std::size_t i = 1; i < progress.reports.size(); ++i)
+        EXPECT_LE(progress.reports[i - 1], progress.reports[i]);
+    dataset->UnRegister();
+}
+
+TEST(ImageStackWriterTest, MasksWideIntegersAndNaNMapSafely)
+{
+    QTemporaryDir folder;
+    const auto write = [&folder](vorl::ImageDataset* dataset, const char* name) {
+        const bool ok = writeImageStack(folder.filePath(QString::fromLatin1(name)), QStringLiteral("png"), dataset,
+                                        nullptr);
+        dataset->UnRegister();
+        return ok;
+    };
+    // An all-true mask must not look like an empty one.
+    ASSERT_TRUE(write(makeDataset<bool>(2, 1, 1, {true, true}), "full.png"));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("full_0.png"))), (std::vector<int>{255, 255}));
+    ASSERT_TRUE(write(makeDataset<bool>(2, 1, 1, {true, false}), "mask.png"));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("mask_0.png"))), (std::vector<int>{255, 0}));
+
+    // Ranges wider than the type's positive half.
+    ASSERT_TRUE(write(makeDataset<int>(3, 1, 1, {std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max()}),
+                      "i32.png"));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("i32_0.png"))), (std::vector<int>{0, 128, 255}));
+    ASSERT_TRUE(write(makeDataset<long long>(2, 1, 1, {std::numeric_limits<long long>::min(),
+                                                      std::numeric_limits<long long>::max()}),
+                      "i64.png"));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("i64_0.png"))), (std::vector<int>{0, 255}));
+
+    ASSERT_TRUE(write(makeDataset<float>(3, 1, 1, {0.0f, std::nanf(""), 2.0f}), "nan.png"));
+    EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("nan_0.png"))), (std::vector<int>{0, 0, 255}));
+}
+
+TEST(ImageStackWriterTest, FailuresAreReportedAndEarlierSlicesKept)
+{
+    QTemporaryDir folder;
+    auto* dataset = makeDataset<short>(2, 2, 6, {});
+    EXPECT_FALSE(writeImageStack(folder.filePath(QStringLiteral("x.png")), QStringLiteral("nope"), dataset, nullptr));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    // A folder in the way of slice 5 stops the stack there.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("s_5.png")));
+    EXPECT_FALSE(writeImageStack(folder.filePath(QStringLiteral("s.png")), QStringLiteral("png"), dataset, nullptr));
+    for (int z = 0; z < 5; ++z)
+        EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("s_%1.png").arg(z)))) << z;
+    dataset->UnRegister();
+}
