@@ -1,0 +1,154 @@
+// Typed dataset operations on a 512^3 int16 image (256 MiB) and 512^3 bool
+// masks (16 MiB each), beside a memcpy of the image's bytes in the same run.
+// bench/datasetops_vs_numpy.py runs the same jobs with numpy on the same
+// data and prints the ratios.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/DatasetBoundingBox.h"
+#include "dataset/TImageDataset.h"
+#include "datasetops/CopyConvert.h"
+#include "datasetops/MaskBooleanOps.h"
+#include "datasetops/ModalityLutApplication.h"
+#include "datasetops/ValueHistograms.h"
+
+namespace {
+
+constexpr std::size_t edge = 512;
+constexpr std::size_t voxelCount = edge * edge * edge;
+
+// The patterns the numpy script builds too.
+vorl::TImageDataset<std::int16_t, 3>& image()
+{
+    static auto* d = [] {
+        auto* v = new vorl::TImageDataset<std::int16_t, 3>();
+        const std::size_t e[3] = {edge, edge, edge};
+        v->setDimensions(e);
+        auto& data = v->blocks[0].voxels;
+        for (std::size_t z = 0; z < edge; ++z)
+            for (std::size_t y = 0; y < edge; ++y)
+                for (std::size_t x = 0; x < edge; ++x)
+                    data[x + edge * (y + edge * z)] = std::int16_t((x * 7 + y * 13 + z * 3) % 4096) - 1024;
+        v->getMinValue();
+        return v;
+    }();
+    return *d;
+}
+
+vorl::TImageDataset<bool, 3>& mask(int which)
+{
+    static vorl::TImageDataset<bool, 3>* masks[2] = {};
+    if (!masks[which]) {
+        auto* m = new vorl::TImageDataset<bool, 3>();
+        const std::size_t e[3] = {edge, edge, edge};
+        m->setDimensions(e);
+        auto& bits = m->blocks[0].voxels;
+        for (std::size_t z = 0; z < edge; ++z)
+            for (std::size_t y = 0; y < edge; ++y)
+                for (std::size_t x = 0; x < edge; ++x)
+                    bits[x + edge * (y + edge * z)] =
+                        which == 0 ? (x + y + z) % 3 != 0 : (x * y + z) % 5 < 3;
+        masks[which] = m;
+    }
+    return *masks[which];
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const auto& src = image().blocks[0].voxels;
+    std::vector<std::int16_t> dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount * 2));
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+template <void (*Op)(const vorl::ImageDataset*, const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*,
+                     double, double)>
+void maskOperation(benchmark::State& state)
+{
+    vorl::TImageDataset<bool, 3> result;
+    Op(&mask(0), &mask(1), &result, nullptr, 0, 1);  // data made and pages touched before timing
+    for (auto _ : state)
+        Op(&mask(0), &mask(1), &result, nullptr, 0, 1);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+
+void BM_MaskAnd(benchmark::State& state)
+{
+    maskOperation<ImageDatasetOps::maskAnd>(state);
+}
+BENCHMARK(BM_MaskAnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MaskOr(benchmark::State& state)
+{
+    maskOperation<ImageDatasetOps::maskOr>(state);
+}
+BENCHMARK(BM_MaskOr)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MaskNot(benchmark::State& state)
+{
+    vorl::TImageDataset<bool, 3> result;
+    ImageDatasetOps::maskNot(&mask(0), &image(), &result, nullptr, 0, 1);
+    for (auto _ : state)
+        ImageDatasetOps::maskNot(&mask(0), &image(), &result, nullptr, 0, 1);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_MaskNot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The word-wise voxel pass alone, without the grid set-up copies.
+void BM_MaskAndKernel(benchmark::State& state)
+{
+    vorl::TImageDataset<bool, 3> result;
+    result.setDimensions(image().extent);
+    ImageDatasetOps::maskAndT<bool, bool>(&mask(0), &mask(1), &result, nullptr, 0, 1);
+    for (auto _ : state)
+        ImageDatasetOps::maskAndT<bool, bool>(&mask(0), &mask(1), &result, nullptr, 0, 1);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_MaskAndKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CastInt16ToFloat(benchmark::State& state)
+{
+    vorl::TImageDataset<float, 3> target;
+    ImageDatasetOps::copyConvert(&image(), &target, nullptr, 0, 1);
+    for (auto _ : state)
+        ImageDatasetOps::copyConvert(&image(), &target, nullptr, 0, 1);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_CastInt16ToFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ModalityLutInt16(benchmark::State& state)
+{
+    image().modalityLut.set(1.0, -1024.0);
+    image().getMinValue();
+    for (auto _ : state) {
+        vorl::ImageDataset* converted = ImageDatasetOps::applyModalityLut(&image(), nullptr);
+        if (converted)
+            converted->UnRegister();
+    }
+    image().modalityLut.reset();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_ModalityLutInt16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RegionHistogram(benchmark::State& state)
+{
+    const vorl::DatasetBoundingBox box(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
+                                       vorl::DatasetCoordinates(edge - 1, edge - 1, edge - 1, 0, 0));
+    mask(0);
+    for (auto _ : state) {
+        HistogramMap h = ImageDatasetOps::valueStatisticsInBox(&image(), &mask(0), box, 2, true, nullptr, 8, false);
+        benchmark::DoNotOptimize(h);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_RegionHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Resampling, modality table application and 26-neighbourhood morphology on
+// a 512^3 int16 image and a 512^3 bit mask, beside a memcpy of the image's
+// bytes. bench/resample_morphology_vs_scipy.py runs the same jobs on the same
+// data with scipy and prints the ratios.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "dataset/TImageDataset.h"
+#include "datasetops/ModalityLutApplication.h"
+#include "datasetops/Morphology.h"
+#include "datasetops/Resample.h"
+
+namespace {
+
+constexpr std::size_t edge = 512;
+constexpr std::size_t half = edge / 2;
+
+template <typename T>
+vorl::TImageDataset<T, 3>* sized(std::size_t e)
+{
+    auto* d = new vorl::TImageDataset<T, 3>();
+    const std::size_t dims[3] = {e, e, e};
+    d->setDimensions(dims);
+    return d;
+}
+
+// value(x, y, z) = (7x + 13y + 29z) mod 4096: the script builds the same array.
+vorl::TImageDataset<std::int16_t, 3>& image()
+{
+    static auto* d = [] {
+        auto* v = sized<std::int16_t>(edge);
+        std::int16_t* p = v->blocks[0].voxels.data();
+        for (std::size_t z = 0; z < edge; ++z)
+            for (std::size_t y = 0; y < edge; ++y)
+                for (std::size_t x = 0; x < edge; ++x)
+                    *p++ = std::int16_t((7 * x + 13 * y + 29 * z) & 4095);
+        v->modalityLut.set(1.0, -1024.0);
+        return v;
+    }();
+    return *d;
+}
+
+// A ball of radius 200 around the centre: the script builds the same mask.
+vorl::TImageDataset<bool, 3>& mask()
+{
+    static auto* d = [] {
+        auto* m = sized<bool>(edge);
+        auto& bits = m->blocks[0].voxels;
+        std::size_t i = 0;
+        for (long z = 0; z < long(edge); ++z)
+            for (long y = 0; y < long(edge); ++y)
+                for (long x = 0; x < long(edge); ++x, ++i) {
+                    const long r2 = (x - 256) * (x - 256) + (y - 256) * (y - 256) + (z - 256) * (z - 256);
+                    bits[i] = r2 < 200 * 200;
+                }
+        return m;
+    }();
+    return *d;
+}
+
+void BM_MemcpyImageBytes(benchmark::State& state)
+{
+    const auto& src = image().blocks[0].voxels;
+    static std::vector<std::int16_t> dst(src.size(), 1);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(src.size() * sizeof(std::int16_t)));
+}
+
+void BM_ResampleNearestInt16(benchmark::State& state)
+{
+    image();  // built before timing
+    static auto* target = sized<std::int16_t>(half);
+    for (auto _ : state)
+        ImageDatasetOps::resample(&image(), target, half, half, half, false);
+}
+
+void BM_ResampleTrilinearInt16(benchmark::State& state)
+{
+    image();
+    static auto* target = sized<std::int16_t>(half);
+    for (auto _ : state)
+        ImageDatasetOps::resample(&image(), target, half, half, half, true);
+}
+
+void BM_ResampleNearestMask(benchmark::State& state)
+{
+    mask();
+    static auto* target = sized<bool>(half);
+    for (auto _ : state)
+        ImageDatasetOps::resample(&mask(), target, half, half, half, false);
+}
+
+void BM_ApplyModalityLutInt16(benchmark::State& state)
+{
+    static auto* target = sized<std::int16_t>(edge);
+    image().getMaxValue();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageDatasetOps::applyModalityLut(&image(), target));
+}
+
+void BM_DilateMask(benchmark::State& state)
+{
+    mask();
+    static auto* target = sized<bool>(edge);
+    for (auto _ : state)
+        ImageDatasetOps::dilate(&mask(), target, nullptr, 0.0, 1.0);
+}
+
+void BM_ErodeMask(benchmark::State& state)
+{
+    mask();
+    static auto* target = sized<bool>(edge);
+    for (auto _ : state)
+        ImageDatasetOps::erode(&mask(), target, nullptr, 0.0, 1.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyImageBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleNearestInt16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleTrilinearInt16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleNearestMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyModalityLutInt16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DilateMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErodeMask)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "core/NumericCast.h"
+#include "datasetops/CopyConvert.h"
+#include "datasetops/ProgressStepper.h"
+#include "datasetops/TypedDispatch.h"
+#include "datasetops/VoxelAccess.h"
+
+namespace ImageDatasetOps {
+
+namespace detail {
+
+// Everything of the header but the voxels: embedding, both modality tables,
+// original type and (for value-preserving conversions) the cached range.
+void copyDatasetHeader(const vorl::ImageDataset* source, vorl::ImageDataset* target, bool keepRange);
+
+// True when every value of S is held exactly by T, so the source's cached
+// range is also the target's.
+template <typename S, typename T>
+constexpr bool preservesValues()
+{
+    if (std::is_same<S, T>::value || std::is_same<S, bool>::value)
+        return true;
+    if (std::is_same<T, bool>::value)
+        return false;
+    using LS = std::numeric_limits<S>;
+    using LT = std::numeric_limits<T>;
+    if (LS::is_integer && LT::is_integer)
+        return LT::digits >= LS::digits && (LT::is_signed || !LS::is_signed);
+    if (LS::is_integer)
+        return LT::digits >= LS::digits;
+    return !LT::is_integer && LT::digits >= LS::digits;
+}
+
+// Floating-point value to integer type T: truncation toward zero with the
+// fixed results of the x86 conversion for NaN and out-of-range values.
+template <typename T, typename F>
+inline T truncateTo(F v)
+{
+    if constexpr (sizeof(T) < 4 || std::is_same<T, std::int32_t>::value)
+        return static_cast<T>(vorl::truncateToInteger<std::int32_t>(v));
+    else if constexpr (std::is_same<T, std::uint32_t>::value)
+        return static_cast<T>(vorl::truncateToInteger<std::int64_t>(v));
+    else if constexpr (std::is_signed<T>::value)
+        return static_cast<T>(vorl::truncateToInteger<std::int64_t>(v));
+    else
+        return static_cast<T>(vorl::truncateToInteger<std::uint64_t>(v));
+}
+
+template <typename S, typename T>
+void convertBlock(const std::vector<S>& src, std::vector<T>& dst)
+{
+    const std::size_t n = src.size();
+    if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value) {
+        copyBits(vorl::detail::bitWords(dst), 0, vorl::detail::bitWords(src), 0, n);
+    } else if constexpr (std::is_same<T, bool>::value) {
+        const BitTwin<S>* p = reinterpret_cast<const BitTwin<S>*>(src.data());
+        BitWord* w = vorl::detail::bitWords(dst);
+        const std::size_t full = n / bitsPerWord, rest = n % bitsPerWord;
+        for (std::size_t k = 0; k < full; ++k)
+            w[k] = setWord(p + k * bitsPerWord, bitsPerWord);
+        if (rest) {
+            const BitWord mask = lowBits(rest);
+            w[full] = (w[full] & ~mask) | setWord(p + full * bitsPerWord, rest);
+        }
+    } else if constexpr (std::is_same<S, bool>::value) {
+        const BitWord* w = vorl::detail::bitWords(src);
+        T* out = dst.data();
+        for (std::size_t i = 0; i < n; i += bitsPerWord) {
+            const BitWord word = w[i / bitsPerWord];
+            const std::size_t m = n - i < bitsPerWord ? n - i : bitsPerWord;
+            for (std::size_t j = 0; j < m; ++j)
+                out[i + j] = ((word >> j) & 1u) ? T(1) : T(0);
+        }
+    } else if constexpr (sizeof(S) == sizeof(T) &&
+                         std::is_integral<S>::value == std::is_integral<T>::value) {
+        // Same type, or signed and unsigned of one width: the same bytes.
+        if (n)
+            std::memcpy(static_cast<void*>(dst.data()), src.data(), n * sizeof(T));
+    } else if constexpr (std::is_floating_point<S>::value && std::is_integral<T>::value) {
+        const S* s = src.data();
+        T* d = dst.data();
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] = truncateTo<T>(s[i]);
+    } else {
+        // Widening, narrowing (low bits), integer to floating and float/double.
+        const S* s = src.data();
+        T* d = dst.data();
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] = static_cast<T>(s[i]);
+    }
+}
+
+}  // namespace detail
+
+template <typename S, typename T>
+vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDataset* target,
+                                 vorl::Progress* progress, double from, double to)
+{
+    if (!target)
+        target = new vorl::TImageDataset<T, 3>();
+    auto* dst = detail::typed<T>(target);
+    const auto* src = detail::typed<S>(source);
+    dst->setDimensions(source->dimensions());
+    detail::copyDatasetHeader(source, target, detail::preservesValues<S, T>());
+    if (source->isEmpty())
+        return target;
+
+    ProgressStepper stepper(progress, from, to, double(dst->blocks.size()));
+    for (std::size_t b = 0; b < dst->blocks.size() && b < src->blocks.size(); ++b) {
+        detail::convertBlock<S, T>(src->blocks[b].voxels, dst->blocks[b].voxels);
+        if (progress) {
+            stepper.step();
+            if (stepper.isCanceled())
+                break;
+        }
+    }
+    return target;
+}
+
+}  // namespace ImageDatasetOps
+
+#define VORL_COPYCONVERT_INSTANCE(S, id, T, suffix)                                          \
+    template vorl::ImageDataset* ImageDatasetOps::copyConvertT<S, T>(                          \
+        const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*, double, double);
+// Every pair with source type S.
+#define VORL_COPYCONVERT_INSTANCES_FROM(S) VORL_VOXEL_TYPES_WITH(VORL_COPYCONVERT_INSTANCE, S)

@@ -1,0 +1,3 @@
+#include "datasetops/CopyConvertKernels.h"
+
+VORL_COPYCONVERT_INSTANCES_FROM(float)

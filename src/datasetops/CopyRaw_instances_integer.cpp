@@ -1,0 +1,8 @@
+#include "datasetops/CopyRawKernels.h"
+
+VORL_COPYRAW_INSTANCE(bool)
+VORL_COPYRAW_INSTANCE(std::uint8_t)
+VORL_COPYRAW_INSTANCE(std::int16_t)
+VORL_COPYRAW_INSTANCE(std::uint16_t)
+VORL_COPYRAW_INSTANCE(std::int32_t)
+VORL_COPYRAW_INSTANCE(std::uint32_t)

@@ -1,0 +1,3 @@
+#include "datasetops/MaskBooleanKernels.h"
+
+VORL_MASK_INSTANCES(std::int32_t)

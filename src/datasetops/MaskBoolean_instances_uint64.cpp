@@ -1,0 +1,3 @@
+#include "datasetops/MaskBooleanKernels.h"
+
+VORL_MASK_INSTANCES(vorl::VoxelTypeOf<vorl::TYPE_UINT64>)

@@ -1,0 +1,4 @@
+#include "datasetops/MaskMeasurementsKernels.h"
+
+VORL_MEASUREMENT_INSTANCES(vorl::VoxelTypeOf<vorl::TYPE_UINT64>)
+

@@ -1,0 +1,3 @@
+#include "datasetops/ModalityLutApplicationKernels.h"
+
+VORL_MODALITY_INSTANCES_FROM(std::int32_t)

@@ -1,0 +1,3 @@
+#include "datasetops/MorphologyKernels.h"
+
+VORL_MORPHOLOGY_INSTANCES(std::int16_t)

@@ -1,0 +1,3 @@
+#include "datasetops/ResampleKernels.h"
+
+VORL_RESAMPLE_INSTANCES_INTO(std::uint8_t)

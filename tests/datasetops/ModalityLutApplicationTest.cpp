@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "datasetops/ModalityLutApplication.h"
+#include "VolumeFixtures.h"
+
+using namespace opsfixture;
+using ImageDatasetOps::applyModalityLut;
+
+namespace {
+
+// A 1-row source of type S holding values, with the table (slope, intercept).
+template <typename S>
+vorl::ImageDataset* source(std::initializer_list<S> values, double slope, double intercept)
+{
+    auto* d = volume<S>(values.size(), 1, 1);
+    std::size_t i = 0;
+    for (S v : values)
+        put<S>(d, i++, v);
+    d->modalityLut.set(slope, intercept);
+    return d;
+}
+
+}  // namespace
+
+TEST(ApplyModalityLut, Int16KeepsItsTypeAndRecordsTheTable)
+{
+    Held s(source<std::int16_t>({0, 100, 4095}, 1.0, -1024.0));
+    s->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.7, 0.7, 2.5, 1));
+    Held r(applyModalityLut(s.get(), nullptr));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_EQ(r->type_id(), vorl::TYPE_INT16);
+    EXPECT_EQ(r->GetRefCount(), 1);
+    EXPECT_EQ(at<std::int16_t>(r.get(), 0), -1024);
+    EXPECT_EQ(at<std::int16_t>(r.get(), 2), 3071);
+    EXPECT_TRUE(r->modalityLut.isValid());
+    EXPECT_EQ(r->modalityLut.getSlope(), 1.0);
+    EXPECT_EQ(r->modalityLut.getIntercept(), 0.0);
+    EXPECT_EQ(r->originalModalityLut.getSlope(), 1.0);
+    EXPECT_EQ(r->originalModalityLut.getIntercept(), -1024.0);
+    EXPECT_EQ(r->original_type_id(), vorl::TYPE_INT16);
+    EXPECT_EQ(r->getMinValue(), -1024.0);
+    EXPECT_EQ(r->getMaxValue(), 3071.0);
+    EXPECT_TRUE(r->worldEmbedding == s->worldEmbedding);
+}
+
+TEST(ApplyModalityLut, TargetTypeSelection)
+{
+    struct Case {
+        vorl::ImageDataset* source;
+        int expected;
+    };
+    Held a(source<std::uint16_t>({0, 4095}, 1.0, -1024.0));
+    Held b(source<std::uint8_t>({0, 200}, 1.0, 100.0));
+    Held c(source<std::uint8_t>({0, 100}, -1.0, 0.0));
+    Held d(source<std::int16_t>({-20000, 20000}, 2.0, 0.0));
+    Held e(source<std::int16_t>({0, 100}, 1.0, 1.0));
+    Held f(source<unsigned long long>({0, 10}, -1.0, 0.0));
+    Held g(source<bool>({false, true}, 3.0, 0.0));
+    Held h(source<bool>({false, true}, 1.0, 0.4));
+    Held i(source<std::uint32_t>({0, 4294967295u}, 1.0, 0.0));
+    Held j(source<std::int32_t>({0, 2000000000}, 3.0, 0.0));
+    Held k(source<std::int32_t>({-2000000000, 2000000000}, 2.0, 0.0));
+    Held l(source<float>({0.0f, 3e38f}, 10.0, 0.0));
+    Held m(source<std::int16_t>({0, 5}, std::numeric_limits<double>::quiet_NaN(), 0.0));
+    Held n(source<std::int32_t>({0, 2000000000}, 2.0, 0.0));
+    const Case cases[] = {
+        {a.get(), vorl::TYPE_INT16}, {b.get(), vorl::TYPE_UINT16}, {c.get(), vorl::TYPE_INT8},
+        {d.get(), vorl::TYPE_INT32}, {e.get(), vorl::TYPE_INT16}, {f.get(), vorl::TYPE_INT8},
+        {g.get(), vorl::TYPE_UINT8}, {h.get(), vorl::TYPE_BOOL},  {i.get(), vorl::TYPE_UINT32},
+        {j.get(), 0},                {k.get(), 0},                {l.get(), vorl::TYPE_FLOAT},
+        {m.get(), 0},                {n.get(), vorl::TYPE_UINT32},
+    };
+    for (const Case& cs : cases) {
+        EXPECT_EQ(ImageDatasetOps::modalityLutTargetType(cs.source), cs.expected) << cs.source->type_id();
+        Held r(applyModalityLut(cs.source, nullptr));
+        if (cs.expected == 0) {
+            EXPECT_EQ(r.get(), nullptr);
+            continue;
+        }
+        ASSERT_NE(r.get(), nullptr);
+        EXPECT_EQ(r->type_id(), cs.expected);
+        const vorl::TypeID expectedOriginal = cs.source->type_id();
+        EXPECT_EQ(r->original_type_id(), expectedOriginal);
+    }
+}
+
+TEST(ApplyModalityLut, VoxelValuesRoundHalvesUp)
+{
+    Held s(source<float>({2.5f, -2.5f, -0.5f, 3.0f}, 1.0, 0.0));
+    Held r(applyModalityLut(s.get(), nullptr));
+    ASSERT_EQ(r->type_id(), vorl::TYPE_FLOAT);
+    EXPECT_EQ(at<float>(r.get(), 0), 3.0f);
+    EXPECT_EQ(at<float>(r.get(), 1), -2.0f);
+    EXPECT_EQ(at<float>(r.get(), 2), 0.0f);
+
+    s->modalityLut.set(0.5, 0.0);
+    Held half(applyModalityLut(s.get(), nullptr));
+    EXPECT_EQ(at<float>(half.get(), 3), 2.0f);
+
+    Held u(source<std::uint8_t>({0, 37, 100}, -1.0, 0.0));
+    Held neg(applyModalityLut(u.get(), nullptr));
+    ASSERT_EQ(neg->type_id(), vorl::TYPE_INT8);
+    EXPECT_EQ(at<std::int8_t>(neg.get(), 1), -37);
+    EXPECT_EQ(neg->getMinValue(), -100.0);
+    EXPECT_EQ(neg->getMaxValue(), 0.0);
+
+    Held big(source<std::uint32_t>({4294967295u, 7}, 1.0, 0.0));
+    Held same(applyModalityLut(big.get(), nullptr));
+    EXPECT_EQ(at<std::uint32_t>(same.get(), 0), 4294967295u);
+
+    Held bits(source<bool>({false, true, true}, 3.0, 0.0));
+    Held bytes(applyModalityLut(bits.get(), nullptr));
+    EXPECT_EQ(at<std::uint8_t>(bytes.get(), 0), 0);
+    EXPECT_EQ(at<std::uint8_t>(bytes.get(), 2), 3);
+
+    Held large(source<unsigned long long>({18446744073709549568ull, 1}, 1.0, 0.0));
+    Held kept(applyModalityLut(large.get(), nullptr));
+    ASSERT_NE(kept.get(), nullptr);
+    EXPECT_EQ(at<unsigned long long>(kept.get(), 0), 18446744073709549568ull);
+}
+
+TEST(ApplyModalityLut, NanTablesAndCacheComputation)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Held f(source<double>({1.0, 2.0}, nan, 0.0));
+    Held r(applyModalityLut(f.get(), nullptr));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_TRUE(std::isnan(at<double>(r.get(), 0)));
+
+    Held s(source<std::int16_t>({-5, 9}, 2.0, 0.0));
+    // The cache is unknown after sizing: computed on the way.
+    Held t(applyModalityLut(s.get(), nullptr));
+    EXPECT_EQ(s->getMinValue(), -5.0);
+    EXPECT_EQ(s->getMaxValue(), 9.0);
+    EXPECT_EQ(t->getMinValue(), -10.0);
+    EXPECT_EQ(t->getMaxValue(), 18.0);
+}
+
+TEST(ApplyModalityLut, EmptySourceForeignSourceAndWrongTarget)
+{
+    Held e(new vorl::TImageDataset<std::uint16_t, 3>());
+    e->modalityLut.set(1.0, -1024.0);
+    e->setMinMaxValue(0.0, 4095.0);
+    Held r(applyModalityLut(e.get(), nullptr));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_EQ(r->type_id(), vorl::TYPE_INT16);
+    EXPECT_EQ(r->dimensions()[0], 0u);
+
+    ForeignDataset foreign;
+    EXPECT_EQ(applyModalityLut(&foreign, nullptr), nullptr);
+
+    // A given target must be of the type the rule picks; others are refused.
+    Held s(source<std::int16_t>({1, 2}, 1.0, 5.0));
+    Held wrong(volume<float>(2, 1, 1));
+    EXPECT_EQ(applyModalityLut(s.get(), wrong.get()), nullptr);
+    EXPECT_EQ(at<float>(wrong.get(), 0), 0.0f);
+    Held right(volume<std::int16_t>(9, 9, 9));
+    EXPECT_EQ(applyModalityLut(s.get(), right.get()), right.get());
+    EXPECT_EQ(right->dimensions()[0], 2u);
+    EXPECT_EQ(at<std::int16_t>(right.get(), 1), 7);
+}
+
+TEST(ApplyModalityLut, SixtyFourBitRangesEndBelowTheirDoubleLimit)
+{
+    // The largest int64 maps to 2^63 as a double, which no int64 holds: no
+    // conversion instead of a voxel that turns into -2^63.
+    Held s(source<long long>({0, std::numeric_limits<long long>::max()}, 1.0, 0.25));
+    EXPECT_EQ(applyModalityLut(s.get(), nullptr), nullptr);
+    Held t(source<long long>({-3, 1ll << 62}, 1.0, 0.25));
+    Held r(applyModalityLut(t.get(), nullptr));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_EQ(r->type_id(), vorl::TYPE_INT64);
+    EXPECT_EQ(at<long long>(r.get(), 1), 1ll << 62);
+    EXPECT_EQ(at<long long>(r.get(), 0), -3);
+}
+
+template <typename T>
+class ModalityTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(ModalityTyped, AllVoxelTypes);
+
+TYPED_TEST(ModalityTyped, FractionalInterceptBelowAHalfKeepsTypeAndValues)
+{
+    using T = TypeParam;
+    Held s(volume<T>(70, 2, 1));
+    for (std::size_t i = 0; i < 140; ++i)
+        put<T>(s.get(), i, T(i % 3 == 0 ? 1 : 0));
+    s->modalityLut.set(1.0, 0.25);
+    Held r(applyModalityLut(s.get(), nullptr));
+    ASSERT_NE(r.get(), nullptr);
+    ASSERT_EQ(r->type_id(), s->type_id());
+    for (std::size_t i = 0; i < 140; ++i)
+        ASSERT_EQ(at<T>(r.get(), i), at<T>(s.get(), i));
+    EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.25);
+}
