@@ -4,9 +4,13 @@
 #include <vtkImageReader2.h>
 #include <vtkImageWriter.h>
 
-#include "dataset/Dataset.h"
+#include "dataset/VtkReaderWriterPair.h"
 
 namespace vorl {
+
+namespace {
+using Pair = detail::VtkReaderWriterPair<vtkImageReader2, vtkImageWriter>;
+}
 
 VTKWrapperDatasetFileReadWrite::VTKWrapperDatasetFileReadWrite() : reader(nullptr), writer(nullptr)
 {
@@ -17,79 +21,44 @@ VTKWrapperDatasetFileReadWrite::VTKWrapperDatasetFileReadWrite(vtkImageReader2* 
 {
 }
 
-VTKWrapperDatasetFileReadWrite::VTKWrapperDatasetFileReadWrite(
-    const VTKWrapperDatasetFileReadWrite& other)
+VTKWrapperDatasetFileReadWrite::VTKWrapperDatasetFileReadWrite(const VTKWrapperDatasetFileReadWrite& other)
     : VTKDatasetFileReadWrite(other), reader(other.reader), writer(other.writer)
 {
-    if (reader)
-        reader->Register(nullptr);
-    if (writer)
-        writer->Register(nullptr);
+    Pair::retain(reader, writer);
 }
 
-VTKWrapperDatasetFileReadWrite& VTKWrapperDatasetFileReadWrite::operator=(
-    const VTKWrapperDatasetFileReadWrite& other)
+VTKWrapperDatasetFileReadWrite& VTKWrapperDatasetFileReadWrite::operator=(const VTKWrapperDatasetFileReadWrite& other)
 {
     if (this == &other)
         return *this;
-    // Take the new references before releasing the old ones: they may be
-    // the same objects.
-    if (other.reader)
-        other.reader->Register(nullptr);
-    if (other.writer)
-        other.writer->Register(nullptr);
-    if (reader)
-        reader->UnRegister(nullptr);
-    if (writer)
-        writer->UnRegister(nullptr);
     VTKDatasetFileReadWrite::operator=(other);
-    reader = other.reader;
-    writer = other.writer;
+    Pair::assign(reader, writer, other.reader, other.writer);
     return *this;
 }
 
 VTKWrapperDatasetFileReadWrite::~VTKWrapperDatasetFileReadWrite()
 {
-    if (reader)
-        reader->UnRegister(nullptr);
-    if (writer)
-        writer->UnRegister(nullptr);
+    Pair::release(reader, writer);
 }
 
 void VTKWrapperDatasetFileReadWrite::read(Dataset* dataset, int t)
 {
-    if (!reader || !dataset)
-        return;
-    reader->Update();
-    dataset->fromImageData(reader->GetOutput(), t);
+    Pair::read(reader, dataset, t);
 }
 
 void VTKWrapperDatasetFileReadWrite::write(Dataset* dataset, int t)
 {
-    if (!writer || !dataset)
-        return;
-    vtkImageData* image = dataset->toImageData(t, false);
-    if (!image)
-        return;
-    writer->SetInputData(image);
-    writer->Write();
-    writer->SetInputData(nullptr);
-    image->Delete();
+    Pair::write(writer, dataset, t, false);
 }
 
 std::string VTKWrapperDatasetFileReadWrite::getFileName()
 {
-    // VTK hands out null for a name never set.
-    const char* name = reader ? reader->GetFileName() : writer ? writer->GetFileName() : nullptr;
-    return name ? std::string(name) : std::string();
+    return Pair::fileName(reader, writer);
 }
 
 void VTKWrapperDatasetFileReadWrite::setFileName(std::string name)
 {
-    if (reader)
-        reader->SetFileName(name.c_str());
-    if (writer)
-        writer->SetFileName(name.c_str());
+    Pair::setFileName(reader, writer, name);
 }
 
 }  // namespace vorl
