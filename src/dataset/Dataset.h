@@ -277,6 +277,9 @@ protected:
     ArrayDatasetMemory* directArrayMemory();
 
     // Shared body of the part copies and conversions.
+    // One source element into elementBuffer, as is (copy) or cast to this
+    // dataset's element type.
+    void readSourceElement(Dataset* source, const DatasetCoordinates& p, bool copy);
     void copyOrConvertPart(Dataset* source, VORLElementType type, const DatasetBoundingBox& box,
                            bool copy);
     void copyOrConvertNonZeroBox(Dataset* source, VORLElementType type,

@@ -172,18 +172,22 @@ void Dataset::copyOrConvertPart(Dataset* source, VORLElementType type,
     } else if (hasData()) {
         for (DatasetCoordinatesIterator it = memory->getStartCoordinatesIterator(); it.valid;
              memory->incrementCoordinatesIterator(it)) {
-            const DatasetCoordinates p = it.coordinates + part.lower;
-            if (copy) {
-                source->getElementByBuffer(p, elementBuffer);
-            } else {
-                source->getElementByBuffer(p, source->elementBuffer);
-                DatasetMemory::castBufferValue(source->elementBuffer, elementBuffer,
-                                               source->elementType, elementType);
-            }
+            readSourceElement(source, it.coordinates + part.lower, copy);
             setElementByBuffer(it, elementBuffer);
         }
     }
     updateDependingDatasets();
+}
+
+void Dataset::readSourceElement(Dataset* source, const DatasetCoordinates& p, bool copy)
+{
+    if (copy) {
+        source->getElementByBuffer(p, elementBuffer);
+    } else {
+        source->getElementByBuffer(p, source->elementBuffer);
+        DatasetMemory::castBufferValue(source->elementBuffer, elementBuffer, source->elementType,
+                                       elementType);
+    }
 }
 
 void Dataset::copyPartFrom(Dataset* source, const DatasetBoundingBox& box)
@@ -285,15 +289,10 @@ void Dataset::copyOrConvertNonZeroBox(Dataset* source, VORLElementType type,
         for (DatasetCoordinatesIterator it = memory->getStartCoordinatesIterator(); it.valid;
              memory->incrementCoordinatesIterator(it)) {
             const DatasetCoordinates p = it.coordinates + lower;
-            if (!source->areCoordinatesInside(p)) {
+            if (!source->areCoordinatesInside(p))
                 DatasetMemory::setBufferValue<int>(elementBuffer, elementType, 0);
-            } else if (copy) {
-                source->getElementByBuffer(p, elementBuffer);
-            } else {
-                source->getElementByBuffer(p, source->elementBuffer);
-                DatasetMemory::castBufferValue(source->elementBuffer, elementBuffer,
-                                               source->elementType, elementType);
-            }
+            else
+                readSourceElement(source, p, copy);
             setElementByBuffer(it, elementBuffer);
         }
     }
@@ -351,14 +350,7 @@ void Dataset::copyAndPlaceBlockFrom(Dataset* source, const DatasetCoordinates& p
         const bool sameType = source->elementType == elementType;
         for (DatasetCoordinatesIterator it = getStartCoordinatesIterator(dst); it.valid;
              memory->incrementCoordinatesIterator(dst, it)) {
-            const DatasetCoordinates p = it.coordinates - shift;
-            if (sameType) {
-                source->getElementByBuffer(p, elementBuffer);
-            } else {
-                source->getElementByBuffer(p, source->elementBuffer);
-                DatasetMemory::castBufferValue(source->elementBuffer, elementBuffer,
-                                               source->elementType, elementType);
-            }
+            readSourceElement(source, it.coordinates - shift, sameType);
             setElementByBuffer(it, elementBuffer);
         }
     }
