@@ -20,3 +20,6 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
 # DICOM: logging (oflog) and the network layer's connection time-out (dcmnet)
 # for the start-up; the DICOM subsystems use more of it.
 find_package(DCMTK REQUIRED CONFIG)
+# Slice smoothing filters (Gaussian, median, bilateral) in the typed dataset
+# operations.
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc)
