@@ -1,0 +1,205 @@
+#pragma once
+
+// Typed kernels of resampleAlongAxis; included only by the instance files
+// AxisResample_instances_<type>.cpp.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "datasetops/AxisResample.h"
+#include "datasetops/VoxelAccess.h"
+
+namespace ImageDatasetOps {
+
+namespace detail {
+
+// Where new layer k of an axis takes its values from: a copy of old layer
+// lo, or lo * (1 - f) + (lo + 1) * f.
+struct AxisLayer {
+    std::size_t lo;
+    double f;
+    bool copy;
+};
+
+// Centre of new layer k in old layer units is ((k + 0.5) h - e / 2) / e;
+// without a usable spacing the same position is taken from the counts.
+inline std::vector<AxisLayer> axisLayers(std::size_t oldCount, std::size_t newCount, double e)
+{
+    const double h = static_cast<double>(oldCount) * e / static_cast<double>(newCount);
+    const bool useSpacing = std::isfinite(e) && e != 0.0 && std::isfinite(h);
+    const double last = static_cast<double>(oldCount - 1);
+    std::vector<AxisLayer> layers(newCount);
+    for (std::size_t k = 0; k < newCount; ++k) {
+        const double kc = static_cast<double>(k) + 0.5;
+        const double t = useSpacing ? (kc * h - 0.5 * e) / e
+                                    : kc * static_cast<double>(oldCount) / static_cast<double>(newCount) - 0.5;
+        AxisLayer& l = layers[k];
+        if (t > 0.0 && t < last) {
+            l.lo = static_cast<std::size_t>(t);
+            l.f = t - static_cast<double>(l.lo);
+            // A whole-number centre is that layer itself (also for infinite
+            // voxels, which 0 * inf would turn into NaN).
+            l.copy = l.f == 0.0;
+        } else {
+            l.lo = t >= last ? oldCount - 1 : 0;
+            l.f = 0.0;
+            l.copy = true;
+        }
+    }
+    return layers;
+}
+
+// Interpolated value into T: integers truncated toward zero, the 64-bit ones
+// held inside their range (their extremes do not survive the trip through
+// double); floats rounded to nearest.
+template <typename T>
+inline T fromBlend(double v)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return static_cast<T>(v);
+    } else if constexpr (sizeof(T) == 8) {
+        if (!(v == v))
+            return T(0);
+        if (v >= static_cast<double>(std::numeric_limits<T>::max()))
+            return std::numeric_limits<T>::max();
+        if (v <= static_cast<double>(std::numeric_limits<T>::min()))
+            return std::numeric_limits<T>::min();
+        return static_cast<T>(v);
+    } else {
+        // Between two values of T, so inside its range.
+        return static_cast<T>(v);
+    }
+}
+
+template <typename T>
+inline void blendRun(const T* a, const T* b, T* out, std::size_t n, double f)
+{
+    const double g = 1.0 - f;
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = fromBlend<T>(static_cast<double>(b[i]) * f + static_cast<double>(a[i]) * g);
+}
+
+// n bits at dst bit position d: (a-bits at pa when useA) | (b-bits at pb
+// when useB), a word at a time.
+inline void blendBitRun(BitWord* dst, std::size_t d, const BitWord* src, std::size_t pa, bool useA,
+                        std::size_t pb, bool useB, std::size_t n)
+{
+    while (n > 0) {
+        const std::size_t take = n < bitsPerWord - d % bitsPerWord ? n : bitsPerWord - d % bitsPerWord;
+        BitWord bits = 0;
+        if (useA)
+            bits |= extractBits(src, pa, take);
+        if (useB)
+            bits |= extractBits(src, pb, take);
+        depositBits(dst, d, bits, take);
+        d += take;
+        pa += take;
+        pb += take;
+        n -= take;
+    }
+}
+
+}  // namespace detail
+
+template <typename T>
+vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3>* source, int axis, int count)
+{
+    using namespace detail;
+    if (!source || axis < 0 || axis > 2 || count < 1 || source->isEmpty())
+        return nullptr;
+    const std::size_t* N = source->dimensions();
+    if (N[0] == 0 || N[1] == 0 || N[2] == 0 || blockSize<T>(source) < N[0] * N[1] * N[2])
+        return nullptr;
+    std::size_t M[3] = {N[0], N[1], N[2]};
+    M[axis] = static_cast<std::size_t>(count);
+
+    auto* result = new vorl::TImageDataset<T, 3>();
+    result->worldEmbedding = axisRefinedEmbedding(source->worldEmbedding, axis, N[axis], M[axis]);
+    try {
+        result->setDimensions(M);
+    } catch (const std::bad_alloc&) {
+        result->UnRegister();
+        return nullptr;
+    }
+    const std::vector<AxisLayer> layers =
+        axisLayers(N[axis], M[axis], source->worldEmbedding.getVoxelSpacing()[axis]);
+    const std::size_t X = N[0], Y = N[1], Z = N[2];
+
+    if constexpr (std::is_same<T, bool>::value) {
+        const BitWord* in = words(source);
+        BitWord* out = words(result);
+        // Run of `len` bits of new layer l starting at output bit d, taken
+        // from the old layers at input offsets base + lo * stride.
+        auto layerRun = [&](const AxisLayer& l, std::size_t d, std::size_t base, std::size_t stride,
+                            std::size_t len) {
+            const std::size_t pa = base + l.lo * stride;
+            if (l.copy)
+                blendBitRun(out, d, in, pa, true, pa, false, len);
+            else
+                blendBitRun(out, d, in, pa, true, pa + stride, l.f != 0.0, len);
+        };
+        if (axis == 2) {
+            const std::size_t plane = X * Y;
+            for (std::size_t k = 0; k < M[2]; ++k)
+                layerRun(layers[k], k * plane, 0, plane, plane);
+        } else if (axis == 1) {
+            for (std::size_t z = 0; z < Z; ++z)
+                for (std::size_t k = 0; k < M[1]; ++k)
+                    layerRun(layers[k], (z * M[1] + k) * X, z * Y * X, X, X);
+        } else {
+            std::vector<std::uint8_t> row(X);
+            std::vector<std::uint8_t> line(M[0]);
+            for (std::size_t r = 0; r < Y * Z; ++r) {
+                vorl::detail::readBits(in, r * X, X, row.data());
+                for (std::size_t k = 0; k < M[0]; ++k) {
+                    const AxisLayer& l = layers[k];
+                    line[k] = l.copy ? row[l.lo] : std::uint8_t(row[l.lo] | (l.f != 0.0 ? row[l.lo + 1] : 0));
+                }
+                vorl::detail::writeBits(line.data(), r * M[0], M[0], out);
+            }
+        }
+    } else {
+        const T* in = elements<T>(source);
+        T* out = elements<T>(result);
+        auto layerRun = [&](const AxisLayer& l, T* dst, const T* base, std::size_t stride, std::size_t len) {
+            const T* a = base + l.lo * stride;
+            if (l.copy)
+                std::memcpy(static_cast<void*>(dst), a, len * sizeof(T));
+            else
+                blendRun(a, a + stride, dst, len, l.f);
+        };
+        if (axis == 2) {
+            const std::size_t plane = X * Y;
+            for (std::size_t k = 0; k < M[2]; ++k)
+                layerRun(layers[k], out + k * plane, in, plane, plane);
+        } else if (axis == 1) {
+            for (std::size_t z = 0; z < Z; ++z)
+                for (std::size_t k = 0; k < M[1]; ++k)
+                    layerRun(layers[k], out + (z * M[1] + k) * X, in + z * Y * X, X, X);
+        } else {
+            for (std::size_t r = 0; r < Y * Z; ++r) {
+                const T* row = in + r * X;
+                T* dst = out + r * M[0];
+                for (std::size_t k = 0; k < M[0]; ++k) {
+                    const AxisLayer& l = layers[k];
+                    dst[k] = l.copy ? row[l.lo]
+                                    : fromBlend<T>(static_cast<double>(row[l.lo + 1]) * l.f +
+                                                   static_cast<double>(row[l.lo]) * (1.0 - l.f));
+                }
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace ImageDatasetOps
+
+#define VORL_AXIS_RESAMPLE_INSTANCES(T)                                                                   \
+    template vorl::TImageDataset<T, 3>* ImageDatasetOps::resampleAlongAxisTyped<T>(                        \
+        const vorl::TImageDataset<T, 3>*, int, int);

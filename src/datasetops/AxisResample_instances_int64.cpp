@@ -1,0 +1,3 @@
+#include "datasetops/AxisResampleKernels.h"
+
+VORL_AXIS_RESAMPLE_INSTANCES(vorl::VoxelTypeOf<vorl::TYPE_INT64>)

@@ -1,0 +1,3 @@
+#include "datasetops/AxisResampleKernels.h"
+
+VORL_AXIS_RESAMPLE_INSTANCES(std::uint32_t)

@@ -1,0 +1,3 @@
+#include "datasetops/SliceDistanceKernels.h"
+
+VORL_SLICE_DISTANCE_INSTANCES(std::int8_t)

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "VolumeFixtures.h"
+#include "core/TransformationMatrix.h"
+#include "datasetops/AxisResample.h"
+
+using namespace opsfixture;
+using ImageDatasetOps::resampleAlongAxis;
+
+namespace {
+
+std::size_t coordinateOn(const vorl::ImageDataset* d, std::size_t i, int axis)
+{
+    const std::size_t* n = d->dimensions();
+    const std::size_t x = i % n[0], y = (i / n[0]) % n[1], z = i / (n[0] * n[1]);
+    return axis == 0 ? x : axis == 1 ? y : z;
+}
+
+// A 4-voxel axis `axis` (the other two 3 and 2 voxels) holding values[k] in
+// layer k.
+template <typename T>
+vorl::TImageDataset<T, 3>* layered(int axis, const std::vector<T>& values)
+{
+    std::size_t n[3] = {3, 2, 2};
+    n[axis] = values.size();
+    auto* d = volume<T>(n[0], n[1], n[2]);
+    for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i)
+        put<T>(d, i, values[coordinateOn(d, i, axis)]);
+    return d;
+}
+
+template <typename T>
+class AxisResampleTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(AxisResampleTyped, AllVoxelTypes);
+
+// Doubling a 4-voxel axis: new centres at -0.25, 0.25, ..., 3.25 old voxels.
+TYPED_TEST(AxisResampleTyped, DoublingInterpolatesBetweenCentresAndCopiesTheBorders)
+{
+    using T = TypeParam;
+    std::vector<T> values;
+    std::vector<double> expected;
+    if constexpr (std::is_same<T, bool>::value) {
+        values = {false, true, false, false};
+        expected = {0, 1, 1, 1, 1, 0, 0, 0};  // any weighted set neighbour sets
+    } else if constexpr (std::is_floating_point<T>::value) {
+        values = {0, 10, 20, 30};
+        expected = {0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 30};
+    } else {
+        values = {0, 10, 20, 30};
+        expected = {0, 2, 7, 12, 17, 22, 27, 30};  // truncated
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        Held s(layered<T>(axis, values));
+        s->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1, 1, 1, 1));
+        s->modalityLut.set(2.0, 5.0);
+        s->setOriginalTypeId(vorl::TYPE_INT16);
+        Held r(resampleAlongAxis(s.get(), unsigned(axis), 8));
+        ASSERT_NE(r.get(), nullptr);
+        ASSERT_EQ(r->type_id(), s->type_id());
+        EXPECT_EQ(r->GetRefCount(), 1);
+        EXPECT_EQ(r->dimensions()[axis], 8u);
+        for (int other = 0; other < 3; ++other) {
+            if (other != axis) {
+                EXPECT_EQ(r->dimensions()[other], s->dimensions()[other]);
+            }
+        }
+        EXPECT_DOUBLE_EQ(r->worldEmbedding.getVoxelSpacing()[axis], 0.5);
+        EXPECT_DOUBLE_EQ(r->worldEmbedding.getDatasetOrigin()[axis], -0.25);
+        // Nothing of the source's value bookkeeping is carried over.
+        EXPECT_FALSE(r->modalityLut.isValid());
+        EXPECT_EQ(r->original_type_id(), r->type_id());
+        const std::size_t* n = r->dimensions();
+        for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i)
+            ASSERT_EQ(double(at<T>(r.get(), i)), expected[coordinateOn(r.get(), i, axis)]) << i;
+    }
+}
+
+TYPED_TEST(AxisResampleTyped, SameCountCopiesAndSingleLayerRepeats)
+{
+    using T = TypeParam;
+    std::vector<T> values = {T(1), T(0), T(1), T(1)};
+    Held s(layered<T>(1, values));
+    Held same(resampleAlongAxis(s.get(), 1, 4));
+    ASSERT_NE(same.get(), nullptr);
+    for (std::size_t i = 0; i < 3 * 4 * 2; ++i)
+        EXPECT_EQ(at<T>(same.get(), i), at<T>(s.get(), i));
+    EXPECT_EQ(same->worldEmbedding.getDatasetOrigin()[1], 0.0);
+
+    Held one(layered<T>(2, std::vector<T>{T(1)}));
+    Held r(resampleAlongAxis(one.get(), 2, 5));
+    ASSERT_NE(r.get(), nullptr);
+    for (std::size_t i = 0; i < 3 * 2 * 5; ++i)
+        EXPECT_EQ(at<T>(r.get(), i), T(1));
+}
+
+}  // namespace
+
+TEST(AxisResample, NegativeValuesTruncateTowardZeroAndDownsamplingPicksCentres)
+{
+    Held s(layered<std::int8_t>(0, {-10, -5}));
+    Held r(resampleAlongAxis(s.get(), 0, 4));
+    ASSERT_NE(r.get(), nullptr);
+    // t = -0.25, 0.25, 0.75, 1.25: copy, -8.75, -6.25, copy.
+    EXPECT_EQ(at<std::int8_t>(r.get(), 0, 0, 0), -10);
+    EXPECT_EQ(at<std::int8_t>(r.get(), 1, 0, 0), -8);
+    EXPECT_EQ(at<std::int8_t>(r.get(), 2, 0, 0), -6);
+    EXPECT_EQ(at<std::int8_t>(r.get(), 3, 1, 1), -5);
+
+    // 6 -> 3 layers: centres at old 0.5, 2.5, 4.5.
+    Held d(layered<float>(2, {0, 10, 20, 30, 40, 50}));
+    Held h(resampleAlongAxis(d.get(), 2, 3));
+    ASSERT_NE(h.get(), nullptr);
+    EXPECT_FLOAT_EQ(at<float>(h.get(), 0, 0, 0), 5.0f);
+    EXPECT_FLOAT_EQ(at<float>(h.get(), 0, 0, 1), 25.0f);
+    EXPECT_FLOAT_EQ(at<float>(h.get(), 0, 0, 2), 45.0f);
+    EXPECT_DOUBLE_EQ(h->worldEmbedding.getVoxelSpacing()[2], 2.0);
+    EXPECT_DOUBLE_EQ(h->worldEmbedding.getDatasetOrigin()[2], 0.5);
+}
+
+TEST(AxisResample, WideIntegerExtremesStayInRange)
+{
+    using I = long long;
+    using U = unsigned long long;
+    const I imax = std::numeric_limits<I>::max(), imin = std::numeric_limits<I>::min();
+    Held s(layered<I>(0, {imax, imax, imin, imin}));
+    Held r(resampleAlongAxis(s.get(), 0, 8));
+    ASSERT_NE(r.get(), nullptr);
+    // Both neighbours at the maximum: their blend is the maximum, not a
+    // wrapped conversion of 2^63.
+    EXPECT_EQ(at<I>(r.get(), 1, 0, 0), imax);
+    EXPECT_EQ(at<I>(r.get(), 6, 0, 0), imin);
+    const U umax = std::numeric_limits<U>::max();
+    Held us(layered<U>(0, {umax, umax}));
+    Held ur(resampleAlongAxis(us.get(), 0, 4));
+    ASSERT_NE(ur.get(), nullptr);
+    EXPECT_EQ(at<U>(ur.get(), 1, 0, 0), umax);
+}
+
+TEST(AxisResample, OriginMovesAlongTheAxisWorldDirection)
+{
+    // Spacing 3 tripled: the outer face at -1.5 stays, so the origin is -1.
+    Held s(layered<std::int16_t>(1, {1, 2, 3, 4}));
+    s->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1, 3, 1, 1));
+    Held r(resampleAlongAxis(s.get(), 1, 12));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_DOUBLE_EQ(r->worldEmbedding.getVoxelSpacing()[1], 1.0);
+    EXPECT_DOUBLE_EQ(r->worldEmbedding.getDatasetOrigin()[1], -1.0);
+
+    // Grid x along world y (a quarter turn about z): the shift goes to world
+    // y, and the first layer's outer face keeps its world position.
+    Held rot(layered<std::int16_t>(0, {1, 2, 3, 4}));
+    vorl::TransformationMatrix o;
+    o(0, 0) = 0, o(1, 0) = 1, o(0, 1) = -1, o(1, 1) = 0;
+    rot->worldEmbedding.setOrientation(o);
+    rot->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(10, 20, 30, 0));
+    Held rr(resampleAlongAxis(rot.get(), 0, 8));
+    ASSERT_NE(rr.get(), nullptr);
+    const vorl::WorldCoordinates& origin = rr->worldEmbedding.getDatasetOrigin();
+    EXPECT_DOUBLE_EQ(origin[0], 10.0);
+    EXPECT_DOUBLE_EQ(origin[1], 19.75);
+    EXPECT_DOUBLE_EQ(origin[2], 30.0);
+    const vorl::WorldCoordinates oldFace =
+        rot->worldEmbedding.exactVoxelToWorld(vorl::WorldCoordinates(-0.5, 0, 0, 0));
+    const vorl::WorldCoordinates newFace =
+        rr->worldEmbedding.exactVoxelToWorld(vorl::WorldCoordinates(-0.5, 0, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(newFace[i], oldFace[i], 1e-12);
+}
+
+TEST(AxisResample, BitMasksAcrossWordBoundariesMatchTheValueKernel)
+{
+    // Odd sizes put rows and layers at every bit offset; the bit kernel must
+    // agree with "any weighted neighbour set" computed through doubles.
+    const std::size_t n[3] = {37, 5, 7};
+    Held bits(volume<bool>(n[0], n[1], n[2]));
+    Held real(volume<double>(n[0], n[1], n[2]));
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const bool on = (seed >> 28) < 5;
+        as<bool>(bits.get())->blocks[0].voxels[i] = on;
+        put<double>(real.get(), i, on ? 1.0 : 0.0);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (int count : {1, 3, 2 * int(n[axis]) + 1, 3 * int(n[axis])}) {
+            SCOPED_TRACE(::testing::Message() << axis << " " << count);
+            Held b(resampleAlongAxis(bits.get(), unsigned(axis), count));
+            Held d(resampleAlongAxis(real.get(), unsigned(axis), count));
+            ASSERT_NE(b.get(), nullptr);
+            ASSERT_NE(d.get(), nullptr);
+            const std::size_t* m = b->dimensions();
+            for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
+                ASSERT_EQ(bool(as<bool>(b.get())->blocks[0].voxels[i]), at<double>(d.get(), i) != 0.0) << i;
+        }
+}
+
+TEST(AxisResample, RefusesWhatItCannotResample)
+{
+    ForeignDataset foreign;
+    EXPECT_EQ(resampleAlongAxis(&foreign, 0, 4), nullptr);
+    EXPECT_EQ(resampleAlongAxis(nullptr, 0, 4), nullptr);
+    Held s(volume<float>(2, 2, 2));
+    EXPECT_EQ(resampleAlongAxis(s.get(), 3, 4), nullptr);
+    EXPECT_EQ(resampleAlongAxis(s.get(), 0, 0), nullptr);
+    EXPECT_EQ(resampleAlongAxis(s.get(), 0, -2), nullptr);
+    Held empty(new vorl::TImageDataset<float, 3>());
+    EXPECT_EQ(resampleAlongAxis(empty.get(), 0, 4), nullptr);
+}
