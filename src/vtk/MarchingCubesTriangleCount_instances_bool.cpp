@@ -1,0 +1,3 @@
+#include "vtk/MarchingCubesTriangleCountKernels.h"
+
+QV_TRIANGLE_COUNT_INSTANCE(bool)
