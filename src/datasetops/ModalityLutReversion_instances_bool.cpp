@@ -1,0 +1,3 @@
+#include "datasetops/ModalityLutReversionKernels.h"
+
+VORL_REVERSION_INSTANCES_FROM(bool)

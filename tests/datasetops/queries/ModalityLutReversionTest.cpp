@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "datasetops/ModalityLutReversion.h"
+#include "datasetops/TypedDispatch.h"
+#include "VolumeFixtures.h"
+
+using namespace opsfixture;
+using ImageDatasetOps::revertModalityLut;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A loaded dataset of type C whose values came from stored values of type
+// `original` through slope and intercept.
+template <typename C>
+vorl::TImageDataset<C, 3>* loaded(const std::vector<double>& values, vorl::TypeID original, double slope,
+                                  double intercept)
+{
+    auto* d = volume<C>(values.size(), 1, 1);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        put<C>(d, i, static_cast<C>(values[i]));
+    d->setOriginalTypeId(original);
+    d->originalModalityLut.set(slope, intercept);
+    return d;
+}
+
+template <typename O>
+std::vector<double> valuesOf(const vorl::ImageDataset* d)
+{
+    std::vector<double> v;
+    for (std::size_t i = 0; i < d->dimensions()[0]; ++i)
+        v.push_back(double(at<O>(d, i)));
+    return v;
+}
+
+}  // namespace
+
+template <typename T>
+class ReversionTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(ReversionTyped, AllVoxelTypes);
+
+// Every (current, original) pair: type, header and values of the result.
+TYPED_TEST(ReversionTyped, EveryOriginalTypeFromThisCurrentType)
+{
+    using C = TypeParam;
+    for (int original = 1; original <= 11; ++original) {
+        Held source(loaded<C>({0, 1, 1, 0, 1}, vorl::TypeID(original), 1.0, 0.0));
+        source->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(3, 4, 5, 0));
+        Held result(revertModalityLut(source.get()));
+        ASSERT_NE(result.get(), nullptr) << original;
+        EXPECT_EQ(result->type_id(), original);
+        EXPECT_EQ(result->original_type_id(), original);  // none recorded
+        EXPECT_EQ(result->GetRefCount(), 1);
+        EXPECT_EQ(result->dimensions()[0], 5u);
+        EXPECT_TRUE(result->worldEmbedding == source->worldEmbedding);
+        EXPECT_TRUE(result->modalityLut.isValid());
+        EXPECT_EQ(result->modalityLut.getSlope(), 1.0);
+        EXPECT_TRUE(result->originalModalityLut.isValid());
+        ImageDatasetOps::visitVoxelType(original, [&](auto tag) {
+            using O = typename decltype(tag)::type;
+            EXPECT_EQ(valuesOf<O>(result.get()), (std::vector<double>{0, 1, 1, 0, 1})) << original;
+        });
+        // The source keeps its type, values and tables.
+        EXPECT_EQ(source->type_id(), vorl::typeIdOf<C>);
+        EXPECT_EQ(source->original_type_id(), original);
+        EXPECT_EQ(double(at<C>(source.get(), 1)), 1.0);
+    }
+}
+
+TEST(ModalityLutReversion, UnmapsAndRoundsHalvesDown)
+{
+    // int16 without a recorded original type stays int16.
+    Held plain(loaded<std::int16_t>({-1024, 0, 976}, vorl::TYPE_NONE, 1.0, -1024.0));
+    Held r(revertModalityLut(plain.get()));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_EQ(r->type_id(), vorl::TYPE_INT16);
+    EXPECT_EQ(valuesOf<std::int16_t>(r.get()), (std::vector<double>{0, 1024, 2000}));
+    EXPECT_EQ(r->modalityLut.getIntercept(), -1024.0);
+    EXPECT_EQ(r->originalModalityLut.getSlope(), 1.0);
+    EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.0);
+
+    Held halves(loaded<std::int32_t>({5, 7, -5, 6}, vorl::TYPE_INT16, 2.0, 0.0));
+    r.reset(revertModalityLut(halves.get()));
+    EXPECT_EQ(valuesOf<std::int16_t>(r.get()), (std::vector<double>{2, 3, -3, 3}));
+
+    Held reals(loaded<double>({1.3, 2.5, kNaN, -kInf}, vorl::TYPE_FLOAT, 1.0, 0.0));
+    r.reset(revertModalityLut(reals.get()));
+    ASSERT_EQ(r->type_id(), vorl::TYPE_FLOAT);
+    EXPECT_EQ(at<float>(r.get(), 0), 1.0f);
+    EXPECT_EQ(at<float>(r.get(), 1), 2.0f);
+    EXPECT_TRUE(std::isnan(at<float>(r.get(), 2)));
+    EXPECT_EQ(at<float>(r.get(), 3), -std::numeric_limits<float>::infinity());
+
+    Held toBool(loaded<std::int8_t>({-1, 0, 3}, vorl::TYPE_BOOL, 1.0, 0.0));
+    r.reset(revertModalityLut(toBool.get()));
+    EXPECT_EQ(valuesOf<bool>(r.get()), (std::vector<double>{1, 0, 1}));
+}
+
+TEST(ModalityLutReversion, RangeComesFromTheSourceRange)
+{
+    Held source(loaded<std::int16_t>({10, 20, 30}, vorl::TYPE_UINT8, -2.0, 100.0));
+    source->setMinMaxValue(0.0, 40.0);  // cached, wider than the voxels
+    Held r(revertModalityLut(source.get()));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_EQ(valuesOf<std::uint8_t>(r.get()), (std::vector<double>{45, 40, 35}));
+    // max 40 -> 30, min 0 -> 50: a negative slope swaps the ends.
+    EXPECT_EQ(r->getMinValue(), 30.0);
+    EXPECT_EQ(r->getMaxValue(), 50.0);
+
+    vorl::TImageDataset<float, 3> empty;
+    empty.setOriginalTypeId(vorl::TYPE_INT16);
+    empty.originalModalityLut.set(1.0, 0.0);
+    r.reset(revertModalityLut(&empty));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_TRUE(r->isEmpty());
+    EXPECT_EQ(r->type_id(), vorl::TYPE_INT16);
+    // The marker (1, 0) mapped: max 0 -> 0, min 1 -> 1.
+    EXPECT_EQ(r->getMinValue(), 0.0);
+    EXPECT_EQ(r->getMaxValue(), 1.0);
+}
+
+TEST(ModalityLutReversion, IntegerTypesSaturate)
+{
+    // Values changed after loading fall outside the stored type; they must
+    // not wrap to far-off stored values.
+    Held source(loaded<std::int32_t>({70000, -70000, 5}, vorl::TYPE_INT16, 1.0, 0.0));
+    Held r(revertModalityLut(source.get()));
+    EXPECT_EQ(valuesOf<std::int16_t>(r.get()), (std::vector<double>{32767, -32768, 5}));
+    EXPECT_EQ(r->getMinValue(), -32768.0);
+    EXPECT_EQ(r->getMaxValue(), 32767.0);
+
+    Held negatives(loaded<std::int16_t>({-5, 300, 20}, vorl::TYPE_UINT8, 1.0, 0.0));
+    r.reset(revertModalityLut(negatives.get()));
+    EXPECT_EQ(valuesOf<std::uint8_t>(r.get()), (std::vector<double>{0, 255, 20}));
+
+    Held reals(loaded<double>({kNaN, kInf, -kInf, 1e30, -1e30}, vorl::TYPE_INT64, 1.0, 0.0));
+    r.reset(revertModalityLut(reals.get()));
+    using I64 = long long;
+    EXPECT_EQ(at<I64>(r.get(), 0), 0);
+    EXPECT_EQ(at<I64>(r.get(), 1), std::numeric_limits<I64>::max());
+    EXPECT_EQ(at<I64>(r.get(), 2), std::numeric_limits<I64>::lowest());
+    EXPECT_EQ(at<I64>(r.get(), 3), std::numeric_limits<I64>::max());
+    EXPECT_EQ(at<I64>(r.get(), 4), std::numeric_limits<I64>::lowest());
+
+    Held wide(loaded<double>({1e30, -1, 1e19}, vorl::TYPE_UINT64, 1.0, 0.0));
+    r.reset(revertModalityLut(wide.get()));
+    using U64 = unsigned long long;
+    EXPECT_EQ(at<U64>(r.get(), 0), std::numeric_limits<U64>::max());
+    EXPECT_EQ(at<U64>(r.get(), 1), 0u);
+    EXPECT_EQ(at<U64>(r.get(), 2), 10000000000000000000ull);
+}
+
+TEST(ModalityLutReversion, NullForUnknownTypesAndUninvertibleTables)
+{
+    ForeignDataset foreign;
+    EXPECT_EQ(revertModalityLut(&foreign), nullptr);
+    EXPECT_EQ(revertModalityLut(nullptr), nullptr);
+    {
+        Held rgb(loaded<std::uint8_t>({1}, vorl::TYPE_RGB8, 1.0, 0.0));
+        EXPECT_EQ(revertModalityLut(rgb.get()), nullptr);
+    }
+    const double tables[][2] = {{0.0, 0.0}, {kNaN, 0.0}, {kInf, 0.0}, {1.0, kNaN}, {-0.0, 5.0}};
+    for (const auto& t : tables) {
+        Held d(loaded<std::int16_t>({1, 2}, vorl::TYPE_UINT8, t[0], t[1]));
+        EXPECT_EQ(revertModalityLut(d.get()), nullptr) << t[0] << " " << t[1];
+    }
+}
