@@ -1,0 +1,147 @@
+// Interactive region growing and wave component extraction on a porous
+// int16 cube (256^3 by default; RG_BENCH_EDGE=512 for the memory check),
+// beside a memcpy of the volume's bytes in the same run.
+// bench/region_growing_vs_scipy.py builds the same volume with numpy and
+// times scipy.ndimage.label and skimage.segmentation.flood on it.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+#include "tools/RegionGrowingComponents.h"
+
+namespace {
+
+std::size_t edge()
+{
+    static const std::size_t e = [] {
+        const char* s = std::getenv("RG_BENCH_EDGE");
+        const long v = s ? std::atol(s) : 0;
+        return v > 8 ? std::size_t(v) : std::size_t(256);
+    }();
+    return e;
+}
+
+// Value 100 + (x + y + z) % 20 where (7x + 13y + 3z) % 16 != 0, else 0: one
+// voxel in sixteen is a hole, the rest lies in the threshold range.
+vorl::TImageDataset<std::int16_t, 3>& image()
+{
+    static auto* d = [] {
+        auto* v = new vorl::TImageDataset<std::int16_t, 3>();
+        const std::size_t n = edge();
+        const std::size_t e[3] = {n, n, n};
+        v->setDimensions(e);
+        auto& data = v->blocks[0].voxels;
+        for (std::size_t z = 0; z < n; ++z)
+            for (std::size_t y = 0; y < n; ++y)
+                for (std::size_t x = 0; x < n; ++x)
+                    data[x + n * (y + n * z)] =
+                        (x * 7 + y * 13 + z * 3) % 16 != 0 ? std::int16_t(100 + (x + y + z) % 20) : std::int16_t(0);
+        v->Register();
+        return v;
+    }();
+    return *d;
+}
+
+IRGAH::GrowingParameters parameters()
+{
+    IRGAH::GrowingParameters p;
+    const int c = int(edge() / 2);
+    p.seeds.push_back(vorl::DatasetCoordinates(c + 1, c, c, 0, 0));
+    p.homogeneity[0] = {90, 130};
+    return p;
+}
+
+void growAll(IRGA& a)
+{
+    while (!a.isFinished())
+        a.growWaves(1);
+}
+
+std::int64_t regionSize(const IRGA& a)
+{
+    std::int64_t n = 0;
+    for (std::int64_t c : a.getVoxelsPerWave())
+        n += c;
+    return n;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const auto& src = image().blocks[0].voxels;
+    std::vector<std::int16_t> dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Input preparation: padded copy, per-voxel state, wave and barrier datasets.
+void BM_RegionGrowingSetInput(benchmark::State& state)
+{
+    image();
+    for (auto _ : state) {
+        IRGA a(&image());
+        benchmark::DoNotOptimize(a.getWaveDataset());
+    }
+}
+BENCHMARK(BM_RegionGrowingSetInput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole growth wave by wave, as the worker runs it (input preparation
+// included).
+void BM_RegionGrowingFull(benchmark::State& state)
+{
+    image();
+    std::int64_t region = 0;
+    int waves = 0;
+    for (auto _ : state) {
+        IRGA a(&image());
+        a.setParameters(parameters());
+        growAll(a);
+        region = regionSize(a);
+        waves = a.getMaxWave();
+    }
+    state.counters["region"] = double(region);
+    state.counters["waves"] = waves;
+}
+BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// One run alone, for a peak-memory measurement under /usr/bin/time -v.
+BENCHMARK(BM_RegionGrowingFull)->Name("BM_RegionGrowingOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Going back to the middle wave and growing again: the undo path.
+void BM_RegionGrowingBackAndForth(benchmark::State& state)
+{
+    IRGA a(&image());
+    a.setParameters(parameters());
+    growAll(a);
+    const std::uint16_t middle = std::uint16_t(a.getMaxWave() / 2);
+    for (auto _ : state) {
+        a.setStateByWave(middle);
+        growAll(a);
+    }
+}
+BENCHMARK(BM_RegionGrowingBackAndForth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_ComponentExtraction(benchmark::State& state)
+{
+    static IRGA* grown = [] {
+        auto* a = new IRGA(&image());
+        a->setParameters(parameters());
+        growAll(*a);
+        return a;
+    }();
+    IRGAH::ComponentHandler h;
+    for (auto _ : state)
+        h.extractComponents(grown->getWaveDataset(), grown->getMaxWave());
+    state.counters["components"] = h.getHighestComponent();
+    state.counters["waves"] = grown->getMaxWave();
+}
+BENCHMARK(BM_ComponentExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QMetaType>
+
+#include "core/DatasetCoordinates.h"
+
+namespace vorl {
+class ImageDataset;
+template <typename T, std::size_t N>
+class TImageDataset;
+}
+
+class IRGA;
+
+// Interactive region growing: a region grows from a seed in order of
+// geodesic distance, cut into distance shells (waves), with an exact undo
+// history and barriers on wave fronts.
+namespace IRGAH {
+
+enum HomogeneityCriterion : int {
+    Threshold = 0,      // lower <= value(neighbour) <= upper
+    ValueDistance = 1,  // |value(voxel) - value(neighbour)| <= lower
+};
+
+struct Homogeneity {
+    double lower = 0.0;
+    double upper = 0.0;
+};
+
+struct GrowingParameters {
+    int criterion = Threshold;
+    // Input coordinates; only the first seed starts a growth.
+    std::vector<vorl::DatasetCoordinates> seeds;
+    // Test parameters per wave; a missing wave looked up reads as (0, 0).
+    std::map<std::uint16_t, Homogeneity> homogeneity;
+
+    // Drops the entries of `wave` and every later wave, then stores `value`.
+    void setHomogeneity(std::uint16_t wave, Homogeneity value);
+};
+
+// One of the 26 neighbour steps, with its index offsets in the padded grid
+// (one voxel of border on every side) and in the input grid.
+struct NeighbourOffset {
+    int dx = 0, dy = 0, dz = 0;
+    std::int64_t paddedOffset = 0;
+    std::int64_t inputOffset = 0;
+    double length = 0.0;  // physical step length from the voxel spacing
+};
+
+// A barrier on one connected piece of a wave front. Voxels are padded indices.
+struct Barrier {
+    std::int32_t kind = 1;
+    std::vector<std::uint64_t> voxels;
+    std::uint16_t id = 0;
+    std::uint64_t firstStep = 0;  // history position of its first popped voxel, 0 = none
+    std::uint16_t wave = 0;
+};
+
+struct WaveState {
+    vorl::TImageDataset<std::uint16_t, 3>* waveDataset = nullptr;  // 0 never reached
+    std::uint16_t currentWave = 0;
+    std::uint16_t maxWave = 0;                 // largest number assigned since the last reset
+    std::vector<std::int64_t> voxelsPerWave;   // index = wave number
+};
+
+// The typed part of the growth: the input copied with a one-voxel border of
+// 0 (bool read as 0/1 bytes) and the pop that reads it in its own type.
+class PaddedVolume {
+public:
+    virtual ~PaddedVolume();
+    virtual bool growStep(IRGA& algorithm, int criterion) = 0;
+};
+
+// A padded copy of any input of TypeID 1 to 11; null for anything else.
+std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input);
+template <typename T>
+std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input);
+
+// Append-only byte stack in fixed chunks, so that a long history neither
+// copies itself on growth nor doubles its footprint.
+class ByteStack {
+public:
+    void push(std::uint8_t b)
+    {
+        if ((count & chunkMask) == 0 && (count >> chunkBits) == chunks.size())
+            chunks.emplace_back(new std::uint8_t[std::size_t(1) << chunkBits]);
+        chunks[count >> chunkBits][count & chunkMask] = b;
+        ++count;
+    }
+    std::uint8_t pop()
+    {
+        --count;
+        const std::uint8_t b = chunks[count >> chunkBits][count & chunkMask];
+        // Keep one spare chunk to avoid thrashing at a boundary.
+        if ((count >> chunkBits) + 2 < chunks.size())
+            chunks.pop_back();
+        return b;
+    }
+    std::size_t size() const { return count; }
+    void clear()
+    {
+        chunks.clear();
+        count = 0;
+    }
+
+private:
+    static constexpr unsigned chunkBits = 22;
+    static constexpr std::size_t chunkMask = (std::size_t(1) << chunkBits) - 1;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
+    std::size_t count = 0;
+};
+
+}  // namespace IRGAH
+
+Q_DECLARE_METATYPE(IRGAH::HomogeneityCriterion)
+
+// The interactive region growing algorithm. Single-threaded; the caller
+// serialises access. Voxels passed in are input coordinates (x, y, z in
+// components 0 to 2).
+//
+// Per padded voxel it keeps a cost (double) and one state byte: the
+// predecessor as a neighbour direction, the queued, border and barrier bits.
+// The history keeps per pop only the voxel and the changes to its neighbours
+// as one or two bytes each: everything else (new costs, old costs) follows
+// exactly from the popped voxels' costs, which never change while popped.
+class IRGA {
+public:
+    static constexpr std::uint16_t barrierIdBase = 3;
+
+    explicit IRGA(const vorl::ImageDataset* input = nullptr);
+    ~IRGA();
+    IRGA(const IRGA&) = delete;
+    IRGA& operator=(const IRGA&) = delete;
+
+    void setInputDataset(const vorl::ImageDataset* input);
+    void clear();
+
+    void setParameters(IRGAH::GrowingParameters p);
+    IRGAH::GrowingParameters getParameters() const { return parameters; }
+
+    bool isFinished() const;
+    void growWaves(std::uint16_t count);
+    bool growStep();
+    void rollBack(std::uint64_t count);
+    void setStateByWave(std::uint16_t wave);
+
+    // The new barrier, or null when the voxel carries no wave number or no
+    // barrier id is left.
+    IRGAH::Barrier* addBarrier(const vorl::DatasetCoordinates& voxel);
+    void removeBarrier(IRGAH::Barrier* barrier);
+    IRGAH::Barrier* findBarrier(const vorl::DatasetCoordinates& voxel) const;
+    std::uint16_t getHighestBarrierId() const;
+    const std::vector<IRGAH::Barrier*>& getBarriers() const { return barriers; }
+
+    std::uint16_t getMaxWave() const { return waveState.maxWave; }
+    std::uint16_t getCurrentWave() const { return waveState.currentWave; }
+    vorl::TImageDataset<std::uint16_t, 3>* getWaveDataset() const { return waveState.waveDataset; }
+    // 0 none, otherwise 3 + (id - 3) mod 253: a barrier's mark never reads
+    // as 0, 1 or 2, however many barriers there are.
+    vorl::TImageDataset<std::uint8_t, 3>* getBarrierDataset() const { return barrierDataset; }
+    const std::vector<std::int64_t>& getVoxelsPerWave() const { return waveState.voxelsPerWave; }
+
+    std::vector<int> regionMembership(const vorl::DatasetCoordinates& voxel) const;
+    void traceComponentEntry(std::int64_t x, std::int64_t y, std::int64_t z,
+                             const vorl::TImageDataset<std::uint16_t, 3>* components, std::int64_t out[3]) const;
+
+    // Inspection: applied history points, the position barrier edits roll
+    // back to, and per voxel the path cost (-1 unreached) and predecessor.
+    std::uint64_t getPosition() const { return position; }
+    std::uint64_t getValidPosition() const { return validPosition; }
+    bool getCost(const vorl::DatasetCoordinates& voxel, double& cost) const;
+    bool getPredecessor(const vorl::DatasetCoordinates& voxel, vorl::DatasetCoordinates& predecessor) const;
+    const std::vector<IRGAH::NeighbourOffset>& getNeighbours() const { return neighbours; }
+    double getMaxStepLength() const { return maxStepLength; }
+
+    // State byte layout.
+    static constexpr std::uint8_t predMask = 0x1f;
+    static constexpr std::uint8_t predSelf = 26;
+    static constexpr std::uint8_t predNone = 31;
+    static constexpr std::uint8_t queuedBit = 0x20;
+    static constexpr std::uint8_t borderBit = 0x40;
+    static constexpr std::uint8_t barrierBit = 0x80;
+    // Change records: header byte (kind << 5 | neighbour), preceded by the
+    // old predecessor for kinds 1 and 2; each pop ends with its change count.
+    enum ChangeKind : std::uint8_t { Reached = 0, Shortened = 1, Blocked = 2 };
+
+private:
+    template <typename S, int Criterion>
+    friend bool growStepTyped(IRGA& a, const S* padded);
+
+    struct HeapEntry {
+        double cost;
+        std::uint32_t voxel;
+    };
+
+    bool insideInput(const vorl::DatasetCoordinates& v) const;
+    std::uint64_t paddedIndex(const vorl::DatasetCoordinates& v) const;
+    std::uint64_t inputIndexOfPadded(std::uint64_t p) const;
+    std::uint16_t waveOfPadded(std::uint64_t p) const;
+    void label(std::uint64_t inputIndex, std::uint16_t wave);
+    void push(double cost, std::uint32_t voxel);
+    bool popMin(std::uint32_t& voxel);
+    void enqueue(std::uint32_t voxel);
+    bool startGrowth();
+    void undoLastPoint();
+    std::uint8_t markOf(std::uint16_t id) const;
+    void setMark(std::uint64_t p, std::uint8_t mark);
+    void releaseDatasets();
+    const IRGAH::Homogeneity& homogeneityForWave(std::uint16_t wave);
+
+    IRGAH::GrowingParameters parameters;
+    int activeCriterion = IRGAH::Threshold;
+    const IRGAH::Homogeneity* cachedHomogeneity = nullptr;  // entry of cachedWave in the map
+    std::uint16_t cachedWave = 0;
+    const vorl::ImageDataset* input = nullptr;
+    std::unique_ptr<IRGAH::PaddedVolume> paddedVolume;
+    vorl::TImageDataset<std::uint8_t, 3>* barrierDataset = nullptr;
+    std::vector<std::uint32_t> history;  // padded index per applied pop
+    IRGAH::ByteStack changes;
+    std::uint64_t position = 0;
+    std::uint64_t validPosition = 0;
+    std::vector<HeapEntry> heap;  // lazy 4-ary min-heap; stale entries are skipped
+    std::uint64_t queuedCount = 0;
+    std::vector<double> cost;
+    std::vector<std::uint8_t> state;
+    std::vector<IRGAH::Barrier*> barriers;
+    std::set<std::uint16_t> usedBarrierIds;
+    IRGAH::WaveState waveState;
+    std::uint64_t startVoxel = 0;  // padded index the growth was started from, 0 none
+    std::uint64_t dims[3] = {0, 0, 0};
+    std::uint64_t paddedSizes[3] = {0, 0, 0};
+    double maxStepLength = 0.0;
+    double waveWidth = 0.0;
+    std::vector<IRGAH::NeighbourOffset> neighbours;
+};

@@ -1,0 +1,220 @@
+#pragma once
+
+// The typed growth step of the interactive region growing; included only by
+// the per-type instance files.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "dataset/TImageDataset.h"
+#include "datasetops/VoxelAccess.h"
+#include "tools/RegionGrowing.h"
+
+namespace IRGAH::detail {
+
+// Bool inputs are padded as bytes of 0 and 1.
+template <typename T>
+using Stored = std::conditional_t<std::is_same<T, bool>::value, std::uint8_t, T>;
+
+// [lower, upper] as the closed range of S it selects; false when it selects
+// nothing. Exact for every integer type, 64-bit ones included.
+template <typename S>
+bool integerBounds(double lower, double upper, S& lo, S& hi)
+{
+    using L = std::numeric_limits<S>;
+    const double top = std::ldexp(1.0, L::digits);  // max + 1, exact
+    const double bottom = double(L::min());          // exact
+    if (std::isnan(lower) || std::isnan(upper) || lower > upper)
+        return false;
+    if (lower <= bottom) {
+        lo = L::min();
+    } else {
+        const double c = std::ceil(lower);
+        if (c >= top)
+            return false;
+        lo = S(c);
+    }
+    if (upper >= top) {
+        hi = L::max();
+    } else {
+        const double f = std::floor(upper);
+        if (f < bottom)
+            return false;
+        hi = S(f);
+    }
+    return lo <= hi;
+}
+
+template <typename S, bool = std::is_floating_point<S>::value>
+struct ThresholdTest {
+    double lo, hi;
+    ThresholdTest(double lower, double upper) : lo(lower), hi(upper) {}
+    // NaN voxels fail.
+    bool operator()(S, S n) const { return lo <= double(n) && double(n) <= hi; }
+};
+
+template <typename S>
+struct ThresholdTest<S, false> {
+    S lo = std::numeric_limits<S>::max(), hi = std::numeric_limits<S>::min();
+    ThresholdTest(double lower, double upper)
+    {
+        if (!integerBounds(lower, upper, lo, hi)) {
+            lo = std::numeric_limits<S>::max();
+            hi = std::numeric_limits<S>::min();
+        }
+    }
+    bool operator()(S, S n) const { return lo <= n && n <= hi; }
+};
+
+template <typename S, bool = std::is_floating_point<S>::value>
+struct DistanceTest {
+    double limit;
+    DistanceTest(double lower, double) : limit(lower) {}
+    bool operator()(S a, S b) const { return std::fabs(double(a) - double(b)) <= limit; }
+};
+
+// The difference of two integers of any width, as an unsigned 64-bit
+// magnitude: exact, also for 64-bit values of opposite signs.
+template <typename S>
+struct DistanceTest<S, false> {
+    std::uint64_t limit = 0;
+    bool any = false;
+    DistanceTest(double lower, double)
+    {
+        if (std::isnan(lower) || lower < 0.0)
+            return;
+        any = true;
+        limit = lower >= std::ldexp(1.0, 64) ? std::numeric_limits<std::uint64_t>::max()
+                                             : std::uint64_t(std::floor(lower));
+    }
+    bool operator()(S a, S b) const
+    {
+        const std::uint64_t d = a >= b ? std::uint64_t(a) - std::uint64_t(b) : std::uint64_t(b) - std::uint64_t(a);
+        return any && d <= limit;
+    }
+};
+
+}  // namespace IRGAH::detail
+
+// One pop; see IRGA::growStep. S is the stored voxel type of the padded copy.
+template <typename S, int Criterion>
+bool growStepTyped(IRGA& a, const S* padded)
+{
+    std::uint32_t v;
+    if (!a.popMin(v))
+        return false;
+    const std::uint64_t vin = a.inputIndexOfPadded(v);
+    std::uint16_t* waves = a.waveState.waveDataset->blocks.front().voxels.data();
+    const std::uint16_t wave = waves[vin];
+    a.waveState.currentWave = wave;
+    if (a.waveState.maxWave < wave)
+        a.waveState.maxWave = wave;
+    ++a.position;
+    a.history.push_back(v);
+    if (a.state[v] & IRGA::barrierBit) {
+        // Recorded, but a barrier voxel does not grow further.
+        a.changes.push(0);
+        return true;
+    }
+    const IRGAH::Homogeneity h = a.homogeneityForWave(wave);
+    using Test = std::conditional_t<Criterion == IRGAH::ValueDistance, IRGAH::detail::DistanceTest<S>,
+                                    IRGAH::detail::ThresholdTest<S>>;
+    const Test accepts(h.lower, h.upper);
+    const double c = a.cost[v];
+    const S value = padded[v];
+    const double waveWidth = a.waveWidth;
+    std::uint8_t* state = a.state.data();
+    double* cost = a.cost.data();
+    unsigned recorded = 0;
+    for (unsigned d = 0; d < 26; ++d) {
+        const IRGAH::NeighbourOffset& off = a.neighbours[d];
+        const std::uint64_t n = std::uint64_t(std::int64_t(v) + off.paddedOffset);
+        const std::uint8_t s = state[n];
+        if ((s & IRGA::borderBit) || !accepts(value, padded[n]))
+            continue;
+        const std::uint8_t pred = s & IRGA::predMask;
+        const std::uint8_t back = std::uint8_t(25 - d);  // direction from n back to v
+        if (pred == IRGA::predNone) {
+            if (s & IRGA::barrierBit)
+                continue;
+            const double nc = c + off.length;
+            const double q = nc / waveWidth;
+            // Wave numbers are 16-bit: past the last one the growth ends.
+            if (!(q < 65535.0))
+                continue;
+            a.changes.push(std::uint8_t((IRGA::Reached << 5) | d));
+            state[n] = std::uint8_t((s & ~IRGA::predMask) | back | IRGA::queuedBit);
+            ++a.queuedCount;
+            cost[n] = nc;
+            a.push(nc, std::uint32_t(n));
+            a.label(std::uint64_t(std::int64_t(vin) + off.inputOffset), std::uint16_t(std::uint16_t(q) + 1));
+            ++recorded;
+        } else if (!(s & IRGA::barrierBit)) {
+            const double nc = c + off.length;
+            // Popped voxels keep their cost: the undo of shorter paths
+            // recomputes old costs from them.
+            if ((s & IRGA::queuedBit) && nc < cost[n]) {
+                a.changes.push(pred);
+                a.changes.push(std::uint8_t((IRGA::Shortened << 5) | d));
+                state[n] = std::uint8_t((s & ~IRGA::predMask) | back);
+                cost[n] = nc;
+                a.push(nc, std::uint32_t(n));
+                ++recorded;
+            }
+        } else {
+            a.changes.push(pred);
+            a.changes.push(std::uint8_t((IRGA::Blocked << 5) | d));
+            state[n] = std::uint8_t((s & ~IRGA::predMask) | IRGA::predNone);
+            ++recorded;
+        }
+    }
+    a.changes.push(std::uint8_t(recorded));
+    return true;
+}
+
+namespace IRGAH {
+
+template <typename S>
+class TypedPaddedVolume : public PaddedVolume {
+public:
+    std::vector<S> data;
+    bool growStep(IRGA& a, int criterion) override
+    {
+        return criterion == ValueDistance ? growStepTyped<S, ValueDistance>(a, data.data())
+                                          : growStepTyped<S, Threshold>(a, data.data());
+    }
+};
+
+template <typename T>
+std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input)
+{
+    using S = detail::Stored<T>;
+    const std::size_t* d = input->dimensions();
+    const std::size_t nx = d[0], ny = d[1], nz = d[2];
+    const std::size_t px = nx + 2, py = ny + 2, pz = nz + 2;
+    auto result = std::make_unique<TypedPaddedVolume<S>>();
+    result->data.assign(px * py * pz, S(0));
+    if (input->isEmpty() || nx * ny * nz == 0)
+        return result;
+    S* out = result->data.data();
+    for (std::size_t z = 0; z < nz; ++z)
+        for (std::size_t y = 0; y < ny; ++y) {
+            S* row = out + ((z + 1) * py + (y + 1)) * px + 1;
+            const std::size_t first = (z * ny + y) * nx;
+            if constexpr (std::is_same<T, bool>::value) {
+                vorl::detail::readBits(ImageDatasetOps::detail::words(input), first, nx, row);
+            } else {
+                const T* src = ImageDatasetOps::detail::elements<T>(input) + first;
+                std::copy(src, src + nx, row);
+            }
+        }
+    return result;
+}
+
+}  // namespace IRGAH
+
+#define VORL_REGION_GROWING_INSTANCES(T) \
+    template std::unique_ptr<IRGAH::PaddedVolume> IRGAH::makePaddedVolumeTyped<T>(const vorl::ImageDataset*);
