@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""Runs bench_vtk_marching_cubes and prints, per 512^3 mask (a sphere and a
+noisy mask of many objects), our surface extraction time divided by that of
+VTK's vtkDiscreteMarchingCubes and of vtkDiscreteFlyingEdges3D, all measured
+in the same run on the same voxels (wall-clock time; Flying Edges uses every
+core, the others one).
+
+Usage (after a Release build, e.g. in build/mc-rel):
+    /usr/bin/python3 bench/marching_cubes_vs_vtk.py [--bench PATH] [--repetitions N]
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+MASKS = {0: "sphere", 1: "noisy"}
+OURS = "BM_OursBool"
+PEERS = {"vtkDiscreteMarchingCubes": "BM_Vtk<vtkDiscreteMarchingCubes>",
+         "vtkDiscreteFlyingEdges3D": "BM_Vtk<vtkDiscreteFlyingEdges3D>"}
+
+
+def find_bench(explicit):
+    if explicit:
+        return explicit
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    for build in ("build/mc-rel", "build/release"):
+        for sub in ("bin", "bench", ""):
+            path = os.path.join(root, build, sub, "bench_vtk_marching_cubes")
+            if os.access(path, os.X_OK):
+                return path
+    sys.exit("bench_vtk_marching_cubes not found; build it in Release or pass --bench")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bench")
+    parser.add_argument("--repetitions", type=int, default=3)
+    args = parser.parse_args()
+    bench = find_bench(args.bench)
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "mc.json")
+        subprocess.run([bench, "--benchmark_repetitions=%d" % args.repetitions,
+                        "--benchmark_out=" + out, "--benchmark_out_format=json"],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(out) as f:
+            runs = json.load(f)["benchmarks"]
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    best = {}
+    triangles = {}
+    for b in runs:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        full = b.get("run_name", b["name"])
+        if "/mask:" not in full:
+            continue  # the warm-up
+        name = full.split("/mask:")[0]
+        mask = int(full.split("/mask:")[1].split("/")[0])
+        t = b["real_time"] * scale[b["time_unit"]]
+        key = (name, mask)
+        best[key] = min(best.get(key, t), t)
+        triangles[key] = int(b.get("triangles", 0))
+    failed = False
+    for mask, label in MASKS.items():
+        ours = best.get((OURS, mask))
+        if ours is None:
+            sys.exit("no result for %s on the %s mask" % (OURS, label))
+        print("%s mask (512^3): ours %.1f ms, %d triangles" % (label, ours, triangles[(OURS, mask)]))
+        for peer, name in PEERS.items():
+            theirs = best.get((name, mask))
+            if theirs is None:
+                sys.exit("no result for %s on the %s mask" % (name, label))
+            # Flying Edges triangulates some ambiguous cubes its own way;
+            # marching cubes must agree with us exactly.
+            if peer == "vtkDiscreteMarchingCubes" and triangles[(name, mask)] != triangles[(OURS, mask)]:
+                print("  error: %s made %d triangles" % (peer, triangles[(name, mask)]))
+                failed = True
+            print("  %s %.1f ms (%d triangles)   ratio ours/%s = %.3f"
+                  % (peer, theirs, triangles[(name, mask)], peer, ours / theirs))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,521 @@
+#pragma once
+
+// The cube walk behind every kernel instance. Included only by the
+// per-value-type instance files: the walk is compiled once per value type,
+// while the mask type only chooses the (separately compiled) routine that
+// turns a mask slice into bit rows.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include <vtkCellArray.h>
+#include <vtkFloatArray.h>
+#include <vtkIdList.h>
+#include <vtkIdTypeArray.h>
+#include <vtkIncrementalPointLocator.h>
+#include <vtkPoints.h>
+
+#include "core/DatasetCoordinates.h"
+#include "dataset/ImageDataset.h"
+#include "datasetops/VoxelAccess.h"
+#include "datasetops/VoxelTypeList.h"
+#include "vtk/MarchingCubes.h"
+#include "vtk/MarchingCubesCaseTable.h"
+
+namespace krv::mc {
+
+// Fills the rows of one mask slice z as bit rows of `wordsPerRow` 64-bit
+// words: row y + 1, bit x + 1 is set when voxel (x, y, z) is non-zero. The
+// plane has (Y + 2) rows; the caller clears it, so rows 0 and Y + 1 and the
+// margin bits stay 0.
+using MaskPlaneReader = void (*)(const vorl::ImageDataset* mask, std::int64_t z, std::uint64_t* plane,
+                                 std::size_t wordsPerRow);
+
+template <typename M>
+void readMaskPlane(const vorl::ImageDataset* mask, std::int64_t z, std::uint64_t* plane,
+                   std::size_t wordsPerRow);
+
+// The filter members the kernel reads and replaces.
+struct FilterAccess {
+    static vorl::ImageDataset* mask(MarchingCubes& f) { return f.maskDataset; }
+    static vorl::ImageDataset* values(MarchingCubes& f) { return f.valueDataset; }
+    static const double* range(MarchingCubes& f) { return f.valueRange; }
+    static int slabCount(MarchingCubes& f) { return f.slabCount; }
+    static int relaxationSteps(MarchingCubes& f) { return f.relaxationSteps; }
+    static vtkPoints* runPoints(MarchingCubes& f) { return f.runPoints; }
+    static void resetLists(MarchingCubes& f)
+    {
+        f.CrossingPointIds = vtkSmartPointer<vtkIdList>::New();
+        f.NonCrossingPointIds = vtkSmartPointer<vtkIdList>::New();
+        f.BorderPointIds = vtkSmartPointer<vtkIdList>::New();
+    }
+    static vtkIdList* crossing(MarchingCubes& f) { return f.CrossingPointIds; }
+    static vtkIdList* nonCrossing(MarchingCubes& f) { return f.NonCrossingPointIds; }
+    static vtkIdList* border(MarchingCubes& f) { return f.BorderPointIds; }
+};
+
+// Value voxels of type V, read in V and converted to double as the edge rule
+// wants them.
+template <typename V>
+struct ValueVoxels {
+    const V* data = nullptr;
+    static double toDouble(V v) { return static_cast<double>(v); }
+    V at(std::int64_t index) const { return data[index]; }
+    void bind(const vorl::ImageDataset* d) { data = ImageDatasetOps::detail::elements<V>(d); }
+    bool present() const { return data != nullptr; }
+};
+template <>
+struct ValueVoxels<bool> {
+    const ImageDatasetOps::detail::BitWord* words = nullptr;
+    static double toDouble(bool v) { return v ? 1.0 : 0.0; }
+    bool at(std::int64_t index) const
+    {
+        return ImageDatasetOps::detail::bitAt(words, static_cast<std::size_t>(index));
+    }
+    void bind(const vorl::ImageDataset* d) { words = ImageDatasetOps::detail::words(d); }
+    bool present() const { return words != nullptr; }
+};
+// Unsigned 64-bit values convert through their signed bit pattern, lifted by
+// 2^64 when the top bit is set.
+template <>
+inline double ValueVoxels<unsigned long long>::toDouble(unsigned long long v)
+{
+    const double d = static_cast<double>(static_cast<long long>(v));
+    return (v >> 63) != 0 ? d + 18446744073709551616.0 : d;
+}
+
+// Shared constants of the walk: for each cube edge its axis and the offset
+// of its first corner (edges run from the lower to the higher coordinate).
+struct EdgeInfo {
+    int axis;
+    int dx, dy, dz;
+};
+constexpr EdgeInfo kEdges[12] = {
+    {0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 1},
+    {0, 0, 1, 1}, {1, 0, 0, 1}, {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 0, 1, 0}, {2, 1, 1, 0},
+};
+
+enum PointKind { Crossing = 0, NonCrossing = 1, Border = 2 };
+
+// Append-only id store in fixed blocks: growing never moves what is stored,
+// and the ids are copied once, into their final array.
+class IdBlocks {
+public:
+    void push(vtkIdType id)
+    {
+        if (used == kBlock) {
+            blocks.emplace_back(new vtkIdType[kBlock]);
+            used = 0;
+        }
+        blocks.back()[used++] = id;
+    }
+    std::size_t size() const { return blocks.empty() ? 0 : (blocks.size() - 1) * kBlock + used; }
+    void copyTo(vtkIdType* out) const
+    {
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const std::size_t n = b + 1 < blocks.size() ? kBlock : used;
+            std::memcpy(out, blocks[b].get(), n * sizeof(vtkIdType));
+            out += n;
+        }
+    }
+    template <typename F>
+    void forEach(F f) const
+    {
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const std::size_t n = b + 1 < blocks.size() ? kBlock : used;
+            for (std::size_t i = 0; i < n; ++i)
+                f(blocks[b][i]);
+        }
+    }
+    void clear()
+    {
+        blocks.clear();
+        used = kBlock;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(1) << 16;
+    std::vector<std::unique_ptr<vtkIdType[]>> blocks;
+    std::size_t used = kBlock;
+};
+
+template <typename V>
+class SurfaceWalk {
+public:
+    SurfaceWalk(MarchingCubes& filter, MaskPlaneReader reader, vtkIncrementalPointLocator* locator,
+                vtkCellArray* cells)
+        : filter(filter), readPlane(reader), locator(locator), cells(cells)
+    {
+    }
+
+    void run(vtkDataArray* gradients, vtkDataArray* normals);
+
+private:
+    bool prepare();
+    void loadPlane(std::int64_t z, std::uint64_t* plane);
+    void walkRow(std::int64_t y, std::int64_t z, const std::uint64_t* bottom, const std::uint64_t* top);
+    void emitCube(std::int64_t x, std::int64_t y, std::int64_t z, int cubeCase);
+    vtkIdType edgePoint(int edge, std::int64_t x, std::int64_t y, std::int64_t z);
+    vtkIdType newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis);
+    bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
+    {
+        return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
+    }
+    bool inValues(std::int64_t i, std::int64_t j, std::int64_t k) const
+    {
+        const std::int64_t a = i - ox, b = j - oy, c = k - oz;
+        return a >= 0 && a < vx && b >= 0 && b < vy && c >= 0 && c < vz;
+    }
+    std::int64_t valueIndex(std::int64_t i, std::int64_t j, std::int64_t k) const
+    {
+        return (i - ox) + vx * ((j - oy) + vy * (k - oz));
+    }
+    void flushTriangles();
+
+    MarchingCubes& filter;
+    MaskPlaneReader readPlane;
+    vtkIncrementalPointLocator* locator;
+    vtkCellArray* cells;
+
+    const vorl::ImageDataset* mask = nullptr;
+    ValueVoxels<V> values;
+    std::int64_t X = 0, Y = 0, Z = 0;
+    std::int64_t vx = 0, vy = 0, vz = 0;
+    std::int64_t ox = 0, oy = 0, oz = 0;
+    double lower = 0.5, upper = 1.5;
+
+    std::size_t wordsPerRow = 0;
+    std::int64_t px = 0;  // cache row length: X + 2
+    // Edge caches: point ids of x and y edges on two planes (by plane
+    // parity) and of the z edges of the current slab. An entry is current
+    // when its id is not below the point count at the start of the slab
+    // that first could have made it, so the caches are never cleared.
+    std::vector<vtkIdType> xEdges[2], yEdges[2], zEdges;
+    vtkIdType planeStart[2] = {0, 0};
+    vtkIdType slabStart = 0;
+
+    vtkFloatArray* directPoints = nullptr;
+    vtkIdType pointCount = 0;
+    vtkIdList* lists[3] = {nullptr, nullptr, nullptr};
+    IdBlocks listIds[3];
+    IdBlocks connectivity;
+};
+
+template <typename V>
+bool SurfaceWalk<V>::prepare()
+{
+    mask = FilterAccess::mask(filter);
+    const vorl::ImageDataset* valueSet = FilterAccess::values(filter);
+    const std::size_t* md = mask->dimensions();
+    const std::size_t* vd = valueSet->dimensions();
+    // The walk indexes with signed 64-bit arithmetic on (extent + 2)^2 caches;
+    // grids beyond 32-bit coordinates are not walked.
+    constexpr std::size_t limit = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 2;
+    if (md[0] > limit || md[1] > limit || md[2] > limit)
+        return false;
+    X = static_cast<std::int64_t>(md[0]);
+    Y = static_cast<std::int64_t>(md[1]);
+    Z = static_cast<std::int64_t>(md[2]);
+    if (mask->isEmpty())
+        X = Y = Z = 0;
+    values.bind(valueSet);
+    if (values.present()) {
+        vx = static_cast<std::int64_t>(vd[0] > limit ? limit : vd[0]);
+        vy = static_cast<std::int64_t>(vd[1] > limit ? limit : vd[1]);
+        vz = static_cast<std::int64_t>(vd[2] > limit ? limit : vd[2]);
+    }
+    const double* r = FilterAccess::range(filter);
+    lower = r[0];
+    upper = r[1];
+    return true;
+}
+
+template <typename V>
+void SurfaceWalk<V>::run(vtkDataArray* gradients, vtkDataArray* normals)
+{
+    if (FilterAccess::values(filter) == nullptr || FilterAccess::mask(filter) == nullptr)
+        return;
+    const bool walkable = prepare();
+    if (FilterAccess::values(filter) != FilterAccess::mask(filter)) {
+        const vorl::DatasetCoordinates o = mask->worldEmbedding.worldToVoxel(
+            FilterAccess::values(filter)->worldEmbedding.getDatasetOrigin());
+        ox = o[0];
+        oy = o[1];
+        oz = o[2];
+    }
+    if (gradients != nullptr || normals != nullptr)
+        std::cerr << "Computation of Gradients and Normals currently not supported : " << __FILE__ << ":"
+                  << __LINE__ << std::endl;
+    FilterAccess::resetLists(filter);
+    lists[Crossing] = FilterAccess::crossing(filter);
+    lists[NonCrossing] = FilterAccess::nonCrossing(filter);
+    lists[Border] = FilterAccess::border(filter);
+    if (!walkable)
+        return;
+
+    // Points that cannot coincide with another edge's point go straight into
+    // the container; the locator merges the rest. Without a known container
+    // every point goes through the locator.
+    if (vtkPoints* pts = FilterAccess::runPoints(filter)) {
+        directPoints = vtkFloatArray::FastDownCast(pts->GetData());
+        if (directPoints != nullptr)
+            pointCount = pts->GetNumberOfPoints();
+    }
+
+    wordsPerRow = static_cast<std::size_t>((X + 2 + 63) / 64);
+    px = X + 2;
+    const std::size_t planeWords = wordsPerRow * static_cast<std::size_t>(Y + 2);
+    const std::size_t cacheSize = static_cast<std::size_t>(px * (Y + 2));
+    std::vector<std::uint64_t> planes[2] = {std::vector<std::uint64_t>(planeWords, 0),
+                                            std::vector<std::uint64_t>(planeWords, 0)};
+    for (int p = 0; p < 2; ++p) {
+        xEdges[p].assign(cacheSize, -1);
+        yEdges[p].assign(cacheSize, -1);
+    }
+    zEdges.assign(cacheSize, -1);
+
+    // Summed in 64 bits: a huge relaxation step count must not overflow.
+    const std::int64_t denominator =
+        std::int64_t(FilterAccess::slabCount(filter)) + FilterAccess::relaxationSteps(filter) + 1;
+    // Slab l holds the cubes with lowest z = l - 1; its bottom plane is the
+    // top plane of the slab before.
+    int bottom = 0;  // index into planes of plane z = l - 1 (all zero for l = 0)
+    for (std::int64_t l = 0; l <= Z; ++l) {
+        if (filter.GetAbortExecute())
+            break;
+        filter.UpdateProgress(static_cast<double>(l) / static_cast<double>(denominator));
+        const std::int64_t z = l - 1;
+        const int top = 1 - bottom;
+        loadPlane(z + 1, planes[top].data());
+        // Plane z + 1 can first be reached by this slab, plane z by the last.
+        planeStart[(z + 2) & 1] = pointCount;
+        slabStart = pointCount;
+        for (std::int64_t y = -1; y < Y; ++y)
+            walkRow(y, z, planes[bottom].data(), planes[top].data());
+        bottom = top;
+    }
+    flushTriangles();
+}
+
+template <typename V>
+void SurfaceWalk<V>::loadPlane(std::int64_t z, std::uint64_t* plane)
+{
+    const std::size_t n = wordsPerRow * static_cast<std::size_t>(Y + 2);
+    std::memset(plane, 0, n * sizeof(std::uint64_t));
+    if (z >= 0 && z < Z && X > 0 && Y > 0)
+        readPlane(mask, z, plane, wordsPerRow);
+}
+
+template <typename V>
+void SurfaceWalk<V>::walkRow(std::int64_t y, std::int64_t z, const std::uint64_t* bottom,
+                             const std::uint64_t* top)
+{
+    const std::size_t w = wordsPerRow;
+    const std::uint64_t* r0 = bottom + static_cast<std::size_t>(y + 1) * w;  // corners 0, 1
+    const std::uint64_t* r1 = r0 + w;                                         // corners 3, 2
+    const std::uint64_t* r2 = top + static_cast<std::size_t>(y + 1) * w;     // corners 4, 5
+    const std::uint64_t* r3 = r2 + w;                                         // corners 7, 6
+    // Cube xi (lowest corner x = xi - 1) uses bit positions xi and xi + 1 of
+    // the four rows; it has triangles unless all eight bits agree.
+    std::uint64_t orNext = r0[0] | r1[0] | r2[0] | r3[0];
+    std::uint64_t andNext = r0[0] & r1[0] & r2[0] & r3[0];
+    for (std::size_t k = 0; k < w; ++k) {
+        const std::uint64_t o = orNext, a = andNext;
+        if (k + 1 < w) {
+            orNext = r0[k + 1] | r1[k + 1] | r2[k + 1] | r3[k + 1];
+            andNext = r0[k + 1] & r1[k + 1] & r2[k + 1] & r3[k + 1];
+        } else {
+            orNext = andNext = 0;
+        }
+        const std::uint64_t d = o ^ a;
+        const std::uint64_t dNext = orNext ^ andNext;
+        const std::uint64_t dShift = (d >> 1) | (dNext << 63);
+        const std::uint64_t aShift = (a >> 1) | (andNext << 63);
+        std::uint64_t active = d | dShift | (a ^ aShift);
+        while (active != 0) {
+            const int b = __builtin_ctzll(active);
+            active &= active - 1;
+            const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
+            if (xi > X)
+                break;
+            // Two bits (xi, xi + 1) of each row.
+            auto pair = [&](const std::uint64_t* r) -> int {
+                std::uint64_t v = r[k] >> b;
+                if (b == 63)
+                    v |= (k + 1 < w ? r[k + 1] : 0) << 1;
+                return static_cast<int>(v & 3u);
+            };
+            const int p0 = pair(r0), p1 = pair(r1), p2 = pair(r2), p3 = pair(r3);
+            const int cubeCase = p0 | ((p1 & 2) << 1) | ((p1 & 1) << 3) | (p2 << 4) | ((p3 & 2) << 5) |
+                                 ((p3 & 1) << 7);
+            if (cubeCase != 0 && cubeCase != 255)
+                emitCube(xi - 1, y, z, cubeCase);
+        }
+    }
+}
+
+template <typename V>
+void SurfaceWalk<V>::emitCube(std::int64_t x, std::int64_t y, std::int64_t z, int cubeCase)
+{
+    const std::int8_t* row = marchingCubesCases[cubeCase];
+    for (int t = 0; t < 5 && row[3 * t] >= 0; ++t) {
+        vtkIdType ids[3];
+        for (int k = 0; k < 3; ++k)
+            ids[k] = edgePoint(row[3 * t + k], x, y, z);
+        if (ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2])
+        {
+            connectivity.push(ids[0]);
+            connectivity.push(ids[1]);
+            connectivity.push(ids[2]);
+        }
+    }
+}
+
+template <typename V>
+vtkIdType SurfaceWalk<V>::edgePoint(int edge, std::int64_t x, std::int64_t y, std::int64_t z)
+{
+    const EdgeInfo& e = kEdges[edge];
+    const std::int64_t i = x + e.dx, j = y + e.dy, k = z + e.dz;
+    const std::size_t slot = static_cast<std::size_t>((j + 1) * px + (i + 1));
+    vtkIdType* cache;
+    vtkIdType current;
+    if (e.axis == 2) {
+        cache = &zEdges[slot];
+        current = slabStart;
+    } else {
+        const int parity = static_cast<int>((k + 1) & 1);
+        cache = e.axis == 0 ? &xEdges[parity][slot] : &yEdges[parity][slot];
+        current = planeStart[parity];
+    }
+    if (*cache >= current)
+        return *cache;
+    const vtkIdType id = newPoint(i, j, k, e.axis);
+    *cache = id;
+    return id;
+}
+
+template <typename V>
+vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis)
+{
+    const std::int64_t lowCorner[3] = {i, j, k};
+    std::int64_t highCorner[3] = {i, j, k};
+    ++highCorner[axis];
+    double t = 0.5;
+    bool swapped = false;
+    PointKind kind = Border;
+    const bool bothInGrid = inGrid(i, j, k) && inGrid(highCorner[0], highCorner[1], highCorner[2]);
+    // An edge end the value dataset does not hold is placed like an end
+    // outside the grid rather than read out of bounds.
+    if (bothInGrid && values.present() && inValues(i, j, k) &&
+        inValues(highCorner[0], highCorner[1], highCorner[2])) {
+        V va = values.at(valueIndex(i, j, k));
+        V vb = values.at(valueIndex(highCorner[0], highCorner[1], highCorner[2]));
+        if (va > vb) {
+            std::swap(va, vb);
+            swapped = true;
+        }
+        const double a = ValueVoxels<V>::toDouble(va), b = ValueVoxels<V>::toDouble(vb);
+        t = MarchingCubes::edgeInterpolation(a, b, lower, upper);
+        kind = ((a > lower && b < upper) || b < lower || a > upper) ? NonCrossing : Crossing;
+        if (t == 0.0 || t == 1.0)
+            t = (t + 0.05) * 0.95;
+    }
+    const double pa = static_cast<double>(swapped ? highCorner[axis] : lowCorner[axis]);
+    const double pb = static_cast<double>(swapped ? lowCorner[axis] : highCorner[axis]);
+    double p[3] = {static_cast<double>(i), static_cast<double>(j), static_cast<double>(k)};
+    p[axis] = (1.0 - t) * pa + t * pb;
+
+    // Stored points are single precision: a point off both corners in float
+    // can only coincide with points of its own edge, which the caches
+    // already share. One that rounds onto a corner may meet points of other
+    // edges there and is merged through the locator.
+    const float f[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+    const bool offCorners = f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
+    vtkIdType id;
+    if (directPoints != nullptr && offCorners) {
+        id = directPoints->InsertNextTypedTuple(f);
+        pointCount = id + 1;
+    } else {
+        const double q[3] = {f[0], f[1], f[2]};
+        if (locator->InsertUniquePoint(directPoints != nullptr ? q : p, id) == 0)
+            return id;
+        if (id + 1 > pointCount)
+            pointCount = id + 1;
+    }
+    listIds[kind].push(id);
+    return id;
+}
+
+template <typename V>
+void SurfaceWalk<V>::flushTriangles()
+{
+    for (int k = 0; k < 3; ++k) {
+        const vtkIdType n = static_cast<vtkIdType>(listIds[k].size());
+        if (n > 0) {
+            const vtkIdType start = lists[k]->GetNumberOfIds();
+            lists[k]->SetNumberOfIds(start + n);
+            listIds[k].copyTo(lists[k]->GetPointer(start));
+        }
+        listIds[k].clear();
+    }
+    const vtkIdType count = static_cast<vtkIdType>(connectivity.size() / 3);
+    if (count == 0)
+        return;
+    if (cells->GetNumberOfCells() == 0) {
+        vtkNew<vtkIdTypeArray> offsets;
+        offsets->SetNumberOfValues(count + 1);
+        vtkIdType* o = offsets->GetPointer(0);
+        for (vtkIdType c = 0; c <= count; ++c)
+            o[c] = 3 * c;
+        vtkNew<vtkIdTypeArray> conn;
+        conn->SetNumberOfValues(3 * count);
+        connectivity.copyTo(conn->GetPointer(0));
+        cells->SetData(offsets, conn);
+    } else {
+        vtkIdType tri[3];
+        int k = 0;
+        connectivity.forEach([&](vtkIdType id) {
+            tri[k++] = id;
+            if (k == 3) {
+                cells->InsertNextCell(3, tri);
+                k = 0;
+            }
+        });
+    }
+    connectivity.clear();
+}
+
+template <typename V>
+void walkSurface(MarchingCubes& filter, MaskPlaneReader reader, vtkIncrementalPointLocator* locator,
+                 vtkDataArray* gradients, vtkDataArray* normals, vtkCellArray* cells)
+{
+    SurfaceWalk<V> walk(filter, reader, locator, cells);
+    walk.run(gradients, normals);
+}
+
+}  // namespace krv::mc
+
+namespace krv {
+
+template <typename TValue, typename TMask>
+void marchingCubesKernel(MarchingCubes& filter, vtkIncrementalPointLocator* locator, void* /*reserved*/,
+                         vtkDataArray* gradients, vtkDataArray* normals, vtkCellArray* cells)
+{
+    mc::walkSurface<TValue>(filter, &mc::readMaskPlane<TMask>, locator, gradients, normals, cells);
+}
+
+}  // namespace krv
+
+// One file per value type instantiates the kernel for it with every mask
+// type: KRV_MC_INSTANCES(V) inside no namespace.
+#define KRV_MC_KERNEL_INSTANCE(V, id, M, suffix)                                                        \
+    template void krv::marchingCubesKernel<V, M>(krv::MarchingCubes&, vtkIncrementalPointLocator*,      \
+                                                 void*, vtkDataArray*, vtkDataArray*, vtkCellArray*);
+#define KRV_MC_INSTANCES(V) VORL_VOXEL_TYPES_WITH(KRV_MC_KERNEL_INSTANCE, V)

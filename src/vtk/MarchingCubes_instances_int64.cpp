@@ -1,0 +1,4 @@
+#include "vtk/MarchingCubesSurfaceWalk.h"
+
+// Surface extraction with int64 values, for every mask type.
+KRV_MC_INSTANCES(vorl::VoxelTypeOf<vorl::TYPE_INT64>)
