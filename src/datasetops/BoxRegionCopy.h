@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/DatasetBoundingBox.h"
+#include "core/DatasetCoordinates.h"
+
+namespace vorl {
+class ImageDataset;
+class Progress;
+}
+
+// Copies of voxel boxes between image datasets, converting between voxel
+// types, and of whole z-slices between datasets of one type.
+namespace ImageDatasetOps {
+
+// Copies the voxels of `box` (source voxel coordinates, corners inclusive)
+// into the target so that the box's lower corner lands on `position`,
+// converting each value into the target's voxel type (no clamping: integers
+// keep their low bits, reals are truncated toward zero, bool is set for any
+// non-zero value and NaN). Only the voxels that lie inside the source and,
+// moved, inside the target are copied, so a box or position read from a
+// damaged file never reaches outside either dataset. The target's
+// dimensions, embedding, cached range and other fields are not touched.
+// An empty source, target or box (or a box that misses either dataset)
+// reports `end` once and copies nothing; a TypeID outside 1 to 11 does
+// nothing at all. Progress over [start, end], one step per slice; a cancel
+// seen after a slice stops the copy with the slices so far written.
+void copyBoxRegion(const vorl::ImageDataset* source, const vorl::DatasetBoundingBox& box, vorl::ImageDataset* target,
+                   const vorl::DatasetCoordinates& position, vorl::Progress* progress, double start, double end);
+
+// Copies z-slice sourceSlice of the source unchanged into z-slice
+// targetSlice of the target. False, with nothing written, for a slice index
+// outside its dataset, different x or y dimensions, different voxel types or
+// a TypeID outside 1 to 11; true otherwise (also for slices of 0 voxels).
+bool copySlice(const vorl::ImageDataset* source, int sourceSlice, vorl::ImageDataset* target, int targetSlice);
+
+// The kernel for source voxel type S and target voxel type T (not checked);
+// instances for all 121 pairs.
+template <typename S, typename T>
+void copyBoxRegionT(const vorl::ImageDataset* source, const vorl::DatasetBoundingBox& box, vorl::ImageDataset* target,
+                    const vorl::DatasetCoordinates& position, vorl::Progress* progress, double start, double end);
+
+namespace detail {
+
+// The part of a box copy that stays inside both datasets: source lower
+// corner, target lower corner and size per axis (x, y, z).
+struct BoxCopyRegion {
+    std::uint64_t source[3];
+    std::uint64_t target[3];
+    std::uint64_t size[3];
+};
+
+// Intersects `box` with the source's voxel grid and the box moved to
+// `position` with the target's; false when nothing is left.
+bool clipBoxCopy(const std::size_t sourceDims[3], const vorl::DatasetBoundingBox& box,
+                 const std::size_t targetDims[3], const vorl::DatasetCoordinates& position, BoxCopyRegion& region);
+
+}  // namespace detail
+
+}  // namespace ImageDatasetOps

@@ -1,0 +1,3 @@
+#include "datasetops/BoxRegionCopyKernels.h"
+
+VORL_BOXCOPY_INSTANCES_FROM(std::uint16_t)

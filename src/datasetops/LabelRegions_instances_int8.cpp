@@ -1,0 +1,4 @@
+#include "datasetops/LabelRegionsKernels.h"
+
+VORL_LABEL_LIST_INSTANCE(std::int8_t)
+VORL_LABEL_EXTRACT_INSTANCE(std::int8_t)
