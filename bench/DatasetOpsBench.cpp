@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "core/DatasetBoundingBox.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CopyConvert.h"
@@ -25,14 +27,8 @@ constexpr std::size_t voxelCount = edge * edge * edge;
 vorl::TImageDataset<std::int16_t, 3>& image()
 {
     static auto* d = [] {
-        auto* v = new vorl::TImageDataset<std::int16_t, 3>();
-        const std::size_t e[3] = {edge, edge, edge};
-        v->setDimensions(e);
-        auto& data = v->blocks[0].voxels;
-        for (std::size_t z = 0; z < edge; ++z)
-            for (std::size_t y = 0; y < edge; ++y)
-                for (std::size_t x = 0; x < edge; ++x)
-                    data[x + edge * (y + edge * z)] = std::int16_t((x * 7 + y * 13 + z * 3) % 4096) - 1024;
+        auto* v = vorlbench::filledCube<std::int16_t>(
+            edge, [](std::size_t x, std::size_t y, std::size_t z) { return int((x * 7 + y * 13 + z * 3) % 4096) - 1024; });
         v->getMinValue();
         return v;
     }();
@@ -59,13 +55,7 @@ vorl::TImageDataset<bool, 3>& mask(int which)
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const auto& src = image().blocks[0].voxels;
-    std::vector<std::int16_t> dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
-        benchmark::DoNotOptimize(dst.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount * 2));
+    vorlbench::timeMemcpy(state, image().blocks[0].voxels);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

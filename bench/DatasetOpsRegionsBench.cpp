@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "core/DatasetBoundingBox.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/BoxRegionCopy.h"
@@ -21,14 +23,7 @@ constexpr int boxLower[3] = {30, 40, 50};
 constexpr int boxUpper[3] = {479, 459, 449};
 constexpr std::size_t boxSize[3] = {450, 420, 400};
 
-template <typename T>
-vorl::TImageDataset<T, 3>* sized(std::size_t x, std::size_t y, std::size_t z)
-{
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t dims[3] = {x, y, z};
-    d->setDimensions(dims);
-    return d;
-}
+using vorlbench::sized;
 
 // 64 balls of radius 50, one in each 128^3 cell, labelled 1 to 64 in cell
 // order (x fastest); 0 elsewhere.

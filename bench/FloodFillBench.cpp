@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "core/DatasetCoordinates.h"
 #include "dataset/TImageDataset.h"
 #include "tools/FloodFill.h"
@@ -152,13 +154,7 @@ BENCHMARK_TEMPLATE(BM_FloodFill, bool)
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const auto& src = volume(0).blocks[0].voxels;
-    std::vector<std::int16_t> dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
-        benchmark::DoNotOptimize(dst.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount * 2));
+    vorlbench::timeMemcpy(state, volume(0).blocks[0].voxels);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "dataset/TImageDataset.h"
 #include "tools/RegionGrowing.h"
 #include "tools/RegionGrowingComponents.h"
@@ -73,12 +75,7 @@ std::int64_t regionSize(const IRGA& a)
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const auto& src = image().blocks[0].voxels;
-    std::vector<std::int16_t> dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
-        benchmark::DoNotOptimize(dst.data());
-    }
+    vorlbench::timeMemcpy(state, image().blocks[0].voxels);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

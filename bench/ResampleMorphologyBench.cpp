@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "dataset/TImageDataset.h"
 #include "datasetops/ModalityLutApplication.h"
 #include "datasetops/Morphology.h"
@@ -19,14 +21,7 @@ namespace {
 constexpr std::size_t edge = 512;
 constexpr std::size_t half = edge / 2;
 
-template <typename T>
-vorl::TImageDataset<T, 3>* sized(std::size_t e)
-{
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t dims[3] = {e, e, e};
-    d->setDimensions(dims);
-    return d;
-}
+using vorlbench::sized;
 
 // value(x, y, z) = (7x + 13y + 29z) mod 4096: the script builds the same array.
 vorl::TImageDataset<std::int16_t, 3>& image()
@@ -64,13 +59,7 @@ vorl::TImageDataset<bool, 3>& mask()
 
 void BM_MemcpyImageBytes(benchmark::State& state)
 {
-    const auto& src = image().blocks[0].voxels;
-    static std::vector<std::int16_t> dst(src.size(), 1);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size() * sizeof(std::int16_t));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(src.size() * sizeof(std::int16_t)));
+    vorlbench::timeMemcpy(state, image().blocks[0].voxels);
 }
 
 void BM_ResampleNearestInt16(benchmark::State& state)

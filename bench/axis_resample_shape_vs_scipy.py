@@ -17,14 +17,13 @@ Usage: bench/axis_resample_shape_vs_scipy.py [path/to/bench_datasetops_filters]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_filters
 (build/release when the variable is not set)."""
 
-import json
 import os
-import subprocess
 import sys
-import time
 
 import numpy as np
 from scipy import ndimage
+
+import benchlib
 
 EDGE = 512
 FIRST, LAST = 246, 266
@@ -46,12 +45,7 @@ def build_mask(discs):
 
 
 def best_of(fn, repeats=3):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
+    return benchlib.best_of(fn, repeats) * 1000.0
 
 
 def layers(n_old, n_new):
@@ -100,15 +94,9 @@ def shape_interpolation(mask):
 
 
 def our_times(program, names):
-    out = subprocess.run(
-        [program, "--benchmark_filter=^(" + "|".join(names) + ")$", "--benchmark_format=json",
-         "--benchmark_min_time=1"],
-        check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        times[b["name"]] = b["real_time"] * scale
-    return times
+    entries = benchlib.run_benchmarks(
+        program, ["--benchmark_filter=^(" + "|".join(names) + ")$", "--benchmark_min_time=1"])
+    return {b["name"]: b["seconds"] * 1e3 for b in entries}
 
 
 def main():

@@ -8,23 +8,17 @@ numpy's (at most 1.0 means we are as fast or faster).
     bench/datasetops_vs_numpy.py build/ops1-rel/bin/bench_datasetops
 """
 
-import json
-import subprocess
 import sys
-import time
 
 import numpy as np
+
+import benchlib
 
 EDGE = 512
 
 
 def best_of(fn, repeats=5):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best
+    return benchlib.best_of(fn, repeats)
 
 
 def data():
@@ -54,13 +48,7 @@ def numpy_times():
 
 def our_times(binary):
     names = "BM_MaskAnd/|BM_MaskOr/|BM_MaskNot/|BM_CastInt16ToFloat|BM_ModalityLutInt16|BM_RegionHistogram|BM_Memcpy"
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_filter=" + names],
-                         check=True, capture_output=True, text=True).stdout
-    results = {}
-    for b in json.loads(out)["benchmarks"]:
-        unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-        results[b["name"].split("/")[0]] = b["real_time"] * unit
-    return results
+    return {b["name"].split("/")[0]: b["seconds"] for b in benchlib.run_benchmarks(binary, ["--benchmark_filter=" + names])}
 
 
 def main():

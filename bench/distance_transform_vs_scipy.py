@@ -22,19 +22,14 @@ import time
 import numpy as np
 from scipy import ndimage
 
+import benchlib
+
 NX, NY, NZ = 512, 512, 200
 BENCH_NAME = "BM_DistanceTransformVolume<unsigned char>/plane:2"
 
 
 def find_bench(explicit):
-    if explicit:
-        return explicit
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for build in ("build/algo-rel", "build/release"):
-        path = os.path.join(root, build, "bin", "bench_algorithm")
-        if os.access(path, os.X_OK):
-            return path
-    sys.exit("bench_algorithm not found; build it in Release or pass --bench")
+    return benchlib.find_bench("bench_algorithm", explicit)
 
 
 def run_ours(bench, folder, repetitions):

@@ -22,10 +22,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
 from skimage.segmentation import flood
+
+import benchlib
 
 EDGE = 512
 # name: (bench volume number, lower, upper)
@@ -72,23 +73,11 @@ def pick_seed(inside):
 
 
 def best_of(fn, repeats):
-    best, result = float("inf"), None
-    for _ in range(repeats):
-        start = time.perf_counter()
-        result = fn()
-        best = min(best, time.perf_counter() - start)
-    return best, result
+    return benchlib.timed(fn, repeats)
 
 
 def find_bench(explicit):
-    if explicit:
-        return explicit
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for build in ("build/ff-rel", "build/release"):
-        path = os.path.join(root, build, "bin", "bench_tools_flood_fill")
-        if os.access(path, os.X_OK):
-            return path
-    sys.exit("bench_tools_flood_fill not found; build it in Release or pass --bench")
+    return benchlib.find_bench("bench_tools_flood_fill", explicit)
 
 
 def main():

@@ -7,14 +7,13 @@ Usage: bench/labels_boxcopy_vs_scipy.py [path/to/bench_datasetops_regions]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_regions
 (build/release when the variable is not set)."""
 
-import json
 import os
-import subprocess
 import sys
-import time
 
 import numpy as np
 from scipy import ndimage
+
+import benchlib
 
 EDGE = 512
 # The box of DatasetOpsRegionsBench.cpp: x 30..479, y 40..459, z 50..449.
@@ -35,12 +34,7 @@ def build_data():
 
 
 def best_of(fn, repeats=5):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
+    return benchlib.best_of(fn, repeats) * 1000.0
 
 
 def their_times(labels, image, mask):
@@ -66,12 +60,7 @@ def their_times(labels, image, mask):
 
 
 def our_times(program):
-    out = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        times[b["name"]] = b["real_time"] * scale
-    return times
+    return {b["name"]: b["seconds"] * 1e3 for b in benchlib.run_benchmarks(program)}
 
 
 def main():

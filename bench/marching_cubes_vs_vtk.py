@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+import benchlib
+
 MASKS = {0: "sphere", 1: "noisy"}
 OURS = "BM_OursBool"
 PEERS = {"vtkDiscreteMarchingCubes": "BM_Vtk<vtkDiscreteMarchingCubes>",
@@ -23,15 +25,7 @@ PEERS = {"vtkDiscreteMarchingCubes": "BM_Vtk<vtkDiscreteMarchingCubes>",
 
 
 def find_bench(explicit):
-    if explicit:
-        return explicit
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for build in ("build/mc-rel", "build/release"):
-        for sub in ("bin", "bench", ""):
-            path = os.path.join(root, build, sub, "bench_vtk_marching_cubes")
-            if os.access(path, os.X_OK):
-                return path
-    sys.exit("bench_vtk_marching_cubes not found; build it in Release or pass --bench")
+    return benchlib.find_bench("bench_vtk_marching_cubes", explicit)
 
 
 def main():

@@ -15,27 +15,20 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
     bench/region_growing_vs_scipy.py build/rg-rel/bin/bench_tools_region_growing
 """
 
-import json
 import os
-import subprocess
 import sys
-import time
 
 import numpy as np
 from scipy import ndimage
 from skimage.segmentation import flood
 
+import benchlib
+
 EDGE = int(os.environ.get("RG_BENCH_EDGE", "256"))
 
 
 def best_of(fn, repeats=3):
-    best = float("inf")
-    result = None
-    for _ in range(repeats):
-        start = time.perf_counter()
-        result = fn()
-        best = min(best, time.perf_counter() - start)
-    return best, result
+    return benchlib.timed(fn, repeats)
 
 
 def volume():
@@ -66,13 +59,10 @@ def their_times():
 
 def our_times(binary):
     env = dict(os.environ, RG_BENCH_EDGE=str(EDGE))
-    out = subprocess.run([binary, "--benchmark_format=json"], check=True, capture_output=True,
-                         text=True, env=env).stdout
     results = {}
-    for b in json.loads(out)["benchmarks"]:
-        unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+    for b in benchlib.run_benchmarks(binary, env=env):
         name = b["name"].split("/")[0]
-        results[name] = b["real_time"] * unit
+        results[name] = b["seconds"]
         for key in ("region", "waves", "components"):
             if key in b:
                 results[name + ":" + key] = b[key]

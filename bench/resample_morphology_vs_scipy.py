@@ -7,14 +7,13 @@ Usage: bench/resample_morphology_vs_scipy.py [path/to/bench_datasetops_resample]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_resample
 (build/release when the variable is not set)."""
 
-import json
 import os
-import subprocess
 import sys
-import time
 
 import numpy as np
 from scipy import ndimage
+
+import benchlib
 
 EDGE = 512
 
@@ -37,12 +36,7 @@ def build_data():
 
 
 def best_of(fn, repeats=3):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
+    return benchlib.best_of(fn, repeats) * 1000.0
 
 
 def scipy_times(image, mask):
@@ -61,15 +55,8 @@ def scipy_times(image, mask):
 
 def our_times(program):
     names = "|".join(name for name, _ in JOBS)
-    out = subprocess.run(
-        [program, "--benchmark_filter=^(" + names + ")$", "--benchmark_format=json",
-         "--benchmark_min_time=1"],
-        check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        times[b["name"]] = b["real_time"] * scale
-    return times
+    entries = benchlib.run_benchmarks(program, ["--benchmark_filter=^(" + names + ")$", "--benchmark_min_time=1"])
+    return {b["name"]: b["seconds"] * 1e3 for b in entries}
 
 
 def main():

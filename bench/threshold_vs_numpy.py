@@ -9,24 +9,18 @@ counts, and prints one ratio per job: our time divided by numpy's (at most
     bench/threshold_vs_numpy.py build/opsq-rel/bin/bench_datasetops_queries
 """
 
-import json
-import subprocess
 import sys
-import time
 
 import numpy as np
+
+import benchlib
 
 EDGE = 512
 LOWER, UPPER = -200, 1500
 
 
 def best_of(fn, repeats=5):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best
+    return benchlib.best_of(fn, repeats)
 
 
 def data():
@@ -57,12 +51,10 @@ def numpy_jobs():
 
 
 def our_jobs(binary):
-    out = subprocess.run([binary, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
     times, counts = {}, {}
-    for b in json.loads(out)["benchmarks"]:
-        unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+    for b in benchlib.run_benchmarks(binary):
         name = b["name"].split("/")[0]
-        times[name] = b["real_time"] * unit
+        times[name] = b["seconds"]
         for key in ("marked", "count"):
             if key in b:
                 counts[name] = int(round(b[key]))

@@ -19,5 +19,11 @@ if(VORL_SANITIZE)
   # -O1 keeps volume-sized tests quick while the sanitizers still see every access.
   set(_vorl_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_vorl_san} -O1 -D_GLIBCXX_ASSERTIONS)
+  # Sanitizer reports need only line tables; full variable debug info costs a
+  # third of the compile time of the typed kernels.
+  option(VORL_FULL_DEBUG_INFO "Full debug info in sanitizer builds" OFF)
+  if(NOT VORL_FULL_DEBUG_INFO)
+    add_compile_options(-g1)
+  endif()
   add_link_options(${_vorl_san})
 endif()

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/Vector3D.h"
 #include "datasetops/BoxRegionCopy.h"
 #include "datasetops/DatasetFactory.h"
+#include "datasetops/Predicates.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelBoundingBox.h"
@@ -20,20 +20,6 @@ namespace {
 bool hasKnownType(const vorl::ImageDataset* d)
 {
     return d->type_id() >= vorl::TYPE_BOOL && d->type_id() <= vorl::TYPE_DOUBLE;
-}
-
-// Same spacing (within 1e-7 per component) and direction cosines differing
-// by less than 1e-7; origins and sizes may differ.
-bool similarEmbeddings(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
-{
-    const vorl::DatasetWorldEmbedding& ea = a->worldEmbedding;
-    const vorl::DatasetWorldEmbedding& eb = b->worldEmbedding;
-    if (!vorl::Coordinates<double>::areSimilarWithTolerance(ea.getVoxelSpacing(), eb.getVoxelSpacing(), 1e-7))
-        return false;
-    vorl::Vector3D rowA, colA, rowB, colB;
-    ea.getDirectionCosines(rowA, colA);
-    eb.getDirectionCosines(rowB, colB);
-    return (rowA - rowB).getLength() < 1e-7 && (colA - colB).getLength() < 1e-7;
 }
 
 // Moves the box (inside the dataset, lower corner >= 0) to the front of the
@@ -133,7 +119,7 @@ bool cropToCommonRegion(const vorl::ImageDataset* a, const vorl::ImageDataset* b
                         vorl::ImageDataset* outB)
 {
     if (!a || !b || !outA || !outB || a->type_id() != vorl::TYPE_UINT8 || b->type_id() != vorl::TYPE_UINT8 ||
-        !similarEmbeddings(a, b))
+        !haveSimilarWorldEmbedding(a, b))
         return false;
     // a's voxel (0, 0, 0) lies on b's voxel `offset`, so b's voxel v is a's v - offset.
     const vorl::DatasetCoordinates offset = b->worldEmbedding.worldToVoxel(a->worldEmbedding.getDatasetOrigin());

@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/DatasetFactory.h"
+#include "datasetops/Predicates.h"
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
 #include "dataset/TImageDataset.h"
@@ -12,20 +13,6 @@
 namespace ImageDatasetOps {
 
 namespace {
-
-// Same spacing (within 1e-7 per component) and orientation (direction
-// cosines differing by less than 1e-7); origins may differ.
-bool similarEmbeddings(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
-{
-    const vorl::DatasetWorldEmbedding& ea = a->worldEmbedding;
-    const vorl::DatasetWorldEmbedding& eb = b->worldEmbedding;
-    if (!vorl::Coordinates<double>::areSimilarWithTolerance(ea.getVoxelSpacing(), eb.getVoxelSpacing(), 1e-7))
-        return false;
-    vorl::Vector3D rowA, colA, rowB, colB;
-    ea.getDirectionCosines(rowA, colA);
-    eb.getDirectionCosines(rowB, colB);
-    return (rowA - rowB).getLength() < 1e-7 && (colA - colB).getLength() < 1e-7;
-}
 
 // Voxel of `grid`'s voxel grid on which voxel (0, 0, 0) of `x` falls.
 vorl::DatasetCoordinates originIn(const vorl::ImageDataset* x, const vorl::DatasetWorldEmbedding& grid)
@@ -100,7 +87,7 @@ void runPairKernel(const vorl::ImageDataset* first, const vorl::ImageDataset* se
 void maskAnd(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::ImageDataset* result,
              vorl::Progress* progress, double from, double to)
 {
-    if (!similarEmbeddings(a, b))
+    if (!haveSimilarWorldEmbedding(a, b))
         throw std::invalid_argument(
             "The datasets world embeddings don't fit to each other. can't apply AND-Operation.");
     requireBoolResult(result);
@@ -170,7 +157,7 @@ void maskAnd(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Ima
 void maskOr(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::ImageDataset* result,
             vorl::Progress* progress, double from, double to)
 {
-    if (!similarEmbeddings(a, b))
+    if (!haveSimilarWorldEmbedding(a, b))
         throw std::invalid_argument("The datasets world embeddings don't fit to each other. can't apply OR-Operation.");
     requireBoolResult(result);
     const vorl::DatasetCoordinates c = originIn(a, b->worldEmbedding);
@@ -223,7 +210,7 @@ void maskOr(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Imag
 void maskDifference(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::ImageDataset* result,
                     vorl::Progress* progress, double from, double to)
 {
-    if (!similarEmbeddings(a, b))
+    if (!haveSimilarWorldEmbedding(a, b))
         throw std::invalid_argument(
             "The masks worldEmbeddings don't fit to each other. Can't apply DIFF operation.");
     requireBoolResult(result);
@@ -280,7 +267,7 @@ void maskDifference(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vo
 void maskNot(const vorl::ImageDataset* mask, const vorl::ImageDataset* dataset, vorl::ImageDataset* result,
              vorl::Progress* progress, double from, double to)
 {
-    if (!similarEmbeddings(mask, dataset))
+    if (!haveSimilarWorldEmbedding(mask, dataset))
         throw std::invalid_argument("masks world embedding doesn't fit to dataset! Can't apply NOT-Operation.");
     const vorl::DatasetCoordinates p = originIn(mask, dataset->worldEmbedding);
     bool inside = true, smaller = false;
