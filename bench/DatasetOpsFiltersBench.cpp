@@ -27,12 +27,8 @@ using vorlbench::sized;
 vorl::TImageDataset<std::int16_t, 3>& image()
 {
     static auto* d = [] {
-        auto* v = sized<std::int16_t>(edge);
-        std::int16_t* p = v->blocks[0].voxels.data();
-        for (std::size_t z = 0; z < edge; ++z)
-            for (std::size_t y = 0; y < edge; ++y)
-                for (std::size_t x = 0; x < edge; ++x)
-                    *p++ = std::int16_t((7 * x + 13 * y + 29 * z) & 4095);
+        auto* v = vorlbench::filledCube<std::int16_t>(
+            edge, [](std::size_t x, std::size_t y, std::size_t z) { return (7 * x + 13 * y + 29 * z) & 4095; });
         return v;
     }();
     return *d;

@@ -10,42 +10,14 @@
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
+#include "support/HeldDataset.h"
 
 // Small typed volumes for the dataset operation tests.
 namespace opsfixture {
 
-// Holds the creator's reference of a dataset and releases it.
-class Held {
-public:
-    explicit Held(vorl::ImageDataset* d = nullptr) : p(d) {}
-    ~Held()
-    {
-        if (p)
-            p->UnRegister();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    vorl::ImageDataset* get() const { return p; }
-    vorl::ImageDataset* operator->() const { return p; }
-    void reset(vorl::ImageDataset* d)
-    {
-        if (p)
-            p->UnRegister();
-        p = d;
-    }
+using Held = vorl::test::HeldDataset;
 
-private:
-    vorl::ImageDataset* p;
-};
-
-template <typename T>
-vorl::TImageDataset<T, 3>* volume(std::size_t x, std::size_t y, std::size_t z)
-{
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t dims[3] = {x, y, z};
-    d->setDimensions(dims);
-    return d;
-}
+using vorl::test::volume;
 
 template <typename T>
 vorl::TImageDataset<T, 3>* as(vorl::ImageDataset* d)
