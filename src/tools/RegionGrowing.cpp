@@ -121,11 +121,9 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
         }
         const std::size_t extent[3] = {d[0], d[1], d[2]};
         waveState.waveDataset = new vorl::TImageDataset<std::uint16_t, 3>();
-        waveState.waveDataset->Register();
         waveState.waveDataset->setDimensions(extent);
         waveState.waveDataset->worldEmbedding = in->worldEmbedding;
         barrierDataset = new vorl::TImageDataset<std::uint8_t, 3>();
-        barrierDataset->Register();
         barrierDataset->setDimensions(extent);
         barrierDataset->worldEmbedding = in->worldEmbedding;
         barrierDataset->setMinMaxValue(0.0, 0.0);

@@ -29,7 +29,6 @@ private:
 ComponentHandler::ComponentHandler()
 {
     componentDataset = new Labels();
-    componentDataset->Register();
 }
 
 ComponentHandler::~ComponentHandler()
@@ -56,7 +55,6 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
     if (componentDataset)
         componentDataset->UnRegister();
     componentDataset = new Labels();
-    componentDataset->Register();
     componentsPerWave.assign(1, 0);
     componentCount = 0;
     if (!waveDataset)

@@ -20,7 +20,6 @@ Waves* makeWaves(int nx, int ny, int nz, const std::vector<std::uint16_t>& value
     const std::size_t e[3] = {std::size_t(nx), std::size_t(ny), std::size_t(nz)};
     d->setDimensions(e);
     d->blocks[0].voxels = values;
-    d->Register();
     return d;
 }
 
@@ -168,7 +167,6 @@ TEST(ComponentExtractionTest, MatchesTheDescribedAlgorithmOnGrownWaves)
         in->setDimensions(e);
         for (auto& x : in->blocks[0].voxels)
             x = rng() % 10 < 7 ? 1 : 0;
-        in->Register();
         IRGA a(in);
         IRGAH::GrowingParameters p;
         p.seeds.push_back(vorl::DatasetCoordinates(nx / 2, ny / 2, nz / 2, 0, 0));

@@ -33,10 +33,10 @@ vorl::TImageDataset<T, 3>* makeVolume(int nx, int ny, int nz, const std::functio
     return d;
 }
 
-// Owns a dataset for the length of a test.
+// Takes over the creator's reference of a dataset for the length of a test.
 struct Held {
     vorl::ImageDataset* d;
-    explicit Held(vorl::ImageDataset* dataset) : d(dataset) { d->Register(); }
+    explicit Held(vorl::ImageDataset* dataset) : d(dataset) {}
     ~Held() { d->UnRegister(); }
 };
 
