@@ -1,3 +1,12 @@
+# Test and benchmark code itself compiles at -O0 in sanitizer builds: that
+# halves its compile time, while the libraries it calls keep -O1 so that
+# volume-sized tests stay quick. (Release benchmark builds are unaffected.)
+function(vorl_unoptimised_in_sanitizer_builds target)
+  if(VORL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # Helpers that keep every folder's CMakeLists.txt short and alike.
 
 # vorl_add_library(<name> <SHARED|STATIC> [LINK ...])
@@ -34,6 +43,7 @@ function(vorl_add_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  vorl_unoptimised_in_sanitizer_builds(${name})
   set(props)
   if(ARG_GUI)
     list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -60,4 +70,5 @@ function(vorl_add_benchmark name)
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
+  vorl_unoptimised_in_sanitizer_builds(${name})
 endfunction()
