@@ -286,6 +286,28 @@ void erodeTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, vo
     }
 }
 
+// Calls f(x, y, z) for every set voxel of the source, slice by slice, with a
+// progress step (and a cancel check) after each slice.
+template <typename R, typename F>
+void forEachSetSourceVoxel(const detail::BinarySource<R>& in, std::uint64_t X, std::uint64_t Y,
+                           std::uint64_t Z, vorl::Progress* progress, ProgressStepper& stepper, F&& f)
+{
+    using namespace detail;
+    const std::uint64_t W = (X + bitsPerWord - 1) / bitsPerWord;
+    std::vector<BitWord> A(Y * W);
+    for (std::uint64_t z = 0; z < Z; ++z) {
+        if (in.slice(z, A.data(), W)) {
+            for (std::uint64_t y = 0; y < Y; ++y)
+                forEachSetBit(A.data() + y * W, W, [&](std::uint64_t x) { f(x, y, z); });
+        }
+        if (progress) {
+            stepper.step();
+            if (stepper.isCanceled())
+                return;
+        }
+    }
+}
+
 template <typename R>
 void dilateWithElementTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target,
                             std::vector<std::int32_t> element, vorl::Progress* progress, double from,
@@ -303,29 +325,16 @@ void dilateWithElementTyped(const vorl::ImageDataset* source, vorl::ImageDataset
         return;
     const std::size_t triples = element.size() / 3;
     ProgressStepper stepper(progress, from, to, double(Z));
-    const std::uint64_t W = (X + bitsPerWord - 1) / bitsPerWord;
-    std::vector<BitWord> A(Y * W);
     BitWord* out = words(target);
     const BinarySource<R> in(source, X, Y);
-    for (std::uint64_t z = 0; z < Z; ++z) {
-        if (triples > 0 && in.slice(z, A.data(), W)) {
-            for (std::uint64_t y = 0; y < Y; ++y) {
-                forEachSetBit(A.data() + y * W, W, [&](std::uint64_t x) {
-                    for (std::size_t t = 0; t < triples; ++t) {
-                        const std::int64_t tx = clampIndex(std::int64_t(x) + element[3 * t], X);
-                        const std::int64_t ty = clampIndex(std::int64_t(y) + element[3 * t + 1], Y);
-                        const std::int64_t tz = clampIndex(std::int64_t(z) + element[3 * t + 2], Z);
-                        setBit(out, (std::uint64_t(tz) * Y + std::uint64_t(ty)) * X + std::uint64_t(tx), true);
-                    }
-                });
-            }
+    forEachSetSourceVoxel(in, X, Y, Z, progress, stepper, [&](std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+        for (std::size_t t = 0; t < triples; ++t) {
+            const std::int64_t tx = clampIndex(std::int64_t(x) + element[3 * t], X);
+            const std::int64_t ty = clampIndex(std::int64_t(y) + element[3 * t + 1], Y);
+            const std::int64_t tz = clampIndex(std::int64_t(z) + element[3 * t + 2], Z);
+            setBit(out, (std::uint64_t(tz) * Y + std::uint64_t(ty)) * X + std::uint64_t(tx), true);
         }
-        if (progress) {
-            stepper.step();
-            if (stepper.isCanceled())
-                return;
-        }
-    }
+    });
 }
 
 template <typename R>
@@ -346,37 +355,24 @@ void erodeWithElementTyped(const vorl::ImageDataset* source, vorl::ImageDataset*
         return;
     const std::size_t triples = element.size() / 3;
     ProgressStepper stepper(progress, mid, to, double(Z));
-    const std::uint64_t W = (X + bitsPerWord - 1) / bitsPerWord;
-    std::vector<BitWord> A(Y * W);
     BitWord* out = words(target);
     const BinarySource<R> in(source, X, Y);
     const std::int64_t dims[3] = {std::int64_t(X), std::int64_t(Y), std::int64_t(Z)};
-    for (std::uint64_t z = 0; z < Z; ++z) {
-        if (triples > 0 && in.slice(z, A.data(), W)) {
-            for (std::uint64_t y = 0; y < Y; ++y) {
-                forEachSetBit(A.data() + y * W, W, [&](std::uint64_t x) {
-                    const std::int64_t c[3] = {std::int64_t(x), std::int64_t(y), std::int64_t(z)};
-                    for (std::size_t t = 0; t < triples; ++t) {
-                        std::int64_t p[3];
-                        bool inside = true;
-                        for (int a = 0; a < 3; ++a) {
-                            p[a] = c[a] - element[3 * t + a];
-                            inside = inside && p[a] >= 0 && p[a] < dims[a];
-                        }
-                        if (!inside || !in.at((std::uint64_t(p[2]) * Y + std::uint64_t(p[1])) * X + std::uint64_t(p[0]))) {
-                            setBit(out, (z * Y + y) * X + x, false);
-                            break;
-                        }
-                    }
-                });
+    forEachSetSourceVoxel(in, X, Y, Z, progress, stepper, [&](std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+        const std::int64_t c[3] = {std::int64_t(x), std::int64_t(y), std::int64_t(z)};
+        for (std::size_t t = 0; t < triples; ++t) {
+            std::int64_t p[3];
+            bool inside = true;
+            for (int a = 0; a < 3; ++a) {
+                p[a] = c[a] - element[3 * t + a];
+                inside = inside && p[a] >= 0 && p[a] < dims[a];
+            }
+            if (!inside || !in.at((std::uint64_t(p[2]) * Y + std::uint64_t(p[1])) * X + std::uint64_t(p[0]))) {
+                setBit(out, (z * Y + y) * X + x, false);
+                break;
             }
         }
-        if (progress) {
-            stepper.step();
-            if (stepper.isCanceled())
-                return;
-        }
-    }
+    });
 }
 
 }  // namespace ImageDatasetOps
