@@ -96,7 +96,8 @@ void CrosshairWidget::select()
         if (rep && rep->isNearLine(hitRenderer(), world, axis, tolerance))
             grabbedAxes.insert(axis);
     if (!grabbedAxes.isEmpty() && view) {
-        StartInteraction();
+        if (Interactor)
+            StartInteraction();
         view->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
         abortEvent();
     }
@@ -135,7 +136,8 @@ void CrosshairWidget::endSelect()
     const bool wasGrabbing = !grabbedAxes.isEmpty();
     grabbedAxes.clear();
     if (wasGrabbing && view) {
-        EndInteraction();
+        if (Interactor)
+            EndInteraction();
         view->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
         abortEvent();
     }

@@ -18,7 +18,7 @@ View2DInteractorStyle* View2DInteractorStyle::New()
 View2DInteractorStyle::View2DInteractorStyle() = default;
 View2DInteractorStyle::~View2DInteractorStyle() = default;
 
-void View2DInteractorStyle::startSlicing()
+void View2DInteractorStyle::beginSlicing()
 {
     if (State != VTKIS_NONE)
         return;
@@ -39,7 +39,7 @@ void View2DInteractorStyle::OnLeftButtonDown()
     if (!pressSetUp())
         return;
     if (!shiftBlocks() && !ctrl())
-        startSlicing();
+        beginSlicing();
     else
         InteractorStyleCommon::OnLeftButtonDown();
 }

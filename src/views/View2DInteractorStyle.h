@@ -15,7 +15,7 @@ public:
     View2DInteractorStyle(const View2DInteractorStyle&) = delete;
     void operator=(const View2DInteractorStyle&) = delete;
 
-    virtual void startSlicing();
+    virtual void beginSlicing();
     virtual void finishSlicing();
     bool isShiftInteraction() const { return shiftInteraction; }
 

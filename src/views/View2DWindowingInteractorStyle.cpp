@@ -33,7 +33,7 @@ void View2DWindowingInteractorStyle::OnRightButtonDown()
     if (!pressSetUp())
         return;
     if (!shiftBlocks() && !ctrl())
-        startSlicing();
+        beginSlicing();
     if (shift())
         return;
     if (ctrl())
