@@ -197,6 +197,7 @@ void vtkKrvAxisActor2D::BuildAxis(vtkViewport* viewport)
                     float(0.015 * FontFactor * LabelFactor));
             }
         }
+        NumberOfLabelsBuilt = AdjustedNumberOfLabels;
         for (int i = 0; i < AdjustedNumberOfLabels; ++i) {
             double end[3];
             points->GetPoint(2 * (i * perLabel) + 1, end);
