@@ -155,6 +155,28 @@ TEST(CrosshairRendering, AxialLinesAtTheCrosshairSolidWhereThePlaneIsShown)
     EXPECT_EQ(empty.r(75, 30) + empty.r(74, 30) + empty.g(30, 125) + empty.g(30, 124), 0);
 }
 
+TEST(CrosshairRendering, WideDashedLinesKeepTheirDashes)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    // Lines wider than 1 go through VTK's geometry-shader path; the dash
+    // test must still compile and apply there.
+    CrosshairScene s(0);
+    s.crosshair.setVisible(true);
+    s.rep->setLineWidth(3);
+    const RenderedFrame f = s.frame();
+    int lit = 0, litInGaps = 0;
+    for (int y = 122; y <= 128; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (f.g(x, y) > 150) {
+                ++lit;
+                if ((x / 6) % 2 + (y / 6) % 2 == 1)
+                    ++litInGaps;
+            }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(litInGaps, 0);
+}
+
 TEST(CrosshairRendering, SagittalLinesAreGreenAndBlue)
 {
     if (!haveDisplay())

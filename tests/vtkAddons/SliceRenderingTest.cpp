@@ -199,6 +199,23 @@ TEST(SliceRendering, MasksAreColouredInsideWithAnOpaqueOutline)
     EXPECT_EQ(size[1], 120);
 }
 
+TEST(SliceRendering, OutlinesComeBackAfterTheGraphicsResourcesWereReleased)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    OverlayScene scene;
+    vorl::test::HeldDataset red(squareMask(5, 9, 5, 9));
+    scene.add(red.get(), Qt::red, 0.5);
+    vorl::test::renderAndCapture(scene.window);
+    scene.pass->ReleaseGraphicsResources(scene.window);
+    int size[2];
+    krv::MaskOutlinePass::SafeDownCast(scene.pass)->textureSize(size);
+    EXPECT_EQ(size[0], 0);
+    const RenderedFrame f = vorl::test::renderAndCapture(scene.window);
+    EXPECT_EQ(f.r(50, 75), 255);
+    EXPECT_NEAR(f.r(75, 75), 164, 3);
+}
+
 TEST(SliceRendering, HiddenOverlaysAreNotDrawn)
 {
     if (!haveDisplay())
