@@ -2,22 +2,23 @@
 
 #include <QSettings>
 
-namespace {
-const char* const rendererTypeNames[] = {"default", "raycast", "gpu"};
-constexpr int rendererTypeCount = int(sizeof(rendererTypeNames) / sizeof(rendererTypeNames[0]));
-}  // namespace
-
+// Stored as text under "ui/volumerenderertype": 0 the GPU ray caster, 1 the
+// CPU ray caster. Reading ignores case; any other text is the GPU default.
 QString VolumeRenderOptions::rendererTypeName(int type)
 {
-    return QString::fromLatin1(rendererTypeNames[type >= 0 && type < rendererTypeCount ? type : 0]);
+    switch (type) {
+    case 0:
+        return QStringLiteral("GPURayCaster");
+    case 1:
+        return QStringLiteral("CPURayCaster");
+    default:
+        return QStringLiteral("Unknown");
+    }
 }
 
 int VolumeRenderOptions::rendererTypeFromName(const QString& name)
 {
-    for (int i = 0; i < rendererTypeCount; ++i)
-        if (name == QLatin1String(rendererTypeNames[i]))
-            return i;
-    return 0;
+    return name.toLower() == QLatin1String("cpuraycaster") ? 1 : 0;
 }
 
 void VolumeRenderOptions::loadSettings(QSettings& settings)

@@ -10,7 +10,7 @@ class VolumeRenderOptions {
 public:
     int resolution = -1;  // -1: the views' default resolution
     int threads = 0;      // 0: as many as the renderer likes
-    int rendererType = 0;
+    int rendererType = 0;  // 0 GPU ray caster, 1 CPU ray caster
 
     void loadSettings(QSettings& settings);
     void saveSettings(QSettings& settings) const;

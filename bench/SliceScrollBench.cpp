@@ -1,0 +1,262 @@
+// Scrolling through every slice of a 512^3 int16 volume along each axis,
+// with a label mask shown as an outlined overlay, off screen: the views'
+// slice actor, overlay list and outline pass against a plain VTK pipeline on
+// the same voxels (extent slicing through vtkImageActor, grey through
+// vtkImageMapToWindowLevelColors, the mask through a lookup table indexed by
+// label in a second actor). Both render every slice and wait for the GL to
+// finish. The last entry prints the time ratio per axis (ours / VTK).
+// Needs an X display (xvfb-run); VTK here has no EGL or OSMesa.
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <vtkCamera.h>
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
+#include <vtkImageMapToWindowLevelColors.h>
+#include <vtkImageMapper3D.h>
+#include <vtkImageProperty.h>
+#include <vtkLookupTable.h>
+#include <vtkNew.h>
+#include <vtkOpenGLRenderWindow.h>
+#include <vtkRenderPass.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
+
+#include "BenchVolumes.h"
+#include "datasetops/VtkImageBridge.h"
+#include "vtkAddons/MaskOverlayList.h"
+#include "vtkAddons/SliceTexels.h"
+#include "vtkAddons/VORLImageActor.h"
+
+namespace {
+
+constexpr int edge = 512;
+constexpr double window = 1200, level = 100;
+
+struct Volumes {
+    vorl::TImageDataset<short, 3>* ct = nullptr;
+    vorl::TImageDataset<unsigned char, 3>* labels = nullptr;
+    vtkSmartPointer<vtkImageData> ctImage, labelImage;
+    Volumes()
+    {
+        ct = vorlbench::filledCube<short>(edge, [](std::size_t x, std::size_t y, std::size_t z) {
+            return int((x * 7 + y * 3 + z * 5) % 2000) - 1000;
+        });
+        labels = vorlbench::filledCube<unsigned char>(edge, [](std::size_t x, std::size_t y, std::size_t z) {
+            const long dx = long(x) - 256, dy = long(y) - 256, dz = long(z) - 256;
+            if (dx * dx + dy * dy + dz * dz < 150 * 150)
+                return 1;
+            return (x > 350 && x < 450 && y > 50 && y < 200) ? 2 : 0;
+        });
+        ctImage = makeVtkImageData(ct);
+        labelImage = makeVtkImageData(labels);
+    }
+};
+
+Volumes& volumes()
+{
+    static Volumes* v = new Volumes;
+    return *v;
+}
+
+const QMap<int, QColor>& labelColours()
+{
+    static const QMap<int, QColor> colours{{1, QColor(255, 200, 0)}, {2, QColor(0, 160, 255)}};
+    return colours;
+}
+
+vtkSmartPointer<vtkRenderWindow> offscreenWindow(int layers)
+{
+    auto w = vtkSmartPointer<vtkRenderWindow>::New();
+    w->SetOffScreenRendering(1);
+    w->SetMultiSamples(0);
+    w->SetSize(edge, edge);
+    w->SetNumberOfLayers(layers);
+    return w;
+}
+
+// A camera along the slice axis showing the whole slice.
+void lookAlong(vtkRenderer* r, int axis)
+{
+    vtkCamera* c = r->GetActiveCamera();
+    c->ParallelProjectionOn();
+    const double mid = (edge - 1) / 2.0;
+    c->SetFocalPoint(mid, mid, mid);
+    double p[3] = {mid, mid, mid};
+    p[axis] += 2000;
+    c->SetPosition(p);
+    c->SetViewUp(axis == 2 ? 0 : 0, axis == 2 ? 1 : 0, axis == 2 ? 0 : 1);
+    c->SetParallelScale(edge / 2.0);
+    c->SetClippingRange(1, 5000);
+}
+
+double seconds[2][3] = {{0, 0, 0}, {0, 0, 0}};
+
+void finishFrame(vtkRenderWindow* w)
+{
+    w->Render();
+    static_cast<vtkOpenGLRenderWindow*>(w)->WaitForCompletion();
+}
+
+void BM_ViewsSliceScroll(benchmark::State& state)
+{
+    const int axis = int(state.range(0));
+    Volumes& v = volumes();
+    auto w = offscreenWindow(2);
+    vtkNew<vtkRenderer> main, overlay;
+    overlay->SetLayer(1);
+    overlay->SetActiveCamera(main->GetActiveCamera());
+    w->AddRenderer(main);
+    w->AddRenderer(overlay);
+    auto image = vtkSmartPointer<krv::VORLImageActor>::New();
+    image->setInput(v.ctImage, v.ct->worldEmbedding);
+    image->setWindowLevel(window, level);
+    main->AddViewProp(image);
+    auto list = vtkSmartPointer<krv::MaskOverlayList>::New();
+    vtkSmartPointer<vtkRenderPass> pass = krv::MaskOverlayList::createRenderPass();
+    overlay->SetPass(pass);
+    overlay->AddViewProp(list);
+    list->addOverlay(v.labels, axis, 0, v.ct->worldEmbedding);
+    list->setOverlayColors(v.labels, labelColours(), 0.4);
+    lookAlong(main, axis);
+
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < edge; ++k) {
+            image->setSlice(axis, k);
+            list->setSlice(axis, k, v.ct->worldEmbedding);
+            finishFrame(w);
+        }
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    seconds[0][axis] = total / double(state.iterations());
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * edge);
+    state.counters["slices_per_s"] = benchmark::Counter(double(edge) / seconds[0][axis]);
+    pass->ReleaseGraphicsResources(w);
+    list->ReleaseGraphicsResources(w);
+    image->ReleaseGraphicsResources(w);
+}
+
+// The plain VTK pipeline, in its natural form: the actors show one extent of
+// the whole images, so each slice maps only that slice.
+void BM_VtkSliceScroll(benchmark::State& state)
+{
+    const int axis = int(state.range(0));
+    Volumes& v = volumes();
+    auto w = offscreenWindow(1);
+    vtkNew<vtkRenderer> r;
+    w->AddRenderer(r);
+
+    vtkNew<vtkImageMapToWindowLevelColors> grey;
+    grey->SetInputData(v.ctImage);
+    grey->SetWindow(window);
+    grey->SetLevel(level);
+    grey->SetOutputFormatToLuminance();
+    vtkNew<vtkImageActor> greyActor;
+    greyActor->GetMapper()->SetInputConnection(grey->GetOutputPort());
+    greyActor->InterpolateOff();
+    r->AddViewProp(greyActor);
+
+    vtkNew<vtkLookupTable> lut;
+    lut->SetNumberOfTableValues(256);
+    lut->SetTableRange(0, 255);
+    for (int i = 0; i < 256; ++i)
+        lut->SetTableValue(i, 0, 0, 0, 0);
+    for (auto it = labelColours().cbegin(); it != labelColours().cend(); ++it)
+        lut->SetTableValue(it.key(), it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
+    lut->Build();
+    vtkNew<vtkImageActor> maskActor;
+    maskActor->GetMapper()->SetInputData(v.labelImage);
+    maskActor->GetProperty()->SetLookupTable(lut);
+    maskActor->GetProperty()->UseLookupTableScalarRangeOn();
+    maskActor->GetProperty()->SetOpacity(0.4);
+    maskActor->InterpolateOff();
+    r->AddViewProp(maskActor);
+    lookAlong(r, axis);
+
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < edge; ++k) {
+            int e[6] = {0, edge - 1, 0, edge - 1, 0, edge - 1};
+            e[2 * axis] = e[2 * axis + 1] = k;
+            greyActor->SetDisplayExtent(e);
+            maskActor->SetDisplayExtent(e);
+            finishFrame(w);
+        }
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    seconds[1][axis] = total / double(state.iterations());
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * edge);
+    state.counters["slices_per_s"] = benchmark::Counter(double(edge) / seconds[1][axis]);
+    greyActor->ReleaseGraphicsResources(w);
+    maskActor->ReleaseGraphicsResources(w);
+}
+
+// Both sides show the same grey texels: our slice texture against the
+// window/level filter's output on one slice per axis (within 1 grey level,
+// the two round the same ramp apart).
+bool sameGreyTexels()
+{
+    Volumes& v = volumes();
+    vtkNew<vtkImageMapToWindowLevelColors> grey;
+    grey->SetInputData(v.ctImage);
+    grey->SetWindow(window);
+    grey->SetLevel(level);
+    grey->SetOutputFormatToLuminance();
+    for (int axis = 0; axis < 3; ++axis) {
+        int e[6] = {0, edge - 1, 0, edge - 1, 0, edge - 1};
+        e[2 * axis] = e[2 * axis + 1] = 200;
+        grey->UpdateExtent(e);
+        auto actor = vtkSmartPointer<krv::VORLImageActor>::New();
+        actor->setInput(v.ctImage, v.ct->worldEmbedding);
+        actor->setWindowLevel(window, level);
+        actor->setSlice(axis, 200);
+        actor->updateTexture();
+        const auto* ours = static_cast<const unsigned char*>(actor->textureImage()->GetScalarPointer());
+        const int s = axis == 0 ? 1 : 0, t = axis == 2 ? 1 : 2;
+        for (int j = 0; j < edge; ++j)
+            for (int i = 0; i < edge; ++i) {
+                int p[3];
+                p[axis] = 200;
+                p[s] = i;
+                p[t] = j;
+                const int theirs = int(grey->GetOutput()->GetScalarComponentAsDouble(p[0], p[1], p[2], 0));
+                if (std::abs(theirs - int(ours[j * edge + i])) > 1) {
+                    std::fprintf(stderr, "grey texels differ on axis %d at %d,%d: %d vs %d\n", axis, i, j,
+                                 int(ours[j * edge + i]), theirs);
+                    return false;
+                }
+            }
+    }
+    return true;
+}
+
+void BM_Ratio(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    if (!sameGreyTexels()) {
+        state.SkipWithError("the two sides show different grey values");
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (seconds[1][axis] <= 0)
+            continue;
+        const double ratio = seconds[0][axis] / seconds[1][axis];
+        state.counters["ratio_axis" + std::to_string(axis)] = ratio;
+        std::printf("slice scroll axis %d: ours %.3f s, VTK %.3f s, ratio %.3f\n", axis, seconds[0][axis],
+                    seconds[1][axis], ratio);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ViewsSliceScroll)->DenseRange(0, 2)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VtkSliceScroll)->DenseRange(0, 2)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ratio)->Iterations(1);

@@ -1,0 +1,173 @@
+#include "views/ViewportRuler.h"
+
+#include <cmath>
+
+#include <vtkCoordinate.h>
+#include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkProperty2D.h>
+#include <vtkTextProperty.h>
+#include <vtkViewport.h>
+
+#include "vtkAddons/vtkKrvAxisActor2D.h"
+
+namespace krv {
+
+vtkStandardNewMacro(ViewportRuler);
+
+ViewportRuler::ViewportRuler()
+{
+    scale = vtkKrvAxisActor2D::New();
+    ticks = vtkKrvAxisActor2D::New();
+    axisProperty = vtkProperty2D::New();
+    textProperty = vtkTextProperty::New();
+    for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
+        axis->SetProperty(axisProperty);
+        axis->SetTitleTextProperty(textProperty);
+        axis->SetLabelTextProperty(textProperty);
+        axis->SetFontScalingMode(4);
+    }
+}
+
+ViewportRuler::~ViewportRuler()
+{
+    axisProperty->Delete();
+    textProperty->Delete();
+    scale->Delete();
+    ticks->Delete();
+}
+
+void ViewportRuler::SetVisibility(vtkTypeBool on)
+{
+    const int v = on ? 1 : 0;
+    if (v != visible) {
+        visible = v;
+        Modified();
+    }
+}
+
+ViewportRuler::Layout ViewportRuler::layoutFor(double H)
+{
+    Layout l;
+    if (!(H > 0.0) || !std::isfinite(H))
+        return l;
+    const double b = 0.7 * H;
+    const double unit = std::pow(10.0, std::floor(std::log10(b)));
+    int f = int(b / unit);
+    // Rounding in log10 and pow can land just beside a power of ten.
+    if (f < 1)
+        f = 1;
+    if (f > 9)
+        f = 9;
+    l.length = f * unit;
+    switch (f) {
+    case 1:
+        l.labelIntervals = 5;
+        l.tickIntervals = 10;
+        break;
+    case 2:
+        l.labelIntervals = 4;
+        l.tickIntervals = 40;
+        break;
+    case 3:
+        l.labelIntervals = 6;
+        l.tickIntervals = 12;
+        break;
+    default:
+        l.labelIntervals = f;
+        l.tickIntervals = 2 * f;
+        break;
+    }
+    l.valid = true;
+    return l;
+}
+
+bool ViewportRuler::layOut(vtkViewport* viewport)
+{
+    vtkNew<vtkCoordinate> top, bottom;
+    top->SetCoordinateSystemToNormalizedViewport();
+    top->SetValue(1, 1);
+    bottom->SetCoordinateSystemToNormalizedViewport();
+    bottom->SetValue(1, 0);
+    double a[3], b[3];
+    {
+        const double* w = top->GetComputedWorldValue(viewport);
+        a[0] = w[0];
+        a[1] = w[1];
+        a[2] = w[2];
+        w = bottom->GetComputedWorldValue(viewport);
+        b[0] = w[0];
+        b[1] = w[1];
+        b[2] = w[2];
+    }
+    const double H = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    const Layout l = layoutFor(H);
+    applied = l;
+    if (!l.valid)
+        return false;
+    const double half = l.length / H * 0.5;
+
+    vtkNew<vtkCoordinate> anchor, offset;
+    anchor->SetCoordinateSystemToNormalizedViewport();
+    anchor->SetValue(1, 0.5);
+    offset->SetCoordinateSystemToViewport();
+    offset->SetValue(-20, 0);
+    offset->SetReferenceCoordinate(anchor);
+    for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
+        axis->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
+        axis->GetPositionCoordinate()->SetReferenceCoordinate(offset);
+        axis->GetPositionCoordinate()->SetValue(0, half);
+        axis->GetPosition2Coordinate()->SetCoordinateSystemToNormalizedViewport();
+        axis->GetPosition2Coordinate()->SetReferenceCoordinate(offset);
+        axis->GetPosition2Coordinate()->SetValue(0, -half);
+        axis->SetRange(l.length, 0);
+        axis->AdjustLabelsOff();
+        axis->SizeFontRelativeToAxisOn();
+        axis->AxisVisibilityOn();
+    }
+    scale->SetNumberOfLabels(l.labelIntervals + 1);
+    scale->SetLabelFormat("%2g");
+    textProperty->BoldOff();
+    textProperty->ItalicOff();
+    scale->SetLabelFactor(1.0);
+    scale->SetFontFactor(0.6);
+    scale->SetTickLength(12);
+    scale->SetTitle("mm ");
+    scale->TitleVisibilityOn();
+    scale->LabelVisibilityOn();
+    scale->SetNumberOfMinorTicks(0);
+
+    // VTK caps an axis at 25 labels, fewer than the 41 ticks of a 2 x 10^e
+    // bar: the tick axis draws its ticks as minor ticks between the labels'.
+    ticks->SetNumberOfLabels(l.labelIntervals + 1);
+    ticks->SetNumberOfMinorTicks(l.tickIntervals / l.labelIntervals - 1);
+    ticks->LabelVisibilityOff();
+    ticks->SetLabelFormat("");
+    ticks->SetTickLength(5);
+    ticks->SetMinorTickLength(5);
+    ticks->TitleVisibilityOff();
+    return true;
+}
+
+int ViewportRuler::RenderOpaqueGeometry(vtkViewport* viewport)
+{
+    if (!visible || !layOut(viewport))
+        return 0;
+    return ticks->RenderOpaqueGeometry(viewport) + scale->RenderOpaqueGeometry(viewport);
+}
+
+int ViewportRuler::RenderOverlay(vtkViewport* viewport)
+{
+    if (!visible || !layOut(viewport))
+        return 0;
+    return ticks->RenderOverlay(viewport) + scale->RenderOverlay(viewport);
+}
+
+void ViewportRuler::ReleaseGraphicsResources(vtkWindow* window)
+{
+    scale->ReleaseGraphicsResources(window);
+    ticks->ReleaseGraphicsResources(window);
+    vtkActor2D::ReleaseGraphicsResources(window);
+}
+
+}  // namespace krv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vtkActor2D.h>
+
+class vtkKrvAxisActor2D;
+class vtkProperty2D;
+class vtkTextProperty;
+
+namespace krv {
+
+// A vertical scale bar in millimetres near the right edge of the viewport,
+// f x 10^e mm long (f from 1 to 9) and at most 0.7 of the viewport height,
+// laid out again before every render so that it follows the zoom.
+class ViewportRuler : public vtkActor2D {
+public:
+    static ViewportRuler* New();
+    vtkTypeMacro(ViewportRuler, vtkActor2D);
+
+    ViewportRuler(const ViewportRuler&) = delete;
+    void operator=(const ViewportRuler&) = delete;
+
+    struct Layout {
+        double length = 0;      // mm
+        int labelIntervals = 0;
+        int tickIntervals = 0;
+        bool valid = false;
+    };
+    // The bar for a viewport height of H mm; invalid for H <= 0 or not finite.
+    static Layout layoutFor(double viewportHeightMm);
+
+    void SetVisibility(vtkTypeBool on) override;
+    vtkTypeBool GetVisibility() override { return visible; }
+    void VisibilityOn() override { SetVisibility(1); }
+    void VisibilityOff() override { SetVisibility(0); }
+
+    virtual vtkTextProperty* GetTextProperty() { return textProperty; }
+    virtual vtkProperty2D* GetProperty2D() { return axisProperty; }
+    vtkKrvAxisActor2D* scaleAxis() const { return scale; }
+    vtkKrvAxisActor2D* tickAxis() const { return ticks; }
+    // The layout applied at the last render.
+    const Layout& lastLayout() const { return applied; }
+
+    int RenderOpaqueGeometry(vtkViewport* viewport) override;
+    int RenderOverlay(vtkViewport* viewport) override;
+    int RenderTranslucentPolygonalGeometry(vtkViewport*) override { return 0; }
+    vtkTypeBool HasTranslucentPolygonalGeometry() override { return 0; }
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+
+protected:
+    ViewportRuler();
+    ~ViewportRuler() override;
+
+private:
+    bool layOut(vtkViewport* viewport);
+
+    vtkKrvAxisActor2D* scale;
+    vtkKrvAxisActor2D* ticks;
+    int visible = 1;
+    vtkProperty2D* axisProperty;
+    vtkTextProperty* textProperty;
+    Layout applied;
+};
+
+}  // namespace krv

@@ -1,0 +1,71 @@
+#include "vtkAddons/vtkKrvTextActor.h"
+
+#include <cstring>
+
+#include <vtkObjectFactory.h>
+#include <vtkTextMapper.h>
+#include <vtkTextProperty.h>
+
+vtkStandardNewMacro(vtkKrvTextActor);
+
+vtkKrvTextActor::vtkKrvTextActor()
+{
+    Input = new char[1];
+    Input[0] = '\0';
+    TextMapper = vtkTextMapper::New();
+    vtkTextProperty* property = vtkTextProperty::New();
+    property->ShadowOff();
+    TextMapper->SetTextProperty(property);
+    property->Delete();
+    TextMapper->SetInput(Input);
+    SetMapper(TextMapper);
+}
+
+vtkKrvTextActor::~vtkKrvTextActor()
+{
+    SetMapper(nullptr);
+    TextMapper->Delete();
+    delete[] Input;
+}
+
+void vtkKrvTextActor::PrintSelf(ostream& os, vtkIndent indent)
+{
+    vtkActor2D::PrintSelf(os, indent);
+    os << indent << "Input: " << Input << "\n";
+}
+
+void vtkKrvTextActor::SetInput(const char* text)
+{
+    if (!text)
+        text = "";
+    if (std::strcmp(text, Input) == 0)
+        return;
+    const std::size_t n = std::strlen(text);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, text, n + 1);
+    delete[] Input;
+    Input = copy;
+    TextMapper->SetInput(Input);
+    Modified();
+}
+
+vtkTextProperty* vtkKrvTextActor::GetTextProperty()
+{
+    return TextMapper->GetTextProperty();
+}
+
+int vtkKrvTextActor::RenderOpaqueGeometry(vtkViewport* viewport)
+{
+    return vtkActor2D::RenderOpaqueGeometry(viewport);
+}
+
+int vtkKrvTextActor::RenderOverlay(vtkViewport* viewport)
+{
+    return vtkActor2D::RenderOverlay(viewport);
+}
+
+void vtkKrvTextActor::ReleaseGraphicsResources(vtkWindow* window)
+{
+    TextMapper->ReleaseGraphicsResources(window);
+    vtkActor2D::ReleaseGraphicsResources(window);
+}

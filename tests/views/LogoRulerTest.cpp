@@ -1,0 +1,104 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <vtkCamera.h>
+
+#include <vtkCoordinate.h>
+#include <vtkImageData.h>
+#include <vtkSmartPointer.h>
+
+#include "views/SceneRenderer.h"
+#include "views/ViewportLogo.h"
+#include "views/ViewportRuler.h"
+#include "vtkAddons/VORLImageActor.h"
+
+TEST(ViewportRuler, LengthAndIntervalsFollowTheViewportHeight)
+{
+    struct Case {
+        double heightMm, length;
+        int labels, ticks;
+    } cases[] = {
+        {140, 90, 9, 18}, {30, 20, 4, 40}, {12, 8, 8, 16}, {1.5, 1, 5, 10}, {50, 30, 6, 12}, {1000, 700, 7, 14},
+    };
+    for (const Case& c : cases) {
+        const krv::ViewportRuler::Layout l = krv::ViewportRuler::layoutFor(c.heightMm);
+        ASSERT_TRUE(l.valid) << c.heightMm;
+        EXPECT_NEAR(l.length, c.length, 1e-9) << c.heightMm;
+        EXPECT_EQ(l.labelIntervals, c.labels) << c.heightMm;
+        EXPECT_EQ(l.tickIntervals, c.ticks) << c.heightMm;
+    }
+    // A degenerate camera gives no ruler rather than a bogus one.
+    for (double h : {0.0, -3.0, std::nan(""), HUGE_VAL})
+        EXPECT_FALSE(krv::ViewportRuler::layoutFor(h).valid) << h;
+
+    auto ruler = vtkSmartPointer<krv::ViewportRuler>::New();
+    ruler->VisibilityOff();
+    EXPECT_FALSE(ruler->GetVisibility());
+    EXPECT_EQ(ruler->RenderOverlay(nullptr), 0);
+}
+
+TEST(ViewportLogo, PlacementAnchorsTheScaledImage)
+{
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetExtent(0, 299, 0, 99, 0, 0);
+    image->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
+    auto logo = vtkSmartPointer<krv::ViewportLogo>::New();
+    logo->setImage(image);
+    const double m = 150.0 / 299.0;
+    int e[6];
+    image->GetExtent(e);
+    EXPECT_DOUBLE_EQ(logo->magnification(e), m);
+    struct Case {
+        int placement;
+        double ax, ay, ox, oy;
+    } cases[] = {
+        {0, 1, 0, -7 - 299 * m, 7},
+        {4, 0, 1, 7, -7 - 99 * m},
+        {8, 0.5, 0.5, -299.0 / 2 * m, -99.0 / 2 * m},
+    };
+    for (const Case& c : cases) {
+        logo->setPlacement(c.placement);
+        const double* offset = logo->GetPositionCoordinate()->GetValue();
+        const double* anchor = logo->GetPositionCoordinate()->GetReferenceCoordinate()->GetValue();
+        EXPECT_DOUBLE_EQ(anchor[0], c.ax) << c.placement;
+        EXPECT_DOUBLE_EQ(anchor[1], c.ay) << c.placement;
+        EXPECT_DOUBLE_EQ(offset[0], c.ox) << c.placement;
+        EXPECT_DOUBLE_EQ(offset[1], c.oy) << c.placement;
+    }
+    // An unknown placement keeps the previous position.
+    logo->setPlacement(12);
+    EXPECT_DOUBLE_EQ(logo->GetPositionCoordinate()->GetValue()[0], -299.0 / 2 * m);
+    logo->SetScaleMode(0);
+    EXPECT_DOUBLE_EQ(logo->magnification(e), 150.0);
+}
+
+TEST(SceneRenderer, NearPlaneNeverBelowOne)
+{
+    struct Case {
+        double n, f, en, ef;
+    } cases[] = {{0.01, 500, 1, 500}, {0.2, 0.9, 1, 2}, {3, 3.5, 3, 4}, {5, 900, 5, 900}};
+    for (const Case& c : cases) {
+        double n = c.n, f = c.f;
+        krv::SceneRenderer::applyClippingFloor(n, f);
+        EXPECT_EQ(n, c.en);
+        EXPECT_EQ(f, c.ef);
+    }
+    // A camera half a millimetre above a slice.
+    auto renderer = vtkSmartPointer<krv::SceneRenderer>::Take(krv::SceneRenderer::New());
+    EXPECT_EQ(renderer->GetLayer(), 0);
+    auto slice = vtkSmartPointer<krv::VORLImageActor>::New();
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetDimensions(10, 10, 1);
+    image->AllocateScalars(VTK_SHORT, 1);
+    slice->setInput(image, vorl::DatasetWorldEmbedding());
+    slice->setSlice(2, 0);
+    renderer->AddViewProp(slice);
+    renderer->GetActiveCamera()->SetPosition(4.5, 4.5, 0.5);
+    renderer->GetActiveCamera()->SetFocalPoint(4.5, 4.5, 0);
+    renderer->ResetCameraClippingRange();
+    double range[2];
+    renderer->GetActiveCamera()->GetClippingRange(range);
+    EXPECT_GE(range[0], 1.0);
+    EXPECT_GE(range[1], range[0] + 1.0);
+}
