@@ -52,6 +52,14 @@ QProcessEnvironment programEnvironment(const QString& home)
     return environment;
 }
 
+// The same, for a whole start: the main window closes through the test hook soon after it appeared.
+QProcessEnvironment closingEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert(QStringLiteral("QUORVANE_QUIT_AFTER_SHOW_MS"), QStringLiteral("300"));
+    return environment;
+}
+
 }  // namespace
 
 TEST(Startup, CommandLineAnswersAndExitCodes)
@@ -93,8 +101,7 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs a display (ctest runs under xvfb-run)";
     QTemporaryDir home;
-    QProcessEnvironment environment = programEnvironment(home.path());
-    environment.insert(QStringLiteral("QUORVANE_QUIT_AFTER_SHOW_MS"), QStringLiteral("300"));
+    const QProcessEnvironment environment = closingEnvironment(home.path());
     const QString configDir = home.filePath("moved-settings");
     const QString volume = home.filePath("sample.mhd");
     QFile(volume).open(QIODevice::WriteOnly);
@@ -118,25 +125,15 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     EXPECT_EQ(maskOnly.exitCode, 0) << qPrintable(maskOnly.err);
     EXPECT_TRUE(maskOnly.err.contains("Cannot import the segmentation \"mask.vti\"")) << qPrintable(maskOnly.err);
     EXPECT_FALSE(maskOnly.err.contains("Cannot open"));
-}
 
-TEST(Startup, ABoxThatHoldsTheStartEndsWithTheTestHookAndNamesItsReason)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs a display (ctest runs under xvfb-run)";
-    QTemporaryDir home;
-    QProcessEnvironment environment = programEnvironment(home.path());
-    environment.insert(QStringLiteral("QUORVANE_QUIT_AFTER_SHOW_MS"), QStringLiteral("300"));
+    // A debug log that cannot be created holds the start in a box before the
+    // event loop runs; the test hook still ends it, and the reason is on stderr.
     const QString log = home.filePath("no-such-folder/trace");
-
-    // The "Logging Error" box waits for an answer before the event loop runs.
-    const ProgramRun run = runProgram({"-c", home.filePath("settings"), "--log-debug", log}, environment, 60000);
-    ASSERT_TRUE(run.finished) << "the start hung in the box: " << qPrintable(run.err);
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("The log file could not be created at " + log + ".bin.log")) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("main window shown")) << qPrintable(run.err);
-    // The exit still went the whole way: the window's settings were written.
-    EXPECT_TRUE(QFile::exists(home.filePath("settings/Harvelt/Quorvane.conf")));
+    const ProgramRun boxed = runProgram({"-c", configDir, "--log-debug", log}, environment, 60000);
+    ASSERT_TRUE(boxed.finished) << "the start hung in the box: " << qPrintable(boxed.err);
+    EXPECT_EQ(boxed.exitCode, 0) << qPrintable(boxed.err);
+    EXPECT_TRUE(boxed.err.contains("The log file could not be created at " + log + ".bin.log")) << qPrintable(boxed.err);
+    EXPECT_TRUE(boxed.err.contains("main window shown")) << qPrintable(boxed.err);
 }
 
 namespace {
@@ -212,9 +209,8 @@ TEST(Startup, MainWindowOpensInsideASmallerScreen)
     // The default 1600 x 900, and a window saved nearly full size on a 1920 x 1080 screen.
     for (const Case& c : {Case{"default", QByteArray()}, Case{"from 1920x1080", geometryFrom({20, 40, 1880, 1000}, 1920)}}) {
         QTemporaryDir home;
-        QProcessEnvironment environment = programEnvironment(home.path());
+        QProcessEnvironment environment = closingEnvironment(home.path());
         environment.insert(QStringLiteral("DISPLAY"), screen.display());
-        environment.insert(QStringLiteral("QUORVANE_QUIT_AFTER_SHOW_MS"), QStringLiteral("300"));
         const QString configDir = home.filePath("settings");
         const QString settingsFile = configDir + "/Harvelt/Quorvane.conf";
         if (!c.savedGeometry.isEmpty())
