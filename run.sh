@@ -52,7 +52,9 @@ fi
 
 program="$BUILD_DIR/bin/Quorvane"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display (DISPLAY is not set); starting Quorvane on a virtual display with xvfb-run"
+  echo "run.sh: no display (DISPLAY is not set); starting Quorvane on a virtual display with xvfb-run."
+  echo "run.sh: its window cannot be seen there, only its messages below; press Ctrl+C to end it" \
+       "(QUORVANE_QUIT_AFTER_SHOW_MS=<ms> closes it by itself)."
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "${args[@]}"
 fi
 exec "$program" "${args[@]}"

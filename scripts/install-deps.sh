@@ -29,11 +29,16 @@ PACKAGES=(
   libnewmat10-dev libtiff-dev libjpeg-dev libssl-dev
 )
 
+# One dpkg-query for the whole list: a call per package costs seconds on every
+# ./run.sh and ./test.sh. Packages dpkg has never heard of are simply not listed.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

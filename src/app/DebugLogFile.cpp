@@ -73,6 +73,8 @@ void showCreationError(const QString& fileName)
                                        "disk space and if you have access rights at the log file location.")
                           .arg(fileName);
     request.buttons = 0x400;
+    // Also for a start without anybody watching the screen.
+    qWarning("%s", qUtf8Printable(request.details));
     krv::MessageBoxPresenter::show(request);
 }
 

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 
 namespace krv {
 
@@ -13,6 +14,13 @@ MessageBoxPresenter::Presenter& installedPresenter()
 {
     static MessageBoxPresenter::Presenter presenter;
     return presenter;
+}
+
+// Set and read on the GUI thread only, as the boxes themselves.
+QPointer<QWidget>& defaultParent()
+{
+    static QPointer<QWidget> parent;
+    return parent;
 }
 
 QMessageBox::Icon iconFor(const QString& iconType)
@@ -49,7 +57,15 @@ int MessageBoxPresenter::show(const MessageBoxRequest& request)
         QMutexLocker lock(&presenterMutex);
         presenter = installedPresenter();
     }
-    return presenter ? presenter(request) : showQtMessageBox(request);
+    MessageBoxRequest placed = request;
+    if (!placed.parent && defaultParent() && defaultParent()->isVisible())
+        placed.parent = defaultParent();
+    return presenter ? presenter(placed) : showQtMessageBox(placed);
+}
+
+void MessageBoxPresenter::setDefaultParent(QWidget* parent)
+{
+    defaultParent() = parent;
 }
 
 MessageBoxPresenter::Presenter MessageBoxPresenter::setPresenter(Presenter presenter)

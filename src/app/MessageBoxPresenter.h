@@ -31,6 +31,11 @@ public:
     // Replaces the presenter; an empty one restores the plain Qt message box.
     // Returns the presenter that was installed before.
     static Presenter setPresenter(Presenter presenter);
+
+    // The window a request without parent is shown over while that window is
+    // visible (the main window), so that a box raised during start-up does not
+    // open behind it. Forgotten when the window is destroyed; null clears it.
+    static void setDefaultParent(QWidget* parent);
 };
 
 }  // namespace krv

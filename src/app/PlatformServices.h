@@ -30,6 +30,11 @@ public:
 
     // Per-user folder for application data such as crash logs (XDG data home).
     static QString localAppDataFolder();
+
+    // Keeps the OpenGL drivers loaded so far until the process ends. The window
+    // system otherwise unloads them while the application object goes, before
+    // the leak check at exit, which then cannot tell their blocks from ours.
+    static void keepGraphicsDriversLoaded();
 };
 
 }  // namespace krv

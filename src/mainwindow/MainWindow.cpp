@@ -74,20 +74,41 @@ void MainWindow::lateInit()
     m_feedbackManager->notifyGuiStarted();
 }
 
+QRect MainWindow::fittedInto(const QRect& frame, const QRect& area)
+{
+    if (area.isEmpty())
+        return frame;
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    fitted.moveLeft(qBound(area.left(), fitted.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(qBound(area.top(), fitted.top(), area.top() + area.height() - fitted.height()));
+    return fitted;
+}
+
 void MainWindow::restoreWindowGeometry()
 {
     QSettings settings;
     const QByteArray geometry = settings.value(geometryKey).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    if (geometry.isEmpty() || width() < MinimumRestoredWindowSize.width()
-        || height() < MinimumRestoredWindowSize.height()) {
+    const bool useDefault = geometry.isEmpty() || width() < MinimumRestoredWindowSize.width()
+        || height() < MinimumRestoredWindowSize.height();
+    const QScreen* screen = useDefault ? nullptr : QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (useDefault) {
         resize(1600, 900);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        QRect frame(QPoint(), frameGeometry().size());
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    // A geometry saved on a larger screen, or the default on a smaller one,
+    // would reach past the screen the window opens on.
+    const QRect frame = frameGeometry();
+    const QRect fitted = fittedInto(frame, area);
+    if (fitted != frame) {
+        resize(size() - (frame.size() - fitted.size()));
+        move(fitted.topLeft());
     }
     if (settings.value(QStringLiteral("ui/is_maximized"), false).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -114,11 +135,30 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_feedbackManager->notifyGuiIsShuttingDown();
 }
 
+bool MainWindow::reportUnreadable(const QStringList& filenames)
+{
+    for (const QString& name : filenames) {
+        const QFileInfo info(name);
+        if (!info.exists()) {
+            reportFileError(tr("The file \"%1\" does not exist.").arg(name));
+            return true;
+        }
+        if (info.isDir()) {
+            reportFileError(tr("\"%1\" is a folder, not a file.").arg(name));
+            return true;
+        }
+    }
+    return false;
+}
+
 void MainWindow::openFile(QStringList filenames, OpenFileTypes openTypes)
 {
     if (filenames.isEmpty() || !openTypes)
         return;
     const QString& first = filenames.first();
+    // What is not there is reported as missing, whatever its name promises.
+    if (reportUnreadable({first}))
+        return;
     const QString suffix = QFileInfo(first).suffix().toLower();
     const bool meshSuffix = hasSuffix(suffix, {"stl", "vtp", "obj", "ply"});
     if (openTypes.testFlag(OpenMesh) && meshSuffix) {
@@ -129,10 +169,6 @@ void MainWindow::openFile(QStringList filenames, OpenFileTypes openTypes)
         const bool known = hasSuffix(suffix, {"qvnm", "qvn", "dcm", "raw", "mhd", "mha", "vti", "tif", "tiff", "png",
                                               "jpg", "jpeg", "bmp", ""});
         if (known) {
-            if (!QFileInfo::exists(first)) {
-                reportFileError(tr("The file \"%1\" does not exist.").arg(first));
-                return;
-            }
             reportFileError(tr("Cannot open \"%1\" yet: this version has no loader for this file type.")
                                 .arg(QFileInfo(first).fileName()));
             return;
@@ -143,7 +179,7 @@ void MainWindow::openFile(QStringList filenames, OpenFileTypes openTypes)
 
 void MainWindow::importMasks(QStringList maskList)
 {
-    if (maskList.isEmpty())
+    if (maskList.isEmpty() || reportUnreadable(maskList))
         return;
     reportFileError(tr("Cannot import the segmentation \"%1\" yet: no dataset is loaded.")
                         .arg(QFileInfo(maskList.first()).fileName()));
@@ -151,7 +187,7 @@ void MainWindow::importMasks(QStringList maskList)
 
 void MainWindow::importMeshes(QStringList filenames)
 {
-    if (filenames.isEmpty())
+    if (filenames.isEmpty() || reportUnreadable(filenames))
         return;
     reportFileError(tr("Cannot import the mesh \"%1\" yet: this version has no mesh importer.")
                         .arg(QFileInfo(filenames.first()).fileName()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ public:
 
     MainWindow();
     ~MainWindow() override;
+
+    // The frame moved, and shrunk where it must be, to lie wholly inside the
+    // area; an empty area changes nothing.
+    static QRect fittedInto(const QRect& frame, const QRect& area);
 
     bool startedWithoutData() const { return m_startedWithoutData; }
     QStringList masksToImport() const { return m_masksToImport; }
@@ -58,6 +63,8 @@ private slots:
 private:
     void restoreWindowGeometry();
     void reportFileError(const QString& message);
+    // Reports the first of the files that does not exist or is a folder; false when there is none.
+    bool reportUnreadable(const QStringList& filenames);
 
     FeedbackManager* m_feedbackManager = nullptr;
     QLabel* m_placeholder = nullptr;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -265,10 +266,28 @@ TEST_F(DebugLogTest, UncreatableFileTellsUserAndLeavesLogOff)
     EXPECT_TRUE(m_boxes[0].details.startsWith(QStringLiteral("The log file could not be created at ") + path
                                               + QStringLiteral(".bin.log. Please check")));
 
+    EXPECT_EQ(m_boxes[0].parent, nullptr);
+
     // An empty path keeps the log off without a message.
     setDebugLogEnabled(true, QString());
     EXPECT_FALSE(isDebugLogEnabled());
     EXPECT_EQ(m_boxes.size(), 1u);
+
+    // With the main window up, the box opens over it rather than behind it; a
+    // hidden or destroyed window is not used.
+    {
+        QWidget window;
+        krv::MessageBoxPresenter::setDefaultParent(&window);
+        setDebugLogEnabled(true, path);
+        window.show();
+        setDebugLogEnabled(true, path);
+        ASSERT_EQ(m_boxes.size(), 3u);
+        EXPECT_EQ(m_boxes[1].parent, nullptr);
+        EXPECT_EQ(m_boxes[2].parent, &window);
+    }
+    setDebugLogEnabled(true, path);
+    ASSERT_EQ(m_boxes.size(), 4u);
+    EXPECT_EQ(m_boxes[3].parent, nullptr);
 }
 
 TEST_F(DebugLogTest, EncipheredLinesReadBackWithThePrivateKey)

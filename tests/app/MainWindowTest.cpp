@@ -5,6 +5,8 @@
 #include "mainwindow/MainWindow.h"
 #include "widgets/SplashScreen.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,27 +23,71 @@ TEST(MainWindow, OpenFileReportsWhatItCannotOpen)
     EXPECT_EQ(errors.count(), 0);
 
     QTemporaryDir dir;
+    for (const char* name : {"volume.mhd", "notes.xyz", "mesh.STL", "mesh.stl"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
     const QString volume = dir.filePath("volume.mhd");
-    QFile(volume).open(QIODevice::WriteOnly);
+    const MainWindow::OpenFileTypes all = MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh;
     struct Case {
         QString file;
         MainWindow::OpenFileTypes types;
-        const char* start;
+        QString start;
     };
     const Case cases[] = {
-        {dir.filePath("notes.xyz"), MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh,
-         "This file type is not supported."},
-        {volume, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh, "Cannot open \"volume.mhd\" yet"},
-        {dir.filePath("missing.vti"), MainWindow::OpenImage, "The file \""},
+        {dir.filePath("notes.xyz"), all, "This file type is not supported."},
+        {volume, all, "Cannot open \"volume.mhd\" yet"},
         {dir.filePath("mesh.STL"), MainWindow::OpenMesh, "Cannot import the mesh \"mesh.STL\""},
         {dir.filePath("mesh.stl"), MainWindow::OpenImage, "This file type is not supported."},
+        // What is not there is called missing, by its name, whatever the suffix promises.
+        {dir.filePath("missing.vti"), MainWindow::OpenImage, "The file \"" + dir.filePath("missing.vti") + "\" does not exist."},
+        {dir.filePath("x.nii"), all, "The file \"" + dir.filePath("x.nii") + "\" does not exist."},
+        {dir.filePath("gone.stl"), all, "The file \"" + dir.filePath("gone.stl") + "\" does not exist."},
+        {dir.path(), all, "\"" + dir.path() + "\" is a folder, not a file."},
     };
     for (const Case& c : cases) {
         errors.clear();
         window.openFile(QStringList{c.file}, c.types);
         ASSERT_EQ(errors.count(), 1) << qPrintable(c.file);
-        EXPECT_TRUE(errors.at(0).at(0).toString().startsWith(QString::fromUtf8(c.start)))
-            << qPrintable(errors.at(0).at(0).toString());
+        EXPECT_TRUE(errors.at(0).at(0).toString().startsWith(c.start)) << qPrintable(errors.at(0).at(0).toString());
+    }
+
+    // Masks and meshes given on the command line are checked the same way.
+    errors.clear();
+    window.importMasks({dir.filePath("mask.vti")});
+    window.importMeshes({dir.filePath("mesh.stl"), dir.filePath("other.stl")});
+    ASSERT_EQ(errors.count(), 2);
+    EXPECT_EQ(errors.at(0).at(0).toString(), "The file \"" + dir.filePath("mask.vti") + "\" does not exist.");
+    EXPECT_EQ(errors.at(1).at(0).toString(), "The file \"" + dir.filePath("other.stl") + "\" does not exist.");
+}
+
+TEST(MainWindow, FrameIsFittedIntoTheScreenArea)
+{
+    struct Case {
+        QRect frame;
+        QRect area;
+        QRect fitted;
+    };
+    const QRect small(0, 0, 1280, 1024);
+    const Case cases[] = {
+        // Inside already: unchanged.
+        {{160, 90, 1600, 900}, {0, 0, 1920, 1080}, {160, 90, 1600, 900}},
+        // The default centred on a narrower screen reached to x = -160.
+        {{-160, 62, 1600, 900}, small, {0, 62, 1280, 900}},
+        // Saved on a 1920 x 1080 screen: shrunk and moved onto the smaller one.
+        {{40, 30, 1880, 1000}, small, {0, 24, 1280, 1000}},
+        {{1500, 1100, 600, 400}, small, {680, 624, 600, 400}},
+        // A second screen to the right, below a panel: the area's own origin counts.
+        {{1900, 0, 800, 600}, {1920, 32, 1280, 992}, {1920, 32, 800, 600}},
+        {{3000, 900, 800, 600}, {1920, 32, 1280, 992}, {2400, 424, 800, 600}},
+        // No usable area: left alone.
+        {{-160, 62, 1600, 900}, QRect(), {-160, 62, 1600, 900}},
+    };
+    for (const Case& c : cases) {
+        const QRect fitted = MainWindow::fittedInto(c.frame, c.area);
+        EXPECT_EQ(fitted, c.fitted) << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << "x"
+                                    << c.frame.height();
+        if (!c.area.isEmpty()) {
+            EXPECT_TRUE(c.area.contains(fitted));
+        }
     }
 }
 
@@ -57,8 +103,10 @@ TEST(MainWindow, FirstShowRunsLateInitAndSavesIntoTheSettings)
         window.show();
         EXPECT_TRUE(window.lateInitDone());
         EXPECT_EQ(state->profileId(), 1);
-        // No stored geometry: the default size.
-        EXPECT_EQ(window.size(), QSize(1600, 900));
+        // No stored geometry: the default size, as far as the screen allows, inside the screen.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(window.size(), QSize(1600, 900).boundedTo(area.size()));
+        EXPECT_TRUE(area.contains(window.frameGeometry()));
         QCoreApplication::processEvents();
         EXPECT_FALSE(window.startedWithoutData());
         window.saveSettings();

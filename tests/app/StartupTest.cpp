@@ -1,9 +1,13 @@
 // Runs the program itself: its command line, and a whole start on the display
 // the tests run under, closed again through the test hook.
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,6 +56,14 @@ QProcessEnvironment programEnvironment(const QString& home)
     return environment;
 }
 
+// The same, for a whole start: the main window closes through the test hook soon after it appeared.
+QProcessEnvironment closingEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert(QStringLiteral("QUORVANE_QUIT_AFTER_SHOW_MS"), QStringLiteral("300"));
+    return environment;
+}
+
 }  // namespace
 
 TEST(Startup, CommandLineAnswersAndExitCodes)
@@ -93,8 +105,7 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs a display (ctest runs under xvfb-run)";
     QTemporaryDir home;
-    QProcessEnvironment environment = programEnvironment(home.path());
-    environment.insert(QStringLiteral("QUORVANE_QUIT_AFTER_SHOW_MS"), QStringLiteral("300"));
+    const QProcessEnvironment environment = closingEnvironment(home.path());
     const QString configDir = home.filePath("moved-settings");
     const QString volume = home.filePath("sample.mhd");
     QFile(volume).open(QIODevice::WriteOnly);
@@ -113,8 +124,110 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     EXPECT_FALSE(QFile::exists(home.filePath("config/Harvelt/Quorvane.conf")));
 
     // Only a segmentation: it is imported at once, without a file to open first.
+    QFile(home.filePath("mask.vti")).open(QIODevice::WriteOnly);
     const ProgramRun maskOnly = runProgram({"-s", home.filePath("mask.vti")}, environment);
     EXPECT_EQ(maskOnly.exitCode, 0) << qPrintable(maskOnly.err);
     EXPECT_TRUE(maskOnly.err.contains("Cannot import the segmentation \"mask.vti\"")) << qPrintable(maskOnly.err);
     EXPECT_FALSE(maskOnly.err.contains("Cannot open"));
+
+    // A debug log that cannot be created holds the start in a box before the
+    // event loop runs; the test hook still ends it, and the reason is on stderr.
+    const QString log = home.filePath("no-such-folder/trace");
+    const ProgramRun boxed = runProgram({"-c", configDir, "--log-debug", log}, environment, 60000);
+    ASSERT_TRUE(boxed.finished) << "the start hung in the box: " << qPrintable(boxed.err);
+    EXPECT_EQ(boxed.exitCode, 0) << qPrintable(boxed.err);
+    EXPECT_TRUE(boxed.err.contains("The log file could not be created at " + log + ".bin.log")) << qPrintable(boxed.err);
+    EXPECT_TRUE(boxed.err.contains("main window shown")) << qPrintable(boxed.err);
+}
+
+namespace {
+
+// A virtual screen of the given size of its own, found through -displayfd so that
+// parallel runs never race for a display number.
+class VirtualScreen {
+public:
+    explicit VirtualScreen(const QString& size)
+    {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", size + "x24"});
+        m_server.start();
+        if (!m_server.waitForStarted(10000))
+            return;
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        if (number.contains('\n'))
+            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualScreen()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// The frame of a window geometry as QWidget::saveGeometry stores it.
+QRect savedFrame(const QByteArray& geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    stream >> magic >> major >> minor >> frame;
+    return magic == 0x1D9D0CB && stream.status() == QDataStream::Ok ? frame : QRect();
+}
+
+// A geometry saved by a window at the given frame on a screen of the given width.
+QByteArray geometryFrom(const QRect& frame, int screenWidth)
+{
+    QByteArray geometry;
+    QDataStream stream(&geometry, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << frame << qint32(0) << quint8(0) << quint8(0)
+           << qint32(screenWidth) << frame;
+    return geometry;
+}
+
+}  // namespace
+
+TEST(Startup, MainWindowOpensInsideASmallerScreen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb";
+    const VirtualScreen screen(QStringLiteral("1280x1024"));
+    ASSERT_FALSE(screen.display().isEmpty()) << "Xvfb did not start";
+    const QRect screenArea(0, 0, 1280, 1024);
+
+    struct Case {
+        const char* name;
+        QByteArray savedGeometry;
+    };
+    // The default 1600 x 900, and a window saved nearly full size on a 1920 x 1080 screen.
+    for (const Case& c : {Case{"default", QByteArray()}, Case{"from 1920x1080", geometryFrom({20, 40, 1880, 1000}, 1920)}}) {
+        QTemporaryDir home;
+        QProcessEnvironment environment = closingEnvironment(home.path());
+        environment.insert(QStringLiteral("DISPLAY"), screen.display());
+        const QString configDir = home.filePath("settings");
+        const QString settingsFile = configDir + "/Harvelt/Quorvane.conf";
+        if (!c.savedGeometry.isEmpty())
+            QSettings(settingsFile, QSettings::IniFormat).setValue("ui/main_window_geometry", c.savedGeometry);
+
+        const ProgramRun run = runProgram({"-c", configDir}, environment);
+        ASSERT_TRUE(run.finished) << c.name << ": " << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << qPrintable(run.err);
+        // The geometry saved at exit is where the window was.
+        const QRect frame = savedFrame(QSettings(settingsFile, QSettings::IniFormat).value("ui/main_window_geometry").toByteArray());
+        ASSERT_TRUE(frame.isValid()) << c.name;
+        EXPECT_TRUE(screenArea.contains(frame)) << c.name << ": window at " << frame.x() << "," << frame.y() << " "
+                                                << frame.width() << "x" << frame.height();
+        EXPECT_GE(frame.width(), 1000) << c.name << ": shrunk more than the screen asks";
+    }
 }

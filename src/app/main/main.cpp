@@ -7,6 +7,8 @@
 #include "app/DebugLogFile.h"
 #include "app/HardwareCheck.h"
 #include "app/LocalizationControl.h"
+#include "app/MessageBoxPresenter.h"
+#include "app/PlatformServices.h"
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
 #include "mainwindow/MainWindow.h"
@@ -40,6 +42,22 @@ bool displayAvailable()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Test hook: closes the main window through its normal path once it has been
+// shown for the given time, so an automated start can check the exit. Armed
+// before anything can hold the start in a box (a debug log that cannot be
+// created): the quit that follows the close also ends the box's own loop.
+void closeAfterShowWhenAsked(MainWindow& mainWindow)
+{
+    bool ok = false;
+    const int delayMs = qEnvironmentVariableIntValue("QUORVANE_QUIT_AFTER_SHOW_MS", &ok);
+    if (!ok || delayMs < 0)
+        return;
+    QTimer::singleShot(delayMs, &mainWindow, [&mainWindow]() {
+        std::fprintf(stderr, "Info:  main window shown, closing it (QUORVANE_QUIT_AFTER_SHOW_MS)\n");
+        mainWindow.close();
+    });
 }
 
 }  // namespace
@@ -127,6 +145,9 @@ int main(int argc, char* argv[])
     splash.setMessage(status);
 
     MainWindow mainWindow;
+    // Boxes raised from here on (a debug log that cannot be created, file errors)
+    // open over the main window instead of behind it.
+    krv::MessageBoxPresenter::setDefaultParent(&mainWindow);
     mainWindow.winId();
     QWindowsWindowFunctions::setHasBorderInFullScreen(mainWindow.windowHandle(), true);
     mainWindow.resize(mainWindow.minimumSizeHint());
@@ -153,6 +174,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(1500, &splash, &QWidget::close);
 
     mainWindow.show();
+    closeAfterShowWhenAsked(mainWindow);
 
     if (!file.isEmpty()) {
         mainWindow.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);
@@ -176,18 +198,10 @@ int main(int argc, char* argv[])
         setDebugLogEnabled(true, logPath);
     }
 
-    // Test hook: closes the main window through its normal path once it has
-    // been shown for the given time, so an automated start can check the exit.
-    bool quitDelayOk = false;
-    const int quitAfterShowMs = qEnvironmentVariableIntValue("QUORVANE_QUIT_AFTER_SHOW_MS", &quitDelayOk);
-    if (quitDelayOk && quitAfterShowMs >= 0) {
-        QTimer::singleShot(quitAfterShowMs, &mainWindow, [&mainWindow]() {
-            std::fprintf(stderr, "Info:  main window shown, closing it (QUORVANE_QUIT_AFTER_SHOW_MS)\n");
-            mainWindow.close();
-        });
-    }
-
-    const int exitCode = QApplication::exec();
+    // The window is closed already only when the test hook closed it while a box
+    // held the start; a new loop would not see the quit that followed.
+    const int exitCode = mainWindow.isVisible() ? QApplication::exec() : 0;
+    krv::PlatformServices::keepGraphicsDriversLoaded();
 
     mainWindow.saveSettings();
     mainWindow.saveRecentlyOpened();

@@ -52,6 +52,10 @@
         <translation>Die Datei „%1“ existiert nicht.</translation>
     </message>
     <message>
+        <source>"%1" is a folder, not a file.</source>
+        <translation>„%1“ ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
         <source>Cannot open "%1" yet: this version has no loader for this file type.</source>
         <translation>„%1“ kann noch nicht geöffnet werden: Diese Version hat für diesen Dateityp noch kein Ladeprogramm.</translation>
     </message>

@@ -52,6 +52,10 @@
         <translation>The file "%1" does not exist.</translation>
     </message>
     <message>
+        <source>"%1" is a folder, not a file.</source>
+        <translation>"%1" is a folder, not a file.</translation>
+    </message>
+    <message>
         <source>Cannot open "%1" yet: this version has no loader for this file type.</source>
         <translation>Cannot open "%1" yet: this version has no loader for this file type.</translation>
     </message>
