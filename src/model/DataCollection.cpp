@@ -1,0 +1,626 @@
+#include "model/DataCollection.h"
+
+#include <iterator>
+#include <vector>
+
+#include "dataset/CachedDataset.h"
+#include "dataset/DependentDataset.h"
+#include "dataset/EmptyDataset.h"
+#include "model/Sensor.h"
+
+namespace vorl {
+
+namespace {
+
+DependentDataset* asDependent(Dataset* d)
+{
+    return d && d->isDependent() ? dynamic_cast<DependentDataset*>(d) : nullptr;
+}
+
+}  // namespace
+
+DataCollection::DataCollection() : collectionDepth(0) {}
+
+DataCollection::~DataCollection()
+{
+    clear();
+    registeredSensors.clear();
+    waitingSensors.clear();
+    collectedSensors.clear();
+}
+
+void DataCollection::clear()
+{
+    deleteDependentDatasets();
+    deleteBasicDatasets();
+}
+
+void DataCollection::releaseDataset(Dataset* dataset)
+{
+    dataset->unrefer();
+    if (dataset->isRefered())
+        return;
+    dataset->deleteDependingDatasetsRecursively();
+    delete dataset;
+}
+
+// --- Basic datasets -----------------------------------------------------
+
+bool DataCollection::isAcceptable(Dataset* dataset)
+{
+    // hasKnownAncestor covers hasNoKnownSourceDatasets at every depth.
+    return dataset && !isDatasetExistant(dataset) && dataset->isInputOk() &&
+           !hasBasicDatasetsAsDependingDatasets(dataset) && !hasKnownAncestor(dataset);
+}
+
+bool DataCollection::hasKnownAncestor(Dataset* dataset)
+{
+    // Releasing a held dataset deletes everything built on it outside the
+    // collection: a basic dataset built on one, even through outside
+    // datasets, would be deleted under the collection.
+    std::vector<Dataset*> pending{dataset};
+    std::set<Dataset*> seen{dataset};
+    while (!pending.empty()) {
+        DependentDataset* d = asDependent(pending.back());
+        pending.pop_back();
+        if (!d)
+            continue;
+        for (Dataset* s : d->getSourceDatasets()) {
+            if (isDatasetExistant(s))
+                return true;
+            if (seen.insert(s).second)
+                pending.push_back(s);
+        }
+    }
+    return false;
+}
+
+bool DataCollection::addBasicDataset(Dataset* dataset, std::string datasetName)
+{
+    if (datasetName.empty() || isDatasetExistant(datasetName) || !isAcceptable(dataset))
+        return false;
+    basicDatasets[datasetName] = dataset;
+    dataset->refer();
+    notifyWaitingSensors();
+    return true;
+}
+
+bool DataCollection::addUnsetBasicDataset(std::string datasetName)
+{
+    auto* placeholder = new EmptyDataset();
+    if (addBasicDataset(placeholder, std::move(datasetName)))
+        return true;
+    delete placeholder;
+    return false;
+}
+
+bool DataCollection::replaceBasicDataset(std::string datasetName, Dataset* dataset)
+{
+    const auto it = basicDatasets.find(datasetName);
+    if (it == basicDatasets.end() || !isAcceptable(dataset))
+        return false;
+    Dataset* old = it->second;
+    collectRegisteredSensors(old);
+    old->changeSourceDatasetOfGivenDependingDatasets(dataset, dependentDatasets);
+    it->second = dataset;
+    dataset->refer();
+    notifyAndRemoveCollectedSensors();
+    releaseDataset(old);
+    return true;
+}
+
+bool DataCollection::setBasicDataset(std::string datasetName, Dataset* dataset)
+{
+    return replaceBasicDataset(std::move(datasetName), dataset);
+}
+
+void DataCollection::unsetBasicDataset(std::string datasetName)
+{
+    if (!isBasicDatasetSet(datasetName))
+        return;
+    auto* placeholder = new EmptyDataset();
+    if (!setBasicDataset(datasetName, placeholder))
+        delete placeholder;
+}
+
+void DataCollection::unsetBasicDatasets()
+{
+    for (const std::string& n : getBasicDatasetNames())
+        unsetBasicDataset(n);
+}
+
+bool DataCollection::deleteBasicDataset(std::string datasetName)
+{
+    const auto it = basicDatasets.find(datasetName);
+    if (it == basicDatasets.end())
+        return false;
+    Dataset* d = it->second;
+    collectRegisteredSensors(d);
+    basicDatasets.erase(it);
+    const std::set<DependentDataset*> depending = d->getDependingDatasets();
+    for (DependentDataset* dd : depending)
+        if (dependentDatasets.count(dd))
+            deleteDependentDataset(dd);
+    notifyAndRemoveCollectedSensors();
+    releaseDataset(d);
+    return true;
+}
+
+void DataCollection::deleteBasicDatasets()
+{
+    while (!basicDatasets.empty())
+        deleteBasicDataset(basicDatasets.begin()->first);
+}
+
+Dataset* DataCollection::getBasicDataset(std::string datasetName)
+{
+    const auto it = basicDatasets.find(datasetName);
+    return it == basicDatasets.end() ? nullptr : it->second;
+}
+
+std::string DataCollection::getBasicDatasetName(Dataset* dataset)
+{
+    if (!dataset)
+        return {};
+    for (const auto& entry : basicDatasets)
+        if (entry.second == dataset)
+            return entry.first;
+    return {};
+}
+
+std::set<std::string> DataCollection::getBasicDatasetNames()
+{
+    std::set<std::string> names;
+    for (const auto& entry : basicDatasets)
+        names.insert(entry.first);
+    return names;
+}
+
+int DataCollection::getBasicDatasetCount()
+{
+    return static_cast<int>(basicDatasets.size());
+}
+
+int DataCollection::getBasicDatasetMemoryUsage()
+{
+    int sum = 0;
+    for (const auto& entry : basicDatasets)
+        sum += entry.second->getMemoryUsage();
+    return sum;
+}
+
+bool DataCollection::isBasicDatasetExistant(std::string datasetName)
+{
+    return basicDatasets.count(datasetName) > 0;
+}
+
+bool DataCollection::isBasicDatasetExistant(Dataset* dataset)
+{
+    return !getBasicDatasetName(dataset).empty();
+}
+
+bool DataCollection::isBasicDatasetSet(std::string datasetName)
+{
+    Dataset* d = getBasicDataset(std::move(datasetName));
+    return d && d->getClassName() != "EmptyDataset";
+}
+
+bool DataCollection::isBasicDatasetSet(Dataset* dataset)
+{
+    return isBasicDatasetExistant(dataset) && dataset->getClassName() != "EmptyDataset";
+}
+
+bool DataCollection::isBasicDatasetValid(std::string datasetName)
+{
+    Dataset* d = getBasicDataset(std::move(datasetName));
+    return d && d->isInputOk() && hasNoKnownSourceDatasets(d) &&
+           !hasBasicDatasetsAsDependingDatasets(d);
+}
+
+bool DataCollection::areBasicDatasetsSet()
+{
+    for (const auto& entry : basicDatasets)
+        if (!isBasicDatasetSet(entry.first))
+            return false;
+    return true;
+}
+
+bool DataCollection::areBasicDatasetsValid()
+{
+    for (const auto& entry : basicDatasets)
+        if (!isBasicDatasetValid(entry.first))
+            return false;
+    return true;
+}
+
+// --- Dependent datasets -------------------------------------------------
+
+bool DataCollection::addDependentDataset(DependentDataset* dataset, std::string datasetName)
+{
+    if (!datasetName.empty() && isDatasetExistant(datasetName))
+        return false;
+    if (!dataset || !dataset->isDependent() || isDatasetExistant(dataset) || dataset->isRefered() ||
+        !dataset->isInputOk() || dataset->getSourceDatasetCount() == 0 ||
+        !hasOnlyKnownSourceDatasets(dataset) || hasBasicDatasetsAsDependingDatasets(dataset))
+        return false;
+    dependentDatasets.insert(dataset);
+    dataset->refer();
+    if (!datasetName.empty()) {
+        namedDependentDatasets[datasetName] = dataset;
+        notifyWaitingSensors();
+    }
+    return true;
+}
+
+DependentDataset* DataCollection::addDependentDatasetAndGetEquivalentDependentDataset(
+    DependentDataset* dataset)
+{
+    if (!dataset)
+        return nullptr;
+    if (dependentDatasets.count(dataset))
+        return dataset;
+    DependentDataset* held = getEquivalentDependentDataset(dataset);
+    if (!held && addDependentDataset(dataset, ""))
+        return dataset;
+    // The caller handed the dataset over; one that somebody else still
+    // refers to is left to that owner.
+    if (!dataset->isRefered())
+        delete dataset;
+    return held;
+}
+
+DependentDataset* DataCollection::getEquivalentDependentDataset(DependentDataset* dataset)
+{
+    if (!dataset)
+        return nullptr;
+    for (DependentDataset* d : dependentDatasets)
+        if (d->isDatasetEquivalent(dataset))
+            return d;
+    return nullptr;
+}
+
+bool DataCollection::isEquivalentDependentDatasetExistant(DependentDataset* dataset)
+{
+    return getEquivalentDependentDataset(dataset) != nullptr;
+}
+
+bool DataCollection::areDependentDatasetsEquivalent(DependentDataset* a, DependentDataset* b)
+{
+    return a && b && a->isDatasetEquivalent(b);
+}
+
+bool DataCollection::deleteDependentDataset(DependentDataset* dataset)
+{
+    if (!dataset || !dependentDatasets.count(dataset))
+        return false;
+    collectRegisteredSensors(dataset);
+    const std::string datasetName = getDependentDatasetName(dataset);
+    if (!datasetName.empty())
+        namedDependentDatasets.erase(datasetName);
+    dependentDatasets.erase(dataset);
+    const std::set<DependentDataset*> depending = dataset->getDependingDatasets();
+    for (DependentDataset* dd : depending)
+        if (dependentDatasets.count(dd))
+            deleteDependentDataset(dd);
+    notifyAndRemoveCollectedSensors();
+    releaseDataset(dataset);
+    return true;
+}
+
+bool DataCollection::deleteDependentDataset(std::string datasetName)
+{
+    DependentDataset* d = getDependentDataset(std::move(datasetName));
+    return d && deleteDependentDataset(d);
+}
+
+void DataCollection::deleteDependentDatasets()
+{
+    while (!dependentDatasets.empty())
+        deleteDependentDataset(*dependentDatasets.begin());
+}
+
+void DataCollection::deleteDependentDatasetIfNotNeeded(DependentDataset* dataset)
+{
+    if (!dataset || !dependentDatasets.count(dataset))
+        return;
+    const auto it = registeredSensors.find(dataset);
+    if (it == registeredSensors.end() || it->second.empty())
+        deleteDependentDataset(dataset);
+}
+
+void DataCollection::deleteDependentDatasetIfNotNeeded(std::string datasetName)
+{
+    deleteDependentDatasetIfNotNeeded(getDependentDataset(std::move(datasetName)));
+}
+
+DependentDataset* DataCollection::getDependentDataset(std::string datasetName)
+{
+    const auto it = namedDependentDatasets.find(datasetName);
+    return it == namedDependentDatasets.end() ? nullptr : it->second;
+}
+
+std::string DataCollection::getDependentDatasetName(DependentDataset* dataset)
+{
+    if (!dataset)
+        return {};
+    for (const auto& entry : namedDependentDatasets)
+        if (entry.second == dataset)
+            return entry.first;
+    return {};
+}
+
+std::set<std::string> DataCollection::getNamedDependentDatasetNames()
+{
+    std::set<std::string> names;
+    for (const auto& entry : namedDependentDatasets)
+        names.insert(entry.first);
+    return names;
+}
+
+int DataCollection::getDependentDatasetCount()
+{
+    return static_cast<int>(dependentDatasets.size());
+}
+
+int DataCollection::getNamedDependentDatasetCount()
+{
+    return static_cast<int>(namedDependentDatasets.size());
+}
+
+int DataCollection::getUnnamedDependentDatasetCount()
+{
+    return getDependentDatasetCount() - getNamedDependentDatasetCount();
+}
+
+int DataCollection::getDependentDatasetMemoryUsage()
+{
+    int sum = 0;
+    for (DependentDataset* d : dependentDatasets)
+        sum += d->getMemoryUsage();
+    return sum;
+}
+
+bool DataCollection::isDependentDatasetExistant(DependentDataset* dataset)
+{
+    return dataset && dependentDatasets.count(dataset) > 0;
+}
+
+bool DataCollection::isDependentDatasetExistant(std::string datasetName)
+{
+    return namedDependentDatasets.count(datasetName) > 0;
+}
+
+bool DataCollection::isDependentDatasetSet(DependentDataset* dataset)
+{
+    if (!isDependentDatasetExistant(dataset))
+        return false;
+    // The dataset library keeps the source graph free of cycles.
+    for (Dataset* s : dataset->getSourceDatasets())
+        if (!isDatasetSet(s))
+            return false;
+    return true;
+}
+
+bool DataCollection::isDependentDatasetValid(DependentDataset* dataset)
+{
+    return isDependentDatasetExistant(dataset) && dataset->isDependent() && dataset->isInputOk() &&
+           dataset->getSourceDatasetCount() > 0 && hasOnlyKnownSourceDatasets(dataset) &&
+           !hasBasicDatasetsAsDependingDatasets(dataset);
+}
+
+// --- All datasets -------------------------------------------------------
+
+Dataset* DataCollection::getDataset(std::string datasetName)
+{
+    if (Dataset* d = getBasicDataset(datasetName))
+        return d;
+    return getDependentDataset(std::move(datasetName));
+}
+
+std::string DataCollection::getDatasetName(Dataset* dataset)
+{
+    std::string n = getBasicDatasetName(dataset);
+    if (n.empty())
+        n = getDependentDatasetName(asDependent(dataset));
+    return n;
+}
+
+std::set<std::string> DataCollection::getDatasetNames()
+{
+    std::set<std::string> names = getBasicDatasetNames();
+    for (const auto& entry : namedDependentDatasets)
+        names.insert(entry.first);
+    return names;
+}
+
+int DataCollection::getDatasetCount()
+{
+    return getBasicDatasetCount() + getDependentDatasetCount();
+}
+
+int DataCollection::getDatasetMemoryUsage()
+{
+    return getBasicDatasetMemoryUsage() + getDependentDatasetMemoryUsage();
+}
+
+bool DataCollection::isDatasetExistant(std::string datasetName)
+{
+    return isBasicDatasetExistant(datasetName) || isDependentDatasetExistant(datasetName);
+}
+
+bool DataCollection::isDatasetExistant(Dataset* dataset)
+{
+    return isBasicDatasetExistant(dataset) || isDependentDatasetExistant(asDependent(dataset));
+}
+
+bool DataCollection::isDatasetSet(Dataset* dataset)
+{
+    return isBasicDatasetSet(dataset) || isDependentDatasetSet(asDependent(dataset));
+}
+
+bool DataCollection::isDatasetSet(std::string datasetName)
+{
+    Dataset* d = getDataset(std::move(datasetName));
+    return d && isDatasetSet(d);
+}
+
+bool DataCollection::deleteDataset(std::string datasetName)
+{
+    const bool basic = deleteBasicDataset(datasetName);
+    const bool dependent = deleteDependentDataset(datasetName);
+    return basic || dependent;
+}
+
+void DataCollection::makeValid()
+{
+    // By name, not by iterator: the sensors told of a deletion may change
+    // the maps.
+    for (const std::string& n : getBasicDatasetNames())
+        if (isBasicDatasetExistant(n) && !isBasicDatasetValid(n))
+            deleteBasicDataset(n);
+    const std::set<DependentDataset*> snapshot = dependentDatasets;
+    for (DependentDataset* d : snapshot)
+        if (dependentDatasets.count(d) && !isDependentDatasetValid(d))
+            deleteDependentDataset(d);
+}
+
+void DataCollection::resetDatasetCaches(bool keepBasicCaches)
+{
+    for (const auto& entry : basicDatasets) {
+        Dataset* d = entry.second;
+        auto* cached = d->isCached() ? dynamic_cast<CachedDataset*>(d) : nullptr;
+        if (keepBasicCaches || !cached)
+            d->resetCacheOfDependingDatasets();
+        else
+            cached->resetCache();
+    }
+}
+
+// --- Sensors ------------------------------------------------------------
+
+void DataCollection::registerSensorForDataset(Sensor* sensor, Dataset* dataset)
+{
+    if (sensor && isDatasetExistant(dataset))
+        registeredSensors[dataset].insert(sensor);
+}
+
+void DataCollection::registerSensorForWaiting(Sensor* sensor)
+{
+    if (sensor)
+        waitingSensors.insert(sensor);
+}
+
+void DataCollection::unregisterSensorForDataset(Sensor* sensor, Dataset* dataset)
+{
+    const auto it = registeredSensors.find(dataset);
+    if (it == registeredSensors.end())
+        return;
+    it->second.erase(sensor);
+    if (it->second.empty())
+        registeredSensors.erase(it);
+}
+
+void DataCollection::unregisterSensorForWaiting(Sensor* sensor)
+{
+    waitingSensors.erase(sensor);
+}
+
+void DataCollection::unregisterSensor(Sensor* sensor)
+{
+    for (auto it = registeredSensors.begin(); it != registeredSensors.end();) {
+        it->second.erase(sensor);
+        it = it->second.empty() ? registeredSensors.erase(it) : std::next(it);
+    }
+    waitingSensors.erase(sensor);
+    // A sensor going away during a deletion must not be told at its end.
+    collectedSensors.erase(sensor);
+}
+
+void DataCollection::unregisterAllSensors()
+{
+    registeredSensors.clear();
+    waitingSensors.clear();
+}
+
+std::set<Sensor*> DataCollection::getRegisteredSensorsForDataset(Dataset* dataset)
+{
+    const auto it = registeredSensors.find(dataset);
+    return it == registeredSensors.end() ? std::set<Sensor*>() : it->second;
+}
+
+void DataCollection::collectRegisteredSensors(Dataset* dataset)
+{
+    ++collectionDepth;
+    const auto it = registeredSensors.find(dataset);
+    if (it == registeredSensors.end())
+        return;
+    collectedSensors.insert(it->second.begin(), it->second.end());
+    registeredSensors.erase(it);
+}
+
+void DataCollection::notifyAndRemoveCollectedSensors()
+{
+    if (--collectionDepth > 0)
+        return;
+    collectionDepth = 0;
+    const std::set<Sensor*> told = std::move(collectedSensors);
+    collectedSensors.clear();
+    for (Sensor* s : told)
+        s->refreshInput();
+}
+
+void DataCollection::notifyWaitingSensors()
+{
+    // A told sensor leaves (or re-enters) the set: continue after it by
+    // value, never through an iterator the call may have invalidated.
+    auto it = waitingSensors.begin();
+    while (it != waitingSensors.end()) {
+        Sensor* s = *it;
+        s->refreshInput();
+        it = waitingSensors.upper_bound(s);
+    }
+}
+
+bool DataCollection::hasBasicDatasetsAsDependingDatasets(Dataset* dataset)
+{
+    if (!dataset)
+        return false;
+    for (DependentDataset* d : dataset->getDependingDatasets())
+        if (isBasicDatasetExistant(d))
+            return true;
+    return false;
+}
+
+bool DataCollection::hasKnownDependingDatasets(Dataset* dataset)
+{
+    if (!dataset)
+        return false;
+    for (DependentDataset* d : dataset->getDependingDatasets())
+        if (isDatasetExistant(d))
+            return true;
+    return false;
+}
+
+bool DataCollection::hasNoKnownSourceDatasets(Dataset* dataset)
+{
+    DependentDataset* d = asDependent(dataset);
+    if (!d)
+        return true;
+    for (Dataset* s : d->getSourceDatasets())
+        if (isDatasetExistant(s))
+            return false;
+    return true;
+}
+
+bool DataCollection::hasOnlyKnownSourceDatasets(Dataset* dataset)
+{
+    DependentDataset* d = asDependent(dataset);
+    if (!d)
+        return true;
+    for (Dataset* s : d->getSourceDatasets())
+        if (!isDatasetExistant(s))
+            return false;
+    return true;
+}
+
+}  // namespace vorl
