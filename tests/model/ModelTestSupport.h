@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -32,8 +33,14 @@ public:
     }
     CountingSensor* clone() override { return new CountingSensor(type, dimensionality); }
     CountingSensor* cloneToDimensionality(int d) override { return new CountingSensor(type, d); }
-    void resetInput() override { ++refreshes; }
+    void resetInput() override
+    {
+        ++refreshes;
+        if (onRefresh)
+            onRefresh();
+    }
     int refreshes = 0;
+    std::function<void()> onRefresh;
 };
 
 // Masses, springs and faces linked as a model links them, owned here.
