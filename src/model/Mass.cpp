@@ -82,17 +82,28 @@ void Mass::cloneValuesTo(ModelElement* target)
     m->landmarkSuccessionPosition = landmarkSuccessionPosition;
 }
 
-bool Mass::makeDimensionalityValid()
+namespace {
+bool fitStates(Mass::DynamicMassStateSystem& system, int dimensionality)
 {
-    bool changed = ModelElement::makeDimensionalityValid();
-    for (DynamicMassState& s : dynamicStateSystem.states) {
+    bool changed = false;
+    for (Mass::DynamicMassState& s : system.states) {
         changed |= fitVectorToDimensionality(s.coordinates, dimensionality);
         changed |= fitVectorToDimensionality(s.normalNormalizedVector, dimensionality);
         changed |= fitVectorToDimensionality(s.velocityVector, dimensionality);
-    }
-    changed |= fitVectorToDimensionality(movementProjectionVector, dimensionality);
-    for (DynamicMassState& s : dynamicStateSystem.states)
         changed |= normalizeIfNeeded(s.normalNormalizedVector);
+    }
+    return changed;
+}
+}  // namespace
+
+bool Mass::makeDimensionalityValid()
+{
+    bool changed = ModelElement::makeDimensionalityValid();
+    changed |= fitStates(dynamicStateSystem, dimensionality);
+    // Saved states come back by loading: they keep the same shape.
+    for (auto& entry : dynamicStateSystemBuffer)
+        changed |= fitStates(entry.second, dimensionality);
+    changed |= fitVectorToDimensionality(movementProjectionVector, dimensionality);
     for (int i = 0; i < movementProjectionVector.getComponentCount(); ++i) {
         double& c = movementProjectionVector[i];
         if (c != 0.0 && c != 1.0) {

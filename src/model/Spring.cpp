@@ -73,30 +73,49 @@ void Spring::cloneValuesTo(ModelElement* target)
     s->torsionFactor2 = torsionFactor2;
 }
 
+namespace {
+bool fitStates(Spring::DynamicSpringStateSystem& system, int dimensionality)
+{
+    bool changed = false;
+    for (Spring::DynamicSpringState& s : system.states) {
+        for (Vector* v : {&s.restDirectionNormalizedVector1, &s.restDirectionNormalizedVector2}) {
+            changed |= fitVectorToDimensionality(*v, dimensionality);
+            changed |= normalizeIfNeeded(*v);
+        }
+    }
+    return changed;
+}
+
+bool repairRestLengths(Spring::DynamicSpringStateSystem& system)
+{
+    bool changed = false;
+    // Negated so that NaN counts as invalid.
+    for (Spring::DynamicSpringState& s : system.states) {
+        if (!(s.restLength > 0.0)) {
+            s.restLength = 1.0;
+            changed = true;
+        }
+    }
+    return changed;
+}
+}  // namespace
+
 bool Spring::makeDimensionalityValid()
 {
     bool changed = ModelElement::makeDimensionalityValid();
-    for (DynamicSpringState& s : dynamicStateSystem.states) {
-        changed |= fitVectorToDimensionality(s.restDirectionNormalizedVector1, dimensionality);
-        changed |= fitVectorToDimensionality(s.restDirectionNormalizedVector2, dimensionality);
-    }
-    for (DynamicSpringState& s : dynamicStateSystem.states) {
-        changed |= normalizeIfNeeded(s.restDirectionNormalizedVector1);
-        changed |= normalizeIfNeeded(s.restDirectionNormalizedVector2);
-    }
+    changed |= fitStates(dynamicStateSystem, dimensionality);
+    // Saved states come back by loading: they keep the same shape.
+    for (auto& entry : dynamicStateSystemBuffer)
+        changed |= fitStates(entry.second, dimensionality);
     return changed;
 }
 
 bool Spring::makeValid()
 {
     bool changed = ModelElement::makeValid();
-    // Negated tests so that NaN counts as invalid.
-    for (DynamicSpringState& s : dynamicStateSystem.states) {
-        if (!(s.restLength > 0.0)) {
-            s.restLength = 1.0;
-            changed = true;
-        }
-    }
+    changed |= repairRestLengths(dynamicStateSystem);
+    for (auto& entry : dynamicStateSystemBuffer)
+        changed |= repairRestLengths(entry.second);
     for (double* c : {&expansionConstant, &torsionFactor1, &torsionFactor2}) {
         if (!(*c >= 0.0)) {
             *c = 1.0;

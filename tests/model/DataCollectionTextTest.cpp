@@ -178,6 +178,7 @@ TEST(DataCollectionText, BadInputEndsAndIsRepaired)
     std::string crlf;
     for (char ch : good)
         crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const char withNul[] = "[SMSM]\nName = 'x\0y'\nTextAttributes = a\n";
     const std::string texts[] = {
         "",
         "\n\n\n",
@@ -188,7 +189,7 @@ TEST(DataCollectionText, BadInputEndsAndIsRepaired)
         "GradientDimensionality = 2147483647\nGradientFilterSize = -1\nMarginValue = inf\n",
         "[Dependent]\nName = 'D'\nType = 'DirectionFilteredVectorLengthDataset'\nID = 1\n"
         "FilterNormalizedDirection = 99999 1 2 3\nSourceDatasetIDList = 0 0 0 0 0 0 0 0 0\n[Basic]\nName = 'A'\nID = 0\n",
-        std::string("[SMSM]\nName = 'x\0y'\nTextAttributes = a\n", 38),
+        std::string(withNul, sizeof withNul - 1),
         good + good,
         crlf,
         good.substr(0, good.size() / 2),
