@@ -101,7 +101,9 @@ bool DataCollection::replaceBasicDataset(std::string datasetName, Dataset* datas
         return false;
     Dataset* old = it->second;
     collectRegisteredSensors(old);
-    old->changeSourceDatasetOfGivenDependingDatasets(dataset, dependentDatasets);
+    const std::vector<DependentDataset*> held = dependentDatasets.values();
+    old->changeSourceDatasetOfGivenDependingDatasets(
+        dataset, std::set<DependentDataset*>(held.begin(), held.end()));
     it->second = dataset;
     dataset->refer();
     notifyAndRemoveCollectedSensors();
@@ -139,7 +141,7 @@ bool DataCollection::deleteBasicDataset(std::string datasetName)
     basicDatasets.erase(it);
     const std::set<DependentDataset*> depending = d->getDependingDatasets();
     for (DependentDataset* dd : depending)
-        if (dependentDatasets.count(dd))
+        if (dependentDatasets.contains(dd))
             deleteDependentDataset(dd);
     notifyAndRemoveCollectedSensors();
     releaseDataset(d);
@@ -257,7 +259,7 @@ DependentDataset* DataCollection::addDependentDatasetAndGetEquivalentDependentDa
 {
     if (!dataset)
         return nullptr;
-    if (dependentDatasets.count(dataset))
+    if (dependentDatasets.contains(dataset))
         return dataset;
     DependentDataset* held = getEquivalentDependentDataset(dataset);
     if (!held && addDependentDataset(dataset, ""))
@@ -273,7 +275,7 @@ DependentDataset* DataCollection::getEquivalentDependentDataset(DependentDataset
 {
     if (!dataset)
         return nullptr;
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         if (d->isDatasetEquivalent(dataset))
             return d;
     return nullptr;
@@ -291,7 +293,7 @@ bool DataCollection::areDependentDatasetsEquivalent(DependentDataset* a, Depende
 
 bool DataCollection::deleteDependentDataset(DependentDataset* dataset)
 {
-    if (!dataset || !dependentDatasets.count(dataset))
+    if (!dataset || !dependentDatasets.contains(dataset))
         return false;
     collectRegisteredSensors(dataset);
     const std::string datasetName = getDependentDatasetName(dataset);
@@ -300,7 +302,7 @@ bool DataCollection::deleteDependentDataset(DependentDataset* dataset)
     dependentDatasets.erase(dataset);
     const std::set<DependentDataset*> depending = dataset->getDependingDatasets();
     for (DependentDataset* dd : depending)
-        if (dependentDatasets.count(dd))
+        if (dependentDatasets.contains(dd))
             deleteDependentDataset(dd);
     notifyAndRemoveCollectedSensors();
     releaseDataset(dataset);
@@ -316,12 +318,12 @@ bool DataCollection::deleteDependentDataset(std::string datasetName)
 void DataCollection::deleteDependentDatasets()
 {
     while (!dependentDatasets.empty())
-        deleteDependentDataset(*dependentDatasets.begin());
+        deleteDependentDataset(dependentDatasets.front());
 }
 
 void DataCollection::deleteDependentDatasetIfNotNeeded(DependentDataset* dataset)
 {
-    if (!dataset || !dependentDatasets.count(dataset))
+    if (!dataset || !dependentDatasets.contains(dataset))
         return;
     const auto it = registeredSensors.find(dataset);
     if (it == registeredSensors.end() || it->second.empty())
@@ -375,14 +377,14 @@ int DataCollection::getUnnamedDependentDatasetCount()
 int DataCollection::getDependentDatasetMemoryUsage()
 {
     int sum = 0;
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         sum += d->getMemoryUsage();
     return sum;
 }
 
 bool DataCollection::isDependentDatasetExistant(DependentDataset* dataset)
 {
-    return dataset && dependentDatasets.count(dataset) > 0;
+    return dataset && dependentDatasets.contains(dataset);
 }
 
 bool DataCollection::isDependentDatasetExistant(std::string datasetName)
@@ -478,9 +480,8 @@ void DataCollection::makeValid()
     for (const std::string& n : getBasicDatasetNames())
         if (isBasicDatasetExistant(n) && !isBasicDatasetValid(n))
             deleteBasicDataset(n);
-    const std::set<DependentDataset*> snapshot = dependentDatasets;
-    for (DependentDataset* d : snapshot)
-        if (dependentDatasets.count(d) && !isDependentDatasetValid(d))
+    for (DependentDataset* d : dependentDatasets.values())
+        if (dependentDatasets.contains(d) && !isDependentDatasetValid(d))
             deleteDependentDataset(d);
 }
 

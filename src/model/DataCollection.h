@@ -7,6 +7,7 @@
 
 #include "core/FileReadWrite.h"
 #include "core/VORLBase.h"
+#include "model/InsertionOrderedSet.h"
 
 namespace vorl {
 
@@ -26,6 +27,9 @@ class Sensor;
 // Its text file records the basic names and the named dependent datasets;
 // after reading, each basic dataset is an unset placeholder (an
 // EmptyDataset) that setBasicDataset fills.
+//
+// Dependent datasets are kept in the order they arrived, which numbers them
+// in a written file and decides which of several equal ones is found first.
 //
 // Not copyable: a copy would release the same datasets twice.
 class DataCollection : public VORLBase, public FileReadWrite {
@@ -143,7 +147,8 @@ protected:
     std::string name;
     std::map<std::string, Dataset*> basicDatasets;
     std::map<std::string, DependentDataset*> namedDependentDatasets;
-    std::set<DependentDataset*> dependentDatasets;
+    // Every dependent dataset, named or not, in the order it arrived.
+    InsertionOrderedSet<DependentDataset*> dependentDatasets;
     std::map<Dataset*, std::set<Sensor*>> registeredSensors;
     std::set<Sensor*> waitingSensors;
     std::set<Sensor*> collectedSensors;

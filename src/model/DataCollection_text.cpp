@@ -62,7 +62,7 @@ void DataCollection::setIDsAndNames()
     int next = 0;
     for (const auto& entry : basicDatasets)
         entry.second->setTempId(next++);
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         d->setTempId(next++);
 }
 
@@ -70,22 +70,22 @@ void DataCollection::unsetIDsAndNames()
 {
     for (const auto& entry : basicDatasets)
         entry.second->setTempId(-1);
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         d->setTempId(-1);
 }
 
 void DataCollection::buildReferencesFromTempIDLists()
 {
     std::map<int, Dataset*> byID{{-1, nullptr}};
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         for (int id : d->tempSourceDatasetIDList)
             byID.emplace(id, nullptr);
     for (const auto& entry : basicDatasets)
         byID[entry.second->getTempId()] = entry.second;
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         byID[d->getTempId()] = d;
 
-    for (DependentDataset* d : dependentDatasets) {
+    for (DependentDataset* d : dependentDatasets.values()) {
         std::vector<Dataset*> sources;
         bool resolved = true;
         for (int id : d->tempSourceDatasetIDList) {
@@ -102,7 +102,7 @@ void DataCollection::buildReferencesFromTempIDLists()
         if (resolved)
             d->setSourceDatasets(sources);
     }
-    for (DependentDataset* d : dependentDatasets)
+    for (DependentDataset* d : dependentDatasets.values())
         d->tempSourceDatasetIDList.clear();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "ModelTestSupport.h"
@@ -221,4 +222,21 @@ TEST(DataCollectionText, AStreamInAFailedStateReadsAsEmpty)
     in.setstate(std::ios::failbit);
     c.read(in, true);
     EXPECT_EQ(c.getDatasetCount(), 0);
+}
+
+TEST(DataCollectionText, IdentifiersFollowArrivalNotMemory)
+{
+    // Files of the same collection are the same file, wherever the datasets
+    // happen to live in memory.
+    DataCollection c;
+    Dataset* a = image();
+    c.addBasicDataset(a, "A");
+    c.addDependentDataset(gradient(a, 2), "Z");
+    c.addDependentDatasetAndGetEquivalentDependentDataset(gradient(a, 1));
+    c.addDependentDataset(gradient(a, 0), "B");
+    const std::string t = text(c);
+    EXPECT_NE(t.find("[Dependent]\nName = 'B'\nID = 3\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("[Dependent]\nName = 'Z'\nID = 1\n"), std::string::npos) << t;
+    std::unique_ptr<GradientDataset> probe(gradient(a, 2));
+    EXPECT_EQ(c.getEquivalentDependentDataset(probe.get()), c.getDependentDataset("Z"));
 }
