@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <map>
-#include <set>
 #include <string>
 
 namespace vorl {
@@ -31,30 +29,6 @@ struct DynamicStateSystem {
     const State& operator[](int index) const { return states[static_cast<std::size_t>(index)]; }
 
     std::array<State, dynamicStateCount> states;
-};
-
-// Saved copies of the four states by buffer identifier, with the operations
-// masses and springs share.
-template <typename System>
-struct DynamicStateBuffer {
-    static std::set<int> idSet(const std::map<int, System>& buffer)
-    {
-        std::set<int> ids;
-        for (const auto& entry : buffer)
-            ids.insert(entry.first);
-        return ids;
-    }
-    static void load(const std::map<int, System>& buffer, int id, System& system)
-    {
-        const auto it = buffer.find(id);
-        if (it != buffer.end())
-            system = it->second;
-    }
-    // The entry of the identifier, created with default states when absent.
-    static System& entry(std::map<int, System>& buffer, int id, int dimensionality)
-    {
-        return buffer.try_emplace(id, dimensionality).first->second;
-    }
 };
 
 // A state key of the text format, taken apart: an optional

@@ -22,7 +22,7 @@ bool isAxisOf(const Vector& v, int axis)
 }
 }  // namespace
 
-Mass::DynamicMassState::DynamicMassState(int dimensionality)
+DynamicMassState::DynamicMassState(int dimensionality)
     : coordinates(dimensionality, 0.0),
       normalNormalizedVector(unitVector(dimensionality)),
       velocityVector(dimensionality, 0.0)
@@ -30,8 +30,7 @@ Mass::DynamicMassState::DynamicMassState(int dimensionality)
 }
 
 Mass::Mass(int dimensionality)
-    : ModelElement(dimensionality),
-      dynamicStateSystem(dimensionality),
+    : DynamicStateElement(dimensionality),
       movementProjectionVector(dimensionality, 1.0),
       force(dimensionality, 0.0)
 {
@@ -227,32 +226,29 @@ void Mass::setSensorsOnline(bool online)
             s->active = online;
 }
 
-void Mass::rotate(double angle, bool keepSpringRestDirections)
+template <typename Direction, typename Turn>
+void Mass::rotateBy(const Turn& turn, int forDimensionality, bool keepSpringRestDirections)
 {
-    if (dimensionality != 2)
+    if (dimensionality != forDimensionality)
         return;
     Vector& normal = dynamicStateSystem[0].normalNormalizedVector;
-    Vector2D n(normal);
-    n.rotate(angle);
+    Direction n(normal);
+    n.rotate(turn);
     normal = n;
     if (!keepSpringRestDirections)
         for (Spring* s : springList)
             if (s)
-                s->rotateRestDirectionAroundMass(this, angle);
+                s->rotateRestDirectionAroundMass(this, turn);
+}
+
+void Mass::rotate(double angle, bool keepSpringRestDirections)
+{
+    rotateBy<Vector2D>(angle, 2, keepSpringRestDirections);
 }
 
 void Mass::rotate(const Quaternion& rotation, bool keepSpringRestDirections)
 {
-    if (dimensionality != 3)
-        return;
-    Vector& normal = dynamicStateSystem[0].normalNormalizedVector;
-    Vector3D n(normal);
-    n.rotate(rotation);
-    normal = n;
-    if (!keepSpringRestDirections)
-        for (Spring* s : springList)
-            if (s)
-                s->rotateRestDirectionAroundMass(this, rotation);
+    rotateBy<Vector3D>(rotation, 3, keepSpringRestDirections);
 }
 
 void Mass::addCurrentPosition(int count)
@@ -276,48 +272,6 @@ bool Mass::movedInTolerance(int count, double tolerance) const
     return true;
 }
 
-void Mass::copyDynamicStateToDynamicState(int source, int target)
-{
-    if (isDynamicStateIndexValid(source) && isDynamicStateIndexValid(target))
-        dynamicStateSystem[target] = dynamicStateSystem[source];
-}
-
-int Mass::getUsedDynamicStateSystemBufferCount()
-{
-    return static_cast<int>(dynamicStateSystemBuffer.size());
-}
-
-std::set<int> Mass::getDynamicStateSystemBufferIDSet()
-{
-    return DynamicStateBuffer<DynamicMassStateSystem>::idSet(dynamicStateSystemBuffer);
-}
-
-bool Mass::isInDynamicStateSystemBufferExistant(int bufferID)
-{
-    return dynamicStateSystemBuffer.count(bufferID) > 0;
-}
-
-void Mass::saveToDynamicStateSystemBuffer(int bufferID)
-{
-    dynamicStateSystemBuffer.insert_or_assign(bufferID, dynamicStateSystem);
-}
-
-void Mass::loadFromDynamicStateSystemBuffer(int bufferID)
-{
-    DynamicStateBuffer<DynamicMassStateSystem>::load(dynamicStateSystemBuffer, bufferID,
-                                                     dynamicStateSystem);
-}
-
-void Mass::deleteInDynamicStateSystemBuffer(int bufferID)
-{
-    dynamicStateSystemBuffer.erase(bufferID);
-}
-
-void Mass::clearDynamicStateSystemBuffer()
-{
-    dynamicStateSystemBuffer.clear();
-}
-
 Vector& Mass::field(DynamicMassState& state, int index)
 {
     switch (index) {
@@ -333,8 +287,7 @@ bool Mass::readElementSpecificValue(std::string key, std::istream& in)
     if (parseDynamicStateKey(key, massFieldNames, massFieldCount, k)) {
         if (k.buffered) {
             const auto value = readIndexedDoubleCoordinatesValue(in);
-            auto& system = DynamicStateBuffer<DynamicMassStateSystem>::entry(
-                dynamicStateSystemBuffer, value.first, dimensionality);
+            auto& system = bufferEntry(value.first);
             field(system[k.state], k.field) = value.second;
         } else {
             field(dynamicStateSystem[k.state], k.field) = readDoubleCoordinatesValue(in);

@@ -4,8 +4,7 @@
 #include <list>
 #include <map>
 
-#include "model/DynamicStateSystem.h"
-#include "model/ModelElement.h"
+#include "model/DynamicStateElement.h"
 
 namespace vorl {
 
@@ -14,20 +13,23 @@ class Quaternion;
 class Sensor;
 class Spring;
 
+// Position, unit normal and velocity of a mass in one dynamic state.
+struct DynamicMassState {
+    explicit DynamicMassState(int dimensionality = 1);
+    Vector coordinates;
+    Vector normalNormalizedVector;
+    Vector velocityVector;
+};
+
 // A mass point of a shape model: position, unit normal and velocity in each
 // of the four dynamic states, simulation and landmark properties, the
 // springs, faces and sensors that refer to it (kept by the model), and a
 // short history of positions for the balance test. Stored as a "Mass"
 // section.
-class Mass : public ModelElement {
+class Mass : public DynamicStateElement<DynamicMassState> {
 public:
-    struct DynamicMassState {
-        explicit DynamicMassState(int dimensionality = 1);
-        Vector coordinates;
-        Vector normalNormalizedVector;
-        Vector velocityVector;
-    };
-    using DynamicMassStateSystem = DynamicStateSystem<DynamicMassState>;
+    using DynamicMassState = vorl::DynamicMassState;
+    using DynamicMassStateSystem = StateSystem;
 
     explicit Mass(int dimensionality);
     Mass(const Mass&) = default;
@@ -75,17 +77,6 @@ public:
     // oldest of them.
     bool movedInTolerance(int count, double tolerance) const;
 
-    // Indices outside 0..3 are ignored.
-    void copyDynamicStateToDynamicState(int source, int target) override;
-    int getUsedDynamicStateSystemBufferCount() override;
-    std::set<int> getDynamicStateSystemBufferIDSet() override;
-    bool isInDynamicStateSystemBufferExistant(int bufferID) override;
-    void saveToDynamicStateSystemBuffer(int bufferID) override;
-    void loadFromDynamicStateSystemBuffer(int bufferID) override;
-    void deleteInDynamicStateSystemBuffer(int bufferID) override;
-    void clearDynamicStateSystemBuffer() override;
-
-    DynamicMassStateSystem dynamicStateSystem;
     bool fixedPosition;
     bool fixedDirection;
     Vector movementProjectionVector;
@@ -100,7 +91,6 @@ public:
     std::list<Face*> faceList;
     std::list<Vector> torsionForceList;
     std::list<Vector> springForceList;
-    std::map<int, DynamicMassStateSystem> dynamicStateSystemBuffer;
     std::deque<Vector> lastPositions;
 
 protected:
@@ -111,6 +101,8 @@ protected:
 
 private:
     static Vector& field(DynamicMassState& state, int index);
+    template <typename Direction, typename Turn>
+    void rotateBy(const Turn& turn, int forDimensionality, bool keepSpringRestDirections);
 };
 
 }  // namespace vorl

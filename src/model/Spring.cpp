@@ -23,7 +23,7 @@ const Vector& position(const Mass* m, int state = 0)
 }
 }  // namespace
 
-Spring::DynamicSpringState::DynamicSpringState(int dimensionality)
+DynamicSpringState::DynamicSpringState(int dimensionality)
     : restLength(1.0),
       restDirectionNormalizedVector1(unitVector(dimensionality)),
       restDirectionNormalizedVector2(unitVector(dimensionality))
@@ -31,7 +31,7 @@ Spring::DynamicSpringState::DynamicSpringState(int dimensionality)
 }
 
 Spring::Spring(int dimensionality)
-    : ModelElement(dimensionality), dynamicStateSystem(dimensionality), tempMass1ID(-1), tempMass2ID(-1)
+    : DynamicStateElement(dimensionality), tempMass1ID(-1), tempMass2ID(-1)
 {
     initializeValues();
 }
@@ -365,48 +365,6 @@ void Spring::rotateRestDirectionAroundMass(const Mass* mass, const Quaternion& r
     *v = d;
 }
 
-void Spring::copyDynamicStateToDynamicState(int source, int target)
-{
-    if (isDynamicStateIndexValid(source) && isDynamicStateIndexValid(target))
-        dynamicStateSystem[target] = dynamicStateSystem[source];
-}
-
-int Spring::getUsedDynamicStateSystemBufferCount()
-{
-    return static_cast<int>(dynamicStateSystemBuffer.size());
-}
-
-std::set<int> Spring::getDynamicStateSystemBufferIDSet()
-{
-    return DynamicStateBuffer<DynamicSpringStateSystem>::idSet(dynamicStateSystemBuffer);
-}
-
-bool Spring::isInDynamicStateSystemBufferExistant(int bufferID)
-{
-    return dynamicStateSystemBuffer.count(bufferID) > 0;
-}
-
-void Spring::saveToDynamicStateSystemBuffer(int bufferID)
-{
-    dynamicStateSystemBuffer.insert_or_assign(bufferID, dynamicStateSystem);
-}
-
-void Spring::loadFromDynamicStateSystemBuffer(int bufferID)
-{
-    DynamicStateBuffer<DynamicSpringStateSystem>::load(dynamicStateSystemBuffer, bufferID,
-                                                       dynamicStateSystem);
-}
-
-void Spring::deleteInDynamicStateSystemBuffer(int bufferID)
-{
-    dynamicStateSystemBuffer.erase(bufferID);
-}
-
-void Spring::clearDynamicStateSystemBuffer()
-{
-    dynamicStateSystemBuffer.clear();
-}
-
 void Spring::buildTempIDListsFromReferences()
 {
     tempMass1ID = mass1 ? mass1->id : -1;
@@ -431,16 +389,12 @@ bool Spring::readElementSpecificValue(std::string key, std::istream& in)
     DynamicStateKey k;
     if (parseDynamicStateKey(key, springFieldNames, springFieldCount, k)) {
         if (k.buffered) {
-            using Buffer = DynamicStateBuffer<DynamicSpringStateSystem>;
             if (k.field == 0) {
                 const auto value = readIndexedDoubleValue(in);
-                Buffer::entry(dynamicStateSystemBuffer, value.first, dimensionality)[k.state]
-                    .restLength = value.second;
+                bufferEntry(value.first)[k.state].restLength = value.second;
             } else {
                 const auto value = readIndexedDoubleCoordinatesValue(in);
-                directionField(Buffer::entry(dynamicStateSystemBuffer, value.first,
-                                             dimensionality)[k.state],
-                               k.field) = value.second;
+                directionField(bufferEntry(value.first)[k.state], k.field) = value.second;
             }
         } else if (k.field == 0) {
             dynamicStateSystem[k.state].restLength = readDoubleValue(in);

@@ -3,8 +3,7 @@
 #include <list>
 #include <map>
 
-#include "model/DynamicStateSystem.h"
-#include "model/ModelElement.h"
+#include "model/DynamicStateElement.h"
 
 namespace vorl {
 
@@ -12,18 +11,22 @@ class Face;
 class Mass;
 class Quaternion;
 
+// Rest length and the rest directions at both ends of a spring in one
+// dynamic state.
+struct DynamicSpringState {
+    explicit DynamicSpringState(int dimensionality = 1);
+    double restLength;
+    Vector restDirectionNormalizedVector1;
+    Vector restDirectionNormalizedVector2;
+};
+
 // Connects two masses with a rest length and a rest direction at each end in
 // each of the four dynamic states. Stored as a "Spring" section, the masses
 // by identifier; the model resolves them after reading.
-class Spring : public ModelElement {
+class Spring : public DynamicStateElement<DynamicSpringState> {
 public:
-    struct DynamicSpringState {
-        explicit DynamicSpringState(int dimensionality = 1);
-        double restLength;
-        Vector restDirectionNormalizedVector1;
-        Vector restDirectionNormalizedVector2;
-    };
-    using DynamicSpringStateSystem = DynamicStateSystem<DynamicSpringState>;
+    using DynamicSpringState = vorl::DynamicSpringState;
+    using DynamicSpringStateSystem = StateSystem;
 
     explicit Spring(int dimensionality);
     Spring(const Spring&) = default;
@@ -81,18 +84,8 @@ public:
     void rotateRestDirectionAroundMass(const Mass* mass, double angle);
     void rotateRestDirectionAroundMass(const Mass* mass, const Quaternion& rotation);
 
-    void copyDynamicStateToDynamicState(int source, int target) override;
-    int getUsedDynamicStateSystemBufferCount() override;
-    std::set<int> getDynamicStateSystemBufferIDSet() override;
-    bool isInDynamicStateSystemBufferExistant(int bufferID) override;
-    void saveToDynamicStateSystemBuffer(int bufferID) override;
-    void loadFromDynamicStateSystemBuffer(int bufferID) override;
-    void deleteInDynamicStateSystemBuffer(int bufferID) override;
-    void clearDynamicStateSystemBuffer() override;
-
     Mass* mass1;
     Mass* mass2;
-    DynamicSpringStateSystem dynamicStateSystem;
     double expansionConstant;
     bool relativeExpansion;
     double torsionFactor1;
@@ -100,7 +93,6 @@ public:
     std::list<Face*> faceList;
     int tempMass1ID;
     int tempMass2ID;
-    std::map<int, DynamicSpringStateSystem> dynamicStateSystemBuffer;
 
 protected:
     void initializeValues() override;

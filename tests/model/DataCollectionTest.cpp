@@ -14,25 +14,6 @@ using namespace vorl::modeltest;
 static_assert(!std::is_copy_constructible_v<DataCollection> && !std::is_copy_assignable_v<DataCollection>,
               "a copy would release the same datasets twice");
 
-namespace {
-
-Dataset* image()
-{
-    auto* d = new Dataset(true);
-    d->newDataset(DatasetCoordinates(4, 3, 2, 1, 1), VORL_FLOAT, DatasetWorldEmbedding());
-    return d;
-}
-
-GradientDataset* gradient(Dataset* source, int direction = 0)
-{
-    auto* g = new GradientDataset();
-    g->setSourceDataset(source);
-    g->setParameters(3, direction, 3, false, 0.0);
-    return g;
-}
-
-}  // namespace
-
 TEST(DataCollection, BasicAdditionsAreChecked)
 {
     DataCollection c;

@@ -12,21 +12,6 @@ using namespace vorl::modeltest;
 
 namespace {
 
-Dataset* image()
-{
-    auto* d = new Dataset(true);
-    d->newDataset(DatasetCoordinates(4, 3, 2, 1, 1), VORL_FLOAT, DatasetWorldEmbedding());
-    return d;
-}
-
-GradientDataset* gradient(Dataset* source, int direction = 0)
-{
-    auto* g = new GradientDataset();
-    g->setSourceDataset(source);
-    g->setParameters(3, direction, 3, false, 0.0);
-    return g;
-}
-
 std::string text(DataCollection& c)
 {
     std::ostringstream out;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/Vector.h"
+#include "dataset/Dataset.h"
+#include "dataset/GradientDataset.h"
 #include "model/Face.h"
 #include "model/Mass.h"
 #include "model/Sensor.h"
@@ -21,6 +23,23 @@ inline Vector vec(std::initializer_list<double> c)
     for (double x : c)
         v[i++] = x;
     return v;
+}
+
+// A new 4 x 3 x 2 float dataset, owned by the caller.
+inline Dataset* image()
+{
+    auto* d = new Dataset(true);
+    d->newDataset(DatasetCoordinates(4, 3, 2, 1, 1), VORL_FLOAT, DatasetWorldEmbedding());
+    return d;
+}
+
+// A new gradient filter on the source along the direction.
+inline GradientDataset* gradient(Dataset* source, int direction = 0)
+{
+    auto* g = new GradientDataset();
+    g->setSourceDataset(source);
+    g->setParameters(3, direction, 3, false, 0.0);
+    return g;
 }
 
 // A sensor that counts how often the collection told it to refresh.
