@@ -225,3 +225,28 @@ TEST(DataCollectionText, IdentifiersFollowArrivalNotMemory)
     std::unique_ptr<GradientDataset> probe(gradient(a, 2));
     EXPECT_EQ(c.getEquivalentDependentDataset(probe.get()), c.getDependentDataset("Z"));
 }
+
+TEST(DataCollectionText, EveryFilterClassOfTheFactoryReadsBack)
+{
+    const char* const classes[] = {"CastDataset", "ConstantDataset", "DirectionFilteredVectorLengthDataset",
+                                   "GradientDataset", "IntervalPlateauDataset", "IntervalThresholdDataset",
+                                   "LinearTransformationDataset", "ScaleDataset", "SmoothDataset",
+                                   "VectorLengthDataset"};
+    for (const char* name : classes) {
+        const std::string t = std::string("[Basic]\nName = 'A'\nID = 0\n[Dependent]\nName = 'F'\nID = 1\nType = '") +
+                              name + "'\nSourceDatasetIDList = 0\n";
+        DataCollection c;
+        readText(c, t, true);
+        ASSERT_TRUE(c.isDependentDatasetExistant("F")) << name;
+        EXPECT_EQ(c.getDependentDataset("F")->getClassName(), name);
+        const std::string once = text(c);
+        DataCollection again;
+        readText(again, once, true);
+        EXPECT_EQ(text(again), once) << name;
+    }
+    DataCollection c;
+    readText(c, "[Basic]\nName = 'A'\nID = 0\n[Dependent]\nName = 'F'\nID = 1\nType = 'gradientdataset'\n"
+                "SourceDatasetIDList = 0\n[Dependent]\nName = 'G'\nType = 'GradientDataset'\nID = 2\n"
+                "SourceDatasetIDList = 0\n");
+    EXPECT_EQ(c.getNamedDependentDatasetNames(), (std::set<std::string>{"G"}));
+}
