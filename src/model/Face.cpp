@@ -169,18 +169,9 @@ bool Face::coordinate(const Mass* mass, int axis, double& value)
 
 bool Face::edgeIntersection(const Mass* a, const Mass* b, int axis, double value, Vector& point)
 {
-    double pa = 0.0;
-    double pb = 0.0;
-    if (!coordinate(a, axis, pa) || !coordinate(b, axis, pb) || pa == pb)
-        return false;
-    if (value < std::min(pa, pb) || value > std::max(pa, pb))
-        return false;
-    const Vector& p0 = a->dynamicStateSystem[0].coordinates;
-    const Vector& p1 = b->dynamicStateSystem[0].coordinates;
-    if (p0.getComponentCount() != p1.getComponentCount())
-        return false;
-    point = p0 + (p1 - p0) * ((value - pa) / (pb - pa));
-    return true;
+    return a && b &&
+           segmentHyperPlaneIntersection(a->dynamicStateSystem[0].coordinates,
+                                         b->dynamicStateSystem[0].coordinates, axis, value, point);
 }
 
 bool Face::isParallelToHyperPlane(int axis)

@@ -1,5 +1,6 @@
 #include "model/ModelElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -234,6 +235,18 @@ Vector unitVector(int n)
     if (n > 0)
         v[0] = 1.0;
     return v;
+}
+
+bool segmentHyperPlaneIntersection(const Vector& a, const Vector& b, int axis, double value,
+                                   Vector& point)
+{
+    const int n = a.getComponentCount();
+    if (n != b.getComponentCount() || axis < 0 || axis >= n || a[axis] == b[axis])
+        return false;
+    if (value < std::min(a[axis], b[axis]) || value > std::max(a[axis], b[axis]))
+        return false;
+    point = a + (b - a) * ((value - a[axis]) / (b[axis] - a[axis]));
+    return true;
 }
 
 }  // namespace vorl

@@ -111,5 +111,11 @@ bool fitVectorToDimensionality(Vector& v, int n);
 bool normalizeIfNeeded(Vector& v);
 // (1, 0, ...) with n components.
 Vector unitVector(int n);
+// The point of the segment from a to b on the hyperplane where the axis
+// component equals value, when the segment reaches it (ends included) and
+// is not parallel to it. The ends are compared as given, so an end on the
+// hyperplane always counts.
+bool segmentHyperPlaneIntersection(const Vector& a, const Vector& b, int axis, double value,
+                                   Vector& point);
 
 }  // namespace vorl

@@ -274,9 +274,9 @@ bool Spring::isParallelToHyperPlane(int axis)
 
 bool Spring::isIntersectingHyperPlane(int axis, double value)
 {
-    if (!mass1 || !mass2)
-        return false;
-    return getSpringVector().isIntersectingHyperPlane(axis, value, position(mass1));
+    Vector point;
+    return mass1 && mass2 &&
+           segmentHyperPlaneIntersection(position(mass1), position(mass2), axis, value, point);
 }
 
 Vector Spring::getHyperPlaneIntersectionPoint(int axis, double value) const

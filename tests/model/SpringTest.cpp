@@ -171,3 +171,14 @@ TEST(Spring, RoundTripWithStatesAndBuffers)
     EXPECT_EQ(written(back), text);
     EXPECT_EQ(back.dynamicStateSystemBuffer.at(-1)[0].restLength, 3.0);
 }
+
+TEST(Spring, HyperPlaneEndsCountExactly)
+{
+    // 0.1 + (0.43 - 0.1) falls short of 0.43 in binary: the end itself must
+    // count all the same.
+    ElementSet set(2);
+    Spring* s = set.spring(set.mass(vec({0.1, 0})), set.mass(vec({0.43, 1})));
+    EXPECT_TRUE(s->isIntersectingHyperPlane(0, 0.43));
+    EXPECT_TRUE(s->isIntersectingHyperPlane(0, 0.1));
+    EXPECT_FALSE(s->isIntersectingHyperPlane(0, std::nextafter(0.43, 1.0)));
+}
