@@ -83,8 +83,9 @@ TEST(DataCollectionText, NamedFilterOnAnUnnamedOneLosesItsSource)
         DataCollection back;
         readText(back, t, repair);
         EXPECT_EQ(back.isDependentDatasetExistant("G"), !repair);
-        if (!repair)
+        if (!repair) {
             EXPECT_TRUE(back.getDependentDataset("G")->getSourceDatasets().empty());
+        }
     }
 }
 

@@ -72,7 +72,7 @@ TEST(Mass, RoundTripWithStatesAndBuffers)
     for (int s = 0; s < 4; ++s) {
         m.dynamicStateSystem[s].coordinates = vec({s + 0.1, -s * 1e-17, 1e300});
         m.dynamicStateSystem[s].normalNormalizedVector = vec({0, 0.6, 0.8});
-        m.dynamicStateSystem[s].velocityVector = vec({1.0 / 3.0, 0, s});
+        m.dynamicStateSystem[s].velocityVector = vec({1.0 / 3.0, 0, double(s)});
     }
     m.fixedPosition = true;
     m.movementProjectionVector = vec({1, 0, 1});
@@ -96,8 +96,9 @@ TEST(Mass, RoundTripWithStatesAndBuffers)
         EXPECT_EQ(written(back), first);
         EXPECT_EQ(back.getDynamicStateSystemBufferIDSet(), (std::set<int>{-2, 5}));
         EXPECT_EQ(back.dynamicStateSystem[1].velocityVector, m.dynamicStateSystem[1].velocityVector);
-        if (sim)
+        if (sim) {
             EXPECT_EQ(back.dynamicStateSystem[3].coordinates, m.dynamicStateSystem[3].coordinates);
+        }
     }
 }
 
