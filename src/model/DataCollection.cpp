@@ -10,15 +10,6 @@
 
 namespace vorl {
 
-namespace {
-
-DependentDataset* asDependent(Dataset* d)
-{
-    return d && d->isDependent() ? dynamic_cast<DependentDataset*>(d) : nullptr;
-}
-
-}  // namespace
-
 DataCollection::DataCollection() : collectionDepth(0) {}
 
 DataCollection::~DataCollection()
@@ -33,6 +24,11 @@ void DataCollection::clear()
 {
     deleteDependentDatasets();
     deleteBasicDatasets();
+}
+
+DependentDataset* DataCollection::asDependent(Dataset* dataset)
+{
+    return dataset && dataset->isDependent() ? dynamic_cast<DependentDataset*>(dataset) : nullptr;
 }
 
 void DataCollection::releaseDataset(Dataset* dataset)
@@ -248,7 +244,7 @@ bool DataCollection::addDependentDataset(DependentDataset* dataset, std::string 
     dependentDatasets.insert(dataset);
     dataset->refer();
     if (!datasetName.empty()) {
-        namedDependentDatasets[datasetName] = dataset;
+        nameDependentDataset(dataset, datasetName);
         notifyWaitingSensors();
     }
     return true;
@@ -295,15 +291,48 @@ bool DataCollection::deleteDependentDataset(DependentDataset* dataset)
 {
     if (!dataset || !dependentDatasets.contains(dataset))
         return false;
-    collectRegisteredSensors(dataset);
-    const std::string datasetName = getDependentDatasetName(dataset);
-    if (!datasetName.empty())
-        namedDependentDatasets.erase(datasetName);
-    dependentDatasets.erase(dataset);
-    const std::set<DependentDataset*> depending = dataset->getDependingDatasets();
-    for (DependentDataset* dd : depending)
-        if (dependentDatasets.contains(dd))
-            deleteDependentDataset(dd);
+    // Depth first over what is built on the dataset, with a stack of our own:
+    // a file can chain thousands of filters. Each dataset leaves the
+    // collection when it is reached, and is released after everything built
+    // on it (which its release would otherwise delete a second time); the
+    // sensors are told once, before the dataset itself goes.
+    struct Pending {
+        DependentDataset* dataset;
+        std::vector<DependentDataset*> depending;
+    };
+    std::vector<Pending> stack;
+    std::vector<DependentDataset*> released;
+    auto enter = [&](DependentDataset* d) {
+        collectRegisteredSensors(d);
+        const auto named = dependentDatasetNames.find(d);
+        if (named != dependentDatasetNames.end()) {
+            namedDependentDatasets.erase(named->second);
+            dependentDatasetNames.erase(named);
+        }
+        dependentDatasets.erase(d);
+        const std::set<DependentDataset*>& depending = d->getDependingDatasets();
+        // Popped from the back: reversed, they are visited in set order.
+        stack.push_back({d, std::vector<DependentDataset*>(depending.rbegin(), depending.rend())});
+    };
+    enter(dataset);
+    while (!stack.empty()) {
+        Pending& top = stack.back();
+        if (top.depending.empty()) {
+            released.push_back(top.dataset);
+            stack.pop_back();
+            continue;
+        }
+        DependentDataset* next = top.depending.back();
+        top.depending.pop_back();
+        if (dependentDatasets.contains(next))
+            enter(next);
+    }
+    // The last one released is the dataset asked for.
+    released.pop_back();
+    for (DependentDataset* d : released) {
+        notifyAndRemoveCollectedSensors();
+        releaseDataset(d);
+    }
     notifyAndRemoveCollectedSensors();
     releaseDataset(dataset);
     return true;
@@ -343,12 +372,14 @@ DependentDataset* DataCollection::getDependentDataset(std::string datasetName)
 
 std::string DataCollection::getDependentDatasetName(DependentDataset* dataset)
 {
-    if (!dataset)
-        return {};
-    for (const auto& entry : namedDependentDatasets)
-        if (entry.second == dataset)
-            return entry.first;
-    return {};
+    const auto it = dependentDatasetNames.find(dataset);
+    return it == dependentDatasetNames.end() ? std::string() : it->second;
+}
+
+void DataCollection::nameDependentDataset(DependentDataset* dataset, const std::string& datasetName)
+{
+    namedDependentDatasets[datasetName] = dataset;
+    dependentDatasetNames[dataset] = datasetName;
 }
 
 std::set<std::string> DataCollection::getNamedDependentDatasetNames()
@@ -396,10 +427,27 @@ bool DataCollection::isDependentDatasetSet(DependentDataset* dataset)
 {
     if (!isDependentDatasetExistant(dataset))
         return false;
-    // The dataset library keeps the source graph free of cycles.
-    for (Dataset* s : dataset->getSourceDatasets())
-        if (!isDatasetSet(s))
-            return false;
+    // Every source, at any depth, must be a set basic dataset or a dependent
+    // dataset of the collection; walked with a stack of our own, as chains
+    // from a file can be long.
+    std::vector<Dataset*> pending(1, dataset);
+    std::set<Dataset*> seen{dataset};
+    while (!pending.empty()) {
+        DependentDataset* d = asDependent(pending.back());
+        pending.pop_back();
+        for (Dataset* s : d->getSourceDatasets()) {
+            if (!seen.insert(s).second)
+                continue;
+            if (isBasicDatasetExistant(s)) {
+                if (!isBasicDatasetSet(s))
+                    return false;
+            } else if (isDependentDatasetExistant(asDependent(s))) {
+                pending.push_back(s);
+            } else {
+                return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/FileReadWrite.h"
 #include "core/VORLBase.h"
@@ -147,6 +148,8 @@ protected:
     std::string name;
     std::map<std::string, Dataset*> basicDatasets;
     std::map<std::string, DependentDataset*> namedDependentDatasets;
+    // The same names by dataset, so that a deletion finds a name at once.
+    std::map<DependentDataset*, std::string> dependentDatasetNames;
     // Every dependent dataset, named or not, in the order it arrived.
     InsertionOrderedSet<DependentDataset*> dependentDatasets;
     std::map<Dataset*, std::set<Sensor*>> registeredSensors;
@@ -155,6 +158,15 @@ protected:
     int collectionDepth;
 
 private:
+    // Longest chain of filters a collection file may build: the dataset
+    // library checks and updates chains recursively.
+    static constexpr int maximumFilterDepth = 1000;
+
+    static DependentDataset* asDependent(Dataset* dataset);
+    // Per dependent dataset, the length of its longest chain of filters down
+    // to a dataset without sources, were it given these sources.
+    static std::map<DependentDataset*, int> filterDepths(
+        const std::map<DependentDataset*, std::vector<Dataset*>>& sources);
     // Gives up the collection's reference; deletes the dataset (after what
     // still depends on it) when that was the last.
     static void releaseDataset(Dataset* dataset);
@@ -163,6 +175,7 @@ private:
     bool isAcceptable(Dataset* dataset);
     // Whether a dataset of the collection is among its sources, at any depth.
     bool hasKnownAncestor(Dataset* dataset);
+    void nameDependentDataset(DependentDataset* dataset, const std::string& name);
     void readBasicSection(std::istream& in);
     void readDependentSection(std::istream& in);
     void skipEntries(std::istream& in);

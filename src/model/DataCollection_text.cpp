@@ -1,5 +1,5 @@
 // The data collection's text file: basic names and named dependent datasets.
-#include <functional>
+#include <algorithm>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -77,33 +77,92 @@ void DataCollection::unsetIDsAndNames()
 void DataCollection::buildReferencesFromTempIDLists()
 {
     std::map<int, Dataset*> byID{{-1, nullptr}};
-    for (DependentDataset* d : dependentDatasets.values())
+    const std::vector<DependentDataset*> dependents = dependentDatasets.values();
+    for (DependentDataset* d : dependents)
         for (int id : d->tempSourceDatasetIDList)
             byID.emplace(id, nullptr);
     for (const auto& entry : basicDatasets)
         byID[entry.second->getTempId()] = entry.second;
-    for (DependentDataset* d : dependentDatasets.values())
+    for (DependentDataset* d : dependents)
         byID[d->getTempId()] = d;
 
-    for (DependentDataset* d : dependentDatasets.values()) {
+    std::map<DependentDataset*, std::vector<Dataset*>> resolved;
+    for (DependentDataset* d : dependents) {
         std::vector<Dataset*> sources;
-        bool resolved = true;
+        bool complete = true;
         for (int id : d->tempSourceDatasetIDList) {
             const auto it = byID.find(id);
             if (it == byID.end() || !it->second) {
-                resolved = false;
+                complete = false;
                 break;
             }
             sources.push_back(it->second);
         }
-        // The dataset library refuses a source list that names the dataset
-        // itself or closes a cycle: such a dataset keeps no sources, and
-        // makeValid removes it with what is built on it.
-        if (resolved)
-            d->setSourceDatasets(sources);
-    }
-    for (DependentDataset* d : dependentDatasets.values())
+        if (complete)
+            resolved.emplace(d, std::move(sources));
         d->tempSourceDatasetIDList.clear();
+    }
+
+    // Sources first: a dataset linked before the ones it is built on would
+    // update everything above it again at each later link.
+    const std::map<DependentDataset*, int> depth = filterDepths(resolved);
+    std::vector<DependentDataset*> linkOrder;
+    for (DependentDataset* d : dependents)
+        if (resolved.count(d))
+            linkOrder.push_back(d);
+    std::stable_sort(linkOrder.begin(), linkOrder.end(),
+                     [&](DependentDataset* a, DependentDataset* b) { return depth.at(a) < depth.at(b); });
+    for (DependentDataset* d : linkOrder) {
+        // The dataset library refuses a source list that names the dataset
+        // itself or closes a cycle; a chain deeper than its recursive checks
+        // can take is not built. Such a dataset keeps no sources, and
+        // makeValid removes it with what is built on it.
+        if (depth.at(d) <= maximumFilterDepth)
+            d->setSourceDatasets(resolved.at(d));
+    }
+}
+
+std::map<DependentDataset*, int> DataCollection::filterDepths(
+    const std::map<DependentDataset*, std::vector<Dataset*>>& sources)
+{
+    // Depth first with a stack of our own: one more than the deepest source,
+    // basic datasets and datasets without sources at 0. A source met again
+    // on the way (a cycle) counts as 0; that link is refused anyway.
+    std::map<DependentDataset*, int> depth;
+    auto sourceDepth = [&](Dataset* s) {
+        const auto it = depth.find(asDependent(s));
+        return it == depth.end() || it->second < 0 ? 0 : it->second;
+    };
+    static const std::vector<Dataset*> none;
+    auto sourcesOf = [&](DependentDataset* d) -> const std::vector<Dataset*>& {
+        const auto it = sources.find(d);
+        return it == sources.end() ? none : it->second;
+    };
+    for (const auto& root : sources) {
+        if (depth.count(root.first))
+            continue;
+        std::vector<std::pair<DependentDataset*, std::size_t>> stack{{root.first, 0}};
+        depth[root.first] = -1;
+        while (!stack.empty()) {
+            DependentDataset* d = stack.back().first;
+            const std::vector<Dataset*>& list = sourcesOf(d);
+            const std::size_t next = stack.back().second++;
+            if (next < list.size()) {
+                DependentDataset* s = asDependent(list[next]);
+                if (s && !depth.count(s)) {
+                    depth[s] = -1;
+                    stack.emplace_back(s, 0);
+                }
+                continue;
+            }
+            int deepest = 0;
+            for (Dataset* s : list)
+                deepest = std::max(deepest, sourceDepth(s));
+            depth[d] = deepest + 1;
+            stack.pop_back();
+        }
+    }
+    return depth;
 }
 
 void DataCollection::write(std::ostream& out)
@@ -169,7 +228,7 @@ void DataCollection::readDependentSection(std::istream& in)
     }
     dependentDatasets.insert(d);
     if (!datasetName.empty())
-        namedDependentDatasets[datasetName] = d;
+        nameDependentDataset(d, datasetName);
     d->refer();
 }
 

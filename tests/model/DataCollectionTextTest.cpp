@@ -251,3 +251,28 @@ TEST(DataCollectionText, EveryFilterClassOfTheFactoryReadsBack)
                 "SourceDatasetIDList = 0\n");
     EXPECT_EQ(c.getNamedDependentDatasetNames(), (std::set<std::string>{"G"}));
 }
+
+TEST(DataCollectionText, OverlongFilterChainsAreCutWhereverTheyStand)
+{
+    // The dataset library checks chains recursively: a file must not be able
+    // to build one deep enough to exhaust the stack. Chains up to 1000
+    // filters stand, in whatever order the sections come.
+    for (bool reversed : {false, true}) {
+        const int n = 1100;
+        std::string t = "[Basic]\nName = 'A'\nID = 0\n";
+        for (int k = 1; k <= n; ++k) {
+            const int i = reversed ? n + 1 - k : k;
+            t += "[Dependent]\nName = 'D" + std::to_string(i) + "'\nType = 'LinearTransformationDataset'\nID = " +
+                 std::to_string(i) + "\nSourceDatasetIDList = " + std::to_string(i - 1) + "\n";
+        }
+        DataCollection c;
+        readText(c, t);
+        EXPECT_EQ(c.getDependentDataset("D1000")->getSourceDataset(), c.getDependentDataset("D999"));
+        EXPECT_TRUE(c.getDependentDataset("D1001")->getSourceDatasets().empty());
+        EXPECT_FALSE(c.isDatasetSet("D1000"));  // A is still a placeholder
+        c.makeValid();
+        EXPECT_EQ(c.getDependentDatasetCount(), 1000);
+        EXPECT_TRUE(c.setBasicDataset("A", image()));
+        EXPECT_TRUE(c.isDatasetSet("D1000"));
+    }
+}
