@@ -1,0 +1,108 @@
+#pragma once
+
+#include <deque>
+#include <list>
+#include <map>
+
+#include "model/DynamicStateElement.h"
+
+namespace vorl {
+
+class Face;
+class Quaternion;
+class Sensor;
+class Spring;
+
+// Position, unit normal and velocity of a mass in one dynamic state.
+struct DynamicMassState {
+    explicit DynamicMassState(int dimensionality = 1);
+    Vector coordinates;
+    Vector normalNormalizedVector;
+    Vector velocityVector;
+};
+
+// A mass point of a shape model: position, unit normal and velocity in each
+// of the four dynamic states, simulation and landmark properties, the
+// springs, faces and sensors that refer to it (kept by the model), and a
+// short history of positions for the balance test. Stored as a "Mass"
+// section.
+class Mass : public DynamicStateElement<DynamicMassState> {
+public:
+    using DynamicMassState = vorl::DynamicMassState;
+    using DynamicMassStateSystem = StateSystem;
+
+    explicit Mass(int dimensionality);
+    Mass(const Mass&) = default;
+    Mass& operator=(const Mass&) = default;
+    ~Mass() override;
+
+    Mass* clone() override;
+    Mass* cloneToDimensionality(int dimensionality) override;
+    bool makeValid() override;
+    bool makeDimensionalityValid() override;
+
+    bool isPositionFixed() override { return fixedPosition; }
+    void setPositionFixed(bool fixed) override { fixedPosition = fixed; }
+    bool isBoundary() override { return !faceList.empty(); }
+    bool isOuterBoundary() override;
+    Vector getCenter() override { return dynamicStateSystem[0].coordinates; }
+    double getSquaredDistanceToPoint(const Vector& point) override;
+    // Computed from the faces; the stored normal is not read.
+    Vector getNormalizedNormal() override;
+    bool hasSensorTypes(std::set<std::string> types) override;
+    bool isConnected() override { return true; }
+    bool isInRange(int axis, double minimum, double maximum) override;
+    bool isParallelToHyperPlane(int axis) override;
+    bool isIntersectingHyperPlane(int axis, double value) override;
+    bool isInsideBoundingBox(const WorldBoundingBox& box);
+    void relaxNormal();
+
+    // First spring of springList whose other end is the mass; null when none.
+    Spring* getSpringTo(Mass* other);
+    bool isConnectedTo(Mass* other) { return getSpringTo(other) != nullptr; }
+    // Opposite masses of the springs in list order (twice for two springs).
+    std::list<Mass*> getNeighborMassList(std::set<std::string> groups);
+    std::list<Mass*> getBoundaryNeighborMassList(std::set<std::string> groups);
+    void setSensorsOnline(bool online);
+
+    // Turn the current normal (and, unless kept, the rest directions of the
+    // springs at this mass); each only for its own dimensionality.
+    void rotate(double angle, bool keepSpringRestDirections);
+    void rotate(const Quaternion& rotation, bool keepSpringRestDirections);
+
+    // Keeps at most count positions, the newest last; nothing for count < 1.
+    void addCurrentPosition(int count);
+    void resetLastPostions() { lastPositions.clear(); }
+    // Whether the last count positions all lie within tolerance of the
+    // oldest of them.
+    bool movedInTolerance(int count, double tolerance) const;
+
+    bool fixedPosition;
+    bool fixedDirection;
+    Vector movementProjectionVector;
+    double weight;
+    double torsionConstant;
+    bool angleForce;
+    bool landmark;
+    int landmarkSuccessionPosition;
+    std::list<Sensor*> sensorList;
+    Vector force;
+    std::list<Spring*> springList;
+    std::list<Face*> faceList;
+    std::list<Vector> torsionForceList;
+    std::list<Vector> springForceList;
+    std::deque<Vector> lastPositions;
+
+protected:
+    void initializeValues() override;
+    void cloneValuesTo(ModelElement* target) override;
+    bool readElementSpecificValue(std::string key, std::istream& in) override;
+    void writeElementSpecificValues(std::ostream& out) override;
+
+private:
+    static Vector& field(DynamicMassState& state, int index);
+    template <typename Direction, typename Turn>
+    void rotateBy(const Turn& turn, int forDimensionality, bool keepSpringRestDirections);
+};
+
+}  // namespace vorl
