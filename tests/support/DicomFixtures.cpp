@@ -142,7 +142,8 @@ std::string compressJpeg2000(const std::string& source, const std::string& targe
     d->findAndGetUint16(DCM_BitsStored, bitsStored);
     d->findAndGetUint16(DCM_PixelRepresentation, representation);
     d->findAndGetUint16(DCM_PlanarConfiguration, planar);
-    d->findAndGetSint32(DCM_NumberOfFrames, frames);
+    if (d->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
+        frames = 1;
     DcmElement* element = nullptr;
     Uint8* raw = nullptr;
     if (d->findAndGetElement(DCM_PixelData, element).bad())
@@ -275,9 +276,8 @@ std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec)
         const DcmTagKey data[3] = {DCM_RedPaletteColorLookupTableData, DCM_GreenPaletteColorLookupTableData,
                                    DCM_BluePaletteColorLookupTableData};
         for (int c = 0; c < 3; ++c) {
-            d->putAndInsertUint16(descriptors[c], 256, 0);
-            d->putAndInsertUint16(descriptors[c], 0, 1);
-            d->putAndInsertUint16(descriptors[c], 16, 2);
+            const Uint16 descriptor[3] = {256, 0, 16};
+            d->putAndInsertUint16Array(descriptors[c], descriptor, 3);
             std::vector<Uint16> table(256);
             for (int i = 0; i < 256; ++i)
                 table[i] = static_cast<Uint16>((c == 0 ? i : c == 1 ? 255 - i : 0) * 257);
