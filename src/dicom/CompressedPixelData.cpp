@@ -6,6 +6,8 @@
 #include <mutex>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -205,6 +207,33 @@ std::unique_ptr<std::uint8_t[]> collectPixelFragments(DcmItem* item, std::size_t
     return buffer;
 }
 
+bool plausibleEncapsulatedSize(DcmItem* item)
+{
+    DcmPixelSequence* sequence = encapsulated(item);
+    if (!sequence)
+        return true;
+    std::uint64_t compressed = 0;
+    const unsigned long items = sequence->card();
+    for (unsigned long i = 1; i < items; ++i) {
+        DcmPixelItem* p = nullptr;
+        if (sequence->getItem(p, i).good() && p)
+            compressed += p->getLength();
+    }
+    const std::uint64_t frames = static_cast<std::uint64_t>(frameCount(item));
+    std::uint64_t samples = readUs(item, DCM_SamplesPerPixel);
+    const std::uint64_t bytes = (readUs(item, DCM_BitsAllocated) + 7u) / 8u;
+    if (samples == 0)
+        samples = 1;
+    // At most 65535 x 65535 x 65535 x 8 bytes per frame: no overflow below.
+    const std::uint64_t frameBytes = std::uint64_t(readUs(item, DCM_Rows)) * readUs(item, DCM_Columns) * samples * bytes;
+    if (items < 2 || frames > items - 1 || (frameBytes && frames > ~std::uint64_t(0) / frameBytes))
+        return false;
+    const std::uint64_t declared = frameBytes * frames;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const std::uint64_t memory = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
+    return declared / 65536 <= compressed && (memory == 0 || declared <= memory / 2);
+}
+
 bool decodeRleFrames(const std::uint8_t* buffer, std::size_t length, std::size_t pixels, unsigned samples,
                      unsigned bytesPerSample, bool planar, std::vector<std::uint8_t>& out)
 {
@@ -263,7 +292,7 @@ bool decodeRleFrames(const std::uint8_t* buffer, std::size_t length, std::size_t
 
 bool putNativePixelData(DcmItem* item, const std::uint8_t* bytes, std::size_t length, unsigned bitsAllocated)
 {
-    if (!item || length > std::numeric_limits<Uint32>::max() - 1)
+    if (!item || !bytes || length == 0 || length > std::numeric_limits<Uint32>::max() - 1)
         return false;
     if (bitsAllocated >= 16 && length % 2 == 0) {
         std::vector<Uint16> words(length / 2);
@@ -288,6 +317,7 @@ bool decompressJpeg2000PixelData(DcmItem* item)
     int bytes = 0;
     bool isSigned = false;
     krv::Jpeg2000Decoder decoder;
+    decoder.maxSamples = std::uint64_t(rows) * columns * 3;
     for (const std::vector<std::uint8_t>& stream : streams) {
         if (!decoder.decode(reinterpret_cast<const char*>(stream.data()), stream.size()))
             return false;

@@ -39,6 +39,14 @@ bool decompressToNative(DcmDataset* dataset, bool removeOtherRepresentations);
 // vanish.
 void registerDecoders();
 
+// Whether encapsulated pixel data can plausibly decode to what Rows,
+// Columns, Number of Frames, Samples per Pixel and Bits Allocated declare:
+// no more frames than fragments, no more than 65536 decoded bytes per
+// compressed byte and no more than half the machine's memory. Decoders size
+// their buffers from the attributes, so this runs first. True for native
+// data.
+bool plausibleEncapsulatedSize(DcmItem* item);
+
 void insertEmptyPixelData(DcmItem* item);
 bool hasAttributeValue(DcmItem* item, const DcmTagKey& tag);
 // DCMTK's printout of the item, decoded with its first text codec.

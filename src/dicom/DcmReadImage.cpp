@@ -149,6 +149,11 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::readDataset(std::shared_ptr<Dc
 {
     if (!dataset)
         return nullptr;
+    if (!dcm::plausibleEncapsulatedSize(dataset)) {
+        messages << tr("-- FAILED: the compressed pixel data cannot hold the image its attributes describe");
+        messages << tr("-- unsupported encoding: %1").arg(transferSyntaxName(dataset));
+        return nullptr;
+    }
     if (dcm::isJpeg2000Compressed(dataset)) {
         if (!dcm::decompressJpeg2000PixelData(dataset)) {
             messages << tr("-- FAILED to decode JPEG 2000 image data");

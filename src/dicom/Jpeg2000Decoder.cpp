@@ -196,6 +196,12 @@ bool Jpeg2000Decoder::decode(const char* data, std::size_t length)
         return false;
     }
     image = header;
+    const std::uint64_t announced = std::uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) * image->numcomps;
+    if (maxSamples && announced > maxSamples) {
+        appendLine(errorText, "image larger than expected");
+        release();
+        return false;
+    }
     if (!opj_decode(session.codec, session.stream, image) || !opj_end_decompress(session.codec, session.stream)) {
         appendLine(errorText, "failed to decode image");
         release();

@@ -45,6 +45,10 @@ public:
     void copyTo(void* buffer) const;
 
     std::string sourceName;
+    // Samples (width x height x components) the header may announce before
+    // anything is decoded; 0 for no limit. Keeps a forged header from
+    // sizing a huge allocation.
+    std::uint64_t maxSamples = 0;
     int colourModel = OtherColour;
     int streamFormat = Unrecognised;
     std::string errorText;
