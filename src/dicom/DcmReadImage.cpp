@@ -117,7 +117,12 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadStream(std::shared_ptr<Dcm
     messages.clear();
     messages << tr("Loading DICOM streamed...");
     std::vector<char> bytes;
-    if (!copyStreamToBuffer(in, bytes)) {
+    bool copied = false;
+    try {
+        copied = copyStreamToBuffer(in, bytes);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!copied) {
         messages << tr("-- failed to copy DCM stream");
         return nullptr;
     }
@@ -146,6 +151,17 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadStream(std::shared_ptr<Dcm
 
 std::shared_ptr<vorl::ImageDataset> DcmReadImage::readDataset(std::shared_ptr<DcmDataset>* header,
                                                               DcmDataset* dataset)
+{
+    try {
+        return decodeAndConvert(header, dataset);
+    } catch (const std::bad_alloc&) {
+        messages << tr("-- FAILED: not enough memory");
+        return nullptr;
+    }
+}
+
+std::shared_ptr<vorl::ImageDataset> DcmReadImage::decodeAndConvert(std::shared_ptr<DcmDataset>* header,
+                                                                   DcmDataset* dataset)
 {
     if (!dataset)
         return nullptr;

@@ -56,6 +56,8 @@ public:
     QStringList messages;
 
 private:
+    std::shared_ptr<vorl::ImageDataset> decodeAndConvert(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset);
+
     Options m_options;
 };
 

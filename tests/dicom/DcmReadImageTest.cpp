@@ -7,6 +7,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "DicomTestSupport.h"
 #include "QtPrinters.h"
@@ -330,6 +331,24 @@ TEST_F(DcmReadImageTest, CorruptCompressedStreamsFail)
         DcmReadImage reader;
         EXPECT_FALSE(reader.loadFile(nullptr, QString::fromStdString(path)));
         EXPECT_NE(reader.messages.last(), QStringLiteral("-- OK"));
+    }
+}
+
+TEST_F(DcmReadImageTest, CompressedDataMustHoldTheDeclaredFrames)
+{
+    // Decoders size their buffers from the attributes: a forged frame count
+    // is refused before any of them runs.
+    for (Codec codec : {Codec::JpegLs, Codec::JpegLossless, Codec::Rle, Codec::Jpeg2000}) {
+        SCOPED_TRACE(codecName(codec));
+        const std::string path = dir.file(std::string("frames-") + codecName(codec) + ".dcm");
+        ASSERT_EQ(writeImage(mono(16, 16, false), path, codec), "");
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(path.c_str()).good());
+        file.getDataset()->putAndInsertString(DCM_NumberOfFrames, "2147483647");
+        DcmReadImage reader;
+        EXPECT_FALSE(reader.readDataset(nullptr, file.getDataset()));
+        EXPECT_TRUE(reader.messages.contains(
+            "-- FAILED: the compressed pixel data cannot hold the image its attributes describe"));
     }
 }
 
