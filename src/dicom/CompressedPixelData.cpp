@@ -305,11 +305,8 @@ bool putNativePixelData(DcmItem* item, const std::uint8_t* bytes, std::size_t le
 
 bool decompressJpeg2000PixelData(DcmItem* item)
 {
-    if (!item)
-        return false;
-    const long frames = frameCount(item);
     std::vector<std::vector<std::uint8_t>> streams;
-    if (!collectPixelFrames(item, frames, true, streams))
+    if (!item || !collectPixelFrames(item, frameCount(item), true, streams))
         return false;
     const std::uint16_t rows = readUs(item, DCM_Rows);
     const std::uint16_t columns = readUs(item, DCM_Columns);
@@ -352,11 +349,8 @@ bool decompressJpeg2000PixelData(DcmItem* item)
 
 bool decompressRlePixelData(DcmItem* item)
 {
-    if (!item)
-        return false;
-    const long frames = frameCount(item);
     std::vector<std::vector<std::uint8_t>> streams;
-    if (!collectPixelFrames(item, frames, false, streams))
+    if (!item || !collectPixelFrames(item, frameCount(item), false, streams))
         return false;
     const std::uint16_t bitsAllocated = readUs(item, DCM_BitsAllocated);
     const std::uint16_t rows = readUs(item, DCM_Rows);

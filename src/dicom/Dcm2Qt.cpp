@@ -72,6 +72,16 @@ QTime clock(const QString& t, int from)
     return QTime(h, m, s, ms);
 }
 
+// One value through DCMTK's accessor of the VR, as R.
+template <typename R, typename V>
+QVariant number(DcmElement* e, unsigned long i, OFCondition (DcmElement::*get)(V&, const unsigned long))
+{
+    V v{};
+    if ((e->*get)(v, i).bad())
+        return QVariant();
+    return QVariant::fromValue(static_cast<R>(v));
+}
+
 QString latin1Text(const char* s)
 {
     return s ? QString::fromLatin1(s) : QString();
@@ -255,47 +265,17 @@ QVariant toVariant(DcmElement* element, unsigned long index, const CodecList& co
             return QVariant();
         return parseDate(QString::fromLatin1(s.c_str()));
     case EVR_DS:
-    case EVR_FD: {
-        Float64 v = 0;
-        if (element->getFloat64(v, i).bad())
-            return QVariant();
-        return double(v);
-    }
+    case EVR_FD: return number<double>(element, i, &DcmElement::getFloat64);
     case EVR_DT:
         if (element->getOFString(s, i, OFTrue).bad())
             return QVariant();
         return parseDateTime(QString::fromUtf8(s.c_str()));
-    case EVR_FL: {
-        Float32 v = 0;
-        if (element->getFloat32(v, i).bad())
-            return QVariant();
-        return float(v);
-    }
+    case EVR_FL: return number<float>(element, i, &DcmElement::getFloat32);
     case EVR_IS:
-    case EVR_SL: {
-        Sint32 v = 0;
-        if (element->getSint32(v, i).bad())
-            return QVariant();
-        return int(v);
-    }
-    case EVR_SS: {
-        Sint16 v = 0;
-        if (element->getSint16(v, i).bad())
-            return QVariant();
-        return int(v);
-    }
-    case EVR_US: {
-        Uint16 v = 0;
-        if (element->getUint16(v, i).bad())
-            return QVariant();
-        return int(v);
-    }
-    case EVR_UL: {
-        Uint32 v = 0;
-        if (element->getUint32(v, i).bad())
-            return QVariant();
-        return static_cast<unsigned int>(v);
-    }
+    case EVR_SL: return number<int>(element, i, &DcmElement::getSint32);
+    case EVR_SS: return number<int>(element, i, &DcmElement::getSint16);
+    case EVR_US: return number<int>(element, i, &DcmElement::getUint16);
+    case EVR_UL: return number<unsigned int>(element, i, &DcmElement::getUint32);
     case EVR_LO:
     case EVR_LT:
     case EVR_SH:

@@ -193,21 +193,18 @@ bool DcmReadSeries::checkCompatibility(const Slice& slice, const Slice& referenc
         out << tr("  empty DCM slice in compatibility check");
         return false;
     }
-    if (slice.seriesUid != reference.seriesUid) {
-        out << mismatchLine("DCM_SeriesInstanceUID");
-        return false;
-    }
-    if (slice.frameOfReferenceUid != reference.frameOfReferenceUid) {
-        out << mismatchLine("DCM_FrameOfReferenceUID");
-        return false;
-    }
-    if (slice.imageType != reference.imageType) {
-        out << mismatchLine("DCM_ImageType");
-        return false;
-    }
-    if (slice.imageOrientation != reference.imageOrientation) {
-        out << mismatchLine("DCM_ImageOrientationPatient");
-        return false;
+    // Orientation compared as text: 1 and 1.0 differ.
+    const std::pair<bool, const char*> attributes[] = {
+        {slice.seriesUid == reference.seriesUid, "DCM_SeriesInstanceUID"},
+        {slice.frameOfReferenceUid == reference.frameOfReferenceUid, "DCM_FrameOfReferenceUID"},
+        {slice.imageType == reference.imageType, "DCM_ImageType"},
+        {slice.imageOrientation == reference.imageOrientation, "DCM_ImageOrientationPatient"},
+    };
+    for (const auto& a : attributes) {
+        if (!a.first) {
+            out << mismatchLine(a.second);
+            return false;
+        }
     }
     for (int i = 0; i < 3; ++i) {
         if (slice.dimensions[i] != reference.dimensions[i]) {
