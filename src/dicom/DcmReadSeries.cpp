@@ -19,7 +19,10 @@
 #include "datasetops/Fill.h"
 #include "dicom/DcmReadImage.h"
 #include "dicom/DicomProbe.h"
-#include "dicom/ModuleClasses.h"
+#include "dicom/CTImageModule.h"
+#include "dicom/FrameOfReferenceModule.h"
+#include "dicom/GeneralSeriesModule.h"
+#include "dicom/ImagePlaneModule.h"
 
 namespace krv {
 
