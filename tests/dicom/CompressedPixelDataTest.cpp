@@ -79,6 +79,8 @@ TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
     vorl::test::TempDir dir;
     ImageSpec spec;
     spec.bitsStored = 12;
+    spec.isSigned = true;
+    spec.photometric = "MONOCHROME1";
     spec.frames = 2;
     const struct {
         Codec codec;
@@ -102,14 +104,16 @@ TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
         if (c.rle)
             ASSERT_TRUE(dcm::decompressRlePixelData(d));
         ASSERT_TRUE(dcm::decompressToNative(d, true));
-        Uint16 bitsAllocated = 0, samples = 0;
+        Uint16 bitsAllocated = 0, samples = 0, representation = 0;
         d->findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
         d->findAndGetUint16(DCM_SamplesPerPixel, samples);
+        d->findAndGetUint16(DCM_PixelRepresentation, representation);
         EXPECT_EQ(bitsAllocated, 16);
         EXPECT_EQ(samples, 1);
+        EXPECT_EQ(representation, 1);  // the decoded signedness
         OFString photometric;
         d->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
-        EXPECT_EQ(photometric, "MONOCHROME2");
+        EXPECT_EQ(photometric, "MONOCHROME1");  // kept, so nothing inverts the values
         DcmElement* pixels = nullptr;
         ASSERT_TRUE(d->findAndGetElement(DCM_PixelData, pixels).good());
         EXPECT_EQ(pixels->getLength(), spec.sampleCount() * 2);  // both frames
