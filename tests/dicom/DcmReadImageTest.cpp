@@ -116,6 +116,22 @@ TEST_F(DcmReadImageTest, LosslessDataDecodesToTheStoredValues)
     }
 }
 
+TEST_F(DcmReadImageTest, NativeTransferSyntaxes)
+{
+    for (E_TransferSyntax xfer : {EXS_LittleEndianImplicit, EXS_BigEndianExplicit, EXS_DeflatedLittleEndianExplicit}) {
+        for (const ImageSpec& spec : {mono(8, 8, false), mono(16, 12, true), mono(16, 16, false)}) {
+            SCOPED_TRACE(std::string(DcmXfer(xfer).getXferName()) + " " + std::to_string(spec.bitsStored));
+            std::unique_ptr<DcmFileFormat> file = buildImage(spec);
+            const std::string path = dir.file("xfer" + std::to_string(counter++) + ".dcm");
+            ASSERT_TRUE(file->saveFile(path.c_str(), xfer).good());
+            DcmReadImage reader;
+            const auto image = reader.loadFile(nullptr, QString::fromStdString(path));
+            ASSERT_TRUE(image) << reader.messages.join("\n").toStdString();
+            EXPECT_EQ(voxels(*image), storedValues(spec));
+        }
+    }
+}
+
 TEST_F(DcmReadImageTest, ColourBecomesGrey)
 {
     ImageSpec rgb = mono(8, 8, false);
