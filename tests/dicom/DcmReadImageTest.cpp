@@ -246,6 +246,8 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
          {{DCM_DimensionOrganizationType, "3D_TEMPORAL"}}, true, true, true, "-- OK"},
         {"huge frame count", mono(16, 16, false), {{DCM_NumberOfFrames, "2147483647"}}, true, true, false,
          "  -- Pixel data too short: 24 bytes for 2147483647 frames of 3 x 4 pixels"},
+        {"short pixel data", mono(16, 16, false), {{DCM_Rows, "8"}}, true, true, false,
+         "  -- Pixel data too short: 24 bytes for 1 frames of 3 x 8 pixels"},
         {"no photometric", mono(16, 16, false), {{DCM_PhotometricInterpretation, nullptr}}, true, true, true,
          "-- Successfully loaded DICOM image: 3 x 4 pixel of depth 16 (16), unsigned, MONOCHROME2"},
         {"CT without rescale", mono(16, 16, false), {}, true, true, true,
