@@ -60,11 +60,11 @@ struct ImageSpec {
     std::size_t sampleCount() const { return std::size_t(rows) * columns * frames * samples(); }
 };
 
-// Values that cover the stored range of the spec: its minimum, its maximum
+// Values that cover the stored range of the image: its minimum, its maximum
 // and a spread between them, so that stretching, inversion or lost sign bits
 // show.
 std::vector<long long> pattern(const ImageSpec& spec);
-// The spec's values or its pattern.
+// The image's own values or its pattern.
 std::vector<long long> storedValues(const ImageSpec& spec);
 
 std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec);
