@@ -1,0 +1,3 @@
+#include "dicom/DcmReadImageFrames.h"
+
+KRV_DCM_READ_IMAGE_INSTANCE(unsigned char)

@@ -1,0 +1,362 @@
+#include "dicom/DcmReadSeries.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <QCoreApplication>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include "core/Mathematics.h"
+#include "core/Progress.h"
+#include "dataset/ImageDataset.h"
+#include "datasetops/BoxRegionCopy.h"
+#include "datasetops/CropPaste.h"
+#include "datasetops/DatasetFactory.h"
+#include "datasetops/Fill.h"
+#include "dicom/DcmReadImage.h"
+#include "dicom/DicomProbe.h"
+#include "dicom/CTImageModule.h"
+#include "dicom/FrameOfReferenceModule.h"
+#include "dicom/GeneralSeriesModule.h"
+#include "dicom/ImagePlaneModule.h"
+
+namespace krv {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("krv::DcmReadSeries", text);
+}
+
+QString missingLine(const char* name, const DcmTagKey& tag)
+{
+    return tr("  Attribute '%1' (%2, %3) missing")
+        .arg(QLatin1String(name))
+        .arg(tag.getGroup(), 4, 16, QLatin1Char('0'))
+        .arg(tag.getElement(), 4, 16, QLatin1Char('0'));
+}
+
+QString mismatchLine(const char* name)
+{
+    return tr("  Attribute mismatch: values of %1 are different").arg(QLatin1String(name));
+}
+
+bool finite(const vorl::Vector3D& v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+double squaredDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+}  // namespace
+
+DcmReadSeries::Slice::Slice(std::shared_ptr<vorl::ImageDataset> img, std::shared_ptr<DcmDataset> hdr,
+                            QStringList& messages)
+    : image(std::move(img)), header(std::move(hdr))
+{
+    if (!header || !image || image->isEmpty()) {
+        messages << tr("  empty DCM slice");
+        image.reset();
+        header.reset();
+        return;
+    }
+    dcm::GeneralSeriesModule series(header.get(), dcm::Keep);
+    seriesUid = series.getSeriesInstanceUid();
+    if (seriesUid.isEmpty()) {
+        messages << missingLine("DCM_SeriesInstanceUID", DCM_SeriesInstanceUID);
+        seriesUid = series.getSubstituteSeriesUid();
+    }
+    frameOfReferenceUid = dcm::FrameOfReferenceModule(header.get(), dcm::Keep).getFrameOfReferenceUid();
+    if (frameOfReferenceUid.isEmpty())
+        messages << missingLine("DCM_FrameOfReferenceUID", DCM_FrameOfReferenceUID);
+    imageType = dcm::CTImageModule(header.get()).getImageType();
+    if (imageType.isEmpty())
+        messages << missingLine("DCM_ImageType", DCM_ImageType);
+    imageOrientation = dcm::ImagePlaneModule(header.get()).getImageOrientation();
+    if (imageOrientation.isEmpty())
+        messages << missingLine("DCM_ImageOrientationPatient", DCM_ImageOrientationPatient);
+
+    for (int i = 0; i < 3; ++i)
+        dimensions[i] = image->dimensions()[i];
+    typeId = image->type_id();
+    const vorl::WorldCoordinates origin = image->worldEmbedding.getDatasetOrigin();
+    position = vorl::Vector3D(origin[0], origin[1], origin[2]);
+    normal = vorl::Vector3D(0.0, 0.0, 1.0);
+    image->worldEmbedding.getVoxel2WorldMatrix().transform(normal);
+    finiteGeometry = finite(position) && finite(normal);
+    if (finiteGeometry)
+        normal.normalize();
+    else
+        messages << tr("  non-finite slice position or orientation");
+}
+
+bool DcmReadSeries::Slice::isValid() const
+{
+    return header && image && !image->isEmpty() && finiteGeometry;
+}
+
+bool DcmReadSeries::SliceOrder::operator()(const SlicePtr& a, const SlicePtr& b) const
+{
+    if (byIndex)
+        return a->index < b->index;
+    if (!a->isValid() || !b->isValid())
+        return false;
+    const vorl::Vector3D d(b->position[0] - a->position[0], b->position[1] - a->position[1],
+                           b->position[2] - a->position[2]);
+    return vorl::Vector::scalarProduct(d, a->normal) > 0.0;
+}
+
+DcmReadSeries::DcmReadSeries() = default;
+
+DcmReadSeries::DcmReadSeries(const Options& options) : m_options(options) {}
+
+std::shared_ptr<vorl::ImageDataset> DcmReadSeries::load(const QStringList& files,
+                                                        std::shared_ptr<DcmDataset>* header,
+                                                        vorl::Progress* progress)
+{
+    messages.clear();
+    std::vector<SlicePtr> slices;
+    bool failed = false;
+    read(files, slices, failed, progress);
+    if (failed || slices.empty())
+        return nullptr;
+    messages << tr("DcmReadSeries: successfully loaded %1 out of %2 DCM files.").arg(slices.size()).arg(files.size());
+    SliceSet set;
+    bool stackByIndex = false;
+    insertSlice(messages, slices, set, stackByIndex);
+    messages << tr("joining %1 DCM slices into 3D image dataset").arg(set.size());
+    std::shared_ptr<vorl::ImageDataset> volume;
+    try {
+        if (set.size() == 1)
+            volume = (*set.begin())->image;
+        else if (stackByIndex)
+            volume = joinByIndex(set);
+        else if (!set.empty())
+            volume = joinByPosition(messages, set);
+    } catch (const std::bad_alloc&) {
+        messages << tr("  not enough memory for the joined volume");
+        return nullptr;
+    }
+    if (!set.empty() && header)
+        *header = (*set.begin())->header;
+    return volume;
+}
+
+void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices, bool& failed,
+                         vorl::Progress* progress)
+{
+    DcmReadImage::Options options;
+    options.allowColor = m_options.allowColor;
+    options.allow4D = m_options.allow4D;
+    DcmReadImage reader(options);
+    slices.clear();
+    failed = false;
+    int index = 0;
+    for (const QString& path : files) {
+        messages << tr("DcmReadSeries: processing %1").arg(path);
+        std::shared_ptr<DcmDataset> header;
+        std::shared_ptr<vorl::ImageDataset> image = reader.loadFile(&header, path);
+        if (!image) {
+            messages << tr("  reading DCM file FAILED");
+            failed = true;
+            return;
+        }
+        auto slice = std::make_shared<Slice>(image, header, messages);
+        slice->index = index++;
+        if (!slice->isValid()) {
+            messages << tr("  invalid DCM slice, DROPPING");
+            continue;
+        }
+        slices.push_back(slice);
+        if (progress) {
+            progress->report(double(slices.size()) / double(files.size()));
+            if (progress->canceled()) {
+                messages << tr("DcmReadSeries: read() CANCELLED after processing %1 out of %2 files.")
+                                .arg(slices.size())
+                                .arg(files.size());
+                failed = true;
+                return;
+            }
+        }
+    }
+}
+
+bool DcmReadSeries::checkCompatibility(const Slice& slice, const Slice& reference, QStringList& out) const
+{
+    if (!slice.isValid() || !reference.isValid()) {
+        out << tr("  empty DCM slice in compatibility check");
+        return false;
+    }
+    // Orientation compared as text: 1 and 1.0 differ.
+    const std::pair<bool, const char*> attributes[] = {
+        {slice.seriesUid == reference.seriesUid, "DCM_SeriesInstanceUID"},
+        {slice.frameOfReferenceUid == reference.frameOfReferenceUid, "DCM_FrameOfReferenceUID"},
+        {slice.imageType == reference.imageType, "DCM_ImageType"},
+        {slice.imageOrientation == reference.imageOrientation, "DCM_ImageOrientationPatient"},
+    };
+    for (const auto& a : attributes) {
+        if (!a.first) {
+            out << mismatchLine(a.second);
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (slice.dimensions[i] != reference.dimensions[i]) {
+            out << tr("  Image size mismatch");
+            return false;
+        }
+    }
+    if (slice.typeId != reference.typeId) {
+        out << tr("  Image datatype mismatch");
+        return false;
+    }
+    return true;
+}
+
+void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& slices, SliceSet& set,
+                                bool& stackByIndex) const
+{
+    stackByIndex = false;
+    if (!slices.empty() && m_options.stackSlices)
+        stackByIndex = !dcm::hasCompleteGeometry(dcm::AttributeGetter(slices.front()->header.get()));
+    set = SliceSet(SliceOrder{stackByIndex});
+    int running = 0;
+    for (const SlicePtr& slice : slices) {
+        if (stackByIndex) {
+            slice->position[2] = running;
+            slice->index = running;
+        }
+        ++running;
+        if (set.empty()) {
+            out << tr("  DCM slice OK, inserting into image stack");
+            set.insert(slice);
+            continue;
+        }
+        const bool compatible = checkCompatibility(*slice, **set.begin(), out);
+        if (compatible || stackByIndex) {
+            out << tr("  DCM slice OK, inserting into image stack");
+            set.insert(slice);
+        } else {
+            out << tr("  incompatible DCM slice, DROPPING");
+        }
+    }
+}
+
+std::shared_ptr<vorl::ImageDataset> DcmReadSeries::joinByIndex(const SliceSet& set) const
+{
+    std::size_t dims[3] = {0, 0, set.size()};
+    for (const SlicePtr& s : set) {
+        dims[0] = std::max(dims[0], s->dimensions[0]);
+        dims[1] = std::max(dims[1], s->dimensions[1]);
+    }
+    const SlicePtr& first = *set.begin();
+    std::shared_ptr<vorl::ImageDataset> volume = ImageDatasetOps::createSharedDataset(first->typeId, dims);
+    if (!volume)
+        return nullptr;
+    volume->worldEmbedding = first->image->worldEmbedding;
+    volume->modalityLut = first->image->modalityLut;
+    int z = 0;
+    for (const SlicePtr& s : set)
+        ImageDatasetOps::pasteDataset(s->image.get(), volume.get(), vorl::DatasetCoordinates(0, 0, z++, 0, 0), nullptr, 0.0,
+                                      1.0);
+    return volume;
+}
+
+std::shared_ptr<vorl::ImageDataset> DcmReadSeries::joinByPosition(QStringList& out, const SliceSet& set) const
+{
+    const SlicePtr& first = *set.begin();
+    std::size_t dims[3] = {first->dimensions[0], first->dimensions[1], first->dimensions[2]};
+    vorl::DatasetWorldEmbedding embedding = first->image->worldEmbedding;
+    bool gaps = false, placeByIndex = false;
+    checkMissingSlices(out, set, dims, embedding, gaps, placeByIndex);
+    std::shared_ptr<vorl::ImageDataset> volume = ImageDatasetOps::createSharedDataset(first->typeId, dims);
+    if (!volume)
+        return nullptr;
+    volume->worldEmbedding = embedding;
+    volume->modalityLut = first->image->modalityLut;
+    if (gaps)
+        ImageDatasetOps::fillWithInteger(volume.get(), 0);
+    int k = 0;
+    for (const SlicePtr& s : set) {
+        int z = k++;
+        if (!placeByIndex) {
+            const vorl::WorldCoordinates p(s->position[0], s->position[1], s->position[2], 0.0);
+            z = embedding.worldToVoxel(p)[2];
+        }
+        if (z >= 0 && static_cast<std::size_t>(z) < dims[2])
+            ImageDatasetOps::copySlice(s->image.get(), 0, volume.get(), z);
+    }
+    return volume;
+}
+
+void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, std::size_t dims[3],
+                                       vorl::DatasetWorldEmbedding& embedding, bool& gaps, bool& placeByIndex) const
+{
+    gaps = false;
+    placeByIndex = false;
+    const std::size_t n = set.size();
+    if (n < 2) {
+        dims[2] = n;
+        return;
+    }
+    const SlicePtr& first = *set.begin();
+    const SlicePtr& last = *set.rbegin();
+    const double distance = std::sqrt(squaredDistance(first->position, last->position));
+    double sMin = distance * distance + 1.0, sMax = 0.0;
+    for (auto a = set.begin(), b = std::next(set.begin()); b != set.end(); ++a, ++b) {
+        const double s = squaredDistance((*a)->position, (*b)->position);
+        sMin = std::min(sMin, s);
+        sMax = std::max(sMax, s);
+    }
+
+    bool useNumbers = true;
+    long lowest = 0, highest = 0;
+    bool firstNumber = true;
+    for (const SlicePtr& s : set) {
+        OFString text;
+        if (s->header->findAndGetOFString(DCM_InstanceNumber, text).bad()) {
+            useNumbers = false;
+            break;
+        }
+        const long number = std::strtol(text.c_str(), nullptr, 10);
+        lowest = firstNumber ? number : std::min(lowest, number);
+        highest = firstNumber ? number : std::max(highest, number);
+        firstNumber = false;
+    }
+    const long range = highest - lowest + 1;
+    if (useNumbers && !(range <= 1 && n > 1))
+        gaps = static_cast<long>(n) != range;
+    else
+        gaps = !(std::fabs(std::sqrt(sMax) - std::sqrt(sMin)) <= std::sqrt(sMin));
+    placeByIndex = !(std::fabs(sMax - sMin) <= 0.5 * sMin) && !gaps;
+
+    std::size_t z = n;
+    if (gaps) {
+        const double count = std::floor(distance / std::sqrt(sMin) + 0.5) + 1.0;
+        // A few close slices in a long stack would ask for a huge volume:
+        // such a count is not believed.
+        if (std::isfinite(count) && count <= 4.0 * double(n)) {
+            out << tr("WARNING: some DCM slices appear to be missing");
+            z = static_cast<std::size_t>(count);
+        } else {
+            out << tr("WARNING: irregular DCM slice distances, slices placed one after the other");
+            gaps = false;
+            placeByIndex = true;
+        }
+    }
+    dims[2] = z;
+    vorl::WorldCoordinates spacing = embedding.getVoxelSpacing();
+    spacing[2] = distance / double(z - 1);
+    embedding.setVoxelSpacing(spacing);
+}
+
+}  // namespace krv

@@ -1,0 +1,154 @@
+#include "dicom/DicomProbe.h"
+
+#include <cstring>
+#include <fstream>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+
+#include "dicom/CompressedPixelData.h"
+
+namespace dcm {
+
+namespace {
+
+const char* const projectArchiveCreator = "Harvelt Quorvane";
+
+bool readsDouble(const AttributeGetter& g, const DcmTagKey& tag, unsigned long index)
+{
+    return g.getValue<double>(1, tag, 0.0, index).isOk();
+}
+
+}  // namespace
+
+void ProbeResult::markDicm(const char* bytes, std::size_t length)
+{
+    if (length >= 132) {
+        bool zeros = true;
+        for (std::size_t i = 0; i < 128 && zeros; ++i)
+            zeros = bytes[i] == 0;
+        const bool markerZero = bytes[128] == 0 && bytes[129] == 0 && bytes[130] == 0 && bytes[131] == 0;
+        if (zeros && !markerZero)
+            zeroPreambleData = true;
+        if (std::memcmp(bytes + 128, "DICM", 4) == 0)
+            hasDicmMarker = true;
+    }
+    if (!hasDicmMarker && length >= 4 && std::memcmp(bytes, "DICM", 4) == 0)
+        hasDicmMarker = true;
+}
+
+void ProbeResult::markGroup0008(const char* bytes, std::size_t length)
+{
+    if (length < 4)
+        return;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (b[0] == 0x08 && b[1] == 0x00)
+        startsWithGroup0008 = (b[2] | b[3] << 8) <= 8;
+    else if (b[0] == 0x00 && b[1] == 0x08)
+        startsWithGroup0008 = (b[2] << 8 | b[3]) <= 8;
+}
+
+bool ProbeResult::checkGeometry(const AttributeGetter& g)
+{
+    return readsDouble(g, DCM_PixelSpacing, 0) && readsDouble(g, DCM_PixelSpacing, 1) &&
+           (readsDouble(g, DCM_SliceThickness, 0) || readsDouble(g, DCM_SpacingBetweenSlices, 0)) &&
+           readsDouble(g, DCM_ImagePositionPatient, 0) && readsDouble(g, DCM_ImagePositionPatient, 1) &&
+           readsDouble(g, DCM_ImagePositionPatient, 2) && readsDouble(g, DCM_ImageOrientationPatient, 0) &&
+           readsDouble(g, DCM_ImageOrientationPatient, 1) && readsDouble(g, DCM_ImageOrientationPatient, 2) &&
+           readsDouble(g, DCM_ImageOrientationPatient, 3) && readsDouble(g, DCM_ImageOrientationPatient, 4) &&
+           readsDouble(g, DCM_ImageOrientationPatient, 5);
+}
+
+bool hasCompleteGeometry(const AttributeGetter& getter)
+{
+    return ProbeResult::checkGeometry(getter);
+}
+
+ProbeResult probeBuffer(const char* bytes, std::size_t length)
+{
+    ProbeResult result;
+    if (!bytes)
+        return result;
+    const std::size_t n = std::min<std::size_t>(length, 132);
+    result.markDicm(bytes, n);
+    result.markGroup0008(bytes, n);
+    return result;
+}
+
+bool isDicomBuffer(const std::vector<char>& bytes)
+{
+    return probeBuffer(bytes.data(), bytes.size()).isDicom();
+}
+
+ProbeResult probeFile(const QString& path)
+{
+    ProbeResult result;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return result;
+    if (info.fileName() == QLatin1String("DICOMDIR")) {
+        result.isDicomDir = info.isFile();
+    } else if (info.suffix() == QLatin1String("dcm")) {
+        const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+        result.hasTiffCompanion = QFileInfo::exists(base + QLatin1String(".tif")) ||
+                                  QFileInfo::exists(base + QLatin1String(".tiff"));
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(132);
+        file.close();
+        result.markDicm(head.constData(), static_cast<std::size_t>(head.size()));
+        result.markGroup0008(head.constData(), static_cast<std::size_t>(head.size()));
+    }
+    if (!result.isDicom())
+        return result;
+    auto format = std::make_shared<DcmFileFormat>();
+    const QByteArray utf8 = path.toUtf8();
+    if (format->loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect)
+            .bad())
+        return result;
+    result.fileFormat = format;
+    const AttributeGetter getter(format->getDataset());
+    result.hasImageSize = getter.getValue<int>(1, DCM_Rows, 0).isOk() && getter.getValue<int>(1, DCM_Columns, 0).isOk();
+    const AttributeResult<QString> creator = getter.getValue<QString>(3, DcmTagKey(0x0009, 0x0010), QString());
+    result.projectArchive = creator.hasValue && creator.value == QLatin1String(projectArchiveCreator) &&
+                            getter.exists(3, DcmTagKey(0x0009, 0x1001)).found;
+    result.geometry = ProbeResult::checkGeometry(getter);
+    return result;
+}
+
+std::shared_ptr<DcmDataset> makeSharedDataset(const std::shared_ptr<DcmItem>& item)
+{
+    if (!item)
+        return nullptr;
+    return makeSharedDataset(*item);
+}
+
+std::shared_ptr<DcmDataset> makeSharedDataset(DcmItem& item)
+{
+    auto copy = std::make_shared<DcmDataset>();
+    const unsigned long count = item.card();
+    for (unsigned long i = 0; i < count; ++i) {
+        DcmElement* element = item.getElement(i);
+        if (!element)
+            continue;
+        if (element->getTag() == DCM_PixelData) {
+            insertEmptyPixelData(copy.get());
+            continue;
+        }
+        auto* clone = static_cast<DcmElement*>(element->clone());
+        if (copy->insert(clone, OFTrue).bad())
+            delete clone;
+    }
+    if (!copy->tagExists(DCM_PixelData))
+        insertEmptyPixelData(copy.get());
+    return copy;
+}
+
+}  // namespace dcm

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "dicom/AttributeGetter.h"
+
+class DcmDataset;
+class DcmFileFormat;
+class DcmItem;
+
+namespace dcm {
+
+// What a cheap look at a file tells: its name, its neighbours in the folder
+// and its first 132 bytes; only a file that looks like DICOM is loaded
+// (element values over 4096 bytes stay on disk) and asked a few attributes.
+class ProbeResult {
+public:
+    bool isDicom() const { return zeroPreambleData || hasDicmMarker || startsWithGroup0008; }
+    bool isDicomTiff() const { return isDicom() && hasTiffCompanion; }
+    bool hasGeometry() const { return geometry; }
+    bool isProjectArchive() const { return projectArchive; }
+
+    // Sets zeroPreambleData and hasDicmMarker from the first bytes.
+    void markDicm(const char* bytes, std::size_t length);
+    // The group 0008 test on the first bytes.
+    void markGroup0008(const char* bytes, std::size_t length);
+    static bool checkGeometry(const AttributeGetter& getter);
+
+    std::shared_ptr<DcmFileFormat> fileFormat;
+    bool isDicomDir = false;
+    bool hasTiffCompanion = false;
+    bool projectArchive = false;
+    bool geometry = false;
+    bool hasImageSize = false;
+    bool startsWithGroup0008 = false;
+    bool zeroPreambleData = false;
+    bool hasDicmMarker = false;
+};
+
+ProbeResult probeFile(const QString& path);
+// Only the three byte-pattern flags; nothing is loaded.
+ProbeResult probeBuffer(const char* bytes, std::size_t length);
+bool isDicomBuffer(const std::vector<char>& bytes);
+// Pixel Spacing, Slice Thickness or Spacing Between Slices, Image Position
+// (Patient) and Image Orientation (Patient) all readable as numbers.
+bool hasCompleteGeometry(const AttributeGetter& getter);
+
+// A copy of the item as a data set whose Pixel Data is an empty element;
+// the pixel data itself is never copied. Null for a null item.
+std::shared_ptr<DcmDataset> makeSharedDataset(const std::shared_ptr<DcmItem>& item);
+std::shared_ptr<DcmDataset> makeSharedDataset(DcmItem& item);
+
+// An item and the attribute reader over it.
+struct ItemView {
+    explicit ItemView(DcmItem* item) : item(item), getter(item) {}
+    explicit ItemView(const std::shared_ptr<DcmItem>& item) : ItemView(item.get()) {}
+    DcmItem* item;
+    AttributeGetter getter;
+};
+
+}  // namespace dcm

@@ -1,0 +1,20 @@
+#pragma once
+
+// Every DICOM module class, for callers that use several.
+#include "dicom/PatientModule.h"
+#include "dicom/GeneralStudyModule.h"
+#include "dicom/GeneralSeriesModule.h"
+#include "dicom/FrameOfReferenceModule.h"
+#include "dicom/GeneralEquipmentModule.h"
+#include "dicom/GeneralImageModule.h"
+#include "dicom/ImagePixelModule.h"
+#include "dicom/ImagePlaneModule.h"
+#include "dicom/CTImageModule.h"
+#include "dicom/SCEquipmentModule.h"
+#include "dicom/SCImageModule.h"
+#include "dicom/MultiFrameModule.h"
+#include "dicom/SCMultiFrameImageModule.h"
+#include "dicom/SCMultiFrameVectorModule.h"
+#include "dicom/ModalityLUTModule.h"
+#include "dicom/SOPCommonModule.h"
+#include "dicom/QvnDcmModule.h"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "dicom/DicomModule.h"
+
+namespace dcm {
+
+// The private elements that carry a project inside a DICOM file.
+class QvnDcmModule : public DicomModule {
+public:
+    explicit QvnDcmModule(DcmItem* item) : DicomModule(item) {}
+    void setPrivateCreator(const QString& creator, bool replace);
+    void setProjectData(const unsigned char* bytes, std::size_t count, bool replace);
+    void setProjectDataSize(std::uint32_t size, bool replace);
+    void setArchiveText(const QString& text, bool replace);
+    // The bytes belong to the item.
+    bool getProjectData(const unsigned char*& bytes, std::size_t& count) const;
+    // Leaves `size` as it was unless the element holds exactly four bytes;
+    // true in both cases.
+    bool getProjectDataSize(std::uint32_t& size) const;
+    QString getArchiveText() const;
+};
+
+}  // namespace dcm

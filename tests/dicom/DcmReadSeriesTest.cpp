@@ -1,0 +1,211 @@
+#include <algorithm>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include "DicomTestSupport.h"
+#include "QtPrinters.h"
+#include "core/Progress.h"
+#include "dataset/ImageDataset.h"
+#include "dicom/DcmReadSeries.h"
+#include "support/DicomFixtures.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using krv::DcmReadSeries;
+using namespace vorl::test::dicom;
+
+// A slice at height z whose voxels all hold `value`.
+ImageSpec slice(double z, int value, int instance = -1)
+{
+    ImageSpec s;
+    s.isSigned = true;
+    s.position[2] = z;
+    s.instanceNumber = instance;
+    s.values.assign(s.sampleCount(), value);
+    return s;
+}
+
+class CancelAfter : public vorl::Progress {
+public:
+    explicit CancelAfter(int reports) : left(reports) {}
+    void report(double) override
+    {
+        if (--left == 0)
+            cancel();
+    }
+    int left;
+};
+
+class DcmReadSeriesTest : public ::testing::Test {
+protected:
+    QStringList write(const std::vector<ImageSpec>& specs)
+    {
+        QStringList files;
+        for (const ImageSpec& s : specs) {
+            const std::string path = dir.file("s" + std::to_string(counter++) + ".dcm");
+            EXPECT_EQ(writeImage(s, path), "");
+            files << QString::fromStdString(path);
+        }
+        return files;
+    }
+    static DcmReadSeries::Options options(bool stack = true)
+    {
+        DcmReadSeries::Options o;
+        o.stackSlices = stack;
+        return o;
+    }
+    // The value of every z slice of a volume of 3 x 4 x z voxels.
+    static std::vector<long long> sliceValues(const vorl::ImageDataset& d)
+    {
+        const std::vector<long long> v = voxels(d);
+        std::vector<long long> out;
+        for (std::size_t i = 0; i < v.size(); i += 12)
+            out.push_back(v[i]);
+        return out;
+    }
+    vorl::test::TempDir dir;
+    int counter = 0;
+};
+
+TEST_F(DcmReadSeriesTest, JoinsFilesInAnyOrderAlongTheNormal)
+{
+    std::vector<ImageSpec> specs;
+    for (int i = 0; i < 10; ++i)
+        specs.push_back(slice(5.0 + i, 100 + i, i + 1));
+    std::shuffle(specs.begin(), specs.end(), std::mt19937(7));
+    DcmReadSeries reader(options());
+    std::shared_ptr<DcmDataset> header;
+    const auto volume = reader.load(write(specs), &header);
+    ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+    EXPECT_EQ(volume->dimensions()[2], 10u);
+    EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
+    EXPECT_DOUBLE_EQ(volume->worldEmbedding.getVoxelSpacing()[2], 1.0);
+    EXPECT_DOUBLE_EQ(volume->worldEmbedding.getDatasetOrigin()[2], 5.0);
+    OFString instance;
+    header->findAndGetOFString(DCM_InstanceNumber, instance);
+    EXPECT_EQ(instance, "1");
+    EXPECT_FALSE(reader.messages.contains("WARNING: some DCM slices appear to be missing"));
+    EXPECT_TRUE(reader.messages.contains("DcmReadSeries: successfully loaded 10 out of 10 DCM files."));
+}
+
+TEST_F(DcmReadSeriesTest, MissingSlicesAndIrregularSpacing)
+{
+    const struct {
+        const char* name;
+        std::vector<double> z;
+        std::vector<int> numbers;  // empty: no Instance Number
+        std::size_t slices;
+        double spacing;
+        bool warning;
+        std::vector<long long> values;  // slice values of the volume (0: a gap)
+    } cases[] = {
+        {"numbers 1 to 12", {0, 1, 2, 3, 4, 7, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 12, 1.0, true,
+         {1, 2, 3, 4, 5, 0, 0, 6, 7, 8, 9, 10}},
+        {"one 2.5 mm step", {0, 1, 3.5, 4.5}, {}, 6, 0.9, true, {1, 2, 0, 0, 3, 4}},
+        {"1 and 1.5 mm, placed by index", {0, 1, 2.5, 3.5, 5}, {}, 5, 1.25, false, {1, 2, 3, 4, 5}},
+        // Two slices 0.001 mm apart in a 300 mm stack: no 300001-slice volume.
+        {"bounded count", {0, 0.001, 150, 300}, {}, 4, 100.0, false, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ImageSpec> specs;
+        for (std::size_t i = 0; i < c.z.size(); ++i)
+            specs.push_back(slice(c.z[i], int(i) + 1, c.numbers.empty() ? -1 : c.numbers[i]));
+        DcmReadSeries reader(options());
+        const auto volume = reader.load(write(specs), nullptr);
+        ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+        EXPECT_EQ(volume->dimensions()[2], c.slices);
+        EXPECT_NEAR(volume->worldEmbedding.getVoxelSpacing()[2], c.spacing, 1e-12);
+        EXPECT_EQ(reader.messages.contains("WARNING: some DCM slices appear to be missing"), c.warning);
+        EXPECT_EQ(sliceValues(*volume), c.values);
+    }
+}
+
+TEST_F(DcmReadSeriesTest, DropsDuplicatesOtherSeriesAndBadGeometry)
+{
+    ImageSpec other = slice(3, 4);
+    other.seriesUid = "1.2.3.999";
+    ImageSpec noUid = slice(4, 5);
+    noUid.seriesUid.clear();
+    ImageSpec nan = slice(5, 6);
+    nan.position[0] = std::nan("");
+    DcmReadSeries reader(options());
+    const auto volume = reader.load(write({slice(0, 1), slice(1, 2), slice(1, 3), other, noUid, nan}), nullptr);
+    ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+    EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{1, 2}));
+    const QStringList& m = reader.messages;
+    EXPECT_TRUE(m.contains("  Attribute mismatch: values of DCM_SeriesInstanceUID are different"));
+    EXPECT_TRUE(m.contains("  incompatible DCM slice, DROPPING"));
+    EXPECT_TRUE(m.contains("  Attribute 'DCM_SeriesInstanceUID' (0020, 000e) missing"));
+    EXPECT_TRUE(m.contains("  invalid DCM slice, DROPPING"));
+    EXPECT_TRUE(m.contains("DcmReadSeries: successfully loaded 5 out of 6 DCM files."));
+    EXPECT_TRUE(m.contains("joining 2 DCM slices into 3D image dataset"));
+    EXPECT_EQ(m.count("  DCM slice OK, inserting into image stack"), 3);
+}
+
+TEST_F(DcmReadSeriesTest, StacksFilesWithoutGeometryInFileOrder)
+{
+    std::vector<ImageSpec> specs;
+    for (int v : {7, 3, 5}) {
+        ImageSpec s = slice(0, v);
+        s.geometry = false;
+        s.sopClass = SecondaryCaptureStorage;
+        specs.push_back(s);
+    }
+    // A file of another series is stacked too; its other orientation must
+    // not break the order.
+    ImageSpec tilted = slice(0, 9);
+    tilted.seriesUid = "1.2.3.998";
+    tilted.orientation[1] = 1;
+    tilted.orientation[0] = 0;
+    tilted.orientation[3] = 1;
+    tilted.orientation[4] = 0;
+    specs.push_back(tilted);
+    const QStringList files = write(specs);
+    DcmReadSeries stacking(options(true));
+    const auto stacked = stacking.load(files, nullptr);
+    ASSERT_TRUE(stacked);
+    EXPECT_EQ(sliceValues(*stacked), (std::vector<long long>{7, 3, 5, 9}));
+
+    DcmReadSeries positional(options(false));
+    const auto single = positional.load(files.mid(0, 3), nullptr);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(sliceValues(*single), (std::vector<long long>{7}));
+}
+
+TEST_F(DcmReadSeriesTest, FailuresAndCancellation)
+{
+    QStringList files = write({slice(0, 1), slice(1, 2)});
+    files.insert(1, QString::fromStdString(dir.file("missing.dcm")));
+    DcmReadSeries reader(options());
+    EXPECT_FALSE(reader.load(files, nullptr));
+    EXPECT_EQ(reader.messages.last(), QStringLiteral("  reading DCM file FAILED"));
+
+    std::vector<ImageSpec> specs;
+    for (int i = 0; i < 20; ++i)
+        specs.push_back(slice(i, i));
+    CancelAfter cancel(5);
+    EXPECT_FALSE(reader.load(write(specs), nullptr, &cancel));
+    EXPECT_EQ(reader.messages.last(),
+              QStringLiteral("DcmReadSeries: read() CANCELLED after processing 5 out of 20 files."));
+}
+
+TEST_F(DcmReadSeriesTest, OneMultiFrameFileIsItsOwnVolume)
+{
+    ImageSpec frames = slice(0, 1);
+    frames.frames = 4;
+    frames.values.clear();
+    DcmReadSeries reader(options());
+    const auto volume = reader.load(write({frames}), nullptr);
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->dimensions()[2], 4u);
+    EXPECT_EQ(voxels(*volume), storedValues(frames));
+}
+
+}  // namespace

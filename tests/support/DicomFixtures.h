@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+// Small DICOM images and series made with DCMTK's API, and compressed copies
+// of them, for the tests of the DICOM layers.
+namespace vorl::test::dicom {
+
+enum class Codec {
+    None,          // as written: Explicit VR Little Endian
+    JpegLossless,  // dcmcjpeg (lossless, first-order prediction)
+    JpegLs,        // dcmcjpls (lossless)
+    Rle,           // dcmcrle
+    Jpeg2000,      // OpenJPEG codestreams (reversible) wrapped with DCMTK
+};
+const char* codecName(Codec codec);
+
+inline constexpr const char* CtImageStorage = "1.2.840.10008.5.1.4.1.1.2";
+inline constexpr const char* MrImageStorage = "1.2.840.10008.5.1.4.1.1.4";
+inline constexpr const char* SecondaryCaptureStorage = "1.2.840.10008.5.1.4.1.1.7";
+
+struct ImageSpec {
+    unsigned rows = 4;
+    unsigned columns = 3;
+    unsigned frames = 1;
+    // Writes Number of Frames also for a single frame.
+    bool numberOfFrames = false;
+    unsigned bitsAllocated = 16;
+    unsigned bitsStored = 16;
+    bool isSigned = false;
+    // "MONOCHROME1", "MONOCHROME2", "RGB" or "PALETTE COLOR" (8-bit indices
+    // into a 256-entry 16-bit table: red i, green 255 - i, blue 0, each *257).
+    std::string photometric = "MONOCHROME2";
+    unsigned planar = 0;
+    std::string sopClass = CtImageStorage;
+    bool geometry = true;
+    double position[3] = {0.0, 0.0, 0.0};
+    double orientation[6] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    double pixelSpacing[2] = {0.5, 0.25};  // row spacing, column spacing
+    double sliceThickness = 1.0;
+    bool rescale = false;
+    double slope = 1.0;
+    double intercept = 0.0;
+    std::string seriesUid = "1.2.826.0.1.3680043.99.1";
+    std::string frameOfReferenceUid = "1.2.826.0.1.3680043.99.2";
+    int instanceNumber = -1;  // written when >= 0
+    // Stored sample values, frame by frame, pixel by pixel, sample by
+    // sample (colour-by-pixel whatever `planar` says); empty: pattern().
+    std::vector<long long> values;
+    // Set in the bits above Bits Stored of every sample, which a reader
+    // must mask away.
+    unsigned long long highBits = 0;
+
+    unsigned samples() const { return photometric == "RGB" ? 3u : 1u; }
+    std::size_t sampleCount() const { return std::size_t(rows) * columns * frames * samples(); }
+};
+
+// Values that cover the stored range of the image: its minimum, its maximum
+// and a spread between them, so that stretching, inversion or lost sign bits
+// show.
+std::vector<long long> pattern(const ImageSpec& spec);
+// The image's own values or its pattern.
+std::vector<long long> storedValues(const ImageSpec& spec);
+
+std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec);
+// Writes the image (native) and, for a codec, replaces it by the compressed
+// copy. Empty on success, else what failed.
+std::string writeImage(const ImageSpec& spec, const std::string& path, Codec codec = Codec::None);
+// A compressed copy of a native file.
+std::string compressFile(const std::string& source, const std::string& target, Codec codec);
+std::string saveFile(DcmFileFormat& file, const std::string& path);
+
+// Expected voxel (grey) values of a colour image: the luminance of each
+// pixel, truncated.
+std::vector<long long> luminance(const ImageSpec& spec);
+
+}  // namespace vorl::test::dicom
