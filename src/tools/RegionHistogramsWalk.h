@@ -1,0 +1,242 @@
+#pragma once
+
+// The region histogram walk. Included only by the per-image-type instance
+// files: the walk is compiled once per image type, while the mask type only
+// chooses the (separately compiled) row reader that turns mask rows into bits.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/DatasetBoundingBox.h"
+#include "core/DatasetCoordinates.h"
+#include "core/Progress.h"
+#include "dataset/ImageDataset.h"
+#include "datasetops/MaskedValues.h"
+#include "datasetops/VoxelTypeList.h"
+#include "tools/RegionHistograms.h"
+
+namespace RegionHistograms {
+
+namespace detail {
+
+// Per-slice histograms of one family, made at the first counted voxel.
+class SliceBins {
+public:
+    SliceBins(std::int64_t first, std::size_t slices, std::size_t bins)
+        : first(first), binCount(bins), slots(slices)
+    {
+    }
+
+    double* at(std::int64_t key)
+    {
+        std::vector<double>& h = slots[std::size_t(key - first)];
+        if (h.empty())
+            h.assign(binCount, 0.0);
+        return h.data();
+    }
+
+    // Moves the histograms, as relative frequencies, into map.
+    void normaliseInto(HistogramMap& map)
+    {
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            std::vector<double>& h = slots[k];
+            if (h.empty())
+                continue;
+            double count = 0.0;
+            for (double v : h)
+                count += v;  // whole numbers: exact
+            if (count > 0.0)
+                for (double& v : h)
+                    v /= count;
+            map[int(first + std::int64_t(k))] = std::move(h);
+        }
+    }
+
+private:
+    std::int64_t first;
+    std::size_t binCount;
+    std::vector<std::vector<double>> slots;
+};
+
+}  // namespace detail
+
+template <typename TImage>
+void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image,
+                           const vorl::ImageDataset* mask, const MaskRows& rows, int axis,
+                           const vorl::DatasetBoundingBox& box, bool borderInside, vorl::Progress* progress,
+                           int bits)
+{
+    using ImageDatasetOps::detail::QuantisedBinner;
+    using ImageDatasetOps::detail::ValueBins;
+    if (axis < 0 || axis > 2 || !rows.read)
+        return;
+    constexpr int depth = ImageDatasetOps::detail::histogramWidth<TImage>();
+    const int c = ImageDatasetOps::detail::quantisedBits(depth, bits);
+    const std::size_t binCount = std::size_t(1) << c;
+    const double min = image->getMinValue();
+    const double max = image->getMaxValue();
+    if (progress)
+        progress->report(0.0);
+    const vorl::DatasetCoordinates offset =
+        image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
+
+    // The visited box (mask grid): the box inside the mask, grown by one
+    // voxel, inside the image. The ring of a cropped mask lies outside the
+    // mask but inside the image, so the growth is clamped to the image only.
+    const std::size_t* md = mask->dimensions();
+    const std::size_t* id = image->dimensions();
+    std::int64_t lo[3], hi[3];
+    bool any = !image->isEmpty() && !mask->isEmpty() && rows.data;
+    for (int a = 0; a < 3; ++a) {
+        const std::int64_t blo = std::max<std::int64_t>(box.lower[a], 0);
+        const std::int64_t bhi = std::min<std::int64_t>(box.upper[a], std::int64_t(md[a]) - 1);
+        const std::int64_t ilo = -std::int64_t(offset[a]);
+        const std::int64_t ihi = std::int64_t(id[a]) - 1 - std::int64_t(offset[a]);
+        lo[a] = std::max(blo - 1, ilo);
+        hi[a] = std::min(bhi + 1, ihi);
+        any = any && blo <= bhi && std::max(blo, ilo) <= std::min(bhi, ihi);
+    }
+    if (!any || lo[2] > hi[2]) {
+        if (progress)
+            progress->report(1.0);
+        return;
+    }
+
+    const std::int64_t nx = hi[0] - lo[0] + 1, ny = hi[1] - lo[1] + 1;
+    const std::size_t nbits = std::size_t(nx) + 2;  // bit 0 and bit nbits - 1: beyond the box
+    const std::size_t wpr = (nbits + 63) / 64;
+    const std::size_t planeWords = wpr * std::size_t(ny + 2);
+    // Beyond the visited box a neighbour is the voxel itself: for the test
+    // "all neighbours set" that reads as set, for "any neighbour set" as unset.
+    const Word pad = borderInside ? ~Word(0) : Word(0);
+    std::vector<Word> valid(wpr, ~Word(0));
+    valid[0] &= ~Word(1);
+    for (std::size_t b = nbits - 1; b < wpr * 64; ++b)
+        valid[b / 64] &= ~(Word(1) << (b % 64));
+
+    auto loadPlane = [&](std::int64_t z, Word* plane) {
+        if (z < lo[2] || z > hi[2]) {
+            std::fill(plane, plane + planeWords, pad);
+            return;
+        }
+        std::fill(plane, plane + wpr, pad);
+        std::fill(plane + planeWords - wpr, plane + planeWords, pad);
+        const bool zIn = z >= 0 && z < std::int64_t(md[2]);
+        const std::int64_t xs = std::max<std::int64_t>(lo[0], 0);
+        const std::int64_t xe = std::min<std::int64_t>(hi[0], std::int64_t(md[0]) - 1);
+        for (std::int64_t y = lo[1]; y <= hi[1]; ++y) {
+            Word* r = plane + std::size_t(y - lo[1] + 1) * wpr;
+            std::fill(r, r + wpr, Word(0));
+            r[0] |= pad & 1;
+            r[(nbits - 1) / 64] |= (pad & 1) << ((nbits - 1) % 64);
+            if (zIn && y >= 0 && y < std::int64_t(md[1]) && xs <= xe)
+                rows.read(rows.data, (std::size_t(z) * md[1] + std::size_t(y)) * md[0] + std::size_t(xs),
+                          std::size_t(xe - xs + 1), r, std::size_t(xs - lo[0] + 1));
+        }
+    };
+
+    // Planes z - 1, z and z + 1; only the current one without neighbours
+    // across planes (slices along z).
+    const bool acrossPlanes = axis != 2;
+    std::vector<Word> planes(planeWords * (acrossPlanes ? 3 : 1));
+    Word* prev = planes.data();
+    Word* cur = acrossPlanes ? prev + planeWords : prev;
+    Word* next = acrossPlanes ? cur + planeWords : prev;
+    if (acrossPlanes) {
+        loadPlane(lo[2] - 1, prev);
+        loadPlane(lo[2], cur);
+    }
+
+    const ValueBins<TImage> binOf(image, QuantisedBinner(min, max, depth, c));
+    detail::SliceBins innerBins(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
+    detail::SliceBins borderBins(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
+    const std::int64_t layers = hi[2] - lo[2] + 1;
+
+    for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+        if (acrossPlanes)
+            loadPlane(z + 1, next);
+        else
+            loadPlane(z, cur);
+        for (std::int64_t y = lo[1]; nx > 0 && y <= hi[1]; ++y) {
+            const std::size_t ro = std::size_t(y - lo[1] + 1) * wpr;
+            const Word* c0 = cur + ro;
+            const Word* up = cur + ro - wpr;
+            const Word* down = cur + ro + wpr;
+            const Word* before = prev + ro;
+            const Word* after = next + ro;
+            const std::size_t ibase =
+                (std::size_t(z + offset[2]) * id[1] + std::size_t(y + offset[1])) * id[0] +
+                std::size_t(lo[0] + offset[0]) - 1;  // bit b is voxel lo[0] + b - 1
+            double* rowInner = nullptr;
+            double* rowBorder = nullptr;
+            const std::int64_t rowKey = axis == 2 ? z : y;
+            auto count = [&](Word w, std::size_t word, detail::SliceBins& bins, double*& rowHist) {
+                while (w) {
+                    const std::size_t b = word * 64 + std::size_t(__builtin_ctzll(w));
+                    w &= w - 1;
+                    const std::int64_t bin = binOf(ibase + b);
+                    if (bin < 0)
+                        continue;
+                    if (axis == 0) {
+                        bins.at(lo[0] + std::int64_t(b) - 1)[bin] += 1.0;
+                    } else {
+                        if (!rowHist)
+                            rowHist = bins.at(rowKey);
+                        rowHist[bin] += 1.0;
+                    }
+                }
+            };
+            for (std::size_t w = 0; w < wpr; ++w) {
+                const Word s = c0[w];
+                const Word left = (s << 1) | (w > 0 ? c0[w - 1] >> 63 : 0);
+                const Word right = (s >> 1) | (w + 1 < wpr ? c0[w + 1] << 63 : 0);
+                Word n1, n2, n3, n4;
+                if (axis == 2) {
+                    n1 = left, n2 = right, n3 = up[w], n4 = down[w];
+                } else if (axis == 1) {
+                    n1 = left, n2 = right, n3 = before[w], n4 = after[w];
+                } else {
+                    n1 = up[w], n2 = down[w], n3 = before[w], n4 = after[w];
+                }
+                Word in, bo;
+                if (borderInside) {
+                    const Word all = n1 & n2 & n3 & n4;
+                    in = s & all;
+                    bo = s & ~all;
+                } else {
+                    in = s;
+                    bo = ~s & (n1 | n2 | n3 | n4);
+                }
+                count(in & valid[w], w, innerBins, rowInner);
+                count(bo & valid[w], w, borderBins, rowBorder);
+            }
+        }
+        if (acrossPlanes) {
+            std::swap(prev, cur);
+            std::swap(cur, next);
+        }
+        if (progress) {
+            progress->report(double(z - lo[2]) / double(layers));
+            if (progress->canceled()) {
+                border.clear();
+                inner.clear();
+                return;
+            }
+        }
+    }
+
+    borderBins.normaliseInto(border);
+    innerBins.normaliseInto(inner);
+    if (progress)
+        progress->report(1.0);
+}
+
+}  // namespace RegionHistograms
+
+// Explicit instance of the walk for image type T: REGION_HISTOGRAM_INSTANCE(T)
+// inside no namespace.
+#define REGION_HISTOGRAM_INSTANCE(T)                                                                          \
+    template void RegionHistograms::regionHistogramKernel<T>(                                                 \
+        HistogramMap&, HistogramMap&, const vorl::ImageDataset*, const vorl::ImageDataset*,                   \
+        const RegionHistograms::MaskRows&, int, const vorl::DatasetBoundingBox&, bool, vorl::Progress*, int);
