@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
 #include "dataset/ImageDataset.h"
+#include "datasetops/HistogramMap.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 
@@ -149,10 +151,94 @@ public:
             return binner.bin(row(i));
     }
 
+    // Types binned by lookup: the voxel's index into the table, and the bin
+    // of an index; counting indices first and binning the counts afterwards
+    // keeps the table out of the voxel loop.
+    std::size_t valueIndex(std::size_t i) const
+    {
+        if constexpr (std::is_same<T, bool>::value)
+            return bitAt(row.data, i) ? 1 : 0;
+        else
+            return static_cast<std::make_unsigned_t<T>>(row.data[i]);
+    }
+    std::size_t valueCount() const { return lut.size(); }
+    std::size_t binOfIndex(std::size_t index) const { return lut[index]; }
+
 private:
     ImageRow<T> row;
     QuantisedBinner binner;
     std::vector<std::uint16_t> lut;
+};
+
+// Counts of one histogram. Up to 4096 bins they are spread over four lanes
+// (the caller picks the lane, e.g. by the voxel's x), so that runs of one bin
+// do not wait on each other's increments.
+class BinCounts {
+public:
+    explicit BinCounts(std::size_t bins) : bins(bins), lanes(bins <= 4096 ? 4 : 1), counts(lanes * bins, 0) {}
+
+    // For the voxel loop: a copy the compiler can keep in registers (the
+    // counts cannot then alias the sizes).
+    struct Adder {
+        std::uint64_t* data;
+        std::size_t laneMask;
+        std::size_t stride;
+        void operator()(std::size_t lane, std::size_t bin) const { ++data[(lane & laneMask) * stride + bin]; }
+    };
+    Adder adder() { return {counts.data(), lanes - 1, bins}; }
+    void addCount(std::size_t bin, std::uint64_t n) { counts[bin] += n; }
+
+    // The histogram as doubles, divided by the count when normalise and the
+    // count is not 0.
+    std::vector<double> histogram(bool normalise) const
+    {
+        std::vector<double> h(bins, 0.0);
+        std::uint64_t total = 0;
+        for (std::size_t l = 0; l < lanes; ++l)
+            for (std::size_t b = 0; b < bins; ++b) {
+                h[b] += double(counts[l * bins + b]);
+                total += counts[l * bins + b];
+            }
+        if (normalise && total > 0)
+            for (double& v : h)
+                v /= double(total);
+        return h;
+    }
+
+private:
+    std::size_t bins;
+    std::size_t lanes;
+    std::vector<std::uint64_t> counts;
+};
+
+// Histograms of the slices first .. first + slices - 1, made at their first
+// counted voxel (or up front with make).
+class SliceCounts {
+public:
+    SliceCounts(std::int64_t first, std::size_t slices, std::size_t bins) : first(first), bins(bins), slots(slices) {}
+
+    BinCounts& at(std::int64_t key)
+    {
+        std::unique_ptr<BinCounts>& s = slots[std::size_t(key - first)];
+        if (!s)
+            s = std::make_unique<BinCounts>(bins);
+        return *s;
+    }
+
+    // Moves the made histograms into map, key by key.
+    void moveInto(HistogramMap& map, bool normalise)
+    {
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            if (slots[k]) {
+                map[int(first + std::int64_t(k))] = slots[k]->histogram(normalise);
+                slots[k].reset();
+            }
+    }
+
+private:
+    std::int64_t first;
+    std::size_t bins;
+    std::vector<std::unique_ptr<BinCounts>> slots;
 };
 
 // The voxel array of a mask read as TMask (bool words, or the signed twin of

@@ -55,8 +55,6 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
     const std::size_t binCount = std::size_t(1) << e;
 
     HistogramMap result;
-    if (whole)
-        result[-1].assign(binCount, 0.0);
     const double min = image->getMinValue();
     const double max = image->getMaxValue();
     if (progress)
@@ -78,17 +76,21 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
     }
 
     detail::QuantisedBinner binner(min, max, width, e);
-    // Per-slice histograms by slice coordinate, made at the first counted voxel.
-    const std::int64_t sliceLo = (!whole && any) ? lo[axis] : 0;
-    std::vector<std::unique_ptr<std::vector<double>>> slices(
-        (!whole && any) ? std::size_t(hi[axis] - lo[axis] + 1) : 0);
-    std::vector<std::int64_t> sliceCounts(slices.size(), 0);
-    double* wholeBins = whole ? result[-1].data() : nullptr;
-    std::int64_t wholeCount = 0;
+    // Per-slice histograms by slice coordinate, made at the first counted
+    // voxel; the whole region's (key -1) up front.
+    const std::int64_t sliceLo = whole ? -1 : (any ? lo[axis] : 0);
+    detail::SliceCounts counts(sliceLo, whole ? 1 : (any ? std::size_t(hi[axis] - lo[axis] + 1) : 0), binCount);
+    detail::BinCounts::Adder wholeCounts{};
+    if (whole)
+        wholeCounts = counts.at(-1).adder();
 
     const void* mdata = any ? detail::maskData<TMask>(mask) : nullptr;
     any = any && mdata;
     const detail::ValueBins<TImage> binOf(image, binner, any);
+
+    // The whole region of a table-binned type counts values, binned at the end.
+    constexpr bool countValues = detail::binnedByLookup<TImage>;
+    std::vector<std::uint64_t> valueCounts(countValues && whole && any ? binOf.valueCount() : 0);
 
     const std::int64_t bz0 = box.lower[2], bz1 = box.upper[2];
     for (std::int64_t z = bz0; z <= bz1; ++z) {
@@ -99,20 +101,22 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
                     (std::size_t(z + offset[2]) * id[1] + std::size_t(y + offset[1])) * id[0] +
                     std::size_t(offset[0]);
                 const std::int64_t rowKey = axis == 2 ? z : y;
+                if constexpr (countValues) {
+                    if (whole) {
+                        detail::forSetVoxels<TMask>(mdata, mbase, lo[0], hi[0], [&](std::int64_t x) {
+                            ++valueCounts[binOf.valueIndex(ibase + std::size_t(x))];
+                        });
+                        continue;
+                    }
+                }
                 detail::forSetVoxels<TMask>(mdata, mbase, lo[0], hi[0], [&](std::int64_t x) {
                     const std::int64_t b = binOf(ibase + std::size_t(x));
                     if (b < 0)
                         return;
-                    if (whole) {
-                        wholeBins[b] += 1.0;
-                        ++wholeCount;
-                    } else {
-                        const std::size_t k = std::size_t((axis == 0 ? x : rowKey) - sliceLo);
-                        if (!slices[k])
-                            slices[k] = std::make_unique<std::vector<double>>(binCount, 0.0);
-                        (*slices[k])[std::size_t(b)] += 1.0;
-                        ++sliceCounts[k];
-                    }
+                    if (whole)
+                        wholeCounts(std::size_t(x), std::size_t(b));
+                    else
+                        counts.at(axis == 0 ? x : rowKey).adder()(std::size_t(x), std::size_t(b));
                 });
             }
         }
@@ -120,18 +124,10 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
             progress->report(bz1 == bz0 ? 1.0 : double(z - bz0) / double(bz1 - bz0));
     }
 
-    for (std::size_t k = 0; k < slices.size(); ++k)
-        if (slices[k])
-            result[int(sliceLo + std::int64_t(k))] = std::move(*slices[k]);
-    if (normalise) {
-        if (whole && wholeCount > 0)
-            for (double& v : result[-1])
-                v /= double(wholeCount);
-        for (std::size_t k = 0; k < slices.size(); ++k)
-            if (sliceCounts[k] > 0)
-                for (double& v : result[int(sliceLo + std::int64_t(k))])
-                    v /= double(sliceCounts[k]);
-    }
+    for (std::size_t v = 0; v < valueCounts.size(); ++v)
+        if (valueCounts[v])
+            counts.at(-1).addCount(binOf.binOfIndex(v), valueCounts[v]);
+    counts.moveInto(result, normalise);
     if (progress)
         progress->report(1.0);
     return result;

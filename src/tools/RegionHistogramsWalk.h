@@ -18,48 +18,6 @@
 
 namespace RegionHistograms {
 
-namespace detail {
-
-// Per-slice histograms of one family, made at the first counted voxel.
-class SliceBins {
-public:
-    SliceBins(std::int64_t first, std::size_t slices, std::size_t bins)
-        : first(first), binCount(bins), slots(slices)
-    {
-    }
-
-    double* at(std::int64_t key)
-    {
-        std::vector<double>& h = slots[std::size_t(key - first)];
-        if (h.empty())
-            h.assign(binCount, 0.0);
-        return h.data();
-    }
-
-    // Moves the histograms, as relative frequencies, into map.
-    void normaliseInto(HistogramMap& map)
-    {
-        for (std::size_t k = 0; k < slots.size(); ++k) {
-            std::vector<double>& h = slots[k];
-            if (h.empty())
-                continue;
-            double count = 0.0;
-            for (double v : h)
-                count += v;  // whole numbers: exact
-            if (count > 0.0)
-                for (double& v : h)
-                    v /= count;
-            map[int(first + std::int64_t(k))] = std::move(h);
-        }
-    }
-
-private:
-    std::int64_t first;
-    std::size_t binCount;
-    std::vector<std::vector<double>> slots;
-};
-
-}  // namespace detail
 
 template <typename TImage>
 void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image,
@@ -67,7 +25,9 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
                            const vorl::DatasetBoundingBox& box, bool borderInside, vorl::Progress* progress,
                            int bits)
 {
+    using ImageDatasetOps::detail::BinCounts;
     using ImageDatasetOps::detail::QuantisedBinner;
+    using ImageDatasetOps::detail::SliceCounts;
     using ImageDatasetOps::detail::ValueBins;
     if (axis < 0 || axis > 2 || !rows.read)
         return;
@@ -149,8 +109,8 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
     }
 
     const ValueBins<TImage> binOf(image, QuantisedBinner(min, max, depth, c));
-    detail::SliceBins innerBins(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
-    detail::SliceBins borderBins(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
+    SliceCounts innerCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
+    SliceCounts borderCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
     const std::int64_t layers = hi[2] - lo[2] + 1;
 
     for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
@@ -168,10 +128,9 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
             const std::size_t ibase =
                 (std::size_t(z + offset[2]) * id[1] + std::size_t(y + offset[1])) * id[0] +
                 std::size_t(lo[0] + offset[0]) - 1;  // bit b is voxel lo[0] + b - 1
-            double* rowInner = nullptr;
-            double* rowBorder = nullptr;
+            BinCounts::Adder rowInner{}, rowBorder{};
             const std::int64_t rowKey = axis == 2 ? z : y;
-            auto count = [&](Word w, std::size_t word, detail::SliceBins& bins, double*& rowHist) {
+            auto count = [&](Word w, std::size_t word, SliceCounts& counts, BinCounts::Adder& row) {
                 while (w) {
                     const std::size_t b = word * 64 + std::size_t(__builtin_ctzll(w));
                     w &= w - 1;
@@ -179,11 +138,11 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
                     if (bin < 0)
                         continue;
                     if (axis == 0) {
-                        bins.at(lo[0] + std::int64_t(b) - 1)[bin] += 1.0;
+                        counts.at(lo[0] + std::int64_t(b) - 1).adder()(b, std::size_t(bin));
                     } else {
-                        if (!rowHist)
-                            rowHist = bins.at(rowKey);
-                        rowHist[bin] += 1.0;
+                        if (!row.data)
+                            row = counts.at(rowKey).adder();
+                        row(b, std::size_t(bin));
                     }
                 }
             };
@@ -208,8 +167,8 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
                     in = s;
                     bo = ~s & (n1 | n2 | n3 | n4);
                 }
-                count(in & valid[w], w, innerBins, rowInner);
-                count(bo & valid[w], w, borderBins, rowBorder);
+                count(in & valid[w], w, innerCounts, rowInner);
+                count(bo & valid[w], w, borderCounts, rowBorder);
             }
         }
         if (acrossPlanes) {
@@ -226,8 +185,8 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
         }
     }
 
-    borderBins.normaliseInto(border);
-    innerBins.normaliseInto(inner);
+    borderCounts.moveInto(border, true);
+    innerCounts.moveInto(inner, true);
     if (progress)
         progress->report(1.0);
 }
