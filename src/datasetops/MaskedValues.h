@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/DatasetBoundingBox.h"
+#include "core/DatasetCoordinates.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/HistogramMap.h"
 #include "datasetops/TypedDispatch.h"
@@ -168,6 +170,42 @@ private:
     ImageRow<T> row;
     QuantisedBinner binner;
     std::vector<std::uint16_t> lut;
+};
+
+// A box of the mask's grid placed on the image by the mask's origin: per
+// axis the box inside the mask and the image's voxels, both in mask voxel
+// coordinates (mask voxel + offset = image voxel).
+struct MaskOnImage {
+    MaskOnImage(const vorl::ImageDataset* image, const vorl::ImageDataset* mask, const vorl::DatasetBoundingBox& box)
+        : offset(image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin()))
+    {
+        const std::size_t* md = mask->dimensions();
+        const std::size_t* id = image->dimensions();
+        present = !image->isEmpty() && !mask->isEmpty();
+        for (int a = 0; a < 3; ++a) {
+            boxLo[a] = std::max<std::int64_t>(box.lower[a], 0);
+            boxHi[a] = std::min<std::int64_t>(box.upper[a], std::int64_t(md[a]) - 1);
+            imageLo[a] = -std::int64_t(offset[a]);
+            imageHi[a] = std::int64_t(id[a]) - 1 - std::int64_t(offset[a]);
+        }
+    }
+
+    // The box inside both datasets; false when that is empty or either
+    // dataset holds no voxels.
+    bool clipped(std::int64_t lo[3], std::int64_t hi[3]) const
+    {
+        bool any = present;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::max(boxLo[a], imageLo[a]);
+            hi[a] = std::min(boxHi[a], imageHi[a]);
+            any = any && lo[a] <= hi[a];
+        }
+        return any;
+    }
+
+    vorl::DatasetCoordinates offset;
+    std::int64_t boxLo[3], boxHi[3], imageLo[3], imageHi[3];
+    bool present;
 };
 
 // Counts of one histogram. Up to 4096 bins they are spread over four lanes

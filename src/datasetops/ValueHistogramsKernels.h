@@ -59,21 +59,14 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
     const double max = image->getMaxValue();
     if (progress)
         progress->report(0.0);
-    const vorl::DatasetCoordinates offset =
-        image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
-
     // The scanned range: the box inside the mask and, moved by the offset,
     // inside the image.
+    const detail::MaskOnImage placed(image, mask, box);
+    const vorl::DatasetCoordinates& offset = placed.offset;
     const std::size_t* md = mask->dimensions();
     const std::size_t* id = image->dimensions();
     std::int64_t lo[3], hi[3];
-    bool any = !mask->isEmpty() && !image->isEmpty() && (whole || (axis >= 0 && axis <= 2));
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = std::max<std::int64_t>({box.lower[a], 0, -std::int64_t(offset[a])});
-        hi[a] = std::min<std::int64_t>(
-            {box.upper[a], std::int64_t(md[a]) - 1, std::int64_t(id[a]) - 1 - std::int64_t(offset[a])});
-        any = any && lo[a] <= hi[a];
-    }
+    bool any = placed.clipped(lo, hi) && (whole || (axis >= 0 && axis <= 2));
 
     detail::QuantisedBinner binner(min, max, width, e);
     // Per-slice histograms by slice coordinate, made at the first counted

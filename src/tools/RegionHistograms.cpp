@@ -47,13 +47,10 @@ void collectRegionHistograms(HistogramMap& inner, HistogramMap& border, const vo
 {
     if (!image || !mask || sliceAxis < 0 || sliceAxis > 2)
         return;
-    const RegionHistograms::MaskRows rows = RegionHistograms::maskRows(mask);
-    if (!rows.read)
-        return;
     ImageDatasetOps::visitVoxelType(image->type_id(), [&](auto tag) {
         using T = typename decltype(tag)::type;
-        RegionHistograms::regionHistogramKernel<T>(inner, border, image, mask, rows, sliceAxis, box, borderInside,
-                                                   progress, bits);
+        RegionHistograms::collectRegionHistogramsOfImage<T>(inner, border, image, mask, sliceAxis, box, borderInside,
+                                                            progress, bits);
     });
 }
 

@@ -57,7 +57,15 @@ struct MaskRows {
 // a mask without storage.
 MaskRows maskRows(const vorl::ImageDataset* mask);
 
-// The walk, one per image voxel type (RegionHistograms_instances_<type>.cpp).
+// One row of the image-by-mask table: the mask's reader by its TypeID, then
+// the walk for image type TImage (RegionHistograms_instances_<type>.cpp).
+template <typename TImage>
+void collectRegionHistogramsOfImage(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image,
+                                    const vorl::ImageDataset* mask, int sliceAxis,
+                                    const vorl::DatasetBoundingBox& box, bool borderInside, vorl::Progress* progress,
+                                    int bits);
+
+// The walk, one per image voxel type.
 template <typename TImage>
 void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image,
                            const vorl::ImageDataset* mask, const MaskRows& rows, int sliceAxis,

@@ -38,24 +38,18 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
     const double max = image->getMaxValue();
     if (progress)
         progress->report(0.0);
-    const vorl::DatasetCoordinates offset =
-        image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
-
     // The visited box (mask grid): the box inside the mask, grown by one
     // voxel, inside the image. The ring of a cropped mask lies outside the
     // mask but inside the image, so the growth is clamped to the image only.
+    const ImageDatasetOps::detail::MaskOnImage placed(image, mask, box);
+    const vorl::DatasetCoordinates& offset = placed.offset;
     const std::size_t* md = mask->dimensions();
     const std::size_t* id = image->dimensions();
     std::int64_t lo[3], hi[3];
-    bool any = !image->isEmpty() && !mask->isEmpty() && rows.data;
+    const bool any = placed.clipped(lo, hi) && rows.data;
     for (int a = 0; a < 3; ++a) {
-        const std::int64_t blo = std::max<std::int64_t>(box.lower[a], 0);
-        const std::int64_t bhi = std::min<std::int64_t>(box.upper[a], std::int64_t(md[a]) - 1);
-        const std::int64_t ilo = -std::int64_t(offset[a]);
-        const std::int64_t ihi = std::int64_t(id[a]) - 1 - std::int64_t(offset[a]);
-        lo[a] = std::max(blo - 1, ilo);
-        hi[a] = std::min(bhi + 1, ihi);
-        any = any && blo <= bhi && std::max(blo, ilo) <= std::min(bhi, ihi);
+        lo[a] = std::max(placed.boxLo[a] - 1, placed.imageLo[a]);
+        hi[a] = std::min(placed.boxHi[a] + 1, placed.imageHi[a]);
     }
     if (!any || lo[2] > hi[2]) {
         if (progress)
@@ -191,11 +185,26 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
         progress->report(1.0);
 }
 
+template <typename TImage>
+void collectRegionHistogramsOfImage(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image,
+                                    const vorl::ImageDataset* mask, int sliceAxis,
+                                    const vorl::DatasetBoundingBox& box, bool borderInside, vorl::Progress* progress,
+                                    int bits)
+{
+    const MaskRows rows = maskRows(mask);
+    if (rows.read)
+        regionHistogramKernel<TImage>(inner, border, image, mask, rows, sliceAxis, box, borderInside, progress,
+                                      bits);
+}
+
 }  // namespace RegionHistograms
 
-// Explicit instance of the walk for image type T: REGION_HISTOGRAM_INSTANCE(T)
-// inside no namespace.
+// Explicit instances of the walk and its table row for image type T:
+// REGION_HISTOGRAM_INSTANCE(T) inside no namespace.
 #define REGION_HISTOGRAM_INSTANCE(T)                                                                          \
     template void RegionHistograms::regionHistogramKernel<T>(                                                 \
         HistogramMap&, HistogramMap&, const vorl::ImageDataset*, const vorl::ImageDataset*,                   \
-        const RegionHistograms::MaskRows&, int, const vorl::DatasetBoundingBox&, bool, vorl::Progress*, int);
+        const RegionHistograms::MaskRows&, int, const vorl::DatasetBoundingBox&, bool, vorl::Progress*, int); \
+    template void RegionHistograms::collectRegionHistogramsOfImage<T>(                                        \
+        HistogramMap&, HistogramMap&, const vorl::ImageDataset*, const vorl::ImageDataset*, int,              \
+        const vorl::DatasetBoundingBox&, bool, vorl::Progress*, int);

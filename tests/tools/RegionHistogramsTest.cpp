@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../datasetops/DatasetOpsTestSupport.h"
+#include "TypedVolumes.h"
 #include "core/DatasetBoundingBox.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/TypedDispatch.h"
@@ -21,13 +21,8 @@ using datasetops_test::Ref;
 // A dataset of any voxel type with voxel i = values[i] (converted).
 Ref<> makeTyped(int typeId, const std::size_t dims[3], const std::vector<double>& values)
 {
-    return ImageDatasetOps::dispatchVoxelType(typeId, Ref<>(), [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        auto* d = new vorl::TImageDataset<T, 3>();
-        d->setDimensions(dims);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            d->blocks[0].voxels[i] = static_cast<T>(values[i]);
-        return Ref<>(d);
+    return tools_test::makeTyped(typeId, dims[0], dims[1], dims[2], [&](int x, int y, int z) {
+        return values[std::size_t(x) + dims[0] * (std::size_t(y) + dims[1] * std::size_t(z))];
     });
 }
 

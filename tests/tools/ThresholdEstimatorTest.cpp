@@ -5,32 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "../datasetops/DatasetOpsTestSupport.h"
-#include "datasetops/TypedDispatch.h"
+#include "TypedVolumes.h"
 #include "tools/ThresholdEstimator.h"
 
 namespace {
 
 using datasetops_test::RecordingProgress;
 using datasetops_test::Ref;
+using tools_test::makeTyped;
 using Interval = std::pair<double, double>;
-
-Ref<> makeTyped(int typeId, std::size_t nx, std::size_t ny, std::size_t nz,
-                const std::function<double(int, int, int)>& value)
-{
-    return ImageDatasetOps::dispatchVoxelType(typeId, Ref<>(), [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        auto* d = new vorl::TImageDataset<T, 3>();
-        const std::size_t dims[3] = {nx, ny, nz};
-        d->setDimensions(dims);
-        std::size_t i = 0;
-        for (std::size_t z = 0; z < nz; ++z)
-            for (std::size_t y = 0; y < ny; ++y)
-                for (std::size_t x = 0; x < nx; ++x)
-                    d->blocks[0].voxels[i++] = static_cast<T>(value(int(x), int(y), int(z)));
-        return Ref<>(d);
-    });
-}
 
 // Two voxels holding the range's ends.
 Ref<> rangeImage(int typeId, double min, double max)
