@@ -2,6 +2,10 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dataset/ImageDataset.h"
 #include "datasetops/MaskedValues.h"
 #include "datasetops/TypedDispatch.h"
@@ -12,6 +16,29 @@ namespace {
 
 using ImageDatasetOps::detail::BitWord;
 static_assert(sizeof(BitWord) == sizeof(Word), "bit rows and packed masks share the word size");
+
+// Set tests of 64 voxels (n <= 64) as bits.
+template <typename M>
+inline Word setBits(const M* p, std::size_t n)
+{
+    return ImageDatasetOps::detail::setWord(p, n);
+}
+#if defined(__SSE2__)
+// Byte masks, the common kind, sixteen voxels per compare.
+template <>
+inline Word setBits<signed char>(const signed char* p, std::size_t n)
+{
+    if (n < 64)
+        return ImageDatasetOps::detail::setWord(p, n);
+    const __m128i zero = _mm_setzero_si128();
+    Word zeros = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        zeros |= Word(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * k);
+    }
+    return ~zeros;
+}
+#endif
 
 // Mask rows as bits: the only code that depends on the mask's voxel type.
 template <typename M>
@@ -24,7 +51,7 @@ void readMaskRow(const void* data, std::size_t start, std::size_t n, Word* row, 
         const M* p = static_cast<const M*>(data) + start;
         for (std::size_t j = 0; j < n; j += 64) {
             const std::size_t take = n - j < 64 ? n - j : 64;
-            ImageDatasetOps::detail::depositBits(out, bit + j, ImageDatasetOps::detail::setWord(p + j, take), take);
+            ImageDatasetOps::detail::depositBits(out, bit + j, setBits(p + j, take), take);
         }
     }
 }

@@ -19,6 +19,45 @@
 namespace RegionHistograms {
 
 
+namespace detail {
+
+// Slices along z of table-binned images (8 and 16 bits): voxels are counted
+// by value while a plane is walked and binned when it is done, which keeps
+// the bin table out of the voxel loop.
+class PlaneValueCounts {
+public:
+    explicit PlaneValueCounts(std::size_t values) : counts(values, 0) {}
+
+    void add(std::size_t v)
+    {
+        ++counts[v];
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+
+    template <typename Bins>
+    void flushInto(ImageDatasetOps::detail::SliceCounts& slices, std::int64_t key, const Bins& binOf)
+    {
+        if (lowest > highest)
+            return;
+        ImageDatasetOps::detail::BinCounts& h = slices.at(key);
+        for (std::size_t v = lowest; v <= highest; ++v)
+            if (counts[v]) {
+                h.addCount(binOf.binOfIndex(v), counts[v]);
+                counts[v] = 0;
+            }
+        lowest = ~std::size_t(0);
+        highest = 0;
+    }
+
+private:
+    std::vector<std::uint64_t> counts;
+    std::size_t lowest = ~std::size_t(0);
+    std::size_t highest = 0;
+};
+
+}  // namespace detail
+
 template <typename TImage>
 void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image,
                            const vorl::ImageDataset* mask, const MaskRows& rows, int axis,
@@ -106,6 +145,10 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
     SliceCounts innerCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
     SliceCounts borderCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
     const std::int64_t layers = hi[2] - lo[2] + 1;
+    constexpr bool byValue = ImageDatasetOps::detail::binnedByLookup<TImage>;
+    const bool planeValues = byValue && axis == 2;
+    detail::PlaneValueCounts innerValues(planeValues ? binOf.valueCount() : 0);
+    detail::PlaneValueCounts borderValues(planeValues ? binOf.valueCount() : 0);
 
     for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
         if (acrossPlanes)
@@ -124,7 +167,15 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
                 std::size_t(lo[0] + offset[0]) - 1;  // bit b is voxel lo[0] + b - 1
             BinCounts::Adder rowInner{}, rowBorder{};
             const std::int64_t rowKey = axis == 2 ? z : y;
-            auto count = [&](Word w, std::size_t word, SliceCounts& counts, BinCounts::Adder& row) {
+            auto count = [&](Word w, std::size_t word, SliceCounts& counts, BinCounts::Adder& row,
+                             detail::PlaneValueCounts& values) {
+                if constexpr (byValue) {
+                    if (planeValues) {
+                        for (; w; w &= w - 1)
+                            values.add(binOf.valueIndex(ibase + word * 64 + std::size_t(__builtin_ctzll(w))));
+                        return;
+                    }
+                }
                 while (w) {
                     const std::size_t b = word * 64 + std::size_t(__builtin_ctzll(w));
                     w &= w - 1;
@@ -161,9 +212,13 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
                     in = s;
                     bo = ~s & (n1 | n2 | n3 | n4);
                 }
-                count(in & valid[w], w, innerCounts, rowInner);
-                count(bo & valid[w], w, borderCounts, rowBorder);
+                count(in & valid[w], w, innerCounts, rowInner, innerValues);
+                count(bo & valid[w], w, borderCounts, rowBorder, borderValues);
             }
+        }
+        if (planeValues) {
+            innerValues.flushInto(innerCounts, z, binOf);
+            borderValues.flushInto(borderCounts, z, binOf);
         }
         if (acrossPlanes) {
             std::swap(prev, cur);

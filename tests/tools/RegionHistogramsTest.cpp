@@ -42,9 +42,10 @@ void placeAt(vorl::ImageDataset* d, int x, int y, int z)
 // The region rule written out literally on the image grid: mask[i] is the
 // mask placed on the image (unset where it does not reach), box its content
 // box. Keys are image coordinates.
-void oracle(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image, const std::vector<bool>& mask,
-            int axis, bool borderInside, int depth, int bits)
+void oracle(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image, const std::vector<double>& values,
+            const std::vector<bool>& mask, int axis, bool borderInside, int depth, int bits)
 {
+    const double min = image->getMinValue(), max = image->getMaxValue();
     const std::size_t* n = image->dimensions();
     const int N[3] = {int(n[0]), int(n[1]), int(n[2])};
     int lo[3] = {N[0], N[1], N[2]}, hi[3] = {-1, -1, -1};
@@ -84,8 +85,7 @@ void oracle(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset*
                     target = self ? &inner : (some ? &border : nullptr);
                 if (!target)
                     continue;
-                const std::int64_t b = valueToBin(readBack(image, std::size_t(x + N[0] * (y + N[1] * z))),
-                                                  image->getMinValue(), image->getMaxValue(), depth, bits);
+                const std::int64_t b = valueToBin(values[std::size_t(x + N[0] * (y + N[1] * z))], min, max, depth, bits);
                 if (b < 0)
                     continue;
                 std::vector<double>& h = (*target)[c[axis]];
@@ -123,23 +123,23 @@ struct Placement {
     std::size_t dims[3];
 };
 
-TEST(RegionHistograms, EveryImageAndMaskTypeMatchesTheRegionRule)
+// Every image type against every mask type, both border rules and all slice
+// axes, for each placement of a random mask on a random image.
+void checkEveryTypePair(const std::size_t imageDims[3], const std::vector<Placement>& placements,
+                        const std::vector<int>& imageTypes, unsigned seed)
 {
-    const std::size_t imageDims[3] = {9, 8, 7};
-    const std::size_t voxels = 9 * 8 * 7;
-    const Placement placements[] = {
-        {"same grid", {0, 0, 0}, {9, 8, 7}},
-        {"cropped inside", {2, 1, 2}, {5, 6, 4}},
-        {"past the image", {-2, -1, -3}, {13, 10, 12}},
-    };
-    std::mt19937 rng(17);
-    for (int imageType = 1; imageType <= 11; ++imageType) {
+    const long X = long(imageDims[0]), Y = long(imageDims[1]), Z = long(imageDims[2]);
+    const std::size_t voxels = imageDims[0] * imageDims[1] * imageDims[2];
+    std::mt19937 rng(seed);
+    for (int imageType : imageTypes) {
         std::vector<double> values(voxels);
         for (double& v : values)
             v = imageType == 1 ? double(rng() % 2) : imageType == 2 ? double(int(rng() % 200) - 100) : double(rng() % 200);
         if (imageType >= 10)
             values[5] = std::numeric_limits<double>::quiet_NaN();  // skipped
         Ref<> image = makeTyped(imageType, imageDims, values);
+        for (std::size_t i = 0; i < voxels; ++i)
+            values[i] = readBack(image.get(), i);  // as stored
         for (int maskType = 1; maskType <= 11; ++maskType)
             for (const Placement& p : placements) {
                 // A random blob on the mask grid, dense enough for inner voxels.
@@ -157,9 +157,9 @@ TEST(RegionHistograms, EveryImageAndMaskTypeMatchesTheRegionRule)
                     for (std::size_t y = 0; y < p.dims[1]; ++y)
                         for (std::size_t x = 0; x < p.dims[0]; ++x) {
                             const long ix = long(x) + p.origin[0], iy = long(y) + p.origin[1], iz = long(z) + p.origin[2];
-                            if (ix < 0 || iy < 0 || iz < 0 || ix >= 9 || iy >= 8 || iz >= 7)
+                            if (ix < 0 || iy < 0 || iz < 0 || ix >= X || iy >= Y || iz >= Z)
                                 continue;
-                            onImage[std::size_t(ix + 9 * (iy + 8 * iz))] =
+                            onImage[std::size_t(ix + X * (iy + Y * iz))] =
                                 maskValues[x + p.dims[0] * (y + p.dims[1] * z)] != 0.0;
                         }
                 const vorl::DatasetBoundingBox box = ImageDatasetOps::contentBoundingBox(mask.get());
@@ -170,7 +170,8 @@ TEST(RegionHistograms, EveryImageAndMaskTypeMatchesTheRegionRule)
                         HistogramMap inner, border, wantInner, wantBorder;
                         collectRegionHistograms(inner, border, image.get(), mask.get(), axis, box, borderInside,
                                                 nullptr, 8);
-                        oracle(wantInner, wantBorder, image.get(), onImage, axis, borderInside, depthOf(imageType), 8);
+                        oracle(wantInner, wantBorder, image.get(), values, onImage, axis, borderInside,
+                               depthOf(imageType), 8);
                         EXPECT_EQ(inner, shifted(wantInner, -p.origin[axis]));
                         EXPECT_EQ(border, shifted(wantBorder, -p.origin[axis]));
                         // Keys: exactly the slices holding set voxels on the image.
@@ -180,7 +181,8 @@ TEST(RegionHistograms, EveryImageAndMaskTypeMatchesTheRegionRule)
                                 keys.insert(k);
                         for (std::size_t i = 0; i < voxels; ++i)
                             if (onImage[i]) {
-                                const std::size_t c[3] = {i % 9, (i / 9) % 8, i / 72};
+                                const std::size_t c[3] = {i % std::size_t(X), (i / std::size_t(X)) % std::size_t(Y),
+                                                          i / std::size_t(X * Y)};
                                 if (!(imageType >= 10 && i == 5))
                                     slices.insert(int(c[axis]) - p.origin[axis]);
                             }
@@ -189,6 +191,24 @@ TEST(RegionHistograms, EveryImageAndMaskTypeMatchesTheRegionRule)
                     }
             }
     }
+}
+
+TEST(RegionHistograms, EveryImageAndMaskTypeMatchesTheRegionRule)
+{
+    const std::size_t dims[3] = {9, 8, 7};
+    checkEveryTypePair(dims,
+                       {{"same grid", {0, 0, 0}, {9, 8, 7}},
+                        {"cropped inside", {2, 1, 2}, {5, 6, 4}},
+                        {"past the image", {-2, -1, -3}, {13, 10, 12}}},
+                       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 17);
+}
+
+// Rows of more than a word of voxels: masks are read in blocks of 64.
+TEST(RegionHistograms, LongRowsMatchTheRegionRule)
+{
+    const std::size_t dims[3] = {150, 4, 3};
+    checkEveryTypePair(dims, {{"same grid", {0, 0, 0}, {150, 4, 3}}, {"cropped inside", {3, 1, 0}, {131, 3, 3}}},
+                       {1, 3, 4, 10}, 5);
 }
 
 // Edges the random masks rarely hit: a slice covering the whole image plane
