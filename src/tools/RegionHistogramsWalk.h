@@ -18,7 +18,6 @@
 
 namespace RegionHistograms {
 
-
 namespace detail {
 
 // Slices along z of table-binned images (8 and 16 bits): voxels are counted
