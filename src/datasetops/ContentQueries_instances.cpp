@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/DatasetCoordinates.h"
@@ -45,18 +46,16 @@ public:
         count = detail::blockSize<R>(d);
     }
     std::uint64_t held() const { return count; }
-    bool any(std::uint64_t start, std::uint64_t n) const
-    {
-        const R* r = p + start;
-        for (std::uint64_t i = 0; i < n; ++i)
-            if (r[i] != R(0))
-                return true;
-        return false;
-    }
+    bool any(std::uint64_t start, std::uint64_t n) const { return first(start, n) >= 0; }
+    // Blocks of kBlock voxels are tested with one branch (a loop the
+    // compiler vectorises), then the block holding content is searched.
     std::int64_t first(std::uint64_t start, std::uint64_t n) const
     {
         const R* r = p + start;
-        for (std::uint64_t i = 0; i < n; ++i)
+        std::uint64_t i = 0;
+        while (i + kBlock <= n && !blockAny(r + i))
+            i += kBlock;
+        for (; i < n; ++i)
             if (r[i] != R(0))
                 return std::int64_t(i);
         return -1;
@@ -64,13 +63,38 @@ public:
     std::int64_t last(std::uint64_t start, std::uint64_t n) const
     {
         const R* r = p + start;
-        for (std::uint64_t i = n; i-- > 0;)
+        std::uint64_t end = n;
+        while (end >= kBlock && !blockAny(r + end - kBlock))
+            end -= kBlock;
+        for (std::uint64_t i = end; i-- > 0;)
             if (r[i] != R(0))
                 return std::int64_t(i);
         return -1;
     }
 
 private:
+    static constexpr std::uint64_t kBlock = 64;
+    // The value bits without the sign of floating-point zeros: 0 exactly for
+    // the values that are not content.
+    static auto bits(R v)
+    {
+        if constexpr (std::is_integral<R>::value) {
+            return static_cast<std::make_unsigned_t<R>>(v);
+        } else {
+            using U = std::conditional_t<sizeof(R) == 4, std::uint32_t, std::uint64_t>;
+            U u;
+            std::memcpy(&u, &v, sizeof u);
+            return U(u << 1);
+        }
+    }
+    static bool blockAny(const R* r)
+    {
+        decltype(bits(R(0))) acc = 0;
+        for (std::uint64_t j = 0; j < kBlock; ++j)
+            acc |= bits(r[j]);
+        return acc != 0;
+    }
+
     const R* p = nullptr;
     std::uint64_t count = 0;
 };

@@ -74,4 +74,13 @@ struct BitTwinOf<T, true> {
 template <typename T>
 using BitTwin = typename BitTwinOf<T>::type;
 
+// The switch on a mask's TypeID: f(VoxelTag<BitTwin<T>>{}), so the seven
+// mask kinds (bool, four signed widths, float, double) each get one kernel.
+template <typename R, typename F>
+R dispatchMaskKind(int typeId, R fallback, F&& f)
+{
+    return dispatchVoxelType(typeId, fallback,
+                             [&](auto tag) { return f(VoxelTag<BitTwin<typename decltype(tag)::type>>{}); });
+}
+
 }  // namespace ImageDatasetOps

@@ -9,84 +9,13 @@
 #include "core/DatasetBoundingBox.h"
 #include "core/Progress.h"
 #include "datasetops/TypedDispatch.h"
+#include "datasetops/MaskedValues.h"
 #include "datasetops/ValueHistograms.h"
 #include "datasetops/VoxelAccess.h"
 
 namespace ImageDatasetOps {
 
 namespace detail {
-
-// Bin of a value on the quantised scale of a B-bit image type (region
-// histograms): the normalised value is rounded to B bits and the top e bits
-// are kept.
-class QuantisedBinner {
-public:
-    QuantisedBinner(double min, double max, int width, int bitCount)
-        : min(min), range(max - min), shift(width - bitCount), maxBin((std::uint64_t(1) << bitCount) - 1)
-    {
-        // qFuzzyCompare(min, max): a range this small puts everything in bin 0.
-        emptyRange = std::fabs(min - max) * 1e12 <= std::min(std::fabs(min), std::fabs(max));
-        this->max = max;
-        scale = width >= 64 ? 18446744073709551616.0 : double((std::uint64_t(1) << width) - 1);
-    }
-
-    // Bin index, or -1 for a NaN value (not counted).
-    std::int64_t bin(double v) const
-    {
-        if (std::isnan(v))
-            return -1;
-        double n = 0.0;
-        if (!emptyRange) {
-            const double c = v < min ? min : (v > max ? max : v);
-            n = (c - min) / range;
-            if (!(n >= 0.0))
-                n = 0.0;  // infinite or NaN bounds
-            else if (n > 1.0)
-                n = 1.0;
-        }
-        const double s = n * scale + 0.5;
-        // 2^64 only arises for 64-bit widths at n = 1: it belongs to the last value.
-        const std::uint64_t r = s >= 18446744073709551616.0 ? ~std::uint64_t(0) : std::uint64_t(s);
-        const std::uint64_t i = r >> shift;
-        return std::int64_t(i > maxBin ? maxBin : i);
-    }
-
-private:
-    double min;
-    double max;
-    double range;
-    double scale;
-    int shift;
-    std::uint64_t maxBin;
-    bool emptyRange;
-};
-
-template <typename T>
-constexpr int histogramWidth()
-{
-    return std::is_same<T, bool>::value ? 8 : int(sizeof(T) * 8);
-}
-
-// Reads image voxel values as double from a contiguous row.
-template <typename T>
-struct ImageRow {
-    const T* data;
-    double operator()(std::size_t i) const { return double(data[i]); }
-};
-template <>
-struct ImageRow<bool> {
-    const BitWord* data;
-    double operator()(std::size_t i) const { return bitAt(data, i) ? 1.0 : 0.0; }
-};
-
-template <typename T>
-ImageRow<T> imageRow(const vorl::ImageDataset* d)
-{
-    if constexpr (std::is_same<T, bool>::value)
-        return {words(d)};
-    else
-        return {elements<T>(d)};
-}
 
 // Calls f(x) for every x in [x0, x1] whose mask voxel at linear index
 // base + x is set.
@@ -114,24 +43,6 @@ inline void forSetVoxels(const void* maskData, std::size_t base, std::int64_t x0
     }
 }
 
-template <typename TMask>
-const void* maskData(const vorl::ImageDataset* mask)
-{
-    if constexpr (std::is_same<TMask, bool>::value)
-        return words(mask);
-    else
-        return mask->isEmpty() ? nullptr
-                               : static_cast<const void*>(dispatchVoxelType(
-                                     mask->type_id(), static_cast<const void*>(nullptr), [&](auto tag) {
-                                         using M = typename decltype(tag)::type;
-                                         if constexpr (std::is_same<M, bool>::value ||
-                                                       sizeof(M) != sizeof(TMask))
-                                             return static_cast<const void*>(nullptr);
-                                         else
-                                             return static_cast<const void*>(elements<M>(mask));
-                                     }));
-}
-
 }  // namespace detail
 
 template <typename TImage, typename TMask>
@@ -140,60 +51,39 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
                                    vorl::Progress* progress, int bits, bool normalise)
 {
     constexpr int width = detail::histogramWidth<TImage>();
-    int e = bits >= 1 && bits <= width ? bits : width;
-    if (e > 30)
-        e = 16;
+    const int e = detail::quantisedBits(width, bits);
     const std::size_t binCount = std::size_t(1) << e;
 
     HistogramMap result;
-    if (whole)
-        result[-1].assign(binCount, 0.0);
     const double min = image->getMinValue();
     const double max = image->getMaxValue();
     if (progress)
         progress->report(0.0);
-    const vorl::DatasetCoordinates offset =
-        image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
-
     // The scanned range: the box inside the mask and, moved by the offset,
     // inside the image.
+    const detail::MaskOnImage placed(image, mask, box);
+    const vorl::DatasetCoordinates& offset = placed.offset;
     const std::size_t* md = mask->dimensions();
     const std::size_t* id = image->dimensions();
     std::int64_t lo[3], hi[3];
-    bool any = !mask->isEmpty() && !image->isEmpty() && (whole || (axis >= 0 && axis <= 2));
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = std::max<std::int64_t>({box.lower[a], 0, -std::int64_t(offset[a])});
-        hi[a] = std::min<std::int64_t>(
-            {box.upper[a], std::int64_t(md[a]) - 1, std::int64_t(id[a]) - 1 - std::int64_t(offset[a])});
-        any = any && lo[a] <= hi[a];
-    }
+    bool any = placed.clipped(lo, hi) && (whole || (axis >= 0 && axis <= 2));
 
     detail::QuantisedBinner binner(min, max, width, e);
-    // 8- and 16-bit images: every possible value binned once up front.
-    std::vector<std::int32_t> lut;
-    if constexpr (std::is_integral<TImage>::value && sizeof(TImage) <= 2) {
-        if (any) {
-            using U = std::make_unsigned_t<std::conditional_t<std::is_same<TImage, bool>::value, unsigned char, TImage>>;
-            const std::size_t values = std::is_same<TImage, bool>::value ? 2 : (std::size_t(1) << (8 * sizeof(U)));
-            lut.resize(values);
-            for (std::size_t u = 0; u < values; ++u) {
-                const TImage v = static_cast<TImage>(static_cast<U>(u));
-                lut[u] = std::int32_t(binner.bin(double(v)));
-            }
-        }
-    }
+    // Per-slice histograms by slice coordinate, made at the first counted
+    // voxel; the whole region's (key -1) up front.
+    const std::int64_t sliceLo = whole ? -1 : (any ? lo[axis] : 0);
+    detail::SliceCounts counts(sliceLo, whole ? 1 : (any ? std::size_t(hi[axis] - lo[axis] + 1) : 0), binCount);
+    detail::BinCounts::Adder wholeCounts{};
+    if (whole)
+        wholeCounts = counts.at(-1).adder();
 
-    // Per-slice histograms by slice coordinate, made at the first counted voxel.
-    const std::int64_t sliceLo = (!whole && any) ? lo[axis] : 0;
-    std::vector<std::unique_ptr<std::vector<double>>> slices(
-        (!whole && any) ? std::size_t(hi[axis] - lo[axis] + 1) : 0);
-    std::vector<std::int64_t> sliceCounts(slices.size(), 0);
-    double* wholeBins = whole ? result[-1].data() : nullptr;
-    std::int64_t wholeCount = 0;
-
-    const auto row = detail::imageRow<TImage>(image);
     const void* mdata = any ? detail::maskData<TMask>(mask) : nullptr;
     any = any && mdata;
+    const detail::ValueBins<TImage> binOf(image, binner, any);
+
+    // The whole region of a table-binned type counts values, binned at the end.
+    constexpr bool countValues = detail::binnedByLookup<TImage>;
+    std::vector<std::uint64_t> valueCounts(countValues && whole && any ? binOf.valueCount() : 0);
 
     const std::int64_t bz0 = box.lower[2], bz1 = box.upper[2];
     for (std::int64_t z = bz0; z <= bz1; ++z) {
@@ -204,28 +94,22 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
                     (std::size_t(z + offset[2]) * id[1] + std::size_t(y + offset[1])) * id[0] +
                     std::size_t(offset[0]);
                 const std::int64_t rowKey = axis == 2 ? z : y;
-                detail::forSetVoxels<TMask>(mdata, mbase, lo[0], hi[0], [&](std::int64_t x) {
-                    std::int64_t b;
-                    if constexpr (std::is_integral<TImage>::value && sizeof(TImage) <= 2) {
-                        if constexpr (std::is_same<TImage, bool>::value)
-                            b = lut[row(ibase + std::size_t(x)) != 0.0 ? 1 : 0];
-                        else
-                            b = lut[static_cast<std::make_unsigned_t<TImage>>(row.data[ibase + std::size_t(x)])];
-                    } else {
-                        b = binner.bin(row(ibase + std::size_t(x)));
-                        if (b < 0)
-                            return;
-                    }
+                if constexpr (countValues) {
                     if (whole) {
-                        wholeBins[b] += 1.0;
-                        ++wholeCount;
-                    } else {
-                        const std::size_t k = std::size_t((axis == 0 ? x : rowKey) - sliceLo);
-                        if (!slices[k])
-                            slices[k] = std::make_unique<std::vector<double>>(binCount, 0.0);
-                        (*slices[k])[std::size_t(b)] += 1.0;
-                        ++sliceCounts[k];
+                        detail::forSetVoxels<TMask>(mdata, mbase, lo[0], hi[0], [&](std::int64_t x) {
+                            ++valueCounts[binOf.valueIndex(ibase + std::size_t(x))];
+                        });
+                        continue;
                     }
+                }
+                detail::forSetVoxels<TMask>(mdata, mbase, lo[0], hi[0], [&](std::int64_t x) {
+                    const std::int64_t b = binOf(ibase + std::size_t(x));
+                    if (b < 0)
+                        return;
+                    if (whole)
+                        wholeCounts(std::size_t(x), std::size_t(b));
+                    else
+                        counts.at(axis == 0 ? x : rowKey).adder()(std::size_t(x), std::size_t(b));
                 });
             }
         }
@@ -233,18 +117,10 @@ HistogramMap valueStatisticsInBoxT(const vorl::ImageDataset* image, const vorl::
             progress->report(bz1 == bz0 ? 1.0 : double(z - bz0) / double(bz1 - bz0));
     }
 
-    for (std::size_t k = 0; k < slices.size(); ++k)
-        if (slices[k])
-            result[int(sliceLo + std::int64_t(k))] = std::move(*slices[k]);
-    if (normalise) {
-        if (whole && wholeCount > 0)
-            for (double& v : result[-1])
-                v /= double(wholeCount);
-        for (std::size_t k = 0; k < slices.size(); ++k)
-            if (sliceCounts[k] > 0)
-                for (double& v : result[int(sliceLo + std::int64_t(k))])
-                    v /= double(sliceCounts[k]);
-    }
+    for (std::size_t v = 0; v < valueCounts.size(); ++v)
+        if (valueCounts[v])
+            counts.at(-1).addCount(binOf.binOfIndex(v), valueCounts[v]);
+    counts.moveInto(result, normalise);
     if (progress)
         progress->report(1.0);
     return result;
@@ -255,8 +131,8 @@ HistogramMap valueStatisticsInBoxByMaskType(const vorl::ImageDataset* image, con
                                             const vorl::DatasetBoundingBox& box, int axis, bool whole,
                                             vorl::Progress* progress, int bits, bool normalise)
 {
-    return dispatchVoxelType(mask->type_id(), HistogramMap(), [&](auto tag) {
-        using M = BitTwin<typename decltype(tag)::type>;
+    return dispatchMaskKind(mask->type_id(), HistogramMap(), [&](auto tag) {
+        using M = typename decltype(tag)::type;
         return valueStatisticsInBoxT<TImage, M>(image, mask, box, axis, whole, progress, bits, normalise);
     });
 }

@@ -132,6 +132,26 @@ TEST(ContentQueries, ExactAndFuzzyTests)
     expectBox(contentBoundingBox(u.get()), box(0, 1, 0, 0, 1, 0));
 }
 
+// Rows longer than the scan's blocks: signed zeros are no content there
+// either, a NaN or a value is.
+TEST(ContentQueries, LongRowsOfSignedZeros)
+{
+    Held f(volume<float>(200, 3, 2));
+    Held d(volume<double>(200, 3, 2));
+    for (std::size_t i = 0; i < 1200; ++i) {
+        static_cast<vorl::TImageDataset<float, 3>*>(f.get())->blocks[0].voxels[i] = -0.0f;
+        static_cast<vorl::TImageDataset<double, 3>*>(d.get())->blocks[0].voxels[i] = -0.0;
+    }
+    expectBox(contentBoundingBox(f.get()), box(1, 1, 1, 0, 0, 0));
+    expectBox(contentBoundingBox(d.get()), box(1, 1, 1, 0, 0, 0));
+    put<float>(f.get(), 150, 1, 1, 2.0f);
+    put<float>(f.get(), 70, 2, 0, std::numeric_limits<float>::quiet_NaN());
+    put<double>(d.get(), 199, 0, 1, -1e-300);
+    put<double>(d.get(), 64, 0, 1, 1.0);
+    expectBox(contentBoundingBox(f.get()), box(70, 1, 0, 150, 2, 1));
+    expectBox(contentBoundingBox(d.get()), box(64, 0, 1, 199, 0, 1));
+}
+
 TEST(SliceContentPoint, ExtentOfTheSlice)
 {
     Held d(volume<std::uint16_t>(10, 8, 3));
