@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
   # tests, benchmarks, virtual display
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-numpy python3-scipy python3-skimage
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth jwm x11-utils python3-numpy python3-scipy python3-skimage
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev
   # Qt 5 with OpenGL, SVG, tools and image-format plugins
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
