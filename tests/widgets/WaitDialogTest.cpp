@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -118,4 +119,20 @@ TEST(WaitDialog, HardCancelAfterThresholdClicks)
     EXPECT_EQ(safe, 5);
     EXPECT_EQ(hard, 2);
     EXPECT_EQ(KRV_WaitDialog::cancelClickCount, 1);
+}
+
+TEST(ModalWatchdog, AnUnansweredModalFailsInsteadOfHanging)
+{
+    // A wait dialog ignores Escape and close: only the watchdog's forced close ends it.
+    FakeTaskManager tasks;
+    tasks.tasks = 1;
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        vorl::test::ModalAnswer guard(300);
+        waitForTasks(&tasks, false, nullptr);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("stayed open unanswered"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/LocalizationControl.h"
+#include "support/ModalAnswer.h"
 #include "widgets/KRV_MessageBox.h"
 
 #include <QSettings>
@@ -19,6 +20,8 @@ char* argv[] = {programName, nullptr};
 
 QTemporaryDir* folder = nullptr;
 krv::Application* app = nullptr;
+// Closes, and fails the test of, any modal window no test answers.
+vorl::test::ModalAnswer* watchdog = nullptr;
 
 // One program application object for the process, with private settings and
 // the English catalogue, which is what users of the English interface read.
@@ -34,9 +37,12 @@ public:
         QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, folder->path());
         app->localizationControl()->setLanguage(krv::English);
         KRV_MessageBox::installAsPresenter();
+        watchdog = new vorl::test::ModalAnswer(10000);
     }
     void TearDown() override
     {
+        delete watchdog;
+        watchdog = nullptr;
         delete app;
         app = nullptr;
         delete folder;
