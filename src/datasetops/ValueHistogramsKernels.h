@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
@@ -166,15 +168,70 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
     const bool hasVoxels = !dataset->isEmpty() && perSliceOk;
     std::vector<double>* wholeBins = whole ? &result[-1] : nullptr;
     std::int64_t* wholeCount = whole ? &counts[-1] : nullptr;
-    for (std::uint64_t z = 0; z < Z; z += s) {
+    // Bin of a value, or -1 for NaN and values a bin or more below the range.
+    const auto binOf = [&](double v) {
+        const double p = ((v - min) * double(bins)) / d;
+        if (!(p > -1.0))
+            return -1;
+        return p >= double(bins) ? bins - 1 : int(p);
+    };
+    // A whole-volume histogram without progress reports counts in integers,
+    // in four interleaved copies so that runs of one bin do not wait on each
+    // other; sampled volumes with enough samples per piece to outweigh a
+    // thread's start are counted on up to four threads (the samples lie far
+    // apart, and each waits on memory).
+    bool done = false;
+    if (whole && hasVoxels && !progress) {
+        const std::uint64_t zSamples = (Z + s - 1) / s;
+        const std::uint64_t samples = zSamples * ((Y + s - 1) / s) * ((X + s - 1) / s);
+        const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t pieces =
+            s > 1 ? std::size_t(std::max<std::uint64_t>(
+                        1, std::min<std::uint64_t>({hardware, 4, zSamples, samples / 262144})))
+                  : 1;
+        const std::size_t nb = std::size_t(bins);
+        std::vector<std::vector<std::uint32_t>> partCounts(pieces);
+        const auto work = [&](std::size_t k) {
+            std::vector<std::uint32_t>& c = partCounts[k];
+            c.assign(4 * nb, 0);
+            std::uint32_t lane = 0;
+            for (std::uint64_t zi = k * zSamples / pieces; zi < (k + 1) * zSamples / pieces; ++zi)
+                for (std::uint64_t y = 0; y < Y; y += s) {
+                    const std::size_t base = std::size_t((zi * s * Y + y) * X);
+                    for (std::uint64_t x = 0; x < X; x += s) {
+                        const int i = binOf(row(base + std::size_t(x)));
+                        if (i >= 0)
+                            ++c[(lane++ & 3u) * nb + std::size_t(i)];
+                    }
+                }
+        };
+        std::vector<std::thread> workers;
+        try {
+            for (std::size_t k = 1; k < pieces; ++k)
+                workers.emplace_back(work, k);
+        } catch (const std::system_error&) {
+            // Pieces without a thread are counted here.
+        }
+        work(0);
+        for (std::size_t k = workers.size() + 1; k < pieces; ++k)
+            work(k);
+        for (std::thread& w : workers)
+            w.join();
+        for (const std::vector<std::uint32_t>& c : partCounts)
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                for (std::size_t b = 0; b < nb; ++b) {
+                    (*wholeBins)[b] += double(c[lane * nb + b]);
+                    *wholeCount += c[lane * nb + b];
+                }
+        done = true;
+    }
+    for (std::uint64_t z = 0; z < Z && !done; z += s) {
         for (std::uint64_t y = 0; hasVoxels && y < Y; y += s) {
             const std::size_t base = std::size_t((z * Y + y) * X);
             for (std::uint64_t x = 0; x < X; x += s) {
-                const double v = row(base + std::size_t(x));
-                const double p = ((v - min) * double(bins)) / d;
-                if (!(p > -1.0))
-                    continue;  // NaN, or a bin or more below the range
-                const int i = p >= double(bins) ? bins - 1 : int(p);
+                const int i = binOf(row(base + std::size_t(x)));
+                if (i < 0)
+                    continue;
                 if (whole) {
                     (*wholeBins)[std::size_t(i)] += 1.0;
                     ++*wholeCount;

@@ -253,3 +253,28 @@ TEST(ImageDataset, RgbaAndOriginalType)
 }
 
 }  // namespace
+
+TEST(ImageDataset, LargeVolumesScannedInPiecesGiveTheWholeRange)
+{
+    // Over 2^24 voxels: the scan runs in pieces; the extremes sit at the
+    // piece ends, and NaN before and inside the pieces takes no part.
+    const std::size_t x = 4096, y = 4097;
+    const std::size_t n = x * y;
+    Owned<short> shorts(makeDataset<short>(x, y, 1));
+    auto& s = shorts->blocks[0].voxels;
+    s[n / 2 - 1] = -7;
+    s[n / 2] = 9;
+    s[n - 1] = -11;
+    EXPECT_EQ(shorts->getMinValue(), -11.0);
+    EXPECT_EQ(shorts->getMaxValue(), 9.0);
+
+    Owned<float> floats(makeDataset<float>(x, y, 1));
+    auto& f = floats->blocks[0].voxels;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    f[0] = nan;
+    f[1] = 2.5f;
+    f[n / 2] = nan;
+    f[n - 1] = -0.5f;
+    EXPECT_EQ(floats->getMinValue(), -0.5);
+    EXPECT_EQ(floats->getMaxValue(), 2.5);
+}
