@@ -41,6 +41,7 @@
 #include "kernel/MedicalCaseRecord.h"
 
 #include <iostream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -329,6 +330,24 @@ InformationTreeNode* CaseRecordHelper::createDeepCopy(InformationTreeNode* node)
     TraversalCopyAction action(root);
     node->traverse(action, true);
     return root;
+}
+
+void CaseRecordHelper::removeElements(const std::vector<InformationTreeNode*>& elements,
+                                      const InformationTreeNode* root)
+{
+    const std::set<InformationTreeNode*> unique(elements.begin(), elements.end());
+    std::vector<InformationTreeNode*> outermost;
+    for (InformationTreeNode* element : unique) {
+        if (element == root || !element->getParent())
+            continue;
+        bool inside = false;
+        for (InformationTreeNode* up = element->getParent(); up && !inside; up = up->getParent())
+            inside = unique.count(up) != 0;
+        if (!inside)
+            outermost.push_back(element);
+    }
+    for (InformationTreeNode* element : outermost)
+        delete element->getParent()->takeChild(element->getKey());
 }
 
 CRSegmentedStructure* CaseRecordHelper::copyStructure(CRSegmentedStructure* s, const std::string& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kernel {
 
@@ -27,6 +28,9 @@ public:
     static InformationTreeNode* createDeepCopy(InformationTreeNode* node);
     // A new structure with the values, masks and meshes of structure; an
     // empty key takes its "Name".
+    // Deletes each listed element once, skipping root and elements that lie
+    // inside another listed one.
+    static void removeElements(const std::vector<InformationTreeNode*>& elements, const InformationTreeNode* root);
     static CRSegmentedStructure* copyStructure(CRSegmentedStructure* structure, const std::string& key);
 };
 

@@ -94,6 +94,7 @@ bool KRVXMLWriter::WriteDocument(XMLStatus& status, XMLFormatTarget* target, Inf
                                  InformationTreeNode* header)
 {
     std::lock_guard<std::mutex> guard(xml::lock());
+    xml::initialisePlatform();
     DOMDocument* document = nullptr;
     DOMLSOutput* output = nullptr;
     bool ok = false;
@@ -140,6 +141,8 @@ bool KRVXMLWriter::WriteDocument(XMLStatus& status, XMLFormatTarget* target, Inf
 bool KRVXMLWriter::WriteToString(XMLStatus& status, std::string& text, InformationTreeNode* tree,
                                  InformationTreeNode* header)
 {
+    // The target takes its memory manager from the platform.
+    xml::initialisePlatform();
     MemBufFormatTarget target(1023);
     if (!WriteDocument(status, &target, tree, header))
         return false;

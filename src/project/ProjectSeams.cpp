@@ -13,6 +13,19 @@ std::atomic<MetaImageHeaderReader> g_headerReader{&readElementDataFileLine};
 std::atomic<ResourceNameCheck> g_nameCheck{&checkBareRegularFileName};
 std::atomic<SafeFileWriter> g_writer{&writeBesideAndRename};
 
+QStringList& keptMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void keepMessages(const QStringList& messages)
+{
+    keptMessages() += messages;
+}
+
+std::atomic<UnshownMessageSink> g_sink{&keepMessages};
+
 // Headers are a few hundred bytes; anything far larger is not one.
 constexpr qint64 maxHeaderBytes = 1 << 20;
 }  // namespace
@@ -88,6 +101,23 @@ bool writeBesideAndRename(const QString& path, const QByteArray& bytes, QString*
         return false;
     }
     return true;
+}
+
+void setUnshownMessageSink(UnshownMessageSink sink)
+{
+    g_sink = sink ? sink : &keepMessages;
+}
+
+void addUnshownMessages(const QStringList& messages)
+{
+    g_sink.load()(messages);
+}
+
+QStringList takeKeptUnshownMessages()
+{
+    QStringList messages;
+    messages.swap(keptMessages());
+    return messages;
 }
 
 }  // namespace kernel::seams

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace kernel::seams {
 
@@ -32,5 +33,12 @@ using SafeFileWriter = bool (*)(const QString& path, const QByteArray& bytes, QS
 void setSafeFileWriter(SafeFileWriter writer);
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error);
 bool writeBesideAndRename(const QString& path, const QByteArray& bytes, QString* error);
+
+// Messages kept for the main window to show once a project has loaded.
+using UnshownMessageSink = void (*)(const QStringList& messages);
+void setUnshownMessageSink(UnshownMessageSink sink);
+void addUnshownMessages(const QStringList& messages);
+// The default keeps them here until taken.
+QStringList takeKeptUnshownMessages();
 
 }  // namespace kernel::seams
