@@ -12,6 +12,7 @@
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "project/StartupRegistrations.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -65,6 +66,12 @@ void closeAfterShowWhenAsked(MainWindow& mainWindow)
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(programMessageHandler);
+
+    // Types, format updaters and importers are registered by explicit calls,
+    // so that no registration depends on what the linker keeps.
+    kernel::registerStartupRegistrations();
+    for (const QString& problem : kernel::checkStartupRegistrations())
+        std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
 
     QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
     format.setSamples(0);
