@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <string_view>
 
 namespace kernel {
 
@@ -127,6 +128,11 @@ bool KRVXMLReader::ParseFile(const std::string& bytes)
         m_status = {XMLStatus::DomException, XMLStatus::ParseError};
     // A parse that reports success without a document counts as failed.
     if (m_status.ok() && !document)
+        m_status = {XMLStatus::DomException, XMLStatus::ParseError};
+    // Projects are XML 1.0. A 1.1 document may hold control characters in
+    // names and texts that no 1.0 document can carry, so it could be opened
+    // but never saved again.
+    if (m_status.ok() && std::u16string_view(document->getXmlVersion() ? document->getXmlVersion() : u"1.0") != u"1.0")
         m_status = {XMLStatus::DomException, XMLStatus::ParseError};
     if (!m_status.ok()) {
         if (document)

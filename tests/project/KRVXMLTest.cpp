@@ -247,3 +247,14 @@ TEST_F(KRVXMLTest, TwoThreadsParseAndWriteAtOnce)
     b.join();
     EXPECT_EQ(failures.load(), 0);
 }
+
+// Projects are XML 1.0: a 1.1 document could hold control characters that
+// no saved document can carry, so it is refused at once.
+TEST_F(KRVXMLTest, RefusesXml11)
+{
+    XMLStatus status;
+    EXPECT_FALSE(readTree("<?xml version=\"1.1\"?><quorvane><group type=\"InformationTreeNode\" name=\"n&#2;\"/>"
+                          "</quorvane>",
+                          &status));
+    EXPECT_EQ(status.toString(), "DOM:2101");
+}
