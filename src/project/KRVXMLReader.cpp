@@ -110,17 +110,8 @@ bool KRVXMLReader::ParseFile(const std::string& bytes)
         parser->getDomConfig()->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(&handler));
         document = parser->parse(&input);
         m_status = {XMLStatus::Success, 0};
-    } catch (const XMLException& e) {
-        std::cerr << "Exception message is: \n" << xml::toUtf8(e.getMessage()) << std::endl;
-        const int code = e.getCode();
-        m_status = (code >= 28 && code <= 38 && errno) ? XMLStatus{XMLStatus::System, static_cast<std::int16_t>(errno)}
-                                                        : XMLStatus{XMLStatus::XmlException, static_cast<std::int16_t>(code)};
-    } catch (const DOMException& e) {
-        std::cerr << "Exception message is: \n" << xml::toUtf8(e.getMessage()) << std::endl;
-        m_status = {XMLStatus::DomException, static_cast<std::int16_t>(e.code)};
     } catch (...) {
-        std::cerr << "Unexpected Exception" << std::endl;
-        m_status = {XMLStatus::Project, XMLStatus::Unexpected};
+        m_status = xml::currentExceptionStatus(false);
     }
     if (parser)
         parser->getDomConfig()->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));

@@ -118,18 +118,8 @@ bool KRVXMLWriter::WriteDocument(XMLStatus& status, XMLFormatTarget* target, Inf
             status = errno ? XMLStatus{XMLStatus::System, static_cast<std::int16_t>(errno)}
                            : XMLStatus{XMLStatus::Project, XMLStatus::SerializerWriteFailed};
         }
-    } catch (const XMLException& e) {
-        std::cerr << "Exception message is: \n" << xml::toUtf8(e.getMessage()) << std::endl;
-        const int code = e.getCode();
-        status = (code >= 28 && code <= 38 && errno) ? XMLStatus{XMLStatus::System, static_cast<std::int16_t>(errno)}
-                                                      : XMLStatus{XMLStatus::XmlException, static_cast<std::int16_t>(code)};
-    } catch (const DOMException& e) {
-        std::cerr << "Exception message is: \n" << xml::toUtf8(e.getMessage()) << std::endl;
-        status = {XMLStatus::DomException, static_cast<std::int16_t>(e.code)};
     } catch (...) {
-        std::cerr << "Unexpected Exception" << std::endl;
-        status = errno ? XMLStatus{XMLStatus::System, static_cast<std::int16_t>(errno)}
-                       : XMLStatus{XMLStatus::Project, XMLStatus::Unexpected};
+        status = xml::currentExceptionStatus(true);
     }
     if (output)
         output->release();

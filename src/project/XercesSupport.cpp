@@ -2,7 +2,11 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
+
+#include <cerrno>
+#include <iostream>
 
 namespace kernel::xml {
 
@@ -65,6 +69,28 @@ DOMLSSerializer* serializer()
         return s;
     }();
     return instance;
+}
+
+XMLStatus currentExceptionStatus(bool errnoForOthers)
+{
+    const int error = errno;
+    try {
+        throw;
+    } catch (const XMLException& e) {
+        std::cerr << "Exception message is: \n" << toUtf8(e.getMessage()) << std::endl;
+        const int code = e.getCode();
+        if (code >= 28 && code <= 38 && error)
+            return {XMLStatus::System, static_cast<std::int16_t>(error)};
+        return {XMLStatus::XmlException, static_cast<std::int16_t>(code)};
+    } catch (const DOMException& e) {
+        std::cerr << "Exception message is: \n" << toUtf8(e.getMessage()) << std::endl;
+        return {XMLStatus::DomException, static_cast<std::int16_t>(e.code)};
+    } catch (...) {
+        std::cerr << "Unexpected Exception" << std::endl;
+        if (errnoForOthers && error)
+            return {XMLStatus::System, static_cast<std::int16_t>(error)};
+        return {XMLStatus::Project, XMLStatus::Unexpected};
+    }
 }
 
 std::u16string fromUtf8(const std::string& text)
