@@ -20,6 +20,7 @@ CaseRecordFreeze::CaseRecordFreeze(kernel::InformationTreeNode* caseRecord, cons
 
 CaseRecordFreeze::~CaseRecordFreeze()
 {
+    MedicalCaseRecordWriter::instance().abandon(m_copy.get());
     disconnectSignalSlots();
     QObject::disconnect(m_failedConnection);
 }

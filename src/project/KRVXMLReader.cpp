@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <limits>
 #include <string_view>
 
 namespace kernel {
@@ -86,7 +87,8 @@ bool KRVXMLReader::ReadFile()
         return false;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The whole document is held in memory: refuse sizes no byte array holds.
+    if (!file.open(QIODevice::ReadOnly) || file.size() >= std::numeric_limits<int>::max()) {
         SetStatus(XMLStatus::System, XMLStatus::FileNotReadable);
         return false;
     }

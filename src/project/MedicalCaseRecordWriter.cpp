@@ -118,6 +118,12 @@ QString MedicalCaseRecordWriter::resultMessage(const XMLStatus& status, const QS
     return tr("Failed to save %1 (error code %2)").arg(targetFile, code);
 }
 
+void MedicalCaseRecordWriter::abandon(const InformationTreeNode* caseRecord)
+{
+    if (caseRecord && m_caseRecord == caseRecord)
+        m_caseRecord = nullptr;
+}
+
 bool MedicalCaseRecordWriter::isBusy(const QString& file, const QString& folder) const
 {
     return m_busyFiles.count(canonical(file)) || m_busyFolders.count(canonical(folder));

@@ -29,6 +29,10 @@ public:
     bool saveCaseRecord(const QString& targetFile, const QString& resourceFolder, InformationTreeNode* caseRecord,
                         ProjectResourceManager* resources);
 
+    // The caller's tree is going away: a save still running from it fails
+    // instead of reading freed memory.
+    void abandon(const InformationTreeNode* caseRecord);
+
     // The message for a write outcome.
     static QString resultMessage(const XMLStatus& status, const QString& targetFile);
     // Product title and twelve-digit revision stored in the "Generator" header.
