@@ -12,6 +12,7 @@
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
 #include "widgets/SplashScreen.h"
 
@@ -72,6 +73,8 @@ int main(int argc, char* argv[])
     kernel::registerStartupRegistrations();
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
+    kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
+                                                      QString::fromUtf8(krv::buildinfo::revision).left(12));
 
     QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
     format.setSamples(0);
