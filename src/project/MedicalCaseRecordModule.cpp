@@ -354,7 +354,12 @@ void MedicalCaseRecordModule::setNewDataset(const QString& resourceName)
     resetCaseRecord();
     if (CRDatasetLeaf* leaf = firstDatasetLeaf(m_caseRecord.get()))
         setFileName(leaf, resourceName.toStdString());
-    stampProjectDateTime(m_caseRecord.get());
+    try {
+        stampProjectDateTime(m_caseRecord.get());
+    } catch (const std::exception& e) {
+        // Without a local clock the project keeps no date; the dataset still opens.
+        std::cerr << "MedicalCaseRecordModule: " << e.what() << std::endl;
+    }
 }
 
 }  // namespace kernel
