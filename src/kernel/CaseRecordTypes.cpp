@@ -1,5 +1,6 @@
 #include "kernel/CaseRecordTypes.h"
 
+#include "kernel/CRAcquisition.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationAppearance.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -23,6 +24,7 @@
 #include "kernel/CRSnapshot.h"
 #include "kernel/CRSnapshotList.h"
 #include "kernel/CRStructureAppearance.h"
+#include "kernel/CRStudy.h"
 #include "kernel/CRStudyData.h"
 #include "kernel/CRTexture.h"
 #include "kernel/CRTextureImageDatabase.h"
@@ -59,7 +61,6 @@ void registerCaseRecordTypes(InformationTreeFactory& factory)
     factory.registerNodeClass<CRFeatureSpec>("Feature");
     factory.registerNodeClass<CRApplicationSpec>("ApplicationSpec");
     factory.registerNodeClass<CRProjectData>("PRProjectData");
-    factory.registerNodeClass<CRStudyData>("PRStudyData");
 
     // Structures, masks, meshes, materials and textures.
     factory.registerNodeClass<CRHierarchies>("PRHierarchies");
@@ -97,6 +98,12 @@ void registerCaseRecordTypes(InformationTreeFactory& factory)
     factory.registerNodeClass<ITList<CRTexture>>("PRTexture_List");
     factory.registerNodeClass<ITList<CRAnnotationAppearance>>("PRAnnotationAppearance_List");
     factory.registerNodeClass<ITList<CRStructureAppearance>>("PRStructureAppearance_List");
+
+    // The study level of projects up to format 3.5.0, dissolved on opening.
+    factory.registerNodeClass<CRAcquisition>("PRAcquisition");
+    factory.registerNodeClass<ITList<CRAcquisition>>("PRAcquisition_List");
+    factory.registerNodeClass<CRStudy>("PRStudy");
+    factory.registerNodeClass<CRStudyData>("PRStudyData");
 
     // Older names, read only; the element reports its own name.
     factory.registerNodeType("PRImage_List", &InformationTreeFactory::makeNode<ITList<CRDescriptionImage>>);

@@ -13,6 +13,8 @@
 #include "app/BuildInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/KRV_MessageBox.h"
+#include "project/MedicalCaseRecordWriter.h"
+#include "project/StartupRegistrations.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -66,6 +68,14 @@ void closeAfterShowWhenAsked(MainWindow& mainWindow)
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(programMessageHandler);
+
+    // Types, format updaters and importers are registered by explicit calls,
+    // so that no registration depends on what the linker keeps.
+    kernel::registerStartupRegistrations();
+    for (const QString& problem : kernel::checkStartupRegistrations())
+        std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
+    kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
+                                                      QString::fromUtf8(krv::buildinfo::revision).left(12));
 
     QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
     format.setSamples(0);

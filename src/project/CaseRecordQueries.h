@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace kernel {
+
+class CRAnnotation;
+class CRAnnotationLeaf;
+class CRDatasetLeaf;
+class CRSegmentationMask;
+class CRSegmentationMesh;
+class CRSegmentedStructureGroup;
+class CRSnapshot;
+class InformationTreeNode;
+class MedicalCaseRecord;
+
+// Look-ups, dates and unique names over a case record. The typed accessors
+// they use may add default children to the record.
+CRAnnotationLeaf* findCaseAnnotation(MedicalCaseRecord* caseRecord, const QString& name);
+CRAnnotationLeaf* findAnnotationByName(CRAnnotation* annotation, const QString& name);
+CRAnnotation* findAnnotationGroupByName(CRAnnotation* annotation, const QString& name);
+CRSegmentedStructureGroup* findStructureGroupByName(MedicalCaseRecord* caseRecord, InformationTreeNode* groupList,
+                                                    const QString& name);
+CRSegmentationMask* findMaskByStructureName(MedicalCaseRecord* caseRecord, const QString& name);
+CRSegmentationMesh* findMeshByStructureName(MedicalCaseRecord* caseRecord, const QString& name);
+CRSnapshot* findSnapshotByKey(MedicalCaseRecord* caseRecord, const std::string& key);
+
+// The first entry of the dataset root, made ("Dataset") when there is none;
+// null when the first entry is a group.
+CRDatasetLeaf* firstDatasetLeaf(MedicalCaseRecord* caseRecord);
+
+QDate projectDate(MedicalCaseRecord* caseRecord);
+QTime projectTime(MedicalCaseRecord* caseRecord);
+QString projectDateText(MedicalCaseRecord* caseRecord, bool compact);
+QString projectTimeText(MedicalCaseRecord* caseRecord, bool compact);
+QString projectDateTimeText(MedicalCaseRecord* caseRecord);
+QString projectDisplayName(MedicalCaseRecord* caseRecord);
+QString formatDate(int day, int month, int year, bool compact);
+QString formatDate(const QDate& date, bool compact);
+QString formatTime(int second, int minute, int hour, bool compact);
+QString formatTime(const QTime& time, bool compact);
+// Local date and time now; throws std::runtime_error when the clock cannot
+// be converted to local time.
+void stampProjectDateTime(MedicalCaseRecord* caseRecord);
+
+// Name kinds: 4 materials, 5 mask structures, 6 mesh structures,
+// 7 annotations, 9 description images; any other kind is always unique.
+enum NameKind { MaterialName = 4, MaskName = 5, MeshName = 6, AnnotationName = 7, DescriptionImageName = 9 };
+bool isElementNameUnique(MedicalCaseRecord* caseRecord, const QString& name, int nameKind, bool groupFlag);
+QString makeUniqueName(MedicalCaseRecord* caseRecord, const QString& name, int nameKind, bool groupFlag);
+bool isMaterialNameUnique(MedicalCaseRecord* caseRecord, const QString& name);
+bool isMaskNameUnique(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
+bool isMeshNameUnique(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
+bool isAnnotationNameUnique(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
+QString makeUniqueMaterialName(MedicalCaseRecord* caseRecord, const QString& name);
+QString makeUniqueSegmentationName(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
+QString makeUniqueMeshName(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
+QString makeUniqueDescriptionImageName(MedicalCaseRecord* caseRecord, const QString& name);
+
+}  // namespace kernel

@@ -1,0 +1,109 @@
+#include "ProjectTestSupport.h"
+
+#include "kernel/CRAnnotation.h"
+#include "kernel/CRAnnotationLeaf.h"
+#include "kernel/CRDatasetLeaf.h"
+#include "kernel/CRProjectData.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITDateAttribute.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/ITUTCTimeAttribute.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/CaseRecordQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+using namespace kernel;
+
+namespace {
+
+void addMaskStructure(MedicalCaseRecord& record, const std::string& name, int dbId)
+{
+    auto* s = new CRSegmentedStructure(name);
+    getName(s)->setValue(name);
+    s->getMask()->findByPath("DB_ID")->fromText(std::to_string(dbId));
+    getStructures(&record)->getEntries()->addChild(s);
+}
+
+}  // namespace
+
+TEST(CaseRecordQueriesTest, MakeUniqueNames)
+{
+    MedicalCaseRecord record;
+    addMaskStructure(record, "Mask 3", 0);
+    addMaskStructure(record, "Mask 4", 1);
+    addMaskStructure(record, "Mask 007", 2);
+    addMaskStructure(record, "Liver", -1);
+    addMaskStructure(record, "Bone", 0);
+    struct Case {
+        const char* name;
+        const char* unique;
+    };
+    const Case cases[] = {
+        {"Mask", "Mask 1"}, {"Mask 2", "Mask 2"}, {"Mask 3", "Mask 5"}, {"Mask 007", "Mask 8"},
+        {"2024", "2024 1"}, {"", " 1"},          {"Liver", "Liver 1"}, {"Liver1", "Liver1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(makeUniqueSegmentationName(&record, c.name, false), c.unique) << c.name;
+    EXPECT_TRUE(isMaskNameUnique(&record, "Liver", false));
+    EXPECT_FALSE(isMaskNameUnique(&record, "Bone", false));
+    EXPECT_TRUE(isElementNameUnique(&record, "Bone", 42, false));
+    EXPECT_TRUE(isMaskNameUnique(&record, "Bone", true));
+}
+
+TEST(CaseRecordQueriesTest, DateAndTimeTexts)
+{
+    EXPECT_EQ(formatDate(5, 3, 2021, false), "05.03.2021");
+    EXPECT_EQ(formatDate(5, 3, 2021, true), "20210305");
+    EXPECT_EQ(formatTime(9, 4, 7, true), "070409");
+    EXPECT_EQ(formatTime(9, 4, 7, false), "07:04:09");
+
+    MedicalCaseRecord record;
+    getProjectDate(record.getProjectData())->setValue(boost::gregorian::date(2021, 3, 5));
+    getProjectTime(record.getProjectData())
+        ->setValue(boost::posix_time::ptime(boost::gregorian::date(2021, 3, 5),
+                                            boost::posix_time::time_duration(7, 4, 9)));
+    EXPECT_EQ(projectDateTimeText(&record), "05.03.2021 07:04:09");
+    MedicalCaseRecord unset;
+    EXPECT_EQ(projectDate(&unset), QDate::currentDate());
+    unset.findByPath("CaseFileURL")->fromText("/tmp/my.case.qvnm");
+    EXPECT_EQ(projectDisplayName(&unset), "my");
+    stampProjectDateTime(&unset);
+    EXPECT_EQ(projectDate(&unset), QDate::currentDate());
+}
+
+TEST(CaseRecordQueriesTest, LookUps)
+{
+    MedicalCaseRecord record;
+    CRDatasetLeaf* leaf = firstDatasetLeaf(&record);
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(leaf->getKey(), "Dataset");
+    EXPECT_EQ(firstDatasetLeaf(&record), leaf);
+
+    CRAnnotation* root = getAnnotationRoot(&record);
+    auto* group = new CRAnnotation("g");
+    getName(group)->setValue("Arrows");
+    auto* inner = new CRAnnotationLeaf("l1");
+    getName(inner)->setValue("Arrows");
+    getTreeElementList(group)->getEntries()->addChild(inner);
+    getTreeElementList(root)->getEntries()->addChild(group);
+    auto* leafNote = new CRAnnotationLeaf("l2");
+    getName(leafNote)->setValue("Note");
+    getTreeElementList(root)->getEntries()->addChild(leafNote);
+    EXPECT_EQ(findCaseAnnotation(&record, "Arrows"), nullptr);  // the group's name ends that branch
+    EXPECT_EQ(findCaseAnnotation(&record, "Note"), leafNote);
+    EXPECT_EQ(findAnnotationGroupByName(root, "Arrows"), group);
+    EXPECT_FALSE(isAnnotationNameUnique(&record, "Arrows", true));
+
+    addMaskStructure(record, "Liver", -1);
+    addMaskStructure(record, "Liver", 3);
+    CRSegmentationMask* mask = findMaskByStructureName(&record, "Liver");
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->findByPath("DB_ID")->toString(), "3");
+}

@@ -1,0 +1,118 @@
+#include "ProjectTestSupport.h"
+
+#include "project/StartupRegistrations.h"
+
+#include <QDir>
+
+namespace projecttest {
+
+void registerTypes()
+{
+    kernel::registerStartupRegistrations();
+}
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "test_project";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
+                                                                 : new QCoreApplication(argc, argv);
+    return *app;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string document(const std::string& body, const std::string& version)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvane fileFormatVersion=\"" + version + "\">" + body +
+           "</quorvane>\n";
+}
+
+int FakeResourceManager::add(int typeId, const QString& name, const QByteArray& bytes, const QImage& image)
+{
+    const int id = m_nextId++;
+    m_resources[id] = Resource{Info{id, typeId, name}, bytes, image};
+    return id;
+}
+
+bool FakeResourceManager::resource(int id, Info& info) const
+{
+    const auto found = m_resources.find(id);
+    if (found == m_resources.end())
+        return false;
+    info = found->second.info;
+    return true;
+}
+
+std::vector<kernel::ProjectResourceManager::Info> FakeResourceManager::resources(int typeId) const
+{
+    std::vector<Info> result;
+    for (const auto& [id, r] : m_resources)
+        if (r.info.typeId == typeId)
+            result.push_back(r.info);
+    return result;
+}
+
+QImage FakeResourceManager::resourceImage(int id) const
+{
+    const auto found = m_resources.find(id);
+    return found == m_resources.end() ? QImage() : found->second.image;
+}
+
+int FakeResourceManager::addPictureResource(const QImage& image)
+{
+    return add(5, QString("picture%1.png").arg(m_nextId), QByteArray(), image);
+}
+
+void FakeResourceManager::removeResource(int id)
+{
+    m_resources.erase(id);
+}
+
+bool FakeResourceManager::loadProjectResources(const std::map<QString, int>& files, std::function<void()> finished)
+{
+    loaded = files;
+    for (const auto& [name, type] : files) {
+        const QString path = m_folder.filePath(name);
+        QImage image;
+        image.load(path);
+        add(type, path, readFile(path), image);
+    }
+    if (finished)
+        finished();
+    return true;
+}
+
+bool FakeResourceManager::saveResources(const std::map<int, QString>& paths, int, SaveDone done)
+{
+    ++saves;
+    const SaveOutcome outcome = nextOutcome;
+    const QStringList errors = nextErrors;
+    for (const auto& [id, path] : paths) {
+        const auto found = m_resources.find(id);
+        if (found != m_resources.end() && outcome == SaveOutcome::Finished)
+            writeFile(path, found->second.bytes);
+    }
+    QTimer::singleShot(0, &application(), [done, outcome, errors] { done(outcome, errors); });
+    return true;
+}
+
+void FakeResourceManager::resourceSaved(int id, const QString& path)
+{
+    const auto found = m_resources.find(id);
+    if (found != m_resources.end())
+        found->second.info.name = path;
+}
+
+}  // namespace projecttest

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "project/ProjectResourceManager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <map>
+#include <string>
+
+namespace projecttest {
+
+// Registries filled as at program start.
+void registerTypes();
+// A core application for tests that wait on queued signals.
+QCoreApplication& application();
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// A project document around the given "group"/"attribute" elements.
+std::string document(const std::string& body, const std::string& version = "4.0.0");
+
+// In-memory resources: each resource has a name and bytes (or an image for
+// textures and pictures). Saving writes the bytes to the paths given; the
+// end of the save arrives through the event loop, as a task's would.
+class FakeResourceManager : public kernel::ProjectResourceManager {
+public:
+    struct Resource {
+        Info info;
+        QByteArray bytes;
+        QImage image;
+    };
+    int add(int typeId, const QString& name, const QByteArray& bytes, const QImage& image = QImage());
+
+    bool resource(int id, Info& info) const override;
+    std::vector<Info> resources(int typeId) const override;
+    QImage resourceImage(int id) const override;
+    int addPictureResource(const QImage& image) override;
+    void removeResource(int id) override;
+    void clear() override { m_resources.clear(); }
+    void setResourceFolder(const QDir& folder) override { m_folder = folder; }
+    bool loadProjectResources(const std::map<QString, int>& files, std::function<void()> finished) override;
+    void prepareFileNames(int mode) override { prepared = mode; }
+    bool saveResources(const std::map<int, QString>& paths, int saveMode, SaveDone done) override;
+    void resourceSaved(int id, const QString& path) override;
+
+    std::map<int, Resource> m_resources;
+    QDir m_folder;
+    std::map<QString, int> loaded;
+    int prepared = 0;
+    // What the next save reports.
+    SaveOutcome nextOutcome = SaveOutcome::Finished;
+    QStringList nextErrors;
+    int saves = 0;
+
+private:
+    int m_nextId = 1;
+};
+
+}  // namespace projecttest

@@ -1,0 +1,96 @@
+#include "ProjectTestSupport.h"
+
+#include "project/ProjectSeams.h"
+#include "project/ResourceFileHashes.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+using kernel::resourceFileHashes;
+
+namespace {
+
+QString sha1(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+QByteArray header(const QByteArray& dataFile)
+{
+    return "ObjectType = Image\nNDims = 3\nDimSize = 2 2 2\nElementType = MET_SHORT\nElementDataFile = " + dataFile +
+           "\n";
+}
+
+}  // namespace
+
+TEST(ResourceFileHashesTest, DigestsOfFileAndCompanions)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QByteArray raw(16, '\x07');
+    const QByteArray tif = "II*\0tif";
+    struct File {
+        const char* name;
+        QByteArray bytes;
+    };
+    const File files[] = {
+        {"a.mhd", header("a.raw")}, {"a.raw", raw},          {"b.mhd", header("b.raw")}, {"c.mhd", "no header"},
+        {"x.dcm", "DICM"},          {"x.tif", tif},           {"y.dcm", "DICM2"},         {"A.MHD", header("a.raw")},
+        {"self.mhd", header("self.mhd")}, {"p.mhd", header("q.mhd")}, {"q.mhd", header("p.mhd")},
+        {"out.mhd", header("../secret.raw")}, {"local.mhd", header("LOCAL")},
+    };
+    for (const File& f : files)
+        ASSERT_TRUE(projecttest::writeFile(d + "/" + f.name, f.bytes));
+    ASSERT_TRUE(projecttest::writeFile(d + "/../secret.raw", "secret"));
+
+    struct Case {
+        QString name;
+        QString folder;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a.mhd", d, {sha1(header("a.raw")), sha1(raw)}},
+        {"b.mhd", d, {sha1(header("b.raw"))}},                      // data file missing
+        {"c.mhd", d, {}},                                           // header unreadable
+        {"x.dcm", d, {sha1("DICM"), sha1(tif)}},
+        {"y.dcm", d, {sha1("DICM2")}},
+        {"A.MHD", d, {sha1(header("a.raw"))}},                      // suffixes are case-sensitive
+        {d + "/a.mhd", "/nonexistent", {sha1(header("a.raw")), sha1(raw)}},  // absolute names stay where they are
+        {"missing.raw", d, {}},
+        {"self.mhd", d, {}},                                        // names itself
+        {"p.mhd", d, {}},                                           // cycle
+        {"out.mhd", d, {}},                                         // data file outside the folder
+        {"local.mhd", d, {sha1(header("LOCAL"))}},
+        {".", d, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resourceFileHashes(c.name, c.folder), c.expected) << c.name.toStdString();
+    QFile::remove(d + "/../secret.raw");
+}
+
+TEST(ResourceFileHashesTest, StreamsFilesLargerThanOneChunk)
+{
+    QTemporaryDir dir;
+    QByteArray bytes(8192 * 3 + 17, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 31);
+    ASSERT_TRUE(projecttest::writeFile(dir.filePath("big.vtp"), bytes));
+    EXPECT_EQ(kernel::fileSha1(dir.filePath("big.vtp")), sha1(bytes));
+}
+
+TEST(ResourceFileHashesTest, BareNameCheck)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link("/etc/hostname", dir.filePath("link.raw")));
+    struct Case {
+        const char* name;
+        bool bare;
+    };
+    const Case cases[] = {{"a.raw", true}, {"", false}, {".", false}, {"..", false}, {"../a.raw", false},
+                          {"/etc/passwd", false}, {"sub", false}, {"a\\b.raw", false}, {"link.raw", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kernel::seams::checkBareRegularFileName(dir.path(), c.name), c.bare) << c.name;
+}
