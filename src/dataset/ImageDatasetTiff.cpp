@@ -1,12 +1,8 @@
 #include "dataset/ImageDatasetTiff.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +15,7 @@
 #include <tiffio.h>
 #include <tiffio.hxx>
 
+#include "core/AtomicFileWrite.h"
 #include "core/NumericCast.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
@@ -168,28 +165,6 @@ bool writeImage(TIFF* tif, const ImageDataset* dataset)
     }
     // The directory is written here so that its failure (a full disk) is seen.
     return ok && TIFFFlush(tif) == 1;
-}
-
-// A new file beside path, created with the permissions of path when it
-// exists (else the usual ones under the umask).
-int createSibling(const std::string& path, std::string& siblingPath)
-{
-    static std::atomic<unsigned> serial{0};
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        siblingPath = path + ".tmp" + std::to_string(::getpid()) + "_" +
-                      std::to_string(serial.fetch_add(1));
-        const int fd = ::open(siblingPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (exists)
-                (void)::fchmod(fd, existing.st_mode & 07777);
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
 }
 
 // ---- reading -------------------------------------------------------------
@@ -387,22 +362,10 @@ bool writeTiffFile(const std::string& path, const ImageDataset* dataset)
     // Refuse before touching the file system: an existing file stays intact.
     if (dataset == nullptr || !isTiffType(dataset->type_id()))
         return false;
-    std::string sibling;
-    const int fd = createSibling(path, sibling);
-    if (fd < 0)
-        return false;
-    TIFF* tif = TIFFFdOpen(fd, sibling.c_str(), "w");
-    if (tif == nullptr) {
-        ::close(fd);
-        ::unlink(sibling.c_str());
-        return false;
-    }
-    bool ok = writeImage(tif, dataset) && ::fsync(TIFFFileno(tif)) == 0;
-    TIFFClose(tif);  // closes fd
-    ok = ok && ::rename(sibling.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(sibling.c_str());
-    return ok;
+    return AtomicFileWrite::writeFile(path, [&](const std::string& temporaryPath) {
+        TiffHandle tif(TIFFOpen(temporaryPath.c_str(), "w"));
+        return tif && writeImage(tif.get(), dataset);
+    });
 }
 
 bool writeTiffStream(const std::string& name, std::ostream* out, const ImageDataset* dataset)
