@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 #include "dataset/ImageDatasetTiff.h"
 #include "dataset/TImageDataset.h"
 #include "support/TestSupport.h"
