@@ -30,6 +30,7 @@
 
 #include "core/AtomicFileWrite.h"
 #include "dataset/Dataset.h"
+#include "dataset/DecodedSizeLimits.h"
 
 namespace vorl::detail {
 
@@ -278,15 +279,6 @@ private:
     unsigned long m_initialCode = 0;
 };
 
-std::uint64_t physicalMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return UINT64_MAX;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
 // Bytes of the image the reader's header describes, or false when the
 // header describes none or more than 64 bits hold.
 bool announcedBytes(vtkAlgorithm* reader, std::uint64_t& bytes)
@@ -362,7 +354,7 @@ bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* datas
             return false;
         std::uint64_t bytes = 0;
         if (!announcedBytes(reader, bytes) || !decodedSizeIsPlausible(fileSize(path), bytes) ||
-            bytes > physicalMemory()) {
+            bytes > physicalMemoryBytes()) {
             error = "the header of " + path + " claims more image data than the file can hold";
             return false;
         }
@@ -450,17 +442,6 @@ bool checkFileWithItsOwnLibrary(vtkAlgorithm* reader, const std::string& path, s
     if (reader->IsA("vtkTIFFReader"))
         return checkTiff(path, reason);
     return true;
-}
-
-bool decodedSizeIsPlausible(std::uint64_t fileBytes, std::uint64_t decodedBytes)
-{
-    // Deflate and LZW reach about 1000:1 and 3000:1 on uniform data; the
-    // allowance on top covers headers and tiny files.
-    constexpr std::uint64_t ratio = 4096;
-    constexpr std::uint64_t allowance = std::uint64_t(64) << 20;
-    if (fileBytes > (UINT64_MAX - allowance) / ratio)
-        return true;
-    return decodedBytes <= fileBytes * ratio + allowance;
 }
 
 }  // namespace vorl::detail

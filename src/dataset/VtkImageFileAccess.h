@@ -39,9 +39,4 @@ bool vtkWriterAcceptsScalarType(vtkAlgorithm* writer, int scalarType);
 // other formats; false, with a reason, for damaged ones.
 bool checkFileWithItsOwnLibrary(vtkAlgorithm* reader, const std::string& path, std::string& reason);
 
-// Whether a file of fileBytes can plausibly decode into decodedBytes: what
-// no compression reaches is a header's claim and is refused before
-// anything is allocated.
-bool decodedSizeIsPlausible(std::uint64_t fileBytes, std::uint64_t decodedBytes);
-
 }  // namespace vorl::detail
