@@ -35,8 +35,9 @@ bool vtkWriterAcceptsScalarType(vtkAlgorithm* writer, int scalarType);
 
 // Decodes the whole file once with the format's own library, where the VTK
 // reader of that format crashes on damage the library reports (a corrupt
-// PNG header, TIFF strips that do not match the image). True for files of
-// other formats; false, with a reason, for damaged ones.
-bool checkFileWithItsOwnLibrary(vtkAlgorithm* reader, const std::string& path, std::string& reason);
+// PNG header, TIFF strips that do not match the image); checks the block
+// tables of compressed VTI arrays, which VTK allocates as the file says.
+// True for files of other formats; false, with a reason, for damaged ones.
+bool checkFileBeforeVtk(vtkAlgorithm* reader, const std::string& path, std::string& reason);
 
 }  // namespace vorl::detail

@@ -223,6 +223,7 @@ TEST(VTKDatasetFile, DamagedFilesFailCleanlyAndLeaveTheDataset)
     TempDir dir;
     Dataset source(true);
     const std::string vti = vtiFile(dir, source);
+    ASSERT_NE(vti.find("_AQAAAA"), std::string::npos);  // one compressed block
     const std::string png = pngFile(dir);
     std::string badCrc = png;
     badCrc[30] = static_cast<char>(badCrc[30] ^ 0x55);  // inside the header chunk's CRC
@@ -243,6 +244,7 @@ TEST(VTKDatasetFile, DamagedFilesFailCleanlyAndLeaveTheDataset)
         {"vti with broken XML", "broken.vti", vti.substr(0, vti.find("<Piece"))},
         {"vti with an extent of 2^31 voxels", "wide.vti",
          replaceAll(vti, "\"0 3 0 2 0 1\"", "\"0 2147483646 0 2 0 1\"")},
+        {"vti whose block table claims 2^32 blocks", "blocks.vti", replaceAll(vti, "_AQAAAA", "_/////w")},
         {"missing file", "missing.vti", ""},
     };
     for (const Case& c : cases) {
