@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "support/AttributeTypeNames.h"
 #include "kernel/BigEndianStream.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/InformationTreeAttribute.h"
@@ -17,14 +18,8 @@
 
 namespace {
 
-const char* const attributeTypes[] = {
-    "InformationTreeLinkURI", "ITBoolAttribute",   "ITDateAttribute",    "ITDoubleAttribute",
-    "ITSIntAttribute",        "ITSLongAttribute",  "ITStringAttribute",  "ITStringVectorAttribute",
-    "ITUIntAttribute",        "ITULongAttribute",  "ITUTCTimeAttribute", "ITVec2fAttribute",
-    "ITVec3dAttribute",       "ITVec4dAttribute",  "ITVec4iAttribute",   "ITVec6fAttribute",
-    "ITVec16dAttribute",
-};
-constexpr unsigned attributeTypeCount = sizeof attributeTypes / sizeof *attributeTypes;
+using vorl::test::attributeTypeCount;
+using vorl::test::attributeTypeNames;
 
 kernel::InformationTreeFactory& factory()
 {
@@ -60,12 +55,12 @@ void directory(const std::string& bytes)
 
 void valueText(unsigned kind, const std::string& text)
 {
-    auto attribute = factory().createAttribute(attributeTypes[kind % attributeTypeCount]);
+    auto attribute = factory().createAttribute(attributeTypeNames[kind % attributeTypeCount]);
     if (!attribute)
         std::abort();
     attribute->fromText(text);
     const std::string written = attribute->toString();
-    auto again = factory().createAttribute(attributeTypes[kind % attributeTypeCount]);
+    auto again = factory().createAttribute(attributeTypeNames[kind % attributeTypeCount]);
     again->fromText(written);
     if (again->toString() != written)
         std::abort();
@@ -103,7 +98,7 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const std::uint8_t*, std::size_t
                                    "a;b;c", "file:///tmp/x", "true"};
     for (unsigned kind = 0; kind < attributeTypeCount; ++kind)
         for (const char* sample : samples) {
-            auto attribute = factory().createAttribute(attributeTypes[kind]);
+            auto attribute = factory().createAttribute(attributeTypeNames[kind]);
             attribute->fromText(sample);
             vorl::fuzz::addSeed(add, std::string(1, char(1)) + std::string(1, char(kind)) + attribute->toString());
         }

@@ -10,16 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "dataset/CastDataset.h"
-#include "dataset/ConstantDataset.h"
-#include "dataset/DirectionFilteredVectorLengthDataset.h"
-#include "dataset/GradientDataset.h"
-#include "dataset/IntervalPlateauDataset.h"
-#include "dataset/IntervalThresholdDataset.h"
-#include "dataset/LinearTransformationDataset.h"
-#include "dataset/ScaleDataset.h"
-#include "dataset/SmoothDataset.h"
-#include "dataset/VectorLengthDataset.h"
+#include "support/FilterDatasetFactories.h"
 
 using namespace vorl;
 
@@ -27,19 +18,7 @@ namespace {
 
 const std::vector<std::function<DependentDataset*()>>& factories()
 {
-    static const std::vector<std::function<DependentDataset*()>> all = {
-        [] { return new CastDataset(); },
-        [] { return new ConstantDataset(); },
-        [] { return new VectorLengthDataset(); },
-        [] { return new DirectionFilteredVectorLengthDataset(); },
-        [] { return new GradientDataset(); },
-        [] { return new IntervalPlateauDataset(); },
-        [] { return new IntervalThresholdDataset(); },
-        [] { return new LinearTransformationDataset(); },
-        [] { return new ScaleDataset(); },
-        [] { return new SmoothDataset(); },
-    };
-    return all;
+    return vorl::test::filterDatasetFactories();
 }
 
 Dataset& source()

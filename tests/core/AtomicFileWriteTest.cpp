@@ -25,14 +25,7 @@ using test::ChildOutcome;
 using test::TempDir;
 using test::WriteFailure;
 
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using vorl::test::folderEntries;
 
 TEST(AtomicFileWrite, ReplacesTheTargetKeepingItsPermissionsAndLeavesNoTemporary)
 {

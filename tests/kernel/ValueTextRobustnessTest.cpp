@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AttributeTypeNames.h"
+
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -17,13 +19,7 @@ using namespace kernel;
 
 namespace {
 
-const char* const attributeTypes[] = {
-    "InformationTreeLinkURI", "ITBoolAttribute",   "ITDateAttribute",     "ITDoubleAttribute",
-    "ITSIntAttribute",        "ITSLongAttribute",  "ITStringAttribute",   "ITStringVectorAttribute",
-    "ITUIntAttribute",        "ITULongAttribute",  "ITUTCTimeAttribute",  "ITVec2fAttribute",
-    "ITVec3dAttribute",       "ITVec4dAttribute",  "ITVec4iAttribute",    "ITVec6fAttribute",
-    "ITVec16dAttribute",
-};
+using vorl::test::attributeTypeNames;
 
 // Texts a damaged or crafted project file may hold.
 std::vector<std::string> hostileTexts()
@@ -54,7 +50,7 @@ TEST(ValueTextRobustnessTest, EveryAttributeKindSurvivesHostileTexts)
     InformationTreeFactory& factory = InformationTreeFactory::instance();
     registerInformationTreeTypes(factory);
     const std::vector<std::string> texts = hostileTexts();
-    for (const char* type : attributeTypes) {
+    for (const char* type : attributeTypeNames) {
         for (const std::string& text : texts) {
             auto attribute = factory.createAttribute(type);
             ASSERT_NE(attribute, nullptr) << type;

@@ -103,13 +103,7 @@ std::vector<WriterCase> writerCases()
     };
 }
 
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
+using vorl::test::folderEntries;
 
 const std::string existing = "the user's earlier file, which must survive";
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GraphTestSupport.h"
+#include "support/FilterDatasetFactories.h"
 #include "dataset/CastDataset.h"
 #include "dataset/ConstantDataset.h"
 #include "dataset/DirectionFilteredVectorLengthDataset.h"
@@ -25,18 +26,7 @@ using namespace vorl::graphtest;
 
 namespace {
 
-const std::vector<std::function<DependentDataset*()>> factories = {
-    [] { return new CastDataset(); },
-    [] { return new ConstantDataset(); },
-    [] { return new VectorLengthDataset(); },
-    [] { return new DirectionFilteredVectorLengthDataset(); },
-    [] { return new GradientDataset(); },
-    [] { return new IntervalPlateauDataset(); },
-    [] { return new IntervalThresholdDataset(); },
-    [] { return new LinearTransformationDataset(); },
-    [] { return new ScaleDataset(); },
-    [] { return new SmoothDataset(); },
-};
+const std::vector<std::function<DependentDataset*()>>& factories = vorl::test::filterDatasetFactories();
 
 const char* const names[] = {"ID", "Type", "DynamicallyCached", "SourceDatasetIDList", "ElementType",
                              "ElementValue", "OrientedFiltering", "PositiveOrientedFiltering",
