@@ -27,6 +27,7 @@ PACKAGES=(
   libopenmesh-dev libeigen3-dev
   libboost-regex-dev libboost-system-dev libboost-filesystem-dev libboost-date-time-dev
   libnewmat10-dev libtiff-dev libjpeg-dev libssl-dev
+  libpng-dev
 )
 
 missing=()
