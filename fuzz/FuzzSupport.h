@@ -39,11 +39,25 @@ inline std::string readWholeFile(const std::string& path)
 // real folder beside their target.
 inline std::string scratchPath(const std::string& name)
 {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    const auto folder = base / ("vorl-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    // Removed with everything in it when the process ends.
+    struct Folder {
+        std::filesystem::path path;
+        Folder()
+        {
+            const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                                   ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path();
+            path = base / ("vorl-fuzz-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return (folder.path / name).string();
 }
 
 // A file that lives in memory; path() opens it for any reader by name.
