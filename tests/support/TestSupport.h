@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vorl::test {
 
@@ -20,6 +21,8 @@ private:
 };
 
 std::string readFile(const std::string& path);
+// Names of the entries of a folder (hidden ones included), sorted.
+std::vector<std::string> folderEntries(const std::string& folder);
 void writeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace vorl::test
