@@ -13,11 +13,11 @@
 namespace {
 
 // Each row: the value stored before, the update, and what is signalled (no
-// signal when `signals` is false) and stored afterwards.
+// signal when `emits` is false) and stored afterwards.
 struct RoundingCase {
     double before;
     double update;
-    bool signals;
+    bool emits;
     int expectedPercent;
     double storedAfter;
 };
@@ -39,7 +39,7 @@ TEST(ThreadProgress, SignalsOnlyWhenTheRoundedPercentChanges)
         QObject::connect(&p, qOverload<int>(&ThreadProgress::progressUpdated), [&] { order.push_back(1); });
         p.update(c.update);
         SCOPED_TRACE(c.update);
-        if (!c.signals) {
+        if (!c.emits) {
             EXPECT_EQ(doubles.count(), 0);
             EXPECT_EQ(ints.count(), 0);
         } else {
@@ -131,7 +131,8 @@ TEST(ThreadProgress, VtkCallbackForwardsProgressAndAbortsWhenCancelled)
     ThreadProgress live;
     ThreadProgress* lp = &live;
     vtkNew<vtkSphereSource> sphere;
-    sphere->AddObserver(vtkCommand::ProgressEvent, ThreadProgress::createVtkProgressCallback(lp));
+    auto observer = ThreadProgress::createVtkProgressCallback(lp);
+    sphere->AddObserver(vtkCommand::ProgressEvent, observer.GetPointer());
     sphere->Update();
     EXPECT_GT(live.getValue(), 0.0);
 }
