@@ -10,6 +10,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <vtkPolyData.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -447,6 +449,24 @@ ResourceServices standIns()
         if (detail)
             *detail = QObject::tr("Export to %1 is not available in this build.").arg(format);
         return false;
+    };
+    // Until the mesh, dataset-tool and measuring subsystems are wired in,
+    // the tool tasks run and end without a result.
+    s.createMesh = [](const MeshCreatorParameters*, vorl::ImageDataset*, vorl::ImageDataset*, ThreadProgress*) {
+        return vtkSmartPointer<vtkPolyData>();
+    };
+    s.meshToMask = [](vorl::ImageDataset*, vtkPolyData*, int, bool, vorl::Progress*) {
+        return static_cast<vorl::ImageDataset*>(nullptr);
+    };
+    s.invertValues = [](const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*) {};
+    s.measureDataset = [](const vorl::ImageDataset*, IntensityStatistics* out, ThreadSubProgress*) {
+        if (out)
+            out->valid = false;
+    };
+    s.measureSegment = [](const vorl::ImageDataset*, const vorl::ImageDataset*, IntensityStatistics* out,
+                          ThreadSubProgress*) {
+        if (out)
+            out->valid = false;
     };
     return s;
 }

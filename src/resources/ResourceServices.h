@@ -10,8 +10,10 @@
 #include <iosfwd>
 #include <memory>
 
+class MeshCreatorParameters;
 class QDir;
 class ThreadProgress;
+class ThreadSubProgress;
 class vtkPolyData;
 
 namespace vorl {
@@ -30,6 +32,15 @@ public:
                                        vorl::Progress* progress) = 0;
     virtual QString errorText(unsigned code) const = 0;
     virtual QStringList warnings() const = 0;
+};
+
+// Statistics of voxel values; valid is false until measured.
+struct IntensityStatistics {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double mean = 0.0;
+    double median = 0.0;
+    bool valid = false;
 };
 
 // One mesh read by a mesh importer.
@@ -98,6 +109,21 @@ struct ResourceServices {
     std::function<bool(const QString& format, vtkPolyData* polyData, const QString& fileName,
                        const QMap<QString, QString>& options, ThreadProgress* progress, QString* detail)>
         exportMesh;
+    // The computations of the tool tasks. Each polls the progress it gets.
+    std::function<vtkSmartPointer<vtkPolyData>(const MeshCreatorParameters* parameters, vorl::ImageDataset* dataset,
+                                               vorl::ImageDataset* mask, ThreadProgress* progress)>
+        createMesh;
+    std::function<vorl::ImageDataset*(vorl::ImageDataset* reference, vtkPolyData* polyData, int option, bool flag,
+                                      vorl::Progress* progress)>
+        meshToMask;
+    std::function<void(const vorl::ImageDataset* input, vorl::ImageDataset* output, vorl::Progress* progress)>
+        invertValues;
+    std::function<void(const vorl::ImageDataset* dataset, IntensityStatistics* out, ThreadSubProgress* progress)>
+        measureDataset;
+    // The voxels inside the mask; the mask may be null.
+    std::function<void(const vorl::ImageDataset* dataset, const vorl::ImageDataset* mask, IntensityStatistics* out,
+                       ThreadSubProgress* progress)>
+        measureSegment;
 };
 
 // The services in use; replace fields before the first resource loads.

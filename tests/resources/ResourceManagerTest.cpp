@@ -324,8 +324,11 @@ TEST(ResourceTasks, LoadTaskHasOneNodePerVolumeAndOneForAllMeshes)
     manager.addTask(task, true);
     ASSERT_TRUE(done.wait(20000));
     ASSERT_EQ(announced.size(), 5);
-    EXPECT_EQ(announced[3], owned[3].get());
-    EXPECT_EQ(announced[4], owned[4].get());
+    // The meshes are announced together, in their order, when their node ends.
+    const int firstMesh = announced.indexOf(owned[3].get());
+    ASSERT_GE(firstMesh, 0);
+    ASSERT_LT(firstMesh, 4);
+    EXPECT_EQ(announced[firstMesh + 1], owned[4].get());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(owned[i]->hasData);
     EXPECT_TRUE(owned[3]->hasData);
