@@ -8,6 +8,7 @@
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
+#include "resources/VtkFileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,16 +152,7 @@ bool KRV_ResourceImage::saveVti(const QString& name, vorl::ImageDataset* dataset
     }
     int written = 0;
     unsigned long code = 0;
-    krv::resourceServices().writeBesideAndRename({name}, [&](const QStringList& siblings) {
-        auto writer = vtkSmartPointer<vtkXMLImageDataWriter>::New();
-        writer->SetInputData(data);
-        writer->SetFileName(QFile::encodeName(siblings[0]).constData());
-        auto callback = ThreadProgress::createVtkProgressCallback(progress);
-        writer->AddObserver(vtkCommand::ProgressEvent, callback.GetPointer());
-        written = writer->Write();
-        code = writer->GetErrorCode();
-        return written == 1 && code == 0 && !ThreadProgress::canceledOf(progress);
-    });
+    writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written, code);
     const bool ok = written == 1 && code == 0;
     *out << saveResultMessages(written != 0, name,
                                {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), name, typeWord())});

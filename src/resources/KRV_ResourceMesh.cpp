@@ -3,6 +3,7 @@
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
+#include "resources/VtkFileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -182,17 +183,7 @@ bool KRV_ResourceMesh::writeWithVtk(const QString& fileName, ThreadProgress* pro
         return false;
     int written = 0;
     unsigned long code = 0;
-    krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
-        auto writer = vtkSmartPointer<Writer>::New();
-        writer->SetInputData(m_polyData);
-        writer->SetFileName(QFile::encodeName(QFileInfo(siblings[0]).absoluteFilePath()).constData());
-        configure(writer.GetPointer());
-        auto callback = ThreadProgress::createVtkProgressCallback(progress);
-        writer->AddObserver(vtkCommand::ProgressEvent, callback.GetPointer());
-        written = writer->Write();
-        code = writer->GetErrorCode();
-        return written == 1 && code == 0 && !ThreadProgress::canceledOf(progress);
-    });
+    writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code);
     const bool ok = written == 1 && code == 0;
     if (messageList)
         *messageList << saveResultMessages(ok, fileName,

@@ -27,7 +27,29 @@ QImage readLimited(QImageReader& reader)
     return reader.read();
 }
 
+QByteArray encode(const QImage& image, const QByteArray& format, bool& ok)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ok = image.save(&buffer, format.isEmpty() ? "PNG" : format.constData());
+    return bytes;
+}
+
 }  // namespace
+
+bool KRV_ResourceThumbnail::checkSavable(const QString& name, QStringList& out) const
+{
+    if (name.isEmpty()) {
+        out << noFileNameMessage();
+        return false;
+    }
+    if (m_image.isNull()) {
+        out << noDataMessage(name);
+        return false;
+    }
+    return true;
+}
 
 qint64 KRV_ResourceThumbnail::maxPixels()
 {
@@ -101,21 +123,13 @@ bool KRV_ResourceThumbnail::save(const QString& name, const QString& format, con
 {
     QStringList scratch;
     QStringList& out = messageList ? *messageList : scratch;
-    if (name.isEmpty()) {
-        out << noFileNameMessage();
+    if (!checkSavable(name, out))
         return false;
-    }
-    if (m_image.isNull()) {
-        out << noDataMessage(name);
-        return false;
-    }
     ThreadProgress::updateOf(progress, 0.0);
     const QByteArray fmt = format.isEmpty() ? QFileInfo(name).suffix().toUtf8() : format.toUtf8();
     // Encoded in memory, then written beside the target and renamed.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bool ok = m_image.save(&buffer, fmt.isEmpty() ? "PNG" : fmt.constData());
+    bool ok = false;
+    const QByteArray bytes = encode(m_image, fmt, ok);
     ok = ok && krv::resourceServices().writeBesideAndRename({name}, [&](const QStringList& siblings) {
         QFile file(siblings[0]);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
@@ -163,24 +177,16 @@ bool KRV_ResourceThumbnail::saveToStream(const QString& name, const QString& for
 {
     QStringList scratch;
     QStringList& out = messageList ? *messageList : scratch;
-    if (name.isEmpty()) {
-        out << noFileNameMessage();
+    if (!checkSavable(name, out))
         return false;
-    }
-    if (m_image.isNull()) {
-        out << noDataMessage(name);
-        return false;
-    }
     if (!headerStream) {
         out << nullStreamMessage(name);
         return false;
     }
     ThreadProgress::updateOf(progress, 0.0);
     const QString fmt = format.isEmpty() ? imageFormatForFile(name) : format;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bool ok = m_image.save(&buffer, fmt.toUtf8().constData());
+    bool ok = false;
+    const QByteArray bytes = encode(m_image, fmt.toUtf8(), ok);
     if (ok) {
         headerStream->write(bytes.constData(), bytes.size());
         ok = !headerStream->fail() && !headerStream->bad();

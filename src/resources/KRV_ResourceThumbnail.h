@@ -37,6 +37,8 @@ public:
     static void setMaxPixels(qint64 pixels);
 
 private:
+    bool checkSavable(const QString& name, QStringList& out) const;
+
     QImage m_image;
 };
 
