@@ -51,6 +51,17 @@ bool KRV_ResourceThumbnail::checkSavable(const QString& name, QStringList& out) 
     return true;
 }
 
+bool KRV_ResourceThumbnail::finishLoad(QImageReader& reader, const QString& name, ThreadProgress* progress)
+{
+    m_image = readLimited(reader);
+    ThreadProgress::updateOf(progress, 1.0);
+    setSourceFileName(name);
+    loaded = true;
+    hasData = !m_image.isNull();
+    incomplete = false;
+    return hasData;
+}
+
 qint64 KRV_ResourceThumbnail::maxPixels()
 {
     return pixelLimit.load();
@@ -104,13 +115,7 @@ bool KRV_ResourceThumbnail::load(const QString& name, const QString& format, Thr
 {
     ThreadProgress::updateOf(progress, 0.0);
     QImageReader reader(name, format.toUtf8());
-    m_image = readLimited(reader);
-    ThreadProgress::updateOf(progress, 1.0);
-    setSourceFileName(name);
-    loaded = true;
-    hasData = !m_image.isNull();
-    incomplete = false;
-    return hasData;
+    return finishLoad(reader, name, progress);
 }
 
 bool KRV_ResourceThumbnail::reload(ThreadProgress* progress)
@@ -163,13 +168,7 @@ bool KRV_ResourceThumbnail::loadFromStream(const QString& name, const QString& f
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, fmt.toUtf8());
-    m_image = readLimited(reader);
-    ThreadProgress::updateOf(progress, 1.0);
-    setSourceFileName(name);
-    loaded = true;
-    hasData = !m_image.isNull();
-    incomplete = false;
-    return hasData;
+    return finishLoad(reader, name, progress);
 }
 
 bool KRV_ResourceThumbnail::saveToStream(const QString& name, const QString& format, std::ostream* headerStream,

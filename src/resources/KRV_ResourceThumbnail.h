@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+class QImageReader;
+
 #include "resources/KRV_Resource.h"
 
 // A 2D image kept as a resource: preview images, and (through the two
@@ -38,6 +40,8 @@ public:
 
 private:
     bool checkSavable(const QString& name, QStringList& out) const;
+    // Reads the image (within the pixel limit) and sets the flags of a load.
+    bool finishLoad(QImageReader& reader, const QString& name, ThreadProgress* progress);
 
     QImage m_image;
 };
