@@ -21,7 +21,7 @@ PACKAGES=(
   # DICOM with command-line tools
   libdcmtk-dev dcmtk
   # the rest of the dependency list
-  libxerces-c-dev libopenjp2-7-dev
+  libxerces-c-dev libopenjp2-7-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libopencv-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-data-exchange-dev

@@ -1,0 +1,440 @@
+#include "resources/KRV_ResourceImage.h"
+
+#include "datasetops/CopyConvert.h"
+#include "datasetops/ModalityLutApplication.h"
+#include "dataset/ImageDataset.h"
+#include "dicom/DcmHeader.h"
+#include "dicom/DcmReadImage.h"
+#include "dicom/DcmReadSeries.h"
+#include "resources/ResourceServices.h"
+#include "resources/ThreadProgress.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+bool settingFlag(const char* key)
+{
+    return QSettings().value(QString::fromLatin1(key), true).toBool();
+}
+
+bool hasPixelData(DcmDataset* dataset)
+{
+    DcmElement* element = nullptr;
+    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good();
+}
+
+// Large values stay on disk until the pixel data is read.
+std::unique_ptr<DcmFileFormat> openDicom(const QString& fileName, OFCondition& status)
+{
+    auto file = std::make_unique<DcmFileFormat>();
+    status = file->loadFile(OFFilename(QFile::encodeName(fileName).constData()), EXS_Unknown, EGL_noChange, 4096,
+                            ERM_autoDetect);
+    if (status.bad() || !file->getDataset())
+        return nullptr;
+    return file;
+}
+
+}  // namespace
+
+KRV_ResourceImage::KRV_ResourceImage(const QString& fileName, vorl::ImageDataset* dataset) : KRV_Resource(fileName)
+{
+    if (dataset) {
+        QWriteLocker locker(&lock);
+        m_dataset = dataset;
+        m_dataset->Register();
+    }
+    hasData = dataset != nullptr;
+}
+
+KRV_ResourceImage::~KRV_ResourceImage()
+{
+    if (m_dataset)
+        m_dataset->UnRegister();
+}
+
+bool KRV_ResourceImage::isEmpty() const
+{
+    return !m_dataset || m_dataset->isEmpty();
+}
+
+std::uint64_t KRV_ResourceImage::sizeEstimate() const
+{
+    if (!m_dataset)
+        return 0;
+    const std::size_t* d = m_dataset->dimensions();
+    const std::uint64_t n = std::uint64_t(d[0]) * d[1] * d[2];
+    switch (m_dataset->type_id()) {
+    case vorl::TYPE_NONE: return 0;
+    case vorl::TYPE_BOOL: return n / 8 + 1;
+    case vorl::TYPE_INT8:
+    case vorl::TYPE_UINT8: return n;
+    case vorl::TYPE_INT16:
+    case vorl::TYPE_UINT16: return 2 * n;
+    case vorl::TYPE_INT32:
+    case vorl::TYPE_UINT32:
+    case vorl::TYPE_FLOAT: return 4 * n;
+    case vorl::TYPE_INT64:
+    case vorl::TYPE_UINT64:
+    case vorl::TYPE_DOUBLE: return 8 * n;
+    case vorl::TYPE_RGB8: return 3 * n;
+    default: return n;
+    }
+}
+
+KRV_Resource* KRV_ResourceImage::clone() const
+{
+    auto* copy = new KRV_ResourceImage(fileName(), nullptr);
+    if (m_dataset)
+        copy->m_dataset = ImageDatasetOps::copyConvert(m_dataset, nullptr, nullptr, 0.0, 1.0);
+    if (dicomHeader && !dicomHeader->isEmpty())
+        copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
+    return copy;
+}
+
+const krv::DcmHeader& KRV_ResourceImage::dicomHeaderOrEmpty() const
+{
+    static const krv::DcmHeader empty;
+    return dicomHeader ? *dicomHeader : empty;
+}
+
+vorl::ImageDataset* KRV_ResourceImage::setDataset(vorl::ImageDataset* dataset)
+{
+    if (dataset == m_dataset)
+        return dataset;
+    QWriteLocker locker(&lock);
+    if (m_dataset)
+        m_dataset->UnRegister();
+    m_dataset = dataset;
+    if (m_dataset)
+        m_dataset->Register();
+    loaded = false;
+    incomplete = false;
+    hasData = dataset != nullptr;
+    return dataset;
+}
+
+void KRV_ResourceImage::adoptDataset(vorl::ImageDataset* dataset)
+{
+    setDataset(dataset);
+    if (dataset)
+        dataset->UnRegister();
+}
+
+vorl::ImageDataset* KRV_ResourceImage::copyDataset(const vorl::ImageDataset* image)
+{
+    return image ? ImageDatasetOps::copyConvert(image, nullptr, nullptr, 0.0, 1.0) : nullptr;
+}
+
+QString KRV_ResourceImage::importerSuffixFor(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
+    return krv::resourceServices().datasetImporterSuffixes().contains(suffix) ? suffix : QString();
+}
+
+QStringList KRV_ResourceImage::seriesFilesOf(const QString& fileName)
+{
+    return krv::resourceServices().seriesFilesOf(fileName);
+}
+
+QString KRV_ResourceImage::detectFormat(const QString& fileName) const
+{
+    if (fileName.contains(';') && !QFileInfo::exists(fileName))
+        return QStringLiteral("dcm-seq");
+    const QString importer = importerSuffixFor(fileName);
+    if (!importer.isEmpty())
+        return importer;
+    const int dot = fileName.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
+    if (suffix == "vti" || suffix == "raw" || suffix == "mhd")
+        return suffix;
+    return QStringLiteral("dcm");
+}
+
+bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadProgress* progress)
+{
+    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    int code = 1;
+    {
+        QWriteLocker locker(&lock);
+        if (fmt == "dcm-seq") {
+            code = loadDicomSeries(name.split(';', Qt::KeepEmptyParts), progress, QString());
+        } else if (fmt == "dcm-single") {
+            code = loadDicomFile(name, progress);
+        } else if (fmt == "mhd") {
+            QString error;
+            vorl::ImageDataset* read = krv::resourceServices().readMetaImageFile(name, &error, progress);
+            if (!read)
+                messages << error;
+            adoptDataset(read);
+            code = read ? 0 : 1;
+        } else if (fmt.startsWith("raw;")) {
+            const QStringList series = seriesFilesOf(name);
+            code = series.isEmpty() ? 1 : loadDicomSeries(series, progress, name);
+            if (code != 0)
+                code = loadRaw(name, fmt, progress);
+        } else if (fmt == "dcm" || fmt == "dcm+tif") {
+            const QStringList series = seriesFilesOf(name);
+            code = series.size() < 2 ? loadDicomFile(name, progress) : loadDicomSeries(series, progress, name);
+            if (code == 2)
+                code = loadDicomTiff(name, progress);
+        } else {
+            code = loadByImporter(name, format, fmt, progress);
+        }
+    }
+    if (progress) {
+        progress->update(1.0);
+        if (progress->canceled())
+            return false;
+    }
+    if (applyModalityLut(name)) {
+        hasData = code == 0 && m_dataset;
+    } else {
+        code = 1;
+        hasData = false;
+    }
+    loaded = true;
+    setSourceFileName(name);
+    setFileName(name);
+    return code == 0;
+}
+
+bool KRV_ResourceImage::reload(ThreadProgress* progress)
+{
+    return load(fileName(), QString(), progress);
+}
+
+int KRV_ResourceImage::loadByImporter(const QString& name, const QString& format, const QString& fmt,
+                                      ThreadProgress* progress)
+{
+    QString word = format;
+    QString options;
+    const int semicolon = format.indexOf(';');
+    if (semicolon > 0) {
+        options = format.mid(semicolon + 1);
+        word = format.left(semicolon);
+    }
+    std::unique_ptr<krv::DatasetImporterService> importer = krv::resourceServices().createDatasetImporter(word);
+    if (!importer) {
+        messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt);
+        return 1;
+    }
+    unsigned error = 0;
+    vorl::ImageDataset* read = importer->import(name, options, error, progress);
+    int code = 0;
+    if (error != 0) {
+        messages << importer->errorText(error);
+        code = 1;
+    }
+    setDataset(read);
+    const QStringList warnings = importer->warnings();
+    if (!warnings.isEmpty()) {
+        messages << warnings.join('\n');
+        incomplete = true;
+    }
+    if (read)
+        read->UnRegister();
+    return code;
+}
+
+int KRV_ResourceImage::loadDicomFile(const QString& name, ThreadProgress* progress)
+{
+    krv::DcmReadImage::Options options;
+    options.allowColor = settingFlag("import/color");
+    options.allow4D = settingFlag("import/4d");
+    OFCondition status;
+    std::unique_ptr<DcmFileFormat> file = openDicom(name, status);
+    if (!file) {
+        messages << tr("  -- FAILED to read DICOM data from file") << tr("  -- DCMTK message: %1").arg(status.text());
+        return 1;
+    }
+    if (!hasPixelData(file->getDataset()))
+        return 2;
+    dicomHeader = std::make_shared<krv::DcmHeader>();
+    krv::DcmReadImage reader(options);
+    std::shared_ptr<vorl::ImageDataset> image = reader.readDataset(dicomHeader->datasetSlot(), file->getDataset());
+    messages << reader.messages;
+    adoptDataset(copyDataset(image.get()));
+    if (!image)
+        return 1;
+    ThreadProgress::updateOf(progress, 1.0);
+    return 0;
+}
+
+int KRV_ResourceImage::loadDicomSeries(const QStringList& files, ThreadProgress* progress, const QString& firstFile)
+{
+    krv::DcmReadSeries::Options options;
+    options.allowColor = settingFlag("import/color");
+    options.allow4D = settingFlag("import/4d");
+    options.stackSlices = settingFlag("import/stack_slices");
+    std::shared_ptr<krv::DcmHeader> firstHeader;
+    bool multiFrame = false;
+    if (!firstFile.isEmpty()) {
+        OFCondition status;
+        std::unique_ptr<DcmFileFormat> file = openDicom(firstFile, status);
+        if (!file) {
+            messages << tr("  -- FAILED to read DICOM data from file")
+                     << tr("  -- DCMTK message: %1").arg(status.text());
+            return 1;
+        }
+        firstHeader = std::make_shared<krv::DcmHeader>(*file->getDataset());
+        if (!hasPixelData(file->getDataset()))
+            return 2;
+        multiFrame = file->getDataset()->tagExists(DCM_NumberOfFrames, OFFalse);
+    }
+    QStringList toRead;
+    if (multiFrame || files.isEmpty()) {
+        toRead << firstFile;
+    } else {
+        for (const QString& f : files)
+            if (f == firstFile)
+                toRead << f;
+        for (const QString& f : files)
+            if (f != firstFile)
+                toRead << f;
+    }
+    dicomHeader = std::make_shared<krv::DcmHeader>();
+    krv::DcmReadSeries reader(options);
+    std::shared_ptr<vorl::ImageDataset> image = reader.load(toRead, dicomHeader->datasetSlot(), progress);
+    messages << reader.messages;
+    const int code = (!image || dicomHeader->isEmpty()) ? 1 : 0;
+    adoptDataset(copyDataset(image.get()));
+    if (firstHeader)
+        dicomHeader = firstHeader;
+    if (m_dataset && std::size_t(toRead.size()) != m_dataset->dimensions()[2] && dicomHeader &&
+        !(dicomHeader->dataset() && dicomHeader->dataset()->tagExists(DCM_NumberOfFrames, OFFalse)))
+        incomplete = true;
+    return code;
+}
+
+int KRV_ResourceImage::loadDicomTiff(const QString& name, ThreadProgress* progress)
+{
+    // The DICOM+TIFF reader is not part of this build yet.
+    messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, QStringLiteral("dcm+tif"));
+    ThreadProgress::updateOf(progress, 1.0);
+    adoptDataset(nullptr);
+    return 1;
+}
+
+int KRV_ResourceImage::loadRaw(const QString& name, const QString& fmt, ThreadProgress* progress)
+{
+    unsigned error = 0;
+    vorl::ImageDataset* read = krv::resourceServices().readRawFile(name, fmt.mid(4), error, progress);
+    if (error != 0)
+        messages << tr("Error code %1").arg(error);
+    adoptDataset(read);
+    return error != 0 ? 1 : 0;
+}
+
+bool KRV_ResourceImage::applyModalityLut(const QString& name)
+{
+    if (!m_dataset)
+        return false;
+    const double slope = m_dataset->modalityLut.getSlope();
+    const double intercept = m_dataset->modalityLut.getIntercept();
+    if (slope != 1.0 || intercept != 0.0) {
+        // A non-finite table would feed NaN or infinity into integer conversions.
+        vorl::ImageDataset* mapped = (std::isfinite(slope) && std::isfinite(intercept))
+                                         ? ImageDatasetOps::applyModalityLut(m_dataset, nullptr)
+                                         : nullptr;
+        if (!mapped) {
+            messages << tr("Loading from %1: Applying the modality LUT failed, Dataset not rescaled, loading "
+                           "INCOMPLETE")
+                            .arg(name);
+            return false;
+        }
+        messages << tr("Converted the dataset, applied modality LUT");
+        adoptDataset(mapped);
+    }
+    if (dicomHeader && dicomHeader->dataset()) {
+        DcmDataset* header = dicomHeader->dataset().get();
+        const double min = m_dataset->getMinValue();
+        const double max = m_dataset->getMaxValue();
+        if (min > -32768.0 && max < 32767.0) {
+            if (header->tagExists(DCM_SmallestImagePixelValue, OFFalse))
+                header->putAndInsertSint16(DCM_SmallestImagePixelValue, static_cast<Sint16>(min));
+            if (header->tagExists(DCM_LargestImagePixelValue, OFFalse))
+                header->putAndInsertSint16(DCM_LargestImagePixelValue, static_cast<Sint16>(max));
+        } else {
+            header->findAndDeleteElement(DCM_SmallestImagePixelValue, OFFalse, OFFalse);
+            header->findAndDeleteElement(DCM_LargestImagePixelValue, OFFalse, OFFalse);
+        }
+    }
+    return true;
+}
+
+bool KRV_ResourceImage::loadFromStream(const QString& name, const QString& format, std::istream* headerStream,
+                                       std::istream* dataStream, ThreadProgress* progress)
+{
+    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    bool result = false;
+    {
+        QWriteLocker locker(&lock);
+        if (fmt == "mhd") {
+            QString error;
+            vorl::ImageDataset* read =
+                krv::resourceServices().readMetaImageStreams(headerStream, dataStream, name, &error, progress);
+            if (!read)
+                messages << error;
+            adoptDataset(read);
+            result = read != nullptr;
+        } else if (fmt == "dcm") {
+            result = loadDicomStream(name, headerStream, progress);
+        } else {
+            messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt);
+        }
+    }
+    if (progress) {
+        progress->update(1.0);
+        if (progress->canceled())
+            return false;
+    }
+    result = applyModalityLut(name) && result;
+    hasData = result && m_dataset;
+    loaded = true;
+    setSourceFileName(name);
+    return result;
+}
+
+bool KRV_ResourceImage::loadDicomStream(const QString& name, std::istream* stream, ThreadProgress* progress)
+{
+    if (!stream) {
+        messages << tr("Loading from %1: Null Streams, load FAILED").arg(name);
+        return false;
+    }
+    krv::DcmReadImage::Options options;
+    options.allowColor = settingFlag("import/color");
+    options.allow4D = settingFlag("import/4d");
+    dicomHeader = std::make_shared<krv::DcmHeader>();
+    krv::DcmReadImage reader(options);
+    std::shared_ptr<vorl::ImageDataset> image = reader.loadStream(dicomHeader->datasetSlot(), *stream);
+    messages << reader.messages;
+    if (!image || dicomHeader->isEmpty()) {
+        setDataset(nullptr);
+        return false;
+    }
+    adoptDataset(copyDataset(image.get()));
+    ThreadProgress::updateOf(progress, 1.0);
+    return true;
+}
+
+bool KRV_ResourceImage::companionFileNames(const QString& name, const QString& format, QString* headerFile,
+                                           QString* dataFile)
+{
+    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    if (fmt != "mhd" && fmt != "raw")
+        return false;
+    replaceSuffix(name, QStringLiteral("mhd"), headerFile);
+    replaceSuffix(name, QStringLiteral("raw"), dataFile);
+    return true;
+}

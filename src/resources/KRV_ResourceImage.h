@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+
+#include "resources/KRV_Resource.h"
+
+class vtkImageData;
+
+namespace vorl {
+class ImageDataset;
+}
+namespace krv {
+class DcmHeader;
+}
+
+// A 3D image volume with, for data from DICOM, the volume's DICOM attributes.
+// Loads every volume format of the program and applies the modality table
+// once after every load.
+class KRV_ResourceImage : public KRV_Resource {
+    Q_OBJECT
+public:
+    KRV_ResourceImage(const QString& fileName, vorl::ImageDataset* dataset);
+    ~KRV_ResourceImage() override;
+
+    KrvResourceType typeId() const override { return KrvResourceType::Image; }
+    QString typeWord() const override { return tr("image", "Single word describing this resource typ."); }
+    bool isEmpty() const override;
+    std::uint64_t sizeEstimate() const override;
+    KRV_Resource* clone() const override;
+    bool load(const QString& fileName, const QString& format, ThreadProgress* progress) override;
+    bool reload(ThreadProgress* progress) override;
+    bool save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
+              ThreadProgress* progress, QStringList* messages) override;
+    bool companionFileNames(const QString& fileName, const QString& format, QString* headerFile,
+                            QString* dataFile) override;
+    bool loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
+                        std::istream* dataStream, ThreadProgress* progress) override;
+    bool saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,
+                      std::ostream* dataStream, ThreadProgress* progress, QStringList* messages) override;
+
+    virtual bool saveDataset(const QString& fileName, const QString& format, vorl::ImageDataset* dataset,
+                             const KRV_SaveOptions& options, ThreadProgress* progress, QStringList* messages);
+    virtual vorl::ImageDataset* setDataset(vorl::ImageDataset* dataset);
+    virtual QString detectFormat(const QString& fileName) const;
+
+    vorl::ImageDataset* dataset() const { return m_dataset; }
+    const krv::DcmHeader& dicomHeaderOrEmpty() const;
+
+    static vorl::ImageDataset* copyDataset(const vorl::ImageDataset* image);
+    static QStringList seriesFilesOf(const QString& fileName);
+    static QString importerSuffixFor(const QString& fileName);
+
+    std::shared_ptr<krv::DcmHeader> dicomHeader;
+
+signals:
+    void onExportToVtkImageDataFinished(vtkImageData* image);
+
+public slots:
+    void vtkImageDataAvailable(vtkImageData* newImage) { emit onExportToVtkImageDataFinished(newImage); }
+
+protected:
+    int loadDicomFile(const QString& fileName, ThreadProgress* progress);
+    int loadDicomSeries(const QStringList& files, ThreadProgress* progress, const QString& firstFile);
+    int loadDicomTiff(const QString& fileName, ThreadProgress* progress);
+    int loadRaw(const QString& fileName, const QString& fmt, ThreadProgress* progress);
+    int loadByImporter(const QString& fileName, const QString& format, const QString& fmt,
+                       ThreadProgress* progress);
+    bool loadDicomStream(const QString& fileName, std::istream* stream, ThreadProgress* progress);
+    bool applyModalityLut(const QString& fileName);
+    // Takes the reader's reference: set, then dropped.
+    void adoptDataset(vorl::ImageDataset* dataset);
+
+    bool saveMetaImage(const QString& fileName, vorl::ImageDataset* dataset, const KRV_SaveOptions& options,
+                       ThreadProgress* progress, QStringList* messages, bool rawNamed);
+    bool saveDicom(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,
+                   QStringList* messages, bool stack);
+    bool saveVti(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,
+                 QStringList* messages);
+
+private:
+    vorl::ImageDataset* m_dataset = nullptr;
+};

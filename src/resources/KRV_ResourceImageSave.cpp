@@ -1,0 +1,215 @@
+#include "resources/KRV_ResourceImage.h"
+
+#include "algorithm/ImageDataConversion.h"
+#include "app/ImageStackWriter.h"
+#include "datasetops/ModalityLutReversion.h"
+#include "dataset/ImageDataset.h"
+#include "dicom/DcmHeader.h"
+#include "resources/ResourceServices.h"
+#include "resources/ThreadProgress.h"
+#include "resources/VtkErrorCodeTranslator.h"
+#include "resources/VtkFileWriting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkImageData.h>
+#include <vtkSmartPointer.h>
+#include <vtkXMLImageDataWriter.h>
+
+#include <fstream>
+
+namespace {
+
+const QStringList& imageSliceWords()
+{
+    static const QStringList words{"jpg", "tif", "pbm", "pgm", "ppm", "webp", "xbm", "xpm", "png", "bmp"};
+    return words;
+}
+
+}  // namespace
+
+bool KRV_ResourceImage::save(const QString& name, const QString& format, const KRV_SaveOptions& options,
+                             ThreadProgress* progress, QStringList* messageList)
+{
+    return saveDataset(name, format, m_dataset, options, progress, messageList);
+}
+
+bool KRV_ResourceImage::saveDataset(const QString& name, const QString& format, vorl::ImageDataset* dataset,
+                                    const KRV_SaveOptions& options, ThreadProgress* progress,
+                                    QStringList* messageList)
+{
+    QStringList scratch;
+    QStringList& out = messageList ? *messageList : scratch;
+    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    const bool known = fmt == "raw" || imageSliceWords().contains(fmt) || fmt == "dcmtif" || fmt == "dcm" ||
+                       fmt == "dicomstack" || fmt == "vti" || fmt == "mhd";
+    if (!known) {
+        out << tr("Unsupported file format '%1'").arg(format);
+        return false;
+    }
+    if (!dataset) {
+        out << noDataMessage(name);
+        return false;
+    }
+    if (fmt == "raw" || fmt == "mhd")
+        return saveMetaImage(name, dataset, options, progress, &out, fmt == "raw");
+    if (imageSliceWords().contains(fmt)) {
+        const bool supported = QImageWriter::supportedImageFormats().contains(fmt.toLatin1()) ||
+                               (fmt == "tif" && QImageWriter::supportedImageFormats().contains("tiff"));
+        const bool ok = supported && writeImageStack(name, fmt, dataset, progress);
+        out << saveResultMessages(ok, name, {});
+        return ok;
+    }
+    if (fmt == "dcmtif") {
+        if (name.isEmpty()) {
+            out << noFileNameMessage();
+            return false;
+        }
+        // The DICOM+TIFF writer is not part of this build yet.
+        out << tr("Failed to save %1").arg(name);
+        ThreadProgress::updateOf(progress, 1.0);
+        return false;
+    }
+    if (fmt == "dcm" || fmt == "dicomstack")
+        return saveDicom(name, dataset, progress, &out, fmt == "dicomstack");
+    return saveVti(name, dataset, progress, &out);
+}
+
+bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* dataset,
+                                      const KRV_SaveOptions& options, ThreadProgress* progress,
+                                      QStringList* out, bool rawNamed)
+{
+    const bool compressed = isOptionTrue(options, QStringLiteral("compressed"));
+    const QFileInfo info(name);
+    const QString stem = info.path() + '/' + info.completeBaseName();
+    const QString header = rawNamed ? stem + ".mhd" : name;
+    const QString data = rawNamed ? name : stem + (compressed ? ".zraw" : ".raw");
+    QString error;
+    bool ok = !name.isEmpty();
+    if (!ok)
+        error = tr("Can not write to files '%1', '%2': error code %3").arg(header, data).arg(20006);
+    // Both files are written beside their targets and renamed only when both
+    // are complete, so a failed or cancelled save leaves the old pair intact.
+    ok = ok && krv::resourceServices().writeBesideAndRename({header, data}, [&](const QStringList& siblings) {
+        std::ofstream h(QFile::encodeName(siblings[0]).constData(), std::ios::binary | std::ios::trunc);
+        std::ofstream d(QFile::encodeName(siblings[1]).constData(), std::ios::binary | std::ios::trunc);
+        if (!h || !d) {
+            error = tr("Can not write to files '%1', '%2': error code %3").arg(header, data).arg(20002);
+            return false;
+        }
+        const bool written = krv::resourceServices().writeMetaImageStreams(
+            dataset, QFileInfo(data).fileName(), &h, &d, compressed, &error, progress);
+        h.close();
+        d.close();
+        if (written && ThreadProgress::canceledOf(progress))
+            return false;
+        return written && h && d;
+    });
+    if (!ok && error.isEmpty())
+        error = tr("Unknown error writing files '%1', '%2'").arg(header, data);
+    *out << saveResultMessages(ok, name, {error});
+    return ok;
+}
+
+bool KRV_ResourceImage::saveDicom(const QString& name, vorl::ImageDataset* dataset, ThreadProgress* progress,
+                                  QStringList* out, bool stack)
+{
+    if (name.isEmpty()) {
+        *out << noFileNameMessage();
+        return false;
+    }
+    const double slope = dataset->originalModalityLut.getSlope();
+    const double intercept = dataset->originalModalityLut.getIntercept();
+    vorl::ImageDataset* reverted =
+        (intercept != 0.0 || slope != 1.0) ? ImageDatasetOps::revertModalityLut(dataset) : nullptr;
+    const vorl::ImageDataset* toWrite = (intercept != 0.0 || slope != 1.0) ? reverted : dataset;
+    QStringList details;
+    const bool ok = toWrite && krv::resourceServices().writeDicomFile(&details, name, toWrite,
+                                                                      &dicomHeaderOrEmpty(), stack);
+    if (reverted)
+        reverted->UnRegister();
+    *out << saveResultMessages(ok, name, details);
+    ThreadProgress::updateOf(progress, 1.0);
+    return ok;
+}
+
+bool KRV_ResourceImage::saveVti(const QString& name, vorl::ImageDataset* dataset, ThreadProgress* progress,
+                                QStringList* out)
+{
+    if (name.isEmpty()) {
+        *out << noFileNameMessage();
+        return false;
+    }
+    vtkSmartPointer<vtkImageData> data;
+    data.TakeReference(vorl::toImageData(dataset));
+    if (!data) {
+        *out << tr("Conversion error while saving %1").arg(name);
+        return false;
+    }
+    int written = 0;
+    unsigned long code = 0;
+    writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written, code);
+    const bool ok = written == 1 && code == 0;
+    *out << saveResultMessages(written != 0, name,
+                               {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), name, typeWord())});
+    return ok;
+}
+
+bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format, std::ostream* headerStream,
+                                     std::ostream* dataStream, ThreadProgress* progress, QStringList* messageList)
+{
+    QStringList scratch;
+    QStringList& out = messageList ? *messageList : scratch;
+    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    if (fmt == "vti") {
+        out << noStreamImplementationMessage(name);
+        return false;
+    }
+    if (fmt != "dcmtif" && fmt != "dcm" && fmt != "mhd" && fmt != "raw") {
+        out << tr("Unsupported file format '%1'").arg(format);
+        return false;
+    }
+    if (!m_dataset) {
+        out << noDataMessage(name);
+        return false;
+    }
+    if (fmt == "dcmtif") {
+        if (name.isEmpty()) {
+            out << noFileNameMessage();
+            return false;
+        }
+        out << saveResultMessages(false, name, {});
+        return false;
+    }
+    if (fmt == "dcm") {
+        if (name.isEmpty()) {
+            out << noFileNameMessage();
+            return false;
+        }
+        const double slope = m_dataset->originalModalityLut.getSlope();
+        const double intercept = m_dataset->originalModalityLut.getIntercept();
+        const bool mapped = intercept != 0.0 || slope != 1.0;
+        vorl::ImageDataset* reverted = mapped ? ImageDatasetOps::revertModalityLut(m_dataset) : nullptr;
+        QStringList details;
+        const bool ok = (mapped ? reverted != nullptr : true) &&
+                        krv::resourceServices().writeDicomStream(&details, headerStream,
+                                                                 mapped ? reverted : m_dataset, &dicomHeaderOrEmpty());
+        if (reverted)
+            reverted->UnRegister();
+        out << saveResultMessages(ok, name, details);
+        ThreadProgress::updateOf(progress, 1.0);
+        return ok;
+    }
+    // MetaImage: the header names the data by the file name's own data name.
+    const QFileInfo info(name);
+    const QString dataName = fmt == "raw" ? info.fileName() : info.completeBaseName() + ".raw";
+    QString error;
+    const bool ok = krv::resourceServices().writeMetaImageStreams(m_dataset, dataName, headerStream, dataStream,
+                                                                  false, &error, progress);
+    out << saveResultMessages(ok, name, {error});
+    return ok;
+}

@@ -1,0 +1,70 @@
+#include "resources/KRV_ResourceLoadTask.h"
+
+#include "app/UnshownErrorMessages.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/ResourceServices.h"
+
+void KRV_ResourceLoadTask::TaskNodeThread::run()
+{
+    if (!resource)
+        return;
+    const bool ok = fileName.isEmpty() ? resource->reload(getThreadProgress())
+                                       : resource->load(fileName, fileType, getThreadProgress());
+    if (!ok)
+        addUnshownErrorMessages(resource->messages);
+}
+
+QString KRV_ResourceLoadTask::meshTypeForFile(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
+    return !suffix.isEmpty() && krv::resourceServices().meshImporterSuffixes().contains(suffix) ? suffix : QString();
+}
+
+void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
+{
+    for (int i = 0; i < resources.size(); ++i) {
+        auto* mesh = qobject_cast<KRV_ResourceMesh*>(resources[i]);
+        if (!mesh)
+            continue;
+        const QString name = fileNames[i];
+        const QString type = fileTypes[i].isEmpty() ? meshTypeForFile(name) : fileTypes[i];
+        std::unique_ptr<krv::MeshImporterService> importer = krv::resourceServices().createMeshImporter(type);
+        if (!importer)
+            continue;
+        const std::vector<krv::ImportedMesh> entries = importer->import(name);
+        const QStringList importerMessages = importer->messages();
+        if (!entries.empty() && entries.front().polyData) {
+            mesh->setPolyData(entries.front().polyData, &importerMessages);
+            mesh->setSourceFileName(name);
+        } else {
+            addUnshownErrorMessages(importerMessages);
+        }
+    }
+}
+
+KRV_TaskNode* KRV_ResourceLoadTask::addLoadNode(KRV_Resource* resource, const QString& fileName,
+                                                const QString& fileType)
+{
+    if (resource && resource->typeId() == KrvResourceType::Mesh) {
+        if (!meshNode) {
+            meshNode = new MeshTaskNode;
+            addNode(meshNode);
+        }
+        meshNode->meshThread->resources << resource;
+        meshNode->meshThread->fileNames << fileName;
+        meshNode->meshThread->fileTypes << fileType;
+        return meshNode;
+    }
+    return addNode(new TaskNode(resource, fileName, fileType));
+}
+
+void KRV_ResourceLoadTask::nodeFinished(KRV_TaskNode* node)
+{
+    if (node == meshNode) {
+        for (KRV_Resource* r : meshNode->meshThread->resources)
+            emit resourceLoaded(r);
+    } else if (auto* single = dynamic_cast<TaskNode*>(node)) {
+        emit resourceLoaded(single->resource);
+    }
+}

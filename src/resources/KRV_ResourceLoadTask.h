@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "resources/KRV_Task.h"
+#include "resources/KRV_TaskNode.h"
+#include "resources/KRV_TaskNodeThread.h"
+
+class KRV_Resource;
+
+// Reads resource files into resources made empty by their creator: one node
+// per non-mesh resource (up to ten in parallel), one shared node for meshes.
+class KRV_ResourceLoadTask : public KRV_Task {
+    Q_OBJECT
+public:
+    class TaskNodeThread : public KRV_TaskNodeThread {
+    public:
+        TaskNodeThread(KRV_Resource* resource, const QString& fileName, const QString& fileType, QObject* parent)
+            : KRV_TaskNodeThread(parent), resource(resource), fileName(fileName), fileType(fileType)
+        {
+        }
+
+    protected:
+        void run() override;
+
+    private:
+        KRV_Resource* resource;
+        QString fileName;
+        QString fileType;
+    };
+
+    class TaskNode : public KRV_TaskNode {
+    public:
+        TaskNode(KRV_Resource* resource, const QString& fileName, const QString& fileType) : resource(resource)
+        {
+            setThread(new TaskNodeThread(resource, fileName, fileType, this));
+        }
+        KRV_Resource* resource;
+    };
+
+    class MeshTaskNodeThread : public KRV_TaskNodeThread {
+    public:
+        using KRV_TaskNodeThread::KRV_TaskNodeThread;
+        QList<KRV_Resource*> resources;
+        QStringList fileNames;
+        QStringList fileTypes;
+
+    protected:
+        void run() override;
+    };
+
+    class MeshTaskNode : public KRV_TaskNode {
+    public:
+        MeshTaskNode() : meshThread(new MeshTaskNodeThread(this)) { setThread(meshThread); }
+        MeshTaskNodeThread* meshThread;
+    };
+
+    KRV_ResourceLoadTask() = default;
+
+    KRV_TaskNode* addLoadNode(KRV_Resource* resource, const QString& fileName, const QString& fileType);
+    // The mesh importer type of a file: its suffix when an importer serves it.
+    static QString meshTypeForFile(const QString& fileName);
+
+signals:
+    void resourceLoaded(KRV_Resource* res);
+
+protected:
+    void nodeFinished(KRV_TaskNode* node) override;
+
+private:
+    MeshTaskNode* meshNode = nullptr;
+};

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+
+#include <cstdint>
+#include <functional>
+
+#include "app/MessageBoxPresenter.h"
+#include "resources/KRV_Resource.h"
+#include "widgets/TaskInterfaces.h"
+
+class KRV_Task;
+class KRV_TaskManager;
+class KRV_ResourceImage;
+class KRV_ResourceMask;
+class KRV_ResourceMesh;
+class KRV_ResourceThumbnail;
+class QWidget;
+class vtkPolyData;
+
+namespace vorl {
+class ImageDataset;
+}
+
+// The registry of the open project's resources by id, the index of file
+// names in the project's data folder, and the loading of a project's
+// resource files with progress and questions about damaged data.
+class KRV_ResourceManager : public KRV_ResourceLoadingInterface {
+    Q_OBJECT
+public:
+    enum FileKind { FileUnsupported = 0, FileImage = 2, FileMask = 3, FileMesh = 4, FileImageList = 5,
+                    FileThumbnail = 6, FilePicture = 7, FileTexture = 8 };
+
+    // Asks the user; answers the standard button that closed the question.
+    using Asker = std::function<int(const krv::MessageBoxRequest&)>;
+
+    KRV_ResourceManager(KRV_TaskManager* taskManager, QWidget* mainWindow);
+    ~KRV_ResourceManager() override;
+
+    void setAsker(Asker asker) { m_asker = std::move(asker); }
+
+    void removeResource(int id);
+    void clear();
+    KRV_Resource* getResource(int id);
+    bool hasResource(int id);
+    QList<KRV_Resource*> getResources(KrvResourceType type);
+    KRV_Resource* findResourceByData(const void* data, KrvResourceType type);
+    std::uint64_t totalSizeEstimate() const;
+
+    bool reserveFileName(const QString& bareName);
+    bool releaseFileName(const QString& bareName);
+    bool recordPassFileName(const QString& name);
+    const QSet<QString>& fileNameIndex() const { return fileNames; }
+
+    static KRV_Resource* createResource(const QString& path, KrvResourceType type);
+    bool loadResourceFiles(const QMap<QString, KrvResourceType>& files, QObject* receiver, const char* slot);
+    void trackTask(KRV_Task* task);
+    bool confirmLoadResult(KRV_Resource* resource);
+
+    // File names and kinds.
+    static QString composeFileName(const QString& prefix, int number, const QString& extension);
+    QString findFreeFileName(const QDir& directory, const QString& extension, const QString& prefix) const;
+    QString uniqueFileName(const QString& extension, const QString& prefix);
+    KRV_ResourceImage* createImageResource(vorl::ImageDataset* dataset = nullptr);
+    KRV_ResourceMask* createMaskResource(vorl::ImageDataset* dataset = nullptr);
+    KRV_ResourceMesh* createMeshResource(vtkPolyData* polyData = nullptr);
+    KRV_ResourceThumbnail* createPictureResource(const QImage& image);
+    KRV_ResourceThumbnail* createTextureResource(const QImage& image);
+    KRV_ResourceThumbnail* createThumbnailResource(const QImage& image);
+    KRV_ResourceMask* addMaskResource(vorl::ImageDataset* dataset);
+    KRV_ResourceMesh* addMeshResource(vtkPolyData* polyData);
+    KRV_ResourceThumbnail* addPictureResource(const QImage& image);
+    KRV_ResourceThumbnail* addThumbnailResource(const QImage& image);
+    static FileKind fileKindForFile(const QString& fileName, KrvResourceType hint, const QString& fileType);
+    KRV_Resource* createResourceForFile(const QString& fileName, KrvResourceType hint, const QString& fileType);
+    static bool isFileList(const QString& fileName);
+    void renameResourcesForSave();
+
+    QDir dataDirectory;
+
+    using KRV_ResourceLoadingInterface::loadingComplete;
+    using KRV_ResourceLoadingInterface::progressChanged;
+
+signals:
+    void loadingComplete(KRV_Task* task);
+    void progressChanged(double progress);
+    void resourceAdded(KRV_Resource* res);
+    void resourceAboutToBeRemoved(KRV_Resource* res);
+    void errorOccured(QString message);
+
+public slots:
+    void addResource(KRV_Resource* newResource);
+    void taskStarted(KRV_Task*);
+    void taskFinished(KRV_Task* task);
+    void taskProgressUpdated(double progress);
+    bool resourceLoaded(KRV_Resource* res);
+
+private:
+    static QString bareName(const QString& path);
+    void emitTrackedProgress();
+    // Waits for a running load of the resource, then deletes it.
+    static void destroyResource(KRV_Resource* resource);
+    int ask(const QString& iconType, int buttons, const QString& title, const QString& text,
+            const QString& details);
+
+    QMap<int, KRV_Resource*> resources;
+    QSet<QString> fileNames;
+    QSet<QString> passFileNames;
+    // Guarded: the task manager deletes tasks that end by termination too.
+    QList<QPointer<KRV_Task>> trackedTasks;
+    mutable QMutex mutex;
+    QWidget* mainWindow;
+    KRV_TaskManager* taskManager;
+    Asker m_asker;
+};

@@ -1,0 +1,134 @@
+#include "resources/KRV_ResourceMask.h"
+
+#include "datasetops/CopyConvert.h"
+#include "datasetops/CropPaste.h"
+#include "datasetops/DatasetFactory.h"
+#include "datasetops/LabelRegions.h"
+#include "datasetops/Predicates.h"
+#include "dataset/ImageDataset.h"
+#include "dicom/DcmHeader.h"
+#include "resources/ThreadProgress.h"
+
+#include <limits>
+
+namespace {
+
+bool isIntegerLabelType(int typeId)
+{
+    return typeId >= vorl::TYPE_INT8 && typeId <= vorl::TYPE_UINT32;
+}
+
+// A size option read as base-10; non-numbers count 0.
+std::uint64_t sizeOption(const KRV_SaveOptions& options, const char* key)
+{
+    bool ok = false;
+    const qlonglong v = options.value(QString::fromLatin1(key)).toLongLong(&ok);
+    return ok && v > 0 ? std::uint64_t(v) : 0;
+}
+
+}  // namespace
+
+KRV_ResourceMask::KRV_ResourceMask(const QString& fileName, vorl::ImageDataset* dataset)
+    : KRV_ResourceImage(fileName, dataset)
+{
+}
+
+KRV_ResourceMask::~KRV_ResourceMask()
+{
+    if (m_reference)
+        m_reference->UnRegister();
+}
+
+void KRV_ResourceMask::setReferenceDataset(vorl::ImageDataset* dataset)
+{
+    if (dataset)
+        dataset->Register();
+    if (m_reference)
+        m_reference->UnRegister();
+    m_reference = dataset;
+}
+
+vorl::ImageDataset* KRV_ResourceMask::setDataset(vorl::ImageDataset* dataset)
+{
+    if (dataset && !dataset->isEmpty() && dataset != this->dataset())
+        ImageDatasetOps::cropToContent(dataset);
+    return KRV_ResourceImage::setDataset(dataset);
+}
+
+QString KRV_ResourceMask::detectFormat(const QString& fileName) const
+{
+    const int dot = fileName.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
+    if (suffix == "vti" || suffix == "dcm" || suffix == "raw")
+        return suffix;
+    return QStringLiteral("mhd");
+}
+
+bool KRV_ResourceMask::save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
+                            ThreadProgress* progress, QStringList* messages)
+{
+    bool fullOk = false;
+    const int full = options.value(QStringLiteral("fullDatasetMaskSize")).toInt(&fullOk);
+    vorl::ImageDataset* mask = dataset();
+    if (fullOk && full != 0 && mask && m_reference) {
+        const std::size_t extent[3] = {sizeOption(options, "origDatasetSizeX"), sizeOption(options, "origDatasetSizeY"),
+                                       sizeOption(options, "origDatasetSizeZ")};
+        std::size_t count = 0;
+        // Sizes come from callers' option texts: checked before they size memory.
+        if (!vorl::ImageDataset::voxelCount(extent, count) || count == 0 || count > (std::size_t(1) << 40)) {
+            if (messages)
+                *messages << saveResultMessages(false, fileName, {tr("Invalid full volume size")});
+            return false;
+        }
+        vorl::ImageDataset* fullSize = nullptr;
+        ImageDatasetOps::createDataset(fullSize, mask->type_id());
+        if (!fullSize)
+            return saveDataset(fileName, format, mask, options, progress, messages);
+        try {
+            ImageDatasetOps::setDimensionsXYZ(fullSize, extent[0], extent[1], extent[2]);
+        } catch (...) {
+            fullSize->UnRegister();
+            if (messages)
+                *messages << saveResultMessages(false, fileName, {tr("Not enough memory")});
+            return false;
+        }
+        const vorl::DatasetCoordinates at =
+            m_reference->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
+        ImageDatasetOps::pasteDataset(mask, fullSize, at, nullptr, 0.0, 1.0);
+        fullSize->worldEmbedding = m_reference->worldEmbedding;
+        const bool ok = saveDataset(fileName, format, fullSize, options, progress, messages);
+        fullSize->UnRegister();
+        return ok;
+    }
+    return saveDataset(fileName, format, mask, options, progress, messages);
+}
+
+KRV_Resource* KRV_ResourceMask::clone() const
+{
+    auto* copy = new KRV_ResourceMask(fileName(), nullptr);
+    if (dataset()) {
+        vorl::ImageDataset* data = ImageDatasetOps::copyConvert(dataset(), nullptr, nullptr, 0.0, 1.0);
+        copy->KRV_ResourceImage::setDataset(data);
+        if (data)
+            data->UnRegister();
+    }
+    copy->hasData = false;
+    if (dicomHeader && !dicomHeader->isEmpty())
+        copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
+    copy->setReferenceDataset(m_reference);
+    return copy;
+}
+
+bool KRV_ResourceMask::isLabelMap() const
+{
+    const vorl::ImageDataset* d = dataset();
+    return d && isIntegerLabelType(d->type_id()) && ImageDatasetOps::hasNonBinaryRange(d);
+}
+
+std::vector<ImageDatasetOps::LabelRegion> KRV_ResourceMask::labelBoundingBoxes(ThreadProgress* progress) const
+{
+    const vorl::ImageDataset* d = dataset();
+    if (!d || !isIntegerLabelType(d->type_id()))
+        return {};
+    return ImageDatasetOps::labelBoundingBoxes(d, progress);
+}

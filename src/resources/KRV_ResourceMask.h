@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "resources/KRV_ResourceImage.h"
+
+namespace ImageDatasetOps {
+struct LabelRegion;
+}
+
+// A segmentation: an image resource that keeps its dataset cropped to the
+// non-zero voxels and can be written back at the size of the project's volume.
+class KRV_ResourceMask : public KRV_ResourceImage {
+    Q_OBJECT
+public:
+    KRV_ResourceMask(const QString& fileName, vorl::ImageDataset* dataset);
+    ~KRV_ResourceMask() override;
+
+    KrvResourceType typeId() const override { return KrvResourceType::Mask; }
+    QString typeWord() const override { return tr("mask", "Single word describing this resource typ."); }
+    KRV_Resource* clone() const override;
+    bool save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
+              ThreadProgress* progress, QStringList* messages) override;
+    vorl::ImageDataset* setDataset(vorl::ImageDataset* dataset) override;
+    QString detectFormat(const QString& fileName) const override;
+
+    // The volume whose grid places the mask at full size. A counted reference
+    // is held, so a background save of a clone outlives the volume's removal.
+    void setReferenceDataset(vorl::ImageDataset* dataset);
+    vorl::ImageDataset* referenceDataset() const { return m_reference; }
+    bool isLabelMap() const;
+    std::vector<ImageDatasetOps::LabelRegion> labelBoundingBoxes(ThreadProgress* progress) const;
+
+private:
+    vorl::ImageDataset* m_reference = nullptr;
+};

@@ -1,0 +1,337 @@
+#include "resources/KRV_ResourceMesh.h"
+
+#include "resources/ResourceServices.h"
+#include "resources/ThreadProgress.h"
+#include "resources/VtkErrorCodeTranslator.h"
+#include "resources/VtkFileWriting.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vtkCallbackCommand.h>
+#include <vtkCellArray.h>
+#include <vtkCommand.h>
+#include <vtkDataArray.h>
+#include <vtkIVWriter.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataNormals.h>
+#include <vtkSTLWriter.h>
+#include <vtkXMLPolyDataReader.h>
+#include <vtkXMLPolyDataWriter.h>
+
+#include <clocale>
+#include <locale.h>
+#include <sstream>
+
+namespace {
+
+// The "C" numeric locale for this thread only, restored on leaving: writers
+// that print numbers with the C library must not depend on the user's locale,
+// and a process-wide change would race with every other thread.
+class CNumericLocale {
+public:
+    CNumericLocale() : c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0)))
+    {
+        if (c)
+            previous = uselocale(c);
+    }
+    ~CNumericLocale()
+    {
+        if (c) {
+            uselocale(previous);
+            freelocale(c);
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c;
+    locale_t previous = static_cast<locale_t>(0);
+};
+
+// Collects the text of VTK error and warning events of one object.
+class ErrorCollector : public vtkCommand {
+public:
+    static ErrorCollector* New() { return new ErrorCollector; }
+    void Execute(vtkObject*, unsigned long, void* callData) override
+    {
+        if (callData)
+            text += static_cast<const char*>(callData);
+    }
+    std::string text;
+};
+
+}  // namespace
+
+KRV_ResourceMesh::KRV_ResourceMesh(const QString& fileName, vtkPolyData* polyData) : KRV_Resource(fileName)
+{
+    setPolyData(polyData);
+}
+
+KRV_ResourceMesh::~KRV_ResourceMesh() = default;
+
+void KRV_ResourceMesh::setPolyData(vtkPolyData* data, const QStringList* messageList)
+{
+    if (data == m_polyData.GetPointer())
+        return;
+    m_polyData = data;
+    hasData = data != nullptr;
+    loaded = false;
+    incomplete = false;
+    if (messageList) {
+        loaded = true;
+        messages = *messageList;
+    }
+    if (data) {
+        vtkDataArray* normals = data->GetPointData()->GetNormals();
+        if (!normals || normals->GetNumberOfTuples() == 0) {
+            auto filter = vtkSmartPointer<vtkPolyDataNormals>::New();
+            filter->SetInputData(data);
+            filter->ComputePointNormalsOn();
+            filter->ComputeCellNormalsOff();
+            filter->Update();
+            data->DeepCopy(filter->GetOutput());
+        }
+    }
+}
+
+bool KRV_ResourceMesh::isEmpty() const
+{
+    return !m_polyData || (m_polyData->GetNumberOfPolys() == 0 && m_polyData->GetNumberOfVerts() == 0 &&
+                           m_polyData->GetNumberOfLines() == 0 && m_polyData->GetNumberOfStrips() == 0);
+}
+
+std::uint64_t KRV_ResourceMesh::sizeEstimate() const
+{
+    return m_polyData ? std::uint64_t(m_polyData->GetActualMemorySize()) * 1024 : 0;
+}
+
+bool KRV_ResourceMesh::hasColors() const
+{
+    return m_polyData &&
+           (m_polyData->GetPointData()->HasArray("RGB") || m_polyData->GetPointData()->HasArray("RGBA"));
+}
+
+KRV_Resource* KRV_ResourceMesh::clone() const
+{
+    auto copy = vtkSmartPointer<vtkPolyData>::New();
+    if (m_polyData)
+        copy->DeepCopy(m_polyData);
+    return new KRV_ResourceMesh(fileName(), copy);
+}
+
+bool KRV_ResourceMesh::load(const QString&, const QString&, ThreadProgress*)
+{
+    // Mesh files are read by the load task through the mesh importers.
+    hasData = false;
+    loaded = false;
+    return false;
+}
+
+bool KRV_ResourceMesh::reload(ThreadProgress* progress)
+{
+    return load(fileName(), QString(), progress);
+}
+
+QString KRV_ResourceMesh::meshFormatForFile(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
+    static const QStringList own{"vtp", "stl", "iv", "obj", "igs", "step"};
+    return own.contains(suffix) ? suffix : QStringLiteral("vtp");
+}
+
+bool KRV_ResourceMesh::save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
+                            ThreadProgress* progress, QStringList* messageList)
+{
+    const QString fmt = format.isEmpty() ? meshFormatForFile(fileName) : format.toLower();
+    if (fmt == "vtp")
+        return writeVtp(fileName, progress, messageList);
+    if (fmt == "stl")
+        return writeStl(fileName, progress, messageList);
+    if (fmt == "iv")
+        return writeInventor(fileName, progress, messageList);
+    if (fmt == "obj" || fmt == "ply" || fmt == "wrl" || fmt == "step" || fmt == "igs")
+        return writeByExporter(fmt, fileName, progress, messageList, options);
+    if (messageList)
+        *messageList << tr("Unsupported file format \"%1\"").arg(format);
+    return false;
+}
+
+bool KRV_ResourceMesh::checkWritable(const QString& fileName, QStringList* messageList) const
+{
+    if (fileName.isEmpty()) {
+        if (messageList)
+            *messageList << noFileNameMessage();
+        return false;
+    }
+    if (!m_polyData) {
+        if (messageList)
+            *messageList << noDataMessage(fileName);
+        return false;
+    }
+    return true;
+}
+
+template <typename Writer, typename Configure>
+bool KRV_ResourceMesh::writeWithVtk(const QString& fileName, ThreadProgress* progress, QStringList* messageList,
+                                    bool reportDone, Configure configure)
+{
+    if (!checkWritable(fileName, messageList))
+        return false;
+    int written = 0;
+    unsigned long code = 0;
+    writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code);
+    const bool ok = written == 1 && code == 0;
+    if (messageList)
+        *messageList << saveResultMessages(ok, fileName,
+                                           {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), fileName,
+                                                                                      typeWord())});
+    if (reportDone)
+        ThreadProgress::updateOf(progress, 1.0);
+    return ok;
+}
+
+bool KRV_ResourceMesh::writeVtp(const QString& fileName, ThreadProgress* progress, QStringList* messageList)
+{
+    return writeWithVtk<vtkXMLPolyDataWriter>(fileName, progress, messageList, false, [](vtkXMLPolyDataWriter*) {});
+}
+
+bool KRV_ResourceMesh::writeStl(const QString& fileName, ThreadProgress* progress, QStringList* messageList)
+{
+    return writeWithVtk<vtkSTLWriter>(fileName, progress, messageList, true,
+                                      [](vtkSTLWriter* w) { w->SetFileTypeToBinary(); });
+}
+
+bool KRV_ResourceMesh::writeInventor(const QString& fileName, ThreadProgress* progress, QStringList* messageList)
+{
+    CNumericLocale cLocale;
+    return writeWithVtk<vtkIVWriter>(fileName, progress, messageList, true, [](vtkIVWriter*) {});
+}
+
+bool KRV_ResourceMesh::writeByExporter(const QString& format, const QString& fileName, ThreadProgress* progress,
+                                       QStringList* messageList, const KRV_SaveOptions& options)
+{
+    if (!checkWritable(fileName, messageList))
+        return false;
+    QString detail;
+    bool ok = false;
+    {
+        CNumericLocale cLocale;
+        ok = krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
+            const bool exported =
+                krv::resourceServices().exportMesh(format, m_polyData, siblings[0], options, progress, &detail);
+            // The VRML exporter reports nothing: an empty or missing file is its failure.
+            return exported && QFileInfo(siblings[0]).size() > 0 && !ThreadProgress::canceledOf(progress);
+        });
+    }
+    if (!ok && detail.isEmpty())
+        detail = tr("Failed to save %1").arg(fileName);
+    if (messageList)
+        *messageList << saveResultMessages(ok, fileName, {ok ? QString() : detail});
+    ThreadProgress::updateOf(progress, 1.0);
+    return ok;
+}
+
+bool KRV_ResourceMesh::companionFileNames(const QString& fileName, const QString&, QString* headerFile,
+                                          QString* dataFile)
+{
+    if (headerFile)
+        *headerFile = fileName;
+    if (dataFile)
+        dataFile->clear();
+    return false;
+}
+
+bool KRV_ResourceMesh::copyStream(std::istream& from, std::ostream& to)
+{
+    char block[4096];
+    while (from.good()) {
+        from.read(block, sizeof block);
+        to.write(block, from.gcount());
+    }
+    return from.eof() && !to.fail() && !to.bad();
+}
+
+bool KRV_ResourceMesh::loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
+                                      std::istream*, ThreadProgress* progress)
+{
+    if (fileName.isEmpty() || !headerStream)
+        return false;
+    const QString fmt = format.isEmpty() ? meshFormatForFile(fileName) : format.toLower();
+    bool ok = false;
+    if (fmt == "vtp") {
+        std::ostringstream text;
+        if (!copyStream(*headerStream, text))
+            return false;
+        auto reader = vtkSmartPointer<vtkXMLPolyDataReader>::New();
+        auto errors = vtkSmartPointer<ErrorCollector>::New();
+        reader->AddObserver(vtkCommand::ErrorEvent, errors);
+        reader->AddObserver(vtkCommand::WarningEvent, errors);
+        reader->ReadFromInputStringOn();
+        reader->SetInputString(text.str());
+        reader->Update();
+        const unsigned long code = reader->GetErrorCode();
+        auto data = vtkSmartPointer<vtkPolyData>::New();
+        data->DeepCopy(reader->GetOutput());
+        setPolyData(data);
+        ok = code == 0;
+        if (!errors->text.empty()) {
+            messages << QString::fromStdString(errors->text);
+            ok = false;
+        }
+    } else {
+        messages << tr("KRV_ResourceMesh: Unknown file extension \"%1\", don't know how to load from stream").arg(fmt);
+    }
+    ThreadProgress::updateOf(progress, 1.0);
+    setSourceFileName(fileName);
+    hasData = m_polyData && ok;
+    loaded = true;
+    return ok;
+}
+
+bool KRV_ResourceMesh::saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,
+                                    std::ostream*, ThreadProgress* progress, QStringList* messageList)
+{
+    QStringList scratch;
+    QStringList& out = messageList ? *messageList : scratch;
+    if (fileName.isEmpty()) {
+        out << noFileNameMessage();
+        return false;
+    }
+    if (!headerStream) {
+        out << nullStreamMessage(fileName);
+        return false;
+    }
+    if (!m_polyData) {
+        out << noDataMessage(fileName);
+        return false;
+    }
+    const QString fmt = format.isEmpty() ? meshFormatForFile(fileName) : format.toLower();
+    if (fmt != "vtp") {
+        out << unsupportedFormatMessage(fileName, format);
+        return false;
+    }
+    auto writer = vtkSmartPointer<vtkXMLPolyDataWriter>::New();
+    writer->SetInputData(m_polyData);
+    writer->WriteToOutputStringOn();
+    auto callback = ThreadProgress::createVtkProgressCallback(progress);
+    if (progress)
+        writer->AddObserver(vtkCommand::ProgressEvent, callback.GetPointer());
+    const int written = writer->Write();
+    const unsigned long code = writer->GetErrorCode();
+    const bool ok = written == 1 && code == 0;
+    if (ok) {
+        const std::string text = writer->GetOutputString();
+        headerStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (headerStream->fail()) {
+            out << tr("Cannot save %1 to stream %2: error while copying data").arg(typeWord(), fileName);
+            return false;
+        }
+    }
+    out << saveResultMessages(ok, fileName,
+                              {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), fileName, typeWord())});
+    return ok;
+}

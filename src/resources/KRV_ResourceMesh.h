@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vtkSmartPointer.h>
+
+#include "resources/KRV_Resource.h"
+
+#include <vtkPolyData.h>
+
+// A surface as VTK poly data; point normals are completed when data is set.
+class KRV_ResourceMesh : public KRV_Resource {
+    Q_OBJECT
+public:
+    KRV_ResourceMesh(const QString& fileName, vtkPolyData* polyData);
+    ~KRV_ResourceMesh() override;
+
+    KrvResourceType typeId() const override { return KrvResourceType::Mesh; }
+    QString typeWord() const override { return tr("mesh", "Single word describing this resource typ."); }
+    bool isEmpty() const override;
+    std::uint64_t sizeEstimate() const override;
+    KRV_Resource* clone() const override;
+    bool load(const QString& fileName, const QString& format, ThreadProgress* progress) override;
+    bool reload(ThreadProgress* progress) override;
+    bool save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
+              ThreadProgress* progress, QStringList* messages) override;
+    bool companionFileNames(const QString& fileName, const QString& format, QString* headerFile,
+                            QString* dataFile) override;
+    bool loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
+                        std::istream* dataStream, ThreadProgress* progress) override;
+    bool saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,
+                      std::ostream* dataStream, ThreadProgress* progress, QStringList* messages) override;
+
+    vtkPolyData* polyData() const { return m_polyData; }
+    void setPolyData(vtkPolyData* data, const QStringList* messageList = nullptr);
+    bool hasColors() const;
+    static QString meshFormatForFile(const QString& fileName);
+    static bool copyStream(std::istream& from, std::ostream& to);
+
+    bool writeVtp(const QString& fileName, ThreadProgress* progress, QStringList* messages);
+    bool writeStl(const QString& fileName, ThreadProgress* progress, QStringList* messages);
+    bool writeInventor(const QString& fileName, ThreadProgress* progress, QStringList* messages);
+    // OBJ, PLY, STEP, IGES and VRML through the program's mesh exporters.
+    bool writeByExporter(const QString& format, const QString& fileName, ThreadProgress* progress,
+                         QStringList* messages, const KRV_SaveOptions& options);
+
+private:
+    bool checkWritable(const QString& fileName, QStringList* messages) const;
+    // A VTK file writer (set up by `configure`) writing beside the target.
+    template <typename Writer, typename Configure>
+    bool writeWithVtk(const QString& fileName, ThreadProgress* progress, QStringList* messages, bool reportDone,
+                      Configure configure);
+
+    vtkSmartPointer<vtkPolyData> m_polyData;
+};

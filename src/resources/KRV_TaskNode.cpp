@@ -1,0 +1,64 @@
+#include "resources/KRV_TaskNode.h"
+
+#include "resources/KRV_TaskNodeThread.h"
+#include "resources/ThreadProgress.h"
+
+KRV_TaskNode::KRV_TaskNode() = default;
+
+KRV_TaskNode::~KRV_TaskNode()
+{
+    if (thread && thread->parent() != this)
+        delete thread;
+}
+
+void KRV_TaskNode::setThread(KRV_TaskNodeThread* t)
+{
+    thread = t;
+    if (thread)
+        connect(thread, &KRV_TaskNodeThread::threadFailed, this, &KRV_TaskNode::nodeFailed);
+}
+
+void KRV_TaskNode::start(bool threaded)
+{
+    state = KRV_TaskRunning;
+    if (!thread)
+        return;
+    connect(thread, &QThread::finished, this, &KRV_TaskNode::threadWorkFinished, Qt::UniqueConnection);
+    connect(thread, &KRV_TaskNodeThread::nodeThreadProgressUpdated, this, &KRV_TaskNode::progressUpdated,
+            Qt::UniqueConnection);
+    if (threaded) {
+        thread->start(QThread::InheritPriority);
+    } else {
+        thread->runInCallingThread();
+    }
+}
+
+void KRV_TaskNode::stop()
+{
+    if (thread)
+        thread->cancelAndWait();
+}
+
+double KRV_TaskNode::getProgress() const
+{
+    switch (state) {
+    case KRV_TaskRunning:
+        return thread ? thread->getThreadProgress()->getValue() : 0.0;
+    case KRV_TaskFinished:
+    case KRV_TaskTerminated:
+        return 1.0;
+    default:
+        return 0.0;
+    }
+}
+
+void KRV_TaskNode::threadWorkFinished()
+{
+    if (thread && thread->getThreadProgress()->canceled()) {
+        state = KRV_TaskTerminated;
+        emit terminated(this);
+    } else {
+        state = KRV_TaskFinished;
+        emit workFinished(this);
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <vtkSmartPointer.h>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+
+class MeshCreatorParameters;
+class QDir;
+class ThreadProgress;
+class ThreadSubProgress;
+class vtkPolyData;
+
+namespace vorl {
+class ImageDataset;
+class Progress;
+}
+
+namespace krv {
+
+// A dataset importer found by its format word.
+class DatasetImporterService {
+public:
+    virtual ~DatasetImporterService() = default;
+    // The dataset (one reference for the caller) or null; errorCode 0 on success.
+    virtual vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
+                                       vorl::Progress* progress) = 0;
+    virtual QString errorText(unsigned code) const = 0;
+    virtual QStringList warnings() const = 0;
+};
+
+// Statistics of voxel values; valid is false until measured.
+struct IntensityStatistics {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double mean = 0.0;
+    double median = 0.0;
+    bool valid = false;
+};
+
+// One mesh read by a mesh importer.
+struct ImportedMesh {
+    QString name;
+    vtkSmartPointer<vtkPolyData> polyData;
+};
+
+class MeshImporterService {
+public:
+    virtual ~MeshImporterService() = default;
+    virtual std::vector<ImportedMesh> import(const QString& fileName) = 0;
+    virtual QStringList messages() const = 0;
+};
+
+// What the resources need of other folders of the program: the importers,
+// the MetaImage and raw readers and writers, the project-name check, the
+// write-beside-and-rename helper, the DICOM writers and scanner, the mesh
+// exporters and the computations of the tool tasks. Each field starts as a
+// small stand-in of this folder; the program replaces fields with the real
+// services at start-up, before the first resource loads.
+struct ResourceServices {
+    // MetaImage: the header and the voxel data from two streams (`name` names
+    // the data in messages); errorText gets the reason of a null result.
+    std::function<vorl::ImageDataset*(std::istream* header, std::istream* data, const QString& name,
+                                      QString* errorText, vorl::Progress* progress)>
+        readMetaImageStreams;
+    // MetaImage from a header file; the data file it names must lie in the
+    // header's folder.
+    std::function<vorl::ImageDataset*(const QString& headerFile, QString* errorText, vorl::Progress* progress)>
+        readMetaImageFile;
+    // Header text naming dataFileName, and the voxel data, each into its stream.
+    std::function<bool(const vorl::ImageDataset* dataset, const QString& dataFileName, std::ostream* header,
+                       std::ostream* data, bool compressed, QString* errorText, vorl::Progress* progress)>
+        writeMetaImageStreams;
+    // Raw voxels described by an options text; errorCode 0 on success.
+    std::function<vorl::ImageDataset*(const QString& fileName, const QString& optionsText, unsigned& errorCode,
+                                      vorl::Progress* progress)>
+        readRawFile;
+    std::function<std::unique_ptr<DatasetImporterService>(const QString& word)> createDatasetImporter;
+    // Suffixes of the registered dataset importers, in registration order.
+    std::function<QStringList()> datasetImporterSuffixes;
+    std::function<std::unique_ptr<MeshImporterService>(const QString& type)> createMeshImporter;
+    std::function<QStringList()> meshImporterSuffixes;
+    // True when a file name taken from a project is a bare name of a regular
+    // file (or of none yet) inside the folder.
+    std::function<bool(const QDir& folder, const QString& name)> isDataFileInFolder;
+    // Writes every target beside itself through `write` (which gets the
+    // sibling names in the same order) and renames them into place only when
+    // all are complete; a failure leaves every target as it was.
+    std::function<bool(const QStringList& targets,
+                       const std::function<bool(const QStringList& siblings)>& write)>
+        writeBesideAndRename;
+    // The files of the series that the file belongs to, found in its folder.
+    std::function<QStringList(const QString& fileName)> seriesFilesOf;
+    // DICOM writers: one file, one file per slice, a stream; messages get
+    // the writer's detail lines.
+    std::function<bool(QStringList* messages, const QString& fileName, const vorl::ImageDataset* dataset,
+                       const void* header, bool stack)>
+        writeDicomFile;
+    std::function<bool(QStringList* messages, std::ostream* stream, const vorl::ImageDataset* dataset,
+                       const void* header)>
+        writeDicomStream;
+    // Mesh exporters by format word ("obj", "ply", "step", "igs", "wrl"):
+    // false with a detail line on failure.
+    std::function<bool(const QString& format, vtkPolyData* polyData, const QString& fileName,
+                       const QMap<QString, QString>& options, ThreadProgress* progress, QString* detail)>
+        exportMesh;
+    // The computations of the tool tasks. Each polls the progress it gets.
+    std::function<vtkSmartPointer<vtkPolyData>(const MeshCreatorParameters* parameters, vorl::ImageDataset* dataset,
+                                               vorl::ImageDataset* mask, ThreadProgress* progress)>
+        createMesh;
+    std::function<vorl::ImageDataset*(vorl::ImageDataset* reference, vtkPolyData* polyData, int option, bool flag,
+                                      vorl::Progress* progress)>
+        meshToMask;
+    std::function<void(const vorl::ImageDataset* input, vorl::ImageDataset* output, vorl::Progress* progress)>
+        invertValues;
+    std::function<void(const vorl::ImageDataset* dataset, IntensityStatistics* out, ThreadSubProgress* progress)>
+        measureDataset;
+    // The voxels inside the mask; the mask may be null.
+    std::function<void(const vorl::ImageDataset* dataset, const vorl::ImageDataset* mask, IntensityStatistics* out,
+                       ThreadSubProgress* progress)>
+        measureSegment;
+};
+
+// The services in use; replace fields before the first resource loads.
+ResourceServices& resourceServices();
+// Back to this folder's stand-ins (tests).
+void resetResourceServices();
+
+}  // namespace krv

@@ -1,0 +1,323 @@
+#include "ResourceTestSupport.h"
+
+#include "dataset/ImageDataset.h"
+#include "datasetops/DatasetFactory.h"
+#include "dicom/DcmHeader.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/ThreadProgress.h"
+#include "support/DicomFixtures.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <limits>
+
+using restest::q;
+using vorl::test::HeldDataset;
+using vorl::test::TempDir;
+
+namespace {
+
+std::string writeSlice(const TempDir& dir, const std::string& name, int z, bool rescale = false, double slope = 1.0,
+                       double intercept = 0.0, const std::string& series = "1.2.826.0.1.3680043.99.1")
+{
+    vorl::test::dicom::ImageSpec spec;
+    spec.position[2] = z;
+    spec.instanceNumber = z;
+    spec.rescale = rescale;
+    spec.slope = slope;
+    spec.intercept = intercept;
+    spec.seriesUid = series;
+    spec.isSigned = true;
+    const std::string path = dir.file(name);
+    const std::string error = vorl::test::dicom::writeImage(spec, path);
+    EXPECT_EQ(error, "");
+    return path;
+}
+
+TEST(ImageResource, MetaImageRoundTripKeepsValuesAndPlacement)
+{
+    TempDir dir;
+    HeldDataset volume(restest::rampVolume(5, 4, 3));
+    volume->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 0.25, 2.0, 0.0));
+    volume->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(1.0, -2.0, 3.5, 0.0));
+    KRV_ResourceImage image(q(dir.file("a.mhd")), volume.get());
+    QStringList lines;
+    ASSERT_TRUE(image.saveToOwnFile(nullptr, &lines));
+    EXPECT_EQ(lines, QStringList({"Successfully saved " + q(dir.file("a.mhd"))}));
+    EXPECT_TRUE(QFile::exists(q(dir.file("a.raw"))));
+
+    KRV_ResourceImage loaded("other", nullptr);
+    ThreadProgress progress;
+    ASSERT_TRUE(loaded.load(q(dir.file("a.mhd")), "", &progress)) << loaded.messages.join('\n').toStdString();
+    EXPECT_TRUE(loaded.loaded);
+    EXPECT_TRUE(loaded.hasData);
+    EXPECT_EQ(loaded.fileName(), q(dir.file("a.mhd")));
+    EXPECT_EQ(loaded.sourceFileName(), q(dir.file("a.mhd")));
+    EXPECT_EQ(restest::voxels<short>(loaded.dataset()), restest::voxels<short>(volume.get()));
+    EXPECT_DOUBLE_EQ(loaded.dataset()->worldEmbedding.getVoxelSpacing()[2], 2.0);
+    EXPECT_DOUBLE_EQ(loaded.dataset()->worldEmbedding.getDatasetOrigin()[1], -2.0);
+    EXPECT_TRUE(loaded.messages.isEmpty());
+
+    // Compressed data goes to .zraw and reads back alike.
+    lines.clear();
+    ASSERT_TRUE(image.save(q(dir.file("c.mhd")), "", {{"compressed", "yes"}}, nullptr, &lines));
+    EXPECT_TRUE(QFile::exists(q(dir.file("c.zraw"))));
+    ASSERT_TRUE(loaded.load(q(dir.file("c.mhd")), "mhd", nullptr));
+    EXPECT_EQ(restest::voxels<short>(loaded.dataset()), restest::voxels<short>(volume.get()));
+
+    // Stream form.
+    std::stringstream header, data;
+    ASSERT_TRUE(image.saveToStream("s.mhd", "", &header, &data, nullptr, &lines));
+    KRV_ResourceImage fromStream("s.mhd", nullptr);
+    ASSERT_TRUE(fromStream.loadFromStream("s.mhd", "", &header, &data, nullptr));
+    EXPECT_EQ(fromStream.fileName(), "s.mhd");
+    EXPECT_EQ(restest::voxels<short>(fromStream.dataset()), restest::voxels<short>(volume.get()));
+    EXPECT_FALSE(fromStream.loadFromStream("s.vti", "vti", &header, &data, nullptr));
+    EXPECT_TRUE(fromStream.messages.last().contains("Unsupported file format vti"));
+}
+
+TEST(ImageResource, DataFileOfAMetaImageHeaderStaysInItsFolder)
+{
+    TempDir dir;
+    vorl::test::writeFile(dir.file("secret.raw"), std::string(60 * 2, '\1'));
+    QDir(q(dir.path())).mkdir("sub");
+    vorl::test::writeFile(dir.file("sub/evil.mhd"),
+                          "ObjectType = Image\nNDims = 3\nDimSize = 5 4 3\nElementType = MET_SHORT\n"
+                          "ElementDataFile = ../secret.raw\n");
+    KRV_ResourceImage image("x", nullptr);
+    EXPECT_FALSE(image.load(q(dir.file("sub/evil.mhd")), "mhd", nullptr));
+    EXPECT_FALSE(image.hasData);
+    EXPECT_TRUE(image.messages.join('\n').contains("ElementDataFile")) << image.messages.join('\n').toStdString();
+}
+
+TEST(ImageResource, FailedOrCancelledSaveLeavesBothOldFilesUntouched)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    HeldDataset oldVolume(restest::rampVolume(8, 8, 8));
+    KRV_ResourceImage oldImage(q(dir.file("p.mhd")), oldVolume.get());
+    ASSERT_TRUE(oldImage.saveToOwnFile(nullptr, nullptr));
+    const std::string headerBefore = vorl::test::readFile(dir.file("p.mhd"));
+    const std::string dataBefore = vorl::test::readFile(dir.file("p.raw"));
+
+    HeldDataset newVolume(restest::rampVolume(16, 16, 16));
+    KRV_ResourceImage newImage(q(dir.file("p.mhd")), newVolume.get());
+
+    // Cancelled while the data is written.
+    ThreadProgress cancelled;
+    cancelled.cancel();
+    QStringList lines;
+    EXPECT_FALSE(newImage.save(q(dir.file("p.mhd")), "", {}, &cancelled, &lines));
+    EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file("p.mhd")));
+
+    // A writer that fails half-way through the data.
+    krv::resourceServices().writeMetaImageStreams = [](const vorl::ImageDataset*, const QString&, std::ostream* h,
+                                                       std::ostream* d, bool, QString* error, vorl::Progress*) {
+        *h << "ObjectType = Image\n";
+        *d << "partial";
+        *error = "disk full";
+        return false;
+    };
+    lines.clear();
+    EXPECT_FALSE(newImage.save(q(dir.file("p.raw")), "raw", {}, nullptr, &lines));
+    EXPECT_EQ(lines, QStringList({"Failed to save " + q(dir.file("p.raw")), "", "", "disk full"}));
+
+    EXPECT_EQ(vorl::test::readFile(dir.file("p.mhd")), headerBefore);
+    EXPECT_EQ(vorl::test::readFile(dir.file("p.raw")), dataBefore);
+    EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files).size(), 2);  // no siblings left behind
+}
+
+TEST(ImageResource, SavingByFormatWord)
+{
+    TempDir dir;
+    HeldDataset volume(restest::rampVolume(3, 2, 2));
+    KRV_ResourceImage image("x", volume.get());
+    QStringList lines;
+    EXPECT_FALSE(image.save(q(dir.file("y.mhd")), "mhd;x=1", {}, nullptr, &lines));
+    EXPECT_EQ(lines.last(), "Unsupported file format 'mhd;x=1'");
+    ASSERT_TRUE(image.save(q(dir.file("v.vti")), "", {}, nullptr, &lines));
+    EXPECT_TRUE(QFile::exists(q(dir.file("v.vti"))));
+    ASSERT_TRUE(image.save(q(dir.file("s.png")), "PNG", {}, nullptr, &lines)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(q(dir.file("s_0.png"))));
+    EXPECT_TRUE(QFile::exists(q(dir.file("s_1.png"))));
+    std::stringstream out;
+    EXPECT_FALSE(image.saveToStream("v.vti", "", &out, &out, nullptr, &lines));
+    EXPECT_EQ(lines.last(), "Cannot save 'image' to v.vti: no stream implementation");
+}
+
+TEST(ImageResource, DetectsFormatsAndCompanions)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    KRV_ResourceImage image("x", nullptr);
+    EXPECT_EQ(image.detectFormat("a.dcm;b.dcm"), "dcm-seq");
+    vorl::test::writeFile(dir.file("a.dcm;b.dcm"), "");
+    EXPECT_EQ(image.detectFormat(q(dir.file("a.dcm;b.dcm"))), "dcm");
+    EXPECT_EQ(image.detectFormat("x.MHD"), "mhd");
+    EXPECT_EQ(image.detectFormat("x.unknown"), "dcm");
+    krv::resourceServices().datasetImporterSuffixes = [] { return QStringList{"vgi", "mhd"}; };
+    EXPECT_EQ(image.detectFormat("x.mhd"), "mhd");  // importer first, same word
+    EXPECT_EQ(image.detectFormat("x.VGI"), "vgi");
+
+    QString header, data;
+    EXPECT_TRUE(image.companionFileNames("/p/img3.mhd", "", &header, &data));
+    EXPECT_EQ(header, "/p/img3.mhd");
+    EXPECT_EQ(data, "/p/img3.raw");
+    EXPECT_FALSE(image.companionFileNames("/p/img2.dcm", "", &header, &data));
+
+    const struct {
+        int type;
+        std::uint64_t expected;
+    } sizes[] = {{vorl::TYPE_INT16, 512ull * 512 * 100 * 2}, {vorl::TYPE_BOOL, 512ull * 512 * 100 / 8 + 1},
+                 {vorl::TYPE_DOUBLE, 512ull * 512 * 100 * 8}};
+    for (const auto& c : sizes) {
+        vorl::ImageDataset* d = nullptr;
+        ImageDatasetOps::createDataset(d, c.type);
+        ImageDatasetOps::setDimensionsXYZ(d, 512, 512, 100);
+        KRV_ResourceImage sized("s", d);
+        d->UnRegister();
+        EXPECT_EQ(sized.sizeEstimate(), c.expected) << c.type;
+    }
+}
+
+TEST(ImageResource, DicomFileSeriesAndStreamApplyTheModalityTableOnce)
+{
+    TempDir dir;
+    const std::string single = writeSlice(dir, "single.dcm", 0, true, 1.0, -1024.0, "1.2.3.9");
+    KRV_ResourceImage image("x", nullptr);
+    ASSERT_TRUE(image.load(q(single), "", nullptr)) << image.messages.join('\n').toStdString();
+    EXPECT_TRUE(image.messages.contains("Converted the dataset, applied modality LUT"));
+    ASSERT_TRUE(image.dicomHeader && image.dicomHeader->dataset());
+    const vorl::ImageDataset* d = image.dataset();
+    EXPECT_DOUBLE_EQ(d->modalityLut.getIntercept(), 0.0);  // nothing left to apply
+    EXPECT_DOUBLE_EQ(d->originalModalityLut.getIntercept(), -1024.0);
+    const double firstMapped = d->getMinValue();
+
+    // A reload maps the stored values again, from the file, not the mapped ones.
+    ASSERT_TRUE(image.reload(nullptr));
+    EXPECT_DOUBLE_EQ(image.dataset()->getMinValue(), firstMapped);
+
+    // Three files of one series: the series reader, the given file first.
+    QStringList files;
+    for (int z = 0; z < 3; ++z)
+        files << q(writeSlice(dir, "s" + std::to_string(z) + ".dcm", z));
+    KRV_ResourceImage series("x", nullptr);
+    ASSERT_TRUE(series.load(files[1], "dcm", nullptr)) << series.messages.join('\n').toStdString();
+    EXPECT_EQ(series.dataset()->dimensions()[2], 3u);
+    EXPECT_FALSE(series.messages.contains("Converted the dataset, applied modality LUT"));
+    KRV_ResourceImage list("x", nullptr);
+    ASSERT_TRUE(list.load(files.join(';'), "", nullptr));
+    EXPECT_EQ(list.dataset()->dimensions()[2], 3u);
+    EXPECT_EQ(list.sourceFileName(), files.join(';'));
+
+    std::ifstream in(single, std::ios::binary);
+    KRV_ResourceImage streamed("entry.dcm", nullptr);
+    ASSERT_TRUE(streamed.loadFromStream("entry.dcm", "dcm", &in, nullptr, nullptr));
+    EXPECT_DOUBLE_EQ(streamed.dataset()->getMinValue(), firstMapped);
+    EXPECT_FALSE(streamed.loadFromStream("entry.dcm", "dcm", nullptr, nullptr, nullptr));
+    EXPECT_TRUE(streamed.messages.contains("Loading from entry.dcm: Null Streams, load FAILED"));
+}
+
+TEST(ImageResource, NonFiniteModalityTablesAreRefused)
+{
+    const double values[][2] = {{std::numeric_limits<double>::quiet_NaN(), 0.0},
+                                {1.0, std::numeric_limits<double>::infinity()}};
+    for (const auto& v : values) {
+        HeldDataset volume(restest::rampVolume(2, 2, 1));
+        volume->modalityLut.set(v[0], v[1]);
+        restest::ServicesGuard guard;
+        krv::resourceServices().readMetaImageFile = [&](const QString&, QString*, vorl::Progress*) {
+            volume->Register();
+            return volume.get();
+        };
+        KRV_ResourceImage image("x", nullptr);
+        EXPECT_FALSE(image.load("m.mhd", "mhd", nullptr));
+        EXPECT_FALSE(image.hasData);
+        EXPECT_TRUE(image.loaded);
+        EXPECT_TRUE(image.messages.last().startsWith("Loading from m.mhd: Applying the modality LUT failed"));
+    }
+}
+
+TEST(ImageResource, RawAndImporterWords)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    std::string bytes(4, '\0');
+    for (short v : {short(7), short(-3)})
+        bytes.append(reinterpret_cast<const char*>(&v), 2);
+    vorl::test::writeFile(dir.file("v.bin"), bytes);
+    KRV_ResourceImage raw("x", nullptr);
+    ASSERT_TRUE(raw.load(q(dir.file("v.bin")), "raw;x=2;y=1;z=1;type_id=4;offset=4", nullptr))
+        << raw.messages.join('\n').toStdString();
+    EXPECT_EQ(restest::voxels<short>(raw.dataset()), (std::vector<short>{7, -3}));
+    KRV_ResourceImage tooBig("x", nullptr);
+    EXPECT_FALSE(tooBig.load(q(dir.file("v.bin")), "raw;x=200;y=1;z=1;type_id=4", nullptr));
+    EXPECT_TRUE(tooBig.messages.contains("Error code 2"));
+
+    struct Importer : krv::DatasetImporterService {
+        QString seenOptions;
+        vorl::ImageDataset* import(const QString&, const QString& options, unsigned& error, vorl::Progress*) override
+        {
+            seenOptions = options;
+            error = 0;
+            return restest::rampVolume(2, 2, 2);
+        }
+        QString errorText(unsigned) const override { return "bad"; }
+        QStringList warnings() const override { return {"slice 2 dropped", "slice 3 dropped"}; }
+    };
+    QString askedWord, seenOptions;
+    krv::resourceServices().createDatasetImporter = [&](const QString& word) {
+        askedWord = word;
+        return std::unique_ptr<krv::DatasetImporterService>(new Importer);
+    };
+    KRV_ResourceImage imported("x", nullptr);
+    EXPECT_TRUE(imported.load("scan.vgi", "VGI;a=1", nullptr));
+    EXPECT_EQ(askedWord, "VGI");
+    EXPECT_TRUE(imported.incomplete);
+    EXPECT_TRUE(imported.messages.contains("slice 2 dropped\nslice 3 dropped"));
+
+    krv::resourceServices().createDatasetImporter = [](const QString&) {
+        return std::unique_ptr<krv::DatasetImporterService>();
+    };
+    KRV_ResourceImage unknown("x", nullptr);
+    EXPECT_FALSE(unknown.load("scan.xyz", "xyz", nullptr));
+    EXPECT_TRUE(unknown.messages.contains("Loading from scan.xyz: Unsupported file format xyz, load FAILED"));
+}
+
+// Counts the reports that reach it and cancels at the first one.
+class CancelAtFirstReport : public ThreadProgress {
+public:
+    void update(double v) override
+    {
+        if (v < 1.0 && ++reports == 1)
+            cancel();
+        ThreadProgress::update(v);
+    }
+    int reports = 0;
+};
+
+TEST(ImageResource, CancellingAThousandSliceLoadStopsWithinOneSlice)
+{
+    TempDir dir;
+    QStringList files;
+    for (int z = 0; z < 1000; ++z)
+        files << q(writeSlice(dir, "z" + std::to_string(z) + ".dcm", z));
+    KRV_ResourceImage image("x", nullptr);
+    CancelAtFirstReport progress;
+    EXPECT_FALSE(image.load(files.join(';'), "dcm-seq", &progress));
+    EXPECT_EQ(progress.reports, 1);  // the reader stopped after the slice it was on
+    EXPECT_FALSE(image.loaded);
+    EXPECT_EQ(image.fileName(), "x");
+}
+
+}  // namespace

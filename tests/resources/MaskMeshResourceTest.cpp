@@ -1,0 +1,259 @@
+#include "ResourceTestSupport.h"
+
+#include "datasetops/DatasetFactory.h"
+#include "datasetops/LabelRegions.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_ResourceThumbnail.h"
+#include "resources/ThreadProgress.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+
+#include <vtkCellData.h>
+#include <vtkPointData.h>
+#include <vtkSphereSource.h>
+#include <vtkXMLPolyDataReader.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+using restest::q;
+using vorl::test::HeldDataset;
+using vorl::test::TempDir;
+
+namespace {
+
+// A uint8 volume of 20 x 16 x 12 with a box of ones at [4,9] x [3,7] x [2,5].
+vorl::TImageDataset<unsigned char, 3>* boxMask()
+{
+    auto* d = vorl::test::volume<unsigned char>(20, 16, 12);
+    for (int z = 2; z <= 5; ++z)
+        for (int y = 3; y <= 7; ++y)
+            for (int x = 4; x <= 9; ++x)
+                d->blocks.front().voxels[(z * 16 + y) * 20 + x] = 1;
+    d->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 0.5, 2.0, 0.0));
+    d->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(10.0, 20.0, 30.0, 0.0));
+    return d;
+}
+
+TEST(MaskResource, CropsOnSetAndSavesAtFullSize)
+{
+    TempDir dir;
+    HeldDataset reference(boxMask());
+    HeldDataset full(boxMask());
+    KRV_ResourceMask uncropped("m", full.get());  // the constructor keeps the size
+    EXPECT_EQ(uncropped.dataset()->dimensions()[0], 20u);
+
+    HeldDataset segmentation(boxMask());
+    KRV_ResourceMask mask("m", nullptr);
+    mask.setDataset(segmentation.get());
+    const std::size_t* d = mask.dataset()->dimensions();
+    EXPECT_EQ(std::vector<std::size_t>(d, d + 3), (std::vector<std::size_t>{6, 5, 4}));
+    EXPECT_DOUBLE_EQ(mask.dataset()->worldEmbedding.getDatasetOrigin()[0], 12.0);
+    EXPECT_DOUBLE_EQ(mask.dataset()->worldEmbedding.getDatasetOrigin()[2], 34.0);
+
+    mask.setReferenceDataset(reference.get());
+    std::unique_ptr<KRV_Resource> clone(mask.clone());
+    mask.setReferenceDataset(nullptr);
+    reference.reset(nullptr);  // the clone holds its own reference
+
+    QStringList lines;
+    ASSERT_TRUE(clone->save(q(dir.file("full.mhd")), "",
+                            {{"fullDatasetMaskSize", "1"}, {"origDatasetSizeX", "20"}, {"origDatasetSizeY", "16"},
+                             {"origDatasetSizeZ", "12"}},
+                            nullptr, &lines))
+        << lines.join('\n').toStdString();
+    KRV_ResourceImage back("b", nullptr);
+    ASSERT_TRUE(back.load(q(dir.file("full.mhd")), "", nullptr));
+    EXPECT_EQ(restest::voxels<unsigned char>(back.dataset()), restest::voxels<unsigned char>(full.get()));
+    EXPECT_DOUBLE_EQ(back.dataset()->worldEmbedding.getDatasetOrigin()[0], 10.0);
+
+    // Without the option, and with a tif name, the cropped mask goes to MetaImage.
+    ASSERT_TRUE(clone->save(q(dir.file("crop.tif")), "", {{"fullDatasetMaskSize", "0"}}, nullptr, &lines));
+    ASSERT_TRUE(back.load(q(dir.file("crop.tif")), "mhd", nullptr));
+    EXPECT_EQ(back.dataset()->dimensions()[0], 6u);
+    // Sizes that would overflow are refused before they size memory.
+    mask.setReferenceDataset(full.get());
+    EXPECT_FALSE(mask.save(q(dir.file("huge.mhd")), "",
+                           {{"fullDatasetMaskSize", "1"}, {"origDatasetSizeX", "9223372036854775807"},
+                            {"origDatasetSizeY", "4"}, {"origDatasetSizeZ", "4"}},
+                           nullptr, &lines));
+}
+
+TEST(MaskResource, LabelMaps)
+{
+    const struct {
+        int type;
+        int maxValue;
+        bool label;
+    } cases[] = {{vorl::TYPE_UINT16, 1, false}, {vorl::TYPE_UINT16, 2, true}, {vorl::TYPE_FLOAT, 5, false}};
+    for (const auto& c : cases) {
+        vorl::ImageDataset* d = nullptr;
+        ImageDatasetOps::createDataset(d, c.type);
+        ImageDatasetOps::setDimensionsXYZ(d, 4, 1, 1);
+        d->setMinMaxValue(0, c.maxValue);
+        KRV_ResourceMask mask("m", d);
+        d->UnRegister();
+        EXPECT_EQ(mask.isLabelMap(), c.label) << c.type << " " << c.maxValue;
+        if (c.type == vorl::TYPE_FLOAT)
+            EXPECT_TRUE(mask.labelBoundingBoxes(nullptr).empty());
+    }
+}
+
+vtkSmartPointer<vtkPolyData> sphere(bool normals)
+{
+    vtkNew<vtkSphereSource> source;
+    source->SetGenerateNormals(normals);
+    source->Update();
+    auto data = vtkSmartPointer<vtkPolyData>::New();
+    data->DeepCopy(source->GetOutput());
+    return data;
+}
+
+TEST(MeshResource, NormalsFlagsAndClones)
+{
+    KRV_ResourceMesh mesh("m.vtp", sphere(false));
+    EXPECT_TRUE(mesh.polyData()->GetPointData()->GetNormals());
+    EXPECT_FALSE(mesh.polyData()->GetCellData()->GetNormals());
+    EXPECT_TRUE(mesh.hasData);
+    const QStringList before = mesh.messages;
+    const QStringList some{"x"};
+    mesh.setPolyData(mesh.polyData(), &some);  // the same object: nothing at all
+    EXPECT_EQ(mesh.messages, before);
+    EXPECT_FALSE(mesh.loaded);
+
+    KRV_ResourceMesh empty("e.vtp", nullptr);
+    EXPECT_FALSE(empty.hasData);
+    std::unique_ptr<KRV_Resource> clone(empty.clone());
+    EXPECT_TRUE(clone->hasData);
+    EXPECT_TRUE(clone->isEmpty());
+    EXPECT_FALSE(mesh.hasColors());
+    EXPECT_EQ(KRV_ResourceMesh::meshFormatForFile("x.ply"), "vtp");
+    EXPECT_EQ(KRV_ResourceMesh::meshFormatForFile("x.STEP"), "step");
+}
+
+TEST(MeshResource, SavesThroughVtkAndStreams)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    KRV_ResourceMesh mesh("m.vtp", sphere(true));
+    const struct {
+        const char* name;
+        const char* format;
+        const char* firstBytes;
+    } cases[] = {{"a.vtp", "", "<?xml"}, {"a.stl", "", ""}, {"a.iv", "", "#Inventor"}, {"b.ply", "", "<?xml"}};
+    for (const auto& c : cases) {
+        QStringList lines;
+        ASSERT_TRUE(mesh.save(q(dir.file(c.name)), c.format, {}, nullptr, &lines)) << lines.join('\n').toStdString();
+        const std::string bytes = vorl::test::readFile(dir.file(c.name));
+        EXPECT_GT(bytes.size(), 100u) << c.name;
+        EXPECT_EQ(bytes.substr(0, std::strlen(c.firstBytes)), c.firstBytes) << c.name;
+        EXPECT_EQ(lines, QStringList({"Successfully saved " + q(dir.file(c.name))}));
+    }
+    QStringList lines;
+    EXPECT_FALSE(mesh.save(q(dir.file("a.xyz")), "xyz", {}, nullptr, &lines));
+    EXPECT_EQ(lines.last(), "Unsupported file format \"xyz\"");
+
+    // An exporter that reports success but writes nothing is caught, and the
+    // file there before stays as it was.
+    vorl::test::writeFile(dir.file("v.wrl"), "old");
+    krv::resourceServices().exportMesh = [](const QString&, vtkPolyData*, const QString&, const KRV_SaveOptions&,
+                                            ThreadProgress*, QString*) { return true; };
+    lines.clear();
+    EXPECT_FALSE(mesh.save(q(dir.file("v.wrl")), "wrl", {{"r", "1"}}, nullptr, &lines));
+    EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file("v.wrl")));
+    EXPECT_EQ(vorl::test::readFile(dir.file("v.wrl")), "old");
+
+    std::stringstream stream;
+    lines.clear();
+    ASSERT_TRUE(mesh.saveToStream("entry.vtp", "", &stream, nullptr, nullptr, &lines));
+    KRV_ResourceMesh back("entry.vtp", nullptr);
+    ASSERT_TRUE(back.loadFromStream("entry.vtp", "", &stream, nullptr, nullptr));
+    EXPECT_EQ(back.polyData()->GetNumberOfPoints(), mesh.polyData()->GetNumberOfPoints());
+    EXPECT_TRUE(back.loaded);
+    std::stringstream garbage("<VTKFile type=\"PolyData\"><broken");
+    KRV_ResourceMesh bad("b.vtp", nullptr);
+    EXPECT_FALSE(bad.loadFromStream("b.vtp", "", &garbage, nullptr, nullptr));
+    EXPECT_FALSE(bad.hasData);
+    EXPECT_FALSE(bad.messages.isEmpty());
+    KRV_ResourceMesh stl("s.stl", nullptr);
+    std::stringstream any("x");
+    EXPECT_FALSE(stl.loadFromStream("s.stl", "", &any, nullptr, nullptr));
+    EXPECT_TRUE(stl.loaded);
+    EXPECT_EQ(stl.messages.last(),
+              "KRV_ResourceMesh: Unknown file extension \"stl\", don't know how to load from stream");
+}
+
+TEST(MeshResource, InventorWriterKeepsTheProcessLocale)
+{
+    TempDir dir;
+    KRV_ResourceMesh mesh("m.iv", sphere(true));
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool ok = false;
+    std::thread worker([&] { ok = mesh.save(q(dir.file("m.iv")), "", {}, nullptr, nullptr); });
+    worker.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
+}
+
+TEST(PictureResources, LoadSaveStreamsAndTheSizeLimit)
+{
+    TempDir dir;
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    KRV_ResourcePicture picture("p.png", image);
+    EXPECT_EQ(picture.sizeEstimate(), 0u);
+    QStringList lines;
+    ASSERT_TRUE(picture.save(q(dir.file("p.png")), "", {}, nullptr, &lines));
+    KRV_ResourceThumbnail loaded(q(dir.file("p.png")), QImage());
+    ASSERT_TRUE(loaded.reload(nullptr));
+    EXPECT_EQ(loaded.sizeEstimate(), 4001u);
+    EXPECT_EQ(loaded.sourceFileName(), q(dir.file("p.png")));
+
+    std::unique_ptr<KRV_Resource> clone(picture.clone());
+    EXPECT_EQ(clone->typeId(), KrvResourceType::Thumbnail);
+    EXPECT_EQ(clone->typeWord(), "thumb");
+
+    const struct {
+        const char* name;
+        const char* format;
+    } formats[] = {{"a.jpeg", "JPG"}, {"a.TIFF", "TIF"}, {"a.gif", "PNG"}, {"noDot", "PNG"}};
+    for (const auto& f : formats)
+        EXPECT_EQ(KRV_ResourceThumbnail::imageFormatForFile(f.name), f.format);
+
+    std::stringstream stream;
+    ASSERT_TRUE(picture.saveToStream("e.jpg", "", &stream, nullptr, nullptr, &lines));
+    KRV_ResourceTexture texture("e.jpg", QImage());
+    ASSERT_TRUE(texture.loadFromStream("e.jpg", "", &stream, nullptr, nullptr));
+    EXPECT_EQ(texture.image().size(), QSize(100, 100));
+    std::stringstream failed;
+    failed.setstate(std::ios::badbit);
+    lines.clear();
+    EXPECT_FALSE(picture.saveToStream("f.png", "", &failed, nullptr, nullptr, &lines));
+    EXPECT_EQ(lines, QStringList({"Failed to save f.png"}));
+
+    KRV_ResourceThumbnail none("t.png", QImage());
+    EXPECT_TRUE(none.isEmpty());
+    lines.clear();
+    EXPECT_FALSE(none.save("t.png", "", {}, nullptr, &lines));
+    EXPECT_EQ(lines, QStringList({"Cannot save 'thumb' to t.png: no data"}));
+
+    // A picture that declares more pixels than allowed is never decoded.
+    const qint64 limit = KRV_ResourceThumbnail::maxPixels();
+    KRV_ResourceThumbnail::setMaxPixels(100 * 99);
+    std::stringstream again;
+    picture.saveToStream("big.png", "", &again, nullptr, nullptr, nullptr);
+    KRV_ResourceThumbnail big("big.png", QImage());
+    EXPECT_FALSE(big.loadFromStream("big.png", "", &again, nullptr, nullptr));
+    EXPECT_FALSE(big.load(q(dir.file("p.png")), "", nullptr));
+    EXPECT_TRUE(big.loaded);
+    KRV_ResourceThumbnail::setMaxPixels(limit);
+}
+
+}  // namespace

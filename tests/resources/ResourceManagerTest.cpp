@@ -1,0 +1,383 @@
+#include "ResourceTestSupport.h"
+
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceLoadTask.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_ResourceSaveTask.h"
+#include "resources/KRV_ResourceThumbnail.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/KRV_TaskSingle.h"
+#include "resources/ThreadProgress.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
+#include <QWriteLocker>
+
+#include <vtkSphereSource.h>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+
+#include "dicom/DcmHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using restest::q;
+using vorl::test::HeldDataset;
+using vorl::test::TempDir;
+
+namespace {
+
+// Records the questions and answers them.
+struct Asker {
+    std::vector<krv::MessageBoxRequest> asked;
+    int answer = QDialogButtonBox::Yes;
+    KRV_ResourceManager::Asker function()
+    {
+        return [this](const krv::MessageBoxRequest& r) {
+            asked.push_back(r);
+            return answer;
+        };
+    }
+};
+
+void deleteLaterNow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ResourceManager, RegistryAndRemovalWithReceiversThatLookUp)
+{
+    KRV_ResourceManager manager(nullptr, nullptr);
+    QSignalSpy added(&manager, &KRV_ResourceManager::resourceAdded);
+    auto* empty = new KRV_ResourceImage("/d/img1.dcm", nullptr);
+    manager.addResource(empty);
+    EXPECT_EQ(added.count(), 0);
+    HeldDataset volume(restest::rampVolume(2, 2, 2));
+    auto* mask = new KRV_ResourceMask("/d/mask1.mhd", volume.get());
+    manager.addResource(mask);
+    manager.addResource(mask);
+    EXPECT_EQ(added.count(), 2);
+    EXPECT_EQ(manager.getResources(KrvResourceType::Mask).size(), 1);
+    EXPECT_EQ(manager.findResourceByData(volume.get(), KrvResourceType::Image), mask);
+    EXPECT_TRUE(manager.fileNameIndex().contains("mask1.mhd"));
+
+    // A receiver may use the manager while it hears of the removal.
+    const int id = mask->id();
+    bool seen = false;
+    QObject::connect(&manager, &KRV_ResourceManager::resourceAboutToBeRemoved, [&](KRV_Resource* r) {
+        seen = manager.getResource(r->id()) == r && manager.hasResource(r->id());
+    });
+    QPointer<KRV_Resource> guard(mask);
+    manager.removeResource(id);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(manager.hasResource(id));
+    EXPECT_FALSE(manager.fileNameIndex().contains("mask1.mhd"));
+    manager.removeResource(id);  // unknown: nothing
+    manager.clear();
+    EXPECT_TRUE(manager.fileNameIndex().isEmpty());
+}
+
+TEST(ResourceManager, RemovalWaitsForALoadThatHoldsTheLock)
+{
+    KRV_ResourceManager manager(nullptr, nullptr);
+    auto* image = new KRV_ResourceImage("/d/img1.dcm", nullptr);
+    manager.addResource(image);
+    std::atomic<bool> released{false};
+    QSemaphore locked;
+    std::thread loader([&] {
+        QWriteLocker hold(&image->lock);
+        locked.release();
+        for (int i = 0; i < 1000; ++i)
+            QThread::yieldCurrentThread();
+        released = true;
+    });
+    locked.acquire();
+    manager.removeResource(image->id());  // returns only after the loader let go
+    EXPECT_TRUE(released.load());
+    loader.join();
+}
+
+TEST(ResourceManager, TrackedProgressAndLoadingComplete)
+{
+    KRV_ResourceManager manager(nullptr, nullptr);
+    KRV_Task a, b;
+    for (KRV_Task* t : {&a, &b}) {
+        KRV_TaskNode* node = t->addNode(new KRV_TaskSingle::Node({}));
+        node->setState(KRV_TaskRunning);
+    }
+    a.getNodes()[0]->getThread()->getThreadProgress()->update(0.5);
+    b.getNodes()[0]->getThread()->getThreadProgress()->update(1.0);
+    a.taskNodeProgressUpdate(0);
+    b.taskNodeProgressUpdate(0);
+    manager.trackTask(&a);
+    manager.trackTask(&b);
+    QSignalSpy ints(&manager, qOverload<int>(&KRV_ResourceManager::progressChanged));
+    QSignalSpy doubles(&manager, qOverload<double>(&KRV_ResourceManager::progressChanged));
+    manager.taskProgressUpdated(0.0);
+    EXPECT_DOUBLE_EQ(doubles.last().at(0).toDouble(), 0.75);
+    EXPECT_EQ(ints.last().at(0).toInt(), 75);
+
+    QSignalSpy complete(&manager, qOverload<KRV_Task*>(&KRV_ResourceManager::loadingComplete));
+    a.setState(KRV_TaskFinished);
+    manager.taskFinished(&a);
+    EXPECT_EQ(complete.count(), 0);
+    b.setState(KRV_TaskFinished);
+    manager.taskFinished(&b);
+    EXPECT_EQ(complete.count(), 1);
+}
+
+TEST(ResourceManager, ConfirmationsGoThroughTheAsker)
+{
+    KRV_ResourceManager manager(nullptr, nullptr);
+    Asker asker;
+    manager.setAsker(asker.function());
+
+    auto* failed = new KRV_ResourceImage("/d/img1.dcm", nullptr);
+    failed->loaded = true;
+    failed->setSourceFileName("c.dcm;a.dcm;b.dcm");
+    failed->messages << "bad" << "worse";
+    EXPECT_FALSE(manager.resourceLoaded(failed));
+    ASSERT_EQ(asker.asked.size(), 1u);
+    EXPECT_EQ(asker.asked[0].title, "Resource Load Error");
+    EXPECT_EQ(asker.asked[0].text, "Could not read file \"a.dcm and 2 more files\".");
+    EXPECT_EQ(asker.asked[0].details, "bad\nworse");
+    EXPECT_EQ(asker.asked[0].iconType, "Critical");
+
+    const QString name = manager.uniqueFileName("mhd", "mask");
+    HeldDataset volume(restest::rampVolume(2, 2, 2));
+    auto* incomplete = new KRV_ResourceMask(name, volume.get());
+    incomplete->loaded = true;
+    incomplete->incomplete = true;
+    incomplete->setSourceFileName("b.mhd;a.mhd");
+    asker.answer = QDialogButtonBox::No;
+    QPointer<KRV_Resource> guard(incomplete);
+    EXPECT_FALSE(manager.resourceLoaded(incomplete));
+    EXPECT_EQ(asker.asked.back().text,
+              "The data loaded from \"a.mhd and one more file\" is incomplete or damaged. Do you want to use it "
+              "anyway?");
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(manager.fileNameIndex().contains("mask1.mhd"));
+}
+
+TEST(ResourceManager, LoadsAProjectsFilesAndRefusesNamesOutsideItsFolder)
+{
+    TempDir dir;
+    QDir(q(dir.path())).mkdir("data");
+    const QString data = q(dir.file("data"));
+    HeldDataset volume(restest::rampVolume(4, 3, 2));
+    ASSERT_TRUE(KRV_ResourceImage(data + "/img1.mhd", volume.get()).saveToOwnFile(nullptr, nullptr));
+    ASSERT_TRUE(KRV_ResourceImage(q(dir.file("outside.mhd")), volume.get()).saveToOwnFile(nullptr, nullptr));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(KRV_ResourceThumbnail("t", picture).save(data + "/thumb1.png", "", {}, nullptr, nullptr));
+
+    KRV_TaskManager tasks;
+    KRV_ResourceManager manager(&tasks, nullptr);
+    Asker asker;
+    manager.setAsker(asker.function());
+    manager.dataDirectory = QDir(data);
+    QSignalSpy complete(&manager, qOverload<KRV_Task*>(&KRV_ResourceManager::loadingComplete));
+    QSignalSpy added(&manager, &KRV_ResourceManager::resourceAdded);
+    const bool all = manager.loadResourceFiles({{"img1.mhd", KrvResourceType::Image},
+                                                {"../outside.mhd", KrvResourceType::Image},
+                                                {"/etc/passwd", KrvResourceType::Image},
+                                                {"a.dcm;b.dcm", KrvResourceType::Image},
+                                                {"thumb1.png", KrvResourceType::None},
+                                                {"shot.jpg", KrvResourceType::None}},
+                                               nullptr, nullptr);
+    EXPECT_FALSE(all);
+    ASSERT_TRUE(complete.count() == 1 || complete.wait(20000));
+    EXPECT_EQ(added.count(), 2);
+    ASSERT_EQ(asker.asked.size(), 3u);  // the three names outside the folder
+    for (const auto& r : asker.asked)
+        EXPECT_EQ(r.title, "Resource Load Error");
+    EXPECT_EQ(asker.asked[0].text, "Could not read file \"../outside.mhd\".");
+    EXPECT_EQ(manager.getResources(KrvResourceType::Image).size(), 1);
+    EXPECT_EQ(manager.getResources(KrvResourceType::Thumbnail).size(), 1);
+    deleteLaterNow();
+}
+
+TEST(ResourceFileNames, KindsOfFiles)
+{
+    TempDir dir;
+    using M = KRV_ResourceManager;
+    const struct {
+        const char* name;
+        KrvResourceType hint;
+        const char* type;
+        M::FileKind kind;
+    } cases[] = {
+        {"a.dcm;b.dcm", KrvResourceType::Mask, "", M::FileImageList},
+        {"x.TIFF", KrvResourceType::Mask, "", M::FileMask},
+        {"x.TIFF", KrvResourceType::Thumbnail, "", M::FileThumbnail},
+        {"x.TIFF", KrvResourceType::Mesh, "", M::FileImage},
+        {"picture4.png", KrvResourceType::None, "", M::FilePicture},
+        {"texture1.png", KrvResourceType::None, "", M::FileTexture},
+        {"photo.png", KrvResourceType::None, "", M::FileImage},
+        {"photo.png", KrvResourceType::Mask, "", M::FileMask},
+        {"/p/picture4.png", KrvResourceType::None, "", M::FileImage},
+        {"x.odd", KrvResourceType::None, "dcm", M::FileImage},
+        {"x.odd", KrvResourceType::None, "raw;x=1", M::FileImage},
+        {"x.odd", KrvResourceType::None, "", M::FileUnsupported},
+        {"x.vgi", KrvResourceType::Mask, "", M::FileImage},
+        {"x.stl", KrvResourceType::None, "", M::FileMesh},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(M::fileKindForFile(c.name, c.hint, c.type), c.kind) << c.name;
+
+    KRV_ResourceManager manager(nullptr, nullptr);
+    manager.dataDirectory = QDir(q(dir.path()));
+    manager.reserveFileName("mask1.mhd");
+    EXPECT_EQ(manager.uniqueFileName("mhd", "mask"), q(dir.file("mask2.mhd")));
+    EXPECT_EQ(manager.uniqueFileName("mhd", "mask"), q(dir.file("mask3.mhd")));
+    vorl::test::writeFile(dir.file("img1.tif"), "");
+    EXPECT_EQ(manager.uniqueFileName("dcm", "img"), q(dir.file("img2.dcm")));
+    std::unique_ptr<KRV_Resource> none(manager.createResourceForFile("x.odd", KrvResourceType::None, ""));
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(ResourceFileNames, RenamingBeforeASave)
+{
+    TempDir dir;
+    KRV_ResourceManager manager(nullptr, nullptr);
+    manager.dataDirectory = QDir(q(dir.path()));
+    HeldDataset volume(restest::rampVolume(2, 2, 1));
+    auto* plain = new KRV_ResourceImage(q(dir.file("img7.mhd")), volume.get());
+    auto* dicom = new KRV_ResourceImage(q(dir.file("img9.dcm")), volume.get());
+    dicom->dicomHeader = std::make_shared<krv::DcmHeader>();
+    *dicom->dicomHeader->datasetSlot() = std::make_shared<DcmDataset>();
+    auto* mesh = new KRV_ResourceMesh(q(dir.file("mesh4.vtp")), nullptr);
+    manager.addResource(plain);
+    manager.addResource(dicom);
+    manager.addResource(mesh);
+    manager.renameResourcesForSave();
+    EXPECT_EQ(plain->fileName(), q(dir.file("img1.mhd")));
+    EXPECT_EQ(dicom->fileName(), q(dir.file("img1.dcm")));
+    EXPECT_EQ(mesh->fileName(), q(dir.file("mesh4.vtp")));
+    EXPECT_TRUE(manager.fileNameIndex().contains("img1.dcm"));
+    EXPECT_FALSE(manager.fileNameIndex().contains("img7.mhd"));
+
+    HeldDataset corner(restest::rampVolume(6, 6, 6));
+    auto& v = static_cast<vorl::TImageDataset<short, 3>*>(corner.get())->blocks.front().voxels;
+    std::fill(v.begin(), v.end(), short(0));
+    v[0] = 1;
+    KRV_ResourceMask* mask = manager.addMaskResource(corner.get());
+    EXPECT_EQ(mask->dataset()->dimensions()[0], 1u);
+    EXPECT_TRUE(manager.hasResource(mask->id()));
+}
+
+struct FakeMeshImporter : krv::MeshImporterService {
+    bool deliver = true;
+    std::vector<krv::ImportedMesh> import(const QString& name) override
+    {
+        if (!deliver)
+            return {};
+        vtkNew<vtkSphereSource> s;
+        s->Update();
+        krv::ImportedMesh m;
+        m.name = name;
+        m.polyData = vtkSmartPointer<vtkPolyData>::New();
+        m.polyData->DeepCopy(s->GetOutput());
+        return {m};
+    }
+    QStringList messages() const override { return {"read"}; }
+};
+
+TEST(ResourceTasks, LoadTaskHasOneNodePerVolumeAndOneForAllMeshes)
+{
+    restest::ServicesGuard guard;
+    krv::resourceServices().meshImporterSuffixes = [] { return QStringList{"obj"}; };
+    krv::resourceServices().createMeshImporter = [](const QString& type) {
+        return type == "obj" ? std::unique_ptr<krv::MeshImporterService>(new FakeMeshImporter) : nullptr;
+    };
+    TempDir dir;
+    HeldDataset volume(restest::rampVolume(3, 3, 3));
+    std::vector<std::unique_ptr<KRV_Resource>> owned;
+    auto* task = new KRV_ResourceLoadTask;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = q(dir.file("v" + std::to_string(i) + ".mhd"));
+        ASSERT_TRUE(KRV_ResourceImage(name, volume.get()).saveToOwnFile(nullptr, nullptr));
+        owned.emplace_back(new KRV_ResourceImage("x", nullptr));
+        task->addLoadNode(owned.back().get(), name, "");
+    }
+    owned.emplace_back(new KRV_ResourceMesh("m1", nullptr));
+    task->addLoadNode(owned.back().get(), "Head.OBJ", "");
+    owned.emplace_back(new KRV_ResourceMesh("m2", nullptr));
+    task->addLoadNode(owned.back().get(), "part.xyz", "");
+    EXPECT_EQ(task->getNodes().size(), 4);
+
+    QList<KRV_Resource*> announced;
+    QObject::connect(task, &KRV_ResourceLoadTask::resourceLoaded, [&](KRV_Resource* r) { announced << r; });
+    KRV_TaskManager manager;
+    QSignalSpy done(&manager, &KRV_TaskManager::tasksFinished);
+    manager.addTask(task, true);
+    ASSERT_TRUE(done.wait(20000));
+    ASSERT_EQ(announced.size(), 5);
+    // The meshes are announced together, in their order, when their node ends.
+    const int firstMesh = announced.indexOf(owned[3].get());
+    ASSERT_GE(firstMesh, 0);
+    ASSERT_LT(firstMesh, 4);
+    EXPECT_EQ(announced[firstMesh + 1], owned[4].get());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(owned[i]->hasData);
+    EXPECT_TRUE(owned[3]->hasData);
+    EXPECT_EQ(owned[3]->messages, QStringList({"read"}));
+    EXPECT_EQ(owned[3]->sourceFileName(), "Head.OBJ");
+    EXPECT_FALSE(owned[4]->hasData);  // no importer serves xyz: skipped
+    deleteLaterNow();
+}
+
+TEST(ResourceTasks, SaveTaskWorksOnClonesAndReportsFailures)
+{
+    TempDir dir;
+    HeldDataset volume(restest::rampVolume(3, 3, 3));
+    KRV_ResourceImage image("i", volume.get());
+    vtkNew<vtkSphereSource> s;
+    s->Update();
+    KRV_ResourceMesh mesh("m", s->GetOutput());
+
+    KRV_ResourceSaveTask::Request a{&image, q(dir.file("a.mhd")), "", {}};
+    KRV_ResourceSaveTask::Request b{&image, q(dir.file("b.mhd")), "", {}};
+    KRV_ResourceSaveTask::Request again{&image, q(dir.file("a.mhd")), "", {}};
+    KRV_ResourceSaveTask::Request badMesh{&mesh, q(dir.file("m.xyz")), "xyz", {}};
+    KRV_ResourceSaveTask::Request goodMesh{&mesh, q(dir.file("m.vtp")), "", {}};
+    KRV_ResourceSaveTask::Request skipped{nullptr, q(dir.file("z.mhd")), "", {}};
+    auto* task = new KRV_ResourceSaveTask({&a, &b, &again, &badMesh, &goodMesh, &skipped}, 0);
+    EXPECT_EQ(task->getMaxParallelNodes(), 1);
+    EXPECT_EQ(task->getNodes().size(), 4);
+    QStringList errors;
+    QObject::connect(task, &KRV_ResourceSaveTask::errorOccured, [&](const QString& e) { errors << e; });
+    QSignalSpy finished(task, &KRV_Task::taskFinished);
+    image.setDataset(nullptr);  // the task saves what the resource held when it was built
+    KRV_TaskManager manager;
+    manager.addTask(task, true);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
+    EXPECT_EQ(task->succeededCount(), 4);
+    EXPECT_EQ(task->failedCount(), 1);
+    EXPECT_EQ(errors, QStringList({"Unsupported file format \"xyz\""}));
+    EXPECT_TRUE(QFile::exists(q(dir.file("b.raw"))));
+    deleteLaterNow();
+
+    KRV_ResourceImage dicomImage("d", volume.get());
+    QMap<KRV_Resource*, QString> files{{&dicomImage, "scan.dcm"}};
+    KRV_ResourceSaveTask mapped(files, 1, "dcm", {});
+    auto* node = dynamic_cast<KRV_TaskNodeSaveResource*>(mapped.getNodes()[0]);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->saveThread->format, "dcmtif");
+    EXPECT_EQ(mapped.getMaxParallelNodes(), 10);
+    KRV_ResourceSaveTask upper({{&dicomImage, "scan.DCM"}}, 1, "dcm", {});
+    EXPECT_EQ(dynamic_cast<KRV_TaskNodeSaveResource*>(upper.getNodes()[0])->saveThread->format, "dcm");
+}
+
+}  // namespace
