@@ -594,6 +594,8 @@ void View2D::setViewPerspective(int p)
         lastAligned = old;
     mouseObserver->invalidate();
     updateSlice();
+    // Without an image to fit, the props still follow the perspective.
+    updatePropVisibility();
     const vorl::DatasetWorldEmbedding* e = nullptr;
     vtkSmartPointer<vtkImageData> img = currentImage(e);
     if (img && e) {

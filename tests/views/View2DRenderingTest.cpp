@@ -110,7 +110,7 @@ TEST(View2DRendering, MaskCrosshairFreePlaneAndToolIcon)
     HeldDataset d(patternVolume());
     host.view->setProfile(1);
     host.show(d.get());
-    host.view->setWindowLevel(0, 0);  // a black slice under the colours
+    host.view->setWindowLevel(0, 1e9);  // level above the values: a black slice
 
     // A label mask over the left half of the slice.
     HeldDataset mask(vorl::test::volume<unsigned char>(nx, ny, nz));
@@ -153,9 +153,9 @@ TEST(View2DRendering, MaskCrosshairFreePlaneAndToolIcon)
     auto col = [&](double x) { return int(100 + (x - (nx - 1) / 2.0) * pixelsPerMm); };
     auto row = [&](double y) { return int(100 + (y - (ny - 1) / 2.0) * pixelsPerMm); };
     // Mask: green over the black slice inside x < 5, away from its rim.
-    EXPECT_GT(f.g(col(2), row(3)), 80);
-    EXPECT_LT(f.r(col(2), row(3)), 60);
-    EXPECT_LT(f.g(col(8), row(3)), 60);
+    EXPECT_GT(f.g(col(2), row(3)), 40);
+    EXPECT_LT(f.r(col(2), row(3)), 10);
+    EXPECT_LT(f.g(col(8), row(3)), 10);
     // Crosshair: the red line of x at the centre column, the green one of y.
     const int cx = col(nx / 2), cy = row(ny / 2);
     int red = 0, green = 0;
