@@ -27,9 +27,9 @@ Annotations2D::Annotations2D()
     orientation->setFontParameters(10, 28, 0.04f);
 }
 
+// The renderer is not ours and may be gone: the view removes the props.
 Annotations2D::~Annotations2D()
 {
-    removeProps();
     orientation->Delete();
     corners->Delete();
 }
