@@ -160,40 +160,59 @@ void BM_ViewsSliceScroll(benchmark::State& state)
 }
 
 // The plain VTK pipeline, in its natural form: the actors show one extent of
-// the whole images, so each slice maps only that slice.
+// the whole images, so each slice maps only that slice. Grey through the
+// window/level filter, the labels through a lookup table in a second actor.
+struct PlainSlices {
+    vtkNew<vtkImageMapToWindowLevelColors> grey;
+    vtkNew<vtkImageActor> greyActor;
+    vtkNew<vtkLookupTable> lut;
+    vtkNew<vtkImageActor> maskActor;
+
+    explicit PlainSlices(vtkRenderer* r)
+    {
+        Volumes& v = volumes();
+        grey->SetInputData(v.ctImage);
+        grey->SetWindow(window);
+        grey->SetLevel(level);
+        grey->SetOutputFormatToLuminance();
+        greyActor->GetMapper()->SetInputConnection(grey->GetOutputPort());
+        greyActor->InterpolateOff();
+        r->AddViewProp(greyActor);
+        lut->SetNumberOfTableValues(256);
+        lut->SetTableRange(0, 255);
+        for (int i = 0; i < 256; ++i)
+            lut->SetTableValue(i, 0, 0, 0, 0);
+        for (auto it = labelColours().cbegin(); it != labelColours().cend(); ++it)
+            lut->SetTableValue(it.key(), it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
+        lut->Build();
+        maskActor->GetMapper()->SetInputData(v.labelImage);
+        maskActor->GetProperty()->SetLookupTable(lut);
+        maskActor->GetProperty()->UseLookupTableScalarRangeOn();
+        maskActor->GetProperty()->SetOpacity(0.4);
+        maskActor->InterpolateOff();
+        r->AddViewProp(maskActor);
+    }
+    void show(int extent[6])
+    {
+        greyActor->SetDisplayExtent(extent);
+        maskActor->SetDisplayExtent(extent);
+    }
+    void release(vtkWindow* w)
+    {
+        greyActor->ReleaseGraphicsResources(w);
+        maskActor->ReleaseGraphicsResources(w);
+    }
+};
+
+// The plain pipeline scrolled.
 void BM_VtkSliceScroll(benchmark::State& state)
 {
     const int axis = int(state.range(0));
-    Volumes& v = volumes();
     auto w = offscreenWindow(1);
     vtkNew<vtkRenderer> r;
     w->AddRenderer(r);
 
-    vtkNew<vtkImageMapToWindowLevelColors> grey;
-    grey->SetInputData(v.ctImage);
-    grey->SetWindow(window);
-    grey->SetLevel(level);
-    grey->SetOutputFormatToLuminance();
-    vtkNew<vtkImageActor> greyActor;
-    greyActor->GetMapper()->SetInputConnection(grey->GetOutputPort());
-    greyActor->InterpolateOff();
-    r->AddViewProp(greyActor);
-
-    vtkNew<vtkLookupTable> lut;
-    lut->SetNumberOfTableValues(256);
-    lut->SetTableRange(0, 255);
-    for (int i = 0; i < 256; ++i)
-        lut->SetTableValue(i, 0, 0, 0, 0);
-    for (auto it = labelColours().cbegin(); it != labelColours().cend(); ++it)
-        lut->SetTableValue(it.key(), it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
-    lut->Build();
-    vtkNew<vtkImageActor> maskActor;
-    maskActor->GetMapper()->SetInputData(v.labelImage);
-    maskActor->GetProperty()->SetLookupTable(lut);
-    maskActor->GetProperty()->UseLookupTableScalarRangeOn();
-    maskActor->GetProperty()->SetOpacity(0.4);
-    maskActor->InterpolateOff();
-    r->AddViewProp(maskActor);
+    PlainSlices plain(r);
     lookAlong(r, axis);
 
     double total = 0;
@@ -202,8 +221,7 @@ void BM_VtkSliceScroll(benchmark::State& state)
         for (int k = 0; k < edge; ++k) {
             int e[6] = {0, edge - 1, 0, edge - 1, 0, edge - 1};
             e[2 * axis] = e[2 * axis + 1] = k;
-            greyActor->SetDisplayExtent(e);
-            maskActor->SetDisplayExtent(e);
+            plain.show(e);
             finishFrame(w);
         }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -211,8 +229,7 @@ void BM_VtkSliceScroll(benchmark::State& state)
     seconds[1][axis] = total / double(state.iterations());
     state.SetItemsProcessed(std::int64_t(state.iterations()) * edge);
     state.counters["slices_per_s"] = benchmark::Counter(double(edge) / seconds[1][axis]);
-    greyActor->ReleaseGraphicsResources(w);
-    maskActor->ReleaseGraphicsResources(w);
+    plain.release(w);
 }
 
 // The whole 2D view: its input, one outlined label overlay, the crosshair
@@ -278,35 +295,11 @@ void BM_VtkAnnotatedSliceScroll(benchmark::State& state)
 {
     const int perspective = int(state.range(0));
     const int axis = perspectiveAxis[perspective];
-    Volumes& v = volumes();
     auto w = offscreenWindow(1);
     vtkNew<vtkRenderer> r;
     w->AddRenderer(r);
 
-    vtkNew<vtkImageMapToWindowLevelColors> grey;
-    grey->SetInputData(v.ctImage);
-    grey->SetWindow(window);
-    grey->SetLevel(level);
-    grey->SetOutputFormatToLuminance();
-    vtkNew<vtkImageActor> greyActor;
-    greyActor->GetMapper()->SetInputConnection(grey->GetOutputPort());
-    greyActor->InterpolateOff();
-    r->AddViewProp(greyActor);
-    vtkNew<vtkLookupTable> lut;
-    lut->SetNumberOfTableValues(256);
-    lut->SetTableRange(0, 255);
-    for (int i = 0; i < 256; ++i)
-        lut->SetTableValue(i, 0, 0, 0, 0);
-    for (auto it = labelColours().cbegin(); it != labelColours().cend(); ++it)
-        lut->SetTableValue(it.key(), it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
-    lut->Build();
-    vtkNew<vtkImageActor> maskActor;
-    maskActor->GetMapper()->SetInputData(v.labelImage);
-    maskActor->GetProperty()->SetLookupTable(lut);
-    maskActor->GetProperty()->UseLookupTableScalarRangeOn();
-    maskActor->GetProperty()->SetOpacity(0.4);
-    maskActor->InterpolateOff();
-    r->AddViewProp(maskActor);
+    PlainSlices plain(r);
     vtkNew<vtkCornerAnnotation> corners;
     corners->SetMinimumFontSize(10);
     corners->SetMaximumFontSize(16);
@@ -328,8 +321,7 @@ void BM_VtkAnnotatedSliceScroll(benchmark::State& state)
         for (int k = 0; k < edge; ++k) {
             int e[6] = {0, edge - 1, 0, edge - 1, 0, edge - 1};
             e[2 * axis] = e[2 * axis + 1] = k;
-            greyActor->SetDisplayExtent(e);
-            maskActor->SetDisplayExtent(e);
+            plain.show(e);
             for (int i = 0; i < 2; ++i) {
                 const int other = (axis + 1 + i) % 3;
                 double p1[3] = {-0.5, -0.5, -0.5}, p2[3] = {edge - 0.5, edge - 0.5, edge - 0.5};
@@ -346,8 +338,7 @@ void BM_VtkAnnotatedSliceScroll(benchmark::State& state)
     seconds[3][perspective] = total / double(state.iterations());
     state.SetItemsProcessed(std::int64_t(state.iterations()) * edge);
     state.counters["slices_per_s"] = benchmark::Counter(double(edge) / seconds[3][perspective]);
-    greyActor->ReleaseGraphicsResources(w);
-    maskActor->ReleaseGraphicsResources(w);
+    plain.release(w);
     corners->ReleaseGraphicsResources(w);
     for (auto& a : lineActors)
         a->ReleaseGraphicsResources(w);

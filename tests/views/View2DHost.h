@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +83,17 @@ struct View2DHost {
                       type == QEvent::MouseButtonPress ? button : Qt::NoButton,
                       ctrl ? Qt::ControlModifier : Qt::NoModifier);
         i->InvokeEvent(vtkEvent, &e);
+    }
+    // The display pixel nearest to a world point.
+    void displayOf(double x, double y, double z, int& px, int& py)
+    {
+        vtkRenderer* r = view->renderer();
+        r->SetWorldPoint(x, y, z, 1);
+        r->WorldToDisplay();
+        double d[3];
+        r->GetDisplayPoint(d);
+        px = int(std::lround(d[0]));
+        py = int(std::lround(d[1]));
     }
     void wheel(bool forward, int x, int y)
     {

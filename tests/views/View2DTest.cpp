@@ -281,21 +281,12 @@ TEST(View2DPicking, PicksOnTheSliceAndTheMouseInsideTheImage)
     host.show(data.get());
     krv::View2D* v = host.view;
     v->setParallelScale(20);  // 40 mm over 200 pixels: 5 pixels per mm
-    double focal[3], position[3];
-    v->cameraPlacement(position, focal);
 
-    auto displayOf = [&](double x, double y, double z, double out[2]) {
-        v->renderer()->SetWorldPoint(x, y, z, 1);
-        v->renderer()->WorldToDisplay();
-        double d[3];
-        v->renderer()->GetDisplayPoint(d);
-        out[0] = d[0];
-        out[1] = d[1];
-    };
     // The last voxel column (x = 9) and one beyond, at row 4.
     const vorl::WorldCoordinates lastVoxel = data->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(9, 4, 0, 0, 0));
-    double d[2];
-    displayOf(lastVoxel[0], lastVoxel[1], 40, d);
+    int px = 0, py = 0;
+    host.displayOf(lastVoxel[0], lastVoxel[1], 40, px, py);
+    const double d[2] = {double(px), double(py)};
     double world[3];
     int voxel[3];
     ASSERT_TRUE(v->pickVoxel(d, 5, world, voxel));
@@ -304,16 +295,16 @@ TEST(View2DPicking, PicksOnTheSliceAndTheMouseInsideTheImage)
     EXPECT_EQ(voxel[2], 5);
     EXPECT_DOUBLE_EQ(world[2], 2 + 5 * 3.0);
 
-    host.mouse(vtkCommand::MouseMoveEvent, int(std::lround(d[0])), int(std::lround(d[1])));
+    host.mouse(vtkCommand::MouseMoveEvent, px, py);
     EXPECT_TRUE(v->mousePosition(world, voxel));
     EXPECT_EQ(voxel[0], 9);
     EXPECT_EQ(voxel[2], v->currentSlice());
     EXPECT_TRUE(v->annotations()->cornerText(1).contains("Position: (9 4"));
-    host.mouse(vtkCommand::MouseMoveEvent, int(std::lround(d[0] + 10)), int(std::lround(d[1])));  // 2 mm on
+    host.mouse(vtkCommand::MouseMoveEvent, px + 10, py);  // 2 mm on
     EXPECT_FALSE(v->mousePosition(world, voxel));
     EXPECT_EQ(voxel[0], 10);  // still computed
     EXPECT_FALSE(v->annotations()->cornerText(1).contains("Position"));
-    host.mouse(vtkCommand::MouseMoveEvent, int(std::lround(d[0])), int(std::lround(d[1])));
+    host.mouse(vtkCommand::MouseMoveEvent, px, py);
     v->getInteractor()->InvokeEvent(vtkCommand::LeaveEvent, nullptr);
     EXPECT_FALSE(v->mousePosition(world, voxel));
 
@@ -403,11 +394,8 @@ TEST(View2DFreePlanes, DragEventsCarryThePlaneIndex)
     double a[3], b[3];
     ASSERT_TRUE(v->freePlaneRepresentation(1)->segment(a, b));
     EXPECT_TRUE(v->freePlaneRepresentation(1)->isLineVisible());
-    v->renderer()->SetWorldPoint(12, 9.5, 10, 1);
-    v->renderer()->WorldToDisplay();
-    double d[3];
-    v->renderer()->GetDisplayPoint(d);
-    const int x = int(std::lround(d[0])), y = int(std::lround(d[1]));
+    int x = 0, y = 0;
+    host.displayOf(12, 9.5, 10, x, y);
     host.mouse(vtkCommand::MouseMoveEvent, x, y);
     EXPECT_EQ(v->freePlaneWidget(1)->getWidgetState(), krv::View2DFreePlaneWidget::OverLine);
     const int before = v->currentSlice();
@@ -453,11 +441,8 @@ TEST(View2DCamera3d, EndoscopyModeShowsTheMarkerAndAClickMovesTheCamera)
         static_cast<std::vector<double>*>(client)->assign(p, p + 7);
     });
     v->AddObserver(krv::View2DCameraWidget::CameraChangedEvent, listen);
-    v->renderer()->SetWorldPoint(14, 5.5, 10, 1);
-    v->renderer()->WorldToDisplay();
-    double d[3];
-    v->renderer()->GetDisplayPoint(d);
-    const int x = int(std::lround(d[0])), y = int(std::lround(d[1]));
+    int x = 0, y = 0;
+    host.displayOf(14, 5.5, 10, x, y);
     host.mouse(vtkCommand::MouseMoveEvent, x, y);
     host.mouse(vtkCommand::LeftButtonPressEvent, x, y);
     host.mouse(vtkCommand::LeftButtonReleaseEvent, x, y);
