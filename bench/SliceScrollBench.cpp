@@ -21,8 +21,9 @@
 #include <QVTKInteractor.h>
 #include <vtkActor.h>
 #include <vtkCamera.h>
-#include <vtkCornerAnnotation.h>
 #include <vtkLineSource.h>
+#include <vtkTextActor.h>
+#include <vtkTextProperty.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
@@ -290,7 +291,9 @@ void BM_View2DSliceScroll(benchmark::State& state)
 }
 
 // The plain pipeline of BM_VtkSliceScroll with what the view adds: a corner
-// annotation whose slice text changes per slice, and two crosshair lines.
+// text that changes per slice (a text actor of fixed size, VTK's cheapest
+// form; its corner annotation refits the font on every change) and two
+// crosshair lines.
 void BM_VtkAnnotatedSliceScroll(benchmark::State& state)
 {
     const int perspective = int(state.range(0));
@@ -300,9 +303,9 @@ void BM_VtkAnnotatedSliceScroll(benchmark::State& state)
     w->AddRenderer(r);
 
     PlainSlices plain(r);
-    vtkNew<vtkCornerAnnotation> corners;
-    corners->SetMinimumFontSize(10);
-    corners->SetMaximumFontSize(16);
+    vtkNew<vtkTextActor> corners;
+    corners->GetTextProperty()->SetFontSize(15);
+    corners->SetPosition(4, 4);
     r->AddViewProp(corners);
     vtkNew<vtkLineSource> lines[2];
     vtkNew<vtkActor> lineActors[2];
@@ -330,7 +333,7 @@ void BM_VtkAnnotatedSliceScroll(benchmark::State& state)
                 lines[i]->SetPoint1(p1);
                 lines[i]->SetPoint2(p2);
             }
-            corners->SetText(0, ("Slice: " + std::to_string(k)).c_str());
+            corners->SetInput(("Plane: (X Y)\nSlice: " + std::to_string(k) + "\nZoom: 100 %").c_str());
             finishFrame(w);
         }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

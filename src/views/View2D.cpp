@@ -791,8 +791,13 @@ void View2D::centerSlice()
 
 void View2D::setSlice(int index)
 {
-    if (Crosshair* c = getCrosshair())
+    Crosshair* c = getCrosshair();
+    const int before = c ? c->position(axis) : 0;
+    if (c)
         c->setPosition(axis, index);
+    // A moved crosshair has already brought every view, this one too, to the slice.
+    if (c && c->position(axis) != before)
+        return;
     updateSlice();
     annotationTexts->refreshSliceText();
     annotationTexts->redraw();
