@@ -106,10 +106,11 @@ TEST(View2DRendering, MaskCrosshairFreePlaneAndToolIcon)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no X display";
-    View2DHost host;
+    View2DHost host(320, 320);
     HeldDataset d(patternVolume());
     host.view->setProfile(1);
     host.show(d.get());
+    host.view->annotations()->setDicomTexts("Doe^Jane %1", "19700101", "F", "Clinic <window>", "", "", "CT");
     host.view->setWindowLevel(0, 1e9);  // level above the values: a black slice
 
     // A label mask over the left half of the slice.
@@ -148,10 +149,11 @@ TEST(View2DRendering, MaskCrosshairFreePlaneAndToolIcon)
     tool->setIcon(icon);
     host.view->setToolDisplayActor(tool);
 
+    host.mouse(vtkCommand::MouseMoveEvent, 100, 170);
     const RenderedFrame f = vorl::test::renderAndCapture(host.window, viewstest::screenshotPath("view2d.png"));
     const double pixelsPerMm = (host.height / 2.0) / host.view->parallelScale();
-    auto col = [&](double x) { return int(100 + (x - (nx - 1) / 2.0) * pixelsPerMm); };
-    auto row = [&](double y) { return int(100 + (y - (ny - 1) / 2.0) * pixelsPerMm); };
+    auto col = [&](double x) { return int(host.width / 2 + (x - (nx - 1) / 2.0) * pixelsPerMm); };
+    auto row = [&](double y) { return int(host.height / 2 + (y - (ny - 1) / 2.0) * pixelsPerMm); };
     // Mask: green over the black slice inside x < 5, away from its rim.
     EXPECT_GT(f.g(col(2), row(3)), 40);
     EXPECT_LT(f.r(col(2), row(3)), 10);
@@ -168,15 +170,17 @@ TEST(View2DRendering, MaskCrosshairFreePlaneAndToolIcon)
     // The free plane's magenta line at x = 11.
     int magenta = 0;
     for (int k = -2; k <= 2; ++k)
-        if (f.r(col(11) + k, row(2)) > 150 && f.b(col(11) + k, row(2)) > 150)
+        if (f.r(col(11) + k, row(1)) > 150 && f.b(col(11) + k, row(1)) > 150)
             ++magenta;
     EXPECT_GT(magenta, 0);
-    // The tool icon: its first column 7 pixels in, its top row 7 pixels down.
+    // The tool icon in the top-left corner, over the patient texts (its
+    // exact placement is the tool display's own test).
     EXPECT_EQ(f.r(7, host.height - 8), 255);
     EXPECT_EQ(f.g(7, host.height - 8), 200);
-    EXPECT_LT(f.r(5, host.height - 8), 40);
-    EXPECT_LT(f.r(7, host.height - 6), 40);
+    EXPECT_EQ(f.g(22, host.height - 22), 200);
     // The corner texts hold the slice and size.
     EXPECT_TRUE(host.view->annotations()->cornerText(0).contains("Size: (15 11 9)"));
+    EXPECT_TRUE(host.view->annotations()->cornerText(1).contains("Position: ("));
+    EXPECT_TRUE(host.view->annotations()->cornerText(2).contains("Doe^Jane %1"));
 
 }
