@@ -346,6 +346,21 @@ TEST(View2DPicking, ZoomPercentAndCameraForBounds)
     v->setParallelScale(25);
     EXPECT_NEAR(v->zoomPercent(), 200, 1e-6);
 
+    // Gestures: a pinch of 2 halves the half-height; a pan moves the camera
+    // by the world distance between the two display points.
+    double focal[3], position[3];
+    v->cameraPlacement(position, focal);
+    const double centre[2] = {100, 100};
+    v->zoomGesture(centre, 2);
+    EXPECT_DOUBLE_EQ(v->parallelScale(), 12.5);
+    const double from[2] = {100, 100}, to[2] = {140, 100};  // 40 pixels of 0.125 mm
+    v->panGesture(from, to);
+    double focal2[3], position2[3];
+    v->cameraPlacement(position2, focal2);
+    EXPECT_NEAR(std::fabs(focal2[1] - focal[1]) + std::fabs(focal2[2] - focal[2]), 5, 1e-6);
+    EXPECT_NEAR(focal2[0], focal[0], 1e-9);
+    v->setParallelScale(25);
+
     const double narrow[4] = {0, 0, 1, 200}, size[2] = {200, 200};
     v->setViewportGeometry(narrow, size);
     EXPECT_EQ(v->zoomPercent(), -1);

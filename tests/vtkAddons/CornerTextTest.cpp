@@ -63,6 +63,12 @@ TEST(PatchedCornerAnnotation, FontFollowsTheSmallerSideWithinLimitsTextsVerbatim
     window->Render();
     EXPECT_EQ(corners->GetFontSize(), 16);
     EXPECT_EQ(corners->shown(1), "more");
+    // An unknown mode draws nothing and keeps the size.
+    vtkObject::GlobalWarningDisplayOff();
+    corners->SetFontScalingMode(5);
+    EXPECT_EQ(corners->RenderOpaqueGeometry(renderer), 0);
+    vtkObject::GlobalWarningDisplayOn();
+    EXPECT_EQ(corners->GetFontSize(), 16);
     corners->ReleaseGraphicsResources(window);
 }
 

@@ -119,6 +119,25 @@ TEST(RectanglePlaneSource, CornersAxesAndPerpendicularRebuild)
     }
 }
 
+// Sliding: a set end point moves along its own axis and its partner mirrors it.
+TEST(RectanglePlaneSource, SlideAlongAxes)
+{
+    vtkNew<vtkRectanglePlaneSource> r;
+    const double p[4][3] = {{-1, 0, 0}, {1, 0, 0}, {0, 0.5, 0}, {0, -0.5, 0}};
+    r->SetKeepAxesPerpendicular(0);
+    for (int i = 0; i < 4; ++i)
+        r->SetPlanePoint(i, p[i]);
+    r->SetSlideAlongAxes(1);
+    const double q[3] = {-2, 0.3, 0};
+    r->SetPlanePoint(0, q);
+    expectPoint(r->GetPlanePoint(0), -2, 0, 0);
+    expectPoint(r->GetPlanePoint(1), 2, 0, 0);
+    const double t[3] = {0.4, 1.5, 0};
+    r->SetPlanePoint(2, t);
+    expectPoint(r->GetPlanePoint(2), 0, 1.5, 0);
+    expectPoint(r->GetPlanePoint(3), 0, -1.5, 0);
+}
+
 // The cut of a plane source's rectangle with a plane, including the planes
 // that must give no segment: same, opposite and nearly the same orientation.
 TEST(PlaneSourceIntersection, SegmentsAndNoSegments)
