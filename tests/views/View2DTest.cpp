@@ -50,6 +50,17 @@ vorl::TImageDataset<short, 3>* ramp(int nx, int ny, int nz)
     return d;
 }
 
+// A view in the scientific profile (axial: x right, y up) over an n^3 ramp.
+struct ShownRamp {
+    View2DHost host;
+    HeldDataset data;
+    explicit ShownRamp(int n) : data(ramp(n, n, n))
+    {
+        host.view->setProfile(1);
+        host.show(data.get());
+    }
+};
+
 }  // namespace
 
 TEST(View2DPerspectives, DirectionsPerProfileAndSliceAxes)
@@ -390,10 +401,8 @@ TEST(View2DFreePlanes, DragEventsCarryThePlaneIndex)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no X display";
-    View2DHost host;
-    HeldDataset data(ramp(20, 20, 20));
-    host.view->setProfile(1);
-    host.show(data.get());
+    ShownRamp shown(20);
+    View2DHost& host = shown.host;
     krv::View2D* v = host.view;
     const double origin[3] = {12, -5, -5}, p1[3] = {12, 30, -5}, p2[3] = {12, -5, 30};
     v->setFreePlaneGeometry(1, p1, p2, origin);
@@ -437,10 +446,8 @@ TEST(View2DCamera3d, EndoscopyModeShowsTheMarkerAndAClickMovesTheCamera)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no X display";
-    View2DHost host;
-    HeldDataset data(ramp(20, 20, 20));
-    host.view->setProfile(1);
-    host.show(data.get());
+    ShownRamp shown(20);
+    View2DHost& host = shown.host;
     krv::View2D* v = host.view;
     EXPECT_FALSE(v->isCameraWidgetShown());
     v->setNavigationMode(1);
