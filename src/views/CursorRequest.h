@@ -9,9 +9,12 @@ namespace krv {
 // the cursor manager.
 struct CursorRequest {
     static constexpr unsigned long VtkEvent = vtkCommand::UserEvent + 4;
-    // Cursor kinds and states used by the crosshair.
-    enum { KindCrosshair = 3 };
-    enum { StateBothLines = 3, StateVerticalLine = 4, StateHorizontalLine = 5, StateNone = 9 };
+    // Cursor kinds: the 3D-camera marker, the crosshair, a free plane's line.
+    enum { KindCamera3d = 2, KindCrosshair = 3, KindFreePlane = 4 };
+    // States: rotate or turn, move (both crosshair lines), one crosshair
+    // line, and 9 withdrawing the request.
+    enum { StateRotate = 2, StateMove = 3, StateBothLines = 3, StateVerticalLine = 4, StateHorizontalLine = 5,
+           StateNone = 9 };
     int kind = 0;
     int state = 0;
     void* requester = nullptr;

@@ -1,0 +1,326 @@
+#include "views/Annotations2D.h"
+
+#include <QStringList>
+
+#include <vtkImageData.h>
+#include <vtkObjectFactory.h>
+#include <vtkRenderer.h>
+#include <vtkTextProperty.h>
+
+#include "dataset/DatasetWorldEmbedding.h"
+#include "dataset/ModalityLUT.h"
+#include "vtkAddons/View2DDicomOrientationActor.h"
+#include "vtkAddons/vtkPatchedCornerAnnotation.h"
+
+namespace krv {
+
+vtkStandardNewMacro(Annotations2D);
+
+Annotations2D::Annotations2D()
+{
+    corners = vtkPatchedCornerAnnotation::New();
+    corners->SetFontScalingMode(1);
+    corners->SetLinearFontScaleFactor(0.03);
+    corners->SetMinimumFontSize(10);
+    corners->SetMaximumFontSize(16);
+    orientation = View2DDicomOrientationActor::New();
+    orientation->setFontParameters(10, 28, 0.04f);
+}
+
+// The renderer is not ours and may be gone: the view removes the props.
+Annotations2D::~Annotations2D()
+{
+    orientation->Delete();
+    corners->Delete();
+}
+
+vtkSmartPointer<vtkImageData> Annotations2D::image(const vorl::DatasetWorldEmbedding** embedding) const
+{
+    const vorl::DatasetWorldEmbedding* e = nullptr;
+    vtkSmartPointer<vtkImageData> result = imageProvider ? imageProvider(e) : nullptr;
+    if (embedding)
+        *embedding = e;
+    return result;
+}
+
+bool Annotations2D::mouse(double* world, int* voxel) const
+{
+    return mousePositionProvider && mousePositionProvider(world, voxel);
+}
+
+void Annotations2D::setTextVisible(bool on)
+{
+    textVisible = on;
+    updateProps();
+}
+
+void Annotations2D::setOrientationShown(bool on)
+{
+    orientationShown = on;
+    updateProps();
+}
+
+void Annotations2D::updateLetterVisibility()
+{
+    orientation->setLabelsVisible(medicalProfile && shownInLayout);
+}
+
+void Annotations2D::setMedicalProfile(bool on)
+{
+    medicalProfile = on;
+    updateLetterVisibility();
+    redraw();
+}
+
+void Annotations2D::setShownInLayout(bool on)
+{
+    shownInLayout = on;
+    updateLetterVisibility();
+    redraw();
+}
+
+void Annotations2D::setDicomTexts(const QString& name, const QString& birth, const QString& gender,
+                                  const QString& inst, const QString& doctor, const QString& exam,
+                                  const QString& mod)
+{
+    patientName = name;
+    patientBirth = birth;
+    patientGender = gender;
+    institution = inst;
+    physician = doctor;
+    examination = exam;
+    modality = mod;
+    updateAll();
+}
+
+void Annotations2D::setOrientationDirections(const double left[3], const double top[3])
+{
+    orientation->setDirections(float(left[0]), float(left[1]), float(left[2]), float(top[0]), float(top[1]),
+                               float(top[2]));
+}
+
+void Annotations2D::refreshSliceText()
+{
+    QString text = QStringLiteral("Slice: (n/a)");
+    if (sliceProvider && perspectiveProvider) {
+        const int s = sliceProvider();
+        static const char* const axes[] = {"Slice: %1 (Z)", "Slice: %1 (X)", "Slice: %1 (Y)", "Slice: %1",
+                                           "Slice: %1"};
+        const int p = perspectiveProvider(nullptr);
+        if (p >= 0 && p <= 4)
+            text = QString(axes[p]).arg(s);
+    }
+    texts[Slice] = text;
+}
+
+void Annotations2D::refreshWindowLevelText()
+{
+    double window = 0, level = 0;
+    if (windowLevelProvider) {
+        windowLevelProvider(window, level);
+        const vorl::ModalityLUT* lut = modalityLutProvider ? modalityLutProvider() : nullptr;
+        if (image() && lut) {
+            window = window * lut->getSlope();
+            level = lut->map(level);
+        }
+    }
+    texts[WindowLevel] = QStringLiteral("Window / Level: %1 / %2").arg(window, 5, 'f', 3).arg(level, 5, 'f', 3);
+}
+
+void Annotations2D::refreshSizeText()
+{
+    const vorl::DatasetWorldEmbedding* embedding = nullptr;
+    vtkSmartPointer<vtkImageData> img = image(&embedding);
+    if (!img || !embedding) {
+        texts[Geometry] = QString();
+        return;
+    }
+    int dims[3];
+    img->GetDimensions(dims);
+    const vorl::WorldCoordinates& s = embedding->getVoxelSpacing();
+    texts[Geometry] = QStringLiteral("Size: (%1 %2 %3)").arg(dims[0]).arg(dims[1]).arg(dims[2]) + QLatin1Char('\n') +
+                      QStringLiteral("Spacing: (%1 %2 %3) mm").arg(s[0], 3, 'f', 3).arg(s[1], 3, 'f', 3).arg(s[2], 3, 'f', 3) +
+                      QChar(0x00B3);
+}
+
+void Annotations2D::refreshPlaneText()
+{
+    if (!perspectiveProvider) {
+        texts[Plane] = QStringLiteral("Plane: n/a");
+        return;
+    }
+    bool medical = false;
+    switch (perspectiveProvider(&medical)) {
+    case 0:
+        texts[Plane] = medical ? QStringLiteral("Plane: (X -Y)") : QStringLiteral("Plane: (X Y)");
+        break;
+    case 1:
+        texts[Plane] = QStringLiteral("Plane: (Y Z)");
+        break;
+    case 2:
+        texts[Plane] = QStringLiteral("Plane: (X Z)");
+        break;
+    case 3:
+        texts[Plane] = QStringLiteral("Plane: free (1)");
+        break;
+    case 4:
+        texts[Plane] = QStringLiteral("Plane: free (2)");
+        break;
+    default:
+        texts[Plane] = QStringLiteral("Plane: n/a");
+    }
+}
+
+QString Annotations2D::zoomText(double z)
+{
+    if (!(z > 0))
+        return QStringLiteral("Zoom: n/a");
+    const int decimals = z < 1 ? 3 : z < 10 ? 2 : z < 100 ? 1 : 0;
+    return QStringLiteral("Zoom: %1 %").arg(z, 3, 'f', decimals);
+}
+
+QString Annotations2D::valueText(double v, bool floatingPoint)
+{
+    return floatingPoint ? QStringLiteral("Value: %1").arg(v, 5, 'f', 3) : QStringLiteral("Value: %1").arg(v, 3, 'f', 0);
+}
+
+void Annotations2D::refreshZoomText()
+{
+    texts[Zoom] = zoomText(zoomProvider ? zoomProvider() : 0.0);
+}
+
+void Annotations2D::refreshMouseTexts()
+{
+    double world[3];
+    int voxel[3];
+    if (!mouse(world, voxel)) {
+        texts.remove(Value);
+        texts.remove(Position);
+        texts.remove(World);
+        return;
+    }
+    QString value;
+    vtkSmartPointer<vtkImageData> img = image();
+    const vorl::ModalityLUT* lut = modalityLutProvider ? modalityLutProvider() : nullptr;
+    if (img && lut && mouse(nullptr, nullptr)) {
+        int extent[6];
+        img->GetExtent(extent);
+        bool inside = img->GetNumberOfScalarComponents() > 0;
+        for (int i = 0; i < 3; ++i)
+            inside = inside && voxel[i] >= extent[2 * i] && voxel[i] <= extent[2 * i + 1];
+        if (inside) {
+            const double v = lut->map(img->GetScalarComponentAsDouble(voxel[0], voxel[1], voxel[2], 0));
+            const int type = img->GetScalarType();
+            value = valueText(v, type == VTK_FLOAT || type == VTK_DOUBLE);
+        }
+    }
+    texts[Value] = value;
+    texts[Position] = QStringLiteral("Position: (%1 %2 %3)").arg(voxel[0]).arg(voxel[1]).arg(voxel[2]);
+    texts[World] = QStringLiteral("World: (%1 %2 %3)")
+                       .arg(world[0], 5, 'f', 3)
+                       .arg(world[1], 5, 'f', 3)
+                       .arg(world[2], 5, 'f', 3);
+}
+
+void Annotations2D::updateAll()
+{
+    refreshSliceText();
+    refreshWindowLevelText();
+    refreshSizeText();
+    refreshPlaneText();
+    refreshZoomText();
+    refreshMouseTexts();
+    QStringList patient, study;
+    // Outside texts are joined, never passed through arg(): a "%1" in a
+    // patient name stays as it is.
+    if (!patientName.isEmpty())
+        patient << QStringLiteral("Patient: ") + patientName;
+    if (!patientBirth.isEmpty())
+        patient << QStringLiteral("Birth: ") + patientBirth;
+    if (!patientGender.isEmpty())
+        patient << QStringLiteral("Gender: ") + patientGender;
+    if (!institution.isEmpty())
+        study << QStringLiteral("Institution: ") + institution;
+    if (!physician.isEmpty())
+        study << QStringLiteral("Doctor: ") + physician;
+    if (!examination.isEmpty())
+        study << QStringLiteral("Examination: ") + examination;
+    if (!modality.isEmpty())
+        study << QStringLiteral("Modality: ") + modality;
+    texts[Patient] = patient.join(QLatin1Char('\n'));
+    texts[Study] = study.join(QLatin1Char('\n'));
+    redraw();
+}
+
+namespace {
+
+// Padding that cannot show: trailing blanks in a left-aligned corner,
+// leading blanks in a right-aligned one.
+QString padded(const QString& block, bool rightAligned)
+{
+    return rightAligned ? block.rightJustified(30) : block.leftJustified(30);
+}
+
+}  // namespace
+
+void Annotations2D::redraw()
+{
+    corners->GetTextProperty()->ShadowOn();
+    const bool haveGeometry = !texts.value(Geometry).isEmpty();
+    QString lowerLeft;
+    if (haveGeometry)
+        lowerLeft = QStringList{padded(texts.value(Plane), false), padded(texts.value(Slice), false),
+                                padded(texts.value(Zoom), false), padded(texts.value(Geometry), false)}
+                        .join(QLatin1Char('\n'));
+    QString lowerRight;
+    if (mouse(nullptr, nullptr)) {
+        lowerRight += padded(texts.value(Value), true) + QLatin1Char('\n') + texts.value(Position) + QLatin1Char('\n');
+        if (worldCoordinatesHidden == 0)
+            lowerRight += texts.value(World) + QLatin1Char('\n');
+    }
+    if (haveGeometry)
+        lowerRight += lowerRight.isEmpty() ? padded(texts.value(WindowLevel), true) : texts.value(WindowLevel);
+    const bool upper = medicalProfile && shownInLayout;
+    const QString upperLeft = upper && !texts.value(Patient).isEmpty() ? padded(texts.value(Patient), false) : QString();
+    const QString upperRight = upper && !texts.value(Study).isEmpty() ? padded(texts.value(Study), true) : QString();
+    corners->SetText(0, lowerLeft.toUtf8().constData());
+    corners->SetText(1, lowerRight.toUtf8().constData());
+    corners->SetText(2, upperLeft.toUtf8().constData());
+    corners->SetText(3, upperRight.toUtf8().constData());
+}
+
+QString Annotations2D::cornerText(int corner) const
+{
+    const char* t = corners->GetText(corner);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+void Annotations2D::updateProps()
+{
+    updateLetterVisibility();
+    if (!renderer)
+        return;
+    const bool haveImage = image() != nullptr;
+    if (haveImage && textVisible) {
+        if (!renderer->HasViewProp(corners))
+            renderer->AddViewProp(corners);
+    } else {
+        renderer->RemoveViewProp(corners);
+    }
+    if (haveImage && orientationShown) {
+        if (!renderer->HasViewProp(orientation))
+            renderer->AddViewProp(orientation);
+    } else {
+        renderer->RemoveViewProp(orientation);
+    }
+}
+
+void Annotations2D::removeProps()
+{
+    if (!renderer)
+        return;
+    renderer->RemoveViewProp(corners);
+    renderer->RemoveViewProp(orientation);
+}
+
+}  // namespace krv

@@ -1,0 +1,221 @@
+#include "vtkAddons/View2DDicomOrientationActor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <vtkObjectFactory.h>
+#include <vtkTextMapper.h>
+#include <vtkTextProperty.h>
+#include <vtkViewport.h>
+
+namespace krv {
+
+vtkStandardNewMacro(View2DDicomOrientationActor);
+
+void View2DDicomOrientationActor::Label::fill(float x, float y, float z)
+{
+    x *= float(sign);
+    y *= float(sign);
+    z *= float(sign);
+    const char lx = x < 0 ? 'L' : 'R', ly = y < 0 ? 'P' : 'A', lz = z < 0 ? 'H' : 'F';
+    float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    count = 0;
+    for (int round = 0; round < 3; ++round) {
+        if (ax > 0.001f && ax > ay && ax > az) {
+            letters[count] = lx;
+            weights[count++] = ax;
+            ax = 0;
+        } else if (ay > 0.001f && ay > ax && ay > az) {
+            letters[count] = ly;
+            weights[count++] = ay;
+            ay = 0;
+        } else if (az > 0.001f && az > ay && az > ax) {
+            letters[count] = lz;
+            weights[count++] = az;
+            az = 0;
+        } else {
+            break;
+        }
+    }
+}
+
+double View2DDicomOrientationActor::Label::relativeWeight(std::size_t i) const
+{
+    if (i == 0)
+        return 1.0;
+    return i < count ? weights[i] / weights[0] : 0.0;
+}
+
+View2DDicomOrientationActor::View2DDicomOrientationActor()
+{
+    for (int i = 0; i < 3; ++i) {
+        leftMappers[i] = vtkTextMapper::New();
+        topMappers[i] = vtkTextMapper::New();
+        leftActors[i] = vtkActor2D::New();
+        topActors[i] = vtkActor2D::New();
+        leftActors[i]->SetMapper(leftMappers[i]);
+        topActors[i]->SetMapper(topMappers[i]);
+        leftMappers[i]->SetInput("");
+        topMappers[i]->SetInput("");
+    }
+    measure = vtkTextMapper::New();
+    measure->SetInput("M");
+    vtkTextProperty* property = vtkTextProperty::New();
+    property->ShadowOff();
+    property->SetJustificationToLeft();
+    property->SetVerticalJustificationToBottom();
+    setTextProperty(property);
+    property->Delete();
+}
+
+View2DDicomOrientationActor::~View2DDicomOrientationActor()
+{
+    for (int i = 0; i < 3; ++i) {
+        leftActors[i]->Delete();
+        topActors[i]->Delete();
+        leftMappers[i]->Delete();
+        topMappers[i]->Delete();
+    }
+    measure->Delete();
+    if (textProperty)
+        textProperty->UnRegister(this);
+}
+
+void View2DDicomOrientationActor::setTextProperty(vtkTextProperty* property)
+{
+    if (property != textProperty) {
+        if (textProperty)
+            textProperty->UnRegister(this);
+        textProperty = property;
+        if (textProperty)
+            textProperty->Register(this);
+    }
+    if (!textProperty)
+        return;
+    measure->GetTextProperty()->ShallowCopy(textProperty);
+    for (int i = 0; i < 3; ++i) {
+        leftMappers[i]->GetTextProperty()->ShallowCopy(textProperty);
+        topMappers[i]->GetTextProperty()->ShallowCopy(textProperty);
+    }
+}
+
+void View2DDicomOrientationActor::setFontParameters(int minimumSize, int maximumSize, float scale)
+{
+    minimumFontSize = minimumSize;
+    maximumFontSize = maximumSize;
+    fontScale = scale;
+    buildTime = vtkTimeStamp();
+}
+
+void View2DDicomOrientationActor::setDirections(float lx, float ly, float lz, float tx, float ty, float tz)
+{
+    left.fill(lx, ly, lz);
+    top.fill(tx, ty, tz);
+    for (std::size_t i = 0; i < 3; ++i) {
+        letterStrings[i] = i < left.count ? std::string(1, left.letters[i]) : std::string();
+        letterStrings[3 + i] = i < top.count ? std::string(1, top.letters[i]) : std::string();
+        leftMappers[i]->SetInput(letterStrings[i].c_str());
+        topMappers[i]->SetInput(letterStrings[3 + i].c_str());
+    }
+    buildTime = vtkTimeStamp();
+}
+
+void View2DDicomOrientationActor::setLabelsVisible(bool visible)
+{
+    for (int i = 0; i < 3; ++i) {
+        leftActors[i]->SetVisibility(visible);
+        topActors[i]->SetVisibility(visible);
+    }
+}
+
+void View2DDicomOrientationActor::layOut(vtkViewport* viewport)
+{
+    if (buildTime.GetMTime() > viewport->GetMTime() && buildTime.GetMTime() != 0)
+        return;
+    const int* size = viewport->GetSize();
+    const int w = size[0], h = size[1];
+    const int e = int(std::min(w, h) * fontScale);
+    measure->SetInput("MMM");
+    int fitted = measure->SetConstrainedFontSize(viewport, 2 * e, e);
+    const int f = std::max(minimumFontSize, std::min(fitted, maximumFontSize));
+    auto sizes = [f](const Label& label, int out[3]) {
+        out[0] = f;
+        for (int i = 1; i < 3; ++i)
+            out[i] = int((0.6 * label.relativeWeight(std::size_t(i)) + 0.4) * f);
+    };
+    auto measureLetter = [&](const std::string& text, int fontSize, int extent[2]) {
+        measure->SetInput(text.empty() ? " " : text.c_str());
+        measure->GetTextProperty()->SetFontSize(fontSize);
+        measure->GetSize(viewport, extent);
+    };
+    int leftSizes[3], topSizes[3];
+    sizes(left, leftSizes);
+    sizes(top, topSizes);
+    int extents[3][2];
+    for (int i = 0; i < 3; ++i)
+        leftMappers[i]->GetTextProperty()->SetFontSize(leftSizes[i]);
+    measureLetter(letterStrings[0], leftSizes[0], extents[0]);
+    measureLetter(letterStrings[1], leftSizes[1], extents[1]);
+    const int y = (h + extents[0][1]) / 2;
+    leftActors[0]->SetPosition(5, y);
+    leftActors[1]->SetPosition(5 + extents[0][0] + 1, y);
+    leftActors[2]->SetPosition(5 + extents[0][0] + 1 + extents[1][0] + 1, y);
+
+    for (int i = 0; i < 3; ++i) {
+        topMappers[i]->GetTextProperty()->SetFontSize(topSizes[i]);
+        measureLetter(letterStrings[3 + i], topSizes[i], extents[i]);
+    }
+    const int ty = h - extents[0][1] - 5;
+    int total = extents[0][0];
+    if (topActors[1]->GetVisibility()) {
+        total += extents[1][0] + 1;
+        if (topActors[2]->GetVisibility())
+            total += extents[2][0] + 1;
+    }
+    const int x0 = (w - total) / 2;
+    topActors[0]->SetPosition(x0, ty);
+    topActors[1]->SetPosition(x0 + extents[0][0] + 1, ty);
+    topActors[2]->SetPosition(x0 + extents[0][0] + 1 + extents[1][0] + 1, ty);
+    for (int i = 0; i < 3; ++i) {
+        leftActors[i]->Modified();
+        topActors[i]->Modified();
+    }
+    buildTime.Modified();
+}
+
+int View2DDicomOrientationActor::RenderOpaqueGeometry(vtkViewport* viewport)
+{
+    layOut(viewport);
+    if (!GetVisibility())
+        return 0;
+    for (int i = 0; i < 3; ++i) {
+        if (leftActors[i]->GetVisibility())
+            leftActors[i]->RenderOpaqueGeometry(viewport);
+        if (topActors[i]->GetVisibility())
+            topActors[i]->RenderOpaqueGeometry(viewport);
+    }
+    return 0;
+}
+
+int View2DDicomOrientationActor::RenderOverlay(vtkViewport* viewport)
+{
+    if (!GetVisibility())
+        return 0;
+    for (int i = 0; i < 3; ++i) {
+        if (leftActors[i]->GetVisibility())
+            leftActors[i]->RenderOverlay(viewport);
+        if (topActors[i]->GetVisibility())
+            topActors[i]->RenderOverlay(viewport);
+    }
+    return 0;
+}
+
+void View2DDicomOrientationActor::ReleaseGraphicsResources(vtkWindow* window)
+{
+    for (int i = 0; i < 3; ++i) {
+        leftActors[i]->ReleaseGraphicsResources(window);
+        topActors[i]->ReleaseGraphicsResources(window);
+    }
+}
+
+}  // namespace krv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <vtkActor2D.h>
+
+class vtkTextMapper;
+class vtkTextProperty;
+
+namespace krv {
+
+// Patient orientation letters (R/L, A/P, F/H) at the left and top edges of a
+// 2D view. An oblique direction gets up to three letters, the dominant one
+// first and the others smaller in proportion to their share.
+class View2DDicomOrientationActor : public vtkActor2D {
+public:
+    static View2DDicomOrientationActor* New();
+    vtkTypeMacro(View2DDicomOrientationActor, vtkActor2D);
+
+    View2DDicomOrientationActor(const View2DDicomOrientationActor&) = delete;
+    void operator=(const View2DDicomOrientationActor&) = delete;
+
+    struct Label {
+        int sign = 1;
+        std::size_t count = 0;
+        char letters[3] = {0, 0, 0};
+        double weights[3] = {0, 0, 0};
+        // Letters of a direction: dominant component first, strictly larger
+        // than both others and above 0.001; a tie ends the label.
+        void fill(float x, float y, float z);
+        double relativeWeight(std::size_t i) const;
+    };
+
+    void setTextProperty(vtkTextProperty* property);
+    void setFontParameters(int minimumSize, int maximumSize, float scale);
+    void setDirections(float lx, float ly, float lz, float tx, float ty, float tz);
+    void setLabelsVisible(bool visible);
+
+    const Label& leftLabel() const { return left; }
+    const Label& topLabel() const { return top; }
+    // Letter i of the left (0-2) or top (3-5) edge as last set.
+    const std::string& letter(int i) const { return letterStrings[i]; }
+    vtkActor2D* letterActor(int i) const { return i < 3 ? leftActors[i] : topActors[i - 3]; }
+    vtkTextMapper* letterMapper(int i) const { return i < 3 ? leftMappers[i] : topMappers[i - 3]; }
+
+    int RenderOpaqueGeometry(vtkViewport* viewport) override;
+    int RenderOverlay(vtkViewport* viewport) override;
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+    vtkTypeBool HasTranslucentPolygonalGeometry() override { return 0; }
+
+protected:
+    View2DDicomOrientationActor();
+    ~View2DDicomOrientationActor() override;
+
+private:
+    void layOut(vtkViewport* viewport);
+
+    vtkTimeStamp buildTime;
+    Label top;
+    Label left;
+    vtkTextProperty* textProperty = nullptr;
+    vtkActor2D* leftActors[3];
+    vtkActor2D* topActors[3];
+    vtkTextMapper* leftMappers[3];
+    vtkTextMapper* topMappers[3];
+    std::string letterStrings[6];
+    vtkTextMapper* measure;
+    float fontScale = 0.03f;
+    int minimumFontSize = 0;
+    int maximumFontSize = 50;
+};
+
+}  // namespace krv
