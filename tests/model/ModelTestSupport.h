@@ -58,8 +58,27 @@ public:
         if (onRefresh)
             onRefresh();
     }
+    double getSensorValue(int, int) override { return 0.0; }
+    double getMinimalSensorValue(const WorldBoundingBox&) override { return 0.0; }
+    double getMinimalSensorValue() override { return 0.0; }
+    double getAverageSensorValue(const WorldBoundingBox&) override { return 0.0; }
+    double getAverageSensorValue() override { return 0.0; }
+    double getMaximalSensorValue(const WorldBoundingBox&) override { return 0.0; }
+    double getMaximalSensorValue() override { return 0.0; }
+    Vector getBasicForceVector(int, int) override { return basicForce; }
+    double getMinimalSensorBasicForce(const WorldBoundingBox&) override { return 0.0; }
+    double getMinimalSensorBasicForce() override { return 0.0; }
+    double getAverageSensorBasicForce(const WorldBoundingBox&) override { return 0.0; }
+    double getAverageSensorBasicForce() override { return 0.0; }
+    double getMaximalSensorBasicForce(const WorldBoundingBox&) override { return 0.0; }
+    double getMaximalSensorBasicForce() override { return 0.0; }
     int refreshes = 0;
     std::function<void()> onRefresh;
+    Vector basicForce{2, 0.0};
+
+protected:
+    bool readSensorTypeSpecificValue(std::string, std::istream&) override { return false; }
+    void writeSensorTypeSpecificValue(std::ostream&) override {}
 };
 
 // Masses, springs and faces linked as a model links them, owned here.
