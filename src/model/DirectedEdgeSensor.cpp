@@ -142,7 +142,8 @@ void DirectedEdgeSensor::updateFilterDirection()
     d.normalize();
     if (filterDirectionInverting)
         d *= -1.0;
-    directionFilteredDataset->setFilterNormalizedDirection(d);
+    // The filter compares with gradient vectors of the sensor's dimensionality.
+    directionFilteredDataset->setFilterNormalizedDirection(Vector(dimensionality, d));
 }
 
 #define VORL_DIRECTED(result, name, params, args) \
