@@ -165,8 +165,11 @@ void SMSM::read(std::istream& in, bool repair)
                 faceList.push_back(f);
             }
         } else if (section == "Sensor") {
-            if (Sensor* s = constructSensorFromType(previewFollowingEntryStringValue("Type", in))) {
+            const std::string sensorType = previewFollowingEntryStringValue("Type", in);
+            if (Sensor* s = constructSensorFromType(sensorType)) {
                 s->read(in, false);
+                // A repeated Type entry must not rename the kind it created.
+                s->type = sensorType;
                 sensorList.push_back(s);
             }
         }
