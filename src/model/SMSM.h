@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/FileReadWrite.h"
 #include "core/VORLBase.h"
@@ -269,7 +270,19 @@ protected:
     void forEachElementOfGroups(const Groups& groups, bool masses, bool springs, bool faces,
                                 bool sensors, Visit visit);
 
+    // Spring and torsion forces over flat copies of the positions, with the
+    // arithmetic of applySpringForces and applyTorsionForces; false (forces
+    // untouched) when an element does not fit the model's dimensionality or
+    // a spring refers to a mass outside the model.
+    bool applyStructuralForcesFlat();
+
     int dimensionality;
+    // Flat working copies of a step, kept to avoid allocating per step.
+    struct StepScratch {
+        std::vector<Mass*> masses;
+        std::vector<double> positions, forces;
+        std::vector<char> massActive;
+    } scratch;
     std::map<int, DynamicSMSMStateSystem> dynamicSMSMStateSystemBuffer;
     std::set<int> bufferIDs;
     int tempBufferCounter;

@@ -26,10 +26,12 @@ void SMSM::calculateForces(bool record, bool structuralOnly, bool resultants)
     resetMassForces();
     if (MassesRotatable)
         rotateMassesIntoBalance(MassesIndependentlyRotatable, true);
-    if (SpringForcesActive)
-        applySpringForces(collect);
-    if (TorsionForcesActive)
-        applyTorsionForces(collect);
+    if (collect || !(SpringForcesActive || TorsionForcesActive) || !applyStructuralForcesFlat()) {
+        if (SpringForcesActive)
+            applySpringForces(collect);
+        if (TorsionForcesActive)
+            applyTorsionForces(collect);
+    }
     if (SensorForcesActive && !structuralOnly)
         applySensorForces();
     if (collect)
@@ -58,6 +60,47 @@ bool hasCount(const Vector& v, int n)
 bool springActive(const Spring* s)
 {
     return s->active && s->mass1 && s->mass2 && s->mass1->active && s->mass2->active;
+}
+
+// The torsion force of one spring seen from one of its masses m, added to the
+// force of the other end: u is the spring vector from the first to the
+// second mass, sign 1 seen from the first mass and -1 from the second.
+void addTorsionForce(const Mass* m, const Vector& r, double springFactor, const double* u,
+                     double length, double sign, double* otherForce, int n, double modelFactor)
+{
+    double d[Vector::maxComponentCount];
+    if (std::fabs(length) <= 1e-7) {
+        for (int i = 0; i < n; ++i)
+            d[i] = i == 0 ? 1.0 : 0.0;
+    } else {
+        for (int i = 0; i < n; ++i)
+            d[i] = sign * u[i] / length;
+    }
+    double cosine = 0.0;
+    for (int i = 0; i < n; ++i)
+        cosine += r[i] * d[i];
+    const double angle = std::acos(std::min(1.0, std::max(-1.0, cosine)));
+    if (Mathematics::areSimilarWithTolerance(angle, 0.0, 1e-7) ||
+        Mathematics::areSimilarWithTolerance(angle, pi, 1e-7))
+        return;
+    double b = angle * m->torsionConstant * springFactor;
+    if (!m->angleForce)
+        b /= length;
+    double along = 0.0;
+    for (int i = 0; i < n; ++i)
+        along += d[i] * r[i];
+    double p[Vector::maxComponentCount];
+    double pSquared = 0.0;
+    for (int i = 0; i < n; ++i) {
+        p[i] = r[i] - along * d[i];
+        pSquared += p[i] * p[i];
+    }
+    const double pLength = std::sqrt(pSquared);
+    const double scale = b * modelFactor;
+    for (int i = 0; i < n; ++i) {
+        const double unit = std::fabs(pLength) <= 1e-7 ? (i == 0 ? 1.0 : 0.0) : p[i] / pLength;
+        otherForce[i] += unit * scale;
+    }
 }
 
 }  // namespace
@@ -190,6 +233,76 @@ void SMSM::applyTorsionForces(bool record)
     }
 }
 
+bool SMSM::applyStructuralForcesFlat()
+{
+    const int n = dimensionality;
+    StepScratch& w = scratch;
+    const std::size_t massCount = massList.size();
+    w.masses.assign(massList.begin(), massList.end());
+    w.positions.resize(massCount * n);
+    w.forces.assign(massCount * n, 0.0);
+    w.massActive.resize(massCount);
+    for (std::size_t k = 0; k < massCount; ++k) {
+        Mass* m = w.masses[k];
+        const Vector& c = m->dynamicStateSystem[0].coordinates;
+        if (!hasCount(c, n) || !hasCount(m->force, n))
+            return false;
+        m->simulationIndex = static_cast<int>(k);
+        w.massActive[k] = m->active;
+        for (int i = 0; i < n; ++i)
+            w.positions[k * n + i] = c[i];
+    }
+    const auto indexOf = [&](const Mass* m) {
+        const int k = m->simulationIndex;
+        return k >= 0 && std::size_t(k) < massCount && w.masses[k] == m ? k : -1;
+    };
+
+    // Springs in list order: the spring force, then the torsion seen from
+    // each end. Taking the torsion pairs spring by spring reads every spring
+    // once; the forces equal those of the walk over each mass's springs up to
+    // the rounding of their sums.
+    for (Spring* s : springList) {
+        if (!springActive(s))
+            continue;
+        const int a = indexOf(s->mass1), b = indexOf(s->mass2);
+        if (a < 0 || b < 0)
+            return false;
+        const DynamicSpringState& state = s->dynamicStateSystem[0];
+        if (!hasCount(state.restDirectionNormalizedVector1, n) ||
+            !hasCount(state.restDirectionNormalizedVector2, n))
+            return false;
+        double u[Vector::maxComponentCount];
+        double squared = 0.0;
+        for (int i = 0; i < n; ++i) {
+            u[i] = w.positions[b * n + i] - w.positions[a * n + i];
+            squared += u[i] * u[i];
+        }
+        const double length = std::sqrt(squared);
+        if (SpringForcesActive && !Mathematics::areSimilarWithTolerance(length, 0.0, 1e-7)) {
+            const double rest = state.restLength;
+            const double extension = s->relativeExpansion ? (length - rest) / rest : length - rest;
+            const double scale = extension * s->expansionConstant;
+            for (int i = 0; i < n; ++i) {
+                const double f = (u[i] / length) * scale * SpringForceFactor;
+                w.forces[a * n + i] += f;
+                w.forces[b * n + i] -= f;
+            }
+        }
+        if (TorsionForcesActive) {
+            addTorsionForce(s->mass1, state.restDirectionNormalizedVector1, s->torsionFactor1, u,
+                            length, 1.0, &w.forces[b * n], n, TorsionForceFactor);
+            addTorsionForce(s->mass2, state.restDirectionNormalizedVector2, s->torsionFactor2, u,
+                            length, -1.0, &w.forces[a * n], n, TorsionForceFactor);
+        }
+    }
+
+    for (std::size_t k = 0; k < massCount; ++k)
+        if (w.massActive[k])
+            for (int i = 0; i < n; ++i)
+                w.masses[k]->force[i] = w.forces[k * n + i];
+    return true;
+}
+
 void SMSM::applySensorForces()
 {
     for (Mass* m : massList) {
@@ -231,7 +344,9 @@ void SMSM::moveMassesByForces()
 
 void SMSM::simulateStep(bool record)
 {
-    copyDynamicStateToDynamicState(0, 3);
+    // Faces and sensors keep no dynamic state: only masses and springs copy.
+    forEachElement(true, true, false, false,
+                   [](ModelElement* e) { e->copyDynamicStateToDynamicState(0, 3); });
     calculateForces(record, false, false);
     moveMassesByForces();
     ++dynamicSMSMStateSystem.counters[0];

@@ -261,3 +261,33 @@ TEST(SMSMSimulation, DataCollectionBindingCountsReferences)
     EXPECT_FALSE(kept->isRefered());
     delete kept;
 }
+
+TEST(SMSMSimulation, RecordingAndPlainForcesAgree)
+{
+    // A recording calculation walks the masses' spring lists; a plain one
+    // takes the springs in list order. Both give the same forces.
+    OpenModel model(3);
+    std::vector<Mass*> masses;
+    for (int i = 0; i < 12; ++i)
+        masses.push_back(model.mass(vec({std::cos(i * 0.5) * 3, std::sin(i * 0.7) * 2, i * 0.3}), i));
+    int id = 12;
+    for (int i = 0; i < 12; ++i)
+        for (int step : {1, 3, 5})
+            model.spring(masses[i], masses[(i + step) % 12], id++);
+    for (Mass* m : masses) {
+        m->dynamicStateSystem[0].coordinates *= 1.1;
+        m->angleForce = m->id % 2 == 0;
+    }
+    masses[4]->active = false;
+    model.springList.front()->relativeExpansion = false;
+    model.TorsionForceFactor = 0.7;
+    model.calculateForces(true, false, false);
+    std::vector<Vector> recorded;
+    for (Mass* m : masses)
+        recorded.push_back(m->force);
+    model.calculateForces(false, false, false);
+    for (std::size_t i = 0; i < masses.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(masses[i]->force[k], recorded[i][k], 1e-12) << i << " " << k;
+    EXPECT_EQ(masses[4]->force, recorded[4]);
+}
