@@ -45,10 +45,11 @@ void SMSM::resetMassForces()
             m->force = Vector(dimensionality, 0.0);
 }
 
-// The force kernels work on the components directly, with the arithmetic of
-// the Vector operations they stand for, so that a step costs no temporaries.
-// An element whose vectors do not have the model's dimensionality (a model
-// read but not repaired) takes the Vector operations instead.
+// A plain force calculation works on flat copies of the positions with the
+// arithmetic of the Vector operations below, so that a step reads each spring
+// once and makes no temporaries. Recording, and a model whose vectors do not
+// all have its dimensionality (read but not repaired), take the Vector
+// operations.
 
 namespace {
 
@@ -107,128 +108,56 @@ void addTorsionForce(const Mass* m, const Vector& r, double springFactor, const 
 
 void SMSM::applySpringForces(bool record)
 {
-    const int n = dimensionality;
     for (Spring* s : springList) {
         if (!springActive(s))
             continue;
         Mass* a = s->mass1;
         Mass* b = s->mass2;
-        const Vector& ca = a->dynamicStateSystem[0].coordinates;
-        const Vector& cb = b->dynamicStateSystem[0].coordinates;
-        const double rest = s->dynamicStateSystem[0].restLength;
-        if (record || !hasCount(ca, n) || !hasCount(cb, n) || !hasCount(a->force, n) ||
-            !hasCount(b->force, n)) {
-            Vector u = cb - ca;
-            const double length = u.getLength();
-            if (Mathematics::areSimilarWithTolerance(length, 0.0, 1e-7))
-                continue;
-            const double extension = s->relativeExpansion ? (length - rest) / rest : length - rest;
-            u.normalize();
-            const Vector force = u * (extension * s->expansionConstant) * SpringForceFactor;
-            a->force += force;
-            b->force -= force;
-            if (record) {
-                a->springForceList.push_back(force);
-                b->springForceList.push_back(force * -1.0);
-            }
-            continue;
-        }
-        double u[Vector::maxComponentCount];
-        double squared = 0.0;
-        for (int i = 0; i < n; ++i) {
-            u[i] = cb[i] - ca[i];
-            squared += u[i] * u[i];
-        }
-        const double length = std::sqrt(squared);
+        Vector u = b->dynamicStateSystem[0].coordinates - a->dynamicStateSystem[0].coordinates;
+        const double length = u.getLength();
         if (Mathematics::areSimilarWithTolerance(length, 0.0, 1e-7))
             continue;
+        const double rest = s->dynamicStateSystem[0].restLength;
         const double extension = s->relativeExpansion ? (length - rest) / rest : length - rest;
-        const double scale = extension * s->expansionConstant;
-        for (int i = 0; i < n; ++i) {
-            const double f = (u[i] / length) * scale * SpringForceFactor;
-            a->force[i] += f;
-            b->force[i] -= f;
+        u.normalize();
+        const Vector force = u * (extension * s->expansionConstant) * SpringForceFactor;
+        a->force += force;
+        b->force -= force;
+        if (record) {
+            a->springForceList.push_back(force);
+            b->springForceList.push_back(force * -1.0);
         }
     }
 }
 
 void SMSM::applyTorsionForces(bool record)
 {
-    const int n = dimensionality;
     for (Mass* m : massList) {
         if (!m->active)
             continue;
-        const Vector& cm = m->dynamicStateSystem[0].coordinates;
         for (Spring* s : m->springList) {
             if (!springActive(s))
                 continue;
             Mass* other = s->getOppositeMass(m);
             if (!other)
                 continue;
-            const Vector& r = m == s->mass1 ? s->dynamicStateSystem[0].restDirectionNormalizedVector1
-                                            : s->dynamicStateSystem[0].restDirectionNormalizedVector2;
-            const Vector& co = other->dynamicStateSystem[0].coordinates;
-            const double factor = s->getMassIndex(m) == 0 ? s->torsionFactor1 : s->torsionFactor2;
-            if (record || !hasCount(cm, n) || !hasCount(co, n) || !hasCount(r, n) ||
-                !hasCount(other->force, n)) {
-                const Vector rest = s->getRestDirectionNormalizedVectorFromMass(m, 0);
-                Vector d = co - cm;
-                const double length = d.getLength();
-                d.normalize();
-                const double angle = Vector::angleBetweenNormalizedVectors(rest, d);
-                if (Mathematics::areSimilarWithTolerance(angle, 0.0, 1e-7) ||
-                    Mathematics::areSimilarWithTolerance(angle, pi, 1e-7))
-                    continue;
-                double b = angle * m->torsionConstant * factor;
-                if (!m->angleForce)
-                    b /= length;
-                const Vector p =
-                    Vector::perpendicularNormalizedVectorFromNormalizedVectorToNormalizedVector(d, rest);
-                const Vector force = p * (b * TorsionForceFactor);
-                other->force += force;
-                if (record)
-                    other->torsionForceList.push_back(force);
-                continue;
-            }
-            double d[Vector::maxComponentCount];
-            double squared = 0.0;
-            for (int i = 0; i < n; ++i) {
-                d[i] = co[i] - cm[i];
-                squared += d[i] * d[i];
-            }
-            const double length = std::sqrt(squared);
-            if (std::fabs(length) <= 1e-7) {
-                for (int i = 0; i < n; ++i)
-                    d[i] = i == 0 ? 1.0 : 0.0;
-            } else {
-                for (int i = 0; i < n; ++i)
-                    d[i] /= length;
-            }
-            double cosine = 0.0;
-            for (int i = 0; i < n; ++i)
-                cosine += r[i] * d[i];
-            const double angle = std::acos(std::min(1.0, std::max(-1.0, cosine)));
+            const Vector r = s->getRestDirectionNormalizedVectorFromMass(m, 0);
+            Vector d = other->dynamicStateSystem[0].coordinates - m->dynamicStateSystem[0].coordinates;
+            const double length = d.getLength();
+            d.normalize();
+            const double angle = Vector::angleBetweenNormalizedVectors(r, d);
             if (Mathematics::areSimilarWithTolerance(angle, 0.0, 1e-7) ||
                 Mathematics::areSimilarWithTolerance(angle, pi, 1e-7))
                 continue;
-            double b = angle * m->torsionConstant * factor;
+            double b = angle * m->torsionConstant *
+                       (s->getMassIndex(m) == 0 ? s->torsionFactor1 : s->torsionFactor2);
             if (!m->angleForce)
                 b /= length;
-            double along = 0.0;
-            for (int i = 0; i < n; ++i)
-                along += d[i] * r[i];
-            double p[Vector::maxComponentCount];
-            double pSquared = 0.0;
-            for (int i = 0; i < n; ++i) {
-                p[i] = r[i] - along * d[i];
-                pSquared += p[i] * p[i];
-            }
-            const double pLength = std::sqrt(pSquared);
-            const double scale = b * TorsionForceFactor;
-            for (int i = 0; i < n; ++i) {
-                const double unit = std::fabs(pLength) <= 1e-7 ? (i == 0 ? 1.0 : 0.0) : p[i] / pLength;
-                other->force[i] += unit * scale;
-            }
+            const Vector p = Vector::perpendicularNormalizedVectorFromNormalizedVectorToNormalizedVector(d, r);
+            const Vector force = p * (b * TorsionForceFactor);
+            other->force += force;
+            if (record)
+                other->torsionForceList.push_back(force);
         }
     }
 }
