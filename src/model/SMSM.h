@@ -246,6 +246,9 @@ protected:
     virtual bool readModelSpecificValue(std::string key, std::istream& in);
     virtual void writeModelSpecificValue(std::ostream& out);
     virtual Sensor* constructSensorFromType(std::string type);
+    // The dimensionality the class stands for; 0 for any. A model read into a
+    // 2D or 3D class keeps it, so that its faces stay of its own kind.
+    virtual int getClassDimensionality() const { return 0; }
 
     // --- Simulation -------------------------------------------------------
     void applySpringForces(bool record);

@@ -10,6 +10,9 @@ class SMSM2D : public SMSM {
 public:
     SMSM2D() : SMSM(2) {}
     ~SMSM2D() override;
+
+protected:
+    int getClassDimensionality() const override { return 2; }
 };
 
 }  // namespace vorl

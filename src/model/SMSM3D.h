@@ -11,6 +11,9 @@ class SMSM3D : public SMSM {
 public:
     SMSM3D() : SMSM(3) {}
     ~SMSM3D() override;
+
+protected:
+    int getClassDimensionality() const override { return 3; }
 };
 
 }  // namespace vorl

@@ -70,7 +70,8 @@ bool SMSM::readModelSpecificValue(std::string key, std::istream& in)
         // Vectors of the elements read after it are sized by this value:
         // only the two a model can have are taken.
         const int d = readIntValue(in);
-        if (d == 2 || d == 3)
+        const int fixed = getClassDimensionality();
+        if ((d == 2 || d == 3) && (fixed == 0 || d == fixed))
             dimensionality = d;
     } else if (key == "Name") {
         name = readStringValue(in);

@@ -112,6 +112,11 @@ TEST(SMSMText, ReaderToleratesWhatItDoesNotKnow)
         ASSERT_EQ(model.massList.size(), 1u);
         EXPECT_EQ(model.massList.front()->dimensionality, 2) << d;
     }
+    // The first usable dimensionality chose the class; a later one does not
+    // turn the plane model into a spatial one.
+    auto plane = created("[SMSM]\nDimensionality = 2\n[Face]\nID = 1\n[SMSM]\nDimensionality = 3\n");
+    ASSERT_NE(dynamic_cast<SMSM2D*>(plane.get()), nullptr);
+    EXPECT_EQ(plane->getDimensionality(), 2);
     // A reference to a missing mass leaves the element out after repair.
     auto repaired = created("[SMSM]\nDimensionality = 2\n[Mass]\nID = 0\n[Spring]\nID = 1\n"
                             "Mass1ID = 0\nMass2ID = 8\n",
