@@ -165,7 +165,15 @@ TEST(SMSM, MarkingClosuresAndDeletion)
     EXPECT_EQ(p.model.getMarkedMassList(), (std::list<Mass*>{p.b}));
     p.model.invertElementMarking({}, true, false, false, false);
     EXPECT_EQ(p.model.getMarkedMassList(), (std::list<Mass*>{p.a, p.loose}));
-    p.model.setElementMarking(false, {}, true, false, false, false);
+    p.model.setElementMarking(false, {}, true, true, true, true);
+    p.model.setElementMarkingByBoundingBox(
+        WorldBoundingBox(WorldCoordinates(-1, -1, 0, 0), WorldCoordinates(2, 1, 0, 0)), true, true, true,
+        false, true);
+    EXPECT_EQ(p.model.getMarkedMassList(), (std::list<Mass*>{p.a, p.b}));
+    EXPECT_EQ(p.model.getMarkedSpringList(), (std::list<Spring*>{p.s}));
+    EXPECT_EQ(p.model.getMarkedSensorList(), (std::list<Sensor*>{p.sensor}));
+    EXPECT_TRUE(p.model.getMarkedFaceList().empty());
+    p.model.setElementMarking(false, {}, true, true, true, true);
     p.b->marked = true;
     p.model.deleteMarkedElements();
     EXPECT_EQ(p.model.massList.size(), 2u);
