@@ -53,6 +53,12 @@ void SMSM::resetMassForces()
 
 namespace {
 
+// Mathematics::areSimilarWithTolerance with 1e-7, inline for the step.
+bool withinTolerance(double a, double b, double tolerance)
+{
+    return tolerance >= std::fabs(b - a);
+}
+
 bool hasCount(const Vector& v, int n)
 {
     return v.getComponentCount() == n;
@@ -81,8 +87,8 @@ void addTorsionForce(const Mass* m, const Vector& r, double springFactor, const 
     for (int i = 0; i < n; ++i)
         cosine += r[i] * d[i];
     const double angle = std::acos(std::min(1.0, std::max(-1.0, cosine)));
-    if (Mathematics::areSimilarWithTolerance(angle, 0.0, 1e-7) ||
-        Mathematics::areSimilarWithTolerance(angle, pi, 1e-7))
+    if (withinTolerance(angle, 0.0, 1e-7) ||
+        withinTolerance(angle, pi, 1e-7))
         return;
     double b = angle * m->torsionConstant * springFactor;
     if (!m->angleForce)
@@ -207,7 +213,7 @@ bool SMSM::applyStructuralForcesFlat()
             squared += u[i] * u[i];
         }
         const double length = std::sqrt(squared);
-        if (SpringForcesActive && !Mathematics::areSimilarWithTolerance(length, 0.0, 1e-7)) {
+        if (SpringForcesActive && !withinTolerance(length, 0.0, 1e-7)) {
             const double rest = state.restLength;
             const double extension = s->relativeExpansion ? (length - rest) / rest : length - rest;
             const double scale = extension * s->expansionConstant;
@@ -274,8 +280,10 @@ void SMSM::moveMassesByForces()
 void SMSM::simulateStep(bool record)
 {
     // Faces and sensors keep no dynamic state: only masses and springs copy.
-    forEachElement(true, true, false, false,
-                   [](ModelElement* e) { e->copyDynamicStateToDynamicState(0, 3); });
+    for (Mass* m : massList)
+        m->dynamicStateSystem[3] = m->dynamicStateSystem[0];
+    for (Spring* s : springList)
+        s->dynamicStateSystem[3] = s->dynamicStateSystem[0];
     calculateForces(record, false, false);
     moveMassesByForces();
     ++dynamicSMSMStateSystem.counters[0];
