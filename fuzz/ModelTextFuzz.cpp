@@ -13,17 +13,10 @@
 #include "model/DataCollection.h"
 #include "model/Face.h"
 #include "model/Mass.h"
-#include "model/Sensor.h"
+#include "model/IntensitySensor.h"
 #include "model/Spring.h"
 
 namespace {
-
-class FuzzSensor : public vorl::Sensor {
-public:
-    explicit FuzzSensor(int dimensionality) : Sensor(dimensionality) {}
-    FuzzSensor* clone() override { return new FuzzSensor(dimensionality); }
-    FuzzSensor* cloneToDimensionality(int d) override { return new FuzzSensor(d); }
-};
 
 // Opens the section helpers to the loop below.
 class Sections : public vorl::FileReadWrite {
@@ -56,7 +49,7 @@ vorl::ModelElement* createElement(const std::string& kind, int dimensionality)
     if (kind == "Face")
         return vorl::Face::createFace(dimensionality == 2 ? 2 : 3);
     if (kind == "Sensor")
-        return new FuzzSensor(dimensionality);
+        return new vorl::IntensitySensor(dimensionality);
     return nullptr;
 }
 

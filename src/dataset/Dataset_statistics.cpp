@@ -477,9 +477,14 @@ double Dataset::spaceInterpolatedWorldElement(double x, double y, double z, int 
     return spaceInterpolatedElement(e[0], e[1], e[2], t, outsideValue, mode);
 }
 
-double Dataset::planeInterpolatedWorldElement(double, double, int, int, double, int)
+double Dataset::planeInterpolatedWorldElement(double x, double y, int z, int t, double outsideValue,
+                                             int mode)
 {
-    return 0.0;
+    // The world point lies in the plane of slice z: take that slice's world
+    // height, so that only the in-plane position is interpolated.
+    const double planeZ = worldEmbedding.voxelToWorld(DatasetCoordinates(0, 0, z, 0, 0))[2];
+    const WorldCoordinates e = worldEmbedding.worldToExactVoxel(WorldCoordinates(x, y, planeZ, 0));
+    return planeInterpolatedElement(e[0], e[1], z, t, outsideValue, mode);
 }
 
 WorldBoundingBox Dataset::getMaximumFitWorldAABB() const

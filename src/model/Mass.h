@@ -92,6 +92,8 @@ public:
     std::list<Vector> torsionForceList;
     std::list<Vector> springForceList;
     std::deque<Vector> lastPositions;
+    // Scratch of a simulation step: the mass's place in the model's list.
+    int simulationIndex = -1;
 
 protected:
     void initializeValues() override;

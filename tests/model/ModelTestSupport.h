@@ -10,7 +10,9 @@
 #include "dataset/Dataset.h"
 #include "dataset/GradientDataset.h"
 #include "model/Face.h"
+#include "model/IntensitySensor.h"
 #include "model/Mass.h"
+#include "model/SMSM.h"
 #include "model/Sensor.h"
 #include "model/Spring.h"
 
@@ -58,8 +60,27 @@ public:
         if (onRefresh)
             onRefresh();
     }
+    double getSensorValue(int, int) override { return 0.0; }
+    double getMinimalSensorValue(const WorldBoundingBox&) override { return 0.0; }
+    double getMinimalSensorValue() override { return 0.0; }
+    double getAverageSensorValue(const WorldBoundingBox&) override { return 0.0; }
+    double getAverageSensorValue() override { return 0.0; }
+    double getMaximalSensorValue(const WorldBoundingBox&) override { return 0.0; }
+    double getMaximalSensorValue() override { return 0.0; }
+    Vector getBasicForceVector(int, int) override { return basicForce; }
+    double getMinimalSensorBasicForce(const WorldBoundingBox&) override { return 0.0; }
+    double getMinimalSensorBasicForce() override { return 0.0; }
+    double getAverageSensorBasicForce(const WorldBoundingBox&) override { return 0.0; }
+    double getAverageSensorBasicForce() override { return 0.0; }
+    double getMaximalSensorBasicForce(const WorldBoundingBox&) override { return 0.0; }
+    double getMaximalSensorBasicForce() override { return 0.0; }
     int refreshes = 0;
     std::function<void()> onRefresh;
+    Vector basicForce{2, 0.0};
+
+protected:
+    bool readSensorTypeSpecificValue(std::string, std::istream&) override { return false; }
+    void writeSensorTypeSpecificValue(std::ostream&) override {}
 };
 
 // Masses, springs and faces linked as a model links them, owned here.
@@ -119,6 +140,56 @@ public:
     std::vector<Mass*> masses;
     std::vector<Spring*> springs;
     std::vector<Face*> faces;
+};
+
+// A shape model whose building and simulation steps tests may call.
+class OpenModel : public SMSM {
+public:
+    explicit OpenModel(int dimensionality = 2) : SMSM(dimensionality) {}
+    using SMSM::applySensorForces;
+    using SMSM::applySpringForces;
+    using SMSM::applyTorsionForces;
+    using SMSM::getNextFreeID;
+    using SMSM::initializeIDGeneration;
+    using SMSM::moveMassesByForces;
+
+    Mass* mass(const Vector& at, int id)
+    {
+        auto* m = new Mass(dimensionality);
+        m->id = id;
+        m->dynamicStateSystem[0].coordinates = at;
+        addMass(m);
+        return m;
+    }
+    Spring* spring(Mass* a, Mass* b, int id)
+    {
+        auto* s = new Spring(dimensionality);
+        s->id = id;
+        s->mass1 = a;
+        s->mass2 = b;
+        s->initializeRestLength();
+        s->initializeRestDirections();
+        addSpring(s);
+        return s;
+    }
+    Face* face(std::vector<Mass*> cycle, int id)
+    {
+        Face* f = Face::createFace(dimensionality);
+        f->id = id;
+        f->faceMasses = std::move(cycle);
+        f->updateSprings(false);
+        addFace(f);
+        return f;
+    }
+    template <typename Kind = IntensitySensor>
+    Kind* sensor(Mass* on, int id)
+    {
+        auto* s = new Kind(dimensionality);
+        s->id = id;
+        s->mass = on;
+        addSensor(s);
+        return s;
+    }
 };
 
 template <typename Element>

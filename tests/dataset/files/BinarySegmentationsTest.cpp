@@ -95,6 +95,10 @@ TEST(BinarySegmentations, BorderAndObjectTests)
     EXPECT_FALSE(BinarySegmentations::isBorderElement(d.get(), dc(3, 1, 1)));
     EXPECT_TRUE(BinarySegmentations::isObjectElement(d.get(), dc(1, 1, 1)));
     EXPECT_FALSE(BinarySegmentations::isObjectElement(d.get(), dc(-1, 1, 1)));
+    // Points of slice 2 in world coordinates: object, the cleared voxel, beside the volume.
+    EXPECT_TRUE(BinarySegmentations::isPlaneWorldObjectElement(d.get(), 0.2, 1.1, 2, 0));
+    EXPECT_FALSE(BinarySegmentations::isPlaneWorldObjectElement(d.get(), 1.0, 0.9, 2, 0));
+    EXPECT_FALSE(BinarySegmentations::isPlaneWorldObjectElement(d.get(), 3.6, 1.0, 2, 0));
 
     auto f = mask(dc(2, 1, 1, 1, 1), {}, VORL_FLOAT);
     f->setElement<double>(dc(0), std::nan(""));

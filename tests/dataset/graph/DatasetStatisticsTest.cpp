@@ -84,7 +84,10 @@ TEST(DatasetStatistics, Interpolation)
     const DatasetWorldEmbedding e(WorldCoordinates(10, 0, 0, 0), WorldCoordinates(2, 1, 1, 1));
     row->setWorldEmbedding(e);
     EXPECT_DOUBLE_EQ(row->spaceInterpolatedWorldElement(13, 0, 0, 0, -1, 1), 25.0);
-    EXPECT_EQ(row->planeInterpolatedWorldElement(13, 0, 0, 0, -1, 1), 0.0);
+    EXPECT_DOUBLE_EQ(row->planeInterpolatedWorldElement(13, 0, 0, 0, -1, 1), 25.0);
+    EXPECT_DOUBLE_EQ(row->planeInterpolatedWorldElement(12.6, 0, 0, 0, -1, 0), 20.0);
+    EXPECT_DOUBLE_EQ(row->planeInterpolatedWorldElement(30, 0, 0, 0, -1, 1), -1.0);
+    EXPECT_DOUBLE_EQ(row->planeInterpolatedWorldElement(13, 0, 1, 0, -1, 1), -1.0);
     EXPECT_EQ(row->boundsCheckedElement(dc(0, 0, 0, 0, 1), -3), -3.0);
 }
 

@@ -1,0 +1,132 @@
+// Simulation steps of a shape model (springs and torsion, no sensors) on
+// closed triangle surfaces: a torus grid of u x v masses, three springs and
+// two triangles per mass. The surface starts stretched out of its rest shape,
+// so every spring and every torsion pair does work.
+//
+// BM_SimulationStep reports steps per second and time per mass at 1k, 10k and
+// 100k masses. BM_SpringStep runs the 10k surface without torsion for 20 steps
+// from the start state, as bench/shape_model_vs_numpy.py does, and reports
+// checksums of the end positions for that script to compare.
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "model/Face.h"
+#include "model/Mass.h"
+#include "model/SMSM3D.h"
+#include "model/Spring.h"
+
+namespace {
+
+class TorusModel : public vorl::SMSM3D {
+public:
+    TorusModel(int u, int v)
+    {
+        const double pi = 3.141592653589793;
+        std::vector<vorl::Mass*> grid(std::size_t(u) * v);
+        const auto at = [&](int i, int j) { return grid[std::size_t((i + u) % u) * v + (j + v) % v]; };
+        for (int i = 0; i < u; ++i)
+            for (int j = 0; j < v; ++j) {
+                const double a = 2 * pi * i / u, b = 2 * pi * j / v;
+                auto* m = new vorl::Mass(3);
+                m->id = i * v + j;
+                vorl::Vector p(3);
+                p[0] = (10 + 3 * std::cos(b)) * std::cos(a);
+                p[1] = (10 + 3 * std::cos(b)) * std::sin(a);
+                p[2] = 3 * std::sin(b);
+                m->dynamicStateSystem[0].coordinates = p;
+                addMass(m);
+                grid[std::size_t(i) * v + j] = m;
+            }
+        int id = u * v;
+        const auto spring = [&](vorl::Mass* a, vorl::Mass* b) {
+            auto* s = new vorl::Spring(3);
+            s->id = id++;
+            s->mass1 = a;
+            s->mass2 = b;
+            s->initializeRestLength();
+            s->initializeRestDirections();
+            addSpring(s);
+        };
+        for (int i = 0; i < u; ++i)
+            for (int j = 0; j < v; ++j) {
+                spring(at(i, j), at(i + 1, j));
+                spring(at(i, j), at(i, j + 1));
+                spring(at(i, j), at(i + 1, j + 1));
+            }
+        for (int i = 0; i < u; ++i)
+            for (int j = 0; j < v; ++j)
+                for (const auto& tri : {std::array<vorl::Mass*, 3>{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
+                                        std::array<vorl::Mass*, 3>{at(i, j), at(i + 1, j + 1), at(i, j + 1)}}) {
+                    vorl::Face* f = vorl::Face::createFace(3);
+                    f->id = id++;
+                    f->faceMasses.assign(tri.begin(), tri.end());
+                    f->updateSprings(false);
+                    addFace(f);
+                }
+        // Out of the rest shape: stretched and waved.
+        for (vorl::Mass* m : massList) {
+            vorl::Vector& p = m->dynamicStateSystem[0].coordinates;
+            const double wave = 1.05 + 0.02 * std::sin(0.7 * m->id);
+            p *= wave;
+        }
+        initializeSimulation(true);
+    }
+};
+
+std::unique_ptr<TorusModel> torus(int masses)
+{
+    const int u = masses <= 1024 ? 32 : masses <= 10000 ? 100 : 316;
+    return std::make_unique<TorusModel>(u, masses <= 1024 ? 32 : masses <= 10000 ? 100 : 316);
+}
+
+void BM_SimulationStep(benchmark::State& state)
+{
+    auto model = torus(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        model->simulateStep(false);
+    const double masses = static_cast<double>(model->massList.size());
+    state.counters["masses"] = masses;
+    state.counters["steps_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    // Seconds per mass and step.
+    state.counters["time_per_mass"] = benchmark::Counter(
+        masses, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SimulationStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+constexpr int comparedSteps = 20;
+
+void BM_SpringStep(benchmark::State& state)
+{
+    auto model = torus(10000);
+    model->TorsionForcesActive = false;
+    model->MassesRotatable = false;
+    model->saveToDynamicStateSystemBuffer(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model->loadFromDynamicStateSystemBuffer(0);
+        model->resetMovementHistory();
+        state.ResumeTiming();
+        for (int i = 0; i < comparedSteps; ++i)
+            model->simulateStep(false);
+    }
+    // Checksums of the end positions; the weights catch masses swapped.
+    double sum = 0.0, weighted = 0.0;
+    for (vorl::Mass* m : model->massList)
+        for (int k = 0; k < 3; ++k) {
+            const double c = m->dynamicStateSystem[0].coordinates[k];
+            sum += c;
+            weighted += c * ((m->id * 3 + k) % 17 + 1);
+        }
+    state.counters["masses"] = static_cast<double>(model->massList.size());
+    state.counters["steps"] = comparedSteps;
+    state.counters["sum"] = sum;
+    state.counters["weighted"] = weighted;
+}
+BENCHMARK(BM_SpringStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,297 @@
+#pragma once
+
+#include <iosfwd>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/FileReadWrite.h"
+#include "core/VORLBase.h"
+#include "core/Vector.h"
+#include "core/WorldBoundingBox.h"
+
+namespace vorl {
+
+class DataCollection;
+class Face;
+class Mass;
+class ModelElement;
+class Sensor;
+class Spring;
+
+// A deformable mass-spring shape model: it owns ordered lists of masses,
+// springs, faces and sensors, hands out identifiers from one space shared by
+// all four kinds, is stored as sectioned text and deforms under spring,
+// torsion and sensor forces until it comes to rest.
+//
+// Group filters are sets of group names; the empty set matches every element.
+// The four element-kind switches are always in the order masses, springs,
+// faces, sensors.
+//
+// Not copyable: a copy would share, and delete twice, the elements it owns.
+class SMSM : public VORLBase, public FileReadWrite {
+public:
+    using Groups = std::set<std::string>;
+
+    struct DynamicSMSMState {
+        int counter = 0;
+    };
+    // Four counters; the first is the simulation step counter.
+    struct DynamicSMSMStateSystem {
+        int counters[4] = {0, 0, 0, 0};
+    };
+
+    explicit SMSM(int dimensionality = 2);
+    SMSM(const SMSM&) = delete;
+    SMSM& operator=(const SMSM&) = delete;
+    ~SMSM() override;
+
+    // A 3D model for 3, a 2D model for every other value.
+    static SMSM* create(int dimensionality);
+
+    // --- Values and lifetime ------------------------------------------
+    void clear();
+    virtual void initializeValues();
+    virtual void initializeValuesFrom(SMSM* source);
+    virtual void cloneValuesTo(SMSM* target);
+    virtual void resetWriteFlags();
+    virtual void finalize();
+    int getDimensionality() const { return dimensionality; }
+
+    // --- Identifiers ----------------------------------------------------
+    void compressElementIDs();
+
+    // --- Lookup ---------------------------------------------------------
+    ModelElement* getElement(int id);
+    Mass* getMass(int id);
+    Spring* getSpring(int id);
+    Face* getFace(int id);
+    Sensor* getSensor(int id);
+    Spring* getSpring(int massID1, int massID2);
+    Mass* getMassAtPosition(Vector position, bool withTolerance);
+    Mass* getFirstMass(Groups groups, bool activeOnly);
+    Spring* getFirstSpring(Groups groups, bool activeOnly);
+    Face* getFirstFace(Groups groups, bool activeOnly);
+    Sensor* getFirstSensor(Groups groups, bool activeOnly);
+    std::list<Mass*> getMassList(Groups groups);
+    std::list<Spring*> getSpringList(Groups groups);
+    std::list<Face*> getFaceList(Groups groups);
+    std::list<Sensor*> getSensorList(Groups groups);
+    std::list<Sensor*> getSensorListByType(std::set<std::string> types, Groups groups);
+    int getObjectCount(Groups groups, bool masses, bool springs, bool faces, bool sensors);
+    bool isTopologicallyEqualSpringExistant(Spring* spring);
+    bool isTopologicallyEqualFaceExistant(Face* face);
+    DataCollection* getSensorsDataCollection() { return sensorsDataCollection; }
+
+    // --- Deletion and repair --------------------------------------------
+    void deleteElement(int id);
+    virtual bool makeValid();
+
+    // --- Selection, groups and text attributes ----------------------------
+    void setElementMarking(bool marked, Groups groups, bool masses, bool springs, bool faces,
+                           bool sensors);
+    void setElementMarkingByBoundingBox(const WorldBoundingBox& box, bool marked, bool masses,
+                                        bool springs, bool faces, bool sensors);
+    void setElementMarkingByRange(int dimension, double minimum, double maximum, bool marked,
+                                  bool masses, bool springs, bool faces, bool sensors);
+    void invertElementMarking(Groups groups, bool masses, bool springs, bool faces, bool sensors);
+    void markAllDependentElementsOfTheMarkedElements();
+    void markAllNeededElementsOfTheMarkedElements();
+    std::list<Mass*> getMarkedMassList();
+    std::list<Spring*> getMarkedSpringList();
+    std::list<Face*> getMarkedFaceList();
+    std::list<Sensor*> getMarkedSensorList();
+    Mass* getMarkedMassAtPosition(Vector position, bool withTolerance);
+    void deleteMarkedElements();
+
+    void setActive(bool active, Groups groups, bool masses, bool springs, bool faces, bool sensors);
+    void setOnline(bool online, Groups groups, bool masses, bool sensors);
+    void setOuter(Groups groups, bool outer);
+    void setPositionFixed(bool fixed, Groups groups, bool masses, bool springs, bool faces,
+                          bool sensors);
+    void setDirectionFixed(bool fixed, Groups groups, bool masses, bool sensors);
+    std::list<Mass*> getActiveInSimulationMassList(Groups groups);
+    std::list<Spring*> getActiveInSimulationSpringList(Groups groups);
+    std::list<Face*> getActiveInSimulationFaceList(Groups groups);
+    std::list<Sensor*> getActiveInSimulationSensorList(Groups groups);
+    std::list<Mass*> getBoundaryMassList(Groups groups);
+    std::list<Spring*> getBoundarySpringList(Groups groups);
+
+    std::set<std::string> getGroupNames(bool masses, bool springs, bool faces, bool sensors);
+    std::set<std::string> invertGroupNames(Groups groups, bool masses, bool springs, bool faces,
+                                           bool sensors);
+    void setGroupName(std::string name, bool masses, bool springs, bool faces, bool sensors);
+    void setElementGroupName(int id, std::string name);
+    void setGroupNamePrefix(Groups groups, std::string prefix, bool masses, bool springs,
+                            bool faces, bool sensors);
+    void changeGroupName(Groups groups, std::string name, bool masses, bool springs, bool faces,
+                         bool sensors);
+    void changeGroupNameByProbability(Groups groups, std::string name, double probability,
+                                      bool masses, bool springs, bool faces, bool sensors);
+    void replaceGroupNamePart(Groups groups, std::string part, std::string replacement,
+                              bool masses, bool springs, bool faces, bool sensors);
+    void setSensorGroupNameByType(std::set<std::string> types, std::string name, Groups groups);
+    void setTextAttribute(Groups groups, std::string name, std::string value, bool masses,
+                          bool springs, bool faces, bool sensors);
+    void deleteTextAttribute(Groups groups, std::string name, bool masses, bool springs,
+                             bool faces, bool sensors);
+
+    // --- Text format ------------------------------------------------------
+    void write(std::ostream& out) override;
+    // Replaces the content with the stream's, to its end; with repair,
+    // makeValid() at the end. A Dimensionality other than 2 or 3 is ignored.
+    void read(std::istream& in, bool repair) override;
+    // A model of the class the stream's Dimensionality names; null when the
+    // stream has no model section with 2 or 3.
+    static SMSM* readAndCreate(std::istream& in, bool repair);
+
+    // --- Simulation -------------------------------------------------------
+    void calculateForces(bool record, bool structuralOnly, bool resultants);
+    void simulateStep(bool record);
+    void initializeSimulation(bool resetVelocity);
+    bool isBalanced();
+    void deform(bool activeOnly);
+    void pertubateMasses(Groups groups, double amplitude);
+    void setMovementProjection(Vector projection, Groups groups);
+    void resetVelocity();
+    void resetMovementHistory();
+    void resetCompletely();
+    int getSimulationStepCount() const { return dynamicSMSMStateSystem.counters[0]; }
+
+    void setSensorsDataCollection(DataCollection* collection, bool unused, bool deleteOld);
+    void resetSensorsDataCollection(bool deleteWhenUnreferred);
+    void resetSensorsDataCollectionDatasetCaches();
+    void resetSensorCaches(bool individualOnly, Groups groups);
+
+    void saveToDynamicStateSystemBuffer(int id);
+    void loadFromDynamicStateSystemBuffer(int id);
+    void deleteInDynamicStateSystemBuffer(int id);
+    void clearDynamicStateSystemBuffer();
+    void pushToTempDynamicStateSystemBuffer();
+    void popFromTempDynamicStateSystemBuffer();
+    void restoreFromTempDynamicStateSystemBuffer();
+    void clearTempDynamicStateSystemBuffer();
+    bool isInDynamicStateSystemBufferExistant(int id) const { return bufferIDs.count(id) > 0; }
+    std::set<int> getDynamicStateSystemBufferIDSet() const { return bufferIDs; }
+    int getUsedDynamicStateSystemBufferCount() const { return static_cast<int>(bufferIDs.size()); }
+    virtual bool getCalculatedDynamicStateSystemBufferExistance(int id, bool all);
+    virtual void updateDynamicStateSystemBufferIDSet(bool completeOnly);
+    int getTempDynamicStateSystemBufferCounter() const { return tempBufferCounter; }
+
+    // --- Members ----------------------------------------------------------
+    std::string name;
+    std::list<Mass*> massList;
+    std::list<Spring*> springList;
+    std::list<Face*> faceList;
+    std::list<Sensor*> sensorList;
+
+    bool SpringForcesActive;
+    bool TorsionForcesActive;
+    bool SensorForcesActive;
+    bool MassesRotatable;
+    bool MassesIndependentlyRotatable;
+    double TimeStepDuration;
+    double TimeStepDampingFactor;
+    int LastPositionsCount;
+    double BalanceMovementTolerance;
+    double SpringForceFactor;
+    double TorsionForceFactor;
+    double SensorForceFactor;
+    int DataSliceNumber;
+    int DataTimePoint;
+    int QualityOfFitLearnedSamplesCount;
+    double QualityOfFitTorsionForceMinimum;
+    double QualityOfFitTorsionForceMaximum;
+    double QualityOfFitSpringForceMinimum;
+    double QualityOfFitSpringForceMaximum;
+    std::map<std::string, double> QualityOfFitSensorGroupValueMinimumMap;
+    std::map<std::string, double> QualityOfFitSensorGroupValueMaximumMap;
+
+    DynamicSMSMStateSystem dynamicSMSMStateSystem;
+    // Means of the recorded forces, written by the quality-of-fit code.
+    double qualityOfFitForceInformation[4] = {0.0, 0.0, 0.0, 0.0};
+
+    bool writeSimulationStates;
+    bool writeStateSystemBuffer;
+
+protected:
+    // --- Identifiers ----------------------------------------------------
+    void initializeIDGeneration();
+    int getNextFreeID(int wanted);
+
+    // --- Adding, inserting, deleting --------------------------------------
+    void addMass(Mass* mass);
+    void addSpring(Spring* spring);
+    void addFace(Face* face);
+    void addSensor(Sensor* sensor);
+    void insertMass(Mass* mass, std::list<Mass*>::iterator position);
+    void insertSpring(Spring* spring, std::list<Spring*>::iterator position);
+    void insertFace(Face* face, std::list<Face*>::iterator position);
+    void insertSensor(Sensor* sensor, std::list<Sensor*>::iterator position);
+    void deleteMass(Mass* mass);
+    void deleteSpring(Spring* spring);
+    void deleteFace(Face* face);
+    void deleteSensor(Sensor* sensor);
+    std::list<Mass*>::iterator deleteMass(std::list<Mass*>::iterator position);
+    std::list<Spring*>::iterator deleteSpring(std::list<Spring*>::iterator position);
+    std::list<Face*>::iterator deleteFace(std::list<Face*>::iterator position);
+    std::list<Sensor*>::iterator deleteSensor(std::list<Sensor*>::iterator position);
+
+    virtual void buildReferencesFromTempIDLists();
+    virtual void updateFaceSprings();
+
+    // --- Text format ------------------------------------------------------
+    virtual bool readModelSpecificValue(std::string key, std::istream& in);
+    virtual void writeModelSpecificValue(std::ostream& out);
+    virtual Sensor* constructSensorFromType(std::string type);
+    // The dimensionality the class stands for; 0 for any. A model read into a
+    // 2D or 3D class keeps it, so that its faces stay of its own kind.
+    virtual int getClassDimensionality() const { return 0; }
+
+    // --- Simulation -------------------------------------------------------
+    void applySpringForces(bool record);
+    void applyTorsionForces(bool record);
+    void applySensorForces();
+    void moveMassesByForces();
+    void resetMassForces();
+    void copyDynamicStateToDynamicState(int from, int to);
+    // Turning the masses towards their neighbours belongs to the 2D and 3D
+    // models; the base turns nothing.
+    virtual void rotateMassesIntoBalance(bool independently, bool keepSpringRestDirections);
+    // Quality-of-fit bookkeeping: the recorded forces are emptied here; the
+    // summary over them belongs to the learning code.
+    void resetQualityOfFitForceInformation();
+    virtual void calculateQualityOfFitForceInformation(bool resultants);
+
+    // Visits every element of the chosen kinds in model order.
+    template <typename Visit>
+    void forEachElement(bool masses, bool springs, bool faces, bool sensors, Visit visit);
+    // The same, restricted to the elements of the groups.
+    template <typename Visit>
+    void forEachElementOfGroups(const Groups& groups, bool masses, bool springs, bool faces,
+                                bool sensors, Visit visit);
+
+    // Spring and torsion forces over flat copies of the positions, with the
+    // arithmetic of applySpringForces and applyTorsionForces; false (forces
+    // untouched) when an element does not fit the model's dimensionality or
+    // a spring refers to a mass outside the model.
+    bool applyStructuralForcesFlat();
+
+    int dimensionality;
+    // Flat working copies of a step, kept to avoid allocating per step.
+    struct StepScratch {
+        std::vector<Mass*> masses;
+        std::vector<double> positions, forces;
+        std::vector<char> massActive;
+    } scratch;
+    std::map<int, DynamicSMSMStateSystem> dynamicSMSMStateSystemBuffer;
+    std::set<int> bufferIDs;
+    int tempBufferCounter;
+    DataCollection* sensorsDataCollection;
+    std::set<int> usedIDs;
+    int nextIDCandidate;
+};
+
+}  // namespace vorl

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ModelTestSupport.h"
+#include "model/DataCollection.h"
+#include "model/LassoSensor.h"
+
+using namespace vorl;
+using namespace vorl::modeltest;
+
+namespace {
+
+void expectNear(const Vector& actual, const Vector& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.getComponentCount(), expected.getComponentCount()) << what;
+    for (int i = 0; i < expected.getComponentCount(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-12) << what << " component " << i;
+}
+
+}  // namespace
+
+TEST(SMSMSimulation, SpringForces)
+{
+    struct Case {
+        double distance, rest;
+        bool relative;
+        double expansion, factor;
+        double expectedX;  // on the first mass, at the origin
+    };
+    const Case cases[] = {
+        {2, 1, true, 1, 1, 1},     {2, 1, false, 1, 1, 1},   {2, 2, true, 1, 1, 0},
+        {1, 2, false, 1, 1, -1},   {4, 2, true, 3, 0.5, 1.5}, {3, 1, false, 2, 1, 4},
+        {0, 1, false, 1, 1, 0},  // coinciding masses: skipped
+    };
+    for (const Case& k : cases) {
+        OpenModel model;
+        Mass* a = model.mass(vec({0, 0}), 0);
+        Mass* b = model.mass(vec({k.distance, 0}), 1);
+        Spring* s = model.spring(a, b, 2);
+        s->dynamicStateSystem[0].restLength = k.rest;
+        s->relativeExpansion = k.relative;
+        s->expansionConstant = k.expansion;
+        model.SpringForceFactor = k.factor;
+        model.calculateForces(true, false, false);
+        const std::string what = std::to_string(k.distance) + "/" + std::to_string(k.rest);
+        expectNear(a->force, vec({k.expectedX, 0}), what);
+        expectNear(b->force, vec({-k.expectedX, 0}), what);
+        EXPECT_EQ(a->springForceList.size(), k.distance == 0 ? 0u : 1u) << what;
+    }
+}
+
+TEST(SMSMSimulation, TorsionTurnsTheFarEndTowardsTheRestDirection)
+{
+    struct Case {
+        Vector other;
+        bool angleForce;
+        double torsionFactor1;
+        Vector expected;
+    };
+    const double half = M_PI / 2;
+    const Case cases[] = {
+        {vec({2, 0}), true, 1, vec({0, 0})},          // along the rest direction
+        {vec({-2, 0}), true, 1, vec({0, 0})},         // exactly against it
+        {vec({0, 1}), true, 1, vec({half, 0})},       // a quarter turn away
+        {vec({0, 2}), false, 1, vec({half / 2, 0})},  // divided by the length
+        {vec({0, 1}), true, 3, vec({3 * half, 0})},
+    };
+    for (const Case& k : cases) {
+        OpenModel model;
+        model.SpringForcesActive = false;
+        Mass* m = model.mass(vec({0, 0}), 0);
+        Mass* other = model.mass(k.other, 1);
+        Spring* s = model.spring(m, other, 2);
+        s->setRestDirectionNormalizedVectorFromMass(m, vec({1, 0}));
+        other->torsionConstant = 0.0;  // only the torsion seen from m acts
+        m->angleForce = k.angleForce;
+        s->torsionFactor1 = k.torsionFactor1;
+        model.calculateForces(false, false, false);
+        expectNear(other->force, k.expected, "torsion");
+        expectNear(m->force, vec({0, 0}), "no opposite force");
+    }
+}
+
+TEST(SMSMSimulation, IntegrationStep)
+{
+    struct Case {
+        Vector projection;
+        bool fixed;
+        Vector velocity, coordinates;
+    };
+    const Case cases[] = {{vec({1, 1}), false, vec({0.8, 0}), vec({0.08, 0})},
+                          {vec({0, 1}), false, vec({0, 0}), vec({0, 0})},
+                          {vec({1, 1}), true, vec({1, 0}), vec({0, 0})}};
+    for (const Case& k : cases) {
+        OpenModel model;
+        Mass* m = model.mass(vec({0, 0}), 0);
+        m->weight = 2;
+        m->force = vec({1, 0});
+        m->fixedPosition = k.fixed;
+        m->dynamicStateSystem[0].velocityVector = vec({1, 0});
+        m->movementProjectionVector = k.projection;
+        model.moveMassesByForces();
+        expectNear(m->dynamicStateSystem[0].velocityVector, k.velocity, "velocity");
+        expectNear(m->dynamicStateSystem[0].coordinates, k.coordinates, "coordinates");
+        EXPECT_EQ(m->lastPositions.size(), 1u);  // recorded even when fixed
+    }
+    OpenModel model;
+    Mass* m = model.mass(vec({0, 0}), 0);
+    model.setMovementProjection(vec({0.5, 0}), {});
+    EXPECT_EQ(m->movementProjectionVector, vec({1, 0}));
+}
+
+TEST(SMSMSimulation, BalanceComesAfterTheHistoryIsFull)
+{
+    OpenModel model;
+    Mass* a = model.mass(vec({0, 0}), 0);
+    Mass* b = model.mass(vec({1, 0}), 1);
+    model.spring(a, b, 2);
+    model.initializeSimulation(true);
+    for (int step = 1; step <= 10; ++step) {
+        EXPECT_FALSE(model.isBalanced()) << step;
+        model.simulateStep(false);
+    }
+    EXPECT_TRUE(model.isBalanced());
+    EXPECT_EQ(model.getSimulationStepCount(), 10);
+    // The last-step state is the state before the step.
+    a->dynamicStateSystem[0].coordinates = vec({-1, 0});
+    model.simulateStep(false);
+    EXPECT_EQ(a->dynamicStateSystem[3].coordinates, vec({-1, 0}));
+
+    model.LastPositionsCount = 0;
+    model.initializeSimulation(true);
+    for (int step = 0; step < 12; ++step)
+        model.simulateStep(false);
+    EXPECT_FALSE(model.isBalanced());
+    model.setActive(false, {}, true, false, false, false);
+    EXPECT_TRUE(model.isBalanced());
+}
+
+TEST(SMSMSimulation, AStretchedSpringComesToRest)
+{
+    OpenModel model;
+    Mass* a = model.mass(vec({0, 0}), 0);
+    Mass* b = model.mass(vec({1, 0}), 1);
+    model.spring(a, b, 2);
+    b->dynamicStateSystem[0].coordinates = vec({3, 0});
+    model.initializeSimulation(true);
+    int steps = 0;
+    while (!model.isBalanced() && steps < 2000) {
+        model.simulateStep(false);
+        ++steps;
+    }
+    EXPECT_LT(steps, 2000);
+    const double length = (b->getCenter() - a->getCenter()).getLength();
+    EXPECT_NEAR(length, 1.0, 0.1);
+    // Spring forces are equal and opposite: the centre stays.
+    EXPECT_NEAR((a->getCenter()[0] + b->getCenter()[0]) / 2, 1.5, 1e-9);
+}
+
+TEST(SMSMSimulation, SensorForcesScaleWithTheModelFactor)
+{
+    OpenModel model;
+    model.SpringForcesActive = false;
+    Mass* m = model.mass(vec({0, 0}), 0);
+    auto* lasso = model.sensor<LassoSensor>(m, 1);
+    lasso->setCalculationParameters(vec({10, 0}), 4);
+    lasso->sensorConstant = 2;
+    model.SensorForceFactor = 0.5;
+    model.calculateForces(false, false, false);
+    expectNear(m->force, vec({6, 0}), "sensor");
+    model.calculateForces(false, true, false);  // structural only
+    expectNear(m->force, vec({0, 0}), "structural");
+    lasso->active = false;
+    model.calculateForces(false, false, false);
+    expectNear(m->force, vec({0, 0}), "offline");
+}
+
+TEST(SMSMSimulation, TemporaryBuffersFormAStack)
+{
+    OpenModel model;
+    Mass* m = model.mass(vec({0, 0}), 0);
+    const auto at = [&](double x) { m->dynamicStateSystem[0].coordinates = vec({x, 0}); };
+    const auto x = [&] { return m->dynamicStateSystem[0].coordinates[0]; };
+
+    model.pushToTempDynamicStateSystemBuffer();
+    at(1);
+    model.pushToTempDynamicStateSystemBuffer();
+    at(2);
+    model.restoreFromTempDynamicStateSystemBuffer();
+    EXPECT_EQ(x(), 0);
+    EXPECT_EQ(model.getTempDynamicStateSystemBufferCounter(), 0);
+    EXPECT_EQ(model.getUsedDynamicStateSystemBufferCount(), 0);
+
+    model.pushToTempDynamicStateSystemBuffer();
+    at(1);
+    model.pushToTempDynamicStateSystemBuffer();
+    at(2);
+    model.popFromTempDynamicStateSystemBuffer();
+    EXPECT_EQ(x(), 1);
+    model.popFromTempDynamicStateSystemBuffer();
+    EXPECT_EQ(x(), 0);
+    model.popFromTempDynamicStateSystemBuffer();  // nothing pending
+    EXPECT_EQ(model.getTempDynamicStateSystemBufferCounter(), 0);
+
+    // Existence over the model and all its masses and springs.
+    Mass* other = model.mass(vec({1, 0}), 1);
+    Spring* s = model.spring(m, other, 2);
+    model.saveToDynamicStateSystemBuffer(5);
+    EXPECT_TRUE(model.getCalculatedDynamicStateSystemBufferExistance(5, true));
+    s->deleteInDynamicStateSystemBuffer(5);
+    EXPECT_FALSE(model.getCalculatedDynamicStateSystemBufferExistance(5, true));
+    EXPECT_TRUE(model.getCalculatedDynamicStateSystemBufferExistance(5, false));
+    model.updateDynamicStateSystemBufferIDSet(true);
+    EXPECT_FALSE(model.isInDynamicStateSystemBufferExistant(5));
+    model.updateDynamicStateSystemBufferIDSet(false);
+    EXPECT_TRUE(model.isInDynamicStateSystemBufferExistant(5));
+    model.clearDynamicStateSystemBuffer();
+    EXPECT_FALSE(model.getCalculatedDynamicStateSystemBufferExistance(5, false));
+}
+
+TEST(SMSMSimulation, DeformKeepsThePositionSet)
+{
+    OpenModel model;
+    std::vector<Mass*> masses;
+    for (int i = 0; i < 6; ++i)
+        masses.push_back(model.mass(vec({double(i), 0}), i));
+    masses[5]->active = false;
+    model.deform(true);
+    std::multiset<double> xs;
+    for (Mass* m : masses)
+        xs.insert(m->dynamicStateSystem[0].coordinates[0]);
+    EXPECT_EQ(xs, (std::multiset<double>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(masses[5]->dynamicStateSystem[0].coordinates[0], 5.0);
+}
+
+TEST(SMSMSimulation, DataCollectionBindingCountsReferences)
+{
+    auto* kept = new DataCollection();
+    kept->refer();  // held elsewhere as well
+    kept->addBasicDataset(image(), "img");
+    {
+        OpenModel model;
+        Mass* m = model.mass(vec({1, 1}), 0);
+        auto* s = model.sensor<IntensitySensor>(m, 1);
+        s->sourceDatasetName = "img";
+        model.setSensorsDataCollection(kept, false, true);
+        model.setSensorsDataCollection(kept, false, true);
+        EXPECT_TRUE(s->hasInput());
+        EXPECT_GT(kept->getDependentDatasetCount(), 0);
+        auto* own = new DataCollection();
+        model.setSensorsDataCollection(own, false, true);  // the kept one survives
+        EXPECT_EQ(kept->getDependentDatasetCount(), 0);
+        EXPECT_FALSE(s->hasInput());
+        model.setSensorsDataCollection(kept, false, true);  // deletes the own one
+        EXPECT_TRUE(s->hasInput());
+    }
+    // The model's end released its reference and left the collection clean.
+    EXPECT_EQ(kept->getDependentDatasetCount(), 0);
+    kept->unrefer();
+    EXPECT_FALSE(kept->isRefered());
+    delete kept;
+}
+
+TEST(SMSMSimulation, RecordingAndPlainForcesAgree)
+{
+    // A recording calculation walks the masses' spring lists; a plain one
+    // takes the springs in list order. Both give the same forces.
+    OpenModel model(3);
+    std::vector<Mass*> masses;
+    for (int i = 0; i < 12; ++i)
+        masses.push_back(model.mass(vec({std::cos(i * 0.5) * 3, std::sin(i * 0.7) * 2, i * 0.3}), i));
+    int id = 12;
+    for (int i = 0; i < 12; ++i)
+        for (int step : {1, 3, 5})
+            model.spring(masses[i], masses[(i + step) % 12], id++);
+    for (Mass* m : masses) {
+        m->dynamicStateSystem[0].coordinates *= 1.1;
+        m->angleForce = m->id % 2 == 0;
+    }
+    masses[4]->active = false;
+    model.springList.front()->relativeExpansion = false;
+    model.TorsionForceFactor = 0.7;
+    model.calculateForces(true, false, false);
+    std::vector<Vector> recorded;
+    for (Mass* m : masses)
+        recorded.push_back(m->force);
+    model.calculateForces(false, false, false);
+    for (std::size_t i = 0; i < masses.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(masses[i]->force[k], recorded[i][k], 1e-12) << i << " " << k;
+    EXPECT_EQ(masses[4]->force, recorded[4]);
+}
