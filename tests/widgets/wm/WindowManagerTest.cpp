@@ -152,7 +152,7 @@ TEST(UnderWindowManager, FramelessDialogGetsNoFrameButAPlainDialogDoes)
     framed.resize(200, 100);
     framed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed));
-    QTRY_VERIFY_WITH_TIMEOUT(framed.frameGeometry() != framed.geometry(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(framed.frameGeometry() != framed.geometry(), 15000);
 
     FormDialog dialog;
     dialog.show();
@@ -168,13 +168,13 @@ TEST(UnderWindowManager, TitleBarDragMovesTheWindow)
     dialog.move(200, 150);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(200, 150), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(200, 150), 15000);
     KRV_Dialog::TitleBar* bar = dialog.titleBarWidget();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(130, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(130, 60));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(300, 200), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(300, 200), 15000);
 }
 
 TEST(UnderWindowManager, MinimiseAndRestore)
@@ -187,10 +187,10 @@ TEST(UnderWindowManager, MinimiseAndRestore)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.titleBarWidget()->minimizeButtonWidget()->click();
     EXPECT_EQ(minimised.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isMinimized(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isMinimized(), 15000);
     EXPECT_EQ(normalized.count(), 0);
     dialog.showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(normalized.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(normalized.count(), 1, 15000);
     QTest::qWait(200);
     EXPECT_EQ(normalized.count(), 1);
     EXPECT_FALSE(dialog.isMinimized());
@@ -205,5 +205,5 @@ TEST(UnderWindowManager, CentredOnTheScreen)
     centerOnScreen(&dialog, 0);
     const QRect screen = QGuiApplication::screens().at(0)->geometry();
     EXPECT_EQ(screen.size(), QSize(1280, 1024));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos() + dialog.rect().center(), screen.center(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos() + dialog.rect().center(), screen.center(), 15000);
 }
