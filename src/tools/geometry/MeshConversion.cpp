@@ -59,6 +59,19 @@ vtkIdType pointCountOf(vtkPolyData* polyData)
     return polyData->GetPoints() ? polyData->GetPoints()->GetNumberOfPoints() : 0;
 }
 
+// Whether VTK's filters can take the mesh: every id names a point and every
+// cell has the points its kind needs. VTK's cell map refuses anything else
+// and its cutter then reads through a null cell table.
+bool wellFormed(vtkPolyData* polyData)
+{
+    const vtkIdType count = pointCountOf(polyData);
+    auto atLeast = [](vtkIdType minimum) {
+        return [minimum](const vtkIdType*, vtkIdType n) { return n >= minimum; };
+    };
+    return walkCells(polyData->GetVerts(), count, atLeast(1)) && walkCells(polyData->GetLines(), count, atLeast(2)) &&
+           walkCells(polyData->GetPolys(), count, atLeast(3)) && walkCells(polyData->GetStrips(), count, atLeast(3));
+}
+
 }  // namespace
 
 std::unique_ptr<PointOctree> buildPointOctree(vtkDataSet* dataSet)
@@ -147,7 +160,7 @@ vtkSmartPointer<vtkPolyData> cutPolyDataWithPlane(vtkPolyData* polyData, const d
             return nullptr;
         usable = usable || normal[i] != 0.0;
     }
-    if (!usable)
+    if (!usable || !wellFormed(polyData))
         return nullptr;
     vtkNew<vtkPlane> plane;
     plane->SetOrigin(origin[0], origin[1], origin[2]);

@@ -32,8 +32,9 @@ std::unique_ptr<SegmentOctree> buildSegmentOctree(vtkPolyData* polyData);
 std::unique_ptr<TriangleOctree> buildTriangleOctree(vtkPolyData* polyData, const std::atomic<bool>* cancelFlag);
 
 // The cut of a mesh with the plane through `origin` with normal `normal`, as
-// line cells. Null when an argument is null or the normal is zero or not
-// finite.
+// line cells. Null when an argument is null, the normal is zero or not
+// finite, or the mesh has cells VTK cannot take (ids past its points,
+// polygons of fewer than three points).
 vtkSmartPointer<vtkPolyData> cutPolyDataWithPlane(vtkPolyData* polyData, const double* origin,
                                                   const double* normal);
 

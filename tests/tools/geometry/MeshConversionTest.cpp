@@ -152,6 +152,10 @@ TEST(MeshConversion, PlaneCutOfAClosedMeshGivesTwoPointSegmentsOnThePlane)
     EXPECT_FALSE(cutPolyDataWithPlane(mesh, origin, zero));
     EXPECT_FALSE(cutPolyDataWithPlane(mesh, nullptr, normal));
     EXPECT_FALSE(cutPolyDataWithPlane(nullptr, origin, normal));
+    const std::vector<Point3> pts = {Point3(0, 0, 0), Point3(1, 0, 2), Point3(0, 1, 2)};
+    EXPECT_TRUE(cutPolyDataWithPlane(meshOf(pts, {{0, 1, 2}}), origin, normal));
+    EXPECT_FALSE(cutPolyDataWithPlane(meshOf(pts, {{0, 1, 2}, {0, 1}}), origin, normal));
+    EXPECT_FALSE(cutPolyDataWithPlane(meshOf(pts, {{0, 1, 3}}), origin, normal));
 }
 
 }  // namespace
