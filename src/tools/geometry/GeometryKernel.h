@@ -26,13 +26,23 @@ using Segment2 = CGAL::Segment_2<Kernel>;
 // (+inf ... -inf).
 using GeometryBoundingBox = CGAL::Bbox_3;
 
-// Union of two boxes. Coordinates that are NaN take no part (fmin/fmax), so
-// one corrupt primitive cannot turn the box of a whole node into NaN.
+// Minimum and maximum in which a NaN takes no part (as fmin and fmax, but
+// inlined: box unions run once per primitive).
+inline double minOf(double a, double b)
+{
+    return (a <= b || b != b) ? a : b;
+}
+inline double maxOf(double a, double b)
+{
+    return (a >= b || b != b) ? a : b;
+}
+
+// Union of two boxes. Coordinates that are NaN take no part, so one corrupt
+// primitive cannot turn the box of a whole node into NaN.
 inline GeometryBoundingBox unite(const GeometryBoundingBox& a, const GeometryBoundingBox& b)
 {
-    return GeometryBoundingBox(std::fmin(a.xmin(), b.xmin()), std::fmin(a.ymin(), b.ymin()),
-                               std::fmin(a.zmin(), b.zmin()), std::fmax(a.xmax(), b.xmax()),
-                               std::fmax(a.ymax(), b.ymax()), std::fmax(a.zmax(), b.zmax()));
+    return GeometryBoundingBox(minOf(a.xmin(), b.xmin()), minOf(a.ymin(), b.ymin()), minOf(a.zmin(), b.zmin()),
+                               maxOf(a.xmax(), b.xmax()), maxOf(a.ymax(), b.ymax()), maxOf(a.zmax(), b.zmax()));
 }
 
 inline GeometryBoundingBox primitiveBox(const Point3& p)
@@ -71,7 +81,7 @@ inline double boxSquaredDistance(const GeometryBoundingBox& a, const GeometryBou
 {
     double sum = 0.0;
     for (int i = 0; i < 3; ++i) {
-        double gap = std::fmax(b.min(i) - a.max(i), a.min(i) - b.max(i));
+        double gap = maxOf(b.min(i) - a.max(i), a.min(i) - b.max(i));
         if (gap < 0.0)
             gap = 0.0;
         sum += gap * gap;
@@ -85,7 +95,7 @@ inline double boxSquaredFarDistance(const GeometryBoundingBox& a, const Geometry
 {
     double sum = 0.0;
     for (int i = 0; i < 3; ++i) {
-        const double span = std::fmax(b.max(i) - a.min(i), a.max(i) - b.min(i));
+        const double span = maxOf(b.max(i) - a.min(i), a.max(i) - b.min(i));
         sum += span * span;
     }
     return sum;

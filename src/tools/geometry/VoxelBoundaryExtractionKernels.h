@@ -2,6 +2,8 @@
 
 // The typed extraction scans; only the instance files include this.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,23 +13,62 @@
 
 namespace geometry::detail {
 
-// Foreground test of voxel i (linear index).
+inline std::uint64_t load8(const void* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline bool noZeroByte(std::uint64_t v)
+{
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) == 0;
+}
+
+// Foreground test of voxel i (linear index), and how many voxels from i on
+// can be passed over without a look: a stretch whose bytes are all zero is
+// background, and one where the voxel, its row neighbours and the rows and
+// slices beside it have no zero byte is foreground inside (no zero byte
+// means no zero value, whatever the width). Either way no face starts there.
 template <typename T>
 struct ForegroundReader {
+    static constexpr std::size_t block = 8 / sizeof(T);
     const T* voxels;
     explicit ForegroundReader(const vorl::TImageDataset<T, 3>& d) : voxels(d.blocks.front().voxels.data()) {}
     bool operator()(std::size_t i) const { return voxels[i] != T(0); }
+
+    // x: the column of i in a row of X voxels; inner: the row has rows and
+    // slices on both sides (strides sy and sz).
+    std::size_t quiet(std::size_t i, std::size_t x, std::size_t X, bool inner, std::size_t sy, std::size_t sz) const
+    {
+        if (x + block > X)
+            return 0;
+        const std::uint64_t centre = load8(voxels + i);
+        if (centre == 0)
+            return block;
+        if (!inner || x == 0 || x + block >= X || !noZeroByte(centre))
+            return 0;
+        const T* p = voxels + i;
+        return noZeroByte(load8(p - 1)) && noZeroByte(load8(p + 1)) && noZeroByte(load8(p - sy)) &&
+                       noZeroByte(load8(p + sy)) && noZeroByte(load8(p - sz)) && noZeroByte(load8(p + sz))
+                   ? block
+                   : 0;
+    }
 };
 
 template <>
 struct ForegroundReader<bool> {
-    const vorl::detail::BitWord* words;
+    using Word = vorl::detail::BitWord;
+    static constexpr std::size_t bits = vorl::detail::bitsPerWord;
+    const Word* words;
     explicit ForegroundReader(const vorl::TImageDataset<bool, 3>& d) : words(vorl::detail::bitWords(d.blocks.front().voxels))
     {
     }
-    bool operator()(std::size_t i) const
+    bool operator()(std::size_t i) const { return (words[i / bits] >> (i % bits)) & 1u; }
+    // Whole words of background.
+    std::size_t quiet(std::size_t i, std::size_t x, std::size_t X, bool, std::size_t, std::size_t) const
     {
-        return (words[i / vorl::detail::bitsPerWord] >> (i % vorl::detail::bitsPerWord)) & 1u;
+        return i % bits == 0 && x + bits <= X && words[i / bits] == 0 ? bits : 0;
     }
 };
 
@@ -181,8 +222,13 @@ std::unique_ptr<TriangleOctree> buildVoxelFaceOctreeT(const vorl::TImageDataset<
             if (isCancelled())
                 return nullptr;
             const std::size_t row = X * y + XY * z;
+            const bool inner = y > 0 && y + 1 < Y && z > 0 && z + 1 < Z;
             for (std::size_t x = 0; x < X; ++x) {
                 const std::size_t i = row + x;
+                if (const std::size_t skip = fg.quiet(i, x, X, inner, X, XY)) {
+                    x += skip - 1;
+                    continue;
+                }
                 if (!fg(i))
                     continue;
                 const bool side[6] = {x == 0 || !fg(i - 1),      y == 0 || !fg(i - X),

@@ -87,10 +87,10 @@ Counts bruteForce(const vorl::TImageDataset<T, 3>* mask)
 }
 
 template <typename T>
-vorl::TImageDataset<T, 3>* randomMask(std::mt19937& rng, std::size_t X, std::size_t Y, std::size_t Z)
+vorl::TImageDataset<T, 3>* randomMask(std::mt19937& rng, std::size_t X, std::size_t Y, std::size_t Z, double fill)
 {
     auto* d = vorl::test::volume<T>(X, Y, Z);
-    std::bernoulli_distribution on(0.45);
+    std::bernoulli_distribution on(fill);
     std::uniform_int_distribution<int> value(1, 100);
     for (std::size_t i = 0; i < X * Y * Z; ++i)
         d->blocks[0].voxels[i] = on(rng) ? T(value(rng)) : T(0);
@@ -117,9 +117,17 @@ TYPED_TEST(VoxelBoundaryTyped, RandomMasksMatchBruteForceCountsAndFacesPointInwa
     using T = TypeParam;
     std::mt19937 rng(11);
     // 11 x 3 = 33 voxels per slice: bool slices start inside a bit word.
-    const std::size_t shapes[][3] = {{11, 3, 4}, {1, 1, 1}, {5, 7, 2}, {1, 9, 1}, {6, 6, 6}};
-    for (const auto& s : shapes) {
-        HeldDataset held(randomMask<T>(rng, s[0], s[1], s[2]));
+    // Dense masks have long runs inside, sparse ones long runs outside, which
+    // the scans pass over a word at a time.
+    struct Shape {
+        std::size_t s[3];
+        double fill;
+    };
+    const Shape shapes[] = {{{11, 3, 4}, 0.45}, {{1, 1, 1}, 0.45}, {{5, 7, 2}, 0.45}, {{1, 9, 1}, 0.45},
+                            {{6, 6, 6}, 0.45}, {{70, 4, 4}, 0.97}, {{67, 3, 3}, 0.03}};
+    for (const Shape& shape : shapes) {
+        const std::size_t* s = shape.s;
+        HeldDataset held(randomMask<T>(rng, s[0], s[1], s[2], shape.fill));
         const auto* mask = static_cast<const vorl::TImageDataset<T, 3>*>(held.get());
         SCOPED_TRACE(::testing::Message() << s[0] << "x" << s[1] << "x" << s[2]);
         const Counts expected = bruteForce(mask);
