@@ -63,6 +63,7 @@ template <typename Order, typename A, typename B>
 PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, const std::atomic<bool>* cancel,
                            bool& wasCancelled)
 {
+    auto stopped = [&] { return wasCancelled = cancelled(cancel); };
     wasCancelled = false;
     PrimitivePair best;
     best.squaredDistance = Order::none;
@@ -78,18 +79,14 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
         for (const A& a : as) {
             const GeometryBoundingBox boxA = primitiveBox(a);
             for (const B& b : bs) {
-                if (cancelled(cancel)) {
-                    wasCancelled = true;
+                if (stopped())
                     return cancelledPair();
-                }
                 queue.push(Entry{Order::key(boxA, primitiveBox(b)), &a, &b});
             }
         }
         while (!queue.empty() && Order::better(queue.top().key, best.squaredDistance)) {
-            if (cancelled(cancel)) {
-                wasCancelled = true;
+            if (stopped())
                 return cancelledPair();
-            }
             const Entry e = queue.top();
             queue.pop();
             const double d = Order::measure(*e.a, *e.b);
@@ -103,10 +100,8 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
         for (const A& a : as) {
             const GeometryBoundingBox boxA = primitiveBox(a);
             for (const B& b : bs) {
-                if (cancelled(cancel)) {
-                    wasCancelled = true;
+                if (stopped())
                     return cancelledPair();
-                }
                 if (!Order::better(Order::key(boxA, primitiveBox(b)), best.squaredDistance))
                     continue;
                 const double d = Order::measure(a, b);

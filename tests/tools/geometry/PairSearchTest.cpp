@@ -79,42 +79,21 @@ void compareWithBruteForce(unsigned seed)
 template <bool Nearest>
 void allKindPairs()
 {
-    {
-        SCOPED_TRACE("P P");
-        compareWithBruteForce<Point3, Point3, Nearest>(1);
+#define GEOMETRY_KIND_PAIR(A, B, seed)                      \
+    {                                                       \
+        SCOPED_TRACE(#A " against " #B);                    \
+        compareWithBruteForce<A, B, Nearest>(seed);         \
     }
-    {
-        SCOPED_TRACE("P S");
-        compareWithBruteForce<Point3, Segment3, Nearest>(2);
-    }
-    {
-        SCOPED_TRACE("P T");
-        compareWithBruteForce<Point3, Triangle3, Nearest>(3);
-    }
-    {
-        SCOPED_TRACE("S P");
-        compareWithBruteForce<Segment3, Point3, Nearest>(4);
-    }
-    {
-        SCOPED_TRACE("S S");
-        compareWithBruteForce<Segment3, Segment3, Nearest>(5);
-    }
-    {
-        SCOPED_TRACE("S T");
-        compareWithBruteForce<Segment3, Triangle3, Nearest>(6);
-    }
-    {
-        SCOPED_TRACE("T P");
-        compareWithBruteForce<Triangle3, Point3, Nearest>(7);
-    }
-    {
-        SCOPED_TRACE("T S");
-        compareWithBruteForce<Triangle3, Segment3, Nearest>(8);
-    }
-    {
-        SCOPED_TRACE("T T");
-        compareWithBruteForce<Triangle3, Triangle3, Nearest>(9);
-    }
+    GEOMETRY_KIND_PAIR(Point3, Point3, 1)
+    GEOMETRY_KIND_PAIR(Point3, Segment3, 2)
+    GEOMETRY_KIND_PAIR(Point3, Triangle3, 3)
+    GEOMETRY_KIND_PAIR(Segment3, Point3, 4)
+    GEOMETRY_KIND_PAIR(Segment3, Segment3, 5)
+    GEOMETRY_KIND_PAIR(Segment3, Triangle3, 6)
+    GEOMETRY_KIND_PAIR(Triangle3, Point3, 7)
+    GEOMETRY_KIND_PAIR(Triangle3, Segment3, 8)
+    GEOMETRY_KIND_PAIR(Triangle3, Triangle3, 9)
+#undef GEOMETRY_KIND_PAIR
 }
 
 TEST(PairSearch, NearestEqualsBruteForceForEveryKindPair)
