@@ -55,6 +55,9 @@ vtkSmartPointer<vtkPolyData> organ(const double centre[3], const double axes[3],
         points->SetPoint(i, centre[0] + axes[0] * r * p[0], centre[1] + axes[1] * r * p[1],
                          centre[2] + axes[2] * r * p[2]);
     }
+    // SetPoint does not mark the points changed; without this VTK keeps the
+    // sphere's cached bounds and its locators search an empty box.
+    points->Modified();
     return mesh;
 }
 
@@ -77,7 +80,7 @@ struct MeshPair {
             points->GetPoint(i, p);
             points->SetPoint(i, p[0] + shift, p[1], p[2]);
         }
-        b->Modified();
+        points->Modified();
     }
 };
 

@@ -10,8 +10,8 @@ the voxel faces of a 512^3 sphere mask against a pass that only counts them
 Usage (after a Release build, e.g. scripts/bench.sh or build/release):
     /usr/bin/python3 bench/geometry_vs_vtk_cgal.py [--bench PATH] [--repetitions N]
 
-VTK's locator answers points far from the mesh slowly: its side alone runs
-for many minutes.
+VTK's side answers one vertex at a time through its cell locator and runs
+for about a minute.
 """
 
 import argparse
