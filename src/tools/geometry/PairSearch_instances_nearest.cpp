@@ -1,0 +1,3 @@
+#include "tools/geometry/PairSearchKernels.h"
+
+GEOMETRY_PAIR_SEARCH_INSTANCES(findNearestPair, nearestPairInLeaves)
