@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
   # tests, benchmarks, virtual display
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-numpy python3-scipy python3-skimage
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth jwm x11-utils python3-numpy python3-scipy python3-skimage
   # DICOM reading peers of the benchmarks
   dcm2niix python3-pydicom
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
@@ -290,15 +292,65 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
     const bool hasVoxels = !dataset->isEmpty() && perSliceOk;
     std::vector<double>* wholeBins = whole ? &result[-1] : nullptr;
     std::int64_t* wholeCount = whole ? &counts[-1] : nullptr;
-    for (std::uint64_t z = 0; z < Z; z += s) {
+    // Bin of a value, or -1 for NaN and values a bin or more below the range.
+    const auto binOf = [&](double v) {
+        const double p = ((v - min) * double(bins)) / d;
+        if (!(p > -1.0))
+            return -1;
+        return p >= double(bins) ? bins - 1 : int(p);
+    };
+    // A sampled whole-volume histogram without progress reports runs on a
+    // few threads when each has enough samples to outweigh its start: the
+    // samples lie far apart, and each waits on memory.
+    bool done = false;
+    if (whole && hasVoxels && !progress && s > 1) {
+        const std::uint64_t zSamples = (Z + s - 1) / s;
+        const std::uint64_t samples = zSamples * ((Y + s - 1) / s) * ((X + s - 1) / s);
+        const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t pieces = std::size_t(std::min<std::uint64_t>({hardware, 4, zSamples, samples / 262144}));
+        if (pieces >= 2) {
+            std::vector<std::vector<double>> partBins(pieces, std::vector<double>(std::size_t(bins), 0.0));
+            std::vector<std::int64_t> partCounts(pieces, 0);
+            const auto work = [&](std::size_t k) {
+                for (std::uint64_t zi = k * zSamples / pieces; zi < (k + 1) * zSamples / pieces; ++zi)
+                    for (std::uint64_t y = 0; y < Y; y += s) {
+                        const std::size_t base = std::size_t((zi * s * Y + y) * X);
+                        for (std::uint64_t x = 0; x < X; x += s) {
+                            const int i = binOf(row(base + std::size_t(x)));
+                            if (i >= 0) {
+                                partBins[k][std::size_t(i)] += 1.0;
+                                ++partCounts[k];
+                            }
+                        }
+                    }
+            };
+            std::vector<std::thread> workers;
+            try {
+                for (std::size_t k = 1; k < pieces; ++k)
+                    workers.emplace_back(work, k);
+            } catch (const std::system_error&) {
+                // Pieces without a thread are sampled here.
+            }
+            work(0);
+            for (std::size_t k = workers.size() + 1; k < pieces; ++k)
+                work(k);
+            for (std::thread& w : workers)
+                w.join();
+            for (std::size_t k = 0; k < pieces; ++k) {
+                for (std::size_t b = 0; b < std::size_t(bins); ++b)
+                    (*wholeBins)[b] += partBins[k][b];
+                *wholeCount += partCounts[k];
+            }
+            done = true;
+        }
+    }
+    for (std::uint64_t z = 0; z < Z && !done; z += s) {
         for (std::uint64_t y = 0; hasVoxels && y < Y; y += s) {
             const std::size_t base = std::size_t((z * Y + y) * X);
             for (std::uint64_t x = 0; x < X; x += s) {
-                const double v = row(base + std::size_t(x));
-                const double p = ((v - min) * double(bins)) / d;
-                if (!(p > -1.0))
-                    continue;  // NaN, or a bin or more below the range
-                const int i = p >= double(bins) ? bins - 1 : int(p);
+                const int i = binOf(row(base + std::size_t(x)));
+                if (i < 0)
+                    continue;
                 if (whole) {
                     (*wholeBins)[std::size_t(i)] += 1.0;
                     ++*wholeCount;

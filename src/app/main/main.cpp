@@ -12,6 +12,7 @@
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "widgets/KRV_MessageBox.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "minimal");
 
     krv::Application application(argc, argv);
+    KRV_MessageBox::installAsPresenter();
 
     vtkObject::SetGlobalWarningDisplay(0);
 

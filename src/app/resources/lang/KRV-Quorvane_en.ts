@@ -76,4 +76,298 @@
         <translation>File Error</translation>
     </message>
 </context>
+<context>
+    <name>StatusBarHelp</name>
+    <message>
+        <source>Rotate: %1 (3D)</source>
+        <translation>Rotate (3D): %1</translation>
+    </message>
+    <message>
+        <source>Rotate: %1 (3D) or %2%3%4%5%6%7</source>
+        <translation>Rotate (3D): %1  or %2%3%4%5%6%7</translation>
+    </message>
+    <message>
+        <source>Rotate: %1 on plane border</source>
+        <translation>Rotate: %1 on Plane Border</translation>
+    </message>
+    <message>
+        <source>Slice change: %1 or %2</source>
+        <translation>Slice Change: %1 or %2</translation>
+    </message>
+    <message>
+        <source>Move pivot: %1%2%3</source>
+        <translation>Move rotation center: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Change 2D view: %1%2%3 or %4</source>
+        <translation>Change View (2D): %1%2%3 or %4</translation>
+    </message>
+    <message>
+        <source>Maximize view: %1%2%3</source>
+        <translation>Maximize View: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Change threshold: %1%2%3</source>
+        <translation>Change Threshold: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Set / move annotation point: %1%2%3</source>
+        <translation>Set / Move Point: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Delete annotation point: %1%2%3%4%5</source>
+        <translation>Delete / Finish Point: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Set / move measuring point: %1%2%3</source>
+        <translation>Set / Move Measuring Point: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Set / move measuring point: %1%2%3 (2D view or 3D plane)</source>
+        <translation>Set / Move Measuring Point: %1%2%3 (2D or 3D Plane)</translation>
+    </message>
+    <message>
+        <source>Move opposite points: %1%2%3%4%5</source>
+        <translation>Move Opposite Points: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Add/Move marker: %1%2%3</source>
+        <translation>Add/Move Marker: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Remove marker: %1%2%3</source>
+        <translation>Remove Marker: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Add/Move seed point: %1%2%3</source>
+        <translation>Add/Move Marker: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Remove seed point: %1%2%3%4%5</source>
+        <translation>Remove Seed Point: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Crop positive: %1%2%3</source>
+        <translation>Crop Positive: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Crop negative: %1%2%3%4%5</source>
+        <translation>Crop Negative: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Cancel crop: %1</source>
+        <translation>Cancel Crop: %1</translation>
+    </message>
+    <message>
+        <source>Place crop rectangle: %1%2%3 (2D)</source>
+        <translation>Place Crop Rectangle: %1%2%3 (2D)</translation>
+    </message>
+    <message>
+        <source>Change crop rectangle: %1%2%3 (on rectangle border)</source>
+        <translation>Change Crop Rectangle: %1%2%3 (on rectangle border)</translation>
+    </message>
+    <message>
+        <source>Move crop rectangle: %1%2%3 (inside rectangle)</source>
+        <translation>Move Crop Rectangle: %1%2%3 (inside rectangle)</translation>
+    </message>
+    <message>
+        <source>Paint mask: %1%2%3</source>
+        <translation>Paint Mask: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Erase mask: %1%2%3%4%5</source>
+        <translation>Erase Mask: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Cancel painting: %1</source>
+        <translation>Cancel Painting: %1</translation>
+    </message>
+    <message>
+        <source>Change brush size: %1%2%3</source>
+        <translation>Change Brush Size: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Place separation points A and B: %1%2%3</source>
+        <translation>Place Separation Points A and B: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Delete components: %1%2%3</source>
+        <translation>Delete Components: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Add seed point: %1%2%3</source>
+        <translation>Add Seed Point: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Add barrier on existing segmentation: %1%2%3 (2D and 3D)</source>
+        <translation>Add Barrier on Existing Segmentation: %1%2%3 (2D and 3D)</translation>
+    </message>
+    <message>
+        <source>Remove barrier: %1%2%3%4 (2D and 3D)</source>
+        <translation>Remove Barrier: %1%2%3%4 (2D and 3D)</translation>
+    </message>
+    <message>
+        <source>Jump to time of barrier: %1%2%3 (2D and 3D)</source>
+        <translation>Jump to Time of Barrier: %1%2%3 (2D and 3D)</translation>
+    </message>
+    <message>
+        <source>Select inner area: %1%2%3</source>
+        <translation>Select InnerAarea: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Select outer area: %1%2%3</source>
+        <translation>Select Outer Area: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Select contour: %1%2%3</source>
+        <translation>Select Contour: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Change transparency: %1%2%3</source>
+        <translation>Change Base Transparency: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Change stroke distance: %1%2%3</source>
+        <translation>Change Stroke Distance: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Keep component: %1%2%3</source>
+        <translation>Keep Component: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Erase component: %1%2%3%4%5</source>
+        <translation>Erase Component: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Fill hole: %1%2%3</source>
+        <translation>Fill Hole: %1%2%3</translation>
+    </message>
+    <message>
+        <source>Keep hole: %1%2%3%4%5</source>
+        <translation>Keep Hole: %1%2%3%4%5</translation>
+    </message>
+    <message>
+        <source>Place Camera: %1</source>
+        <translation>Place Camera (2D): %1</translation>
+    </message>
+</context>
+<context>
+    <name>KRV_MessageBox</name>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Yes To All</source>
+        <translation>Yes to All</translation>
+    </message>
+    <message>
+        <source>No To All</source>
+        <translation>No to All</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Open ...</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Loading Error</source>
+        <translation>Failed to Open</translation>
+    </message>
+    <message>
+        <source>Loading Warning</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>KRV_WaitDialog</name>
+    <message>
+        <source>Not all running tasks could be cancelled. Please wait for the remaining ones to finish.</source>
+        <translation>Not all running tasks could be cancelled. Please wait for the remaining tasks to finish.</translation>
+    </message>
+</context>
+<context>
+    <name>KRV_ColorDialog</name>
+    <message>
+        <source>Choose Color...</source>
+        <translation>Choose Color ...</translation>
+    </message>
+</context>
+<context>
+    <name>ColorWidget</name>
+    <message>
+        <source>Choose Color...</source>
+        <translation>Choose Color ...</translation>
+    </message>
+    <message>
+        <source>invalid color</source>
+        <translation>Invalid Color</translation>
+    </message>
+</context>
+<context>
+    <name>KRV_FileDialog</name>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>All Files (*)</translation>
+    </message>
+    <message>
+        <source>Open image file</source>
+        <translation>Open Image</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBarWidget</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading ...</translation>
+    </message>
+    <message>
+        <source>Cancel all running tasks</source>
+        <translation>Cancel All Running Tasks</translation>
+    </message>
+</context>
+<context>
+    <name>WindowLevelWidget</name>
+    <message>
+        <source>Manual</source>
+        <translation>Manual ...</translation>
+    </message>
+    <message>
+        <source>Bones</source>
+        <translation>Bones (Hounsfield)</translation>
+    </message>
+    <message>
+        <source>Soft Tissue</source>
+        <translation>Soft Tissue (Hounsfield)</translation>
+    </message>
+</context>
+<context>
+    <name>ManualWindowLevelDialog</name>
+    <message>
+        <source>Manual Window/Level Dialog</source>
+        <translation>Manual Contrast Control</translation>
+    </message>
+</context>
+<context>
+    <name>krv::ColorTextureMode</name>
+    <message>
+        <source>Uniform color</source>
+        <translation>Uniform Color</translation>
+    </message>
+    <message>
+        <source>Vertex colors</source>
+        <translation>Multiple Colors (Vertex Colors)</translation>
+    </message>
+    <message>
+        <source>Texture (Triplanar mapping)</source>
+        <translation>Textured (Triplanar)</translation>
+    </message>
+    <message>
+        <source>Texture (UV mapping)</source>
+        <translation>Textured (UV)</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,188 @@
+#include "widgets/KRV_FileDialog.h"
+
+#include "widgets/KRV_MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+QStringList runQtDialog(const KRV_FileDialog::Request& r)
+{
+    const QString filter = KRV_FileDialog::usableFilter(r.filter);
+    // The selected filter goes through the same cleaning in both directions.
+    QString selected = r.selectedFilter ? KRV_FileDialog::usableFilter(*r.selectedFilter) : QString();
+    QString* selectedPtr = r.selectedFilter ? &selected : nullptr;
+    QStringList result;
+    switch (r.kind) {
+    case KRV_FileDialog::Kind::ExistingDirectory: {
+        const QString dir = QFileDialog::getExistingDirectory(r.parent, r.caption, r.directory, r.options);
+        if (!dir.isEmpty())
+            result << dir;
+        break;
+    }
+    case KRV_FileDialog::Kind::OpenFileName: {
+        const QString file = QFileDialog::getOpenFileName(r.parent, r.caption, r.directory, filter, selectedPtr,
+                                                          r.options);
+        if (!file.isEmpty())
+            result << file;
+        break;
+    }
+    case KRV_FileDialog::Kind::OpenFileNames:
+        result = QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, filter, selectedPtr, r.options);
+        break;
+    case KRV_FileDialog::Kind::SaveFileName: {
+        const QString file = QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, filter, selectedPtr,
+                                                          r.options);
+        if (!file.isEmpty())
+            result << file;
+        break;
+    }
+    }
+    if (r.selectedFilter && !selected.isEmpty()) {
+        // Hand back the caller's own text of the chosen filter.
+        const QStringList callerFilters = r.filter.split(QStringLiteral(";;"));
+        for (const QString& f : callerFilters)
+            if (KRV_FileDialog::usableFilter(f) == selected)
+                selected = f;
+        *r.selectedFilter = selected;
+    }
+    return result;
+}
+
+QMutex backendMutex;
+KRV_FileDialog::Backend& installedBackend()
+{
+    static KRV_FileDialog::Backend backend;
+    return backend;
+}
+
+QStringList run(const KRV_FileDialog::Request& request)
+{
+    KRV_FileDialog::Backend backend;
+    {
+        QMutexLocker lock(&backendMutex);
+        backend = installedBackend();
+    }
+    return backend ? backend(request) : runQtDialog(request);
+}
+
+QString first(const QStringList& list)
+{
+    return list.isEmpty() ? QString() : list.first();
+}
+
+}  // namespace
+
+KRV_FileDialog::Backend KRV_FileDialog::setBackend(Backend backend)
+{
+    QMutexLocker lock(&backendMutex);
+    Backend previous = std::move(installedBackend());
+    installedBackend() = std::move(backend);
+    return previous;
+}
+
+QString KRV_FileDialog::allFilesFilter()
+{
+    return tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "All files (*.*)"));
+}
+
+QStringList KRV_FileDialog::imageFilters()
+{
+    return {tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "PNG (*.png)")),
+            tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "BMP (*.bmp)")),
+            tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "JPG (*.jpg, *.jpeg)")),
+            tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "GIF (*.gif)")),
+            tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "TIF (*.tif, *.tiff)"))};
+}
+
+QString KRV_FileDialog::usableFilter(const QString& filter)
+{
+    // Only commas inside the parentheses of a pattern list are removed.
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)"));
+    QString out;
+    int last = 0;
+    auto it = patterns.globalMatch(filter);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += filter.mid(last, m.capturedStart(1) - last);
+        QString inner = m.captured(1);
+        inner.replace(QLatin1Char(','), QLatin1Char(' '));
+        out += inner.simplified();
+        last = m.capturedEnd(1);
+    }
+    out += filter.mid(last);
+    return out;
+}
+
+QString KRV_FileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                                             QFileDialog::Options options)
+{
+    return first(run({Kind::ExistingDirectory, parent, caption, dir, QString(), nullptr,
+                      options | QFileDialog::ShowDirsOnly}));
+}
+
+QString KRV_FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                        const QString& filter, QString* selectedFilter, QFileDialog::Options options)
+{
+    return first(run({Kind::OpenFileName, parent, caption, dir, filter, selectedFilter, options}));
+}
+
+QStringList KRV_FileDialog::getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                             const QString& filter, QString* selectedFilter,
+                                             QFileDialog::Options options)
+{
+    return run({Kind::OpenFileNames, parent, caption, dir, filter, selectedFilter, options});
+}
+
+QString KRV_FileDialog::saveLocation(const QString& proposed, const QString& documentsFolder)
+{
+    if (documentsFolder.isEmpty() || !proposed.startsWith(QDir::tempPath(), Qt::CaseInsensitive))
+        return proposed;
+    const QFileInfo info(proposed);
+    QString result = documentsFolder;
+    if (!info.isDir())
+        result += QLatin1Char('/') + info.completeBaseName();
+    return result;
+}
+
+QString KRV_FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                        const QString& filter, QString* selectedFilter, QFileDialog::Options options)
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The documents folder may be named but missing; the home folder serves then.
+    if (!documents.isEmpty() && !QDir(documents).exists() && !QDir().mkpath(documents))
+        documents = QDir::homePath();
+    return first(run({Kind::SaveFileName, parent, caption, saveLocation(dir, documents), filter, selectedFilter,
+                      options}));
+}
+
+std::pair<QString, QImage> KRV_FileDialog::getOpenImage(QWidget* parent)
+{
+    const QString filters = (QStringList{allFilesFilter()} + imageFilters()).join(QStringLiteral(";;"));
+    const QString path =
+        getOpenFileName(parent, tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "Open image file")), QString(), filters);
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    // Read the size first: a small file can claim a picture of gigabytes.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() <= maxImagePixels)
+        image = reader.read();
+    if (image.isNull()) {
+        KRV_MessageBox box(0, tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "Invalid image")),
+                           tr(QT_TRANSLATE_NOOP("KRV_FileDialog",
+                                                "The loaded file is invalid, not an image or could not be loaded.")),
+                           QDialogButtonBox::Ok, nullptr);
+        box.exec();
+        return {};
+    }
+    return {path, image};
+}

@@ -1,0 +1,3 @@
+#include "widgets/SliceGreyImageKernel.h"
+
+VORL_SLICE_GREY_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_INT64>)

@@ -1,0 +1,3 @@
+#include "widgets/SliceGreyImageKernel.h"
+
+VORL_SLICE_GREY_INSTANCE(std::uint32_t)

@@ -1,0 +1,226 @@
+#include "widgets/StatusBarWidget.h"
+
+#include "widgets/ApplicationContext.h"
+#include "widgets/TaskInterfaces.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSpacerItem>
+#include <QToolButton>
+
+#include <cmath>
+
+StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("StatusBarWidget"));
+    resize(1550, 25);
+    setMinimumSize(0, 0);
+    setWindowTitle(QStringLiteral("StatusBarWidget"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* spacer = new QWidget(this);
+    spacer->setObjectName(QStringLiteral("spacerWidget"));
+    spacer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    spacer->setMinimumSize(0, 25);
+    layout->addWidget(spacer);
+
+    m_progressWidget = new QWidget(this);
+    m_progressWidget->setObjectName(QStringLiteral("progressWidget"));
+    m_progressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_progressWidget->setMinimumSize(0, 25);
+    auto* outerProgress = new QHBoxLayout(m_progressWidget);
+    outerProgress->setObjectName(QStringLiteral("horizontalLayout_9"));
+    outerProgress->setContentsMargins(0, 0, 0, 0);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    const QMargins pm = progressRow->contentsMargins();
+    progressRow->setContentsMargins(0, pm.top(), 0, pm.bottom());
+    m_progressLabel = new QLabel(m_progressWidget);
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    m_progressLabel->setText(QCoreApplication::translate("StatusBarWidget", "Loading..."));
+    m_progressBar = new QProgressBar(m_progressWidget);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_progressBar->setValue(0);
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setTextVisible(true);
+    m_progressBar->setOrientation(Qt::Horizontal);
+    m_cancelButton = new QToolButton(m_progressWidget);
+    m_cancelButton->setObjectName(QStringLiteral("cancelAllTasksButton"));
+    m_cancelButton->setMinimumSize(21, 21);
+    m_cancelButton->setMaximumSize(25, 16777215);
+    m_cancelButton->setIconSize(QSize(8, 8));
+    m_cancelButton->setToolTip(QCoreApplication::translate("StatusBarWidget", "Cancel all running tasks"));
+    progressRow->addWidget(m_progressLabel);
+    progressRow->addWidget(m_progressBar);
+    progressRow->addWidget(m_cancelButton);
+    outerProgress->addLayout(progressRow);
+    layout->addWidget(m_progressWidget);
+
+    m_statusMessageWidget = new QWidget(this);
+    m_statusMessageWidget->setObjectName(QStringLiteral("statusMessageWidget"));
+    m_statusMessageWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* helpOuter = new QHBoxLayout(m_statusMessageWidget);
+    helpOuter->setObjectName(QStringLiteral("horizontalLayout_19"));
+    helpOuter->setSpacing(0);
+    helpOuter->setContentsMargins(0, 0, 0, 0);
+    m_statusMessage = new QWidget(m_statusMessageWidget);
+    m_statusMessage->setObjectName(QStringLiteral("statusMessage"));
+    m_statusMessage->setMinimumSize(10, 0);
+    m_statusMessage->setLayoutDirection(Qt::LeftToRight);
+    m_helpLayout = new QHBoxLayout(m_statusMessage);
+    m_helpLayout->setObjectName(QStringLiteral("horizontalLayout_18"));
+    m_helpLayout->setSpacing(4);
+    m_helpLayout->setContentsMargins(0, 0, 0, 0);
+    helpOuter->addWidget(m_statusMessage);
+    helpOuter->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addWidget(m_statusMessageWidget);
+
+    m_cancelButton->hide();
+    m_progressWidget->hide();
+    m_statusMessageWidget->show();
+
+    m_helpEntries.insert(0, {HelpReady});
+    connect(m_cancelButton, &QToolButton::clicked, this, &StatusBarWidget::cancelAllTasksButtonClicked);
+}
+
+void StatusBarWidget::connectManagers(KRV_ResourceLoadingInterface* resources, KRV_TaskManagerInterface* tasks)
+{
+    if (resources) {
+        connect(resources, &KRV_ResourceLoadingInterface::progressChanged, m_progressBar, &QProgressBar::setValue);
+        connect(resources, &KRV_ResourceLoadingInterface::loadingStarted, m_statusMessageWidget, &QWidget::hide);
+        connect(resources, &KRV_ResourceLoadingInterface::loadingStarted, m_progressWidget, &QWidget::show);
+        connect(resources, &KRV_ResourceLoadingInterface::loadingComplete, m_progressWidget, &QWidget::hide);
+        connect(resources, &KRV_ResourceLoadingInterface::loadingComplete, m_statusMessageWidget, &QWidget::show);
+    }
+    if (tasks) {
+        connect(tasks, qOverload<int>(&KRV_TaskManagerInterface::progressUpdated), m_progressBar,
+                &QProgressBar::setValue);
+        connect(tasks, qOverload<double>(&KRV_TaskManagerInterface::progressUpdated), this,
+                &StatusBarWidget::setProgress);
+        connect(tasks, &KRV_TaskManagerInterface::taskStarted, this, &StatusBarWidget::taskStarted);
+        connect(tasks, &KRV_TaskManagerInterface::taskHasFinished, this, &StatusBarWidget::taskFinished);
+    }
+}
+
+void StatusBarWidget::showCancelAllTasksButton()
+{
+    m_cancelButton->show();
+}
+
+void StatusBarWidget::hideCancelAllTasksButton()
+{
+    m_cancelButton->hide();
+}
+
+void StatusBarWidget::taskStarted(KRV_TaskInfo* task)
+{
+    if (!task)
+        return;
+    m_statusMessageWidget->hide();
+    m_progressLabel->hide();
+    m_progressBar->show();
+    m_progressWidget->show();
+    m_progressBar->setTextVisible(true);
+    if (krv::widgets::currentStylesheetId() == 2) {
+        QPalette palette = m_progressBar->palette();
+        palette.setColor(QPalette::All, QPalette::Text, QColor(200, 200, 200));
+        m_progressBar->setPalette(palette);
+    }
+    const QString name = task->getName();
+    m_progressBar->setFormat(name.isEmpty() ? QStringLiteral("%p%") : name);
+}
+
+void StatusBarWidget::taskFinished(KRV_TaskInfo*)
+{
+    m_statusMessageWidget->show();
+    m_progressWidget->hide();
+    m_progressBar->hide();
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFormat(QStringLiteral("%p%"));
+}
+
+void StatusBarWidget::setProgress(double value)
+{
+    // NaN compares false and becomes 0.
+    const double clamped = value > 1.0 ? 1.0 : (value > 0.0 ? value : 0.0);
+    m_progressBar->setValue(int(std::floor(100.0 * clamped + 0.5)));
+}
+
+void StatusBarWidget::setHelpEntries(int priority, const QList<StatusBarHelpId>& entries)
+{
+    bool changed = false;
+    if (m_helpEntries.isEmpty() || priority >= m_helpEntries.lastKey())
+        changed = m_helpEntries.value(priority) != entries;
+    if (entries.isEmpty())
+        m_helpEntries.remove(priority);
+    else
+        m_helpEntries.insert(priority, entries);
+    if (changed) {
+        clearHelp();
+        if (!m_helpEntries.isEmpty())
+            showHelp(m_helpEntries.last());
+    }
+}
+
+void StatusBarWidget::refreshHelp()
+{
+    clearHelp();
+    if (!m_helpEntries.isEmpty())
+        showHelp(m_helpEntries.last());
+}
+
+void StatusBarWidget::clearHelp()
+{
+    for (QWidget* w : qAsConst(m_helpWidgets)) {
+        m_helpLayout->removeWidget(w);
+        delete w;
+    }
+    m_helpWidgets.clear();
+}
+
+void StatusBarWidget::addHelpWidget(QWidget* widget)
+{
+    m_helpLayout->addWidget(widget);
+    m_helpWidgets.append(widget);
+}
+
+void StatusBarWidget::showHelp(const QList<StatusBarHelpId>& ids)
+{
+    clearHelp();
+    ++m_rebuilds;
+    const bool enabled = isEnabled();
+    const int variant = krv::widgets::currentStylesheetId();
+    const int language = krv::widgets::currentLanguage();
+    QString rest;
+    bool first = true;
+    for (StatusBarHelpId id : ids) {
+        if (!first)
+            rest += QStringLiteral(" | ");
+        first = false;
+        const StatusBarHelpEntry entry = statusBarHelpEntry(id);
+        rest += entry.text;
+        for (int k = 0; k < entry.icons.size(); ++k) {
+            const QString placeholder = QLatin1Char('%') + QString::number(k + 1);
+            const int p = rest.indexOf(placeholder);
+            if (p < 0)
+                continue;
+            if (p > 0)
+                addHelpWidget(new QLabel(rest.left(p), m_statusMessage));
+            auto* picture = new QLabel(m_statusMessage);
+            picture->setContentsMargins(0, 0, 0, 0);
+            picture->setPixmap(QPixmap(statusBarHelpIconPath(entry.icons.at(k), enabled, variant, language)));
+            addHelpWidget(picture);
+            rest = rest.mid(p + placeholder.size());
+        }
+    }
+    if (!rest.isEmpty())
+        addHelpWidget(new QLabel(rest, m_statusMessage));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "widgets/StatusBarHelp.h"
+
+#include <QList>
+#include <QMap>
+#include <QWidget>
+
+class KRV_ResourceLoadingInterface;
+class KRV_TaskInfo;
+class KRV_TaskManagerInterface;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+// The strip along the bottom of the main window: either the help line (the
+// key and mouse hints of the highest priority that has any) or, while a task
+// runs or resources load, the progress area.
+class StatusBarWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBarWidget(QWidget* parent = nullptr);
+
+    void connectManagers(KRV_ResourceLoadingInterface* resources, KRV_TaskManagerInterface* tasks);
+    // Stores one priority's entries; an empty list removes the priority.
+    void setHelpEntries(int priority, const QList<StatusBarHelpId>& entries);
+    void refreshHelp();
+
+    QWidget* progressArea() const { return m_progressWidget; }
+    QWidget* helpArea() const { return m_statusMessageWidget; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* progressLabel() const { return m_progressLabel; }
+    QToolButton* cancelButton() const { return m_cancelButton; }
+    // The labels of the help line, left to right.
+    const QList<QWidget*>& helpWidgets() const { return m_helpWidgets; }
+    // How often the help line has been rebuilt.
+    int helpRebuildCount() const { return m_rebuilds; }
+
+signals:
+    void cancelAllTasksButtonClicked();
+
+public slots:
+    void showCancelAllTasksButton();
+    void hideCancelAllTasksButton();
+    void taskStarted(KRV_TaskInfo* task);
+    void taskFinished(KRV_TaskInfo* task);
+    void setProgress(double value);
+
+private:
+    void clearHelp();
+    void showHelp(const QList<StatusBarHelpId>& ids);
+    void addHelpWidget(QWidget* widget);
+
+    QWidget* m_progressWidget = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QToolButton* m_cancelButton = nullptr;
+    QWidget* m_statusMessageWidget = nullptr;
+    QWidget* m_statusMessage = nullptr;
+    QHBoxLayout* m_helpLayout = nullptr;
+    QList<QWidget*> m_helpWidgets;
+    QMap<int, QList<StatusBarHelpId>> m_helpEntries;
+    int m_rebuilds = 0;
+};

@@ -1,0 +1,5 @@
+#include "widgets/TaskInterfaces.h"
+
+KRV_TaskManagerInterface::~KRV_TaskManagerInterface() = default;
+
+KRV_ResourceLoadingInterface::~KRV_ResourceLoadingInterface() = default;

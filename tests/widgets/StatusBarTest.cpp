@@ -1,0 +1,181 @@
+#include "WidgetTestEnvironment.h"
+#include "app/Application.h"
+#include "app/LocalizationControl.h"
+#include "widgets/StatusBarHelp.h"
+#include "widgets/StatusBarWidget.h"
+#include "widgets/TaskInterfaces.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class NamedTask : public KRV_TaskInfo {
+public:
+    explicit NamedTask(QString name) : name(std::move(name)) {}
+    QString getName() const override { return name; }
+    QString name;
+};
+
+class FakeTasks : public KRV_TaskManagerInterface {
+public:
+    bool isIdle() const override { return true; }
+    void cancelTasks() override {}
+    void cancelAllTasks() override {}
+};
+
+}  // namespace
+
+TEST(StatusBarHelp, EveryEntryHasOnePictureForEachPlaceholder)
+{
+    for (int id = 1; id <= 62; ++id) {
+        const StatusBarHelpEntry entry = statusBarHelpEntry(StatusBarHelpId(id));
+        ASSERT_FALSE(entry.text.isEmpty()) << id;
+        int placeholders = 0;
+        while (entry.text.contains(QLatin1Char('%') + QString::number(placeholders + 1)))
+            ++placeholders;
+        EXPECT_EQ(entry.icons.size(), placeholders) << id;
+        for (StatusBarHelpIcon icon : entry.icons)
+            for (int variant : {1, 2})
+                for (bool enabled : {true, false})
+                    EXPECT_FALSE(QPixmap(statusBarHelpIconPath(icon, enabled, variant, 0)).isNull())
+                        << statusBarHelpIconPath(icon, enabled, variant, 0).toStdString();
+    }
+}
+
+TEST(StatusBarHelp, CatalogueTextsAndPaths)
+{
+    EXPECT_EQ(statusBarHelpEntry(HelpReady).text, QStringLiteral("Ready"));
+    EXPECT_TRUE(statusBarHelpEntry(HelpReady).icons.isEmpty());
+    const StatusBarHelpEntry pan = statusBarHelpEntry(StatusBarHelpId(20));
+    EXPECT_EQ(pan.text, QStringLiteral("Pan: %1%2%3 or %4%5%6%7%8%9"));
+    EXPECT_EQ(pan.icons, (QList<StatusBarHelpIcon>{IconCtrl, IconPlus, IconMouseMoveLeft, IconCtrl, IconPlus,
+                                                    IconKeyLeft, IconKeyRight, IconKeyDown, IconKeyUp}));
+    EXPECT_EQ(statusBarHelpEntry(StatusBarHelpId(33)).text, statusBarHelpEntry(StatusBarHelpId(31)).text);
+    EXPECT_EQ(statusBarHelpEntry(StatusBarHelpId(3)).text, QStringLiteral("Rotate (3D): %1  or %2%3%4%5%6%7"));
+    EXPECT_EQ(statusBarHelpEntry(StatusBarHelpId(62)).text, QStringLiteral("Place Camera (2D): %1"));
+    for (int bad : {0, 63, -1, 1 << 30}) {
+        EXPECT_TRUE(statusBarHelpEntry(StatusBarHelpId(bad)).text.isEmpty()) << bad;
+        EXPECT_TRUE(statusBarHelpEntry(StatusBarHelpId(bad)).icons.isEmpty()) << bad;
+        EXPECT_TRUE(statusBarHelpIconName(StatusBarHelpIcon(bad), 0).isEmpty()) << bad;
+    }
+    EXPECT_EQ(statusBarHelpIconPath(IconCtrl, true, 1, 1), QStringLiteral(":/images/Info-Icons/Strg1.png"));
+    EXPECT_EQ(statusBarHelpIconPath(IconCtrl, true, 1, 0), QStringLiteral(":/images/Info-Icons/Ctrl1.png"));
+    EXPECT_EQ(statusBarHelpIconPath(IconMouseWheelTurn, false, 2, 0),
+              QStringLiteral(":/images/Info-Icons/MouseWheelTurn2_grau.png"));
+    EXPECT_FALSE(QPixmap(statusBarHelpIconPath(IconCtrl, true, 1, 1)).isNull());
+    EXPECT_TRUE(QPixmap(statusBarHelpIconPath(IconCtrl, true, 3, 0)).isNull()) << "style 3 has no pictures";
+}
+
+TEST(StatusBar, ProgressValues)
+{
+    StatusBarWidget bar;
+    const std::pair<double, int> cases[] = {{0.335, 34}, {1.7, 100}, {-0.2, 0}, {0.005, 1}, {std::nan(""), 0}};
+    for (const auto& [value, shown] : cases) {
+        bar.setProgress(value);
+        EXPECT_EQ(bar.progressBar()->value(), shown) << value;
+    }
+}
+
+TEST(StatusBar, TaskProgressFaceTakesTurnsWithTheHelpLine)
+{
+    StatusBarWidget bar;
+    bar.show();
+    EXPECT_TRUE(bar.progressArea()->isHidden());
+    EXPECT_TRUE(bar.cancelButton()->isHidden());
+    EXPECT_FALSE(bar.helpArea()->isHidden());
+
+    FakeTasks tasks;
+    KRV_ResourceLoadingInterface resources;
+    bar.connectManagers(&resources, &tasks);
+    NamedTask named(QStringLiteral("Generating mesh"));
+    emit tasks.taskStarted(&named);
+    EXPECT_FALSE(bar.progressArea()->isHidden());
+    EXPECT_TRUE(bar.helpArea()->isHidden());
+    EXPECT_TRUE(bar.progressLabel()->isHidden());
+    EXPECT_EQ(bar.progressBar()->format(), QStringLiteral("Generating mesh"));
+    emit tasks.progressUpdated(0.5);
+    EXPECT_EQ(bar.progressBar()->value(), 50);
+    emit tasks.progressUpdated(70);
+    EXPECT_EQ(bar.progressBar()->value(), 70);
+    emit tasks.taskHasFinished(&named);
+    EXPECT_TRUE(bar.progressArea()->isHidden());
+    EXPECT_FALSE(bar.helpArea()->isHidden());
+    EXPECT_EQ(bar.progressBar()->format(), QStringLiteral("%p%"));
+
+    NamedTask unnamed{QString()};
+    bar.taskStarted(&unnamed);
+    EXPECT_EQ(bar.progressBar()->format(), QStringLiteral("%p%"));
+    bar.taskStarted(nullptr);  // ignored
+
+    emit resources.loadingStarted();
+    EXPECT_FALSE(bar.progressArea()->isHidden());
+    emit resources.progressChanged(12);
+    EXPECT_EQ(bar.progressBar()->value(), 12);
+    emit resources.loadingComplete();
+    EXPECT_TRUE(bar.progressArea()->isHidden());
+    EXPECT_FALSE(bar.helpArea()->isHidden());
+
+    int clicks = 0;
+    QObject::connect(&bar, &StatusBarWidget::cancelAllTasksButtonClicked, [&clicks]() { ++clicks; });
+    bar.showCancelAllTasksButton();
+    EXPECT_FALSE(bar.cancelButton()->isHidden());
+    bar.cancelButton()->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(bar.cancelButton()->toolTip(), QStringLiteral("Cancel All Running Tasks"));
+}
+
+TEST(StatusBar, HelpLineShowsTheHighestPriority)
+{
+    StatusBarWidget bar;
+    EXPECT_TRUE(bar.helpWidgets().isEmpty()) << "empty until the first rebuild";
+    bar.refreshHelp();
+    ASSERT_EQ(bar.helpWidgets().size(), 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(bar.helpWidgets().at(0))->text(), QStringLiteral("Ready"));
+
+    bar.setHelpEntries(1, {HelpSliceChangeLeft, HelpWindowingLeft});
+    const QList<QWidget*> labels = bar.helpWidgets();
+    ASSERT_EQ(labels.size(), 6);
+    const auto text = [&](int i) { return qobject_cast<QLabel*>(labels.at(i))->text(); };
+    const auto hasPicture = [&](int i) { return !qobject_cast<QLabel*>(labels.at(i))->pixmap(Qt::ReturnByValue).isNull(); };
+    EXPECT_EQ(text(0), QStringLiteral("Slice Change: "));
+    EXPECT_TRUE(hasPicture(1));
+    EXPECT_EQ(text(2), QStringLiteral(" or "));
+    EXPECT_TRUE(hasPicture(3));
+    EXPECT_EQ(text(4), QStringLiteral(" | Windowing: "));
+    EXPECT_TRUE(hasPicture(5));
+
+    const int rebuilds = bar.helpRebuildCount();
+    bar.setHelpEntries(1, {HelpSliceChangeLeft, HelpWindowingLeft});
+    EXPECT_EQ(bar.helpRebuildCount(), rebuilds) << "the same list does not rebuild";
+
+    bar.setHelpEntries(3, {HelpRotate3DLeft});
+    const int afterTool = bar.helpRebuildCount();
+    bar.setHelpEntries(2, {HelpWindowingRight});
+    EXPECT_EQ(bar.helpRebuildCount(), afterTool) << "a lower priority is stored silently";
+    bar.setHelpEntries(3, {});
+    EXPECT_EQ(qobject_cast<QLabel*>(bar.helpWidgets().at(0))->text(), QStringLiteral("Windowing: "));
+    bar.setHelpEntries(2, {});
+    bar.setHelpEntries(1, {});
+    ASSERT_EQ(bar.helpWidgets().size(), 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(bar.helpWidgets().at(0))->text(), QStringLiteral("Ready"));
+}
+
+TEST(StatusBar, DisabledBarShowsGreyPictures)
+{
+    StatusBarWidget bar;
+    bar.setHelpEntries(1, {HelpWindowingLeft});
+    const QImage enabled = qobject_cast<QLabel*>(bar.helpWidgets().at(1))->pixmap(Qt::ReturnByValue).toImage();
+    bar.setEnabled(false);
+    bar.refreshHelp();
+    const QImage disabled = qobject_cast<QLabel*>(bar.helpWidgets().at(1))->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_EQ(disabled, QPixmap(statusBarHelpIconPath(IconMouseMoveLeft, false, 2, 0)).toImage());
+    EXPECT_NE(disabled, enabled);
+}

@@ -1,0 +1,209 @@
+// Frameless dialogs under a real window manager: its own virtual X server and
+// jwm, started here, so the result does not depend on the display of the run.
+#include "widgets/KRV_Dialog.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+pid_t xServer = 0;
+pid_t windowManager = 0;
+QApplication* app = nullptr;
+std::string unavailable;
+
+bool onPath(const char* program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t spawn(const std::vector<std::string>& args, int stdoutFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The server and the window manager end with the test, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (stdoutFd >= 0)
+            dup2(stdoutFd, 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t& pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+}
+
+class WindowManagerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!onPath("Xvfb") || !onPath("jwm") || !onPath("xprop")) {
+            unavailable = "Xvfb, jwm or xprop missing (scripts/install-deps.sh installs them)";
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            unavailable = "no pipe";
+            return;
+        }
+        xServer = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                         "tcp"});
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            unavailable = "Xvfb did not start";
+            return;
+        }
+        const std::string display = ":" + number;
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // An empty configuration: no start-up programs, no menus.
+        rcFile = std::string(P_tmpdir) + "/test_widgets_wm_jwmrc." + std::to_string(getpid());
+        if (FILE* rc = std::fopen(rcFile.c_str(), "w")) {
+            std::fputs("<?xml version=\"1.0\"?>\n<JWM></JWM>\n", rc);
+            std::fclose(rc);
+        }
+        windowManager = spawn({"jwm", "-f", rcFile});
+        // The window manager is ready once it has announced itself on the root window.
+        bool ready = false;
+        for (int i = 0; i < 100 && !ready; ++i) {
+            ready = std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+            if (!ready)
+                usleep(50000);
+        }
+        if (!ready) {
+            unavailable = "jwm did not start";
+            return;
+        }
+        static int argc = 1;
+        static char name[] = "test_widgets_wm";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete app;
+        app = nullptr;
+        stop(windowManager);
+        stop(xServer);
+        if (!rcFile.empty())
+            std::remove(rcFile.c_str());
+    }
+
+private:
+    std::string rcFile;
+};
+
+const auto* registered = ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+
+class FormDialog : public KRV_Dialog {
+public:
+    explicit FormDialog(Qt::WindowFlags flags = Qt::WindowFlags()) : KRV_Dialog(nullptr, flags)
+    {
+        auto* form = new QVBoxLayout(contentWidget);
+        form->addWidget(new QLineEdit(contentWidget));
+        setTitle(QStringLiteral("Frameless"));
+        resize(320, 160);
+    }
+};
+
+#define REQUIRE_WINDOW_MANAGER()                         \
+    if (!unavailable.empty())                            \
+        GTEST_SKIP() << unavailable;                     \
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+
+}  // namespace
+
+TEST(UnderWindowManager, FramelessDialogGetsNoFrameButAPlainDialogDoes)
+{
+    REQUIRE_WINDOW_MANAGER();
+    QDialog framed;
+    framed.resize(200, 100);
+    framed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed));
+    QTRY_VERIFY_WITH_TIMEOUT(framed.frameGeometry() != framed.geometry(), 3000);
+
+    FormDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(200);
+    EXPECT_EQ(dialog.frameGeometry(), dialog.geometry());
+}
+
+TEST(UnderWindowManager, TitleBarDragMovesTheWindow)
+{
+    REQUIRE_WINDOW_MANAGER();
+    FormDialog dialog;
+    dialog.move(200, 150);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(200, 150), 3000);
+    KRV_Dialog::TitleBar* bar = dialog.titleBarWidget();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(130, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(300, 200), 3000);
+}
+
+TEST(UnderWindowManager, MinimiseAndRestore)
+{
+    REQUIRE_WINDOW_MANAGER();
+    FormDialog dialog(Qt::WindowMinimizeButtonHint);
+    QSignalSpy minimised(&dialog, &KRV_Dialog::dialogMinimized);
+    QSignalSpy normalized(&dialog, &KRV_Dialog::dialogNormalized);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.titleBarWidget()->minimizeButtonWidget()->click();
+    EXPECT_EQ(minimised.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isMinimized(), 3000);
+    EXPECT_EQ(normalized.count(), 0);
+    dialog.showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(normalized.count(), 1, 3000);
+    QTest::qWait(200);
+    EXPECT_EQ(normalized.count(), 1);
+    EXPECT_FALSE(dialog.isMinimized());
+}
+
+TEST(UnderWindowManager, CentredOnTheScreen)
+{
+    REQUIRE_WINDOW_MANAGER();
+    FormDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    centerOnScreen(&dialog, 0);
+    const QRect screen = QGuiApplication::screens().at(0)->geometry();
+    EXPECT_EQ(screen.size(), QSize(1280, 1024));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos() + dialog.rect().center(), screen.center(), 3000);
+}
