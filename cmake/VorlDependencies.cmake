@@ -7,6 +7,7 @@ find_package(benchmark REQUIRED)
 find_package(CGAL REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(TIFF REQUIRED COMPONENTS CXX)
+find_package(PNG REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS system filesystem regex date_time)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml PrintSupport Concurrent OpenGL Svg Test)
 find_package(VTK 9.1 REQUIRED COMPONENTS

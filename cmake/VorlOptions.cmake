@@ -16,9 +16,13 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 if(VORL_SANITIZE)
-  # -O1 keeps volume-sized tests quick while the sanitizers still see every access.
+  # Optimised enough that volume-sized tests stay quick while the sanitizers
+  # still see every access. -Og runs the tests about as fast as -O1 but
+  # compiles the typed kernels in a fraction of the time (it inlines far less
+  # instrumented code).
+  set(VORL_SANITIZE_OPTIMIZATION -Og CACHE STRING "Optimisation level of the libraries in sanitizer builds")
   set(_vorl_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_compile_options(${_vorl_san} -O1 -D_GLIBCXX_ASSERTIONS)
+  add_compile_options(${_vorl_san} ${VORL_SANITIZE_OPTIMIZATION} -D_GLIBCXX_ASSERTIONS)
   # Sanitizer reports need only line tables; full variable debug info costs a
   # third of the compile time of the typed kernels.
   option(VORL_FULL_DEBUG_INFO "Full debug info in sanitizer builds" OFF)

@@ -71,4 +71,9 @@ function(vorl_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
   vorl_unoptimised_in_sanitizer_builds(${name})
+  # A sanitizer build only checks that the benchmarks compile and link: their
+  # own code is not instrumented (the libraries they call still are).
+  if(VORL_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=all)
+  endif()
 endfunction()

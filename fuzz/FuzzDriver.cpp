@@ -12,10 +12,19 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Seeds a target makes with the project's own writers (optional).
+extern "C" __attribute__((weak)) void vorlFuzzWriterSeeds(void (*add)(const uint8_t* data, size_t size));
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+std::vector<Bytes>* writerSeeds = nullptr;
+
+void addWriterSeed(const uint8_t* data, size_t size)
+{
+    writerSeeds->emplace_back(data, data + size);
+}
 
 void addSeed(const std::filesystem::path& p, std::vector<Bytes>& seeds)
 {
@@ -76,14 +85,25 @@ int main(int argc, char** argv)
         else
             addSeed(argv[i], seeds);
     }
+    if (vorlFuzzWriterSeeds != nullptr) {
+        writerSeeds = &seeds;
+        vorlFuzzWriterSeeds(&addWriterSeed);
+        writerSeeds = nullptr;
+    }
     for (const Bytes& s : seeds)
         LLVMFuzzerTestOneInput(s.data(), s.size());
     LLVMFuzzerTestOneInput(nullptr, 0);
 
+    // With VORL_FUZZ_LAST set, every input is saved there before it runs, so
+    // the one that stopped a run can be replayed as a seed.
+    const char* last = std::getenv("VORL_FUZZ_LAST");
     std::mt19937_64 rng(0x5eed);
     for (long r = 0; r < runs; ++r) {
         Bytes in = seeds.empty() ? Bytes() : seeds[rng() % seeds.size()];
         in = mutate(std::move(in), rng, seeds);
+        if (last != nullptr)
+            std::ofstream(last, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
         LLVMFuzzerTestOneInput(in.data(), in.size());
     }
     std::printf("fuzz: %ld runs on %zu seeds, no fault\n", runs, seeds.size());

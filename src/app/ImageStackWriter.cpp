@@ -1,15 +1,18 @@
 #include "app/ImageStackWriter.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <limits>
 #include <type_traits>
 
@@ -79,6 +82,24 @@ std::uint8_t greyValue(double difference, double range)
     return std::uint8_t(std::int64_t(g) & 0xFF);
 }
 
+// One picture beside its file, renamed over it when complete: a slice on
+// disk is the old one or the whole new one.
+bool writeSlice(QImageWriter& writer, const QImage& image, const QString& sliceName)
+{
+    return vorl::AtomicFileWrite::writeFile(QFile::encodeName(sliceName).toStdString(),
+                                            [&](const std::string& temporaryPath) {
+                                                QFile file(QFile::decodeName(temporaryPath.c_str()));
+                                                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                                                    return false;
+                                                writer.setDevice(&file);
+                                                const bool written = writer.write(image);
+                                                writer.setDevice(nullptr);
+                                                if (!written || !file.flush())
+                                                    return false;
+                                                file.close();
+                                                return file.error() == QFileDevice::NoError;
+                                            });
+}
 
 }  // namespace
 
@@ -88,6 +109,14 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
 {
     const auto* typed = static_cast<const vorl::TImageDataset<T, 3>*>(dataset);
     const std::size_t* extent = typed->dimensions();
+    // A picture holds at most INT_MAX pixels a side: larger volumes are
+    // refused before any slice is written.
+    for (int axis = 0; axis < 3; ++axis) {
+        if (extent[axis] > std::size_t(std::numeric_limits<int>::max())) {
+            result = false;
+            return;
+        }
+    }
     const int sizeX = int(extent[0]);
     const int sizeY = int(extent[1]);
     const int sizeZ = int(extent[2]);
@@ -116,6 +145,10 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
     for (int z = 0; z < sizeZ; ++z) {
         SubRangeProgress sub(progress, double(z) / sizeZ, double(z + 1) / sizeZ);
         QImage image(sizeX, sizeY, QImage::Format_RGB888);
+        if (image.isNull()) {  // no memory for the picture
+            result = false;
+            return;
+        }
         for (int y = 0; y < sizeY; ++y) {
             uchar* line = image.scanLine(y);
             const std::size_t row = std::size_t(sizeX) * (std::size_t(y) + std::size_t(sizeY) * std::size_t(z));
@@ -127,8 +160,7 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
             }
             sub.report(double(y + 1) / sizeY);
         }
-        writer.setFileName(makeSliceFileName(fileName, z, sizeZ));
-        if (!writer.write(image)) {
+        if (!writeSlice(writer, image, makeSliceFileName(fileName, z, sizeZ))) {
             result = false;
             return;
         }

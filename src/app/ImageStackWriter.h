@@ -14,6 +14,8 @@ class Progress;
 // one grey scale: the dataset's minimum becomes 0, its maximum 255; in a bool
 // mask true is always 255. False when the format or the voxel type is not
 // supported or a slice cannot be written; the slices before it stay on disk.
+// Each slice is written beside its file and renamed over it when complete,
+// so a slice file is always the old picture or the whole new one.
 // The progress may be null.
 bool writeImageStack(const QString& fileName, const QString& format, vorl::ImageDataset* dataset,
                      vorl::Progress* progress);

@@ -99,6 +99,10 @@ void Dataset::fromImageData(vtkImageData* image, int t)
         return;
     int dims[3];
     image->GetDimensions(dims);
+    // Voxel (0, 0, 0) of the dataset is the image's first point, wherever
+    // its extent starts.
+    int extent[6];
+    image->GetExtent(extent);
     const int scalarType = image->GetScalarType();
     const VORLElementType type = elementTypeOfVtk(scalarType);
     if (!hasData() || size[0] != dims[0] || size[1] != dims[1] || size[2] != dims[2] || t < 0 ||
@@ -110,6 +114,8 @@ void Dataset::fromImageData(vtkImageData* image, int t)
         double spacing[3];
         image->GetOrigin(origin);
         image->GetSpacing(spacing);
+        for (int i = 0; i < 3; ++i)
+            origin[i] += extent[2 * i] * spacing[i];
         worldEmbedding.setDatasetOrigin(WorldCoordinates(origin[0], origin[1], origin[2], 0.0));
         worldEmbedding.setVoxelSpacing(WorldCoordinates(spacing[0], spacing[1], spacing[2], 1.0));
         std::cerr << "Warning: Results may be unexpected for non axial datasets." << " in "
@@ -125,7 +131,8 @@ void Dataset::fromImageData(vtkImageData* image, int t)
             for (c[2] = 0; c[2] < size[2]; ++c[2])
                 for (c[1] = 0; c[1] < size[1]; ++c[1])
                     for (c[0] = 0; c[0] < size[0]; ++c[0]) {
-                        const void* in = image->GetScalarPointer(c[0], c[1], c[2]);
+                        const void* in =
+                            image->GetScalarPointer(extent[0] + c[0], extent[2] + c[1], extent[4] + c[2]);
                         if (scalarType == VTK_LONG) {
                             long v;
                             std::memcpy(&v, in, sizeof v);

@@ -1,25 +1,24 @@
 #include "dataset/ImageDatasetTiff.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <ostream>
+#include <istream>
 #include <sstream>
 #include <type_traits>
 
 #include <tiffio.h>
 #include <tiffio.hxx>
 
+#include "core/AtomicFileWrite.h"
 #include "core/NumericCast.h"
+#include "dataset/DecodedSizeLimits.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
 
@@ -77,20 +76,9 @@ struct TiffCloser {
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 // Largest volume or tile buffer that is worth an attempt: physical memory.
-// Sizes from a file header beyond it are refused before anything is
-// allocated, so a few bytes of header cannot make the process commit
-// (and zero) more memory than the machine has.
 std::uint64_t memoryLimit()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return UINT64_MAX;
-    std::uint64_t bytes = 0;
-    if (__builtin_mul_overflow(static_cast<std::uint64_t>(pages),
-                               static_cast<std::uint64_t>(pageSize), &bytes))
-        return UINT64_MAX;
-    return bytes;
+    return detail::physicalMemoryBytes();
 }
 
 std::uint64_t roundUpTo16(std::uint64_t n)
@@ -170,28 +158,6 @@ bool writeImage(TIFF* tif, const ImageDataset* dataset)
     return ok && TIFFFlush(tif) == 1;
 }
 
-// A new file beside path, created with the permissions of path when it
-// exists (else the usual ones under the umask).
-int createSibling(const std::string& path, std::string& siblingPath)
-{
-    static std::atomic<unsigned> serial{0};
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        siblingPath = path + ".tmp" + std::to_string(::getpid()) + "_" +
-                      std::to_string(serial.fetch_add(1));
-        const int fd = ::open(siblingPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (exists)
-                (void)::fchmod(fd, existing.st_mode & 07777);
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
 // ---- reading -------------------------------------------------------------
 
 struct TiffImageHeader {
@@ -263,7 +229,7 @@ T greyValue(const T* p)
 
 // The voxels of the image into a new dataset, or null (nothing leaked).
 template <typename T>
-ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h)
+ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileBytes)
 {
     const std::size_t extent[3] = {h.width, h.length, h.depth};
     const std::size_t sliceExtent[3] = {h.tileWidth, h.tileLength, h.pixelStride};
@@ -286,6 +252,10 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h)
         sliceElements * deliveredSlices, (tileBytes + sizeof(T) - 1) / sizeof(T));
     const std::uint64_t limit = memoryLimit() / sizeof(T);
     if (voxels > limit || tileElements > limit - voxels)
+        return nullptr;
+    // The volume is zero-filled on allocation: a size no file of this length
+    // can fill is the header's claim, not an image.
+    if (!detail::decodedSizeIsPlausible(fileBytes, static_cast<std::uint64_t>(voxels) * sizeof(T)))
         return nullptr;
 
     TImageDataset<T, 3>* ds = nullptr;
@@ -335,7 +305,7 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h)
 }
 
 // Reads the open image and closes it; every message after the open.
-ImageDataset* readImage(TiffHandle tif, const std::string& where, std::ostream* log)
+ImageDataset* readImage(TiffHandle tif, std::uint64_t fileBytes, const std::string& where, std::ostream* log)
 {
     TiffImageHeader h;
     if (!readHeader(tif.get(), h)) {
@@ -345,7 +315,7 @@ ImageDataset* readImage(TiffHandle tif, const std::string& where, std::ostream* 
     const std::string typeName = typeIdName(h.type);
     ImageDataset* result = nullptr;
     const bool supported = dispatchTypeId<TiffTypes>(h.type, [&](auto tag) {
-        result = readTiles<typename decltype(tag)::type>(tif.get(), h);
+        result = readTiles<typename decltype(tag)::type>(tif.get(), h, fileBytes);
     });
     if (!supported)
         logLine(log, "-- image data of type " + typeName + " is not supported");
@@ -368,18 +338,32 @@ ImageDataset* readTiffFile(const std::string& path, std::ostream* log)
         logLine(log, "-- FAILED to open TIFF file at " + path);
         return nullptr;
     }
-    return readImage(std::move(tif), path, log);
+    struct stat st {};
+    const std::uint64_t bytes = ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return readImage(std::move(tif), bytes, path, log);
 }
 
 ImageDataset* readTiffStream(const std::string& name, std::istream* in, std::ostream* log)
 {
     logLine(log, "Loading TIFF image from stream " + name + "...");
+    // What the stream holds from here on bounds what the image can need.
+    std::uint64_t bytes = 0;
+    if (in != nullptr) {
+        const std::streampos here = in->tellg();
+        if (here != std::streampos(-1) && in->seekg(0, std::ios::end)) {
+            const std::streampos end = in->tellg();
+            if (end != std::streampos(-1) && end > here)
+                bytes = static_cast<std::uint64_t>(end - here);
+        }
+        in->clear();
+        in->seekg(here);
+    }
     TiffHandle tif(in != nullptr ? TIFFStreamOpen(name.c_str(), in) : nullptr);
     if (!tif) {
         logLine(log, "-- FAILED to open TIFF file from stream at " + name);
         return nullptr;
     }
-    return readImage(std::move(tif), name, log);
+    return readImage(std::move(tif), bytes, name, log);
 }
 
 bool writeTiffFile(const std::string& path, const ImageDataset* dataset)
@@ -387,22 +371,10 @@ bool writeTiffFile(const std::string& path, const ImageDataset* dataset)
     // Refuse before touching the file system: an existing file stays intact.
     if (dataset == nullptr || !isTiffType(dataset->type_id()))
         return false;
-    std::string sibling;
-    const int fd = createSibling(path, sibling);
-    if (fd < 0)
-        return false;
-    TIFF* tif = TIFFFdOpen(fd, sibling.c_str(), "w");
-    if (tif == nullptr) {
-        ::close(fd);
-        ::unlink(sibling.c_str());
-        return false;
-    }
-    bool ok = writeImage(tif, dataset) && ::fsync(TIFFFileno(tif)) == 0;
-    TIFFClose(tif);  // closes fd
-    ok = ok && ::rename(sibling.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(sibling.c_str());
-    return ok;
+    return AtomicFileWrite::writeFile(path, [&](const std::string& temporaryPath) {
+        TiffHandle tif(TIFFOpen(temporaryPath.c_str(), "w"));
+        return tif && writeImage(tif.get(), dataset);
+    });
 }
 
 bool writeTiffStream(const std::string& name, std::ostream* out, const ImageDataset* dataset)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/AtomicFileWrite.h"
 #include "dataset/Dataset.h"
 #include "dataset/ElementTypeTraits.h"
 
@@ -116,10 +117,9 @@ bool RawDatasetFileReadWrite::read(Dataset* dataset)
 
 bool RawDatasetFileReadWrite::write(Dataset* dataset)
 {
+    // Everything that can be refused is refused before the file is touched:
+    // an existing file stays as it was.
     if (!dataset || !dataset->hasData())
-        return false;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
         return false;
     clampNegativeSizes();
     if (!isValidElementType(elementType))
@@ -128,11 +128,14 @@ bool RawDatasetFileReadWrite::write(Dataset* dataset)
     const int bytes = elementByteSizeOf(elementType);
     const std::size_t stride =
         static_cast<std::size_t>(elementPrefixSize) + elementSuffixSize + bytes;
-    const std::vector<char> zeros(static_cast<std::size_t>(std::max(headerSize, trailerSize)), 0);
-    out.write(zeros.data(), headerSize);
-
     const DatasetCoordinates size = dataset->getSize();
     const std::uint64_t total = voxelCount4(size);
+    AtomicFileWrite file(fileName);
+    if (!file.begin())
+        return false;
+    const std::vector<char> zeros(static_cast<std::size_t>(std::max(headerSize, trailerSize)), 0);
+    bool ok = file.write(zeros.data(), static_cast<std::size_t>(headerSize));
+
     const std::uint64_t batch = std::max<std::uint64_t>(1, (std::uint64_t(1) << 20) / stride);
     std::vector<unsigned char> buffer;
     const bool reverse = bigEndian;
@@ -140,7 +143,7 @@ bool RawDatasetFileReadWrite::write(Dataset* dataset)
     dispatchElementType(elementType, [&](auto tag) {
         using S = typename decltype(tag)::storage;
         unsigned char value[8] = {};
-        for (std::uint64_t done = 0; done < total && out;) {
+        for (std::uint64_t done = 0; done < total && ok;) {
             const std::uint64_t n = std::min(batch, total - done);
             buffer.assign(static_cast<std::size_t>(n * stride), 0);
             unsigned char* p = buffer.data() + elementPrefixSize;
@@ -149,14 +152,12 @@ bool RawDatasetFileReadWrite::write(Dataset* dataset)
                 copyElementBytes(value, p, bytes, reverse);
                 advance(c, size);
             }
-            out.write(reinterpret_cast<const char*>(buffer.data()),
-                      static_cast<std::streamsize>(buffer.size()));
+            ok = file.write(buffer.data(), buffer.size());
             done += n;
         }
     });
-    out.write(zeros.data(), trailerSize);
-    out.close();
-    return !out.fail();
+    ok = ok && file.write(zeros.data(), static_cast<std::size_t>(trailerSize));
+    return ok && file.commit();
 }
 
 }  // namespace vorl

@@ -71,3 +71,24 @@ void TImageDataset<T, N>::setDimensions(const std::size_t newExtent[3])
 }
 
 }  // namespace vorl
+
+// Every typed kernel and test uses these eleven classes: they (and their
+// block vectors) are instantiated once, in vorlDataset, instead of in every
+// file that includes this header.
+#define VORL_TIMAGEDATASET_INSTANCE(prefix, T)       \
+    prefix template class vorl::TImageDataset<T, 3>; \
+    prefix template class std::vector<vorl::VoxelBlock<T>>;
+#define VORL_TIMAGEDATASET_INSTANCES(prefix)                \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, bool)               \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, signed char)        \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, unsigned char)      \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, short)              \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, unsigned short)     \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, int)                \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, unsigned int)       \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, long long)          \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, unsigned long long) \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, float)              \
+    VORL_TIMAGEDATASET_INSTANCE(prefix, double)
+
+VORL_TIMAGEDATASET_INSTANCES(extern)

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "core/AtomicFileWrite.h"
 #include "dataset/Dataset.h"
 #include "dataset/TiffFileHeader.h"
 
@@ -20,44 +21,21 @@ void reportHeaderError()
               << "() -- error writing file header." << std::endl;
 }
 
-}  // namespace
-
-bool TiffDatasetFileWrite::write(Dataset* dataset)
+// Tags and tiles of time step 0; the caller opens and closes the file.
+bool writePages(TIFF* tif, TiffFileHeader& header, Dataset* dataset, int samples)
 {
-    if (!dataset || !dataset->hasData())
-        return false;
-    TiffFileHeader header;
-    header.setSize(dataset->getSize());
-    header.setElementType(dataset->getElementType());
-    header.minimumValue = dataset->getMinimumValue();
-    header.maximumValue = dataset->getMaximumValue();
-    header.storageFormat = 1;
-    // Refused before opening, so that an existing file is not truncated.
-    const int samples = header.getSize()[4];
-    if (header.getBytesPerSample() == 0 || samples <= 0 || samples > 4) {
-        reportHeaderError();
-        return false;
-    }
-
-    TIFF* tif = TIFFOpen(fileName.c_str(), "w");
-    if (!tif)
-        return false;
     header.write(tif);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     if (!header.valid) {
         reportHeaderError();
-        TIFFClose(tif);
         return false;
     }
-    if (header.getPageByteSize() == 0) {
-        TIFFClose(tif);
+    if (header.getPageByteSize() == 0)
         return false;
-    }
     std::vector<unsigned char> buffer;
     try {
         buffer.resize(static_cast<std::size_t>(header.getPageByteSize()));
     } catch (const std::bad_alloc&) {
-        TIFFClose(tif);
         return false;
     }
     const DatasetCoordinates page = header.getPageSize();
@@ -88,9 +66,38 @@ bool TiffDatasetFileWrite::write(Dataset* dataset)
                            static_cast<std::uint32_t>(box.lower[2]), 0) >= 0;
     }
     // The directory is written on flush; a full disk shows here.
-    ok = TIFFFlush(tif) == 1 && ok;
-    TIFFClose(tif);
-    return ok;
+    return TIFFFlush(tif) == 1 && ok;
+}
+
+}  // namespace
+
+bool TiffDatasetFileWrite::write(Dataset* dataset)
+{
+    if (!dataset || !dataset->hasData())
+        return false;
+    TiffFileHeader header;
+    header.setSize(dataset->getSize());
+    header.setElementType(dataset->getElementType());
+    header.minimumValue = dataset->getMinimumValue();
+    header.maximumValue = dataset->getMaximumValue();
+    header.storageFormat = 1;
+    // Refused before opening, so that an existing file is not truncated.
+    const int samples = header.getSize()[4];
+    if (header.getBytesPerSample() == 0 || samples <= 0 || samples > 4) {
+        reportHeaderError();
+        return false;
+    }
+
+    // The file is written beside the target and renamed over it when
+    // complete, so a failure leaves an existing file as it was.
+    return AtomicFileWrite::writeFile(fileName, [&](const std::string& temporaryPath) {
+        TIFF* tif = TIFFOpen(temporaryPath.c_str(), "w");
+        if (!tif)
+            return false;
+        const bool ok = writePages(tif, header, dataset, samples);
+        TIFFClose(tif);
+        return ok;
+    });
 }
 
 }  // namespace vorl

@@ -3,8 +3,10 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "dataset/DatasetMemory.h"
@@ -22,6 +24,9 @@ struct TiffFileReadModule::Private {
     TIFF* tif = nullptr;
     TiffFileHeader header;
     std::vector<unsigned char> page;
+    // Tiles (by lower corner) whose read failed: a damaged tile is read and
+    // reported once, not again for every voxel in it.
+    std::set<std::array<int, 3>> failedTiles;
 };
 
 TiffFileReadModule::TiffFileReadModule()
@@ -76,6 +81,7 @@ void TiffFileReadModule::close()
     TIFFClose(d->tif);
     d->tif = nullptr;
     d->page = std::vector<unsigned char>();
+    d->failedTiles.clear();
 }
 
 DatasetBoundingBox TiffFileReadModule::getReadBlockBox(const DatasetCoordinates& c) const
@@ -99,6 +105,9 @@ bool TiffFileReadModule::readBlock(FileReadDataset* dataset, const DatasetCoordi
         return false;
     const TiffFileHeader& h = d->header;
     const DatasetBoundingBox box = getReadBlockBox(c);
+    const std::array<int, 3> tile = {box.lower[0], box.lower[1], box.lower[2]};
+    if (d->failedTiles.count(tile) != 0)
+        return false;
     const std::uint64_t pageBytes = h.getPageByteSize();
     if (pageBytes == 0 || pageBytes > maximalPageBytes)
         return false;
@@ -112,6 +121,7 @@ bool TiffFileReadModule::readBlock(FileReadDataset* dataset, const DatasetCoordi
     }
 
     if (h.storageFormat == 2) {
+        d->failedTiles.insert(tile);
         std::cerr << "vorl::TiffFileReadModule::readBlock() : Stripped page mode not implemented yet."
                   << std::endl;
         return false;
@@ -122,6 +132,7 @@ bool TiffFileReadModule::readBlock(FileReadDataset* dataset, const DatasetCoordi
         TIFFReadTile(d->tif, d->page.data(), static_cast<std::uint32_t>(box.lower[0]),
                      static_cast<std::uint32_t>(box.lower[1]),
                      static_cast<std::uint32_t>(box.lower[2]), 0) < 0) {
+        d->failedTiles.insert(tile);
         std::cerr << "vorl::TiffFileReadModule::readBlock() : TIFFReadTile error" << std::endl
                   << "tile: (" << box.lower << ") (" << box.upper << ")" << std::endl
                   << "file: " << fileName << std::endl

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/AtomicFileWrite.h"
 #include "dataset/ArrayDatasetMemory.h"
 #include "dataset/Dataset.h"
 #include "dataset/VORL1FileHeader.h"
@@ -117,9 +118,6 @@ bool VORL1DatasetFileReadWrite::write(Dataset* dataset)
 {
     if (!dataset || !dataset->hasData())
         return false;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
 
     const double minimum = dataset->getMinimumValue();
     const double maximum = dataset->getMaximumValue();
@@ -163,15 +161,18 @@ bool VORL1DatasetFileReadWrite::write(Dataset* dataset)
     if (header.size() < VORL1FileHeader::headerBytes - 1)
         header.resize(VORL1FileHeader::headerBytes - 1, ' ');
     header += '\r';
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    AtomicFileWrite file(fileName);
+    if (!file.begin() || !file.write(header.data(), header.size()))
+        return false;
 
     dataset->announceAccessToFullDataset();
     const int hi = littleEndian ? 1 : 0, lo = 1 - hi;
     std::vector<unsigned char> row(2 * static_cast<std::size_t>(size[0]));
     DatasetCoordinates c(0, 0, 0, 0, 0);
-    for (c[3] = 0; c[3] < size[3]; ++c[3])
-        for (c[2] = 0; c[2] < size[2]; ++c[2])
-            for (c[1] = 0; c[1] < size[1]; ++c[1]) {
+    bool ok = true;
+    for (c[3] = 0; c[3] < size[3] && ok; ++c[3])
+        for (c[2] = 0; c[2] < size[2] && ok; ++c[2])
+            for (c[1] = 0; c[1] < size[1] && ok; ++c[1]) {
                 for (c[0] = 0; c[0] < size[0]; ++c[0]) {
                     // Rounded with halves up; samples outside 0..65535
                     // (a NaN included) are clamped rather than wrapped.
@@ -181,11 +182,9 @@ bool VORL1DatasetFileReadWrite::write(Dataset* dataset)
                     row[2 * c[0] + lo] = static_cast<unsigned char>(sample & 0xFF);
                     row[2 * c[0] + hi] = static_cast<unsigned char>(sample >> 8);
                 }
-                out.write(reinterpret_cast<const char*>(row.data()),
-                          static_cast<std::streamsize>(row.size()));
+                ok = file.write(row.data(), row.size());
             }
-    out.close();
-    return !out.fail();
+    return ok && file.commit();
 }
 
 }  // namespace vorl

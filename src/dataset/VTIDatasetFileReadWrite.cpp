@@ -37,14 +37,14 @@ VTIDatasetFileReadWrite::~VTIDatasetFileReadWrite()
     Pair::release(reader, writer);
 }
 
-void VTIDatasetFileReadWrite::read(Dataset* dataset, int t)
+bool VTIDatasetFileReadWrite::read(Dataset* dataset, int t)
 {
-    Pair::read(reader, dataset, t);
+    return Pair::read(reader, dataset, t, lastError);
 }
 
-void VTIDatasetFileReadWrite::write(Dataset* dataset, int t)
+bool VTIDatasetFileReadWrite::write(Dataset* dataset, int t)
 {
-    Pair::write(writer, dataset, t, true);
+    return Pair::write(writer, dataset, t, true, lastError);
 }
 
 std::string VTIDatasetFileReadWrite::getFileName()

@@ -16,8 +16,8 @@ public:
     VTIDatasetFileReadWrite& operator=(const VTIDatasetFileReadWrite& other);
     ~VTIDatasetFileReadWrite() override;
 
-    void read(Dataset* dataset, int t) override;
-    void write(Dataset* dataset, int t) override;
+    bool read(Dataset* dataset, int t) override;
+    bool write(Dataset* dataset, int t) override;
     std::string getFileName() override;
     void setFileName(std::string name) override;
 

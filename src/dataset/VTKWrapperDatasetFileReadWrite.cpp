@@ -41,14 +41,14 @@ VTKWrapperDatasetFileReadWrite::~VTKWrapperDatasetFileReadWrite()
     Pair::release(reader, writer);
 }
 
-void VTKWrapperDatasetFileReadWrite::read(Dataset* dataset, int t)
+bool VTKWrapperDatasetFileReadWrite::read(Dataset* dataset, int t)
 {
-    Pair::read(reader, dataset, t);
+    return Pair::read(reader, dataset, t, lastError);
 }
 
-void VTKWrapperDatasetFileReadWrite::write(Dataset* dataset, int t)
+bool VTKWrapperDatasetFileReadWrite::write(Dataset* dataset, int t)
 {
-    Pair::write(writer, dataset, t, false);
+    return Pair::write(writer, dataset, t, false, lastError);
 }
 
 std::string VTKWrapperDatasetFileReadWrite::getFileName()

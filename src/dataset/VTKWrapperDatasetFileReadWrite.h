@@ -20,10 +20,10 @@ public:
 
     // Nothing without a reader; otherwise the reader's image fills time
     // step t of the dataset.
-    void read(Dataset* dataset, int t) override;
+    bool read(Dataset* dataset, int t) override;
     // Nothing without a writer or when the dataset yields no image; the
     // image is written with origin 0 and spacing 1.
-    void write(Dataset* dataset, int t) override;
+    bool write(Dataset* dataset, int t) override;
     // The reader's name, else the writer's; empty when never set.
     std::string getFileName() override;
     void setFileName(std::string name) override;

@@ -5,6 +5,7 @@
 #include <vtkImageData.h>
 
 #include "dataset/Dataset.h"
+#include "dataset/VtkImageFileAccess.h"
 
 namespace vorl::detail {
 
@@ -40,25 +41,32 @@ struct VtkReaderWriterPair {
         writer = otherWriter;
     }
 
-    static void read(R* reader, Dataset* dataset, int t)
+    static bool read(R* reader, Dataset* dataset, int t, std::string& error)
     {
-        if (!reader || !dataset)
-            return;
-        reader->Update();
-        dataset->fromImageData(reader->GetOutput(), t);
+        if (!reader) {
+            error = "no reader";
+            return false;
+        }
+        return readImageFile(reader, fileName(reader, nullptr), dataset, t, error);
     }
 
-    static void write(W* writer, Dataset* dataset, int t, bool withGeometry)
+    // The writer keeps the target's name after the write into the file
+    // beside it.
+    static bool write(W* writer, Dataset* dataset, int t, bool withGeometry, std::string& error)
     {
-        if (!writer || !dataset)
-            return;
-        vtkImageData* image = dataset->toImageData(t, withGeometry);
-        if (!image)
-            return;
-        writer->SetInputData(image);
-        writer->Write();
-        writer->SetInputData(nullptr);
-        image->Delete();
+        if (!writer) {
+            error = "no writer";
+            return false;
+        }
+        const std::string target = fileName(nullptr, writer);
+        const bool ok = writeImageFile(writer, target, dataset, t, withGeometry,
+                                       [writer](const std::string& name) {
+                                           writer->SetFileName(name.c_str());
+                                           writer->Write();
+                                       },
+                                       error);
+        writer->SetFileName(target.c_str());
+        return ok;
     }
 
     // The reader's name, else the writer's; VTK hands out null for a name

@@ -5,6 +5,8 @@
 #include <boost/date_time/c_local_time_adjustor.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <atomic>
+
 namespace kernel {
 
 namespace {
@@ -81,11 +83,27 @@ std::string ITUTCTimeAttribute::toDottedDate() const
     }
 }
 
+namespace {
+
+// second_clock throws "could not convert calendar time to UTC time" when the
+// system clock cannot be converted.
+boost::posix_time::ptime systemClock()
+{
+    return boost::posix_time::second_clock::universal_time();
+}
+
+std::atomic<ITUTCTimeAttribute::Clock> currentClock{&systemClock};
+
+}  // namespace
+
 void ITUTCTimeAttribute::setToCurrentTime()
 {
-    // second_clock throws "could not convert calendar time to UTC time" when
-    // the system clock cannot be converted.
-    setValue(boost::posix_time::second_clock::universal_time());
+    setValue(currentClock.load()());
+}
+
+void ITUTCTimeAttribute::setClock(Clock clock)
+{
+    currentClock.store(clock != nullptr ? clock : &systemClock);
 }
 
 }  // namespace kernel

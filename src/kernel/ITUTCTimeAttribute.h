@@ -38,6 +38,11 @@ public:
     // Current UTC time in whole seconds; throws std::runtime_error when the
     // system clock cannot be converted.
     void setToCurrentTime();
+
+    // The clock setToCurrentTime reads (UTC); null puts the system clock
+    // back. Lets tests move time without waiting for it.
+    using Clock = boost::posix_time::ptime (*)();
+    static void setClock(Clock clock);
 };
 
 }  // namespace kernel

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WriteFailures.h"
+
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -119,4 +122,44 @@ TEST(ImageStackWriterTest, FailuresAreReportedAndEarlierSlicesKept)
     for (int z = 0; z < 5; ++z)
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("s_%1.png").arg(z)))) << z;
     dataset->UnRegister();
+}
+
+TEST(ImageStackWriterTest, FailedWritesKeepEverySliceOnDiskWhole)
+{
+    // Noise, so that a slice does not compress below the 4 KiB size limit.
+    std::vector<unsigned char> first(128 * 128 * 3), second(128 * 128 * 3);
+    std::mt19937 random(3);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = static_cast<unsigned char>(random());
+        second[i] = static_cast<unsigned char>(random());
+    }
+    for (vorl::test::WriteFailure kind : {vorl::test::WriteFailure::FileSizeLimit,
+                                          vorl::test::WriteFailure::ReadOnlyFolder,
+                                          vorl::test::WriteFailure::Unprivileged}) {
+        SCOPED_TRACE(vorl::test::writeFailureName(kind));
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("n.png"));
+        auto* before = makeDataset<unsigned char>(128, 128, 3, first);
+        ASSERT_TRUE(writeImageStack(name, QStringLiteral("png"), before, nullptr));
+        before->UnRegister();
+        std::vector<QByteArray> slices;
+        for (int z = 0; z < 3; ++z) {
+            QFile slice(folder.filePath(QStringLiteral("n_%1.png").arg(z)));
+            ASSERT_TRUE(slice.open(QIODevice::ReadOnly));
+            slices.push_back(slice.readAll());
+        }
+        auto* after = makeDataset<unsigned char>(128, 128, 3, second);
+        const auto outcome = vorl::test::runWithWriteFailure(kind, folder.path().toStdString(), [&] {
+            return !writeImageStack(name, QStringLiteral("png"), after, nullptr);
+        });
+        after->UnRegister();
+        ASSERT_NE(outcome, vorl::test::ChildOutcome::Unavailable);
+        EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        for (int z = 0; z < 3; ++z) {
+            QFile slice(folder.filePath(QStringLiteral("n_%1.png").arg(z)));
+            ASSERT_TRUE(slice.open(QIODevice::ReadOnly));
+            EXPECT_EQ(slice.readAll(), slices[std::size_t(z)]) << z;
+        }
+    }
 }

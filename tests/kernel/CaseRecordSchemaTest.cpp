@@ -37,13 +37,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
+
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kernel {
@@ -331,17 +332,40 @@ TEST(CaseRecordSchemaTest, FeatureSpecNameStartsAsTheNodeName)
     EXPECT_EQ(CRFeatureSpec().findByPath("Name")->toString(), "");
 }
 
+namespace {
+
+// A clock that the test moves by hand.
+boost::posix_time::ptime fakeNow(boost::gregorian::date(2024, 5, 6), boost::posix_time::hours(7));
+boost::posix_time::ptime fakeClock()
+{
+    return fakeNow;
+}
+
+struct FakeClock {
+    FakeClock() { ITUTCTimeAttribute::setClock(&fakeClock); }
+    ~FakeClock() { ITUTCTimeAttribute::setClock(nullptr); }
+};
+
+}  // namespace
+
 TEST(CaseRecordSchemaTest, ApplicationSpecStampsItsLastChangedTime)
 {
+    {
+        // The system clock gives whole seconds.
+        CRApplicationSpec real("Generator");
+        auto* stamp = real.getChild<ITUTCTimeAttribute>("LastChanged");
+        ASSERT_NE(stamp, nullptr);
+        ASSERT_FALSE(stamp->getValue().is_special());
+        EXPECT_EQ(stamp->getValue().time_of_day().fractional_seconds(), 0);
+    }
+    FakeClock clock;
     CRApplicationSpec first("Generator");
     auto* stamp = first.getChild<ITUTCTimeAttribute>("LastChanged");
-    ASSERT_NE(stamp, nullptr);
-    ASSERT_FALSE(stamp->getValue().is_special());
-    EXPECT_EQ(stamp->getValue().time_of_day().fractional_seconds(), 0);
+    EXPECT_EQ(stamp->getValue(), fakeNow);
 
     // Only "LastChanged" tells the two identifications apart once the clock has
     // moved on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    fakeNow += boost::posix_time::seconds(1);
     CRApplicationSpec second("Generator");
     EXPECT_NE(first.toString(), second.toString());
     second.getChild<ITUTCTimeAttribute>("LastChanged")->setValue(stamp->getValue());
@@ -350,7 +374,7 @@ TEST(CaseRecordSchemaTest, ApplicationSpecStampsItsLastChangedTime)
     // Every run of createDefaultChildren stamps anew.
     stamp->setValue(boost::posix_time::ptime(boost::gregorian::date(2001, 1, 1)));
     first.createDefaultChildren(true);
-    EXPECT_GT(first.getChild<ITUTCTimeAttribute>("LastChanged")->getValue().date().year(), 2001);
+    EXPECT_EQ(first.getChild<ITUTCTimeAttribute>("LastChanged")->getValue(), fakeNow);
 }
 
 TEST(CaseRecordSchemaTest, SnapshotListAcceptsFurtherChildrenButPlainListsDoNot)

@@ -82,11 +82,39 @@ TEST(ValueTextRobustnessTest, PathsWithManyComponentsResolveQuietly)
 
 TEST(ValueTextRobustnessTest, FormatVersionTextsParseOrThrowOutOfRange)
 {
+    struct Case {
+        std::string text;
+        FileFormatVersion expected;
+    };
+    const Case cases[] = {
+        {"", FileFormatVersion(-1, -1, -1)},
+        {"2", FileFormatVersion(2, -1, -1)},
+        {"1.1.65535", FileFormatVersion(1, 1, 65535)},
+        {"65535.65535.65535", FileFormatVersion(65535, 65535, 65535)},
+        {"2019-03-05 14:03:27.5", FileFormatVersion(2019, 3, 5)},
+        {"v4 build 0 rev 12 and 13", FileFormatVersion(4, 0, 12)},
+        {"2147483647.0.0", FileFormatVersion(2147483647, 0, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileFormatVersion(c.text), c.expected) << c.text;
+    EXPECT_THROW(FileFormatVersion(std::string(40, '9')), std::out_of_range);
+    EXPECT_THROW(FileFormatVersion("1.2147483648"), std::out_of_range);
+
+    // Whatever parses gives numbers that are absent (-1) or taken from the
+    // text, and a version whose numbers are all present reads back from its
+    // own text.
     for (const std::string& text : hostileTexts()) {
         try {
-            FileFormatVersion version(text);
-            (void)version.toString();
+            const FileFormatVersion version(text);
+            for (std::int32_t part : {version.major, version.minor, version.patch}) {
+                EXPECT_GE(part, -1) << text;
+                if (part >= 0)
+                    EXPECT_NE(text.find(std::to_string(part).back()), std::string::npos) << text;
+            }
+            if (version.major >= 0 && version.minor >= 0 && version.patch >= 0)
+                EXPECT_EQ(FileFormatVersion(version.toString()), version) << text;
         } catch (const std::out_of_range&) {
+            EXPECT_GE(text.size(), 10u) << "only a run of ten or more digits overflows: " << text;
         }
     }
 }

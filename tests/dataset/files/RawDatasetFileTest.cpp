@@ -131,8 +131,8 @@ TEST(RawDatasetFile, NegativeSizesBecomeZeroInTheObject)
     EXPECT_EQ(raw.elementSuffixSize, 0);
     EXPECT_EQ(d.getElement<int>(dc(1)), 6);
 
-    // A type outside 3..14 leaves an empty file behind.
+    // A type outside 3..14 is refused and the existing file kept as it was.
     raw.elementType = VORLElementType(0);
     EXPECT_FALSE(raw.write(&d));
-    EXPECT_EQ(vorl::test::readFile(path), "");
+    EXPECT_EQ(vorl::test::readFile(path), std::string("\x05\x06", 2));
 }

@@ -9,6 +9,7 @@
 
 #include "FileTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TiffBuilder.h"
 #include "dataset/FileReadDataset.h"
 #include "dataset/TiffDatasetFileWrite.h"
 #include "dataset/TiffFileReadModule.h"
@@ -305,4 +306,43 @@ TEST(TiffDatasetFile, HeaderCasesOfForeignFiles)
     TIFFSetErrorHandler(nullptr);
     TiffFileReadModule m;
     EXPECT_FALSE(m.openFile(path));
+}
+
+TEST(TiffDatasetFile, ADamagedTileIsReadAndReportedOnce)
+{
+    // 32 x 32 8-bit grey in four uncompressed 16 x 16 tiles; the third holds
+    // 10 bytes instead of 256.
+    vorl::test::TiffBuilder b;
+    b.set(256, b.LONG, {32});
+    b.set(257, b.LONG, {32});
+    b.set(258, b.SHORT, {8});
+    b.set(259, b.SHORT, {1});
+    b.set(262, b.SHORT, {1});
+    b.set(277, b.SHORT, {1});
+    b.set(322, b.LONG, {16});
+    b.set(323, b.LONG, {16});
+    for (int tile = 0; tile < 4; ++tile)
+        b.addTile(std::string(tile == 2 ? 10 : 256, static_cast<char>(tile + 1)));
+    TempDir dir;
+    vorl::test::writeFile(dir.file("damaged.tif"), b.build());
+
+    FileReadDataset d;
+    d.setFileReadModule(new TiffFileReadModule());
+    TIFFSetErrorHandler(nullptr);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(d.openFile(dir.file("damaged.tif")));
+    std::vector<int> values;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            values.push_back(d.getElement<int>(dc(x, y, 0)));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    std::size_t reports = 0;
+    for (std::size_t at = printed.find("TIFFReadTile error"); at != std::string::npos;
+         at = printed.find("TIFFReadTile error", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << printed.substr(0, 2000);
+    // The good tiles read as written.
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[20], 2);
+    EXPECT_EQ(values[31 * 32 + 31], 4);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -53,16 +54,36 @@ const char* const values[] = {"0", "1", "-1", "2", "15", "3", "5", "99999999999"
 
 // Reads a section into a fresh filter, connects a small source and reads
 // every element: must neither crash nor touch memory outside its blocks.
+// What was read (and corrected) is then saved and read again: the second
+// filter equals the first, voxel for voxel, and saves the same text, so a
+// damaged section is settled by one load and never drifts on later saves.
 void readAndUse(const std::function<DependentDataset*()>& make, const std::string& section, Dataset* source)
 {
     std::unique_ptr<DependentDataset> f(make());
     std::istringstream in(section);
     in >> *f;
     f->setSourceDataset(source);
+    std::ostringstream saved;
+    saved << *f;
+    ASSERT_FALSE(saved.fail());
+
+    std::unique_ptr<DependentDataset> again(make());
+    std::istringstream reread(saved.str());
+    reread >> *again;
+    again->setSourceDataset(source);
+    std::ostringstream savedAgain;
+    savedAgain << *again;
+    EXPECT_EQ(savedAgain.str(), saved.str());
+    ASSERT_EQ(again->hasData(), f->hasData());
     if (!f->hasData())
         return;
-    for (auto it = f->getStartCoordinatesIterator(); it.valid; f->incrementCoordinatesIterator(it))
-        f->getElement<double>(it.coordinates);
+    EXPECT_EQ(again->getSize(), f->getSize());
+    EXPECT_EQ(again->getElementType(), f->getElementType());
+    for (auto it = f->getStartCoordinatesIterator(); it.valid; f->incrementCoordinatesIterator(it)) {
+        const double value = f->getElement<double>(it.coordinates);
+        const double reread = again->getElement<double>(it.coordinates);
+        EXPECT_TRUE(value == reread || (std::isnan(value) && std::isnan(reread))) << it.coordinates;
+    }
 }
 
 }  // namespace
@@ -71,6 +92,7 @@ TEST(FilterDatasetInput, DamagedSectionsAreCorrectedOrIgnored)
 {
     std::unique_ptr<Dataset> source(makeDataset(dc(4, 3, 3, 1, 1), VORL_SHORT,
                                                 [](const DatasetCoordinates& c) { return c[0] - c[2]; }));
+    source->setTempId(0);  // a saved filter names its source by this
     std::mt19937 random(12345);
     for (const auto& make : factories) {
         for (int round = 0; round < 40; ++round) {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 #include "dataset/ImageDatasetTiff.h"
 #include "dataset/TImageDataset.h"
 #include "support/TestSupport.h"
@@ -420,6 +420,7 @@ TEST(ImageDatasetTiff, SizesBeyondMemoryAreRefusedBeforeAllocation)
         {60000, 60000, 60000, 16, 16, 16},                 // 2 * 10^14 voxels
         {4294967295u, 4294967295u, 4294967295u, 16, 16, 16},  // count overflows 64 bits
         {1, 1, 1, 1u << 20, 1u << 20, 1},                   // one absurd tile
+        {20000, 20000, 10, 16, 16, 1},                      // 4 GB, within memory, not within 400 bytes
     };
     for (const Case& c : cases) {
         TiffBuilder b = tiledImage(c.w, c.l, c.d, c.tw, c.tl, c.td, 1, 8);

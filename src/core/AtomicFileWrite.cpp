@@ -1,0 +1,272 @@
+#include "core/AtomicFileWrite.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <utility>
+
+namespace vorl {
+
+namespace {
+
+constexpr const char* temporarySuffix = ".vorltmp";
+// A temporary file this old is stale even when its writer's process id has
+// been reused since.
+constexpr std::time_t staleAge = 24 * 60 * 60;
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a link points to, so that the link survives the rename.
+std::string resolveLink(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;  // a dangling link is replaced by the file
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// The writer's process id inside a temporary name, or -1.
+long writerOf(const std::string& fileName, const std::string& targetName)
+{
+    const std::string prefix = "." + targetName + ".";
+    const std::size_t suffixLength = std::char_traits<char>::length(temporarySuffix);
+    if (fileName.size() <= prefix.size() + suffixLength ||
+        fileName.compare(0, prefix.size(), prefix) != 0 ||
+        fileName.compare(fileName.size() - suffixLength, suffixLength, temporarySuffix) != 0)
+        return -1;
+    const std::string middle =
+        fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffixLength);
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789-") != std::string::npos ||
+        middle.find('-', dash + 1) != std::string::npos || dash > 9)
+        return -1;
+    return std::strtol(middle.c_str(), nullptr, 10);
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+AtomicFileWrite::AtomicFileWrite(std::string target) : m_target(resolveLink(target)) {}
+
+AtomicFileWrite::~AtomicFileWrite()
+{
+    discard();
+}
+
+bool AtomicFileWrite::fail(int error)
+{
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+    return false;
+}
+
+bool AtomicFileWrite::begin()
+{
+    if (m_begun)
+        return fail(EINVAL);
+    m_begun = true;
+    if (m_target.empty() || m_target.back() == '/')
+        return fail(EISDIR);
+    removeStaleTemporaries(m_target);
+
+    static std::atomic<unsigned> serial{0};
+    struct stat existing {};
+    const bool exists = ::stat(m_target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(EISDIR);
+    const std::string folder = folderOf(m_target);
+    const std::string stem = folder + "/." + nameOf(m_target) + "." + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = stem + std::to_string(serial.fetch_add(1)) + temporarySuffix;
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temporary = candidate;
+            if (exists) {
+                // The replacement keeps who may read the file.
+                (void)::fchmod(fd, existing.st_mode & 07777);
+                if (::geteuid() == 0)
+                    (void)::fchown(fd, existing.st_uid, existing.st_gid);
+            }
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    return fail(EEXIST);
+}
+
+bool AtomicFileWrite::write(const void* data, std::size_t bytes)
+{
+    if (m_fd < 0 || m_error != 0)
+        return fail(EBADF);
+    const char* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::write(m_fd, p, bytes < std::size_t(SSIZE_MAX) ? bytes : std::size_t(SSIZE_MAX));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            return fail(ENOSPC);
+        p += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWrite::commit()
+{
+    if (m_fd < 0 || m_error != 0) {
+        fail(EBADF);
+        discard();
+        return false;
+    }
+    // The data reach the disk before the name does: after a crash the target
+    // is either the old file or the complete new one.
+    if (::fsync(m_fd) != 0)
+        fail(errno);
+    if (::close(m_fd) != 0)
+        fail(errno);
+    m_fd = -1;
+    if (m_error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        fail(errno);
+    if (m_error != 0) {
+        discard();
+        return false;
+    }
+    m_temporary.clear();
+    syncFolder(folderOf(m_target));
+    return true;
+}
+
+void AtomicFileWrite::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+bool AtomicFileWrite::writeFile(const std::string& target,
+                                const std::function<bool(const std::string& temporaryPath)>& fill)
+{
+    AtomicFileWrite file(target);
+    if (!file.begin())
+        return false;
+    bool ok = false;
+    try {
+        ok = fill && fill(file.temporaryPath());
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        file.discard();
+        return false;
+    }
+    // The callback may have replaced the file at the temporary path (some
+    // writers remove and recreate): flush what is there now.
+    const int fd = ::open(file.temporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        file.discard();
+        return false;
+    }
+    ::close(fd);
+    return file.commit();
+}
+
+bool AtomicFileWrite::writeStream(const std::string& target, const std::function<bool(std::ostream&)>& fill)
+{
+    return writeFile(target, [&](const std::string& temporaryPath) {
+        std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
+        if (!out || !fill || !fill(out))
+            return false;
+        out.close();
+        return !out.fail();
+    });
+}
+
+bool AtomicFileWrite::writeBytes(const std::string& target, const void* data, std::size_t bytes)
+{
+    AtomicFileWrite file(target);
+    return file.begin() && file.write(data, bytes) && file.commit();
+}
+
+bool AtomicFileWrite::isTemporaryName(const std::string& fileName, const std::string& targetName)
+{
+    return writerOf(fileName, targetName) > 0;
+}
+
+int AtomicFileWrite::removeStaleTemporaries(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string targetName = nameOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const long writer = writerOf(name, targetName);
+        if (writer <= 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // A live writer's file stays, this process's own included (another
+        // thread may be writing it), unless it is old enough to be stale.
+        const bool writerGone =
+            writer != ::getpid() && ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+        const bool old = now - st.st_mtime > staleAge;
+        if ((writerGone || old) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+}  // namespace vorl

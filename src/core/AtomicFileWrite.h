@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace vorl {
+
+// Replaces a file only with a complete new version of it. The new contents
+// go into a temporary file beside the target (same folder, so the rename
+// cannot cross file systems), which is flushed to disk and renamed over the
+// target only when every write succeeded. On any failure the temporary file
+// is removed and the target stays exactly as it was; a process killed
+// mid-write leaves at most a temporary file, which the next write of the same
+// target removes.
+//
+// Temporary files are named ".<target name>.<pid>-<serial>.vorltmp" in the
+// target's folder. A symbolic link as target is followed: the file it points
+// to is replaced and the link stays.
+//
+// Either drive one write step by step:
+//     AtomicFileWrite file(path);
+//     if (!file.begin() || !file.write(data, n) || !file.commit()) ...
+// or hand the filling to a callback (see writeFile and writeStream).
+// Nothing here throws; a callback that throws counts as a failure.
+class AtomicFileWrite {
+public:
+    explicit AtomicFileWrite(std::string target);
+    AtomicFileWrite(const AtomicFileWrite&) = delete;
+    AtomicFileWrite& operator=(const AtomicFileWrite&) = delete;
+    // Discards the temporary file unless committed.
+    ~AtomicFileWrite();
+
+    // Removes stale temporary files of the target and creates a new one,
+    // with the permissions of the existing target (else 0666 under the
+    // umask). False when the folder does not take a new file.
+    bool begin();
+    // Appends bytes to the temporary file; false once any write failed.
+    bool write(const void* data, std::size_t bytes);
+    // Flushes the temporary file to disk, closes it and renames it over the
+    // target. False (temporary file removed, target untouched) when any
+    // earlier step or this one failed.
+    bool commit();
+    // Removes the temporary file; the target stays as it was.
+    void discard();
+
+    // Open descriptor of the temporary file between begin and commit, else -1.
+    int descriptor() const { return m_fd; }
+    const std::string& temporaryPath() const { return m_temporary; }
+    // The file that commit replaces (a link target resolved).
+    const std::string& targetPath() const { return m_target; }
+    // errno of the first failure, 0 while none happened.
+    int error() const { return m_error; }
+
+    // The callback writes the whole file at the temporary path it is given
+    // (it may reopen or truncate that path, e.g. through a third-party
+    // writer) and returns whether it succeeded.
+    static bool writeFile(const std::string& target,
+                          const std::function<bool(const std::string& temporaryPath)>& fill);
+    // The callback writes the whole file into the stream; the write fails
+    // when it returns false or the stream went bad.
+    static bool writeStream(const std::string& target, const std::function<bool(std::ostream&)>& fill);
+    static bool writeBytes(const std::string& target, const void* data, std::size_t bytes);
+
+    // Whether a file name (without folder) is a temporary file of a target
+    // name (without folder).
+    static bool isTemporaryName(const std::string& fileName, const std::string& targetName);
+    // Removes temporary files of the target left by writers that no longer
+    // run (or are older than a day); returns how many were removed.
+    static int removeStaleTemporaries(const std::string& target);
+
+private:
+    bool fail(int error);
+
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_begun = false;
+};
+
+}  // namespace vorl

@@ -1,0 +1,560 @@
+#include "dataset/VtkImageFileAccess.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <vtkAlgorithm.h>
+#include <vtkCommand.h>
+#include <vtkDataArray.h>
+#include <vtkDataObject.h>
+#include <vtkDataSetAttributes.h>
+#include <vtkExecutive.h>
+#include <vtkImageData.h>
+#include <vtkInformation.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkSmartPointer.h>
+#include <vtkStreamingDemandDrivenPipeline.h>
+#include <vtkType.h>
+#include <vtkXMLReader.h>
+
+#include "core/AtomicFileWrite.h"
+#include "dataset/Dataset.h"
+#include "dataset/DecodedSizeLimits.h"
+
+namespace vorl::detail {
+
+namespace {
+
+std::uint64_t fileSize(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// ---- PNG -------------------------------------------------------------------
+
+struct PngState {
+    std::string error;
+};
+
+void pngError(png_structp png, png_const_charp message)
+{
+    auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+    if (state != nullptr && state->error.empty())
+        state->error = message != nullptr ? message : "unknown libpng error";
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Every row of every pass once; row is sized here, outside the jump's reach
+// of any local with a destructor.
+bool decodePng(png_structp png, png_infop info, std::FILE* file, std::uint64_t bytes, std::vector<png_byte>* row,
+               PngState& state)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const std::uint64_t rowBytes = png_get_rowbytes(png, info);
+    if (!decodedSizeIsPlausible(bytes, rowBytes * height)) {
+        state.error = "the header claims more image data than the file can hold";
+        return false;
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    row->resize(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, row->data(), nullptr);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool checkPng(const std::string& path, std::string& reason)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        reason = "cannot open " + path;
+        return false;
+    }
+    PngState state;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        reason = "out of memory";
+        return false;
+    }
+    std::vector<png_byte> row;
+    bool ok = false;
+    try {
+        ok = decodePng(png, info, file.get(), fileSize(path), &row, state);
+    } catch (const std::bad_alloc&) {
+        state.error = "out of memory";
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok)
+        reason = "damaged PNG file " + path + ": " + state.error;
+    return ok;
+}
+
+// ---- TIFF ------------------------------------------------------------------
+
+int tiffError(TIFF*, void* user, const char* module, const char* format, va_list args)
+{
+    auto* text = static_cast<std::string*>(user);
+    if (text != nullptr && text->empty()) {
+        char buffer[512];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        *text = std::string(module != nullptr ? module : "libtiff") + ": " + buffer;
+    }
+    return 1;
+}
+
+int tiffWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+// Every strip or tile of every directory decodes to the size the image
+// needs; a reader that trusts the directory would run past its buffers
+// where they do not.
+bool decodeTiff(TIFF* tif, std::uint64_t bytes, std::string& error)
+{
+    std::vector<unsigned char> buffer;
+    do {
+        std::uint32_t width = 0, length = 0;
+        if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length) != 1 ||
+            width == 0 || length == 0) {
+            error = "no image size";
+            return false;
+        }
+        const bool tiled = TIFFIsTiled(tif) != 0;
+        const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+        const std::uint64_t pieceBytes = tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+        if (pieces == 0 || pieceBytes == 0 || !decodedSizeIsPlausible(bytes, pieceBytes * pieces)) {
+            error = "the directory claims more image data than the file can hold";
+            return false;
+        }
+        std::uint32_t rowsPerStrip = length;
+        if (!tiled) {
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+            std::uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+            TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            if (rowsPerStrip == 0 || rowsPerStrip > length)
+                rowsPerStrip = length;
+            const std::uint64_t perPlane = (std::uint64_t(length) + rowsPerStrip - 1) / rowsPerStrip;
+            if (pieces != perPlane * (planar == PLANARCONFIG_SEPARATE ? samples : 1)) {
+                error = "the strips do not match the image";
+                return false;
+            }
+        }
+        buffer.resize(static_cast<std::size_t>(pieceBytes));
+        for (std::uint32_t i = 0; i < pieces; ++i) {
+            const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, i, buffer.data(), static_cast<tmsize_t>(pieceBytes))
+                                       : TIFFReadEncodedStrip(tif, i, buffer.data(), static_cast<tmsize_t>(pieceBytes));
+            if (got < 0) {
+                if (error.empty())
+                    error = "a strip or tile cannot be decoded";
+                return false;
+            }
+            if (!tiled) {
+                // A strip delivers its rows in full (the last of a plane may hold fewer).
+                const std::uint64_t stripsPerPlane = (std::uint64_t(length) + rowsPerStrip - 1) / rowsPerStrip;
+                const std::uint32_t first = static_cast<std::uint32_t>((i % stripsPerPlane) * rowsPerStrip);
+                const std::uint32_t rows = std::min(rowsPerStrip, length - first);
+                if (static_cast<std::uint64_t>(got) < static_cast<std::uint64_t>(TIFFVStripSize64(tif, rows))) {
+                    error = "a strip holds less data than its rows need";
+                    return false;
+                }
+            }
+        }
+    } while (TIFFReadDirectory(tif) == 1);
+    return error.empty();
+}
+
+bool checkTiff(const std::string& path, std::string& reason)
+{
+    std::string error;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) {
+        reason = "out of memory";
+        return false;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffError, &error);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffWarning, nullptr);
+    TIFF* tif = TIFFOpenExt(path.c_str(), "r", options);
+    TIFFOpenOptionsFree(options);
+    bool ok = false;
+    if (tif != nullptr) {
+        try {
+            ok = decodeTiff(tif, fileSize(path), error);
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+        }
+        TIFFClose(tif);
+    } else if (error.empty()) {
+        error = "not a TIFF file";
+    }
+    if (!ok)
+        reason = "damaged TIFF file " + path + ": " + error;
+    return ok;
+}
+
+// Collects the errors an algorithm and its executive report, which VTK would
+// otherwise print, for as long as it lives.
+class ErrorCatcher : public vtkCommand {
+public:
+    static ErrorCatcher* New() { return new ErrorCatcher; }
+    void Execute(vtkObject*, unsigned long, void* data) override
+    {
+        if (message.empty())
+            message = data != nullptr ? static_cast<const char*>(data) : "unknown VTK error";
+    }
+    std::string message;
+};
+
+class CaughtErrors {
+public:
+    explicit CaughtErrors(vtkAlgorithm* algorithm) : m_algorithm(algorithm), m_executive(algorithm->GetExecutive())
+    {
+        m_algorithmTag = m_algorithm->AddObserver(vtkCommand::ErrorEvent, m_catcher);
+        m_executiveTag = m_executive->AddObserver(vtkCommand::ErrorEvent, m_catcher);
+        // The XML readers parse through inner objects with errors of their own.
+        m_xmlReader = vtkXMLReader::SafeDownCast(algorithm);
+        if (m_xmlReader != nullptr) {
+            m_xmlReader->SetReaderErrorObserver(m_catcher);
+            m_xmlReader->SetParserErrorObserver(m_catcher);
+        }
+        // The error code of an earlier call stays until the algorithm runs
+        // again: only a change counts.
+        m_initialCode = m_algorithm->GetErrorCode();
+    }
+    ~CaughtErrors()
+    {
+        m_algorithm->RemoveObserver(m_algorithmTag);
+        m_executive->RemoveObserver(m_executiveTag);
+        if (m_xmlReader != nullptr) {
+            m_xmlReader->SetReaderErrorObserver(nullptr);
+            m_xmlReader->SetParserErrorObserver(nullptr);
+        }
+    }
+    CaughtErrors(const CaughtErrors&) = delete;
+    CaughtErrors& operator=(const CaughtErrors&) = delete;
+
+    // False, with the error text, once the algorithm reported an error.
+    bool fine(std::string& error) const
+    {
+        if (m_catcher->message.empty() &&
+            (m_algorithm->GetErrorCode() == 0 || m_algorithm->GetErrorCode() == m_initialCode))
+            return true;
+        error = m_catcher->message.empty() ? "VTK error code " + std::to_string(m_algorithm->GetErrorCode())
+                                           : m_catcher->message;
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
+            error.pop_back();
+        return false;
+    }
+
+private:
+    vtkAlgorithm* m_algorithm;
+    vtkExecutive* m_executive;
+    vtkXMLReader* m_xmlReader = nullptr;
+    vtkNew<ErrorCatcher> m_catcher;
+    unsigned long m_algorithmTag = 0;
+    unsigned long m_executiveTag = 0;
+    unsigned long m_initialCode = 0;
+};
+
+// Bytes of the image the reader's header describes, or false when the
+// header describes none or more than 64 bits hold.
+bool announcedBytes(vtkAlgorithm* reader, std::uint64_t& bytes)
+{
+    vtkInformation* info = reader->GetOutputInformation(0);
+    if (info == nullptr || !info->Has(vtkStreamingDemandDrivenPipeline::WHOLE_EXTENT()))
+        return false;
+    int extent[6];
+    info->Get(vtkStreamingDemandDrivenPipeline::WHOLE_EXTENT(), extent);
+    int scalarType = VTK_UNSIGNED_CHAR;
+    int components = 1;
+    if (vtkInformation* field = vtkDataObject::GetActiveFieldInformation(
+            info, vtkDataObject::FIELD_ASSOCIATION_POINTS, vtkDataSetAttributes::SCALARS)) {
+        if (field->Has(vtkDataObject::FIELD_ARRAY_TYPE()))
+            scalarType = field->Get(vtkDataObject::FIELD_ARRAY_TYPE());
+        if (field->Has(vtkDataObject::FIELD_NUMBER_OF_COMPONENTS()))
+            components = field->Get(vtkDataObject::FIELD_NUMBER_OF_COMPONENTS());
+    }
+    const int typeSize = vtkDataArray::GetDataTypeSize(scalarType);
+    bytes = static_cast<std::uint64_t>(typeSize > 0 ? typeSize : 1) * static_cast<std::uint64_t>(std::max(components, 1));
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::int64_t n = std::int64_t(extent[2 * axis + 1]) - extent[2 * axis] + 1;
+        if (n <= 0 || __builtin_mul_overflow(bytes, static_cast<std::uint64_t>(n), &bytes))
+            return false;
+    }
+    return true;
+}
+
+// VTK's TIFF reader turns a single-page file over (its first row becomes the
+// top, the highest y), while the TIFF writer stores y = 0 as the first row:
+// a slice written and read back came out upside down. Written with the
+// highest y first, the file reads back as it was and shows upright
+// elsewhere; volumes of several pages are read as stored and stay so.
+void turnSingleSliceForTiff(vtkImageData* image)
+{
+    int dims[3];
+    image->GetDimensions(dims);
+    if (dims[2] != 1 || dims[1] < 2)
+        return;
+    auto* rows = static_cast<unsigned char*>(image->GetScalarPointer());
+    const std::size_t rowBytes = static_cast<std::size_t>(dims[0]) * image->GetScalarSize() *
+                                 static_cast<std::size_t>(image->GetNumberOfScalarComponents());
+    std::vector<unsigned char> swap(rowBytes);
+    for (int y = 0, other = dims[1] - 1; y < other; ++y, --other) {
+        std::memcpy(swap.data(), rows + rowBytes * y, rowBytes);
+        std::memcpy(rows + rowBytes * y, rows + rowBytes * other, rowBytes);
+        std::memcpy(rows + rowBytes * other, swap.data(), rowBytes);
+    }
+}
+
+// ---- VTI -------------------------------------------------------------------
+
+std::string attribute(const std::string& text, std::size_t from, std::size_t to, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = text.find(key, from);
+    if (at == std::string::npos || at >= to)
+        return std::string();
+    const std::size_t start = at + key.size();
+    const std::size_t end = text.find('"', start);
+    return end == std::string::npos || end > to ? std::string() : text.substr(start, end - start);
+}
+
+// The first bytes that base64 text stands for (stops at anything else).
+std::string base64Prefix(const std::string& text, std::size_t bytes)
+{
+    std::string out;
+    unsigned bits = 0, value = 0;
+    for (char c : text) {
+        int v = -1;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        if (v < 0 || out.size() >= bytes)
+            break;
+        value = ((value << 6) | static_cast<unsigned>(v)) & 0xFFFFFF;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((value >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string readAt(std::FILE* file, std::uint64_t offset, std::size_t bytes)
+{
+    std::string out(bytes, '\0');
+    if (bytes == 0 || ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return std::string();
+    out.resize(std::fread(&out[0], 1, bytes, file));
+    return out;
+}
+
+// VTK's XML reader allocates the block table of a compressed array as the
+// array's header says, before it reads a block: a table that the file cannot
+// hold is refused here. Appended arrays (raw or base64) and inline binary
+// arrays carry such headers; other layouts do not.
+bool checkVti(const std::string& path, std::string& reason)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        reason = "cannot open " + path;
+        return false;
+    }
+    const std::uint64_t bytes = fileSize(path);
+    const std::string head =
+        readAt(file.get(), 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::uint64_t(16) << 20)));
+    const std::size_t fileTag = head.find("<VTKFile");
+    const std::size_t fileTagEnd = fileTag == std::string::npos ? std::string::npos : head.find('>', fileTag);
+    if (fileTagEnd == std::string::npos || attribute(head, fileTag, fileTagEnd, "compressor").empty())
+        return true;
+    const std::size_t word = attribute(head, fileTag, fileTagEnd, "header_type") == "UInt64" ? 8 : 4;
+    const bool bigEndian = attribute(head, fileTag, fileTagEnd, "byte_order") == "BigEndian";
+    const std::size_t appendedTag = head.find("<AppendedData");
+    // The data start one byte after the first non-space behind the tag, which
+    // is meant to be "_" (VTK skips that byte whatever it is).
+    const std::size_t appendedTagEnd = appendedTag == std::string::npos ? std::string::npos : head.find('>', appendedTag);
+    const std::size_t underscore =
+        appendedTagEnd == std::string::npos ? std::string::npos : head.find_first_not_of(" \t\r\n", appendedTagEnd + 1);
+    const bool appendedBase64 =
+        underscore != std::string::npos && attribute(head, appendedTag, appendedTagEnd, "encoding") != "raw";
+    const std::size_t xmlEnd = appendedTag == std::string::npos ? head.size() : appendedTag;
+
+    for (std::size_t at = head.find("<DataArray"); at < xmlEnd; at = head.find("<DataArray", at + 1)) {
+        const std::size_t tagEnd = head.find('>', at);
+        if (tagEnd == std::string::npos)
+            break;
+        const std::string format = attribute(head, at, tagEnd, "format");
+        std::string header;
+        if (format == "appended" && underscore != std::string::npos) {
+            const std::uint64_t offset =
+                std::strtoull(attribute(head, at, tagEnd, "offset").c_str(), nullptr, 10);
+            const std::uint64_t start = underscore + 1 + offset;
+            header = appendedBase64 ? base64Prefix(readAt(file.get(), start, 2 * word), word)
+                                    : readAt(file.get(), start, word);
+        } else if (format == "binary") {
+            const std::size_t text = head.find_first_not_of(" \t\r\n", tagEnd + 1);
+            if (text != std::string::npos)
+                header = base64Prefix(head.substr(text, 2 * word), word);
+        }
+        if (header.size() < word)
+            continue;  // VTK reports a short array itself
+        std::uint64_t blocks = 0;
+        for (std::size_t i = 0; i < word; ++i)
+            blocks = (blocks << 8) | static_cast<unsigned char>(header[bigEndian ? i : word - 1 - i]);
+        if (blocks > bytes / word) {
+            reason = "the compression header of " + path + " claims more blocks than the file can hold";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error)
+{
+    error.clear();
+    if (reader == nullptr || dataset == nullptr) {
+        error = "no reader or no dataset";
+        return false;
+    }
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot open " + (path.empty() ? std::string("a file without name") : path);
+        return false;
+    }
+    if (!checkFileBeforeVtk(reader, path, error))
+        return false;
+    try {
+        CaughtErrors caught(reader);
+        // The file may have changed under the same name since the last read.
+        reader->Modified();
+        reader->UpdateInformation();
+        if (!caught.fine(error))
+            return false;
+        std::uint64_t bytes = 0;
+        if (!announcedBytes(reader, bytes) || !decodedSizeIsPlausible(fileSize(path), bytes) ||
+            bytes > physicalMemoryBytes()) {
+            error = "the header of " + path + " claims more image data than the file can hold";
+            return false;
+        }
+        reader->Update();
+        if (!caught.fine(error))
+            return false;
+        vtkImageData* image = vtkImageData::SafeDownCast(reader->GetOutputDataObject(0));
+        vtkDataArray* scalars = image != nullptr && image->GetPointData() != nullptr ? image->GetPointData()->GetScalars() : nullptr;
+        if (scalars == nullptr || image->GetNumberOfPoints() <= 0 || scalars->GetNumberOfTuples() != image->GetNumberOfPoints()) {
+            error = "no image data in " + path;
+            return false;
+        }
+        dataset->fromImageData(image, t);
+        if (!dataset->hasData()) {
+            error = "the voxel type of " + path + " is not supported";
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the image in " + path;
+    } catch (...) {
+        error = "unexpected failure reading " + path;
+    }
+    return false;
+}
+
+bool writeImageFile(vtkAlgorithm* writer, const std::string& path, Dataset* dataset, int t, bool withGeometry,
+                    const std::function<void(const std::string& name)>& writeTo, std::string& error)
+{
+    error.clear();
+    if (writer == nullptr || dataset == nullptr || path.empty()) {
+        error = "no writer, no dataset or no file name";
+        return false;
+    }
+    try {
+        vtkSmartPointer<vtkImageData> image = vtkSmartPointer<vtkImageData>::Take(dataset->toImageData(t, withGeometry));
+        if (!image) {
+            error = "no image to write: no data, or a voxel type without a VTK type";
+            return false;
+        }
+        if (!vtkWriterAcceptsScalarType(writer, image->GetScalarType())) {
+            error = std::string("the file format cannot store voxels of type ") + image->GetScalarTypeAsString();
+            return false;
+        }
+        if (writer->IsA("vtkTIFFWriter"))
+            turnSingleSliceForTiff(image);
+        CaughtErrors caught(writer);
+        writer->SetInputDataObject(0, image);
+        const bool ok = AtomicFileWrite::writeFile(path, [&](const std::string& name) {
+            writeTo(name);
+            return caught.fine(error);
+        });
+        writer->SetInputDataObject(0, nullptr);
+        if (!ok && error.empty())
+            error = "cannot write " + path;
+        return ok;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to write " + path;
+    } catch (...) {
+        error = "unexpected failure writing " + path;
+    }
+    return false;
+}
+
+bool vtkWriterAcceptsScalarType(vtkAlgorithm* writer, int scalarType)
+{
+    if (writer == nullptr)
+        return false;
+    if (writer->IsA("vtkJPEGWriter"))
+        return scalarType == VTK_UNSIGNED_CHAR;
+    if (writer->IsA("vtkPNGWriter"))
+        return scalarType == VTK_UNSIGNED_CHAR || scalarType == VTK_UNSIGNED_SHORT;
+    if (writer->IsA("vtkTIFFWriter"))
+        return scalarType == VTK_UNSIGNED_CHAR || scalarType == VTK_SIGNED_CHAR || scalarType == VTK_CHAR ||
+               scalarType == VTK_UNSIGNED_SHORT || scalarType == VTK_SHORT || scalarType == VTK_FLOAT;
+    return true;
+}
+
+bool checkFileBeforeVtk(vtkAlgorithm* reader, const std::string& path, std::string& reason)
+{
+    if (reader == nullptr)
+        return true;
+    if (reader->IsA("vtkPNGReader"))
+        return checkPng(path, reason);
+    if (reader->IsA("vtkTIFFReader"))
+        return checkTiff(path, reason);
+    if (reader->IsA("vtkXMLImageDataReader"))
+        return checkVti(path, reason);
+    return true;
+}
+
+}  // namespace vorl::detail
