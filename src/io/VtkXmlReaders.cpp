@@ -12,17 +12,20 @@ vtkStandardNewMacro(VerboseXMLImageDataReader);
 namespace {
 
 template <typename Reader>
-void attachLogger(Reader* reader, VtkErrorLogger* logger)
+vtkExecutive* attachLogger(Reader* reader, VtkErrorLogger* logger)
 {
     logger->observe(reader);
     logger->observe(reader->GetExecutive());
+    return reader->GetExecutive();
 }
 
+// The executive is the one observed at construction: asking the reader for
+// it while it is destroyed would create a new one.
 template <typename Reader>
-void detachLogger(Reader* reader, VtkErrorLogger* logger, vtkXMLDataParser* parser)
+void detachLogger(Reader* reader, VtkErrorLogger* logger, vtkXMLDataParser* parser, vtkExecutive* executive)
 {
     logger->unobserve(parser);
-    logger->unobserve(reader->GetExecutive());
+    logger->unobserve(executive);
     logger->unobserve(reader);
     logger->Delete();
 }
@@ -31,12 +34,12 @@ void detachLogger(Reader* reader, VtkErrorLogger* logger, vtkXMLDataParser* pars
 
 StreamXMLPolyDataReader::StreamXMLPolyDataReader() : logger(VtkErrorLogger::New("VTP reader"))
 {
-    attachLogger(this, logger);
+    observedExecutive = attachLogger(this, logger);
 }
 
 StreamXMLPolyDataReader::~StreamXMLPolyDataReader()
 {
-    detachLogger(this, logger, XMLParser);
+    detachLogger(this, logger, XMLParser, observedExecutive);
 }
 
 void StreamXMLPolyDataReader::CreateXMLParser()
@@ -58,12 +61,12 @@ std::string StreamXMLPolyDataReader::errorMessages() const
 
 VerboseXMLImageDataReader::VerboseXMLImageDataReader() : logger(VtkErrorLogger::New("VTI reader"))
 {
-    attachLogger(this, logger);
+    observedExecutive = attachLogger(this, logger);
 }
 
 VerboseXMLImageDataReader::~VerboseXMLImageDataReader()
 {
-    detachLogger(this, logger, XMLParser);
+    detachLogger(this, logger, XMLParser, observedExecutive);
 }
 
 void VerboseXMLImageDataReader::CreateXMLParser()

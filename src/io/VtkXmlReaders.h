@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <vtkExecutive.h>
+#include <vtkWeakPointer.h>
+
 #include <vtkXMLImageDataReader.h>
 #include <vtkXMLPolyDataReader.h>
 
@@ -23,6 +26,7 @@ protected:
 
 private:
     VtkErrorLogger* logger;
+    vtkWeakPointer<vtkExecutive> observedExecutive;
 };
 
 // The same for VTK XML image data, as "VTI reader: ...".
@@ -40,4 +44,5 @@ protected:
 
 private:
     VtkErrorLogger* logger;
+    vtkWeakPointer<vtkExecutive> observedExecutive;
 };
