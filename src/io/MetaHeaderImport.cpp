@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <new>
 
 #include "io/MetaImageAccess.h"
@@ -32,12 +34,45 @@ bool setError(QString* errorText, const QString& text)
     return false;
 }
 
-// MetaIO reads its header from file streams only; any other stream is put
+// The header text up to and including its "ElementDataFile" line. MetaIO
+// sizes its per-axis reads by NDims without a bound (a header claiming two
+// billion axes keeps it reading for hours), so the count is checked here
+// first: 1 to 10 axes, as MetaIO itself stores at most.
+constexpr std::size_t headerLimit = std::size_t(1) << 20;
+
+bool takeHeaderText(std::istream& stream, std::string& text)
+{
+    std::string line;
+    bool dimsOk = true;
+    while (text.size() < headerLimit && std::getline(stream, line)) {
+        text += line;
+        text += '\n';
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos)
+            continue;
+        const std::size_t end = line.find_first_of(" \t=:", start);
+        const std::string key = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (key == "NDims") {
+            const std::size_t value = line.find_first_of("0123456789-+", end == std::string::npos ? line.size() : end);
+            const long dims = value == std::string::npos ? 0 : std::strtol(line.c_str() + value, nullptr, 10);
+            dimsOk = dims >= 1 && dims <= 10;
+        }
+        if (key == "ElementDataFile")
+            return dimsOk;
+    }
+    return dimsOk && text.size() < headerLimit;
+}
+
+// MetaIO reads its header from file streams only; the checked text is put
 // behind a file stream's interface.
 bool readHeader(vtkmetaio::MetaImage& image, std::istream& stream)
 {
+    std::string text;
+    if (!takeHeaderText(stream, text))
+        return false;
+    std::istringstream checked(text);
     std::ifstream file;
-    static_cast<std::istream&>(file).rdbuf(stream.rdbuf());
+    static_cast<std::istream&>(file).rdbuf(checked.rdbuf());
     return image.ReadStream(0, &file, false);
 }
 
@@ -207,7 +242,7 @@ vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progres
     MetaImageAccess image;
     {
         std::ifstream header(QFile::encodeName(headerFile).constData(), std::ios::binary);
-        if (!header || !image.ReadStream(0, &header, false)) {
+        if (!header || !readHeader(image, header)) {
             setError(errorText, tr("Unknown error while reading %1").arg(headerFile));
             return nullptr;
         }

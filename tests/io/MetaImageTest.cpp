@@ -145,6 +145,9 @@ TEST(MetaImage, RejectedHeadersAndDataFiles)
         {base + "DimSize = 0 0 0\nElementType = MET_UCHAR\nElementDataFile = d.raw\n", nullptr},
         {"ObjectType = Image\nNDims = 2\nDimSize = 2 3\nElementType = MET_UCHAR\nElementDataFile = d.raw\n",
          "'NDims = 2' unsupported"},
+        {"ObjectType = Image\nNDims = 2000000000\nElementSpacing = 1 1\nElementType = MET_UCHAR\n"
+         "ElementDataFile = d.raw\n",
+         "Unknown error while reading"},
         {base + "DimSize = 10 0 5\nElementType = MET_UCHAR\nElementDataFile = d.raw\n",
          "'DimSize = 10 0 5' unsupported"},
         {base + "DimSize = 2 3 4\nElementType = MET_UCHAR\nElementDataFile = LOCAL\n",
