@@ -14,39 +14,32 @@ inline bool hostIsLittleEndian()
     return first == 1;
 }
 
+template <typename Word, Word (*reverse)(Word)>
+void swapWords(unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        Word v;
+        std::memcpy(&v, bytes + sizeof(Word) * i, sizeof(Word));
+        v = reverse(v);
+        std::memcpy(bytes + sizeof(Word) * i, &v, sizeof(Word));
+    }
+}
+
+inline std::uint16_t reverse16(std::uint16_t v) { return __builtin_bswap16(v); }
+inline std::uint32_t reverse32(std::uint32_t v) { return __builtin_bswap32(v); }
+inline std::uint64_t reverse64(std::uint64_t v) { return __builtin_bswap64(v); }
+
 // Reverses the bytes of `count` elements of `width` bytes (1, 2, 4 or 8) in
 // place; width 1 does nothing.
 inline void swapInPlace(void* data, std::size_t count, int width)
 {
     auto* bytes = static_cast<unsigned char*>(data);
-    switch (width) {
-    case 2:
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint16_t v;
-            std::memcpy(&v, bytes + 2 * i, 2);
-            v = __builtin_bswap16(v);
-            std::memcpy(bytes + 2 * i, &v, 2);
-        }
-        break;
-    case 4:
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t v;
-            std::memcpy(&v, bytes + 4 * i, 4);
-            v = __builtin_bswap32(v);
-            std::memcpy(bytes + 4 * i, &v, 4);
-        }
-        break;
-    case 8:
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint64_t v;
-            std::memcpy(&v, bytes + 8 * i, 8);
-            v = __builtin_bswap64(v);
-            std::memcpy(bytes + 8 * i, &v, 8);
-        }
-        break;
-    default:
-        break;
-    }
+    if (width == 2)
+        swapWords<std::uint16_t, reverse16>(bytes, count);
+    else if (width == 4)
+        swapWords<std::uint32_t, reverse32>(bytes, count);
+    else if (width == 8)
+        swapWords<std::uint64_t, reverse64>(bytes, count);
 }
 
 }  // namespace krv

@@ -251,14 +251,15 @@ vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progres
     if (!isSupported(image, errorText))
         return nullptr;
     dataFile = dataFilePath(headerFile, QString::fromUtf8(image.ElementDataFileName()));
-    if (!canOpen(dataFile, errorText))
-        return nullptr;
+    // Checked before anything opens it: opening a FIFO would wait forever.
     QString resolved, reason;
     if (!krv::resolveFileInFolder(QFileInfo(headerFile).path(), QString::fromUtf8(image.ElementDataFileName()),
                                   resolved, &reason)) {
         setError(errorText, tr("Cannot open file %1: %2").arg(dataFile, reason));
         return nullptr;
     }
+    if (!canOpen(dataFile, errorText))
+        return nullptr;
     std::ifstream data(QFile::encodeName(dataFile).constData(), std::ios::binary);
     if (!data) {
         setError(errorText, tr("Unknown error while reading %1").arg(dataFile));

@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <vtkImageData.h>
 #include <vtkMetaImageReader.h>
 #include <vtkMetaImageWriter.h>
@@ -136,6 +138,7 @@ TEST(MetaImage, RejectedHeadersAndDataFiles)
     QDir(QString::fromStdString(dir.path())).mkpath("h");
     vorl::test::writeFile(dir.file("h/d.raw"), std::string(24, '\0'));
     vorl::test::writeFile(dir.file("outside.raw"), std::string(24, '\0'));
+    ASSERT_EQ(::mkfifo(dir.file("h/fifo.raw").c_str(), 0600), 0);
     const std::string base = "ObjectType = Image\nNDims = 3\nBinaryData = True\nBinaryDataByteOrderMSB = False\n";
     struct Case {
         std::string header;
@@ -167,6 +170,7 @@ TEST(MetaImage, RejectedHeadersAndDataFiles)
         {base + "DimSize = 2 3 4\nElementType = MET_UCHAR\nCompressedData = True\nElementDataFile = d.raw\n",
          "Unknown error while reading"},
         {base + "DimSize = 2 3 4\nElementType = MET_UCHAR\nElementDataFile = gone.raw\n", "Cannot open file"},
+        {base + "DimSize = 2 3 4\nElementType = MET_UCHAR\nElementDataFile = fifo.raw\n", "Cannot open file"},
     };
     const QString header = QString::fromStdString(dir.file("h/x.mhd"));
     for (const Case& c : cases) {
