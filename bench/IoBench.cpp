@@ -90,21 +90,16 @@ std::int64_t checksum(const vorl::ImageDataset* d)
     return checksum(typed->blocks.front().voxels.data(), typed->blocks.front().voxels.size());
 }
 
-void BM_RawRead(benchmark::State& state)
+// Times read(), which returns a new dataset; the checksum of the voxels and
+// the release of the dataset stay outside the timing.
+template <typename Read>
+void timeDatasetReads(benchmark::State& state, Read read)
 {
-    makeFiles();
-    const bool big = state.range(0) == 0;
-    krv::RawImportOptions o;
-    o.type_id = 4;
-    o.x = o.y = o.z = edge;
-    o.byte_order = big ? 0 : 1;
-    const QString file = QString::fromStdString(path(big ? "vol_be.raw" : "vol_le.raw"));
     std::int64_t sum = 0;
     for (auto _ : state) {
-        int result = 0;
-        vorl::ImageDataset* d = krv::readRawDataset(file, o, result, nullptr);
+        vorl::ImageDataset* d = read();
         if (!d) {
-            state.SkipWithError("raw read failed");
+            state.SkipWithError("read failed");
             return;
         }
         state.PauseTiming();
@@ -115,34 +110,43 @@ void BM_RawRead(benchmark::State& state)
     state.counters["checksum"] = double(sum);
     state.SetBytesProcessed(state.iterations() * std::int64_t(edge * edge * edge * 2));
 }
+
+void BM_RawRead(benchmark::State& state)
+{
+    makeFiles();
+    const bool big = state.range(0) == 0;
+    krv::RawImportOptions o;
+    o.type_id = 4;
+    o.x = o.y = o.z = edge;
+    o.byte_order = big ? 0 : 1;
+    const QString file = QString::fromStdString(path(big ? "vol_be.raw" : "vol_le.raw"));
+    timeDatasetReads(state, [&] {
+        int result = 0;
+        return krv::readRawDataset(file, o, result, nullptr);
+    });
+}
 BENCHMARK(BM_RawRead)->ArgName("little_endian")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MetaImageRead(benchmark::State& state)
 {
     makeFiles();
-    const bool vtk = state.range(0) == 1;
+    if (state.range(0) == 0) {
+        timeDatasetReads(state, [] {
+            QString error;
+            return importMetaImage(QString::fromStdString(path("vol.mhd")), &error, nullptr);
+        });
+        return;
+    }
     std::int64_t sum = 0;
     for (auto _ : state) {
-        if (vtk) {
-            vtkNew<vtkMetaImageReader> reader;
-            reader->SetFileName(path("vol.mhd").c_str());
-            reader->Update();
-            state.PauseTiming();
-            sum = checksum(static_cast<const std::int16_t*>(reader->GetOutput()->GetScalarPointer()),
-                           edge * edge * edge);
-            state.ResumeTiming();
-        } else {
-            QString error;
-            vorl::ImageDataset* d = importMetaImage(QString::fromStdString(path("vol.mhd")), &error, nullptr);
-            if (!d) {
-                state.SkipWithError("MetaImage read failed");
-                return;
-            }
-            state.PauseTiming();
-            sum = checksum(d);
-            d->UnRegister();
-            state.ResumeTiming();
-        }
+        auto reader = vtkSmartPointer<vtkMetaImageReader>::New();
+        reader->SetFileName(path("vol.mhd").c_str());
+        reader->Update();
+        // Like ours, the image is released outside the timing.
+        state.PauseTiming();
+        sum = checksum(static_cast<const std::int16_t*>(reader->GetOutput()->GetScalarPointer()), edge * edge * edge);
+        reader = nullptr;
+        state.ResumeTiming();
     }
     state.counters["checksum"] = double(sum);
     state.SetBytesProcessed(state.iterations() * std::int64_t(edge * edge * edge * 2));

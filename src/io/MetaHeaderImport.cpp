@@ -265,14 +265,7 @@ vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progres
         setError(errorText, tr("Unknown error while reading %1").arg(dataFile));
         return nullptr;
     }
-    vorl::ImageDataset* dataset = readElements(image, data, std::uint64_t(QFileInfo(dataFile).size()), errorText);
-    if (!dataset)
-        return nullptr;
-    report(progress, 0.8);
-    report(progress, 0.95);
-    applyGeometry(dataset, image);
-    report(progress, 1.0);
-    return dataset;
+    return finish(image, data, std::uint64_t(QFileInfo(dataFile).size()), errorText, progress);
 }
 
 vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::istream* data, QString* errorText,
@@ -292,7 +285,13 @@ vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::ist
     if (!isSupported(image, errorText))
         return nullptr;
     dataFile = dataFilePath(headerFile, QString::fromUtf8(image.ElementDataFileName()));
-    vorl::ImageDataset* dataset = readElements(image, *data, streamSize(*data), errorText);
+    return finish(image, *data, streamSize(*data), errorText, progress);
+}
+
+vorl::ImageDataset* MetaHeaderImport::finish(const MetaImageAccess& image, std::istream& data, std::uint64_t dataBytes,
+                                             QString* errorText, vorl::Progress* progress)
+{
+    vorl::ImageDataset* dataset = readElements(image, data, dataBytes, errorText);
     if (!dataset)
         return nullptr;
     report(progress, 0.7);

@@ -38,6 +38,9 @@ private:
     static QString dataFilePath(const QString& headerFileName, const QString& dataFileName);
     vorl::ImageDataset* readElements(const MetaImageAccess& image, std::istream& data,
                                      std::uint64_t dataBytes, QString* errorText);
+    // Elements, geometry and the progress after the header.
+    vorl::ImageDataset* finish(const MetaImageAccess& image, std::istream& data, std::uint64_t dataBytes,
+                               QString* errorText, vorl::Progress* progress);
     static void applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image);
 
     QString headerFile;
