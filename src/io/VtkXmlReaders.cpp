@@ -1,0 +1,6 @@
+#include "io/VtkXmlReaders.h"
+
+#include <vtkObjectFactory.h>
+
+vtkStandardNewMacro(StreamXMLPolyDataReader);
+vtkStandardNewMacro(VerboseXMLImageDataReader);
