@@ -17,13 +17,6 @@
 #include "tools/framework/ToolSet.h"
 #include "tools/framework/ToolWidget.h"
 
-void SectionHeaderFrame::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        emit leftMBClicked();
-    QFrame::mousePressEvent(e);
-}
-
 namespace krv {
 
 namespace {
