@@ -4,6 +4,13 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "resources/ThreadProgress.h"
 
 void ViewPerspectiveRestrictor::restrictTo(int perspective)
@@ -131,6 +138,44 @@ void Tool::addOverlay(vorl::ImageDataset* overlay, QColor color, double a)
     QMap<int, QColor> colors;
     colors.insert(1, color);
     emit overlayAdded(overlay, colors, a);
+}
+
+namespace {
+
+template <typename Resource, typename Entry>
+QList<kernel::CRSegmentedStructure*> selectStructures(const QList<kernel::CRSegmentedStructure*>& all,
+                                                      KRV_ResourceManager* resources, const char* kind,
+                                                      kernel::ITList<Entry>* (*listOf)(kernel::InformationTreeNode*))
+{
+    QList<kernel::CRSegmentedStructure*> picked;
+    if (!resources)
+        return picked;
+    for (kernel::CRSegmentedStructure* s : all) {
+        kernel::ITStringAttribute* type = s ? kernel::getOriginalDataType(s) : nullptr;
+        if (!type || type->getValue() != kind)
+            continue;
+        kernel::ITList<Entry>* list = listOf(s);
+        kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
+        if (!entries || entries->getChildCount() == 0)
+            continue;
+        auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
+        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+        if (id && dynamic_cast<Resource*>(resources->getResource(int(id->getValue()))))
+            picked.append(s);
+    }
+    return picked;
+}
+
+}  // namespace
+
+QList<kernel::CRSegmentedStructure*> Tool::selectMaskStructures() const
+{
+    return selectStructures<KRV_ResourceMask>(structures, resourceManager, "Mask", &kernel::getMaskList);
+}
+
+QList<kernel::CRSegmentedStructure*> Tool::selectMeshStructures() const
+{
+    return selectStructures<KRV_ResourceMesh>(structures, resourceManager, "Mesh", &kernel::getMeshList);
 }
 
 int previousAxisIndex(int perspective)

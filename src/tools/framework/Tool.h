@@ -76,6 +76,10 @@ public:
     void applyMarkerCountLimit();
     QList<kernel::CRAnnotationLeaf*> allAnnotations() const { return annotations; }
     QList<kernel::CRSegmentedStructure*> allStructures() const { return structures; }
+    // The structures whose first mask (or first mesh) is a loaded resource of
+    // that kind, in list order. Reads only: no entry is added on the way.
+    QList<kernel::CRSegmentedStructure*> selectMaskStructures() const;
+    QList<kernel::CRSegmentedStructure*> selectMeshStructures() const;
     int currentSliceForAxis(int axis);
     int getToolId() const { return toolId; }
     ViewPerspectiveRestrictor* getRestrictor() const { return restrictor; }

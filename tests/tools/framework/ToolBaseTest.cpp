@@ -13,7 +13,17 @@
 
 #include "StubTools.h"
 #include "dataset/TImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
 #include "resources/ThreadProgress.h"
+#include "support/HeldDataset.h"
 
 using namespace frameworktest;
 
@@ -287,4 +297,43 @@ TEST(ToolWidget, ProgressButtonsAndConnections)
     EXPECT_EQ(slices[0][0].toInt(), 12);
     w.setApplyEnabled(false);
     EXPECT_FALSE(w.applyButton()->isEnabled());
+}
+
+TEST(Tool, SelectsStructuresWhoseFirstEntryIsALoadedResourceOfTheirKind)
+{
+    app();
+    KRV_ResourceManager manager(nullptr, nullptr);
+    vorl::test::HeldDataset volume(vorl::test::volume<unsigned char>(2, 2, 2));
+    auto* mask = new KRV_ResourceMask("/d/mask1.mhd", volume.get());
+    manager.addResource(mask);
+    auto* image = new KRV_ResourceImage("/d/img1.mhd", volume.get());
+    manager.addResource(image);
+
+    struct Made {
+        const char* type;
+        int entryId;  // -2: no entry at all
+        bool asMesh;
+    } made[] = {{"Mask", mask->id(), false}, {"Mask", image->id(), false}, {"Masks", mask->id(), false},
+                {"Mask", -2, false}, {"Mesh", mask->id(), true}, {"Mask", mask->id(), false}};
+    std::vector<std::unique_ptr<kernel::CRSegmentedStructure>> owned;
+    QList<kernel::CRSegmentedStructure*> all;
+    for (const Made& m : made) {
+        owned.push_back(std::make_unique<kernel::CRSegmentedStructure>("s"));
+        kernel::CRSegmentedStructure* s = owned.back().get();
+        kernel::getOriginalDataType(s)->getValue() = m.type;
+        if (m.entryId != -2) {
+            kernel::InformationTreeNode* entry =
+                m.asMesh ? static_cast<kernel::InformationTreeNode*>(s->getMesh(0)) : s->getMask();
+            kernel::getDbId(entry)->getValue() = m.entryId;
+        }
+        all.append(s);
+    }
+    StubTool tool;
+    tool.setAllStructures(all);
+    EXPECT_TRUE(tool.selectMaskStructures().isEmpty());  // no resource manager yet
+    tool.setResourceManager(&manager);
+    EXPECT_EQ(tool.selectMaskStructures(), (QList<kernel::CRSegmentedStructure*>{all[0], all[5]}));
+    EXPECT_TRUE(tool.selectMeshStructures().isEmpty());  // a mask resource is no mesh
+    // Asking added no entry to the structure that had none.
+    EXPECT_EQ(kernel::getMaskList(all[3])->getEntries()->getChildCount(), 0u);
 }
