@@ -211,3 +211,17 @@ TEST_F(PanelFixture, ExpandedStatesSurviveTheIniStoreUnderControlCharacterKeys)
     fresh.saveSettings();
     fresh.loadSettings();
 }
+
+TEST_F(PanelFixture, Screenshot)
+{
+    const char* dir = std::getenv("QV_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "QV_SCREENSHOT_DIR not set";
+    panel.resize(300, 900);
+    panel.show();
+    section(3)->expandAction()->setChecked(true);
+    panel.updateSectionLayout();
+    click(29);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel.grab().save(QString::fromLocal8Bit(dir) + "/toolpanel.png"));
+}

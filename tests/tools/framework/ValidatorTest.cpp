@@ -11,6 +11,7 @@
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
+#include "tools/framework/ToolSideBar.h"
 
 using namespace frameworktest;
 using krv::ToolInputValidator;
@@ -27,17 +28,13 @@ struct Selection {
 
 struct ValidatorFixture : WithApp, ::testing::Test {
     ToolSet set{nullptr, nullptr};
-    ToolPanel* panel = new ToolPanel;
-    ToolInputValidator validator{panel};
+    krv::ToolSideBar bar;
+    ToolPanel* panel = bar.panel();
+    ToolInputValidator& validator = *bar.validator();
     Selection sel;
 
     ValidatorFixture()
     {
-        app();
-        panel->initialize(&set, 1);
-        QObject::connect(panel, &ToolPanel::lockToolButtons, &validator, [this](bool lock) {
-            lock ? validator.disableAllTools() : validator.checkToolInput();
-        });
         ToolInputValidator::InputProviders p;
         p.hasDataset = [this] { return sel.dataset; };
         p.selectedMaskCount = [this] { return sel.masks; };
@@ -51,9 +48,8 @@ struct ValidatorFixture : WithApp, ::testing::Test {
             group = sel.annotation == 2;
             return 1;
         };
-        validator.setInputProviders(p);
+        bar.initialize(&set, 1, p);
     }
-    ~ValidatorFixture() override { delete panel; }
 
     std::set<int> enabled()
     {
