@@ -202,7 +202,7 @@ void registerToolResultTypes()
     static const bool done = [] {
         qRegisterMetaType<ToolResult>("ToolResult");
         qRegisterMetaType<QList<ToolResult>>("QList<ToolResult>");
-        qRegisterMetaType<MaskDatasetPointer>("vorl::TImageDataset< bool > *");
+        qMetaTypeId<MaskDatasetPointer>();
         qRegisterMetaType<Material*>("Material*");
         qRegisterMetaType<vorl::ImageDataset*>("vorl::ImageDataset*");
         qRegisterMetaType<ConstDatasetPointer>("const vorl::ImageDataset*");

@@ -29,7 +29,22 @@ Q_DECLARE_METATYPE(QList<ToolResult>)
 // The payload pointers travel opaque: their classes need not be complete here.
 using MaskDatasetPointer = vorl::TImageDataset<bool, 3>*;
 Q_DECLARE_OPAQUE_POINTER(MaskDatasetPointer)
-Q_DECLARE_METATYPE(MaskDatasetPointer)
+// Declared by hand so that variants and queued signals name the mask type
+// by its class rather than by this alias.
+template <>
+struct QMetaTypeId<MaskDatasetPointer> {
+    enum { Defined = 1 };
+    static int qt_metatype_id()
+    {
+        static QBasicAtomicInt id = Q_BASIC_ATOMIC_INITIALIZER(0);
+        if (const int known = id.loadAcquire())
+            return known;
+        const int made = qRegisterMetaType<MaskDatasetPointer>(
+            "vorl::TImageDataset< bool > *", reinterpret_cast<MaskDatasetPointer*>(quintptr(-1)));
+        id.storeRelease(made);
+        return made;
+    }
+};
 Q_DECLARE_OPAQUE_POINTER(Material*)
 Q_DECLARE_METATYPE(Material*)
 Q_DECLARE_OPAQUE_POINTER(vorl::ImageDataset*)

@@ -152,6 +152,7 @@ TEST(ToolResult, PayloadsTravelInVariantsAndQueuedSignals)
     r.kind = 1;
     r.data = QVariant::fromValue(mask);
     EXPECT_EQ(r.data.value<MaskDatasetPointer>(), mask);
+    EXPECT_EQ(QByteArray(r.data.typeName()), QMetaObject::normalizedType("vorl::TImageDataset< bool > *"));
 
     StubTool tool;
     QObject receiver;
