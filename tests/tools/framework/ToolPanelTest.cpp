@@ -212,6 +212,29 @@ TEST_F(PanelFixture, ExpandedStatesSurviveTheIniStoreUnderControlCharacterKeys)
     fresh.loadSettings();
 }
 
+TEST_F(PanelFixture, IconsFollowTheStyleAndTextsAreRetranslated)
+{
+    // Only id 40 keeps the identifier with pictures ("unknown").
+    EXPECT_FALSE(panel.button(40)->icon().isNull());
+    panel.updateIcons(3);
+    for (int id : panel.toolIds())
+        EXPECT_TRUE(panel.button(id)->icon().isNull()) << id;
+    panel.updateIcons(2);
+    EXPECT_FALSE(panel.button(40)->icon().isNull());
+
+    section(0)->expandAction()->setChecked(true);
+    click(1);
+    auto* w = qobject_cast<ToolWidget*>(section(0)->paramWidget());
+    ASSERT_TRUE(w);
+    w->applyButton()->setText("x");
+    panel.button(5)->setText("y");
+    section(4)->titleLabel()->setText("z");
+    panel.retranslateUi();
+    EXPECT_EQ(w->applyButton()->text(), "Apply");
+    EXPECT_EQ(panel.button(5)->text(), "Stub 5");
+    EXPECT_EQ(section(4)->titleLabel()->text(), "3D-Model");
+}
+
 TEST_F(PanelFixture, Screenshot)
 {
     const char* dir = std::getenv("QV_SCREENSHOT_DIR");

@@ -171,7 +171,7 @@ TEST_F(ValidatorFixture, TimeOfOneCheckOverAllDescriptors)
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
     RecordProperty("checkToolInputMs", std::to_string(ms));
-    std::printf("one checkToolInput over %d descriptors: %.3f ms (debug, sanitizers)\n", int(panel->toolIds().size()),
+    std::printf("one checkToolInput over %d descriptors: %.3f ms\n", int(panel->toolIds().size()),
                 ms);
     EXPECT_LT(ms, 500.0);
 }
