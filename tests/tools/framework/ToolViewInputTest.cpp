@@ -252,6 +252,19 @@ TEST(ToolViewInput, ShiftClicksPlaceAndRemoveMarkers)
         const auto w = s.worldAt(70, 80);
         EXPECT_NEAR(s.tool.markerCollection().position(0)[1], w[1], 1e-9);
 
+        // A Shift drag from the marker moves it; the release puts it down.
+        s.press(Qt::LeftButton, 70, 80, Qt::ShiftModifier);
+        s.move(90, 80, Qt::ShiftModifier, Qt::LeftButton);
+        EXPECT_NEAR(s.tool.markerCollection().position(0)[0], s.worldAt(90, 80)[0], 1e-9);
+        s.release(Qt::LeftButton, 95, 80, Qt::ShiftModifier);
+        EXPECT_NEAR(s.tool.markerCollection().position(0)[0], s.worldAt(95, 80)[0], 1e-9);
+        EXPECT_EQ(s.tool.markerCollection().count(), 1);
+        auto* actor = static_cast<FakeMarker*>(s.view->markerActors()->actor(0));
+        ASSERT_TRUE(actor);
+        EXPECT_NEAR(actor->pos[0], s.worldAt(95, 80)[0], 1e-9);
+        s.press(Qt::LeftButton, 95, 80, Qt::ShiftModifier);  // back where it was placed
+        s.release(Qt::LeftButton, 70, 80, Qt::ShiftModifier);
+
         // Control alone does nothing.
         keys = Qt::ControlModifier;
         s.press(Qt::LeftButton, 30, 30, Qt::ControlModifier);
