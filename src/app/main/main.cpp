@@ -11,6 +11,7 @@
 #include "app/PlatformServices.h"
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
+#include "io/VtkQuietOutputWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/KRV_MessageBox.h"
 #include "project/MedicalCaseRecordWriter.h"
@@ -18,7 +19,6 @@
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
-#include <vtkObject.h>
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmnet/dul.h>
@@ -93,7 +93,9 @@ int main(int argc, char* argv[])
     krv::Application application(argc, argv);
     KRV_MessageBox::installAsPresenter();
 
-    vtkObject::SetGlobalWarningDisplay(0);
+    // VTK shows nothing itself, but its error events still reach the
+    // program's loggers (the global warning switch would mute those too).
+    krv::installQuietVtkOutputWindow();
 
     krv::CommandLineParser* parser = krv::CommandLineParser::instance();
     const bool parsed = parser->parse();

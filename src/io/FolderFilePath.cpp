@@ -1,0 +1,61 @@
+#include "io/FolderFilePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+namespace krv {
+
+bool isSafeRelativeName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return false;
+    // Both separators count: a header written elsewhere may use either.
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) || QDir::isAbsolutePath(name))
+        return false;
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (drive.match(name).hasMatch())
+        return false;
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    for (const QString& part : parts)
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            return false;
+    return true;
+}
+
+bool resolveFileInFolder(const QString& folder, const QString& name, QString& path, QString* reason)
+{
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!isSafeRelativeName(name))
+        return fail(QStringLiteral("the name must be relative to the folder of the file that names it"));
+    QString joined;
+    if (folder.isEmpty() || folder == QLatin1String("."))
+        joined = name;
+    else if (folder.endsWith(QDir::separator()))
+        joined = folder + name;
+    else
+        joined = folder + QDir::separator() + name;
+
+    struct stat info {};
+    if (::stat(QFile::encodeName(joined).constData(), &info) != 0)
+        return fail(QStringLiteral("no such file"));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    // A link inside the folder must not lead out of it.
+    const QString realFolder = QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).canonicalFilePath();
+    const QString realFile = QFileInfo(joined).canonicalFilePath();
+    if (realFolder.isEmpty() || realFile.isEmpty()
+        || !realFile.startsWith(realFolder.endsWith(QLatin1Char('/')) ? realFolder : realFolder + QLatin1Char('/')))
+        return fail(QStringLiteral("the file lies outside the folder of the file that names it"));
+    path = joined;
+    return true;
+}
+
+}  // namespace krv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace krv {
+
+// The one check for file names that outside text (a file header, a project
+// file) names for data lying beside it. The name must be relative and must
+// not step out through "..": it is joined to `folder`, and the joined path
+// must be a regular file (not a device, FIFO or folder) whose real location
+// (links resolved) lies inside the folder. On success `path` is the joined
+// path; otherwise `reason` (when given) says why, in English.
+bool resolveFileInFolder(const QString& folder, const QString& name, QString& path, QString* reason = nullptr);
+
+// Only the name test of resolveFileInFolder, for names of files that do not
+// exist yet: relative, not empty, no "." or ".." component, no NUL.
+bool isSafeRelativeName(const QString& name);
+
+}  // namespace krv

@@ -1,0 +1,109 @@
+#include "io/ImporterFactory.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <vtkAlgorithm.h>
+
+namespace krv {
+
+DatasetImporter::~DatasetImporter() = default;
+
+DatasetImporter::PrepareResult DatasetImporter::prepare(const QString&, const vorl::ImageDataset*, const QString&,
+                                                        QWidget*)
+{
+    return PrepareResult{true, QString()};
+}
+
+QString DatasetImporter::errorText(unsigned errorCode) const
+{
+    return QCoreApplication::translate("DatasetImporter", "Unknown Error %1").arg(errorCode);
+}
+
+QStringList DatasetImporter::warnings() const
+{
+    return QStringList();
+}
+
+MeshImporter::MeshImporter(vtkAlgorithm* r) : reader(r) {}
+
+MeshImporter::~MeshImporter()
+{
+    if (reader)
+        reader->Delete();
+}
+
+unsigned long MeshImporter::errorCode() const
+{
+    return reader ? reader->GetErrorCode() : 0;
+}
+
+QString MeshImporter::errorText(unsigned long errorCode) const
+{
+    return QCoreApplication::translate("krv::MeshImporter", "Unknown Error %1").arg(errorCode);
+}
+
+QStringList MeshImporter::warnings() const
+{
+    return warningList;
+}
+
+template <typename T>
+QList<ImporterFactory<T>*>& ImporterFactory<T>::factories()
+{
+    static QList<ImporterFactory<T>*> registry;
+    return registry;
+}
+
+template <typename T>
+QStringList ImporterFactory<T>::allFilters()
+{
+    QStringList all;
+    for (const ImporterFactory<T>* factory : factories())
+        all += factory->filters();
+    return all;
+}
+
+template <typename T>
+bool ImporterFactory<T>::supportsSuffix(const QString& suffix)
+{
+    const QString lower = suffix.toLower();
+    for (const ImporterFactory<T>* factory : factories())
+        if (factory->extensions().contains(lower, Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+template <typename T>
+std::shared_ptr<T> ImporterFactory<T>::createForSuffix(const QString& suffix)
+{
+    const QString lower = suffix.toLower();
+    for (const ImporterFactory<T>* factory : factories())
+        if (factory->extensions().contains(lower, Qt::CaseSensitive))
+            return factory->create();
+    return nullptr;
+}
+
+template <typename T>
+QString ImporterFactory<T>::matchingExtension(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return supportsSuffix(suffix) ? suffix : QString();
+}
+
+template class ImporterFactory<DatasetImporter>;
+template class ImporterFactory<MeshImporter>;
+
+void splitFormatWord(const QString& word, QString& suffix, QString& options)
+{
+    const int at = word.indexOf(QLatin1Char(';'));
+    if (at > 0) {
+        suffix = word.left(at);
+        options = word.mid(at + 1);
+    } else {
+        suffix = word;
+        options.clear();
+    }
+}
+
+}  // namespace krv

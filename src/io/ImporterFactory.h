@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+#include <vtkSmartPointer.h>
+
+class QWidget;
+class vtkAlgorithm;
+class vtkPolyData;
+
+namespace vorl {
+class ImageDataset;
+class Progress;
+}  // namespace vorl
+
+namespace krv {
+
+// Turns a volume file into an image dataset. prepare() may ask the user for
+// options (GUI thread); import() reads the file (any thread) and returns a
+// dataset with one reference for the caller.
+class DatasetImporter {
+public:
+    struct PrepareResult {
+        bool accepted = true;
+        QString options;
+    };
+
+    virtual ~DatasetImporter();
+    virtual PrepareResult prepare(const QString& fileName, const vorl::ImageDataset* reference,
+                                  const QString& title, QWidget* parent);
+    virtual vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
+                                       vorl::Progress* progress) = 0;
+    virtual QString errorText(unsigned errorCode) const;
+    virtual QStringList warnings() const;
+};
+
+// One mesh found in a file.
+struct MeshImportItem {
+    QString partName;
+    vtkSmartPointer<vtkPolyData> mesh;
+    QString textureFile;
+};
+
+// Turns a mesh file into meshes through the VTK reader of its format, which
+// the importer owns.
+class MeshImporter {
+public:
+    explicit MeshImporter(vtkAlgorithm* reader);
+    virtual ~MeshImporter();
+    MeshImporter(const MeshImporter&) = delete;
+    MeshImporter& operator=(const MeshImporter&) = delete;
+
+    virtual QVector<MeshImportItem> import(const QString& fileName) = 0;
+    virtual unsigned long errorCode() const;
+    virtual QString errorText(unsigned long errorCode) const;
+    virtual QStringList warnings() const;
+
+protected:
+    vtkAlgorithm* reader;
+    QStringList warningList;
+};
+
+// Factory of one importer format, and the registry of its family. The
+// registries never own their factories; registerImporters() fills them.
+template <typename T>
+class ImporterFactory {
+public:
+    virtual ~ImporterFactory() = default;
+    virtual std::shared_ptr<T> create() const = 0;
+    virtual QStringList filters() const = 0;
+    virtual QStringList extensions() const = 0;
+
+    static QList<ImporterFactory<T>*>& factories();
+    static QStringList allFilters();
+    static bool supportsSuffix(const QString& suffix);
+    static std::shared_ptr<T> createForSuffix(const QString& suffix);
+    static QString matchingExtension(const QString& fileName);
+};
+
+using DatasetImporterFactory = ImporterFactory<DatasetImporter>;
+using MeshImporterFactory = ImporterFactory<MeshImporter>;
+
+extern template class ImporterFactory<DatasetImporter>;
+extern template class ImporterFactory<MeshImporter>;
+
+// Splits a dataset format word at its first ";" when that lies after the
+// first character: the suffix before it, the options text after it.
+void splitFormatWord(const QString& word, QString& suffix, QString& options);
+
+}  // namespace krv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace krv {
+
+// How the element bytes of a MetaImage lie in their data stream.
+struct MetaElementLayout {
+    bool compressed = false;
+    // Bytes of compressed data; 0 when the header does not say.
+    std::uint64_t compressedBytes = 0;
+    // Bytes to skip before the data; -1: the data ends the stream.
+    std::int64_t headerBytes = 0;
+    bool bigEndian = false;
+    int elementBytes = 1;
+};
+
+// Reads `bytes` element bytes from the stream into `target` (raw or zlib),
+// in host byte order. `streamBytes` is the size of the whole stream when
+// known (else 0): claims beyond it, and compressed data that would have to
+// grow implausibly, are refused before anything is read. False with an
+// English reason on any shortfall or corrupt data.
+bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std::uint64_t streamBytes,
+                      void* target, std::uint64_t bytes, std::string& reason);
+
+// Writes `bytes` element bytes in host order, raw or zlib-compressed; the
+// number of bytes written goes to `written`. False when the stream failed.
+bool writeMetaElements(std::ostream& stream, const void* data, std::uint64_t bytes, bool compress,
+                       std::uint64_t& written);
+
+// Whether data in host order is stored big-endian.
+bool hostStoresBigEndian();
+
+}  // namespace krv

@@ -1,0 +1,309 @@
+#include "io/MetaHeaderImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <new>
+
+#include "io/MetaImageAccess.h"
+
+#include "core/Progress.h"
+#include "dataset/ImageDataset.h"
+#include "datasetops/DatasetFactory.h"
+#include "datasetops/VoxelTypeTable.h"
+#include "io/FolderFilePath.h"
+#include "io/MetaElementData.h"
+#include "io/VoxelMemory.h"
+
+namespace {
+
+void report(vorl::Progress* progress, double value)
+{
+    if (progress)
+        progress->report(value);
+}
+
+bool setError(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+    return false;
+}
+
+// The header text up to and including its "ElementDataFile" line. MetaIO
+// sizes its per-axis reads by NDims without a bound (a header claiming two
+// billion axes keeps it reading for hours), so the count is checked here
+// first: 1 to 10 axes, as MetaIO itself stores at most.
+constexpr std::size_t headerLimit = std::size_t(1) << 20;
+
+bool takeHeaderText(std::istream& stream, std::string& text)
+{
+    std::string line;
+    bool dimsOk = true;
+    while (text.size() < headerLimit && std::getline(stream, line)) {
+        text += line;
+        text += '\n';
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos)
+            continue;
+        const std::size_t end = line.find_first_of(" \t=:", start);
+        const std::string key = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (key == "NDims") {
+            const std::size_t value = line.find_first_of("0123456789-+", end == std::string::npos ? line.size() : end);
+            const long dims = value == std::string::npos ? 0 : std::strtol(line.c_str() + value, nullptr, 10);
+            dimsOk = dims >= 1 && dims <= 10;
+        }
+        if (key == "ElementDataFile")
+            return dimsOk;
+    }
+    return dimsOk && text.size() < headerLimit;
+}
+
+// MetaIO reads its header from file streams only; the checked text is put
+// behind a file stream's interface.
+bool readHeader(vtkmetaio::MetaImage& image, std::istream& stream)
+{
+    std::string text;
+    if (!takeHeaderText(stream, text))
+        return false;
+    std::istringstream checked(text);
+    std::ifstream file;
+    static_cast<std::istream&>(file).rdbuf(checked.rdbuf());
+    return image.ReadStream(0, &file, false);
+}
+
+std::uint64_t streamSize(std::istream& stream)
+{
+    const std::streampos here = stream.tellg();
+    if (here < 0)
+        return 0;
+    stream.seekg(0, std::ios::end);
+    const std::streampos end = stream.tellg();
+    stream.seekg(here);
+    return end < 0 ? 0 : std::uint64_t(end);
+}
+
+}  // namespace
+
+MetaHeaderImport::MetaHeaderImport(const QString& headerFileName) : headerFile(headerFileName) {}
+
+int MetaHeaderImport::typeIdForElementType(int type)
+{
+    using namespace vtkmetaio;
+    switch (type) {
+    case MET_CHAR:
+        return 2;
+    case MET_UCHAR:
+        return 3;
+    case MET_SHORT:
+        return 4;
+    case MET_USHORT:
+        return 5;
+    case MET_INT:
+    case MET_LONG:
+        return 6;
+    case MET_UINT:
+    case MET_ULONG:
+        return 7;
+    // The writer's 64-bit and double types read back as what they were.
+    case MET_LONG_LONG:
+        return 8;
+    case MET_ULONG_LONG:
+        return 9;
+    case MET_FLOAT:
+        return 10;
+    case MET_DOUBLE:
+        return 11;
+    default:
+        return 0;
+    }
+}
+
+bool MetaHeaderImport::canOpen(const QString& fileName, QString* errorText) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return setError(errorText, tr("Cannot open file %1: %2").arg(fileName, file.errorString()));
+    return true;
+}
+
+bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* errorText) const
+{
+    if (image.NDims() != 3)
+        return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("NDims")).arg(image.NDims()));
+    const int* d = image.DimSize();
+    const bool allZero = d[0] == 0 && d[1] == 0 && d[2] == 0;
+    if (!allZero && (d[0] < 1 || d[1] < 1 || d[2] < 1))
+        return setError(errorText, tr("'%1 = %2 %3 %4' unsupported")
+                                       .arg(QStringLiteral("DimSize"))
+                                       .arg(d[0])
+                                       .arg(d[1])
+                                       .arg(d[2]));
+    if (typeIdForElementType(image.ElementType()) == 0) {
+        char name[64] = {0};
+        vtkmetaio::MET_TypeToString(image.ElementType(), name);
+        return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("ElementType"), QString::fromLatin1(name)));
+    }
+    if (image.ElementNumberOfChannels() != 1)
+        return setError(errorText, tr("'%1 = %2' unsupported")
+                                       .arg(QStringLiteral("ElementNumberOfChannels"))
+                                       .arg(image.ElementNumberOfChannels()));
+    const QString name = QString::fromUtf8(image.ElementDataFileName());
+    if (name == QLatin1String("Local") || name == QLatin1String("LOCAL") || name == QLatin1String("local")
+        || name.startsWith(QLatin1String("LIST")) || name.contains(QLatin1Char('%'))
+        || !krv::isSafeRelativeName(name))
+        return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("ElementDataFileName"), name));
+    return true;
+}
+
+QString MetaHeaderImport::dataFilePath(const QString& headerFileName, const QString& name)
+{
+    const QString folder = QFileInfo(headerFileName).path();
+    if (folder.isEmpty() || folder == QLatin1String("."))
+        return name;
+    if (folder.endsWith(QDir::separator()))
+        return folder + name;
+    return folder + QDir::separator() + name;
+}
+
+vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image, std::istream& data,
+                                                   std::uint64_t dataBytes, QString* errorText)
+{
+    const int typeId = typeIdForElementType(image.ElementType());
+    vorl::ImageDataset* dataset = nullptr;
+    ImageDatasetOps::createDataset(dataset, typeId);
+    if (!dataset)
+        return nullptr;
+    const int* d = image.DimSize();
+    const std::uint64_t width = std::uint64_t(ImageDatasetOps::bytesPerVoxel(typeId));
+    const std::uint64_t bytes = std::uint64_t(d[0]) * std::uint64_t(d[1]) * std::uint64_t(d[2]) * width;
+
+    krv::MetaElementLayout layout;
+    layout.compressed = image.CompressedData();
+    layout.compressedBytes = image.compressedDataSize();
+    layout.headerBytes = image.HeaderSize();
+    layout.bigEndian = image.BinaryDataByteOrderMSB();
+    layout.elementBytes = int(width);
+
+    // The size the header claims must fit the data before it is allocated.
+    std::string reason;
+    if (dataBytes && !layout.compressed && layout.headerBytes >= 0
+        && std::uint64_t(layout.headerBytes) + bytes > dataBytes)
+        reason = "the data file is shorter than the header declares";
+    if (reason.empty()) {
+        try {
+            ImageDatasetOps::setDimensionsXYZ(dataset, std::uint64_t(d[0]), std::uint64_t(d[1]), std::uint64_t(d[2]));
+        } catch (const std::bad_alloc&) {
+            reason = "not enough memory";
+        }
+    }
+    if (reason.empty() && bytes)
+        krv::readMetaElements(data, layout, dataBytes, krv::voxelMemory(dataset), bytes, reason);
+    if (!reason.empty()) {
+        dataset->UnRegister();
+        setError(errorText, tr("Unknown error while reading %1").arg(dataFile) + QStringLiteral(": ")
+                                + QString::fromStdString(reason));
+        return nullptr;
+    }
+    dataset->setMinMaxValue(1.0, 0.0);
+    return dataset;
+}
+
+void MetaHeaderImport::applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image)
+{
+    vorl::TransformationMatrix orientation;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            orientation(i, j) = image.TransformMatrix(i, j);
+    double unit = 1.0;
+    if (image.DistanceUnits() == vtkmetaio::MET_DISTANCE_UNITS_UM)
+        unit = 0.001;
+    else if (image.DistanceUnits() == vtkmetaio::MET_DISTANCE_UNITS_CM)
+        unit = 10.0;
+    vorl::DatasetWorldEmbedding embedding;
+    embedding.setOrientation(orientation);
+    embedding.setVoxelSpacing(vorl::WorldCoordinates(image.ElementSpacing(0) * unit, image.ElementSpacing(1) * unit,
+                                                     image.ElementSpacing(2) * unit, 0.0));
+    embedding.setDatasetOrigin(
+        vorl::WorldCoordinates(image.Offset(0) * unit, image.Offset(1) * unit, image.Offset(2) * unit, 0.0));
+    dataset->worldEmbedding = embedding;
+    dataset->modalityLut.set(image.ElementToIntensityFunctionSlope(), image.ElementToIntensityFunctionOffset());
+}
+
+vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progress* progress)
+{
+    report(progress, 0.0);
+    if (!canOpen(headerFile, errorText))
+        return nullptr;
+    MetaImageAccess image;
+    {
+        std::ifstream header(QFile::encodeName(headerFile).constData(), std::ios::binary);
+        if (!header || !readHeader(image, header)) {
+            setError(errorText, tr("Unknown error while reading %1").arg(headerFile));
+            return nullptr;
+        }
+    }
+    report(progress, 0.1);
+    if (!isSupported(image, errorText))
+        return nullptr;
+    dataFile = dataFilePath(headerFile, QString::fromUtf8(image.ElementDataFileName()));
+    if (!canOpen(dataFile, errorText))
+        return nullptr;
+    QString resolved, reason;
+    if (!krv::resolveFileInFolder(QFileInfo(headerFile).path(), QString::fromUtf8(image.ElementDataFileName()),
+                                  resolved, &reason)) {
+        setError(errorText, tr("Cannot open file %1: %2").arg(dataFile, reason));
+        return nullptr;
+    }
+    std::ifstream data(QFile::encodeName(dataFile).constData(), std::ios::binary);
+    if (!data) {
+        setError(errorText, tr("Unknown error while reading %1").arg(dataFile));
+        return nullptr;
+    }
+    vorl::ImageDataset* dataset = readElements(image, data, std::uint64_t(QFileInfo(dataFile).size()), errorText);
+    if (!dataset)
+        return nullptr;
+    report(progress, 0.8);
+    report(progress, 0.95);
+    applyGeometry(dataset, image);
+    report(progress, 1.0);
+    return dataset;
+}
+
+vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::istream* data, QString* errorText,
+                                                  vorl::Progress* progress)
+{
+    report(progress, 0.2);
+    if (!header || !data) {
+        setError(errorText, tr("Can not read from null streams"));
+        return nullptr;
+    }
+    MetaImageAccess image;
+    if (!readHeader(image, *header)) {
+        setError(errorText, tr("Unknown error while reading %1").arg(headerFile));
+        return nullptr;
+    }
+    report(progress, 0.3);
+    if (!isSupported(image, errorText))
+        return nullptr;
+    dataFile = dataFilePath(headerFile, QString::fromUtf8(image.ElementDataFileName()));
+    vorl::ImageDataset* dataset = readElements(image, *data, streamSize(*data), errorText);
+    if (!dataset)
+        return nullptr;
+    report(progress, 0.7);
+    report(progress, 0.8);
+    report(progress, 0.95);
+    applyGeometry(dataset, image);
+    report(progress, 1.0);
+    return dataset;
+}
+
+vorl::ImageDataset* importMetaImage(const QString& headerFileName, QString* errorText, vorl::Progress* progress)
+{
+    MetaHeaderImport reader(headerFileName);
+    return reader.readFile(errorText, progress);
+}

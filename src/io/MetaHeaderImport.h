@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <iosfwd>
+
+namespace vorl {
+class ImageDataset;
+class Progress;
+}  // namespace vorl
+
+namespace vtkmetaio {
+class MetaImage;
+}
+class MetaImageAccess;
+
+// Reads a MetaImage volume: MetaIO parses the header, the element bytes
+// (raw or zlib, either byte order) are read straight into the dataset. The
+// data file named in the header must be a regular file in the header's
+// folder, and its size must hold what the header declares.
+class MetaHeaderImport {
+    Q_DECLARE_TR_FUNCTIONS(MetaHeaderImport)
+public:
+    explicit MetaHeaderImport(const QString& headerFileName);
+
+    vorl::ImageDataset* readFile(QString* errorText, vorl::Progress* progress);
+    vorl::ImageDataset* readStreams(std::istream* header, std::istream* data, QString* errorText,
+                                    vorl::Progress* progress);
+    const QString& dataFileName() const { return dataFile; }
+
+    // Voxel TypeID for a MetaIO element type (0: not read).
+    static int typeIdForElementType(int metaElementType);
+
+private:
+    bool canOpen(const QString& fileName, QString* errorText) const;
+    bool isSupported(const vtkmetaio::MetaImage& image, QString* errorText) const;
+    static QString dataFilePath(const QString& headerFileName, const QString& dataFileName);
+    vorl::ImageDataset* readElements(const MetaImageAccess& image, std::istream& data,
+                                     std::uint64_t dataBytes, QString* errorText);
+    static void applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image);
+
+    QString headerFile;
+    QString dataFile;
+};
+
+vorl::ImageDataset* importMetaImage(const QString& headerFileName, QString* errorText, vorl::Progress* progress);
