@@ -24,10 +24,7 @@ import benchlib
 EDGE = 512
 
 
-def checksum(a):
-    flat = a.reshape(-1).astype(np.int64)
-    weights = (np.arange(flat.size, dtype=np.int64) % 9) + 1
-    return int(np.dot(flat, weights))
+checksum = benchlib.weighted_checksum
 
 
 def main():

@@ -1,36 +1,23 @@
 #pragma once
 
-#include <cstdlib>
-
-#include <QApplication>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
-#include <QVTKOpenGLNativeWidget.h>
+#include "support/GlTestApp.h"
 
 namespace mainwindowtest {
 
 inline bool haveDisplay()
 {
-    return std::getenv("DISPLAY") != nullptr;
+    return vorl::test::haveDisplay();
 }
 
-// One application for the test program on Qt's offscreen platform (GL
-// contexts still come from the X display when there is one), with settings
-// in a folder of its own.
+// The GL test application, with settings in a folder of its own.
 inline QApplication* app()
 {
     static QApplication* instance = nullptr;
     if (!instance) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
-        format.setSamples(0);
-        QSurfaceFormat::setDefaultFormat(format);
-        static int argc = 1;
-        static char name[] = "test_mainwindow";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
+        instance = vorl::test::glTestApp("test_mainwindow");
         static QTemporaryDir settings;
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         QSettings::setDefaultFormat(QSettings::IniFormat);
