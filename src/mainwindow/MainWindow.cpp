@@ -416,6 +416,7 @@ void MainWindow::reloadDataset()
     if (!fresh)
         return;
     m_reloadingResourceId = old->id();
+    m_reloadingResource = fresh;
     setMainWindowControlsEnabled(false, false);
     m_loading = true;
     auto* task = new KRV_ResourceLoadTask;
@@ -428,6 +429,7 @@ void MainWindow::reloadDataset()
             return;
         disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
         m_reloadingResourceId = -1;
+        m_reloadingResource = nullptr;
         m_loading = false;
         setMainWindowControlsEnabled(true, false);
     });
@@ -436,12 +438,16 @@ void MainWindow::reloadDataset()
 
 void MainWindow::reloadFinished(KRV_Resource* res)
 {
+    // Only the reloaded resource completes the reload, not another one added meanwhile.
+    if (!res || res != m_reloadingResource)
+        return;
+    m_reloadingResource = nullptr;
     disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
     const int oldId = m_reloadingResourceId;
     m_reloadingResourceId = -1;
     m_loading = false;
     setMainWindowControlsEnabled(true, false);
-    if (!res || res->typeId() != KrvResourceType::Image)
+    if (res->typeId() != KrvResourceType::Image)
         return;
     auto* image = static_cast<KRV_ResourceImage*>(res);
     if (KRV_Resource* old = m_resourceManager.getResource(oldId)) {

@@ -129,6 +129,7 @@ private:
     FeedbackManager* m_feedbackManager = nullptr;
     const vorl::ImageDataset* m_currentDataset = nullptr;
     int m_reloadingResourceId = -1;
+    KRV_Resource* m_reloadingResource = nullptr;
     double m_window = 0.0;
     double m_level = 0.0;
     bool m_loading = false;
