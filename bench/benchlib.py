@@ -45,3 +45,12 @@ def find_bench(name, explicit=None):
     if os.access(path, os.X_OK):
         return path
     sys.exit(f"{name} not found; build it with scripts/bench.sh or pass its path")
+
+
+def weighted_checksum(a):
+    """Sum of the values weighted 1 to 9 by their flat index modulo 9, so that
+    moved values show; the benchmark programs compute the same."""
+    import numpy as np
+    flat = a.reshape(-1).astype(np.int64)
+    weights = (np.arange(flat.size, dtype=np.int64) % 9) + 1
+    return int(np.dot(flat, weights))

@@ -33,10 +33,7 @@ def volume():
     return (((x * 7 + y * 13 + z * 3) % 4001) - 1000).astype(np.int16)
 
 
-def checksum(a):
-    flat = a.reshape(-1).astype(np.int64)
-    weights = (np.arange(flat.size, dtype=np.int64) % 9) + 1
-    return int(np.dot(flat, weights))
+checksum = benchlib.weighted_checksum
 
 
 def main():

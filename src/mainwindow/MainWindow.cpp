@@ -2,9 +2,27 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
+#include "dataset/ImageDataset.h"
+#include "dicom/DicomProbe.h"
+#include "io/ImporterFactory.h"
+#include "io/RawImportDialog.h"
+#include "mainwindow/FileOpenDispatcher.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/ProgramServices.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceLoadTask.h"
+#include "resources/ResourceServices.h"
+#include "views/View2D.h"
+#include "widgets/AutomaticWindowLevel.h"
 #include "widgets/FeedbackManager.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMenuBar>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,30 +35,110 @@ namespace {
 
 const QString geometryKey = QStringLiteral("ui/main_window_geometry");
 
-bool hasSuffix(const QString& suffix, std::initializer_list<const char*> suffixes)
-{
-    for (const char* s : suffixes)
-        if (suffix == QLatin1String(s))
-            return true;
-    return false;
-}
-
 }  // namespace
+
+// The main window's side of the file dispatcher.
+class MainWindow::Loaders : public FileOpenLoaders {
+public:
+    explicit Loaders(MainWindow* window) : w(window) {}
+    bool closeCase() override { return w->closeCase(); }
+    DicomKind probe(const QString& fileName) override
+    {
+        const dcm::ProbeResult result = dcm::probeFile(fileName);
+        return result.isProjectArchive() ? DicomKind::ProjectArchive
+                                         : result.isDicom() ? DicomKind::Dicom : DicomKind::None;
+    }
+    QStringList datasetImporterSuffixes() override { return krv::resourceServices().datasetImporterSuffixes(); }
+    QStringList meshImporterSuffixes() override
+    {
+        const auto& services = krv::resourceServices();
+        return services.meshImporterSuffixes ? services.meshImporterSuffixes() : QStringList();
+    }
+    // Projects open once project loading joins the window; until then the
+    // user is told so and the window stays empty and usable.
+    void openXmlProject(const QString& fileName) override { projectLater(fileName); }
+    void openContainerProject(const QString& fileName) override { projectLater(fileName); }
+    void openProjectArchive(const QString& fileName) override { projectLater(fileName); }
+    void openDataset(const QString& fileName, const QString& fileType) override
+    {
+        w->openDataset(fileName, KrvResourceType::Image, fileType);
+    }
+    void importMeshes(const QStringList& fileNames, bool) override { w->importMeshes(fileNames); }
+    void showFileError(const QString& text) override { w->reportFileError(text); }
+    void showUnsupportedFormat() override
+    {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Critical");
+        request.title = MainWindow::tr("Unsupported File Format");
+        request.text = MainWindow::tr("The file could not be opened.");
+        request.details = MainWindow::tr("The file format is not supported by this edition.");
+        request.buttons = QDialogButtonBox::Ok;
+        request.parent = w;
+        emit w->fileErrorReported(request.text);
+        krv::MessageBoxPresenter::show(request);
+    }
+    void addRecentFile(const QString& fileName) override { w->addRecentFile(fileName); }
+
+private:
+    void projectLater(const QString& fileName)
+    {
+        w->reportFileError(MainWindow::tr("Cannot open the project \"%1\": this version opens image volumes only.")
+                               .arg(QFileInfo(fileName).fileName()));
+    }
+    MainWindow* w;
+};
 
 MainWindow::MainWindow()
     : QMainWindow(nullptr)
+    , m_resourceManager(&m_taskManager, this)
+    , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
+    , m_form(new MainWindowForm)
     , m_feedbackManager(new FeedbackManager(this))
-    , m_placeholder(new QLabel(this))
 {
-    setObjectName(QStringLiteral("MainWindow"));
-    m_placeholder->setObjectName(QStringLiteral("placeholderLabel"));
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setWordWrap(true);
-    m_placeholder->setText(tr("No data loaded."));
-    setCentralWidget(m_placeholder);
+    wireProgramServices();
+    qRegisterMetaType<vorl::ImageDataset*>("vorl::ImageDataset*");
+    m_form->setupUi(this);
+    m_form->statusBarWidget->connectManagers(&m_resourceManager, &m_taskManager);
+    // Load problems and questions of the resources reach the user as boxes.
+    m_resourceManager.setAsker([this](const krv::MessageBoxRequest& request) {
+        if (request.iconType == QLatin1String("Critical"))
+            emit fileErrorReported(request.text);
+        return krv::MessageBoxPresenter::show(request);
+    });
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
+    connect(m_form->viewContainer, &SliceViewContainer::windowLevelChanged, this,
+            [this](double window, double level) {
+                m_window = window;
+                m_level = level;
+            });
+    m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
+    setMainWindowControlsEnabled(false, false);
+    setAttribute(Qt::WA_MouseTracking);
+    setViewContainerVisible(false);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Views first, while the data they show still exists; then the loads.
+    if (m_form->viewContainer)
+        m_form->viewContainer->setDataset(nullptr, 0, 0, false);
+    delete m_form->centralwidget;
+    m_form->centralwidget = nullptr;
+    m_taskManager.cancelAllTasks();
+    m_resourceManager.clear();
+    delete m_caseRecordModule;
+}
+
+SliceViewContainer* MainWindow::viewContainer() const
+{
+    return m_form->viewContainer;
+}
+
+void MainWindow::windowLevel(double& window, double& level) const
+{
+    window = m_window;
+    level = m_level;
+}
 
 void MainWindow::showEvent(QShowEvent* event)
 {
@@ -72,6 +170,10 @@ void MainWindow::lateInit()
     if (state)
         state->emitCurrentState();
     m_feedbackManager->notifyGuiStarted();
+    // A load started before the window came up keeps the controls until it
+    // has filled the window.
+    if (!m_loading)
+        setMainWindowControlsEnabled(true, false);
 }
 
 QRect MainWindow::fittedInto(const QRect& frame, const QRect& area)
@@ -155,26 +257,240 @@ void MainWindow::openFile(QStringList filenames, OpenFileTypes openTypes)
 {
     if (filenames.isEmpty() || !openTypes)
         return;
-    const QString& first = filenames.first();
     // What is not there is reported as missing, whatever its name promises.
-    if (reportUnreadable({first}))
+    if (reportUnreadable({filenames.first()}))
         return;
-    const QString suffix = QFileInfo(first).suffix().toLower();
-    const bool meshSuffix = hasSuffix(suffix, {"stl", "vtp", "obj", "ply"});
-    if (openTypes.testFlag(OpenMesh) && meshSuffix) {
-        importMeshes(filenames);
-        return;
+    Loaders loaders(this);
+    fileopen::openFileList(loaders, filenames, int(openTypes));
+}
+
+void MainWindow::openFile(QString filename, QString filetype, bool addRecentFiles)
+{
+    Loaders loaders(this);
+    fileopen::openFile(loaders, filename, filetype, addRecentFiles);
+}
+
+bool MainWindow::closeCase()
+{
+    if (m_loading) {
+        reportFileError(tr("Please wait until the current file has been opened."));
+        return false;
     }
-    if (openTypes & (OpenProject | OpenImage)) {
-        const bool known = hasSuffix(suffix, {"qvnm", "qvn", "dcm", "raw", "mhd", "mha", "vti", "tif", "tiff", "png",
-                                              "jpg", "jpeg", "bmp", ""});
-        if (known) {
-            reportFileError(tr("Cannot open \"%1\" yet: this version has no loader for this file type.")
-                                .arg(QFileInfo(first).fileName()));
-            return;
+    SetVoxelData(nullptr, false);
+    setViewContainerVisible(false);
+    m_resourceManager.clear();
+    m_caseRecordModule->deleteCaseRecord();
+    m_projectFileName.clear();
+    return true;
+}
+
+bool MainWindow::refuseUnreadableDataset(const QString& fileName)
+{
+    // A series names its files joined with ";"; each must be readable.
+    const QStringList parts = fileName.contains(';') && !QFileInfo::exists(fileName)
+                                  ? fileName.split(';', Qt::SkipEmptyParts)
+                                  : QStringList{fileName};
+    if (reportUnreadable(parts))
+        return true;
+    for (const QString& part : parts)
+        if (QFileInfo(part).size() == 0) {
+            reportFileError(tr("The file \"%1\" is empty.").arg(part));
+            return true;
         }
+    return false;
+}
+
+void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QString filetype)
+{
+    if (filename.isEmpty() || refuseUnreadableDataset(filename))
+        return;
+    const QString suffix = QFileInfo(filename).suffix().toLower();
+    const QString key = suffix.isEmpty() ? filetype : suffix;
+    if (key == QLatin1String("raw") || filetype == QLatin1String("raw")) {
+        QString word;
+        if (!krv::askRawImportOptions(filename, word, tr("Open RAW"), this))
+            return;
+        filetype = word;
+    } else if (std::shared_ptr<krv::DatasetImporter> importer = krv::DatasetImporterFactory::createForSuffix(key)) {
+        const krv::DatasetImporter::PrepareResult prepared =
+            importer->prepare(filename, nullptr, tr("Open Image Stack"), this);
+        if (!prepared.accepted)
+            return;
+        filetype = prepared.options.isEmpty() ? key : key + QLatin1Char(';') + prepared.options;
     }
-    reportFileError(tr("This file type is not supported."));
+    KRV_Resource* resource = m_resourceManager.createResourceForFile(filename, type_hint, filetype);
+    if (!resource) {
+        // Not silent: the user chose a file and should learn why nothing opens.
+        reportFileError(tr("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(filename).fileName()));
+        return;
+    }
+    setMainWindowControlsEnabled(false, false);
+    m_loading = true;
+    auto* task = new KRV_ResourceLoadTask;
+    task->setName(tr("Opening Dataset..."));
+    task->addLoadNode(resource, filename, filetype);
+    m_caseRecordModule->resetCaseRecord();
+    connect(task, &KRV_ResourceLoadTask::resourceLoaded, this, &MainWindow::initFromImport);
+    connect(task, &KRV_Task::taskFinished, this, &MainWindow::fillQvnmUi);
+    m_resourceManager.trackTask(task);
+}
+
+void MainWindow::openDicomFiles(QStringList dicomFiles)
+{
+    if (dicomFiles.isEmpty() || !closeCase())
+        return;
+    if (dicomFiles.size() == 1 && dcm::probeFile(dicomFiles.first()).isProjectArchive()) {
+        openFile(dicomFiles.first(), QString(), true);
+        return;
+    }
+    const QString joined = dicomFiles.join(QLatin1Char(';'));
+    openFile(joined, KRV_ResourceManager::isFileList(joined) ? QStringLiteral("dcm-seq") : QStringLiteral("dcm"),
+             false);
+}
+
+void MainWindow::initFromImport(KRV_Resource* res)
+{
+    if (!res || !res->hasData || !m_caseRecordModule->hasCaseRecord() || res->typeId() != KrvResourceType::Image)
+        return;
+    m_caseRecordModule->setNewDataset(res->fileName());
+}
+
+void MainWindow::addResource(KRV_Resource* res)
+{
+    if (!res || res->typeId() != KrvResourceType::Image || m_currentDataset)
+        return;
+    if (auto* image = static_cast<KRV_ResourceImage*>(res); image->dataset()) {
+        m_caseRecordModule->assignResourceIdToCaseRecord(res->id(), res->fileName());
+        SetVoxelData(image->dataset(), false);
+    }
+}
+
+void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly)
+{
+    if (refreshOnly && dataset == m_currentDataset) {
+        m_form->viewContainer->renderAll();
+        return;
+    }
+    m_currentDataset = dataset;
+    if (!dataset) {
+        m_form->viewContainer->setDataset(nullptr, 0, 0, false);
+        return;
+    }
+    double window = 0, level = 0;
+    bool modality = false;
+    computeAutomaticWindowLevel(dataset, window, level, modality);
+    m_form->viewContainer->setDataset(dataset, window, level, modality);
+    m_form->viewContainer->view(0)->getWindowLevel(m_window, m_level);
+}
+
+void MainWindow::fillQvnmUi()
+{
+    m_loading = false;
+    if (!m_currentDataset) {
+        resetAfterEmptyLoad();
+    } else {
+        setViewContainerVisible(true);
+        m_form->viewContainer->renderAll();
+        // With or without a case record, the filled window gives the controls back.
+        setMainWindowControlsEnabled(true, false);
+    }
+    emit windowFilled();
+}
+
+void MainWindow::resetAfterEmptyLoad()
+{
+    m_resourceManager.clear();
+    m_projectFileName.clear();
+    m_caseRecordModule->deleteCaseRecord();
+    SetVoxelData(nullptr, false);
+    setViewContainerVisible(false);
+    setMainWindowControlsEnabled(true, false);
+}
+
+void MainWindow::reloadDataset()
+{
+    KRV_Resource* old = m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image);
+    if (!old || m_loading)
+        return;
+    KRV_Resource* fresh = m_resourceManager.createResourceForFile(old->fileName(), KrvResourceType::Image, QString());
+    if (!fresh)
+        return;
+    m_reloadingResourceId = old->id();
+    m_reloadingResource = fresh;
+    setMainWindowControlsEnabled(false, false);
+    m_loading = true;
+    auto* task = new KRV_ResourceLoadTask;
+    task->setName(tr("Opening Dataset..."));
+    task->addLoadNode(fresh, old->fileName(), QString());
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
+    // A reload that adds no resource must not lock the window for good.
+    connect(task, &KRV_Task::taskFinished, this, [this]() {
+        if (m_reloadingResourceId < 0)
+            return;
+        disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
+        m_reloadingResourceId = -1;
+        m_reloadingResource = nullptr;
+        m_loading = false;
+        setMainWindowControlsEnabled(true, false);
+    });
+    m_resourceManager.trackTask(task);
+}
+
+void MainWindow::reloadFinished(KRV_Resource* res)
+{
+    // Only the reloaded resource completes the reload, not another one added meanwhile.
+    if (!res || res != m_reloadingResource)
+        return;
+    m_reloadingResource = nullptr;
+    disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
+    const int oldId = m_reloadingResourceId;
+    m_reloadingResourceId = -1;
+    m_loading = false;
+    setMainWindowControlsEnabled(true, false);
+    if (res->typeId() != KrvResourceType::Image)
+        return;
+    auto* image = static_cast<KRV_ResourceImage*>(res);
+    if (KRV_Resource* old = m_resourceManager.getResource(oldId)) {
+        if (image->dataset() && m_currentDataset)
+            image->dataset()->worldEmbedding = m_currentDataset->worldEmbedding;
+        res->setFileName(old->fileName());
+    }
+    SetVoxelData(image->dataset(), false);
+    if (oldId >= 0)
+        m_resourceManager.removeResource(oldId);
+}
+
+void MainWindow::setMainWindowControlsEnabled(bool enabled, bool)
+{
+    m_controlsEnabled = enabled;
+    m_form->leftControlsPanel->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+}
+
+void MainWindow::setViewContainerVisible(bool visible)
+{
+    m_form->viewContainer->setVisible(visible);
+    m_form->widgetBackground->setVisible(!visible);
+}
+
+void MainWindow::setWindowLevel(double window, double level)
+{
+    m_form->viewContainer->setWindowLevel(window, level);
+    m_form->viewContainer->view(0)->getWindowLevel(m_window, m_level);
+}
+
+void MainWindow::showFileErrorDialog(QString message)
+{
+    reportFileError(message);
+}
+
+void MainWindow::addRecentFile(const QString& fileName)
+{
+    m_recentFiles.removeAll(fileName);
+    m_recentFiles.prepend(fileName);
+    while (m_recentFiles.size() > 10)
+        m_recentFiles.removeLast();
+    m_lastDir = QFileInfo(fileName).absolutePath();
 }
 
 void MainWindow::importMasks(QStringList maskList)
@@ -196,7 +512,6 @@ void MainWindow::importMeshes(QStringList filenames)
 void MainWindow::reportFileError(const QString& message)
 {
     qWarning("%s", qUtf8Printable(message));
-    m_placeholder->setText(message);
     // Not blocking: start-up goes on, and the box closes with the window.
     auto* box = new QMessageBox(QMessageBox::Warning, tr("File Error"), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,15 +5,36 @@
 #include <QSize>
 #include <QStringList>
 
+#include <memory>
+
+#include "resources/KRV_Resource.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_TaskManager.h"
+
 class FeedbackManager;
-class QLabel;
+class KRV_Task;
+class SliceViewContainer;
+struct MainWindowForm;
+namespace kernel {
+class MedicalCaseRecordModule;
+}
+namespace vorl {
+class ImageDataset;
+}
 
 // The program's main window. Owns the modules it creates; start-up drives it
 // through the slots below.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum OpenFileType { OpenProject = 1, OpenImage = 2, OpenMesh = 4 };
+    enum OpenFileType {
+        OpenProject = 1,
+        OpenImage = 2,
+        OpenMesh = 4,
+        OpenProjectFiles = OpenProject,
+        OpenImageFiles = OpenImage,
+        OpenMeshFiles = OpenMesh
+    };
     Q_DECLARE_FLAGS(OpenFileTypes, OpenFileType)
 
     // A stored window smaller than this is replaced by 1600 x 900, centred.
@@ -33,15 +54,43 @@ public:
     FeedbackManager* feedbackManager() const { return m_feedbackManager; }
     bool lateInitDone() const { return m_lateInitDone; }
 
+    MainWindowForm* form() const { return m_form.get(); }
+    SliceViewContainer* viewContainer() const;
+    KRV_TaskManager* taskManager() { return &m_taskManager; }
+    KRV_ResourceManager* resourceManager() { return &m_resourceManager; }
+    kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_caseRecordModule; }
+    const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
+    bool mainWindowControlsEnabled() const { return m_controlsEnabled; }
+    QString projectFileName() const { return m_projectFileName; }
+    QString lastDirectory() const { return m_lastDir; }
+    // The window and level the views show (stored values).
+    void windowLevel(double& window, double& level) const;
+
 signals:
     void showSplashScreen();
     void hideSplashScreen();
     // A file could not be opened or imported; the text is what the user is shown.
     void fileErrorReported(const QString& message);
+    // The window was filled after a load (with or without a dataset).
+    void windowFilled();
 
 public slots:
     void lateInit();
     void openFile(QStringList filenames, MainWindow::OpenFileTypes openTypes);
+    void openFile(QString filename, QString filetype = QString(), bool addRecentFiles = true);
+    void openDataset(QString filename, KrvResourceType type_hint = KrvResourceType::Image,
+                     QString filetype = QString());
+    void openDicomFiles(QStringList dicomFiles);
+    void initFromImport(KRV_Resource* res);
+    void addResource(KRV_Resource* res);
+    void fillQvnmUi();
+    void reloadDataset();
+    void reloadFinished(KRV_Resource* res);
+    void SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly);
+    void setMainWindowControlsEnabled(bool enabled, bool forTool);
+    void setViewContainerVisible(bool visible);
+    void setWindowLevel(double window, double level);
+    void showFileErrorDialog(QString message);
     void importMasks(QStringList maskList);
     void importMeshes(QStringList filenames);
     void setMasksToImport(QStringList maskList);
@@ -61,13 +110,31 @@ private slots:
     void afterFirstShow();
 
 private:
+    class Loaders;
+    friend class Loaders;
     void restoreWindowGeometry();
+    bool closeCase();
+    void resetAfterEmptyLoad();
+    void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
+    // Missing, folder or empty: told to the user; true when the file was refused.
+    bool refuseUnreadableDataset(const QString& fileName);
     // Reports the first of the files that does not exist or is a folder; false when there is none.
     bool reportUnreadable(const QStringList& filenames);
 
+    KRV_TaskManager m_taskManager;
+    KRV_ResourceManager m_resourceManager;
+    kernel::MedicalCaseRecordModule* m_caseRecordModule = nullptr;
+    std::unique_ptr<MainWindowForm> m_form;
     FeedbackManager* m_feedbackManager = nullptr;
-    QLabel* m_placeholder = nullptr;
+    const vorl::ImageDataset* m_currentDataset = nullptr;
+    int m_reloadingResourceId = -1;
+    KRV_Resource* m_reloadingResource = nullptr;
+    double m_window = 0.0;
+    double m_level = 0.0;
+    bool m_loading = false;
+    bool m_controlsEnabled = true;
+    QString m_projectFileName;
     bool m_firstShowDone = false;
     bool m_lateInitDone = false;
     bool m_startedWithoutData = false;

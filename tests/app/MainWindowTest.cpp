@@ -2,9 +2,11 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
+#include "app/MessageBoxPresenter.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/SplashScreen.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -16,6 +18,9 @@
 TEST(MainWindow, OpenFileReportsWhatItCannotOpen)
 {
     apptest::clearSettings();
+    // The unsupported-format box is modal: answered here.
+    const auto previous = krv::MessageBoxPresenter::setPresenter(
+        [](const krv::MessageBoxRequest&) { return int(QDialogButtonBox::Ok); });
     MainWindow window;
     QSignalSpy errors(&window, &MainWindow::fileErrorReported);
     window.openFile(QStringList(), MainWindow::OpenProject);
@@ -33,10 +38,10 @@ TEST(MainWindow, OpenFileReportsWhatItCannotOpen)
         QString start;
     };
     const Case cases[] = {
-        {dir.filePath("notes.xyz"), all, "This file type is not supported."},
-        {volume, all, "Cannot open \"volume.mhd\" yet"},
+        {dir.filePath("notes.xyz"), all, "The file could not be opened."},
+        {volume, all, "The file \"" + volume + "\" is empty."},
         {dir.filePath("mesh.STL"), MainWindow::OpenMesh, "Cannot import the mesh \"mesh.STL\""},
-        {dir.filePath("mesh.stl"), MainWindow::OpenImage, "This file type is not supported."},
+        {dir.filePath("mesh.stl"), MainWindow::OpenImage, "The file could not be opened."},
         // What is not there is called missing, by its name, whatever the suffix promises.
         {dir.filePath("missing.vti"), MainWindow::OpenImage, "The file \"" + dir.filePath("missing.vti") + "\" does not exist."},
         {dir.filePath("x.nii"), all, "The file \"" + dir.filePath("x.nii") + "\" does not exist."},
@@ -57,6 +62,7 @@ TEST(MainWindow, OpenFileReportsWhatItCannotOpen)
     ASSERT_EQ(errors.count(), 2);
     EXPECT_EQ(errors.at(0).at(0).toString(), "The file \"" + dir.filePath("mask.vti") + "\" does not exist.");
     EXPECT_EQ(errors.at(1).at(0).toString(), "The file \"" + dir.filePath("other.stl") + "\" does not exist.");
+    krv::MessageBoxPresenter::setPresenter(previous);
 }
 
 TEST(MainWindow, FrameIsFittedIntoTheScreenArea)
@@ -103,10 +109,13 @@ TEST(MainWindow, FirstShowRunsLateInitAndSavesIntoTheSettings)
         window.show();
         EXPECT_TRUE(window.lateInitDone());
         EXPECT_EQ(state->profileId(), 1);
-        // No stored geometry: the default size, as far as the screen allows, inside the screen.
+        // No stored geometry: the default size, as far as the screen (and the
+        // form's least size) allows, inside the screen.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_EQ(window.size(), QSize(1600, 900).boundedTo(area.size()));
-        EXPECT_TRUE(area.contains(window.frameGeometry()));
+        const QSize least = window.minimumSizeHint();
+        EXPECT_EQ(window.size(), QSize(1600, 900).boundedTo(area.size()).expandedTo(least));
+        if (area.width() >= least.width() && area.height() >= least.height())
+            EXPECT_TRUE(area.contains(window.frameGeometry()));
         QCoreApplication::processEvents();
         EXPECT_FALSE(window.startedWithoutData());
         window.saveSettings();

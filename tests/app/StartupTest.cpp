@@ -116,8 +116,8 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     // The hardware check ran and reported every measure.
     EXPECT_TRUE(run.out.contains("GPU-memory: detected ")) << qPrintable(run.out);
     EXPECT_TRUE(run.out.contains("Resolution (height): detected ")) << qPrintable(run.out);
-    // The file was handed to the main window, which says it cannot open it yet.
-    EXPECT_TRUE(run.err.contains("Cannot open \"sample.mhd\" yet")) << qPrintable(run.err);
+    // The file was handed to the main window, which says why it cannot open it.
+    EXPECT_TRUE(run.err.contains("The file \"" + volume + "\" is empty.")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("main window shown")) << qPrintable(run.err);
     // Settings written at exit went below the config-dir folder, none to the default place.
     EXPECT_TRUE(QFile::exists(configDir + "/Harvelt/Quorvane.conf"));

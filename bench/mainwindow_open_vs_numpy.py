@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Times opening a 512^3 int16 MetaImage in the main window against numpy.fromfile.
+
+Writes the volume with numpy into a folder in memory (/dev/shm: warm cache
+for both sides), runs bench_mainwindow_open on it (the open call up to the
+filled window: read, automatic window level, slice views given their input,
+nothing drawn) and times numpy.fromfile of the same data file in the same
+run. Both sides allocate their array. Checksums must agree; then it prints
+our time divided by numpy's (target at most 2: one read and one pass over the
+values are the floor).
+
+    bench/mainwindow_open_vs_numpy.py [build/release/bin/bench_mainwindow_open]
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+
+import numpy as np
+
+import benchlib
+
+EDGE = 512
+
+
+checksum = benchlib.weighted_checksum
+
+
+def main():
+    program = benchlib.find_bench("bench_mainwindow_open", sys.argv[1] if len(sys.argv) > 1 else None)
+    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    folder = tempfile.mkdtemp(prefix="vorl-open-", dir=base)
+    try:
+        z, y, x = np.ogrid[0:EDGE, 0:EDGE, 0:EDGE]
+        v = (((x * 7 + y * 13 + z * 3) % 4001) - 1000).astype("<i2")
+        v.tofile(os.path.join(folder, "vol.raw"))
+        with open(os.path.join(folder, "vol.mhd"), "w") as f:
+            f.write("ObjectType = Image\nNDims = 3\nBinaryData = True\nBinaryDataByteOrderMSB = False\n"
+                    "CompressedData = False\nDimSize = 512 512 512\nElementSpacing = 1 1 1\n"
+                    "ElementType = MET_SHORT\nElementDataFile = vol.raw\n")
+        expected = checksum(v)
+        del v
+
+        env = dict(os.environ, VORL_BENCH_OPEN_DIR=folder, GLIBC_TUNABLES="glibc.malloc.hugetlb=1")
+        entries = {b["name"]: b for b in benchlib.run_benchmarks(program, [], env)}
+        ours = entries["BM_OpenMetaImageToFilledWindow/iterations:3/manual_time"]
+        seconds, a = benchlib.timed(lambda: np.fromfile(os.path.join(folder, "vol.raw"), dtype=np.int16), repeats=5)
+        if checksum(a) != expected or int(ours["checksum"]) != expected:
+            sys.exit("opened volumes differ")
+        ratio = ours["seconds"] / seconds
+        print(f"{'open 512^3 int16 MetaImage vs numpy.fromfile':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
+              f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 2)")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,126 @@
+#include "mainwindow/SliceViewContainer.h"
+
+#include "dataset/ImageDataset.h"
+#include "views/Crosshair.h"
+#include "views/View2D.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <QVTKInteractor.h>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkNew.h>
+#include <vtkRenderer.h>
+
+SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_crosshair(new krv::Crosshair)
+{
+    setObjectName(QStringLiteral("viewContainer"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (int i = 0; i < viewCount; ++i) {
+        krv::View2D* view = krv::View2D::New();
+        m_views[i] = view;
+        vtkNew<vtkGenericOpenGLRenderWindow> window;
+        window->SetNumberOfLayers(2);
+        window->SetMultiSamples(0);
+        // The renderers in the order the views expect them.
+        window->AddRenderer(view->renderer());
+        window->AddRenderer(view->maskRendererOf());
+        window->AddRenderer(view->overlayRenderer());
+        // The view's own interactor receives the widget's events.
+        view->getInteractor()->SetRenderWindow(window);
+        auto* widget = new QVTKOpenGLNativeWidget(this);
+        widget->setObjectName(QStringLiteral("sliceView%1").arg(i));
+        widget->setRenderWindow(window);
+        // The widget paints through the interactor, which renders only when enabled.
+        view->getInteractor()->Initialize();
+        widget->setMinimumSize(64, 64);
+        m_widgets[i] = widget;
+        layout->addWidget(widget, 1);
+        view->setViewPerspective(i);
+        view->setCrosshair(m_crosshair);
+        connect(view, &krv::ViewWidgetBase::requestRenderTargetUpdate, widget,
+                [widget]() { widget->renderWindow()->Render(); }, Qt::QueuedConnection);
+        connect(view, &krv::ViewWidgetBase::windowLevelInteractionUpdated, this,
+                [this, i](double w, double l) { followWindowLevel(i, w, l); });
+        connect(view, &krv::ViewWidgetBase::windowLevelInteractionFinished, this,
+                [this, i](double w, double l) { followWindowLevel(i, w, l); });
+    }
+}
+
+SliceViewContainer::~SliceViewContainer()
+{
+    for (int i = 0; i < viewCount; ++i) {
+        m_views[i]->setCrosshair(nullptr);
+        delete m_widgets[i];
+        m_views[i]->Delete();
+    }
+    delete m_crosshair;
+}
+
+void SliceViewContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    resizeViews();
+}
+
+void SliceViewContainer::resizeViews()
+{
+    for (int i = 0; i < viewCount; ++i) {
+        const double w = std::max(1.0, double(m_widgets[i]->width()) * m_widgets[i]->devicePixelRatioF());
+        const double h = std::max(1.0, double(m_widgets[i]->height()) * m_widgets[i]->devicePixelRatioF());
+        const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
+        m_views[i]->setViewportGeometry(rect, size);
+        // The slice stays fitted to the view's new size.
+        if (m_dataset)
+            m_views[i]->resetPanZoom();
+    }
+}
+
+void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset, double window, double level,
+                                    bool modalityValues)
+{
+    m_dataset = dataset;
+    resizeViews();
+    if (dataset) {
+        const std::size_t* dims = dataset->dimensions();
+        m_crosshair->setDataset(dataset->worldEmbedding,
+                                vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
+                                                         vorl::DatasetCoordinates(int(dims[0]) - 1, int(dims[1]) - 1,
+                                                                                  int(dims[2]) - 1, 0, 0)),
+                                true);
+    }
+    for (krv::View2D* view : m_views) {
+        view->setDefaultWindowLevel(window, level, modalityValues);
+        view->setInput(dataset, true);
+        if (dataset)
+            view->resetWindowLevel();
+    }
+    renderAll();
+}
+
+void SliceViewContainer::setWindowLevel(double window, double level)
+{
+    for (krv::View2D* view : m_views)
+        view->setWindowLevel(window, level);
+    renderAll();
+}
+
+void SliceViewContainer::followWindowLevel(int from, double window, double level)
+{
+    for (int i = 0; i < viewCount; ++i)
+        if (i != from)
+            m_views[i]->setWindowLevel(window, level);
+    renderAll();
+    emit windowLevelChanged(window, level);
+}
+
+void SliceViewContainer::renderAll()
+{
+    for (QVTKOpenGLNativeWidget* widget : m_widgets)
+        if (widget->isVisible())
+            widget->renderWindow()->Render();
+}

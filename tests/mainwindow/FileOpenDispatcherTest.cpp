@@ -1,0 +1,113 @@
+// The choices of the file dispatcher, with loaders that only record what
+// they were asked.
+#include "mainwindow/FileOpenDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+namespace {
+
+struct FakeLoaders : FileOpenLoaders {
+    QStringList calls;
+    QMap<QString, DicomKind> probes;
+    bool refuseClose = false;
+
+    bool closeCase() override
+    {
+        calls << "close";
+        return !refuseClose;
+    }
+    DicomKind probe(const QString& fileName) override { return probes.value(fileName, DicomKind::None); }
+    QStringList datasetImporterSuffixes() override { return {"vgi", "vol", "vti", "png"}; }
+    QStringList meshImporterSuffixes() override { return {"ply"}; }
+    void openXmlProject(const QString& f) override { calls << "xml " + f; }
+    void openContainerProject(const QString& f) override { calls << "qvn " + f; }
+    void openProjectArchive(const QString& f) override { calls << "archive " + f; }
+    void openDataset(const QString& f, const QString& type) override { calls << "dataset " + f + " [" + type + "]"; }
+    void importMeshes(const QStringList& f, bool closeFirst) override
+    {
+        calls << QString("meshes %1%2").arg(f.join(',')).arg(closeFirst ? " new" : "");
+    }
+    void showFileError(const QString& text) override { calls << "error " + text; }
+    void showUnsupportedFormat() override { calls << "unsupported"; }
+    void addRecentFile(const QString& f) override { calls << "recent " + f; }
+};
+
+struct ListCase {
+    QStringList files;
+    int types;
+    QStringList calls;
+};
+
+}  // namespace
+
+TEST(FileOpenDispatcher, ListsGoByTypeMaskSuffixAndContent)
+{
+    using namespace fileopen;
+    const int all = ProjectFiles | ImageFiles | MeshFiles;
+    const ListCase cases[] = {
+        {{}, all, {}},
+        {{"a.mhd"}, 0, {}},
+        {{"Scan.QVNM"}, all, {"close", "xml Scan.QVNM", "recent Scan.QVNM"}},
+        {{"p.qvn"}, ProjectFiles, {"close", "qvn p.qvn", "recent p.qvn"}},
+        {{"v.MHD"}, ImageFiles, {"close", "dataset v.MHD []", "recent v.MHD"}},
+        {{"v.vti"}, all, {"close", "dataset v.vti []", "recent v.vti"}},
+        // A ".dcm" or suffix-less file is probed: DICOM or raw.
+        {{"ct.dcm"}, all, {"close", "dataset ct.dcm [dcm]", "recent ct.dcm"}},
+        {{"noext"}, all, {"close", "dataset noext [raw]", "recent noext"}},
+        {{"dicomfile"}, all, {"close", "dataset dicomfile [dcm]", "recent dicomfile"}},
+        {{"archive.dcm"}, all, {"close", "archive archive.dcm", "recent archive.dcm"}},
+        // The mesh bit: into the open project, or as a new one with projects.
+        {{"m.stl", "n.stl"}, MeshFiles, {"meshes m.stl,n.stl"}},
+        {{"m.PLY"}, all, {"meshes m.PLY new"}},
+        {{"m.stl"}, ImageFiles, {"close", "unsupported", "recent m.stl"}},
+        {{"notes.xyz"}, all, {"close", "unsupported", "recent notes.xyz"}},
+        {{"v.mhd"}, MeshFiles, {"error This file type is not supported."}},
+    };
+    for (const ListCase& c : cases) {
+        FakeLoaders loaders;
+        loaders.probes = {{"ct.dcm", DicomKind::Dicom}, {"dicomfile", DicomKind::Dicom},
+                          {"archive.dcm", DicomKind::ProjectArchive}};
+        openFileList(loaders, c.files, c.types);
+        EXPECT_EQ(loaders.calls, c.calls) << qPrintable(c.files.join(','));
+    }
+}
+
+TEST(FileOpenDispatcher, TypeWordsDecideWhereTheSuffixDoesNot)
+{
+    struct Case {
+        QString file, type;
+        bool addRecent;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        // "raw" keeps a project suffix from the project branch.
+        {"a.qvnm", "raw", true, {"close", "dataset a.qvnm [raw]", "recent a.qvnm"}},
+        // A dataset suffix drops "raw" (its own suffix decides), keeps others.
+        {"v.raw", "raw", true, {"close", "dataset v.raw []", "recent v.raw"}},
+        {"v.mhd", "dcm", true, {"close", "dataset v.mhd [dcm]", "recent v.mhd"}},
+        {"noext", "dcm", true, {"close", "dataset noext [dcm]", "recent noext"}},
+        {"noext", "raw", true, {"close", "dataset noext [raw]", "recent noext"}},
+        // A series: one joined name, only its first file is remembered.
+        {"s/1.ima;s/2.ima", "dcm-seq", true, {"close", "dataset s/1.ima;s/2.ima [dcm-seq]", "recent s/1.ima"}},
+        {"s/1.ima;s/2.ima", "dcm-seq", false, {"close", "dataset s/1.ima;s/2.ima [dcm-seq]"}},
+        // Unknown types are refused, and still remembered.
+        {"x.abc", "weird", true, {"close", "unsupported", "recent x.abc"}},
+        {"", "", true, {}},
+    };
+    for (const Case& c : cases) {
+        FakeLoaders loaders;
+        fileopen::openFile(loaders, c.file, c.type, c.addRecent);
+        EXPECT_EQ(loaders.calls, c.calls) << qPrintable(c.file + " " + c.type);
+    }
+}
+
+TEST(FileOpenDispatcher, AKeptCaseStopsEveryOpen)
+{
+    FakeLoaders loaders;
+    loaders.refuseClose = true;
+    fileopen::openFile(loaders, "v.mhd", QString(), true);
+    fileopen::openFileList(loaders, {"p.qvn"}, fileopen::ProjectFiles);
+    EXPECT_EQ(loaders.calls, QStringList({"close", "close"}));
+}
