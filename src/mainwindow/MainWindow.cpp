@@ -14,6 +14,9 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/ResourceServices.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "tools/framework/ToolSet.h"
+#include "tools/framework/ToolSideBar.h"
 #include "views/View2D.h"
 #include "widgets/AutomaticWindowLevel.h"
 #include "widgets/FeedbackManager.h"
@@ -111,6 +114,7 @@ MainWindow::MainWindow()
                 m_window = window;
                 m_level = level;
             });
+    createToolSideBar();
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
     setMainWindowControlsEnabled(false, false);
     setAttribute(Qt::WA_MouseTracking);
@@ -127,6 +131,29 @@ MainWindow::~MainWindow()
     m_taskManager.cancelAllTasks();
     m_resourceManager.clear();
     delete m_caseRecordModule;
+}
+
+void MainWindow::createToolSideBar()
+{
+    m_toolSet = new ToolSet(&m_taskManager, &m_resourceManager, this);
+    connect(m_toolSet, &ToolSet::showErrorMessage, this, &MainWindow::showFileErrorDialog);
+    m_toolSideBar = new krv::ToolSideBar(m_form->centralwidget);
+    m_toolSideBar->setObjectName(QStringLiteral("rightControlPanel"));
+    m_toolSideBar->setMinimumWidth(280);
+    m_toolSideBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_form->gridLayout->addWidget(m_toolSideBar, 0, 2);
+    // Masks, meshes and annotations have no selection to offer yet: only the
+    // dataset decides which tools the inputs allow.
+    krv::ToolInputValidator::InputProviders providers;
+    providers.hasDataset = [this] { return m_currentDataset != nullptr; };
+    providers.selectedMaskCount = [] { return 0; };
+    providers.selectedMeshCount = [] { return 0; };
+    providers.currentAnnotation = [](AnnotationType&, bool&) { return 0; };
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    const int styleId = application && application->applicationState()
+                            ? application->applicationState()->stylesheetId()
+                            : 0;
+    m_toolSideBar->initialize(m_toolSet, styleId, providers);
 }
 
 SliceViewContainer* MainWindow::viewContainer() const
@@ -465,6 +492,12 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool)
     m_controlsEnabled = enabled;
     m_form->leftControlsPanel->setEnabled(enabled);
     menuBar()->setEnabled(enabled);
+    if (m_toolSideBar) {
+        if (enabled)
+            m_toolSideBar->validator()->checkToolInput();
+        else
+            m_toolSideBar->validator()->disableAllTools();
+    }
 }
 
 void MainWindow::setViewContainerVisible(bool visible)

@@ -13,6 +13,10 @@
 
 class FeedbackManager;
 class KRV_Task;
+class ToolSet;
+namespace krv {
+class ToolSideBar;
+}
 class SliceViewContainer;
 struct MainWindowForm;
 namespace kernel {
@@ -59,6 +63,9 @@ public:
     KRV_TaskManager* taskManager() { return &m_taskManager; }
     KRV_ResourceManager* resourceManager() { return &m_resourceManager; }
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_caseRecordModule; }
+    ToolSet* toolSet() const { return m_toolSet; }
+    // The right side bar: the tool panel and its input validator.
+    krv::ToolSideBar* toolSideBar() const { return m_toolSideBar; }
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
     bool mainWindowControlsEnabled() const { return m_controlsEnabled; }
     QString projectFileName() const { return m_projectFileName; }
@@ -113,6 +120,7 @@ private:
     class Loaders;
     friend class Loaders;
     void restoreWindowGeometry();
+    void createToolSideBar();
     bool closeCase();
     void resetAfterEmptyLoad();
     void addRecentFile(const QString& fileName);
@@ -127,6 +135,8 @@ private:
     kernel::MedicalCaseRecordModule* m_caseRecordModule = nullptr;
     std::unique_ptr<MainWindowForm> m_form;
     FeedbackManager* m_feedbackManager = nullptr;
+    ToolSet* m_toolSet = nullptr;
+    krv::ToolSideBar* m_toolSideBar = nullptr;
     const vorl::ImageDataset* m_currentDataset = nullptr;
     int m_reloadingResourceId = -1;
     KRV_Resource* m_reloadingResource = nullptr;
