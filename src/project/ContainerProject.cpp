@@ -304,6 +304,28 @@ bool KRV_QvnCryptoExporter::exportProject(ContainerFile& container, InformationT
     return closed;
 }
 
+ContainerExportJob::ContainerExportJob(ProjectResourceManager* resources, InformationTreeNode* caseRecord,
+                                       QString targetPath, QString projectName)
+    : m_resources(resources),
+      m_copy(KRV_QvnCryptoExporter::takeWorkingCopy(caseRecord)),
+      m_target(std::move(targetPath)),
+      m_projectName(std::move(projectName))
+{
+}
+
+ContainerExportJob::~ContainerExportJob() = default;
+
+bool ContainerExportJob::run(const std::function<void(double)>& progress)
+{
+    KRV_QvnCryptoExporter exporter(m_resources);
+    if (progress)
+        QObject::connect(&exporter, &KRV_QvnCryptoExporter::progressUpdated, progress);
+    exporter.setDescription(m_projectName, QString());
+    const bool ok = exporter.exportToFile(m_target, m_copy.get(), true);
+    m_errorText = exporter.errorText();
+    return ok;
+}
+
 // ---------------------------------------------------------------- importer
 
 KRV_QvnCryptoImporter::KRV_QvnCryptoImporter(ProjectResourceManager* resources, QObject* parent)

@@ -87,6 +87,28 @@ private:
     QStringList m_errors;
 };
 
+// One container export as the background task runs it. The working copy of
+// the case record is taken when the job is made, on the GUI thread, so
+// edits made while the export runs neither reach it nor race with it; run
+// may then be called on any thread. The task that runs it reports
+// errorText (when not empty) before its success, so a save never takes a
+// file with errors for a good one.
+class ContainerExportJob {
+public:
+    ContainerExportJob(ProjectResourceManager* resources, InformationTreeNode* caseRecord, QString targetPath,
+                       QString projectName);
+    ~ContainerExportJob();
+    bool run(const std::function<void(double)>& progress = {});
+    const QString& errorText() const { return m_errorText; }
+
+private:
+    ProjectResourceManager* m_resources;
+    std::unique_ptr<InformationTreeNode> m_copy;
+    QString m_target;
+    QString m_projectName;
+    QString m_errorText;
+};
+
 class KRV_QvnCryptoImporter : public QObject {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <sstream>
+#include <thread>
 
 using namespace kernel;
 using krv::file::ContainerFile;
@@ -238,4 +239,21 @@ TEST(ContainerProjectDescription, WritesAndReadsTheDescription)
     }
     EXPECT_EQ(KRV_QvnCryptoCaseFile::statusText({XMLStatus::Project, XMLStatus::SerializerWriteFailed}),
               "Failed to save case_record.qvnm error code KRV:0004");
+}
+
+TEST_F(ContainerProjectTest, AnExportJobWritesTheProjectAsItWasWhenTheJobWasMade)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.qvn");
+    ContainerExportJob job(&resources, &record, path, "p");
+    // Edited on the GUI thread while the export runs elsewhere.
+    const int later = resources.add(3, "mesh2.vtp", "later mesh");
+    setFile(static_cast<CRSegmentedStructure*>(addStructure(record, "Spleen"))->getMesh(0), "mesh2.vtp", later);
+    bool ok = false;
+    std::thread worker([&] { ok = job.run(); });
+    worker.join();
+    ASSERT_TRUE(ok) << job.errorText().toStdString();
+    const auto names = entryNames(projecttest::readFile(path).toStdString());
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "mesh2.vtp"), 0);
 }
