@@ -122,6 +122,7 @@ bool ContainerFile::readDirectory()
     }
     in.clear();
     in.seekg(0, std::ios::beg);
+    m_readPosition = 0;
     return true;
 }
 
@@ -156,6 +157,7 @@ bool ContainerFile::readEntry(const std::string& name, char* buffer, std::uint64
     if (expectedSize > 0) {
         if (!buffer)
             return false;
+        m_readPosition = ~std::uint64_t(0);
         m_in->seekg(std::streamoff(m_entries[std::size_t(index)].offset), std::ios::beg);
         std::uint64_t done = 0;
         while (done < expectedSize) {
@@ -179,8 +181,12 @@ bool ContainerFile::readEntryPart(int index, char* buffer, std::uint64_t length,
     if (position >= entry.size)
         return false;
     const std::uint64_t count = std::min(length, entry.size - position);
-    m_in->seekg(std::streamoff(entry.offset + position), std::ios::beg);
+    // Consecutive parts need no seek, which would drop the file's buffer.
+    const std::uint64_t start = entry.offset + position;
+    if (start != m_readPosition)
+        m_in->seekg(std::streamoff(start), std::ios::beg);
     m_in->read(buffer, std::streamsize(count));
+    m_readPosition = *m_in ? start + std::uint64_t(m_in->gcount()) : ~std::uint64_t(0);
     if (read)
         *read = std::uint64_t(m_in->gcount());
     return bool(*m_in);

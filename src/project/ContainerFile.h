@@ -32,7 +32,8 @@ public:
     enum OpenMode { None = 0, Reading = 1, Writing = 2 };
 
     ContainerFile(const QString& path, int mode);
-    explicit ContainerFile(std::istream* input);   // not owned; must seek
+    // Not owned; it must seek, and nothing else may move it while the handle reads.
+    explicit ContainerFile(std::istream* input);
     explicit ContainerFile(std::ostream* output);  // not owned
     ~ContainerFile();  // does not write the directory
     ContainerFile(const ContainerFile&) = delete;
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<std::ostream> m_ownedOut;
     std::vector<ContainerFileEntry> m_entries;
     bool m_closed = false;
+    std::uint64_t m_readPosition = ~std::uint64_t(0);  // where the input stream stands, when known
 };
 
 // One entry of a container, written or read through a 4096-byte buffer.
