@@ -8,12 +8,17 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/CaseRecordQueries.h"
+#include "project/ArchiveProjectInfo.h"
 #include "project/ContainerFile.h"
 #include "project/ContainerProject.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/ProjectSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <QTemporaryDir>
 
@@ -256,4 +261,38 @@ TEST_F(ContainerProjectTest, AnExportJobWritesTheProjectAsItWasWhenTheJobWasMade
     const auto names = entryNames(projecttest::readFile(path).toStdString());
     EXPECT_EQ(names.size(), 6u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "mesh2.vtp"), 0);
+}
+
+TEST(ArchiveProjectInfo, ReadsADcmtkWrittenArchiveWithNonAsciiNames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("Archiv \xc3\xbc.dcm"));
+    {
+        DcmFileFormat file;
+        DcmDataset* data = file.getDataset();
+        data->putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
+        data->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+        data->putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5");
+        data->putAndInsertString(DCM_SeriesDate, "20240229");
+        data->putAndInsertString(DCM_SeriesTime, "133705");
+        data->putAndInsertString(DCM_SeriesDescription, "Meniskus \xc3\xa4 Studie");
+        data->putAndInsertString(DCM_OperatorsName, "M\xc3\xbcller^J\xc3\xbcrgen");
+        data->putAndInsertString(DCM_InstitutionName, "Klinikum K\xc3\xb6ln");
+        data->putAndInsertString(DcmTag(0x0009, 0x0010, EVR_LO), "QUORVANE");
+        data->putAndInsertString(DcmTag(0x0009, 0x1003, EVR_LO), "Kniestudie \xc3\x9c");
+        ASSERT_TRUE(file.saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
+    }
+    ArchiveProjectInfo info(path);
+    ASSERT_TRUE(info.loaded);
+    EXPECT_EQ(info.dateTime, QDateTime(QDate(2024, 2, 29), QTime(13, 37, 5)));
+    EXPECT_EQ(info.projectName, QString::fromUtf8("Kniestudie \xc3\x9c"));
+    EXPECT_EQ(info.abstract, QString::fromUtf8("Meniskus \xc3\xa4 Studie"));
+    EXPECT_EQ(info.author, QString::fromUtf8("J\xc3\xbcrgen M\xc3\xbcller"));
+    EXPECT_EQ(info.organisation, QString::fromUtf8("Klinikum K\xc3\xb6ln"));
+    EXPECT_NE(info.dataset(), nullptr);
+    EXPECT_TRUE(info.previewImages().isEmpty());
+
+    ArchiveProjectInfo missing(dir.filePath("none.dcm"));
+    EXPECT_FALSE(missing.loaded);
+    EXPECT_TRUE(missing.projectName.isEmpty());
 }
