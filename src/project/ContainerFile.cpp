@@ -321,16 +321,11 @@ ContainerFileStreamBuf::int_type ContainerFileStreamBuf::overflow(int_type c)
             m_newEntryPending = false;
         }
         if (!m_container->appendToLastEntry(pbase(), std::uint64_t(n))) {
-            setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+            restartPutArea(m_buffer.data(), m_buffer.size(), traits_type::eof());
             return traits_type::eof();
         }
     }
-    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return 0;
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
+    return restartPutArea(m_buffer.data(), m_buffer.size(), c);
 }
 
 int ContainerFileStreamBuf::sync()
@@ -418,15 +413,10 @@ CryptoContainerFileStreamBuf::int_type CryptoContainerFileStreamBuf::overflow(in
         return traits_type::eof();
     const std::streamsize n = pptr() - pbase();
     if (n > 0 && m_hashOut->rdbuf()->sputn(pbase(), n) != n) {
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        restartPutArea(m_buffer.data(), m_buffer.size(), traits_type::eof());
         return traits_type::eof();
     }
-    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return 0;
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
+    return restartPutArea(m_buffer.data(), m_buffer.size(), c);
 }
 
 int CryptoContainerFileStreamBuf::sync()

@@ -73,7 +73,7 @@ private:
 };
 
 // One entry of a container, written or read through a 4096-byte buffer.
-class ContainerFileStreamBuf : public std::streambuf {
+class ContainerFileStreamBuf : public krv::encryption::PutAreaBuffer {
 public:
     ContainerFileStreamBuf(ContainerFile* container, std::string name);
     ~ContainerFileStreamBuf() override;
@@ -120,7 +120,7 @@ private:
 namespace krv::encryption {
 
 // An entry written or read through a hash stream.
-class CryptoContainerFileStreamBuf : public std::streambuf {
+class CryptoContainerFileStreamBuf : public PutAreaBuffer {
 public:
     CryptoContainerFileStreamBuf(file::ContainerFile* container, const std::string& name, std::int32_t kind);
     CryptoContainerFileStreamBuf(file::ContainerFile* container, const std::string& name, std::int32_t kind,

@@ -160,16 +160,11 @@ HashStreamBuf::int_type HashStreamBuf::overflow(int_type c)
             m_failed = true;
         if (!m_underlying || m_underlying->sputn(pbase(), n) != n) {
             m_failed = true;
-            setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+            restartPutArea(m_buffer.data(), m_buffer.size(), traits_type::eof());
             return traits_type::eof();
         }
     }
-    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return 0;
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
+    return restartPutArea(m_buffer.data(), m_buffer.size(), c);
 }
 
 HashStreamBuf::int_type HashStreamBuf::underflow()

@@ -63,7 +63,23 @@ private:
     void* m_context = nullptr;  // EVP_MD_CTX of kinds 1-3
 };
 
-class HashStreamBuf : public std::streambuf {
+// A stream buffer that writes through a fixed put area.
+class PutAreaBuffer : public std::streambuf {
+protected:
+    // Makes [begin, begin + size) the empty put area and stores c in it
+    // unless it is end-of-file; gives 0 for end-of-file, else c.
+    int_type restartPutArea(char* begin, std::size_t size, int_type c)
+    {
+        setp(begin, begin + size);
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return 0;
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+};
+
+class HashStreamBuf : public PutAreaBuffer {
 public:
     // Output form over target's buffer.
     HashStreamBuf(std::streambuf* target, std::int32_t kind);

@@ -121,12 +121,17 @@ bool ProjectSaver::saveQvnm(const QString& filename, bool legacy)
 {
     if (!guard(filename))
         return false;
+    return startWriter(filename, false, [&](const QString& shadow) { return m_host.startXmlWriter(shadow, legacy); });
+}
+
+bool ProjectSaver::startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start)
+{
     m_shadow.generateShadowFileName(filename);
     m_writerErrored = m_changedDuringSave = false;
-    m_backupRunning = false;
-    if (m_backups)
+    m_backupRunning = backup;
+    if (!backup && m_backups)
         m_backups->setProjectPath(filename);
-    if (!m_host.startXmlWriter(m_shadow.shadowFile(), legacy)) {
+    if (!start(m_shadow.shadowFile())) {
         writerFailed();
         return false;
     }
@@ -151,32 +156,18 @@ bool ProjectSaver::qvnExport(const QString& filename)
             m_backups->backupFailed();
         return false;
     }
-    m_shadow.generateShadowFileName(filename);
-    m_writerErrored = m_changedDuringSave = false;
-    m_backupRunning = backup;
-    if (!backup && m_backups)
-        m_backups->setProjectPath(filename);
-    if (!m_host.startContainerWriter(m_shadow.shadowFile(), QFileInfo(m_shadow.shadowFile()).baseName(), backup)) {
-        writerFailed();
-        return false;
-    }
-    return true;
+    return startWriter(filename, backup, [&](const QString& shadow) {
+        return m_host.startContainerWriter(shadow, QFileInfo(shadow).baseName(), backup);
+    });
 }
 
 bool ProjectSaver::qvnDcmExport(const QString& filename)
 {
     if (!guard(filename))
         return false;
-    m_shadow.generateShadowFileName(filename);
-    m_writerErrored = m_changedDuringSave = false;
-    m_backupRunning = false;
-    if (m_backups)
-        m_backups->setProjectPath(filename);
-    if (!m_host.startDicomArchiveWriter(m_shadow.shadowFile(), QFileInfo(filename).baseName())) {
-        writerFailed();
-        return false;
-    }
-    return true;
+    return startWriter(filename, false, [&](const QString& shadow) {
+        return m_host.startDicomArchiveWriter(shadow, QFileInfo(filename).baseName());
+    });
 }
 
 void ProjectSaver::writerError(const QString& message)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace kernel {
 
@@ -85,6 +86,8 @@ public:
 
 private:
     bool guard(const QString& path);
+    // Picks the shadow name and starts the writer on it.
+    bool startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start);
     void endSave();
 
     ProjectSaveHost& m_host;
