@@ -1,7 +1,8 @@
 // Saving a project with a 512^3 int16 volume and a 512^3 mask (each a
-// MetaImage header plus raw data) as a container project and opening it
-// again, every entry hashed with SHA-1 on the way in and checked on the way
-// out; against, in the same run, plain writes and reads of the same bytes
+// MetaImage header plus raw data) as a container project (.qvn) and as an
+// XML project (.qvnm with its data folder, through the shadow file) and
+// opening it again, every file hashed with SHA-1 on the way in and checked
+// on the way out; against, in the same run, plain writes and reads of the same bytes
 // plus `sha1sum` and `openssl dgst -sha1` over the written files. The
 // stored digests must equal sha1sum's and the reopened bytes the originals
 // before the ratio (ours / plain) is printed.
@@ -14,7 +15,10 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/CaseRecordQueries.h"
+#include "project/CaseRecordFreeze.h"
 #include "project/ContainerProject.h"
+#include "project/ResourceFileHashes.h"
+#include "project/ShadowFileSave.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/ProjectResourceManager.h"
 #include "project/StartupRegistrations.h"
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -74,7 +79,22 @@ struct MemoryResources : kernel::ProjectResourceManager {
     void setResourceFolder(const QDir&) override {}
     bool loadProjectResources(const std::map<QString, int>&, std::function<void()>) override { return false; }
     void prepareFileNames(int) override {}
-    bool saveResources(const std::map<int, QString>&, int, SaveDone) override { return false; }
+    // The XML project's resource files: header at the path, data beside it.
+    bool saveResources(const std::map<int, QString>& paths, int, SaveDone done) override
+    {
+        bool ok = true;
+        for (const auto& [id, path] : paths) {
+            const Item& item = items.at(id);
+            const std::string header = path.toStdString();
+            const std::string raw = header.substr(0, header.size() - 4) + ".raw";
+            ok = ok && std::ofstream(header, std::ios::binary).write(item.header.data(), std::streamsize(item.header.size())) &&
+                 std::ofstream(raw, std::ios::binary).write(item.data.data(), std::streamsize(item.data.size()));
+        }
+        QTimer::singleShot(0, QCoreApplication::instance(), [done, ok] {
+            done(ok ? SaveOutcome::Finished : SaveOutcome::Failed, QStringList());
+        });
+        return true;
+    }
     void resourceSaved(int, const QString&) override {}
     bool resourceFileNames(int, const QString& fileName, QString& main, QString& companion) const override
     {
@@ -165,6 +185,46 @@ bool saveAndReopen(Project& p, const QString& path, MemoryResources& into)
     return importer.importFromFile(path, &module) && importer.errorText().isEmpty() && into.loaded.size() == 2;
 }
 
+// The XML project through its shadow file, then opened again with every
+// resource checked against its stored digests and read into memory.
+bool saveAndReopenXml(Project& p, const QString& target)
+{
+    struct Quiet : kernel::SaveWindowServices {
+        void showFileErrorDialog(const QString&) override {}
+    } services;
+    kernel::ShadowFileSave shadow(services);
+    shadow.generateShadowFileName(target);
+    bool done = false, ok = false;
+    {
+        CaseRecordFreeze freeze(&p.record, shadow.shadowFile(), &p.resources);
+        QObject::connect(&freeze, &CaseRecordFreeze::savingComplete, [&] { ok = done = true; });
+        QObject::connect(&freeze, &CaseRecordFreeze::savingFailed, [&] { done = true; });
+        freeze.save();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!ok || !shadow.copyAndRemoveShadowSaveFile())
+        return false;
+
+    kernel::MedicalCaseRecordModule module;
+    std::map<QString, QStringList> hashes;
+    if (!module.openCaseRecord(target) || !module.getHashMap(hashes) || hashes.size() != 2)
+        return false;
+    const QString folder = kernel::ShadowFileSave::dataFolderOf(target);
+    for (const auto& [file, digests] : hashes) {
+        if (kernel::resourceFileHashes(file, folder) != digests)
+            return false;
+        const std::string raw = (folder + "/" + QFileInfo(file).completeBaseName() + ".raw").toStdString();
+        std::ifstream in(raw, std::ios::binary | std::ios::ate);
+        std::string bytes(std::size_t(in.tellg()), '\0');
+        in.seekg(0);
+        if (!in.read(&bytes[0], std::streamsize(bytes.size())))
+            return false;
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    return true;
+}
+
 std::string run(const std::string& command)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
@@ -236,6 +296,27 @@ void BM_ContainerProjectSaveAndReopen512(benchmark::State& state)
                 ours, plain, ours / plain);
 }
 
+void BM_XmlProjectSaveAndReopen512(benchmark::State& state)
+{
+    Project& p = project();
+    const QString path = p.dir.filePath("bench.qvnm");
+    if (!saveAndReopenXml(p, path)) {
+        state.SkipWithError("the XML project did not save and reopen with its digests");
+        return;
+    }
+    double ours = 1e30, plain = 1e30;
+    for (auto _ : state) {
+        ours = std::min(ours, seconds([&] { saveAndReopenXml(p, path); }));
+        plain = std::min(plain, seconds([&] { plainBaseline(p, p.dir.path()); }));
+    }
+    state.counters["ours_s"] = ours;
+    state.counters["plain_s"] = plain;
+    state.counters["ratio"] = ours / plain;
+    std::printf("XML project save+reopen %.3f s, plain write+read+sha1sum+openssl %.3f s, ratio %.3f (target <= 1.3)\n",
+                ours, plain, ours / plain);
+}
+
 }  // namespace
 
+BENCHMARK(BM_XmlProjectSaveAndReopen512)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ContainerProjectSaveAndReopen512)->Unit(benchmark::kMillisecond)->Iterations(3);
