@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kernel {
@@ -15,9 +16,15 @@ namespace kernel {
 BackupModule::BackupModule(Question askQuestion) : m_askQuestion(std::move(askQuestion))
 {
     connect(&m_backupTimer, &QTimer::timeout, this, &BackupModule::startBackup);
-    const int minutes = QSettings().value(QStringLiteral("backup/interval"), 10).toInt();
+    const int minutes = boundedMinutes(QSettings().value(QStringLiteral("backup/interval"), 10).toInt());
     m_intervalMs = minutes * 60000;
     m_enabled = m_intervalMs > 0;
+}
+
+int BackupModule::boundedMinutes(int minutes)
+{
+    // Negative means off; the interval in milliseconds must fit an int.
+    return std::clamp(minutes, 0, maxIntervalMinutes);
 }
 
 QString BackupModule::basePath(const QString& fileName)
@@ -142,6 +149,7 @@ void BackupModule::setIntervalMs(int milliseconds)
 
 void BackupModule::updateBackupInterval(int intervalLength)
 {
+    intervalLength = boundedMinutes(intervalLength);
     m_enabled = intervalLength != 0;
     if (intervalLength != 0) {
         m_intervalMs = intervalLength * 60000;

@@ -31,6 +31,9 @@ public:
     static QString backupSuffix() { return QStringLiteral("qvn.bak"); }
     static QString tempSuffix() { return QStringLiteral("qvn.bak.temp"); }
     static QString basePath(const QString& fileName);
+    // Interval settings are kept within 0 (off) and a day.
+    static int boundedMinutes(int minutes);
+    static constexpr int maxIntervalMinutes = 24 * 60;
 
     // The main window declined a requested backup (another task runs): the
     // next tick asks again.

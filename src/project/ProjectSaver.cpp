@@ -27,7 +27,9 @@ QString ProjectSaver::saveFilters()
 
 bool ProjectSaver::saveCase()
 {
-    if (projectFileName.isEmpty() || projectFileName.startsWith(QDir::tempPath(), Qt::CaseInsensitive) ||
+    // Inside the temporary folder, not merely a name that begins like it.
+    const QString temporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
+    if (projectFileName.isEmpty() || projectFileName.startsWith(temporary, Qt::CaseInsensitive) ||
         projectOrigin == XmlProject)
         return saveCaseAs();
     const bool started = saveCaseAsync(projectFileName, QFileInfo(projectFileName).suffix());

@@ -160,4 +160,6 @@ TEST(BackupModule, OffersAnExistingBackupOfTheFirstFileOpened)
     EXPECT_EQ(projecttest::readFile(dir.filePath("qvn_bu_write_test.tmp")), "keep");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(BackupModule::basePath("/p/plain"), "/p/plain");
+    for (auto [minutes, bounded] : {std::pair{-5, 0}, {0, 0}, {10, 10}, {40000, 24 * 60}})
+        EXPECT_EQ(BackupModule::boundedMinutes(minutes), bounded) << minutes;
 }

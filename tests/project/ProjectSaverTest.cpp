@@ -128,6 +128,29 @@ TEST(ProjectSaver, AWriterThatReportedAnyErrorNeverReplacesTheFile)
     EXPECT_EQ(f.host.errors, QStringList({"Failed to save project data.", "a\nb"}));
 }
 
+TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
+{
+    struct Case {
+        QString file;
+        int origin;
+        bool asks;
+    } cases[] = {
+        {"", ProjectSaver::NoOrigin, true},
+        {QDir::tempPath() + "/opened.qvn", ProjectSaver::ContainerOrArchive, true},
+        {QDir::tempPath() + "data/p.qvn", ProjectSaver::ContainerOrArchive, false},
+        {"/projects/p.qvnm", ProjectSaver::XmlProject, true},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        host.free = -1;  // nothing is written
+        ProjectSaver saver(host);
+        saver.projectFileName = c.file;
+        saver.projectOrigin = c.origin;
+        saver.saveCase();
+        EXPECT_EQ(host.dialogs.size(), c.asks ? 1 : 0) << c.file.toStdString();
+    }
+}
+
 TEST(ProjectSaver, RefusesBadRequestsAndAFullDisk)
 {
     Fixture f;
