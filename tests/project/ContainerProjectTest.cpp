@@ -22,6 +22,7 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -295,4 +296,39 @@ TEST(ArchiveProjectInfo, ReadsADcmtkWrittenArchiveWithNonAsciiNames)
     ArchiveProjectInfo missing(dir.filePath("none.dcm"));
     EXPECT_FALSE(missing.loaded);
     EXPECT_TRUE(missing.projectName.isEmpty());
+}
+
+TEST(KRV_QvnCryptoImporter, RefusesACaseRecordEntryTooLargeToRead)
+{
+    projecttest::application();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.qvn");
+    const std::uint64_t size = KRV_QvnCryptoImporter::maxDocumentBytes + 1;
+    {
+        // A sparse file: the entry's bytes are a hole, only the directory is written.
+        std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+        out.seekp(std::streamoff(size));
+        ContainerFile container(&out);
+        ASSERT_TRUE(container.close());
+    }
+    {
+        std::fstream patch(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::in | std::ios::out);
+        // Directory of one record: offset 0, the whole hole as its size.
+        ContainerFile probe(path, ContainerFile::Reading);
+        ASSERT_EQ(probe.entryCount(), 0);
+        const std::string name = "case_record.qvnm";
+        std::string record(20, '\0');
+        for (int i = 0; i < 8; ++i)
+            record[std::size_t(15 - i)] = char((size >> (8 * i)) & 0xff);
+        record[19] = char(name.size());
+        patch.seekp(std::streamoff(size));
+        patch << record << name;
+        for (int i = 7; i >= 0; --i)
+            patch.put(char((size >> (8 * i)) & 0xff));
+    }
+    FakeResourceManager loaded;
+    MedicalCaseRecordModule module;
+    KRV_QvnCryptoImporter importer(&loaded);
+    EXPECT_FALSE(importer.importFromFile(path, &module));
+    EXPECT_EQ(importer.errorText(), "Could not evaluate the project file.");
 }
