@@ -234,6 +234,22 @@ bool AtomicFileWrite::writeBytes(const std::string& target, const void* data, st
     return file.begin() && file.write(data, bytes) && file.commit();
 }
 
+int AtomicFileWrite::moveIntoPlace(const std::string& source, const std::string& target)
+{
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced != 0)
+        return synced;
+    const std::string resolved = resolveLink(target);
+    if (::rename(source.c_str(), resolved.c_str()) != 0)
+        return errno;
+    syncFolder(folderOf(resolved));
+    return 0;
+}
+
 bool AtomicFileWrite::isTemporaryName(const std::string& fileName, const std::string& targetName)
 {
     return writerOf(fileName, targetName) > 0;

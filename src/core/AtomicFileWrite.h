@@ -63,6 +63,12 @@ public:
     static bool writeStream(const std::string& target, const std::function<bool(std::ostream&)>& fill);
     static bool writeBytes(const std::string& target, const void* data, std::size_t bytes);
 
+    // Moves a complete file already written beside the target (same file
+    // system) over the target in one rename, after flushing its data to
+    // disk, then flushes the folder. 0 on success, else the errno; on
+    // failure both files stay as they were.
+    static int moveIntoPlace(const std::string& source, const std::string& target);
+
     // Whether a file name (without folder) is a temporary file of a target
     // name (without folder).
     static bool isTemporaryName(const std::string& fileName, const std::string& targetName);

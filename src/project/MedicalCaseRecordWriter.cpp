@@ -108,6 +108,19 @@ void MedicalCaseRecordWriter::setGeneratorInfo(const QString& productTitle, cons
     g_revision = revision;
 }
 
+bool MedicalCaseRecordWriter::writeDocument(XMLStatus& status, std::string& text, InformationTreeNode* tree)
+{
+    CRApplicationSpec generator("Generator");
+    auto setText = [&](const char* key, const QString& value) {
+        if (auto* attribute = dynamic_cast<ITStringAttribute*>(generator.findByPath(key)))
+            attribute->setValue(value.toStdString());
+    };
+    setText("Version", QCoreApplication::applicationVersion());
+    setText("Name", g_productTitle);
+    setText("Revision", g_revision);
+    return KRVXMLWriter::WriteToString(status, text, tree, &generator);
+}
+
 QString MedicalCaseRecordWriter::resultMessage(const XMLStatus& status, const QString& targetFile)
 {
     const QString code = QString::fromStdString(status.toString());
@@ -260,18 +273,9 @@ bool MedicalCaseRecordWriter::writeCaseRecord()
     for (int i = datasetHashes.size(); dataset->findByPath("Hash" + std::to_string(i)); ++i)
         dataset->deleteChild("Hash" + std::to_string(i));
 
-    CRApplicationSpec generator("Generator");
-    auto setText = [&](const char* key, const QString& value) {
-        if (auto* text = dynamic_cast<ITStringAttribute*>(generator.findByPath(key)))
-            text->setValue(value.toStdString());
-    };
-    setText("Version", QCoreApplication::applicationVersion());
-    setText("Name", g_productTitle);
-    setText("Revision", g_revision);
-
     XMLStatus status;
     std::string text;
-    if (!KRVXMLWriter::WriteToString(status, text, tree, &generator))
+    if (!writeDocument(status, text, tree))
         return fail(resultMessage(status, m_targetFile));
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return fail(resultMessage({XMLStatus::Project, XMLStatus::SerializerWriteFailed}, m_targetFile));

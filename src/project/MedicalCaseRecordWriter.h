@@ -35,6 +35,8 @@ public:
 
     // The message for a write outcome.
     static QString resultMessage(const XMLStatus& status, const QString& targetFile);
+    // The project document of a tree behind its "Generator" header.
+    static bool writeDocument(XMLStatus& status, std::string& text, InformationTreeNode* tree);
     // Product title and twelve-digit revision stored in the "Generator" header.
     static void setGeneratorInfo(const QString& productTitle, const QString& revision);
 

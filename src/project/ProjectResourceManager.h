@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <vector>
 
@@ -48,6 +49,36 @@ public:
     virtual bool saveResources(const std::map<int, QString>& paths, int saveMode, SaveDone done) = 0;
     // After a save: the resource is now named by the path it was saved to.
     virtual void resourceSaved(int id, const QString& path) = 0;
+
+    // Container projects. Whether the resource is stored under fileName as a
+    // header plus a data file; main gets the header's name, companion the
+    // data file's.
+    virtual bool resourceFileNames(int id, const QString& fileName, QString& main, QString& companion) const
+    {
+        main = fileName;
+        companion.clear();
+        (void)id;
+        return false;
+    }
+    // Writes a copy of the resource taken now: the whole file (or the header)
+    // to first, the data file of a pair to second. False with messages.
+    virtual bool saveResourceToStreams(int id, const QString& fileName, std::ostream* first, std::ostream* second,
+                                       QStringList& errors)
+    {
+        (void)id, (void)fileName, (void)first, (void)second;
+        errors << QStringLiteral("Saving to a stream is not supported.");
+        return false;
+    }
+    // Loads a resource of an entry kind (0 image or mask, 1 mesh, 2
+    // thumbnail, 3 picture, 4 texture) from streams. When it loaded, accept
+    // is asked and the resource is added only when it says yes. Returns
+    // whether it loaded.
+    virtual bool loadResourceFromStreams(int kind, const QString& name, std::istream* main, std::istream* companion,
+                                         const std::function<bool()>& accept)
+    {
+        (void)kind, (void)name, (void)main, (void)companion, (void)accept;
+        return false;
+    }
 };
 
 }  // namespace kernel

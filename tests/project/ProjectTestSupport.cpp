@@ -1,5 +1,11 @@
 #include "ProjectTestSupport.h"
 
+#include <QFileInfo>
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+
 #include "project/StartupRegistrations.h"
 
 #include <QDir>
@@ -105,6 +111,56 @@ bool FakeResourceManager::saveResources(const std::map<int, QString>& paths, int
             writeFile(path, found->second.bytes);
     }
     QTimer::singleShot(0, &application(), [done, outcome, errors] { done(outcome, errors); });
+    return true;
+}
+
+bool FakeResourceManager::resourceFileNames(int, const QString& fileName, QString& main, QString& companion) const
+{
+    main = fileName;
+    companion.clear();
+    if (!fileName.endsWith(".mhd"))
+        return false;
+    companion = fileName.left(fileName.size() - 4) + ".raw";
+    return true;
+}
+
+bool FakeResourceManager::saveResourceToStreams(int id, const QString& fileName, std::ostream* first,
+                                                std::ostream* second, QStringList& errors)
+{
+    const auto found = m_resources.find(id);
+    if (found == m_resources.end() || failingSaves.count(id)) {
+        errors << "cannot save " + fileName;
+        return false;
+    }
+    const QByteArray& bytes = found->second.bytes;
+    if (second) {
+        *first << "ElementDataFile = " << QFileInfo(fileName).completeBaseName().toStdString() << ".raw\n";
+        second->write(bytes.constData(), bytes.size());
+    } else {
+        first->write(bytes.constData(), bytes.size());
+    }
+    return bool(*first);
+}
+
+bool FakeResourceManager::loadResourceFromStreams(int kind, const QString& name, std::istream* main,
+                                                  std::istream* companion, const std::function<bool()>& accept)
+{
+    const std::string head{std::istreambuf_iterator<char>(*main), {}};
+    std::string bytes = head;
+    if (name.endsWith(".mhd") && !companion)
+        return false;  // a header without its data does not load
+    if (companion) {
+        if (head.rfind("ElementDataFile = ", 0) != 0)
+            return false;
+        bytes.assign(std::istreambuf_iterator<char>(*companion), {});
+    }
+    if (bytes.rfind("broken", 0) == 0)
+        return false;
+    if (!accept())
+        return true;
+    static const int typeOfKind[] = {1, 3, 4, 5, 6};
+    add(kind == 0 && !name.startsWith("img") ? 2 : typeOfKind[std::min(kind, 4)], name,
+        QByteArray(bytes.data(), int(bytes.size())));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace projecttest {
@@ -44,6 +45,15 @@ public:
     void prepareFileNames(int mode) override { prepared = mode; }
     bool saveResources(const std::map<int, QString>& paths, int saveMode, SaveDone done) override;
     void resourceSaved(int id, const QString& path) override;
+    // A name ending in ".mhd" is a pair: a header naming the ".raw" file
+    // that holds the bytes.
+    bool resourceFileNames(int id, const QString& fileName, QString& main, QString& companion) const override;
+    bool saveResourceToStreams(int id, const QString& fileName, std::ostream* first, std::ostream* second,
+                               QStringList& errors) override;
+    bool loadResourceFromStreams(int kind, const QString& name, std::istream* main, std::istream* companion,
+                                 const std::function<bool()>& accept) override;
+    // Resources that refuse to save.
+    std::set<int> failingSaves;
 
     std::map<int, Resource> m_resources;
     QDir m_folder;

@@ -1,0 +1,240 @@
+#include "ProjectSaver.h"
+
+#include "BackupModule.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace kernel {
+
+std::int64_t ProjectSaveHost::availableBytes(const QString& folder) const
+{
+    const QStorageInfo volume(folder);
+    return volume.isValid() && volume.isReady() ? volume.bytesAvailable() : -1;
+}
+
+ProjectSaver::ProjectSaver(ProjectSaveHost& host, BackupModule* backups)
+    : m_host(host), m_backups(backups), m_shadow(host)
+{
+}
+
+QString ProjectSaver::saveFilters()
+{
+    return QStringLiteral("Quorvane Projects (*.qvn);;Quorvane Projects (*.qvnm);;Quorvane DICOM Project Archives (*.dcm)");
+}
+
+bool ProjectSaver::saveCase()
+{
+    // Inside the temporary folder, not merely a name that begins like it.
+    const QString temporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
+    if (projectFileName.isEmpty() || projectFileName.startsWith(temporary, Qt::CaseInsensitive) ||
+        projectOrigin == XmlProject)
+        return saveCaseAs();
+    const bool started = saveCaseAsync(projectFileName, QFileInfo(projectFileName).suffix());
+    m_clearModifiedOnSuccess = started;
+    return started;
+}
+
+bool ProjectSaver::saveCaseAs()
+{
+    QString proposed = lastDirectory;
+    if (!projectFileName.isEmpty())
+        proposed += QLatin1Char('/') + QFileInfo(projectFileName).completeBaseName();
+    const QString name = m_host.askSaveFileName(QStringLiteral("Save Project"), proposed, saveFilters());
+    if (name.isEmpty())
+        return false;
+    const QString suffix = QFileInfo(name).suffix();
+    const bool started = saveCaseAsync(name, suffix);
+    if (started) {
+        m_host.addRecentFile(name);
+        lastDirectory = QFileInfo(name).absolutePath();
+        if (!projectFileName.isEmpty() &&
+            m_host.projectDisplayName() == QFileInfo(projectFileName).baseName())
+            m_host.setProjectName(QFileInfo(name).completeBaseName());
+        projectFileName = name;
+        if (suffix == QLatin1String("qvn") || suffix == QLatin1String("dcm"))
+            projectOrigin = ContainerOrArchive;
+        m_clearModifiedOnSuccess = true;
+    }
+    return started;
+}
+
+bool ProjectSaver::saveCaseAsync(const QString& filename, const QString& filetype)
+{
+    if (filename.isEmpty() || filetype.isEmpty())
+        return false;
+    if (m_shadow.isRunning())
+        return false;  // one save at a time: the running one owns the shadow paths
+    m_host.deleteInternalSnapshots();
+    struct Row {
+        const char* type;
+        const char* suffix;
+    };
+    static const Row rows[] = {{"qvnm", "qvnm"}, {"qvn", "qvn"}, {"qvnm_legacy", "qvnm"}, {"dcm", "dcm"}};
+    const QString suffix = QFileInfo(filename).suffix();
+    for (const Row& row : rows) {
+        if (filetype != QLatin1String(row.type))
+            continue;
+        if (suffix != QLatin1String(row.suffix)) {
+            qDebug() << "MainWindow::saveCaseAsync(): bad filename" << filename << "for" << filetype << "format";
+            return false;
+        }
+        m_host.setControlsEnabled(false);
+        if (filetype == QLatin1String("qvn"))
+            return qvnExport(filename);
+        if (filetype == QLatin1String("dcm"))
+            return qvnDcmExport(filename);
+        return saveQvnm(QFileInfo(filename).absoluteFilePath(), filetype == QLatin1String("qvnm_legacy"));
+    }
+    qDebug() << "MainWindow::saveCaseAsync(): unsupported filetype" << filetype;
+    return false;
+}
+
+bool ProjectSaver::hasEnoughDiskSpaceForSaving(const QString& filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    const std::int64_t available = m_host.availableBytes(folder);
+    if (available < 0) {
+        m_host.showFileErrorDialog(QStringLiteral("Unable to write to '%1'").arg(folder));
+        return false;
+    }
+    if (std::uint64_t(available) < m_host.estimatedSaveBytes()) {
+        m_host.showFileErrorDialog(QStringLiteral(
+            "It is not possible to save the project. There is not enough empty disk space available."));
+        return false;
+    }
+    return true;
+}
+
+bool ProjectSaver::guard(const QString& path)
+{
+    if (path.isEmpty() || !m_host.hasCaseRecord() || !hasEnoughDiskSpaceForSaving(path)) {
+        m_host.setControlsEnabled(true);
+        m_host.checkToolInput();
+        return false;
+    }
+    m_host.stampProjectDateTime();
+    return true;
+}
+
+bool ProjectSaver::saveQvnm(const QString& filename, bool legacy)
+{
+    if (!guard(filename))
+        return false;
+    return startWriter(filename, false, [&](const QString& shadow) { return m_host.startXmlWriter(shadow, legacy); });
+}
+
+bool ProjectSaver::startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start)
+{
+    m_shadow.generateShadowFileName(filename);
+    m_writerErrored = m_changedDuringSave = false;
+    m_backupRunning = backup;
+    if (!backup && m_backups)
+        m_backups->setProjectPath(filename);
+    if (!start(m_shadow.shadowFile())) {
+        writerFailed();
+        return false;
+    }
+    return true;
+}
+
+bool ProjectSaver::qvnExport(const QString& filename)
+{
+    const bool backup = QFileInfo(filename).completeSuffix() == BackupModule::tempSuffix();
+    if (backup) {
+        // Never while another save holds the shadow paths or a task runs;
+        // the backup module asks again on its next tick.
+        if (m_shadow.isRunning() || m_host.tasksRunning() || !m_host.hasCaseRecord()) {
+            if (m_backups)
+                m_backups->backupDeclined();
+            return false;
+        }
+        m_host.setControlsEnabled(false);
+    }
+    if (!guard(filename)) {
+        if (backup && m_backups)
+            m_backups->backupFailed();
+        return false;
+    }
+    return startWriter(filename, backup, [&](const QString& shadow) {
+        return m_host.startContainerWriter(shadow, QFileInfo(shadow).baseName(), backup);
+    });
+}
+
+bool ProjectSaver::qvnDcmExport(const QString& filename)
+{
+    if (!guard(filename))
+        return false;
+    return startWriter(filename, false, [&](const QString& shadow) {
+        return m_host.startDicomArchiveWriter(shadow, QFileInfo(filename).baseName());
+    });
+}
+
+void ProjectSaver::writerError(const QString& message)
+{
+    m_writerErrored = true;
+    m_host.showFileErrorDialog(message);
+}
+
+void ProjectSaver::writerFinished(const QStringList& errors)
+{
+    if (errors.isEmpty())
+        return writerSucceeded();
+    writerError(errors.join(QLatin1Char('\n')));
+    writerFailed();
+}
+
+void ProjectSaver::writerSucceeded()
+{
+    if (!m_shadow.isRunning())
+        return;
+    if (m_writerErrored)
+        return writerFailed();  // a file with errors never replaces the user's
+    const QString target = m_shadow.saveTarget();
+    const bool moved = m_shadow.copyAndRemoveShadowSaveFile();
+    if (moved) {
+        m_host.rescanSavedFile(target);
+        if (m_backupRunning) {
+            if (m_backups)
+                m_backups->backupSaved();
+        } else {
+            if (m_backups)
+                m_backups->projectSavedOrClosed();
+            if (m_clearModifiedOnSuccess && !m_changedDuringSave)
+                m_host.setProjectModified(false);
+        }
+    } else if (m_backupRunning && m_backups) {
+        m_backups->backupFailed();
+    }
+    endSave();
+}
+
+void ProjectSaver::writerFailed()
+{
+    if (!m_shadow.isRunning())
+        return;
+    m_shadow.removeShadowFiles();
+    if (m_backupRunning && m_backups)
+        m_backups->backupFailed();
+    endSave();
+}
+
+void ProjectSaver::endSave()
+{
+    m_host.setControlsEnabled(true);
+    m_host.checkToolInput();
+    m_shadow.clear();
+    m_backupRunning = false;
+    m_writerErrored = false;
+    m_clearModifiedOnSuccess = false;
+}
+
+void ProjectSaver::projectChanged()
+{
+    if (m_shadow.isRunning())
+        m_changedDuringSave = true;
+}
+
+}  // namespace kernel

@@ -1,0 +1,102 @@
+#pragma once
+
+// The main window's save road without the window: Save, Save As, the choice
+// of writer by file type, the free-space check, backups, and the end of a
+// save through the shadow file. The window lends what it owns through
+// ProjectSaveHost and forwards its writers' signals to the end-of-save
+// operations here.
+
+#include "ShadowFileSave.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace kernel {
+
+class BackupModule;
+
+class ProjectSaveHost : public SaveWindowServices {
+public:
+    // The project panel's modified flag.
+    virtual void setProjectModified(bool modified) = 0;
+    // KRV_FileDialog::getSaveFileName; empty when cancelled.
+    virtual QString askSaveFileName(const QString& caption, const QString& proposed, const QString& filters) = 0;
+    virtual void addRecentFile(const QString& fileName) = 0;
+    virtual void deleteInternalSnapshots() = 0;
+    virtual void setControlsEnabled(bool enabled) = 0;
+    virtual void checkToolInput() = 0;
+    virtual bool hasCaseRecord() const = 0;
+    virtual bool tasksRunning() const = 0;
+    // Resources plus case record, in bytes.
+    virtual std::uint64_t estimatedSaveBytes() const = 0;
+    // Free bytes of the volume holding the folder; negative when it is not
+    // valid or not ready.
+    virtual std::int64_t availableBytes(const QString& folder) const;
+    virtual void stampProjectDateTime() = 0;
+    // The project's display name and setting its "ProjectName".
+    virtual QString projectDisplayName() const = 0;
+    virtual void setProjectName(const QString& name) = 0;
+
+    // Writers start on the shadow file and end by calling the saver's
+    // writerSucceeded / writerFailed; false when nothing was started.
+    virtual bool startXmlWriter(const QString& shadowFile, bool legacy) = 0;
+    virtual bool startContainerWriter(const QString& shadowFile, const QString& projectName, bool backup) = 0;
+    virtual bool startDicomArchiveWriter(const QString& shadowFile, const QString& projectName) = 0;
+    // After a file was moved into place: DICOM scan cache and project index
+    // caches of its folders.
+    virtual void rescanSavedFile(const QString& target) = 0;
+};
+
+class ProjectSaver {
+public:
+    enum Origin { NoOrigin = 0, ContainerOrArchive = 1, XmlProject = 2, NewFromImport = 4 };
+
+    ProjectSaver(ProjectSaveHost& host, BackupModule* backups = nullptr);
+
+    bool saveCase();
+    bool saveCaseAs();
+    bool saveCaseAsync(const QString& filename, const QString& filetype);
+    bool saveQvnm(const QString& filename, bool legacy = false);
+    bool qvnExport(const QString& filename);
+    bool qvnDcmExport(const QString& filename);
+    bool hasEnoughDiskSpaceForSaving(const QString& filePath);
+
+    // The running writer's outcome. Errors reported by a writer make its
+    // save a failure even when the writer then says it succeeded.
+    void writerError(const QString& message);
+    void writerSucceeded();
+    void writerFailed();
+    void writerFinished(const QStringList& errors);
+
+    // Every change of the project, also while a save runs.
+    void projectChanged();
+
+    bool saveRunning() const { return m_shadow.isRunning(); }
+    const ShadowFileSave& shadow() const { return m_shadow; }
+    ShadowFileSave& shadow() { return m_shadow; }
+
+    QString projectFileName;
+    QString lastDirectory;
+    int projectOrigin = NoOrigin;
+
+    static QString saveFilters();
+
+private:
+    bool guard(const QString& path);
+    // Picks the shadow name and starts the writer on it.
+    bool startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start);
+    void endSave();
+
+    ProjectSaveHost& m_host;
+    BackupModule* m_backups;
+    ShadowFileSave m_shadow;
+    bool m_backupRunning = false;
+    bool m_writerErrored = false;
+    bool m_changedDuringSave = false;
+    bool m_clearModifiedOnSuccess = false;
+};
+
+}  // namespace kernel

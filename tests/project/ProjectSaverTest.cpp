@@ -1,0 +1,207 @@
+#include "project/ProjectSaver.h"
+
+#include "project/BackupModule.h"
+#include "ProjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using kernel::ProjectSaver;
+
+namespace {
+
+// The window's side: writers write their file at once and leave the end to
+// the test; every other service is recorded.
+struct FakeHost : kernel::ProjectSaveHost {
+    bool modified = true;
+    bool controlsEnabled = true;
+    QString dialogAnswer;
+    QStringList dialogs, errors, recent, writers, rescanned;
+    bool tasks = false;
+    std::int64_t free = std::int64_t(1) << 40;
+    QString name = "knee";
+    QByteArray contents = "new";
+
+    void showFileErrorDialog(const QString& text) override { errors << text; }
+    void pauseBeforeRetry(int) override {}
+    void setProjectModified(bool m) override { modified = m; }
+    QString askSaveFileName(const QString& caption, const QString& proposed, const QString& filters) override
+    {
+        dialogs << caption + "|" + proposed + "|" + filters;
+        return dialogAnswer;
+    }
+    void addRecentFile(const QString& f) override { recent << f; }
+    void deleteInternalSnapshots() override {}
+    void setControlsEnabled(bool e) override { controlsEnabled = e; }
+    void checkToolInput() override {}
+    bool hasCaseRecord() const override { return true; }
+    bool tasksRunning() const override { return tasks; }
+    std::uint64_t estimatedSaveBytes() const override { return 1000; }
+    std::int64_t availableBytes(const QString&) const override { return free; }
+    void stampProjectDateTime() override {}
+    QString projectDisplayName() const override { return name; }
+    void setProjectName(const QString& n) override { name = n; }
+    bool write(const QString& shadow, const QString& kind)
+    {
+        writers << kind + ":" + QFileInfo(shadow).fileName();
+        return projecttest::writeFile(shadow, contents);
+    }
+    bool startXmlWriter(const QString& shadow, bool) override { return write(shadow, "xml"); }
+    bool startContainerWriter(const QString& shadow, const QString&, bool backup) override
+    {
+        return write(shadow, backup ? "backup" : "qvn");
+    }
+    bool startDicomArchiveWriter(const QString& shadow, const QString&) override { return write(shadow, "dcm"); }
+    void rescanSavedFile(const QString& target) override { rescanned << target; }
+};
+
+struct Fixture {
+    // Not under the temporary folder: Save treats projects there as unsaved.
+    QTemporaryDir dir{QDir::currentPath() + "/saver-XXXXXX"};
+    FakeHost host;
+    ProjectSaver saver{host};
+    QString path(const char* name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+TEST(ProjectSaver, SaveAsAsksForANameAndTheFileReplacesTheTargetOnlyAfterSuccess)
+{
+    Fixture f;
+    f.saver.lastDirectory = f.dir.path();
+    EXPECT_FALSE(f.saver.saveCase()) << "a never-saved project asks for a name; cancelled";
+    EXPECT_EQ(f.host.dialogs, QStringList("Save Project|" + f.dir.path() + "|" + ProjectSaver::saveFilters()));
+    EXPECT_TRUE(f.host.modified) << "a cancelled Save As leaves the project modified";
+
+    ASSERT_TRUE(projecttest::writeFile(f.path("knee.qvn"), "old"));
+    f.host.dialogAnswer = f.path("knee.qvn");
+    ASSERT_TRUE(f.saver.saveCaseAs());
+    EXPECT_EQ(f.host.writers, QStringList("qvn:knee_shadow0.qvn"));
+    EXPECT_FALSE(f.host.controlsEnabled);
+    EXPECT_TRUE(f.host.modified) << "not before the save has succeeded";
+    EXPECT_EQ(projecttest::readFile(f.path("knee.qvn")), "old");
+    f.saver.writerSucceeded();
+    EXPECT_EQ(projecttest::readFile(f.path("knee.qvn")), "new");
+    EXPECT_FALSE(f.host.modified);
+    EXPECT_TRUE(f.host.controlsEnabled);
+    EXPECT_EQ(f.host.rescanned, QStringList(f.path("knee.qvn")));
+    EXPECT_EQ(f.host.recent, QStringList(f.path("knee.qvn")));
+    EXPECT_EQ(f.saver.projectOrigin, ProjectSaver::ContainerOrArchive);
+    EXPECT_FALSE(f.saver.saveRunning());
+
+    // Save writes to the same file without asking.
+    f.host.modified = true;
+    f.host.contents = "newer";
+    ASSERT_TRUE(f.saver.saveCase());
+    f.saver.projectChanged();  // an edit while the frozen copy is written
+    f.saver.writerSucceeded();
+    EXPECT_EQ(projecttest::readFile(f.path("knee.qvn")), "newer");
+    EXPECT_TRUE(f.host.modified) << "the edit made during the save is not in the file";
+    EXPECT_EQ(f.host.dialogs.size(), 2) << "Save asked for no name";
+}
+
+TEST(ProjectSaver, AWriterThatReportedAnyErrorNeverReplacesTheFile)
+{
+    Fixture f;
+    ASSERT_TRUE(projecttest::writeFile(f.path("p.qvn"), "good"));
+    f.saver.projectFileName = f.path("p.qvn");
+    f.saver.projectOrigin = ProjectSaver::ContainerOrArchive;
+    struct Case {
+        const char* what;
+        std::function<void(ProjectSaver&)> end;
+    } cases[] = {
+        {"error, then success", [](ProjectSaver& s) { s.writerError("Failed to save project data."); s.writerSucceeded(); }},
+        {"failure", [](ProjectSaver& s) { s.writerFailed(); }},
+        {"finished with errors", [](ProjectSaver& s) { s.writerFinished({"a", "b"}); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(f.saver.saveCase()) << c.what;
+        c.end(f.saver);
+        EXPECT_EQ(projecttest::readFile(f.path("p.qvn")), "good") << c.what;
+        EXPECT_FALSE(QFile::exists(f.path("p_shadow0.qvn"))) << c.what;
+        EXPECT_TRUE(f.host.modified) << c.what;
+        EXPECT_TRUE(f.host.controlsEnabled) << c.what;
+    }
+    EXPECT_EQ(f.host.errors, QStringList({"Failed to save project data.", "a\nb"}));
+}
+
+TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
+{
+    struct Case {
+        QString file;
+        int origin;
+        bool asks;
+    } cases[] = {
+        {"", ProjectSaver::NoOrigin, true},
+        {QDir::tempPath() + "/opened.qvn", ProjectSaver::ContainerOrArchive, true},
+        {QDir::tempPath() + "data/p.qvn", ProjectSaver::ContainerOrArchive, false},
+        {"/projects/p.qvnm", ProjectSaver::XmlProject, true},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        host.free = -1;  // nothing is written
+        ProjectSaver saver(host);
+        saver.projectFileName = c.file;
+        saver.projectOrigin = c.origin;
+        saver.saveCase();
+        EXPECT_EQ(host.dialogs.size(), c.asks ? 1 : 0) << c.file.toStdString();
+    }
+}
+
+TEST(ProjectSaver, RefusesBadRequestsAndAFullDisk)
+{
+    Fixture f;
+    EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.QVN"), "qvn"));
+    EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.txt"), "txt"));
+    EXPECT_FALSE(f.saver.saveCaseAsync("", "qvn"));
+    f.host.free = 10;
+    EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.qvn"), "qvn"));
+    EXPECT_EQ(f.host.errors, QStringList("It is not possible to save the project. There is not enough empty disk "
+                                         "space available."));
+    f.host.free = -1;
+    EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.qvnm"), "qvnm"));
+    EXPECT_EQ(f.host.errors.last(), "Unable to write to '" + f.dir.path() + "'");
+    EXPECT_TRUE(f.host.controlsEnabled);
+    EXPECT_TRUE(f.host.writers.isEmpty());
+}
+
+TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
+{
+    projecttest::application();
+    Fixture f;
+    kernel::BackupModule backups;
+    ProjectSaver saver(f.host, &backups);
+    QObject::connect(&backups, &kernel::BackupModule::caseBackupTriggered,
+                     [&](const QString& file) { saver.qvnExport(file); });
+    backups.checkForBackup(f.path("k.qvn"));
+    backups.setIntervalMs(60000);
+    backups.projectModificationChanged(true);
+    ASSERT_TRUE(projecttest::writeFile(f.path("k.qvn.bak"), "last good backup"));
+
+    ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
+    backups.startBackup();
+    EXPECT_FALSE(backups.backupInProgress()) << "declined, to be asked again";
+    EXPECT_EQ(f.host.writers, QStringList("qvn:k_shadow0.qvn"));
+    saver.writerFailed();
+    EXPECT_EQ(projecttest::readFile(f.path("k.qvn.bak")), "last good backup") << "a failed save keeps the backup";
+
+    f.host.tasks = true;
+    backups.startBackup();
+    EXPECT_FALSE(backups.backupInProgress());
+    f.host.tasks = false;
+    f.host.contents = "backup 2";
+    backups.startBackup();
+    EXPECT_TRUE(backups.backupInProgress());
+    EXPECT_FALSE(saver.saveCaseAsync(f.path("k.qvn"), "qvn")) << "a save waits for the backup's paths";
+    saver.writerSucceeded();
+    EXPECT_EQ(projecttest::readFile(f.path("k.qvn.bak")), "backup 2");
+    EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak.temp")));
+    EXPECT_TRUE(f.host.modified) << "a backup is no save";
+
+    ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
+    saver.writerSucceeded();
+    EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak"))) << "a successful save removes the backup";
+}

@@ -1,0 +1,182 @@
+#include "project/ShadowFileSave.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using kernel::ShadowFileSave;
+
+namespace {
+
+struct FakeWindow : kernel::SaveWindowServices {
+    QStringList errors;
+    int pauses = 0;
+    void showFileErrorDialog(const QString& text) override { errors << text; }
+    void pauseBeforeRetry(int ms) override
+    {
+        EXPECT_EQ(ms, 250);
+        ++pauses;
+    }
+};
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+QByteArray readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An XML project of one version: the file names the version its data folder
+// must hold, so a file and a folder of different saves do not load.
+void writeProject(const QString& file, const QByteArray& version)
+{
+    QDir().mkpath(ShadowFileSave::dataFolderOf(file));
+    ASSERT_TRUE(writeText(file, "project " + version));
+    ASSERT_TRUE(writeText(ShadowFileSave::dataFolderOf(file) + "/img1.raw", "voxels " + version));
+}
+
+QByteArray loadProject(const QString& file)
+{
+    const QByteArray head = readText(file);
+    const QByteArray data = readText(ShadowFileSave::dataFolderOf(file) + "/img1.raw");
+    if (!head.startsWith("project ") || data != "voxels " + head.mid(8))
+        return "<not loadable: " + head + " / " + data + ">";
+    return head.mid(8);
+}
+
+}  // namespace
+
+TEST(ShadowFileSave, ShadowNamesKeepTheSuffixAndSkipTakenNames)
+{
+    QTemporaryDir dir;
+    FakeWindow window;
+    ShadowFileSave save(window);
+    struct Case {
+        const char* target;
+        const char* taken;
+        const char* shadow;
+    } cases[] = {
+        {"x.qvnm", nullptr, "x_shadow0.qvnm"},
+        {"x.qvnm", "x_shadow0.qvnm", "x_shadow1.qvnm"},
+        {"a.b.qvnm", nullptr, "a_shadow0.b.qvnm"},
+        {"a.b.qvn", "a_shadow0.b.qvn", "a_shadow1.b.qvn"},
+        {"plain", nullptr, "plain_shadow0"},
+        {"k.qvnm", "k_shadow0.data-previous", "k_shadow1.qvnm"},
+    };
+    for (const Case& c : cases) {
+        if (c.taken)
+            QString(c.taken).endsWith("previous") ? QDir(dir.path()).mkdir(c.taken)
+                                                  : writeText(dir.filePath(c.taken), "");
+        save.generateShadowFileName(dir.filePath(c.target));
+        EXPECT_EQ(save.saveTarget(), dir.filePath(c.target));
+        EXPECT_EQ(save.shadowFile(), dir.filePath(c.shadow)) << c.target;
+    }
+    EXPECT_EQ(ShadowFileSave::dataFolderOf("/p/a_shadow0.b.qvnm"), "/p/a_shadow0.b.data");
+}
+
+TEST(ShadowFileSave, MovesFileAndDataFolderOverAnExistingProject)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("knee.qvnm");
+    writeProject(target, "old");
+    ASSERT_TRUE(writeText(ShadowFileSave::dataFolderOf(target) + "/stale.vtp", "old mesh"));
+    FakeWindow window;
+    ShadowFileSave save(window);
+    save.generateShadowFileName(target);
+    writeProject(save.shadowFile(), "new");
+    ASSERT_TRUE(save.copyAndRemoveShadowSaveFile());
+    EXPECT_EQ(loadProject(target), "new");
+    EXPECT_FALSE(QFileInfo::exists(ShadowFileSave::dataFolderOf(target) + "/stale.vtp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"knee.data", "knee.qvnm"}));
+    EXPECT_TRUE(window.errors.isEmpty());
+
+    // A first save to a new name only renames; a missing shadow is no error.
+    save.generateShadowFileName(dir.filePath("new.qvn"));
+    ASSERT_TRUE(writeText(save.shadowFile(), "container"));
+    EXPECT_TRUE(save.copyAndRemoveShadowSaveFile());
+    EXPECT_EQ(readText(dir.filePath("new.qvn")), "container");
+    EXPECT_TRUE(save.copyAndRemoveShadowSaveFile());
+    save.clear();
+    EXPECT_FALSE(save.copyAndRemoveShadowSaveFile());
+}
+
+TEST(ShadowFileSave, AFailedMoveKeepsTheOldTargetAndSaysSo)
+{
+    QTemporaryDir dir;
+    FakeWindow window;
+    ShadowFileSave save(window);
+    // A folder with content in the target's place refuses every rename.
+    const QString target = dir.filePath("busy.qvn");
+    QDir().mkpath(target + "/inside");
+    save.generateShadowFileName(target);
+    ASSERT_TRUE(writeText(save.shadowFile(), "new"));
+    EXPECT_FALSE(save.copyAndRemoveShadowSaveFile());
+    EXPECT_EQ(window.pauses, 5);
+    EXPECT_EQ(window.errors, QStringList("Failed to rename " + save.shadowFile() + " to " + target + "."));
+    EXPECT_TRUE(QFileInfo::exists(save.shadowFile()));
+    EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    const QString locked = dir.filePath("locked");
+    QDir().mkpath(locked);
+    const QString lockedTarget = locked + "/p.qvnm";
+    writeProject(lockedTarget, "old");
+    save.generateShadowFileName(lockedTarget);
+    writeProject(save.shadowFile(), "new");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    window.errors.clear();
+    EXPECT_FALSE(save.copyAndRemoveShadowSaveFile());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(window.errors, QStringList("Could not write to " + lockedTarget + "."));
+    EXPECT_EQ(loadProject(lockedTarget), "old");
+}
+
+// A save killed at any point of its run leaves the previous project whole:
+// old until the file's rename, new from it on, never a mix.
+TEST(ShadowFileSave, ASaveKilledAtAnyStepLeavesAProjectThatLoads)
+{
+    const char* steps[] = {"writing file", "writing folder", "old folder aside", "new folder in", "file in", "done"};
+    for (int kill = 0; kill < 6; ++kill) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("knee.qvnm");
+        writeProject(target, "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FakeWindow window;
+            ShadowFileSave save(window);
+            save.stepObserver = [&](const char* step) {
+                if (std::string(step) == steps[kill])
+                    ::raise(SIGKILL);
+            };
+            save.generateShadowFileName(target);
+            writeText(save.shadowFile(), "project new");
+            save.stepObserver("writing file");
+            QDir().mkpath(ShadowFileSave::dataFolderOf(save.shadowFile()));
+            writeText(ShadowFileSave::dataFolderOf(save.shadowFile()) + "/img1.raw", "voxels new");
+            save.stepObserver("writing folder");
+            save.copyAndRemoveShadowSaveFile();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << steps[kill];
+        ShadowFileSave::recoverInterruptedSave(target);
+        EXPECT_EQ(loadProject(target), kill < 4 ? "old" : "new") << "killed at " << steps[kill];
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("knee_shadow0.data-previous"))) << steps[kill];
+    }
+}
