@@ -30,15 +30,18 @@ bool hasUnshownErrorMessages()
     return !queue().isEmpty();
 }
 
+QStringList takeUnshownErrorMessages()
+{
+    QStringList messages;
+    QMutexLocker lock(&queueMutex);
+    messages.swap(queue());
+    return messages;
+}
+
 int showUnshownErrorMessages(const QString& text, const QString& title, const QString& iconType, int buttons,
                              QWidget* parent)
 {
-    QString details;
-    {
-        QMutexLocker lock(&queueMutex);
-        details = queue().join(QLatin1Char('\n'));
-        queue().clear();
-    }
+    const QString details = takeUnshownErrorMessages().join(QLatin1Char('\n'));
     return showMessageBox(text, title, iconType, details, buttons, parent);
 }
 

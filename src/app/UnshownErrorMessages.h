@@ -10,6 +10,8 @@ class QWidget;
 // Adding and the queries may be called from any thread.
 void addUnshownErrorMessages(const QStringList& messages);
 bool hasUnshownErrorMessages();
+// Empties the queue and returns what it held.
+QStringList takeUnshownErrorMessages();
 
 // Shows the queued texts as the details of one message box; the queue is
 // emptied before the box runs. GUI thread only.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace krv {
@@ -56,6 +57,18 @@ bool resolveFileInFolder(const QString& folder, const QString& name, QString& pa
         return fail(QStringLiteral("the file lies outside the folder of the file that names it"));
     path = joined;
     return true;
+}
+
+bool isBareFileNameInFolder(const QString& folder, const QString& name)
+{
+    if (!isSafeRelativeName(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    const QString joined = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(joined).constData(), &entry) != 0)
+        return errno == ENOENT;
+    QString path;
+    return resolveFileInFolder(folder, name, path);
 }
 
 }  // namespace krv

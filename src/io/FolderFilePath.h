@@ -16,4 +16,10 @@ bool resolveFileInFolder(const QString& folder, const QString& name, QString& pa
 // exist yet: relative, not empty, no "." or ".." component, no NUL.
 bool isSafeRelativeName(const QString& name);
 
+// For names that project files give for their resources: a bare file name
+// (no folder part, no separator of either kind, not "." or "..") that, when
+// something exists under it in folder, passes resolveFileInFolder. A name of
+// no file yet passes: there is nothing to escape through.
+bool isBareFileNameInFolder(const QString& folder, const QString& name);
+
 }  // namespace krv

@@ -188,7 +188,7 @@ bool MetaHeaderExport::writeFiles(const vorl::ImageDataset* dataset, QString hea
 }
 
 bool MetaHeaderExport::writeStreams(std::ostream* header, std::ostream* data, QString* errorText,
-                                    vorl::Progress* progress)
+                                    vorl::Progress* progress, bool compress)
 {
     auto fail = [errorText](const QString& text) {
         if (errorText)
@@ -208,9 +208,13 @@ bool MetaHeaderExport::writeStreams(std::ostream* header, std::ostream* data, QS
     image.FileName(bareUtf8Name(headerFile).c_str());
     image.ElementDataFileName(bareUtf8Name(dataFile).c_str());
     image.SetDoublePrecision(12);
+    image.CompressedData(compress);
+    // The data first: a compressed header records the compressed size.
     std::uint64_t written = 0;
-    const bool headerOk = writeHeader(image, *header);
-    const bool dataOk = krv::writeMetaElements(*data, elements.data, elements.bytes, false, written);
+    const bool dataOk = krv::writeMetaElements(*data, elements.data, elements.bytes, compress, written);
+    if (dataOk && compress)
+        image.setCompressedDataSize(written);
+    const bool headerOk = dataOk && writeHeader(image, *header);
     if (!headerOk || !dataOk) {
         if (header->fail())
             return fail(tr("Can not write MHD stream for '%1'").arg(headerFile));

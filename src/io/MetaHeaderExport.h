@@ -24,7 +24,9 @@ public:
 
     MetaHeaderExport(const vorl::ImageDataset* dataset, const QString& headerFileName, const QString& dataFileName);
 
-    bool writeStreams(std::ostream* header, std::ostream* data, QString* errorText, vorl::Progress* progress);
+    // With compress the data stream gets zlib data and the header its size.
+    bool writeStreams(std::ostream* header, std::ostream* data, QString* errorText, vorl::Progress* progress,
+                      bool compress = false);
     static bool writeFiles(const vorl::ImageDataset* dataset, QString headerFileName, QString dataFileName,
                            const Options& options, QString& errorText, vorl::Progress* progress);
     static void completeFileNames(QString& headerFileName, QString& dataFileName, bool compress);

@@ -1,30 +1,24 @@
 #include "project/ProjectSeams.h"
 
+#include "app/UnshownErrorMessages.h"
+#include "core/AtomicFileWrite.h"
+#include "io/FolderFilePath.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <vtkmetaio/metaImage.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace kernel::seams {
 
 namespace {
-std::atomic<MetaImageHeaderReader> g_headerReader{&readElementDataFileLine};
+std::atomic<MetaImageHeaderReader> g_headerReader{&readElementDataFileEntry};
 std::atomic<ResourceNameCheck> g_nameCheck{&checkBareRegularFileName};
 std::atomic<SafeFileWriter> g_writer{&writeBesideAndRename};
-
-QStringList& keptMessages()
-{
-    static QStringList messages;
-    return messages;
-}
-
-void keepMessages(const QStringList& messages)
-{
-    keptMessages() += messages;
-}
-
-std::atomic<UnshownMessageSink> g_sink{&keepMessages};
+std::atomic<UnshownMessageSink> g_sink{&addUnshownErrorMessages};
 
 // Headers are a few hundred bytes; anything far larger is not one.
 constexpr qint64 maxHeaderBytes = 1 << 20;
@@ -32,7 +26,7 @@ constexpr qint64 maxHeaderBytes = 1 << 20;
 
 void setMetaImageHeaderReader(MetaImageHeaderReader reader)
 {
-    g_headerReader = reader ? reader : &readElementDataFileLine;
+    g_headerReader = reader ? reader : &readElementDataFileEntry;
 }
 
 bool readMetaImageHeader(const QString& path, QString& elementDataFile)
@@ -40,24 +34,16 @@ bool readMetaImageHeader(const QString& path, QString& elementDataFile)
     return g_headerReader.load()(path, elementDataFile);
 }
 
-bool readElementDataFileLine(const QString& path, QString& elementDataFile)
+bool readElementDataFileEntry(const QString& path, QString& elementDataFile)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxHeaderBytes)
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxHeaderBytes)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.contains('\0'))
+    vtkmetaio::MetaImage image;
+    if (!image.Read(QFile::encodeName(path).constData(), false))
         return false;
-    for (const QByteArray& rawLine : bytes.split('\n')) {
-        const int eq = rawLine.indexOf('=');
-        if (eq < 0)
-            continue;
-        if (rawLine.left(eq).trimmed() == "ElementDataFile") {
-            elementDataFile = QString::fromUtf8(rawLine.mid(eq + 1).trimmed());
-            return !elementDataFile.isEmpty();
-        }
-    }
-    return false;
+    elementDataFile = QString::fromUtf8(image.ElementDataFileName()).trimmed();
+    return !elementDataFile.isEmpty();
 }
 
 void setResourceNameCheck(ResourceNameCheck check)
@@ -72,13 +58,7 @@ bool isBareResourceName(const QString& folder, const QString& name)
 
 bool checkBareRegularFileName(const QString& folder, const QString& name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\\') ||
-        name.contains(QChar(0)))
-        return false;
-    const QFileInfo info(folder.isEmpty() ? name : folder + "/" + name);
-    if (info.isSymLink())
-        return false;
-    return !info.exists() || info.isFile();
+    return krv::isBareFileNameInFolder(folder, name);
 }
 
 void setSafeFileWriter(SafeFileWriter writer)
@@ -93,19 +73,17 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
 
 bool writeBesideAndRename(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    vorl::AtomicFileWrite file(QFile::encodeName(path).toStdString());
+    if (file.begin() && file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit())
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(file.error() ? file.error() : EIO));
+    return false;
 }
 
 void setUnshownMessageSink(UnshownMessageSink sink)
 {
-    g_sink = sink ? sink : &keepMessages;
+    g_sink = sink ? sink : &addUnshownErrorMessages;
 }
 
 void addUnshownMessages(const QStringList& messages)
@@ -115,9 +93,7 @@ void addUnshownMessages(const QStringList& messages)
 
 QStringList takeKeptUnshownMessages()
 {
-    QStringList messages;
-    messages.swap(keptMessages());
-    return messages;
+    return takeUnshownErrorMessages();
 }
 
 }  // namespace kernel::seams

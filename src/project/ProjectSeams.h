@@ -1,9 +1,9 @@
 #pragma once
 
 // Narrow entry points to services that other modules provide: the MetaImage
-// header reader and the resource-name check of the importers, and the shared
-// write-beside-and-rename helper. Each has a small default of our own here;
-// start-up replaces it with the module's real one once that module is linked.
+// header reader, the resource-name check of the importers, the shared
+// write-beside-and-rename helper and the queue of unshown messages. Each
+// defaults to the real service; tests may put another in its place.
 
 #include <QByteArray>
 #include <QString>
@@ -16,9 +16,9 @@ namespace kernel::seams {
 using MetaImageHeaderReader = bool (*)(const QString& path, QString& elementDataFile);
 void setMetaImageHeaderReader(MetaImageHeaderReader reader);
 bool readMetaImageHeader(const QString& path, QString& elementDataFile);
-// The default: a minimal "key = value" header parser; a header must give
-// "ElementDataFile" and read as text.
-bool readElementDataFileLine(const QString& path, QString& elementDataFile);
+// The default: MetaIO reads the header alone (no element data); the header
+// must give "ElementDataFile".
+bool readElementDataFileEntry(const QString& path, QString& elementDataFile);
 
 // True when name is a bare file name (no folder part, not "." or "..") that,
 // if it exists in folder, is a regular file there and not a link out of it.
@@ -28,17 +28,18 @@ bool isBareResourceName(const QString& folder, const QString& name);
 bool checkBareRegularFileName(const QString& folder, const QString& name);
 
 // Writes bytes beside path and renames them over it once complete; an error
-// text on failure.
+// text on failure. The default is vorl::AtomicFileWrite.
 using SafeFileWriter = bool (*)(const QString& path, const QByteArray& bytes, QString* error);
 void setSafeFileWriter(SafeFileWriter writer);
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error);
 bool writeBesideAndRename(const QString& path, const QByteArray& bytes, QString* error);
 
-// Messages kept for the main window to show once a project has loaded.
+// Messages kept for the main window to show once a project has loaded. The
+// default sink is the program's queue of unshown error messages.
 using UnshownMessageSink = void (*)(const QStringList& messages);
 void setUnshownMessageSink(UnshownMessageSink sink);
 void addUnshownMessages(const QStringList& messages);
-// The default keeps them here until taken.
+// Empties the program's queue and returns what it held.
 QStringList takeKeptUnshownMessages();
 
 }  // namespace kernel::seams

@@ -5,18 +5,47 @@
 #include "kernel/InformationTreeTypes.h"
 #include "project/CaseUpdaterInterface.h"
 
+#include "io/ImporterFactory.h"
+#include "io/ImporterRegistration.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <mutex>
+#include <typeinfo>
 
 namespace kernel {
 
 namespace {
 
-ImporterLists noImporters()
+// The class name of an object, as its type reads in source ("krv::VgImporterFactory").
+template <typename T>
+QString className(const T& object)
 {
-    return {};
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
+    const QString text = QString::fromLatin1(status == 0 && name ? name : typeid(object).name());
+    std::free(name);
+    return text;
 }
 
-ImporterRegistration g_importerRegistration = &noImporters;
+template <typename T>
+QStringList factoryNames()
+{
+    QStringList names;
+    for (const krv::ImporterFactory<T>* factory : krv::ImporterFactory<T>::factories())
+        names << className(*factory);
+    return names;
+}
+
+// The importers module's own list.
+ImporterLists registerIoImporters()
+{
+    krv::registerImporters();
+    return {factoryNames<krv::DatasetImporter>(), factoryNames<krv::MeshImporter>()};
+}
+
+ImporterRegistration g_importerRegistration = &registerIoImporters;
 ImporterLists g_importers;
 
 const char* const attributeKeys[] = {
@@ -61,7 +90,7 @@ bool inOrder(const QStringList& actual, const QStringList& expected)
 
 void setImporterRegistration(ImporterRegistration registration)
 {
-    g_importerRegistration = registration ? registration : &noImporters;
+    g_importerRegistration = registration ? registration : &registerIoImporters;
 }
 
 const ImporterLists& registeredImporterLists()
@@ -78,7 +107,7 @@ void registerStartupRegistrations()
         registerCaseRecordTypes(factory);
         registerCaseUpdaters();
     });
-    // The importer lists can be filled once their module is wired in.
+    // A registration set in place of the default (tests) is run in its turn.
     static ImporterRegistration done = nullptr;
     if (done != g_importerRegistration) {
         done = g_importerRegistration;

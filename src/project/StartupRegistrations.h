@@ -10,9 +10,9 @@ struct ImporterLists {
     QStringList meshFactories;
 };
 
-// Registers the importer factories and reports the lists. The program sets
-// the importers module's registration list here; until then the default
-// registers nothing and reports empty lists.
+// Registers the importer factories and reports the lists. The default is
+// the importers module's registration list (krv::registerImporters), read
+// back from its registries by factory class name.
 using ImporterRegistration = ImporterLists (*)();
 void setImporterRegistration(ImporterRegistration registration);
 

@@ -59,9 +59,11 @@ public:
 // What the resources need of other folders of the program: the importers,
 // the MetaImage and raw readers and writers, the project-name check, the
 // write-beside-and-rename helper, the DICOM writers and scanner, the mesh
-// exporters and the computations of the tool tasks. Each field starts as a
-// small stand-in of this folder; the program replaces fields with the real
-// services at start-up, before the first resource loads.
+// exporters and the computations of the tool tasks. The importers, MetaImage,
+// raw, name-check and writing fields start as the importers module's and
+// vorlCore's real services; the others start as small stand-ins of this
+// folder, which the program replaces at start-up, before the first resource
+// loads. Tests may replace any field.
 struct ResourceServices {
     // MetaImage: the header and the voxel data from two streams (`name` names
     // the data in messages); errorText gets the reason of a null result.
@@ -76,7 +78,8 @@ struct ResourceServices {
     std::function<bool(const vorl::ImageDataset* dataset, const QString& dataFileName, std::ostream* header,
                        std::ostream* data, bool compressed, QString* errorText, vorl::Progress* progress)>
         writeMetaImageStreams;
-    // Raw voxels described by an options text; errorCode 0 on success.
+    // Raw voxels described by an options text (RawImportOptions' form);
+    // errorCode 0 on success.
     std::function<vorl::ImageDataset*(const QString& fileName, const QString& optionsText, unsigned& errorCode,
                                       vorl::Progress* progress)>
         readRawFile;

@@ -202,7 +202,8 @@ TEST_F(FormatUpdatersTest, StudyLevelDissolves)
     ASSERT_TRUE(studyData->setChild(study));
     auto* acquisition = new CRAcquisition("A1");
     study->getChild<ITList<CRAcquisition>>("Acquisitions")->getEntries()->addChild(acquisition);
-    addFile(folder, acquisition, "ct.mhd", "ObjectType = Image\nElementDataFile = ct.raw\n");
+    addFile(folder, acquisition, "ct.mhd",
+            "ObjectType = Image\nNDims = 3\nDimSize = 1 1 3\nElementType = MET_SHORT\nElementDataFile = ct.raw\n");
     ASSERT_TRUE(projecttest::writeFile(folder + "/ct.raw", "voxels"));
     auto* hash1 = new ITStringAttribute("Hash1");
     hash1->setValue(kernel::fileSha1(folder + "/ct.raw").toStdString());

@@ -85,12 +85,16 @@ TEST(ResourceFileHashesTest, BareNameCheck)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     ASSERT_TRUE(QFile::link("/etc/hostname", dir.filePath("link.raw")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.raw"), dir.filePath("dangling.raw")));
+    ASSERT_TRUE(projecttest::writeFile(dir.filePath("real.raw"), "voxels"));
+    ASSERT_TRUE(QFile::link(dir.filePath("real.raw"), dir.filePath("inside.raw")));
     struct Case {
         const char* name;
         bool bare;
     };
     const Case cases[] = {{"a.raw", true}, {"", false}, {".", false}, {"..", false}, {"../a.raw", false},
-                          {"/etc/passwd", false}, {"sub", false}, {"a\\b.raw", false}, {"link.raw", false}};
+                          {"/etc/passwd", false}, {"sub", false}, {"a\\b.raw", false}, {"link.raw", false},
+                          {"dangling.raw", false}, {"real.raw", true}, {"inside.raw", true}, {"C:x.raw", false}};
     for (const Case& c : cases)
         EXPECT_EQ(kernel::seams::checkBareRegularFileName(dir.path(), c.name), c.bare) << c.name;
 }

@@ -46,3 +46,16 @@ TEST(StartupRegistrationsTest, RegistriesAreCompleteAfterStartUp)
     setImporterRegistration(&partialImporters);
     registerStartupRegistrations();
 }
+
+// The default registration is the importers module's own list, read back by
+// factory class name.
+TEST(StartupRegistrationsTest, DefaultRegistrationReportsTheImportersModuleList)
+{
+    setImporterRegistration(nullptr);
+    registerStartupRegistrations();
+    EXPECT_EQ(registeredImporterLists().datasetFactories,
+              QStringList({"krv::VgImporterFactory", "krv::KretzfileImporterFactory", "krv::VtiImporterFactory"}));
+    EXPECT_EQ(checkStartupRegistrations(), QStringList());
+    setImporterRegistration(&partialImporters);
+    registerStartupRegistrations();
+}

@@ -256,13 +256,22 @@ TEST(ImageResource, RawAndImporterWords)
     for (short v : {short(7), short(-3)})
         bytes.append(reinterpret_cast<const char*>(&v), 2);
     vorl::test::writeFile(dir.file("v.bin"), bytes);
+    // The raw word carries the raw importer's option text: the voxel-to-world
+    // matrix, then type, offset, size and byte order (1: little-endian).
+    const QString identity = "m00:1;m01:0;m02:0;m03:0;m10:0;m11:1;m12:0;m13:0;m20:0;m21:0;m22:1;m23:0;"
+                             "m30:0;m31:0;m32:0;m33:1;";
     KRV_ResourceImage raw("x", nullptr);
-    ASSERT_TRUE(raw.load(q(dir.file("v.bin")), "raw;x=2;y=1;z=1;type_id=4;offset=4", nullptr))
+    ASSERT_TRUE(raw.load(q(dir.file("v.bin")), "raw;" + identity + "type_id:4;offset:4;x:2;y:1;z:1;byte_order:1;",
+                         nullptr))
         << raw.messages.join('\n').toStdString();
     EXPECT_EQ(restest::voxels<short>(raw.dataset()), (std::vector<short>{7, -3}));
     KRV_ResourceImage tooBig("x", nullptr);
-    EXPECT_FALSE(tooBig.load(q(dir.file("v.bin")), "raw;x=200;y=1;z=1;type_id=4", nullptr));
-    EXPECT_TRUE(tooBig.messages.contains("Error code 2"));
+    EXPECT_FALSE(tooBig.load(q(dir.file("v.bin")),
+                             "raw;" + identity + "type_id:4;offset:0;x:200;y:1;z:1;byte_order:1;", nullptr));
+    EXPECT_TRUE(tooBig.messages.contains("Error code 61")) << tooBig.messages.join('\n').toStdString();
+    KRV_ResourceImage unreadable("x", nullptr);
+    EXPECT_FALSE(unreadable.load(q(dir.file("v.bin")), "raw;x=2;y=1;z=1;type_id=4", nullptr));
+    EXPECT_FALSE(unreadable.hasData);
 
     struct Importer : krv::DatasetImporterService {
         QString seenOptions;
@@ -321,3 +330,14 @@ TEST(ImageResource, CancellingAThousandSliceLoadStopsWithinOneSlice)
 }
 
 }  // namespace
+
+// By default the importers are the importers module's registered ones.
+TEST(ImageResource, DefaultImportersAreTheRegisteredOnes)
+{
+    restest::ServicesGuard guard;
+    const QStringList suffixes = krv::resourceServices().datasetImporterSuffixes();
+    EXPECT_TRUE(suffixes.contains("vgi") && suffixes.contains("vti")) << suffixes.join(' ').toStdString();
+    EXPECT_TRUE(krv::resourceServices().createDatasetImporter("VTI"));
+    EXPECT_FALSE(krv::resourceServices().createDatasetImporter("xyz"));
+    EXPECT_EQ(KRV_ResourceImage("x", nullptr).detectFormat("scan.VGI"), "vgi");
+}
