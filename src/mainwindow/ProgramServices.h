@@ -1,6 +1,6 @@
 #pragma once
 
-// Puts the real readers, importers and file helpers of the program in place
-// of the resource folder's stand-ins and fills the importer registries.
-// Called once before the first file opens; later calls do nothing.
+// Fills the importer registries and adds the window's own check to the
+// resources' MetaImage reading. Called once before the first file opens;
+// later calls do nothing.
 void wireProgramServices();
