@@ -138,6 +138,53 @@ public:
     void deleteTextAttribute(Groups groups, std::string name, bool masses, bool springs,
                              bool faces, bool sensors);
 
+    // --- Construction -----------------------------------------------------
+    // Each creating call takes the lowest free identifier unless the wanted
+    // one is free and not negative; null when nothing was created.
+    Mass* createMass(Vector position, std::string group, int wantedID);
+    Spring* createSpring(int massID1, int massID2, std::string group, int wantedID);
+    Face* createFace(std::list<int> massIDs, std::string group, int wantedID);
+    Sensor* createSensor(Sensor* prototype, int massID, std::string group, int wantedID);
+    void createSensors(Sensor* prototype, Groups groups, std::string sensorGroup);
+    void createMassesFromPointSet(std::set<Vector> points, std::string group);
+    void connectMasses1ToNearestN(Groups groupsFrom, Groups groupsTo, int n,
+                                  std::string springGroup);
+    void connectMassesFully(Groups groupsA, Groups groupsB, std::string springGroup);
+    void connectMassesLocally(Groups groupsA, Groups groupsB, int n, bool boundaryOnly,
+                              std::string springGroup);
+    void delaunayTriangulate(Groups groups, std::string springGroup);
+    void createParallelFaceLayer(Groups groups, double distance, std::string layerGroup,
+                                 std::string connectorGroup);
+    void decimateMasses(Groups groups, double radius);
+    void mergeDoubleMasses(Groups groups, bool withTolerance);
+    void keepSprings(Groups groups, double minimumLength, double maximumLength, bool invert);
+    void decimateAndRelaxFaces(Groups groups, int targetMassCount, double relaxFactor,
+                               int relaxIterations);
+    void invertFaces(Groups groups);
+    // Copies every element of another model (never this one) into this one.
+    void addModel(SMSM* source, bool keepIDs, std::string groupPrefix);
+    void addSubModel(SMSM* source, Groups groups, bool keepIDs, std::string groupPrefix);
+    // A copy holding the elements of the groups and what they need; owned by
+    // the caller.
+    SMSM* cloneSubModel(Groups groups);
+    // A full copy of values and elements, of this model's class; owned by the
+    // caller.
+    virtual SMSM* cloneModel();
+    // Face decimation towards a mass count belongs to the 2D and 3D models;
+    // the base decimates nothing.
+    virtual void decimateFaces(Groups groups, int targetMassCount);
+    // Smooths the boundary masses of the groups towards their boundary
+    // neighbours, keeping their mean distance from the centre.
+    void relaxFaces(Groups groups, double factor, int iterations);
+
+    // --- Reference points and closest elements ----------------------------
+    WorldBoundingBox getBoundingBox(int state, bool activeOnly);
+    Vector getBoundingBoxCenter(int state, bool activeOnly);
+    Vector getCenter(int state, bool activeOnly);
+    Mass* getClosestMass(Vector point, Groups groups);
+    Spring* getClosestSpring(Vector point, Groups groups);
+    Face* getClosestFace(Vector point, Groups groups);
+
     // --- Text format ------------------------------------------------------
     void write(std::ostream& out) override;
     // Replaces the content with the stream's, to its end; with repair,
@@ -238,6 +285,15 @@ protected:
     std::list<Spring*>::iterator deleteSpring(std::list<Spring*>::iterator position);
     std::list<Face*>::iterator deleteFace(std::list<Face*>::iterator position);
     std::list<Sensor*>::iterator deleteSensor(std::list<Sensor*>::iterator position);
+
+    // --- Construction -----------------------------------------------------
+    void connectMassWithNNearestFromList(Mass* mass, const std::list<Mass*>& candidates, int n,
+                                         const std::string& springGroup);
+    void mergeDoubleMasses(const std::list<Mass*>& masses, bool withTolerance);
+    void mergeSecondIntoFirstMass(Mass* kept, Mass* merged);
+    // 0: centre of the bounding box of all masses, 1: centre of all masses.
+    Vector getPivotPoint(int pivotKind, int state);
+    double getAverageMarkedMassDistanceToPivotPoint(int pivotKind);
 
     virtual void buildReferencesFromTempIDLists();
     virtual void updateFaceSprings();
