@@ -185,6 +185,54 @@ public:
     Spring* getClosestSpring(Vector point, Groups groups);
     Face* getClosestFace(Vector point, Groups groups);
 
+    // --- Learning and quality of fit --------------------------------------
+    void learnShape(Groups groups);
+    void relaxShape(Groups groups);
+    void relaxMassNormals(Groups groups);
+    void relaxSpringRestLengthsAndRestDirections(Groups groups);
+    void scaleSpringRestLengths(double factor, Groups groups);
+    void learnQualityOfFit();
+    // Between 0 (a scrambled model) and 1 (the learned examples); never NaN.
+    double getQualityOfFit(int state, bool recalculate);
+    void resetQualityOfFit();
+    double getAverageMassDegree(Groups groups);
+    double getAverageSpringLength(Groups groups);
+    double getAverageSensorValue(Groups groups);
+    double getWeightedAverageSensorValue(Groups groups);
+    double getAverageSensorForce(Groups groups);
+    double getAverageOverallSensorConstant(Groups groups);
+    // Indices into qualityOfFitForceInformation.
+    enum QualityOfFitForce {
+        MeanTorsionForceSum = 0,
+        MeanTorsionForceResultant = 1,
+        MeanSpringForceSum = 2,
+        MeanSpringForceResultant = 3
+    };
+
+    // --- Whole-model transforms and landmarks -------------------------------
+    // Replaces this model by a copy of the source's values and elements.
+    void initializeFrom(SMSM* source);
+    void resetShape(int pivotKind);
+    void resetPosition(bool skipFixed, int pivotKind);
+    void resetScaling(bool skipFixed, int pivotKind);
+    void move(Vector offset, bool skipFixed);
+    void setPosition(Vector position, bool skipFixed, int pivotKind);
+    void scale(Vector factors, bool skipFixed, int pivotKind);
+    void scale(double factor, bool skipFixed, int pivotKind);
+    void flip(Vector factors, bool skipFixed, int pivotKind);
+    void setScaling(double scaling, bool skipFixed, int pivotKind);
+    Vector getOverallMotionVector(int state, bool activeOnly);
+    double getOverallRelativeScalingFactor(int state, bool activeOnly);
+    std::vector<Mass*> getLandmarkMassList(const Groups& groups, bool sorted);
+    std::vector<Mass*> getFixedLandmarkMassList(bool fixed, Groups groups);
+    WorldBoundingBox getLandmarkBoundingBox(Groups groups, int state);
+    void setLandmarkMassesFixed(bool fixed, Groups groups);
+    void setLandmarkMassesPositions(const std::vector<Vector>& positions, const Groups& groups);
+    // Rotation, translation and one isotropic scale that bring the landmarks
+    // closest to the targets, applied to every mass.
+    void registerLandmarksAffine(std::vector<Vector> targets, Groups groups);
+    void registerLandmarksByBoundingBox(std::vector<Vector> targets, Groups groups);
+
     // --- Text format ------------------------------------------------------
     void write(std::ostream& out) override;
     // Replaces the content with the stream's, to its end; with repair,
