@@ -12,9 +12,14 @@
 #include "core/Vector.h"
 #include "core/WorldBoundingBox.h"
 
+class SoNode;
+class SoSeparator;
+class vtkPolyData;
+
 namespace vorl {
 
 class DataCollection;
+class TransformationMatrix;
 class Face;
 class Mass;
 class ModelElement;
@@ -233,6 +238,36 @@ public:
     void registerLandmarksAffine(std::vector<Vector> targets, Groups groups);
     void registerLandmarksByBoundingBox(std::vector<Vector> targets, Groups groups);
 
+    // --- Geometry exchange as poly data and mesh files ------------------------
+    // Masses become points (and vertices), springs lines, faces polygons; the
+    // caller owns the one reference of the result. Leaves nothing marked.
+    virtual vtkPolyData* exportAsVTKPolyData(Groups groups, bool masses, bool springs, bool faces,
+                                             std::map<int, int>* massIDToPointIndex);
+    // New masses, springs and faces of one group; cells that name a point
+    // beyond the points, empty cells and short strips are skipped.
+    virtual void importFromVTKPolyData(vtkPolyData* polyData, std::string group);
+    // Scene graphs are not supported: these write a message and do nothing.
+    virtual SoSeparator* exportAsInventorSceneGraph(Groups groups, bool masses, bool springs,
+                                                    bool faces);
+    virtual void importFromInventorSceneGraph(SoNode* node, std::string group);
+    // The file members return whether the file was written or read.
+    bool exportToSTLFile(std::string fileName, Groups groups, bool masses, bool springs,
+                         bool faces, bool binary);
+    bool exportToVTKPolyDataFile(std::string fileName, Groups groups, bool masses, bool springs,
+                                 bool faces, bool binary);
+    bool exportToVTKXMLPolyDataFile(std::string fileName, Groups groups, bool masses,
+                                    bool springs, bool faces, bool binary);
+    // Writes fileName + ".obj" (geometry) and fileName + ".mtl" (material).
+    bool exportToWavefrontFile(std::string fileName, Groups groups, bool masses, bool springs,
+                               bool faces);
+    void exportToInventorFile(std::string fileName, Groups groups, bool masses, bool springs,
+                              bool faces);
+    bool importFromSTLFile(std::string fileName, std::string group);
+    bool importFromVTKPolyDataFile(std::string fileName, std::string group);
+    bool importFromVTKXMLPolyDataFile(std::string fileName, std::string group);
+    bool importFromWavefrontFile(std::string fileName, std::string group);
+    void importFromInventorFile(std::string fileName, std::string group);
+
     // --- Text format ------------------------------------------------------
     void write(std::ostream& out) override;
     // Replaces the content with the stream's, to its end; with repair,
@@ -342,6 +377,14 @@ protected:
     // 0: centre of the bounding box of all masses, 1: centre of all masses.
     Vector getPivotPoint(int pivotKind, int state);
     double getAverageMarkedMassDistanceToPivotPoint(int pivotKind);
+
+    // The export of both kinds; 2D faces as line cells when asked.
+    vtkPolyData* exportPolyData(const Groups& groups, bool masses, bool springs, bool faces,
+                                bool facesAsLines, std::map<int, int>* massIDToPointIndex);
+    // The import of both kinds: 2D reads lines as faces when asked, 3D moves
+    // the points by the matrix (null: as they are).
+    void importPolyData(vtkPolyData* polyData, const TransformationMatrix* matrix,
+                        const std::string& group, bool linesAreFaces);
 
     virtual void buildReferencesFromTempIDLists();
     virtual void updateFaceSprings();
