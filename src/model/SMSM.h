@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -19,6 +20,7 @@ class vtkPolyData;
 namespace vorl {
 
 class DataCollection;
+class Dataset;
 class TransformationMatrix;
 class Face;
 class Mass;
@@ -238,6 +240,29 @@ public:
     void registerLandmarksAffine(std::vector<Vector> targets, Groups groups);
     void registerLandmarksByBoundingBox(std::vector<Vector> targets, Groups groups);
 
+    // --- Models on image objects -------------------------------------------
+    // The 2D and 3D models build on objects of a dataset; the base does
+    // nothing. A point belongs to the object when its value is at least the
+    // threshold.
+    virtual void createGridMassesOnObject(Dataset* dataset, double* steps, double threshold,
+                                          bool stepsInWorldUnits, int timePoint,
+                                          std::string group);
+    virtual void createRandomMassesOnObject(Dataset* dataset, int count, int maximumAttempts,
+                                            double threshold, int timePoint, std::string group);
+    virtual void createContourAroundObject(Dataset* dataset, double threshold, int timePoint,
+                                           std::string group);
+    virtual void voxelizeInDataset(Dataset* dataset, double value, bool add, int timePoint,
+                                   Groups groups);
+    virtual void keepElementsOnObject(Groups groups, Dataset* dataset, double threshold,
+                                      bool byCorners, bool byCentres, bool byContourCrossing,
+                                      bool invert, int timePoint);
+    virtual void splitFaces(Groups groups, double minimumDistance, std::string group);
+    virtual void splitFaceSprings(Groups groups, double minimumDistance, std::string group);
+    // The share of this model's raster that the other covers, in [0, 1]; 0
+    // when this model covers no voxel or the resolution is below 2.
+    virtual double getIntersectionRatioWithModel(SMSM* other, int resolution);
+    virtual double getIntersectionRatioWithDynamicStateSystemBuffer(int bufferID, int resolution);
+
     // --- Geometry exchange as poly data and mesh files ------------------------
     // Masses become points (and vertices), springs lines, faces polygons; the
     // caller owns the one reference of the result. Leaves nothing marked.
@@ -385,6 +410,18 @@ protected:
     // the points by the matrix (null: as they are).
     void importPolyData(vtkPolyData* polyData, const TransformationMatrix* matrix,
                         const std::string& group, bool linesAreFaces);
+
+    // Marks and deletes the elements of the groups off the object; the
+    // callbacks tell whether a point is off and whether a segment crosses the
+    // object's contour (null: no crossing test).
+    void keepElementsOnObjectWith(
+        const Groups& groups, bool byCorners, bool byCentres, bool invert,
+        const std::function<bool(const Vector&)>& off,
+        const std::function<bool(const Vector&, const Vector&)>& crosses);
+    // The raster overlap of two voxelisations (this model value 2, the other
+    // value 1) over the common box; the other is this model in a buffered
+    // state when other is null.
+    double intersectionRatio(SMSM* other, int bufferID, int resolution);
 
     virtual void buildReferencesFromTempIDLists();
     virtual void updateFaceSprings();
