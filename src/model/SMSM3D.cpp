@@ -20,6 +20,7 @@
 
 #include "core/Mathematics.h"
 #include "core/TransformationMatrix.h"
+#include "core/Vector3D.h"
 #include "dataset/Dataset.h"
 #include "model/Face.h"
 #include "model/Face3D.h"
@@ -428,6 +429,274 @@ void SMSM3D::splitFaces(Groups groups, double minimumDistance, std::string group
         f->marked = true;
     }
     deleteMarkedElements();
+}
+
+}  // namespace vorl
+
+namespace vorl {
+
+void SMSM3D::splitFaceSprings(Groups groups, double minimumDistance, std::string group)
+{
+    if (faceList.empty())
+        return;
+    setElementMarking(false, ModelElement::anyGroup(), true, true, true, true);
+    initializeIDGeneration();
+    const double d2 = minimumDistance * minimumDistance;
+    auto newSpring = [&](Mass* a, Mass* b) {
+        auto* s = new Spring(3);
+        s->id = getNextFreeID(-1);
+        s->group = group;
+        s->mass1 = a;
+        s->mass2 = b;
+        addSpring(s);
+        return s;
+    };
+    auto newFace = [&](std::vector<Mass*> masses, std::vector<Spring*> springs) {
+        Face* f = Face::createFace(3);
+        f->id = getNextFreeID(-1);
+        f->group = group;
+        f->faceMasses = std::move(masses);
+        f->faceSprings = std::move(springs);
+        addFace(f);
+    };
+    for (auto it = springList.begin(); it != springList.end(); ++it) {
+        Spring* s = *it;
+        if (s->marked || !s->hasGroup(groups) || !s->isBoundary() || !s->mass1 || !s->mass2 ||
+            s->getSquaredLength(0) < 4 * d2)
+            continue;
+        const Vector centre = s->getCenter();
+        bool tooClose = false;
+        for (Face* f : s->faceList) {
+            auto* triangle = dynamic_cast<Face3D*>(f);
+            Mass* o = triangle ? triangle->getOppositeMassInTriangle(s) : nullptr;
+            tooClose = tooClose || !o || Mathematics::squaredPointDistance(at(o), centre) < d2;
+        }
+        if (tooClose)
+            continue;
+        auto* m = new Mass(3);
+        m->id = getNextFreeID(-1);
+        m->group = group;
+        m->dynamicStateSystem[0].coordinates = centre;
+        addMass(m);
+        Spring* firstHalf = newSpring(s->mass1, m);
+        Spring* secondHalf = newSpring(m, s->mass2);
+        for (Face* f : std::list<Face*>(s->faceList)) {
+            if (f->marked || f->faceMasses.size() != 3 || f->faceSprings.size() != 3)
+                continue;
+            // Turn the face so that the split spring runs from its mass 0 to 1.
+            const int k = f->getSpringIndex(s);
+            if (k < 0)
+                continue;
+            Mass* a = f->faceMasses[static_cast<std::size_t>(k)];
+            Mass* b = f->getCycleNextMass(a, 1);
+            Mass* o = f->getCycleNextMass(a, 2);
+            Spring* bo = f->faceSprings[static_cast<std::size_t>(f->cycleValidateIndex(k + 1))];
+            Spring* oa = f->faceSprings[static_cast<std::size_t>(f->cycleValidateIndex(k + 2))];
+            Spring* mo = newSpring(m, o);
+            Spring* am = a == s->mass1 ? firstHalf : secondHalf;
+            Spring* mb = a == s->mass1 ? secondHalf : firstHalf;
+            // Faces keep the first mass they had where it survives the split.
+            if (k == 0) {
+                newFace({a, m, o}, {am, mo, oa});
+                newFace({m, b, o}, {mb, bo, mo});
+            } else {
+                newFace({m, b, o}, {mb, bo, mo});
+                newFace({a, m, o}, {am, mo, oa});
+            }
+            f->marked = true;
+        }
+        s->marked = true;
+    }
+    deleteMarkedElements();
+}
+
+// --- Rotation ----------------------------------------------------------------------
+
+void SMSM3D::rotate(Vector pivot, Vector axis, double angle, bool skipFixed)
+{
+    Quaternion q(Vector3D(axis), angle, 1);
+    q.normalize();
+    for (Mass* m : massList) {
+        if (skipFixed && m->isPositionFixed())
+            continue;
+        Vector3D offset(at(m) - pivot);
+        offset.rotate(q);
+        m->dynamicStateSystem[0].coordinates = pivot + Vector(offset);
+        m->rotate(q, skipFixed);
+    }
+}
+
+void SMSM3D::rotate(Vector axis, double angle, bool skipFixed, int pivotKind)
+{
+    rotate(getPivotPoint(pivotKind, 0), axis, angle, skipFixed);
+}
+
+Quaternion SMSM3D::getOverallRotationNormalizedQuaternion(int referenceState, bool activeOnly)
+{
+    Vector3D axisSum(0.0);
+    if (referenceState < 0 || referenceState > 3)
+        return Quaternion(axisSum, 0.0, 1);
+    // Visits the considered springs of the considered masses as (u, v):
+    // from the mass to the other end in the reference state and now.
+    auto visit = [&](auto perMass, auto perSpring) {
+        for (Mass* m : massList) {
+            if (activeOnly && !m->active)
+                continue;
+            int springs = 0;
+            for (Spring* s : m->springList) {
+                if (activeOnly && !s->isActiveInSimulation())
+                    continue;
+                Mass* other = s->getOppositeMass(m);
+                if (!other)
+                    continue;
+                perSpring(Vector3D(other->dynamicStateSystem[referenceState].coordinates -
+                                   m->dynamicStateSystem[referenceState].coordinates),
+                          Vector3D(at(other) - at(m)));
+                ++springs;
+            }
+            perMass(springs);
+        }
+    };
+    int counted = 0;
+    Vector3D massSum(0.0);
+    visit(
+        [&](int springs) {
+            if (springs > 0)
+                axisSum += massSum / static_cast<double>(springs);
+            massSum = Vector3D(0.0);
+            ++counted;
+        },
+        [&](const Vector3D& u, const Vector3D& v) {
+            const double angle = Vector::angleBetweenVectors(u, v);
+            if (!std::isfinite(angle) || std::fabs(angle) <= 1e-7 ||
+                std::fabs(angle - M_PI) <= 1e-7)
+                return;
+            Vector3D n = Vector3D::crossProduct(u, v);
+            n.normalize();
+            massSum += n * angle;
+        });
+    if (counted > 0)
+        axisSum /= static_cast<double>(counted);
+    double angle = 0.0;
+    if (axisSum.getLength() > 1e-7) {
+        double sum = 0.0, massAngles = 0.0;
+        visit(
+            [&](int springs) {
+                if (springs > 0)
+                    sum += massAngles / springs;
+                massAngles = 0.0;
+            },
+            [&](const Vector3D& u, const Vector3D& v) {
+                const double a = Vector3D::directedAngleBetweenVectors(u, v, axisSum);
+                if (std::isfinite(a))
+                    massAngles += a;
+            });
+        angle = sum / counted;
+    }
+    return Quaternion(axisSum, angle, 1);
+}
+
+double SMSM3D::getOverallRotationAngle(int referenceState, bool activeOnly)
+{
+    return getOverallRotationNormalizedQuaternion(referenceState, activeOnly)
+        .retrieveRotationAngle();
+}
+
+void SMSM3D::setRotation(Vector axis, double angle, bool skipFixed, int pivotKind)
+{
+    Quaternion undo = getOverallRotationNormalizedQuaternion(1, false);
+    undo.conjugate();
+    const Quaternion d = Quaternion(Vector3D(axis), angle, 1) * undo;
+    rotate(Vector(d.retrieveRotationAxis()), d.retrieveRotationAngle(), skipFixed, pivotKind);
+}
+
+void SMSM3D::resetRotation(bool skipFixed, int pivotKind)
+{
+    Quaternion undo = getOverallRotationNormalizedQuaternion(1, false);
+    undo.conjugate();
+    rotate(Vector(undo.retrieveRotationAxis()), undo.retrieveRotationAngle(), skipFixed,
+           pivotKind);
+}
+
+void SMSM3D::rotateMassesIntoBalance(bool independently, bool global)
+{
+    const int steps = RotationStepCount > 0 ? RotationStepCount : 10;
+    int count = 0;
+    for (Mass* m : massList)
+        count += m->active && !m->fixedDirection ? 1 : 0;
+    if (count == 0)
+        return;
+    bool haveGlobal = false;
+    Quaternion globalTurn(1, 0, 0, 0);
+    for (Mass* m : massList) {
+        if (!m->active || m->fixedDirection)
+            continue;
+        auto factorAt = [m](const Spring* s) {
+            return s->mass1 == m ? s->torsionFactor1 : s->torsionFactor2;
+        };
+        double sum = 0.0;
+        for (Spring* s : m->springList)
+            if (s->isActiveInSimulation())
+                sum += factorAt(s);
+        // Springs that hold no torsion at this mass cannot turn it.
+        if (sum == 0.0 || !std::isfinite(sum))
+            continue;
+        bool haveLocal = false;
+        Quaternion localTurn(1, 0, 0, 0);
+        for (Spring* s : m->springList) {
+            if (!s->isActiveInSimulation())
+                continue;
+            const Vector3D r(s->getRestDirectionNormalizedVectorFromMass(m, 0));
+            Vector3D c(s->getSpringVector(m));
+            c.normalize();
+            const double angle = Vector::angleBetweenNormalizedVectors(r, c) * factorAt(s);
+            if (!std::isfinite(angle) || std::fabs(angle) <= 1e-7 ||
+                std::fabs(angle - M_PI) <= 1e-7)
+                continue;
+            const Vector3D axis = Vector3D::crossProduct(r, c);
+            if (!independently || global) {
+                const Quaternion q(axis, angle, steps * sum * count);
+                globalTurn = haveGlobal ? q * globalTurn : q;
+                haveGlobal = true;
+            }
+            if (independently) {
+                const Quaternion q(axis, angle, steps * sum);
+                localTurn = haveLocal ? q * localTurn : q;
+                haveLocal = true;
+            }
+        }
+        if (haveLocal) {
+            Quaternion turn = localTurn ^ steps;
+            turn.normalize();
+            m->rotate(turn, false);
+        }
+    }
+    if (!haveGlobal)
+        return;
+    Quaternion turn = globalTurn ^ steps;
+    turn.normalize();
+    for (Mass* m : massList)
+        if (!m->fixedDirection && (m->active || global) && (!m->active || !independently))
+            m->rotate(turn, false);
+}
+
+// --- Copies ------------------------------------------------------------------------------
+
+SMSM* SMSM3D::cloneModelTo2D()
+{
+    SMSM* copy = SMSM::create(2);
+    cloneValuesTo(copy);
+    copy->addModel(this, true, "");
+    return copy;
+}
+
+void SMSM3D::enableMovementInDimension(bool x, bool y, bool z, Groups groups)
+{
+    Vector projection(3, 0.0);
+    projection[0] = x ? 1.0 : 0.0;
+    projection[1] = y ? 1.0 : 0.0;
+    projection[2] = z ? 1.0 : 0.0;
+    setMovementProjection(projection, groups);
 }
 
 }  // namespace vorl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quaternion.h"
 #include "model/SMSM.h"
 
 namespace vorl {
@@ -36,6 +37,21 @@ public:
     // Quadric decimation of the groups' surface towards the mass count.
     void decimateFaces(Groups groups, int targetMassCount) override;
     void splitFaces(Groups groups, double minimumDistance, std::string group) override;
+    void splitFaceSprings(Groups groups, double minimumDistance, std::string group) override;
+
+    // --- Rotation and copies --------------------------------------------
+    void rotate(Vector pivot, Vector axis, double angle, bool skipFixed);
+    void rotate(Vector axis, double angle, bool skipFixed, int pivotKind);
+    void setRotation(Vector axis, double angle, bool skipFixed, int pivotKind);
+    void resetRotation(bool skipFixed, int pivotKind);
+    // The mean turn of the springs seen from their masses since the
+    // reference state, as a quaternion, and its angle.
+    Quaternion getOverallRotationNormalizedQuaternion(int referenceState, bool activeOnly);
+    double getOverallRotationAngle(int referenceState, bool activeOnly);
+    // A plane model with this model's values and elements, owned by the
+    // caller; faces do not cross between the kinds.
+    SMSM* cloneModelTo2D();
+    void enableMovementInDimension(bool x, bool y, bool z, Groups groups);
 
     // --- Geometry exchange ------------------------------------------------
     using SMSM::importFromVTKPolyData;
@@ -49,6 +65,7 @@ public:
 protected:
     int getClassDimensionality() const override { return 3; }
     bool readModelSpecificValue(std::string key, std::istream& in) override;
+    void rotateMassesIntoBalance(bool independently, bool global) override;
     void writeModelSpecificValue(std::ostream& out) override;
 };
 

@@ -215,3 +215,59 @@ TEST(SMSM3D, RotationStepCountIsStoredAndRepaired)
     std::unique_ptr<SMSM> copy(model.cloneModel());
     EXPECT_EQ(static_cast<SMSM3D*>(copy.get())->RotationStepCount, 0);
 }
+
+TEST(SMSM3D, RotationAndBalance)
+{
+    // A flat square with its diagonals: every spring turns with the model.
+    SMSM3D square;
+    for (const Vector& p : {vec({0, 0, 0}), vec({2, 0, 0}), vec({2, 2, 0}), vec({0, 2, 0})})
+        square.createMass(p, "", -1);
+    square.connectMassesFully({}, {}, "");
+    square.learnShape({});
+    EXPECT_DOUBLE_EQ(square.getOverallRotationAngle(1, false), 0.0);
+    square.rotate(vec({0, 0, 1}), 0.4, false, 1);
+    EXPECT_NEAR(square.getOverallRotationAngle(1, false), 0.4, 1e-9);
+    Vector3D axis = square.getOverallRotationNormalizedQuaternion(1, false).retrieveRotationAxis();
+    axis.normalize();
+    EXPECT_NEAR(axis[2], 1.0, 1e-9);
+    square.resetRotation(false, 1);
+    EXPECT_NEAR(square.getOverallRotationAngle(1, false), 0.0, 1e-9);
+    EXPECT_NEAR(square.getMass(1)->dynamicStateSystem[0].coordinates[0], 2.0, 1e-9);
+    square.setRotation(vec({0, 0, 1}), 0.25, false, 1);
+    EXPECT_NEAR(square.getOverallRotationAngle(1, false), 0.25, 1e-9);
+
+    SMSM3D model;
+    box(model, vec({0, 0, 0}), vec({2, 2, 2}));
+    model.learnShape({});
+    model.rotate(vec({0, 0, 1}), 0.4, false, 1);
+    for (Spring* s : model.springList)
+        s->torsionFactor1 = s->torsionFactor2 = 0.0;
+    model.calculateForces(true, true, true);
+    for (Mass* m : model.massList)
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(std::isfinite(m->dynamicStateSystem[0].normalNormalizedVector[i]));
+    EXPECT_TRUE(std::isfinite(model.getQualityOfFit(0, true)));
+
+    std::unique_ptr<SMSM> plane(model.cloneModelTo2D());
+    EXPECT_EQ(plane->getDimensionality(), 2);
+    EXPECT_TRUE(plane->faceList.empty());
+    EXPECT_EQ(plane->springList.size(), model.springList.size());
+}
+
+TEST(SMSM3D, SplittingLongFaceSprings)
+{
+    SMSM3D model;
+    box(model, vec({0, 0, 0}), vec({4, 4, 4}));
+    const std::size_t faces = model.faceList.size();
+    model.splitFaceSprings({}, 10.0, "split");
+    EXPECT_EQ(model.faceList.size(), faces) << "no spring is long enough";
+    model.splitFaceSprings({}, 1.5, "split");
+    EXPECT_GT(model.faceList.size(), faces);
+    for (Spring* s : model.springList)
+        EXPECT_EQ(s->faceList.size(), 2u) << "the surface stays closed";
+    for (Face* f : model.faceList)
+        EXPECT_TRUE(f->isConnected());
+    auto raster = volume(8);
+    model.voxelizeInDataset(raster.get(), 1.0, false, 0, {});
+    EXPECT_EQ(voxelsOf(*raster, 1, 1), 125u) << "the split surface encloses the same box";
+}
