@@ -177,6 +177,15 @@ public:
     // A full copy of values and elements, of this model's class; owned by the
     // caller.
     virtual SMSM* cloneModel();
+    // Splits every face of the groups whose masses all lie at least the
+    // distance from its centre, around a new mass at the centre, faces that
+    // the splits append included; split faces are deleted.
+    void splitFacesAtCentres(const Groups& groups, double minimumDistance,
+                             const std::function<bool(Face*)>& splittable,
+                             const std::function<void(Face*, Mass*)>& split,
+                             const std::string& group);
+    // The same into a model of the class of the dimensionality.
+    SMSM* cloneModelAs(int targetDimensionality);
     // Face decimation towards a mass count belongs to the 2D and 3D models;
     // the base decimates nothing.
     virtual void decimateFaces(Groups groups, int targetMassCount);
@@ -399,6 +408,22 @@ protected:
                                          const std::string& springGroup);
     void mergeDoubleMasses(const std::list<Mass*>& masses, bool withTolerance);
     void mergeSecondIntoFirstMass(Mass* kept, Mass* merged);
+    // Scales coordinates and normals about the pivot; a flip leaves the
+    // normals as the factors make them.
+    void scaleAboutPivot(const Vector& factors, bool skipFixed, int pivotKind,
+                         bool normalizeNormals);
+    // New elements with the next free identifier, appended to the model.
+    Mass* appendMass(const Vector& position, const std::string& group);
+    Spring* appendSpring(Mass* first, Mass* second, const std::string& group);
+    Face* appendFace(std::vector<Mass*> masses, std::vector<Spring*> springs,
+                     const std::string& group);
+    // The sum of the torsion factors at the mass's end of its springs active
+    // in simulation, and how many masses the rotation balance may turn.
+    static double torsionFactorSumAt(Mass* mass);
+    static double torsionFactorAt(const Spring* spring, const Mass* mass);
+    int getRotatableMassCount();
+    // The masses a whole-model turn of the rotation balance turns.
+    std::vector<Mass*> getGloballyTurnedMasses(bool independently, bool global);
     // 0: centre of the bounding box of all masses, 1: centre of all masses.
     Vector getPivotPoint(int pivotKind, int state);
     double getAverageMarkedMassDistanceToPivotPoint(int pivotKind);

@@ -104,10 +104,7 @@ bool SMSM2D::makeValid()
 
 SMSM* SMSM2D::cloneModelTo3D()
 {
-    auto* copy = new SMSM3D();
-    cloneValuesTo(copy);
-    copy->addModel(this, true, "");
-    return copy;
+    return cloneModelAs(3);
 }
 
 void SMSM2D::enableMovementInDimension(bool x, bool y, Groups groups)
@@ -140,11 +137,7 @@ void SMSM2D::createRandomMassesOn2DObject(Dataset* dataset, int count, int maxim
         const Vector p = Mathematics::randomVector(lower, upper);
         if (!(threshold <= dataset->planeInterpolatedWorldElement(p[0], p[1], slice, timePoint, 0, 1)))
             continue;
-        auto* m = new Mass(2);
-        m->id = getNextFreeID(-1);
-        m->group = group;
-        m->dynamicStateSystem[0].coordinates = p;
-        addMass(m);
+        appendMass(p, group);
         ++created;
     }
 }
@@ -313,50 +306,27 @@ void SMSM2D::decimateFaces(Groups groups, int target)
 
 void SMSM2D::splitFaces(Groups groups, double minimumDistance, std::string group)
 {
-    if (faceList.empty())
-        return;
-    setElementMarking(false, ModelElement::anyGroup(), true, true, true, true);
-    initializeIDGeneration();
-    const double d2 = minimumDistance * minimumDistance;
-    for (auto it = faceList.begin(); it != faceList.end(); ++it) {
-        Face* f = *it;
-        if (!f->hasGroup(groups) || f->marked || f->faceMasses.size() != 2 || !f->faceMasses[0] ||
-            !f->faceMasses[1])
-            continue;
-        const Vector centre = f->getCenter();
-        bool tooClose = false;
-        for (Mass* m : f->faceMasses)
-            tooClose = tooClose || Mathematics::squaredPointDistance(at(m), centre) < d2;
-        if (tooClose)
-            continue;
-        auto* middle = new Mass(2);
-        middle->id = getNextFreeID(-1);
-        middle->group = group;
-        middle->dynamicStateSystem[0].coordinates = centre;
-        addMass(middle);
-        Spring* only = f->faceSprings.size() == 1 ? f->faceSprings.front() : nullptr;
-        for (Mass* q : std::vector<Mass*>(f->faceMasses)) {
-            Spring* s = only ? only->clone() : new Spring(2);
-            if (only)
-                s->dynamicStateSystem[0].restLength *= 0.5;
-            s->id = getNextFreeID(-1);
-            s->group = group;
-            s->mass1 = middle;
-            s->mass2 = q;
-            addSpring(s);
-            Face* piece = Face::createFace(2);
-            piece->id = getNextFreeID(-1);
-            piece->group = group;
-            piece->faceMasses = {middle, q};
-            piece->faceSprings = {s};
-            addFace(piece);
-        }
-        f->marked = true;
-        for (Spring* s : f->faceSprings)
-            if (s)
-                s->marked = true;
-    }
-    deleteMarkedElements();
+    splitFacesAtCentres(
+        groups, minimumDistance,
+        [](Face* f) { return f->faceMasses.size() == 2 && f->faceMasses[0] && f->faceMasses[1]; },
+        [&](Face* f, Mass* middle) {
+            Spring* only = f->faceSprings.size() == 1 ? f->faceSprings.front() : nullptr;
+            for (Mass* q : std::vector<Mass*>(f->faceMasses)) {
+                Spring* s = only ? only->clone() : new Spring(2);
+                if (only)
+                    s->dynamicStateSystem[0].restLength *= 0.5;
+                s->id = getNextFreeID(-1);
+                s->group = group;
+                s->mass1 = middle;
+                s->mass2 = q;
+                addSpring(s);
+                appendFace({middle, q}, {s}, group);
+            }
+            for (Spring* s : f->faceSprings)
+                if (s)
+                    s->marked = true;
+        },
+        group);
 }
 
 void SMSM2D::splitFaceSprings(Groups groups, double minimumDistance, std::string group)
@@ -426,22 +396,14 @@ double SMSM2D::getOverallRotationAngle(int referenceState, bool activeOnly)
 
 void SMSM2D::rotateMassesIntoBalance(bool independently, bool global)
 {
-    int count = 0;
-    for (Mass* m : massList)
-        count += m->active && !m->fixedDirection ? 1 : 0;
+    const int count = getRotatableMassCount();
     if (count == 0)
         return;
     double globalAngle = 0.0;
     for (Mass* m : massList) {
         if (!m->active || m->fixedDirection)
             continue;
-        auto factorAt = [m](const Spring* s) {
-            return s->mass1 == m ? s->torsionFactor1 : s->torsionFactor2;
-        };
-        double sum = 0.0;
-        for (Spring* s : m->springList)
-            if (s->isActiveInSimulation())
-                sum += factorAt(s);
+        const double sum = torsionFactorSumAt(m);
         // Springs that hold no torsion at this mass cannot turn it.
         if (sum == 0.0 || !std::isfinite(sum))
             continue;
@@ -454,7 +416,7 @@ void SMSM2D::rotateMassesIntoBalance(bool independently, bool global)
                 Vector2D(s->getSpringVector(m)));
             if (!std::isfinite(angle))
                 continue;
-            const double weighted = angle * factorAt(s) / sum;
+            const double weighted = angle * torsionFactorAt(s, m) / sum;
             if (!(independently && !global))
                 globalAngle += weighted / count;
             if (independently)
@@ -464,9 +426,8 @@ void SMSM2D::rotateMassesIntoBalance(bool independently, bool global)
             m->rotate(total, false);
     }
     if (globalAngle != 0.0)
-        for (Mass* m : massList)
-            if (!m->fixedDirection && (m->active || global) && (!m->active || !independently))
-                m->rotate(globalAngle, false);
+        for (Mass* m : getGloballyTurnedMasses(independently, global))
+            m->rotate(globalAngle, false);
 }
 
 }  // namespace vorl

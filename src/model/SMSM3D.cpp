@@ -143,11 +143,7 @@ void SMSM3D::createGridMassesOnObject(Dataset* dataset, double* steps, double th
                     continue;
                 const WorldCoordinates w =
                     dataset->getWorldEmbedding().exactVoxelToWorld(WorldCoordinates(x, y, z, 0));
-                auto* m = new Mass(3);
-                m->id = getNextFreeID(-1);
-                m->group = group;
-                m->dynamicStateSystem[0].coordinates = Vector(3, w);
-                addMass(m);
+                appendMass(Vector(3, w), group);
             }
 }
 
@@ -164,11 +160,7 @@ void SMSM3D::createRandomMassesOnObject(Dataset* dataset, int count, int maximum
         const Vector p = Mathematics::randomVector(lower, upper);
         if (!(threshold <= dataset->spaceInterpolatedWorldElement(p[0], p[1], p[2], timePoint, 0, 1)))
             continue;
-        auto* m = new Mass(3);
-        m->id = getNextFreeID(-1);
-        m->group = group;
-        m->dynamicStateSystem[0].coordinates = p;
-        addMass(m);
+        appendMass(p, group);
         ++created;
     }
 }
@@ -379,56 +371,29 @@ void SMSM3D::decimateFaces(Groups groups, int targetMassCount)
 
 void SMSM3D::splitFaces(Groups groups, double minimumDistance, std::string group)
 {
-    if (faceList.empty())
-        return;
-    setElementMarking(false, ModelElement::anyGroup(), true, true, true, true);
-    initializeIDGeneration();
-    const double d2 = minimumDistance * minimumDistance;
-    // The list grows at its end while it is walked; list iterators stay valid.
-    for (auto it = faceList.begin(); it != faceList.end(); ++it) {
-        Face* f = *it;
-        if (!f->hasGroup(groups) || f->faceMasses.size() != 3 || f->faceSprings.size() != 3 ||
-            !f->isConnected())
-            continue;
-        const Vector centre = f->getCenter();
-        bool tooClose = false;
-        for (Mass* m : f->faceMasses)
-            tooClose = tooClose || Mathematics::squaredPointDistance(at(m), centre) < d2;
-        if (tooClose)
-            continue;
-        auto* middle = new Mass(3);
-        middle->id = getNextFreeID(-1);
-        middle->group = group;
-        middle->dynamicStateSystem[0].coordinates = centre;
-        addMass(middle);
-        std::map<std::pair<int, int>, Spring*> springs;
-        auto spring = [&](Mass* a, Mass* b) {
-            const auto key = Mathematics::makeSortedIDPair(a->id, b->id);
-            auto found = springs.find(key);
-            if (found != springs.end())
-                return found->second;
-            auto* s = new Spring(3);
-            s->id = getNextFreeID(-1);
-            s->group = group;
-            s->mass1 = a;
-            s->mass2 = b;
-            addSpring(s);
-            springs.emplace(key, s);
-            return s;
-        };
-        for (std::size_t k = 0; k < 3; ++k) {
-            Mass* r = f->faceMasses[k];
-            Mass* next = f->getCycleNextMass(r, 1);
-            Face* piece = Face::createFace(3);
-            piece->id = getNextFreeID(-1);
-            piece->group = group;
-            piece->faceMasses = {r, next, middle};
-            piece->faceSprings = {f->faceSprings[k], spring(next, middle), spring(middle, r)};
-            addFace(piece);
-        }
-        f->marked = true;
-    }
-    deleteMarkedElements();
+    splitFacesAtCentres(
+        groups, minimumDistance,
+        [](Face* f) {
+            return f->faceMasses.size() == 3 && f->faceSprings.size() == 3 && f->isConnected();
+        },
+        [&](Face* f, Mass* middle) {
+            // The old face's springs stay and serve the new faces.
+            std::map<std::pair<int, int>, Spring*> springs;
+            auto spring = [&](Mass* a, Mass* b) {
+                const auto key = Mathematics::makeSortedIDPair(a->id, b->id);
+                auto found = springs.find(key);
+                return found != springs.end() ? found->second
+                                              : springs.emplace(key, appendSpring(a, b, group))
+                                                    .first->second;
+            };
+            for (std::size_t k = 0; k < 3; ++k) {
+                Mass* r = f->faceMasses[k];
+                Mass* next = f->getCycleNextMass(r, 1);
+                appendFace({r, next, middle},
+                           {f->faceSprings[k], spring(next, middle), spring(middle, r)}, group);
+            }
+        },
+        group);
 }
 
 }  // namespace vorl
@@ -442,22 +407,9 @@ void SMSM3D::splitFaceSprings(Groups groups, double minimumDistance, std::string
     setElementMarking(false, ModelElement::anyGroup(), true, true, true, true);
     initializeIDGeneration();
     const double d2 = minimumDistance * minimumDistance;
-    auto newSpring = [&](Mass* a, Mass* b) {
-        auto* s = new Spring(3);
-        s->id = getNextFreeID(-1);
-        s->group = group;
-        s->mass1 = a;
-        s->mass2 = b;
-        addSpring(s);
-        return s;
-    };
+    auto newSpring = [&](Mass* a, Mass* b) { return appendSpring(a, b, group); };
     auto newFace = [&](std::vector<Mass*> masses, std::vector<Spring*> springs) {
-        Face* f = Face::createFace(3);
-        f->id = getNextFreeID(-1);
-        f->group = group;
-        f->faceMasses = std::move(masses);
-        f->faceSprings = std::move(springs);
-        addFace(f);
+        appendFace(std::move(masses), std::move(springs), group);
     };
     for (auto it = springList.begin(); it != springList.end(); ++it) {
         Spring* s = *it;
@@ -473,11 +425,7 @@ void SMSM3D::splitFaceSprings(Groups groups, double minimumDistance, std::string
         }
         if (tooClose)
             continue;
-        auto* m = new Mass(3);
-        m->id = getNextFreeID(-1);
-        m->group = group;
-        m->dynamicStateSystem[0].coordinates = centre;
-        addMass(m);
+        Mass* m = appendMass(centre, group);
         Spring* firstHalf = newSpring(s->mass1, m);
         Spring* secondHalf = newSpring(m, s->mass2);
         for (Face* f : std::list<Face*>(s->faceList)) {
@@ -621,9 +569,7 @@ void SMSM3D::resetRotation(bool skipFixed, int pivotKind)
 void SMSM3D::rotateMassesIntoBalance(bool independently, bool global)
 {
     const int steps = RotationStepCount > 0 ? RotationStepCount : 10;
-    int count = 0;
-    for (Mass* m : massList)
-        count += m->active && !m->fixedDirection ? 1 : 0;
+    const int count = getRotatableMassCount();
     if (count == 0)
         return;
     bool haveGlobal = false;
@@ -631,13 +577,7 @@ void SMSM3D::rotateMassesIntoBalance(bool independently, bool global)
     for (Mass* m : massList) {
         if (!m->active || m->fixedDirection)
             continue;
-        auto factorAt = [m](const Spring* s) {
-            return s->mass1 == m ? s->torsionFactor1 : s->torsionFactor2;
-        };
-        double sum = 0.0;
-        for (Spring* s : m->springList)
-            if (s->isActiveInSimulation())
-                sum += factorAt(s);
+        const double sum = torsionFactorSumAt(m);
         // Springs that hold no torsion at this mass cannot turn it.
         if (sum == 0.0 || !std::isfinite(sum))
             continue;
@@ -649,7 +589,7 @@ void SMSM3D::rotateMassesIntoBalance(bool independently, bool global)
             const Vector3D r(s->getRestDirectionNormalizedVectorFromMass(m, 0));
             Vector3D c(s->getSpringVector(m));
             c.normalize();
-            const double angle = Vector::angleBetweenNormalizedVectors(r, c) * factorAt(s);
+            const double angle = Vector::angleBetweenNormalizedVectors(r, c) * torsionFactorAt(s, m);
             if (!std::isfinite(angle) || std::fabs(angle) <= 1e-7 ||
                 std::fabs(angle - M_PI) <= 1e-7)
                 continue;
@@ -675,19 +615,15 @@ void SMSM3D::rotateMassesIntoBalance(bool independently, bool global)
         return;
     Quaternion turn = globalTurn ^ steps;
     turn.normalize();
-    for (Mass* m : massList)
-        if (!m->fixedDirection && (m->active || global) && (!m->active || !independently))
-            m->rotate(turn, false);
+    for (Mass* m : getGloballyTurnedMasses(independently, global))
+        m->rotate(turn, false);
 }
 
 // --- Copies ------------------------------------------------------------------------------
 
 SMSM* SMSM3D::cloneModelTo2D()
 {
-    SMSM* copy = SMSM::create(2);
-    cloneValuesTo(copy);
-    copy->addModel(this, true, "");
-    return copy;
+    return cloneModelAs(2);
 }
 
 void SMSM3D::enableMovementInDimension(bool x, bool y, bool z, Groups groups)

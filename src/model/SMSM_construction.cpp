@@ -45,6 +45,72 @@ T* closestOf(const std::list<T*>& list, const Vector& point, const std::set<std:
 
 // --- Single elements -------------------------------------------------------
 
+Mass* SMSM::appendMass(const Vector& at, const std::string& group)
+{
+    auto* m = new Mass(dimensionality);
+    m->id = getNextFreeID(-1);
+    m->group = group;
+    m->dynamicStateSystem[0].coordinates = at;
+    addMass(m);
+    return m;
+}
+
+Spring* SMSM::appendSpring(Mass* first, Mass* second, const std::string& group)
+{
+    auto* s = new Spring(dimensionality);
+    s->id = getNextFreeID(-1);
+    s->group = group;
+    s->mass1 = first;
+    s->mass2 = second;
+    addSpring(s);
+    return s;
+}
+
+Face* SMSM::appendFace(std::vector<Mass*> masses, std::vector<Spring*> springs,
+                       const std::string& group)
+{
+    Face* f = Face::createFace(dimensionality);
+    if (!f)
+        return nullptr;
+    f->id = getNextFreeID(-1);
+    f->group = group;
+    f->faceMasses = std::move(masses);
+    f->faceSprings = std::move(springs);
+    addFace(f);
+    return f;
+}
+
+double SMSM::torsionFactorAt(const Spring* spring, const Mass* mass)
+{
+    return spring->mass1 == mass ? spring->torsionFactor1 : spring->torsionFactor2;
+}
+
+double SMSM::torsionFactorSumAt(Mass* mass)
+{
+    double sum = 0.0;
+    for (Spring* s : mass->springList)
+        if (s->isActiveInSimulation())
+            sum += torsionFactorAt(s, mass);
+    return sum;
+}
+
+int SMSM::getRotatableMassCount()
+{
+    int count = 0;
+    for (Mass* m : massList)
+        count += m->active && !m->fixedDirection ? 1 : 0;
+    return count;
+}
+
+std::vector<Mass*> SMSM::getGloballyTurnedMasses(bool independently, bool global)
+{
+    std::vector<Mass*> result;
+    for (Mass* m : massList)
+        if (!m->fixedDirection && (m->active || global) && (!m->active || !independently))
+            result.push_back(m);
+    return result;
+}
+
 Mass* SMSM::createMass(Vector at, std::string group, int wantedID)
 {
     if (at.getComponentCount() != dimensionality)
@@ -130,13 +196,8 @@ void SMSM::createSensors(Sensor* prototype, Groups groups, std::string sensorGro
 void SMSM::createMassesFromPointSet(std::set<Vector> points, std::string group)
 {
     initializeIDGeneration();
-    for (const Vector& p : points) {
-        auto* m = new Mass(dimensionality);
-        m->id = getNextFreeID(-1);
-        m->group = group;
-        m->dynamicStateSystem[0].coordinates = p;
-        addMass(m);
-    }
+    for (const Vector& p : points)
+        appendMass(p, group);
 }
 
 // --- Connecting masses -----------------------------------------------------
@@ -158,14 +219,8 @@ void SMSM::connectMassWithNNearestFromList(Mass* mass, const std::list<Mass*>& c
                       [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < count; ++i) {
         Mass* other = byDistance[i].second;
-        if (mass->isConnectedTo(other))
-            continue;
-        auto* s = new Spring(dimensionality);
-        s->id = getNextFreeID(-1);
-        s->group = springGroup;
-        s->mass1 = mass;
-        s->mass2 = other;
-        addSpring(s);
+        if (!mass->isConnectedTo(other))
+            appendSpring(mass, other, springGroup);
     }
 }
 
@@ -189,14 +244,8 @@ void SMSM::connectMassesFully(Groups groupsA, Groups groupsB, std::string spring
         for (auto q = std::next(p); q != massList.end(); ++q) {
             if (!((pA && (*q)->hasGroup(groupsB)) || (pB && (*q)->hasGroup(groupsA))))
                 continue;
-            if ((*p)->isConnectedTo(*q))
-                continue;
-            auto* s = new Spring(dimensionality);
-            s->id = getNextFreeID(-1);
-            s->group = springGroup;
-            s->mass1 = *p;
-            s->mass2 = *q;
-            addSpring(s);
+            if (!(*p)->isConnectedTo(*q))
+                appendSpring(*p, *q, springGroup);
         }
     }
 }
@@ -249,12 +298,7 @@ void SMSM::delaunayTriangulate(Groups groups, std::string springGroup)
         Mass* second = getMass(edge.second);
         if (!first || !second || first == second)
             continue;
-        auto* s = new Spring(dimensionality);
-        s->id = getNextFreeID(-1);
-        s->group = springGroup;
-        s->mass1 = first;
-        s->mass2 = second;
-        addSpring(s);
+        appendSpring(first, second, springGroup);
         existing.insert(edge);
     }
 }
@@ -273,40 +317,21 @@ void SMSM::createParallelFaceLayer(Groups groups, double distance, std::string l
     initializeIDGeneration();
     std::map<const Mass*, Mass*> massCopy;
     for (Mass* m : masses) {
-        auto* copy = new Mass(dimensionality);
-        copy->id = getNextFreeID(-1);
-        copy->group = layerGroup;
-        copy->dynamicStateSystem[0].coordinates = position(m) + m->getNormalizedNormal() * distance;
-        addMass(copy);
+        Mass* copy = appendMass(position(m) + m->getNormalizedNormal() * distance, layerGroup);
         massCopy[m] = copy;
-        auto* connector = new Spring(dimensionality);
-        connector->id = getNextFreeID(-1);
-        connector->group = connectorGroup;
-        connector->mass1 = m;
-        connector->mass2 = copy;
-        addSpring(connector);
+        appendSpring(m, copy, connectorGroup);
     }
     std::map<const Spring*, Spring*> springCopy;
-    for (Spring* s : springs) {
-        auto* copy = new Spring(dimensionality);
-        copy->id = getNextFreeID(-1);
-        copy->group = layerGroup;
-        copy->mass1 = massCopy[s->mass1];
-        copy->mass2 = massCopy[s->mass2];
-        addSpring(copy);
-        springCopy[s] = copy;
-    }
+    for (Spring* s : springs)
+        springCopy[s] = appendSpring(massCopy[s->mass1], massCopy[s->mass2], layerGroup);
     for (Face* f : faces) {
-        Face* copy = Face::createFace(dimensionality);
-        if (!copy)
-            break;
-        copy->id = getNextFreeID(-1);
-        copy->group = layerGroup;
+        std::vector<Mass*> faceMasses;
+        std::vector<Spring*> faceSprings;
         for (Mass* m : f->faceMasses)
-            copy->faceMasses.push_back(massCopy[m]);
+            faceMasses.push_back(massCopy[m]);
         for (Spring* s : f->faceSprings)
-            copy->faceSprings.push_back(springCopy[s]);
-        addFace(copy);
+            faceSprings.push_back(springCopy[s]);
+        appendFace(std::move(faceMasses), std::move(faceSprings), layerGroup);
     }
     setElementMarking(false, ModelElement::anyGroup(), true, true, true, true);
 }
@@ -469,6 +494,33 @@ void SMSM::decimateAndRelaxFaces(Groups groups, int targetMassCount, double rela
 
 void SMSM::decimateFaces(Groups, int) {}
 
+void SMSM::splitFacesAtCentres(const Groups& groups, double minimumDistance,
+                               const std::function<bool(Face*)>& splittable,
+                               const std::function<void(Face*, Mass*)>& split,
+                               const std::string& group)
+{
+    if (faceList.empty())
+        return;
+    setElementMarking(false, ModelElement::anyGroup(), true, true, true, true);
+    initializeIDGeneration();
+    const double d2 = minimumDistance * minimumDistance;
+    // Faces appended by a split are visited too; list iterators stay valid.
+    for (auto it = faceList.begin(); it != faceList.end(); ++it) {
+        Face* f = *it;
+        if (f->marked || !f->hasGroup(groups) || !splittable(f))
+            continue;
+        const Vector centre = f->getCenter();
+        bool tooClose = false;
+        for (Mass* m : f->faceMasses)
+            tooClose = tooClose || Mathematics::squaredPointDistance(position(m), centre) < d2;
+        if (tooClose)
+            continue;
+        split(f, appendMass(centre, group));
+        f->marked = true;
+    }
+    deleteMarkedElements();
+}
+
 void SMSM::invertFaces(Groups groups)
 {
     for (Face* f : getFaceList(groups))
@@ -559,7 +611,13 @@ void SMSM::addModel(SMSM* source, bool keepIDs, std::string groupPrefix)
 
 SMSM* SMSM::cloneModel()
 {
-    SMSM* copy = create(getClassDimensionality() == 0 ? dimensionality : getClassDimensionality());
+    return cloneModelAs(getClassDimensionality() == 0 ? dimensionality
+                                                      : getClassDimensionality());
+}
+
+SMSM* SMSM::cloneModelAs(int targetDimensionality)
+{
+    SMSM* copy = create(targetDimensionality);
     cloneValuesTo(copy);
     copy->addModel(this, true, "");
     return copy;
@@ -585,28 +643,6 @@ void SMSM::addSubModel(SMSM* source, Groups groups, bool keepIDs, std::string gr
 }
 
 // --- Reference points and closest elements ----------------------------------
-
-WorldBoundingBox SMSM::getBoundingBox(int state, bool activeOnly)
-{
-    WorldBoundingBox box;
-    bool first = true;
-    for (Mass* m : massList) {
-        if (activeOnly && !m->isActiveInSimulation())
-            continue;
-        if (state < 0 || state > 3)
-            break;
-        const Vector& c = m->dynamicStateSystem[state].coordinates;
-        const int n = std::min({dimensionality, c.getComponentCount(), 4});
-        for (int i = 0; i < n; ++i) {
-            if (first || c[i] < box.lower[i])
-                box.lower[i] = c[i];
-            if (first || c[i] > box.upper[i])
-                box.upper[i] = c[i];
-        }
-        first = false;
-    }
-    return box;
-}
 
 Vector SMSM::getBoundingBoxCenter(int state, bool activeOnly)
 {

@@ -201,12 +201,7 @@ void SMSM::importPolyData(vtkPolyData* polyData, const TransformationMatrix* mat
     };
     std::map<PointPair, Spring*> edges;
     auto newSpring = [&](vtkIdType a, vtkIdType b) {
-        auto* s = new Spring(dimensionality);
-        s->id = getNextFreeID(-1);
-        s->group = group;
-        s->mass1 = mass(a);
-        s->mass2 = mass(b);
-        addSpring(s);
+        Spring* s = appendSpring(mass(a), mass(b), group);
         edges[unordered(a, b)] = s;
         return s;
     };
@@ -215,12 +210,7 @@ void SMSM::importPolyData(vtkPolyData* polyData, const TransformationMatrix* mat
         return found != edges.end() ? found->second : newSpring(a, b);
     };
     auto newFace = [&](std::vector<Mass*> faceMasses, std::vector<Spring*> faceSprings) {
-        Face* f = Face::createFace(dimensionality);
-        f->id = getNextFreeID(-1);
-        f->group = group;
-        f->faceMasses = std::move(faceMasses);
-        f->faceSprings = std::move(faceSprings);
-        addFace(f);
+        appendFace(std::move(faceMasses), std::move(faceSprings), group);
     };
     auto triangle = [&](vtkIdType a, vtkIdType b, vtkIdType c) {
         if (a == b || b == c || a == c)

@@ -30,6 +30,21 @@ void extend(WorldBoundingBox& box, const Vector& c, int dimensionality, bool fir
 
 }  // namespace
 
+WorldBoundingBox SMSM::getBoundingBox(int state, bool activeOnly)
+{
+    WorldBoundingBox box;
+    if (state < 0 || state > 3)
+        return box;
+    bool first = true;
+    for (Mass* m : massList) {
+        if (activeOnly && !m->isActiveInSimulation())
+            continue;
+        extend(box, m->dynamicStateSystem[state].coordinates, dimensionality, first);
+        first = false;
+    }
+    return box;
+}
+
 void SMSM::initializeFrom(SMSM* source)
 {
     if (!source || source == this)
@@ -72,15 +87,7 @@ void SMSM::setPosition(Vector position, bool skipFixed, int pivotKind)
 
 void SMSM::scale(Vector factors, bool skipFixed, int pivotKind)
 {
-    const Vector pivot = getPivotPoint(pivotKind, 0);
-    for (Mass* m : massList) {
-        if (skipFixed && m->isPositionFixed())
-            continue;
-        auto& state = m->dynamicStateSystem[0];
-        state.coordinates = (state.coordinates - pivot) * factors + pivot;
-        state.normalNormalizedVector = state.normalNormalizedVector * factors;
-        state.normalNormalizedVector.normalize();
-    }
+    scaleAboutPivot(factors, skipFixed, pivotKind, true);
 }
 
 void SMSM::scale(double factor, bool skipFixed, int pivotKind)
@@ -90,6 +97,12 @@ void SMSM::scale(double factor, bool skipFixed, int pivotKind)
 
 void SMSM::flip(Vector factors, bool skipFixed, int pivotKind)
 {
+    scaleAboutPivot(factors, skipFixed, pivotKind, false);
+}
+
+void SMSM::scaleAboutPivot(const Vector& factors, bool skipFixed, int pivotKind,
+                           bool normalizeNormals)
+{
     const Vector pivot = getPivotPoint(pivotKind, 0);
     for (Mass* m : massList) {
         if (skipFixed && m->isPositionFixed())
@@ -97,6 +110,8 @@ void SMSM::flip(Vector factors, bool skipFixed, int pivotKind)
         auto& state = m->dynamicStateSystem[0];
         state.coordinates = (state.coordinates - pivot) * factors + pivot;
         state.normalNormalizedVector = state.normalNormalizedVector * factors;
+        if (normalizeNormals)
+            state.normalNormalizedVector.normalize();
     }
 }
 
