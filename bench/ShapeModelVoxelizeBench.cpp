@@ -31,7 +31,9 @@ constexpr int n = 256;
 vtkSmartPointer<vtkPolyData> sphere()
 {
     vtkNew<vtkSphereSource> source;
-    source->SetCenter(127.3, 128.1, 127.7);
+    // Off the voxel grid, so that no voxel centre lies on the surface within
+    // rounding: there the two sides may round a tie differently.
+    source->SetCenter(127.35, 128.15, 127.75);
     source->SetRadius(100.0);
     source->SetThetaResolution(320);
     source->SetPhiResolution(160);
@@ -65,6 +67,9 @@ struct VtkSide {
         stencil->SetOutputOrigin(0, 0, 0);
         stencil->SetOutputSpacing(1, 1, 1);
         stencil->SetOutputWholeExtent(0, n - 1, 0, n - 1, 0, n - 1);
+        // The same inclusion rule on both sides: a voxel centre counts when it
+        // lies inside or on the surface, with no extra margin.
+        stencil->SetTolerance(0.0);
         cut->SetInputData(ones);
         cut->SetStencilConnection(stencil->GetOutputPort());
         cut->ReverseStencilOff();
