@@ -177,15 +177,6 @@ public:
     // A full copy of values and elements, of this model's class; owned by the
     // caller.
     virtual SMSM* cloneModel();
-    // Splits every face of the groups whose masses all lie at least the
-    // distance from its centre, around a new mass at the centre, faces that
-    // the splits append included; split faces are deleted.
-    void splitFacesAtCentres(const Groups& groups, double minimumDistance,
-                             const std::function<bool(Face*)>& splittable,
-                             const std::function<void(Face*, Mass*)>& split,
-                             const std::string& group);
-    // The same into a model of the class of the dimensionality.
-    SMSM* cloneModelAs(int targetDimensionality);
     // Face decimation towards a mass count belongs to the 2D and 3D models;
     // the base decimates nothing.
     virtual void decimateFaces(Groups groups, int targetMassCount);
@@ -408,6 +399,15 @@ protected:
                                          const std::string& springGroup);
     void mergeDoubleMasses(const std::list<Mass*>& masses, bool withTolerance);
     void mergeSecondIntoFirstMass(Mass* kept, Mass* merged);
+    // Splits every face of the groups whose masses all lie at least the
+    // distance from its centre, around a new mass at the centre, faces that
+    // the splits append included; split faces are deleted.
+    void splitFacesAtCentres(const Groups& groups, double minimumDistance,
+                             const std::function<bool(Face*)>& splittable,
+                             const std::function<void(Face*, Mass*)>& split,
+                             const std::string& group);
+    // The same into a model of the class of the dimensionality.
+    SMSM* cloneModelAs(int targetDimensionality);
     // Scales coordinates and normals about the pivot; a flip leaves the
     // normals as the factors make them.
     void scaleAboutPivot(const Vector& factors, bool skipFixed, int pivotKind,

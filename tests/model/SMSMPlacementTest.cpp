@@ -122,3 +122,29 @@ TEST(SMSMPlacement, LandmarkRegistration)
         EXPECT_NEAR(box.upper[1], 14, 1e-12);
     }
 }
+
+TEST(SMSMPlacement, LandmarkFlagsAndPositions)
+{
+    OpenModel model;
+    for (int i = 0; i < 3; ++i) {
+        Mass* m = model.mass(vec({double(i), 0}), i);
+        m->landmark = i < 2;
+        m->landmarkSuccessionPosition = 2 - i;
+    }
+    model.setLandmarkMassesFixed(true, {});
+    EXPECT_EQ(model.getFixedLandmarkMassList(true, {}).size(), 2u);
+    EXPECT_TRUE(model.getFixedLandmarkMassList(false, {}).empty());
+    EXPECT_FALSE(model.getMass(2)->fixedPosition) << "not a landmark";
+
+    model.setLandmarkMassesPositions({vec({7, 7})}, {});
+    expectNear(at(model.getMass(0)), vec({0, 0}));  // one position for two landmarks
+    model.setLandmarkMassesPositions({vec({5, 5}), vec({6, 6})}, {});
+    expectNear(at(model.getMass(1)), vec({5, 5}));  // succession position 1 comes first
+    expectNear(at(model.getMass(0)), vec({6, 6}));
+    const WorldBoundingBox box = model.getLandmarkBoundingBox({}, 0);
+    EXPECT_EQ(box.lower[0], 5.0);
+    EXPECT_EQ(box.upper[1], 6.0);
+    model.move(vec({1, 0}), true);
+    expectNear(at(model.getMass(0)), vec({6, 6}));
+    expectNear(at(model.getMass(2)), vec({3, 0}));
+}
