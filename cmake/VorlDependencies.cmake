@@ -13,7 +13,7 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml PrintSupp
 find_package(VTK 9.1 REQUIRED COMPONENTS
   CommonCore CommonDataModel CommonExecutionModel CommonMath CommonTransforms
   FiltersCore FiltersGeneral FiltersGeometry FiltersSources
-  ImagingCore ImagingColor
+  ImagingCore ImagingColor ImagingStencil
   IOImage IOXML IOLegacy IOGeometry IOPLY IOExport
   RenderingCore RenderingOpenGL2 RenderingVolume RenderingVolumeOpenGL2
   RenderingAnnotation RenderingFreeType InteractionStyle InteractionWidgets

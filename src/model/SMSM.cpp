@@ -92,13 +92,7 @@ void SMSM::initializeValues()
     SensorForceFactor = 1.0;
     DataSliceNumber = 0;
     DataTimePoint = 0;
-    QualityOfFitLearnedSamplesCount = 0;
-    QualityOfFitTorsionForceMinimum = 0.0;
-    QualityOfFitTorsionForceMaximum = 1.0;
-    QualityOfFitSpringForceMinimum = 0.0;
-    QualityOfFitSpringForceMaximum = 1.0;
-    QualityOfFitSensorGroupValueMinimumMap.clear();
-    QualityOfFitSensorGroupValueMaximumMap.clear();
+    resetQualityOfFit();
     dynamicSMSMStateSystem.counters[0] = 0;
     tempBufferCounter = 0;
     resetWriteFlags();

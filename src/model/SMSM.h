@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -12,9 +13,15 @@
 #include "core/Vector.h"
 #include "core/WorldBoundingBox.h"
 
+class SoNode;
+class SoSeparator;
+class vtkPolyData;
+
 namespace vorl {
 
 class DataCollection;
+class Dataset;
+class TransformationMatrix;
 class Face;
 class Mass;
 class ModelElement;
@@ -138,6 +145,154 @@ public:
     void deleteTextAttribute(Groups groups, std::string name, bool masses, bool springs,
                              bool faces, bool sensors);
 
+    // --- Construction -----------------------------------------------------
+    // Each creating call takes the lowest free identifier unless the wanted
+    // one is free and not negative; null when nothing was created.
+    Mass* createMass(Vector position, std::string group, int wantedID);
+    Spring* createSpring(int massID1, int massID2, std::string group, int wantedID);
+    Face* createFace(std::list<int> massIDs, std::string group, int wantedID);
+    Sensor* createSensor(Sensor* prototype, int massID, std::string group, int wantedID);
+    void createSensors(Sensor* prototype, Groups groups, std::string sensorGroup);
+    void createMassesFromPointSet(std::set<Vector> points, std::string group);
+    void connectMasses1ToNearestN(Groups groupsFrom, Groups groupsTo, int n,
+                                  std::string springGroup);
+    void connectMassesFully(Groups groupsA, Groups groupsB, std::string springGroup);
+    void connectMassesLocally(Groups groupsA, Groups groupsB, int n, bool boundaryOnly,
+                              std::string springGroup);
+    void delaunayTriangulate(Groups groups, std::string springGroup);
+    void createParallelFaceLayer(Groups groups, double distance, std::string layerGroup,
+                                 std::string connectorGroup);
+    void decimateMasses(Groups groups, double radius);
+    void mergeDoubleMasses(Groups groups, bool withTolerance);
+    void keepSprings(Groups groups, double minimumLength, double maximumLength, bool invert);
+    void decimateAndRelaxFaces(Groups groups, int targetMassCount, double relaxFactor,
+                               int relaxIterations);
+    void invertFaces(Groups groups);
+    // Copies every element of another model (never this one) into this one.
+    void addModel(SMSM* source, bool keepIDs, std::string groupPrefix);
+    void addSubModel(SMSM* source, Groups groups, bool keepIDs, std::string groupPrefix);
+    // A copy holding the elements of the groups and what they need; owned by
+    // the caller.
+    SMSM* cloneSubModel(Groups groups);
+    // A full copy of values and elements, of this model's class; owned by the
+    // caller.
+    virtual SMSM* cloneModel();
+    // Face decimation towards a mass count belongs to the 2D and 3D models;
+    // the base decimates nothing.
+    virtual void decimateFaces(Groups groups, int targetMassCount);
+    // Smooths the boundary masses of the groups towards their boundary
+    // neighbours, keeping their mean distance from the centre.
+    void relaxFaces(Groups groups, double factor, int iterations);
+
+    // --- Reference points and closest elements ----------------------------
+    WorldBoundingBox getBoundingBox(int state, bool activeOnly);
+    Vector getBoundingBoxCenter(int state, bool activeOnly);
+    Vector getCenter(int state, bool activeOnly);
+    Mass* getClosestMass(Vector point, Groups groups);
+    Spring* getClosestSpring(Vector point, Groups groups);
+    Face* getClosestFace(Vector point, Groups groups);
+
+    // --- Learning and quality of fit --------------------------------------
+    void learnShape(Groups groups);
+    void relaxShape(Groups groups);
+    void relaxMassNormals(Groups groups);
+    void relaxSpringRestLengthsAndRestDirections(Groups groups);
+    void scaleSpringRestLengths(double factor, Groups groups);
+    void learnQualityOfFit();
+    // Between 0 (a scrambled model) and 1 (the learned examples); never NaN.
+    double getQualityOfFit(int state, bool recalculate);
+    void resetQualityOfFit();
+    double getAverageMassDegree(Groups groups);
+    double getAverageSpringLength(Groups groups);
+    double getAverageSensorValue(Groups groups);
+    double getWeightedAverageSensorValue(Groups groups);
+    double getAverageSensorForce(Groups groups);
+    double getAverageOverallSensorConstant(Groups groups);
+    // Indices into qualityOfFitForceInformation.
+    enum QualityOfFitForce {
+        MeanTorsionForceSum = 0,
+        MeanTorsionForceResultant = 1,
+        MeanSpringForceSum = 2,
+        MeanSpringForceResultant = 3
+    };
+
+    // --- Whole-model transforms and landmarks -------------------------------
+    // Replaces this model by a copy of the source's values and elements.
+    void initializeFrom(SMSM* source);
+    void resetShape(int pivotKind);
+    void resetPosition(bool skipFixed, int pivotKind);
+    void resetScaling(bool skipFixed, int pivotKind);
+    void move(Vector offset, bool skipFixed);
+    void setPosition(Vector position, bool skipFixed, int pivotKind);
+    void scale(Vector factors, bool skipFixed, int pivotKind);
+    void scale(double factor, bool skipFixed, int pivotKind);
+    void flip(Vector factors, bool skipFixed, int pivotKind);
+    void setScaling(double scaling, bool skipFixed, int pivotKind);
+    Vector getOverallMotionVector(int state, bool activeOnly);
+    double getOverallRelativeScalingFactor(int state, bool activeOnly);
+    std::vector<Mass*> getLandmarkMassList(const Groups& groups, bool sorted);
+    std::vector<Mass*> getFixedLandmarkMassList(bool fixed, Groups groups);
+    WorldBoundingBox getLandmarkBoundingBox(Groups groups, int state);
+    void setLandmarkMassesFixed(bool fixed, Groups groups);
+    void setLandmarkMassesPositions(const std::vector<Vector>& positions, const Groups& groups);
+    // Rotation, translation and one isotropic scale that bring the landmarks
+    // closest to the targets, applied to every mass.
+    void registerLandmarksAffine(std::vector<Vector> targets, Groups groups);
+    void registerLandmarksByBoundingBox(std::vector<Vector> targets, Groups groups);
+
+    // --- Models on image objects -------------------------------------------
+    // The 2D and 3D models build on objects of a dataset; the base does
+    // nothing. A point belongs to the object when its value is at least the
+    // threshold.
+    virtual void createGridMassesOnObject(Dataset* dataset, double* steps, double threshold,
+                                          bool stepsInWorldUnits, int timePoint,
+                                          std::string group);
+    virtual void createRandomMassesOnObject(Dataset* dataset, int count, int maximumAttempts,
+                                            double threshold, int timePoint, std::string group);
+    virtual void createContourAroundObject(Dataset* dataset, double threshold, int timePoint,
+                                           std::string group);
+    virtual void voxelizeInDataset(Dataset* dataset, double value, bool add, int timePoint,
+                                   Groups groups);
+    virtual void keepElementsOnObject(Groups groups, Dataset* dataset, double threshold,
+                                      bool byCorners, bool byCentres, bool byContourCrossing,
+                                      bool invert, int timePoint);
+    virtual void splitFaces(Groups groups, double minimumDistance, std::string group);
+    virtual void splitFaceSprings(Groups groups, double minimumDistance, std::string group);
+    // The share of this model's raster that the other covers, in [0, 1]; 0
+    // when this model covers no voxel or the resolution is below 2.
+    virtual double getIntersectionRatioWithModel(SMSM* other, int resolution);
+    virtual double getIntersectionRatioWithDynamicStateSystemBuffer(int bufferID, int resolution);
+
+    // --- Geometry exchange as poly data and mesh files ------------------------
+    // Masses become points (and vertices), springs lines, faces polygons; the
+    // caller owns the one reference of the result. Leaves nothing marked.
+    virtual vtkPolyData* exportAsVTKPolyData(Groups groups, bool masses, bool springs, bool faces,
+                                             std::map<int, int>* massIDToPointIndex);
+    // New masses, springs and faces of one group; cells that name a point
+    // beyond the points, empty cells and short strips are skipped.
+    virtual void importFromVTKPolyData(vtkPolyData* polyData, std::string group);
+    // Scene graphs are not supported: these write a message and do nothing.
+    virtual SoSeparator* exportAsInventorSceneGraph(Groups groups, bool masses, bool springs,
+                                                    bool faces);
+    virtual void importFromInventorSceneGraph(SoNode* node, std::string group);
+    // The file members return whether the file was written or read.
+    bool exportToSTLFile(std::string fileName, Groups groups, bool masses, bool springs,
+                         bool faces, bool binary);
+    bool exportToVTKPolyDataFile(std::string fileName, Groups groups, bool masses, bool springs,
+                                 bool faces, bool binary);
+    bool exportToVTKXMLPolyDataFile(std::string fileName, Groups groups, bool masses,
+                                    bool springs, bool faces, bool binary);
+    // Writes fileName + ".obj" (geometry) and fileName + ".mtl" (material).
+    bool exportToWavefrontFile(std::string fileName, Groups groups, bool masses, bool springs,
+                               bool faces);
+    void exportToInventorFile(std::string fileName, Groups groups, bool masses, bool springs,
+                              bool faces);
+    bool importFromSTLFile(std::string fileName, std::string group);
+    bool importFromVTKPolyDataFile(std::string fileName, std::string group);
+    bool importFromVTKXMLPolyDataFile(std::string fileName, std::string group);
+    bool importFromWavefrontFile(std::string fileName, std::string group);
+    void importFromInventorFile(std::string fileName, std::string group);
+
     // --- Text format ------------------------------------------------------
     void write(std::ostream& out) override;
     // Replaces the content with the stream's, to its end; with repair,
@@ -238,6 +393,60 @@ protected:
     std::list<Spring*>::iterator deleteSpring(std::list<Spring*>::iterator position);
     std::list<Face*>::iterator deleteFace(std::list<Face*>::iterator position);
     std::list<Sensor*>::iterator deleteSensor(std::list<Sensor*>::iterator position);
+
+    // --- Construction -----------------------------------------------------
+    void connectMassWithNNearestFromList(Mass* mass, const std::list<Mass*>& candidates, int n,
+                                         const std::string& springGroup);
+    void mergeDoubleMasses(const std::list<Mass*>& masses, bool withTolerance);
+    void mergeSecondIntoFirstMass(Mass* kept, Mass* merged);
+    // Splits every face of the groups whose masses all lie at least the
+    // distance from its centre, around a new mass at the centre, faces that
+    // the splits append included; split faces are deleted.
+    void splitFacesAtCentres(const Groups& groups, double minimumDistance,
+                             const std::function<bool(Face*)>& splittable,
+                             const std::function<void(Face*, Mass*)>& split,
+                             const std::string& group);
+    // The same into a model of the class of the dimensionality.
+    SMSM* cloneModelAs(int targetDimensionality);
+    // Scales coordinates and normals about the pivot; a flip leaves the
+    // normals as the factors make them.
+    void scaleAboutPivot(const Vector& factors, bool skipFixed, int pivotKind,
+                         bool normalizeNormals);
+    // New elements with the next free identifier, appended to the model.
+    Mass* appendMass(const Vector& position, const std::string& group);
+    Spring* appendSpring(Mass* first, Mass* second, const std::string& group);
+    Face* appendFace(std::vector<Mass*> masses, std::vector<Spring*> springs,
+                     const std::string& group);
+    // The sum of the torsion factors at the mass's end of its springs active
+    // in simulation, and how many masses the rotation balance may turn.
+    static double torsionFactorSumAt(Mass* mass);
+    static double torsionFactorAt(const Spring* spring, const Mass* mass);
+    int getRotatableMassCount();
+    // The masses a whole-model turn of the rotation balance turns.
+    std::vector<Mass*> getGloballyTurnedMasses(bool independently, bool global);
+    // 0: centre of the bounding box of all masses, 1: centre of all masses.
+    Vector getPivotPoint(int pivotKind, int state);
+    double getAverageMarkedMassDistanceToPivotPoint(int pivotKind);
+
+    // The export of both kinds; 2D faces as line cells when asked.
+    vtkPolyData* exportPolyData(const Groups& groups, bool masses, bool springs, bool faces,
+                                bool facesAsLines, std::map<int, int>* massIDToPointIndex);
+    // The import of both kinds: 2D reads lines as faces when asked, 3D moves
+    // the points by the matrix (null: as they are).
+    void importPolyData(vtkPolyData* polyData, const TransformationMatrix* matrix,
+                        const std::string& group, bool linesAreFaces);
+
+    // Marks and deletes the elements of the groups off the object; the
+    // callbacks tell whether a point is off and whether a segment crosses the
+    // object's contour (null: no crossing test).
+    void keepElementsOnObjectWith(
+        const Groups& groups, bool byCorners, bool byCentres, bool invert,
+        const std::function<bool(const Vector&)>& off,
+        const std::function<bool(const Vector&, const Vector&)>& crosses);
+    // The raster overlap of two voxelisations (this model value 2, the other
+    // value 1) over the common box; the other is this model in a buffered
+    // state when other is null.
+    double intersectionRatio(SMSM* other, int bufferID, int resolution);
 
     virtual void buildReferencesFromTempIDLists();
     virtual void updateFaceSprings();

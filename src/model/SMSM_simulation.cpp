@@ -377,8 +377,6 @@ void SMSM::resetQualityOfFitForceInformation()
     std::fill(std::begin(qualityOfFitForceInformation), std::end(qualityOfFitForceInformation), 0.0);
 }
 
-void SMSM::calculateQualityOfFitForceInformation(bool) {}
-
 // --- Sensors data collection -----------------------------------------------
 
 void SMSM::setSensorsDataCollection(DataCollection* collection, bool, bool deleteOld)
