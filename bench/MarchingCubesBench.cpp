@@ -174,6 +174,7 @@ void BM_FlyingEdgesOneCore(benchmark::State& state)
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
     vtkSMPTools::Initialize(1);
+    state.counters["vtkThreads"] = vtkSMPTools::GetEstimatedNumberOfThreads();
     for (auto _ : state) {
         vtkNew<vtkDiscreteFlyingEdges3D> f;
         f->SetInputData(m.image);
