@@ -149,12 +149,13 @@ void BM_OursBoolOneCore(benchmark::State& state)
     BM_Ours(state, true, 1);
 }
 
+// `threads` of VTK's own thread pool; 0 for all.
 template <typename Filter>
-void BM_Vtk(benchmark::State& state)
+void timeVtk(benchmark::State& state, int threads)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
-    vtkSMPTools::Initialize(0);
+    vtkSMPTools::Initialize(threads);
     for (auto _ : state) {
         vtkNew<Filter> f;
         f->SetInputData(m.image);
@@ -165,28 +166,18 @@ void BM_Vtk(benchmark::State& state)
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
     }
-    state.counters["triangles"] = static_cast<double>(triangles);
-}
-
-// Flying Edges held to one thread of VTK's own thread pool.
-void BM_FlyingEdgesOneCore(benchmark::State& state)
-{
-    const Masks& m = masks(static_cast<int>(state.range(0)));
-    vtkIdType triangles = 0;
-    vtkSMPTools::Initialize(1);
     state.counters["vtkThreads"] = vtkSMPTools::GetEstimatedNumberOfThreads();
-    for (auto _ : state) {
-        vtkNew<vtkDiscreteFlyingEdges3D> f;
-        f->SetInputData(m.image);
-        f->SetValue(0, 1);
-        f->ComputeNormalsOff();
-        f->ComputeGradientsOff();
-        f->ComputeScalarsOff();
-        f->Update();
-        triangles = f->GetOutput()->GetNumberOfPolys();
-    }
     vtkSMPTools::Initialize(0);
     state.counters["triangles"] = static_cast<double>(triangles);
+}
+template <typename Filter>
+void BM_Vtk(benchmark::State& state)
+{
+    timeVtk<Filter>(state, 0);
+}
+void BM_FlyingEdgesOneCore(benchmark::State& state)
+{
+    timeVtk<vtkDiscreteFlyingEdges3D>(state, 1);
 }
 
 // Builds the masks and lets the allocator settle before anything is timed,
