@@ -1,6 +1,7 @@
 // Image dataset throughput on a 512^3 uint16 volume (256 MiB), each figure
 // beside a memcpy of the same bytes in the same run.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +118,27 @@ void BM_FillIn(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * voxelCount * 2));
 }
 
+// A new 512^3 int16 dataset with every voxel written, freed each round: what
+// every operation returning a new dataset pays for its memory.
+void BM_CreateWriteInt16(benchmark::State& state)
+{
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        auto ds = std::make_unique<vorl::TImageDataset<short, 3>>();
+        const std::size_t e[3] = {edge, edge, edge};
+        ds->setDimensions(e);
+        short* v = ds->blocks[0].voxels.data();
+        std::fill_n(v, voxelCount, short(-7));
+        benchmark::DoNotOptimize(v);
+        benchmark::ClobberMemory();
+        sum = 0;
+        for (std::size_t i = 0; i < voxelCount; i += 4097)
+            sum += v[i];
+    }
+    state.counters["sampleSum"] = static_cast<double>(sum);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * voxelCount * 2));
+}
+
 std::string benchFile()
 {
     return "/tmp/vorl-bench-" + std::to_string(::getpid()) + ".tif";
@@ -159,6 +181,7 @@ BENCHMARK_TEMPLATE(BM_DumpOut, short)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillIn, unsigned short)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_DumpOut, int)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_DumpOut, float)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateWriteInt16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TiffRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

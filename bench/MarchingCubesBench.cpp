@@ -13,6 +13,7 @@
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
+#include <vtkSMPTools.h>
 #include <vtkSmartPointer.h>
 
 #include "dataset/TImageDataset.h"
@@ -122,12 +123,13 @@ const Masks& masks(int which)
     return which == 0 ? sphere() : noisy();
 }
 
-void BM_Ours(benchmark::State& state, bool packed)
+void BM_Ours(benchmark::State& state, bool packed, int threads = 0)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
     for (auto _ : state) {
         vtkNew<krv::MarchingCubes> f;
+        f->setThreadCount(threads);
         f->setMaskDataset(packed ? static_cast<vorl::ImageDataset*>(m.bits) : m.bytes);
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
@@ -142,12 +144,18 @@ void BM_OursUInt8(benchmark::State& state)
 {
     BM_Ours(state, false);
 }
+void BM_OursBoolOneCore(benchmark::State& state)
+{
+    BM_Ours(state, true, 1);
+}
 
+// `threads` of VTK's own thread pool; 0 for all.
 template <typename Filter>
-void BM_Vtk(benchmark::State& state)
+void timeVtk(benchmark::State& state, int threads)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
+    vtkSMPTools::Initialize(threads);
     for (auto _ : state) {
         vtkNew<Filter> f;
         f->SetInputData(m.image);
@@ -158,7 +166,18 @@ void BM_Vtk(benchmark::State& state)
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
     }
+    state.counters["vtkThreads"] = vtkSMPTools::GetEstimatedNumberOfThreads();
+    vtkSMPTools::Initialize(0);
     state.counters["triangles"] = static_cast<double>(triangles);
+}
+template <typename Filter>
+void BM_Vtk(benchmark::State& state)
+{
+    timeVtk<Filter>(state, 0);
+}
+void BM_FlyingEdgesOneCore(benchmark::State& state)
+{
+    timeVtk<vtkDiscreteFlyingEdges3D>(state, 1);
 }
 
 // Builds the masks and lets the allocator settle before anything is timed,
@@ -186,5 +205,7 @@ MC_BENCH(BM_OursBool);
 MC_BENCH(BM_OursUInt8);
 MC_BENCH(BM_Vtk<vtkDiscreteMarchingCubes>);
 MC_BENCH(BM_Vtk<vtkDiscreteFlyingEdges3D>);
+MC_BENCH(BM_OursBoolOneCore);
+MC_BENCH(BM_FlyingEdgesOneCore);
 
 }  // namespace

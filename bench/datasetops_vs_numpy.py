@@ -5,7 +5,12 @@ Runs bench_datasetops (Google Benchmark, JSON output) and the same jobs with
 numpy in this one run, and prints one ratio per job: our time divided by
 numpy's (at most 1.0 means we are as fast or faster).
 
-    bench/datasetops_vs_numpy.py build/ops1-rel/bin/bench_datasetops
+Both sides reuse their targets for the mask and cast jobs and allocate for
+the modality table (which returns a new dataset); numpy works in float32
+there. Our masks are packed bits, so the mask jobs are also timed with numpy
+on packed bytes (np.packbits, bitwise ops with out=): the honest limit.
+
+    bench/datasetops_vs_numpy.py [path/to/bench_datasetops]
 """
 
 import sys
@@ -34,13 +39,24 @@ def numpy_times():
     image, mask_a, mask_b = data()
     lo, hi = float(image.min()), float(image.max())
     out_bool = np.empty_like(mask_a)
+    packed_a, packed_b = np.packbits(mask_a, bitorder="little"), np.packbits(mask_b, bitorder="little")
+    out_packed = np.empty_like(packed_a)
+    out_float = np.empty(image.shape, np.float32)
+    one, offset, half = np.float32(1.0), np.float32(-1024.0), np.float32(0.5)
+    # The packed forms must give the byte forms' voxels.
+    np.bitwise_and(packed_a, packed_b, out=out_packed)
+    if not np.array_equal(np.unpackbits(out_packed, bitorder="little").view(bool), (mask_a & mask_b).reshape(-1)):
+        sys.exit("packed and byte masks differ")
     return {
         "BM_MaskAnd": best_of(lambda: np.logical_and(mask_a, mask_b, out=out_bool)),
         "BM_MaskOr": best_of(lambda: np.logical_or(mask_a, mask_b, out=out_bool)),
         "BM_MaskNot": best_of(lambda: np.logical_not(mask_a, out=out_bool)),
-        "BM_CastInt16ToFloat": best_of(lambda: image.astype(np.float32)),
+        "BM_MaskAnd packed": best_of(lambda: np.bitwise_and(packed_a, packed_b, out=out_packed)),
+        "BM_MaskOr packed": best_of(lambda: np.bitwise_or(packed_a, packed_b, out=out_packed)),
+        "BM_MaskNot packed": best_of(lambda: np.invert(packed_a, out=out_packed)),
+        "BM_CastInt16ToFloat": best_of(lambda: np.copyto(out_float, image)),
         "BM_ModalityLutInt16": best_of(
-            lambda: np.floor(image * 1.0 - 1024.0 + 0.5).astype(np.int16)),
+            lambda: np.floor(image * one + offset + half).astype(np.int16)),
         "BM_RegionHistogram": best_of(
             lambda: np.histogram(image[mask_a], bins=256, range=(lo, hi)), repeats=3),
     }
@@ -52,14 +68,13 @@ def our_times(binary):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    ours = our_times(sys.argv[1])
+    ours = our_times(benchlib.find_bench("bench_datasetops", sys.argv[1] if len(sys.argv) > 1 else None))
     theirs = numpy_times()
     print(f"{'job':24} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}")
     for job, t in theirs.items():
-        if job in ours:
-            print(f"{job:24} {ours[job] * 1e3:10.2f} {t * 1e3:10.2f} {ours[job] / t:7.3f}")
+        mine = ours.get(job.split(" ")[0])
+        if mine is not None:
+            print(f"{job:24} {mine * 1e3:10.2f} {t * 1e3:10.2f} {mine / t:7.3f}")
     if "BM_Memcpy" in ours:
         print(f"{'(memcpy of 256 MiB)':24} {ours['BM_Memcpy'] * 1e3:10.2f}")
 

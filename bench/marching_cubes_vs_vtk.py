@@ -2,8 +2,9 @@
 """Runs bench_vtk_marching_cubes and prints, per 512^3 mask (a sphere and a
 noisy mask of many objects), our surface extraction time divided by that of
 VTK's vtkDiscreteMarchingCubes and of vtkDiscreteFlyingEdges3D, all measured
-in the same run on the same voxels (wall-clock time; Flying Edges uses every
-core, the others one).
+in the same run on the same voxels (wall-clock time; our filter and Flying
+Edges use every core, vtkDiscreteMarchingCubes one), and both of the first
+two held to one core.
 
 Usage (after a Release build, e.g. in build/mc-rel):
     /usr/bin/python3 bench/marching_cubes_vs_vtk.py [--bench PATH] [--repetitions N]
@@ -73,6 +74,10 @@ def main():
                 failed = True
             print("  %s %.1f ms (%d triangles)   ratio ours/%s = %.3f"
                   % (peer, theirs, triangles[(name, mask)], peer, ours / theirs))
+        one = best.get(("BM_OursBoolOneCore", mask))
+        fe1 = best.get(("BM_FlyingEdgesOneCore", mask))
+        if one is not None and fe1 is not None:
+            print("  one core: ours %.1f ms, vtkDiscreteFlyingEdges3D %.1f ms   ratio = %.3f" % (one, fe1, one / fe1))
     return 1 if failed else 0
 
 

@@ -70,9 +70,8 @@ def our_times(binary):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    ours = our_times(sys.argv[1])
+    binary = benchlib.find_bench("bench_tools_region_growing", sys.argv[1] if len(sys.argv) > 1 else None)
+    ours = our_times(binary)
     theirs = their_times()
     if int(ours.get("BM_RegionGrowingFull:region", -1)) != theirs["region"]:
         print("warning: region sizes differ:", ours.get("BM_RegionGrowingFull:region"), theirs["region"])

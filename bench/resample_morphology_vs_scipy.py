@@ -39,6 +39,22 @@ def best_of(fn, repeats=3):
     return benchlib.best_of(fn, repeats) * 1000.0
 
 
+def modality_into(image):
+    # Our side writes into an existing int16 target: numpy does too, in
+    # float32 through one preallocated temporary.
+    tmp, out = np.empty(image.shape, np.float32), np.empty(image.shape, np.int16)
+    one, offset, half = np.float32(1.0), np.float32(-1024.0), np.float32(0.5)
+
+    def job():
+        np.multiply(image, one, out=tmp)
+        np.add(tmp, offset, out=tmp)
+        np.add(tmp, half, out=tmp)
+        np.floor(tmp, out=tmp)
+        out[...] = tmp
+        return out
+    return job
+
+
 def scipy_times(image, mask):
     cube = np.ones((3, 3, 3), dtype=bool)
     mask8 = mask.view(np.uint8)  # scipy has no packed bits; one byte per voxel
@@ -46,8 +62,7 @@ def scipy_times(image, mask):
         "BM_ResampleNearestInt16": best_of(lambda: ndimage.zoom(image, 0.5, order=0)),
         "BM_ResampleTrilinearInt16": best_of(lambda: ndimage.zoom(image, 0.5, order=1)),
         "BM_ResampleNearestMask": best_of(lambda: ndimage.zoom(mask8, 0.5, order=0)),
-        "BM_ApplyModalityLutInt16": best_of(
-            lambda: np.floor(image * 1.0 - 1024.0 + 0.5).astype(np.int16)),
+        "BM_ApplyModalityLutInt16": best_of(modality_into(image)),
         "BM_DilateMask": best_of(lambda: ndimage.binary_dilation(mask, structure=cube)),
         "BM_ErodeMask": best_of(lambda: ndimage.binary_erosion(mask, structure=cube, border_value=0)),
     }

@@ -76,15 +76,14 @@ def otsu_masked(image, mask, table, mn):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+    binary = benchlib.find_bench("bench_tools_threshold_proposal", sys.argv[1] if len(sys.argv) > 1 else None)
     image, mask = volume()
     mn, mx = int(image.min()), int(image.max())
     table = bin_table(mn, mx)
 
     with tempfile.TemporaryDirectory() as dump:
         env = dict(os.environ, TP_BENCH_EDGE=str(EDGE), TP_BENCH_DUMP=dump)
-        entries = benchlib.run_benchmarks(sys.argv[1], env=env)
+        entries = benchlib.run_benchmarks(binary, env=env)
         # Names without the "/real_time" suffix.
         ours = {b["name"].replace("/real_time", ""): b for b in entries}
         mine = {name: np.fromfile(os.path.join(dump, name)).reshape(EDGE, 256)

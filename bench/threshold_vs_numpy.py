@@ -62,9 +62,8 @@ def our_jobs(binary):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    ours, our_counts = our_jobs(sys.argv[1])
+    binary = benchlib.find_bench("bench_datasetops_queries", sys.argv[1] if len(sys.argv) > 1 else None)
+    ours, our_counts = our_jobs(binary)
     theirs, their_counts = numpy_jobs()
     print(f"{'job':28} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}  check")
     failed = False

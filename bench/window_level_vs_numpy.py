@@ -104,10 +104,9 @@ def numpy_jobs(v):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+    binary = benchlib.find_bench("bench_widgets_window_level", sys.argv[1] if len(sys.argv) > 1 else None)
     ours, our_results = {}, {}
-    for b in benchlib.run_benchmarks(sys.argv[1]):
+    for b in benchlib.run_benchmarks(binary):
         name = b["name"].split("/")[0]
         ours[name] = b["seconds"]
         if "window" in b:

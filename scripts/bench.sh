@@ -1,13 +1,33 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them. Arguments go to every
 # benchmark program (for example --benchmark_filter=MinMax).
+#
+#   scripts/bench.sh compare NAME   runs bench/NAME.py (e.g. marching_cubes_vs_vtk)
+#                                   against the same Release folder
+#   scripts/bench.sh compare all    runs every bench/*_vs_*.py in turn
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 source scripts/build-env.sh
 BUILD_DIR=${VORL_BENCH_BUILD_DIR:-build/release}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORL_BUILD_TESTS=OFF -DVORL_BUILD_BENCHMARKS=ON
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+export VORL_BENCH_BUILD_DIR=$BUILD_DIR
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORL_SANITIZE=OFF -DVORL_BUILD_TESTS=OFF -DVORL_BUILD_BENCHMARKS=ON
+cmake --build "$BUILD_DIR" -j "${VORL_JOBS:-$(nproc)}"
+if [ "${1:-}" = compare ]; then
+  name=${2:?name a comparison: bench/NAME.py or all}
+  if [ "$name" = all ]; then
+    scripts=(bench/*_vs_*.py)
+  else
+    scripts=("bench/${name%.py}.py")
+    [ -f "${scripts[0]}" ] || { echo "no comparison ${scripts[0]}" >&2; exit 2; }
+  fi
+  status=0
+  for s in "${scripts[@]}"; do
+    echo "== $(basename "$s" .py)"
+    /usr/bin/python3 "$s" || status=1
+  done
+  exit $status
+fi
 for b in "$BUILD_DIR"/bin/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

@@ -1,5 +1,6 @@
 #include "dataset/ArrayDatasetMemory.h"
 #include "dataset/ArrayBlockConversion.h"
+#include "dataset/VoxelMemory.h"
 
 #include <climits>
 #include <cstdlib>
@@ -42,6 +43,7 @@ bool ArrayDatasetMemory::allocateElements()
     if (bytes == 0 || bytes > static_cast<std::uint64_t>(PTRDIFF_MAX))
         return false;
     data = new (std::nothrow) unsigned char[static_cast<std::size_t>(bytes)];
+    adviseHugePages(data, static_cast<std::size_t>(bytes));
     return data != nullptr;
 }
 

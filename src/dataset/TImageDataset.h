@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "dataset/ImageDataset.h"
 #include "dataset/VoxelBlock.h"
+#include "dataset/VoxelMemory.h"
 #include "dataset/VoxelTypes.h"
 
 namespace vorl {
@@ -56,6 +58,13 @@ void TImageDataset<T, N>::setDimensions(const std::size_t newExtent[3])
     }
     VoxelBlock<T>& block = blocks.front();
     try {
+        if constexpr (!std::is_same<T, bool>::value) {
+            // A fresh block gets its huge-page advice before its first touch.
+            if (count > block.voxels.capacity()) {
+                block.voxels.reserve(count);
+                adviseHugePages(block.voxels.data(), count * sizeof(T));
+            }
+        }
         block.voxels.resize(count, T(0));
     } catch (...) {
         // A dataset that had no storage stays empty.

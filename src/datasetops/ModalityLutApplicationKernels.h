@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "datasetops/ModalityLutApplication.h"
 #include "datasetops/TypedDispatch.h"
@@ -93,6 +94,22 @@ vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl
         } else {
             const S* s = src->blocks[b].voxels.data();
             T* d = dst->blocks[b].voxels.data();
+            if constexpr (std::is_integral<S>::value && sizeof(S) <= 2) {
+                // 8- and 16-bit sources have few distinct values: map each
+                // once into a table and look every voxel up.
+                using U = std::make_unsigned_t<S>;
+                constexpr std::size_t span = std::size_t(1) << (8 * sizeof(S));
+                if (n >= 4 * span) {
+                    std::vector<T> table(span);
+                    for (std::size_t u = 0; u < span; ++u)
+                        table[u] = storeAs<T>(
+                            modalityMap(modalityInput(static_cast<S>(static_cast<U>(u))), slope, intercept));
+                    const T* t = table.data();
+                    for (std::size_t i = 0; i < n; ++i)
+                        d[i] = t[static_cast<U>(s[i])];
+                    continue;
+                }
+            }
             for (std::size_t i = 0; i < n; ++i)
                 d[i] = storeAs<T>(modalityMap(modalityInput(s[i]), slope, intercept));
         }

@@ -59,6 +59,10 @@ public:
     int getRelaxationSteps() const { return relaxationSteps; }
     double getRelaxationFactor() const { return relaxationFactor; }
     int getSlabCount() const { return slabCount; }
+    // Threads of the surface walk: 0 (the default) uses every core, 1 walks
+    // in the calling thread. The result is the same for every count.
+    void setThreadCount(int threads) { threadCount = threads < 0 ? 0 : threads; }
+    int getThreadCount() const { return threadCount; }
 
     // Stored and reported only; the extraction computes neither.
     vtkSetMacro(ComputeNormals, int);
@@ -144,6 +148,7 @@ private:
     double relaxationFactor = 0.01;
     bool ColorPointClasses = false;
     int slabCount = 0;
+    int threadCount = 0;
     vtkIncrementalPointLocator* Locator = nullptr;
     vtkSmartPointer<vtkIdList> CrossingPointIds;
     vtkSmartPointer<vtkIdList> NonCrossingPointIds;

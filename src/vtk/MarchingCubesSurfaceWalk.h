@@ -5,6 +5,10 @@
 // while the mask type only chooses the (separately compiled) routine that
 // turns a mask slice into bit rows.
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -49,6 +54,7 @@ struct FilterAccess {
     static const double* range(MarchingCubes& f) { return f.valueRange; }
     static int slabCount(MarchingCubes& f) { return f.slabCount; }
     static int relaxationSteps(MarchingCubes& f) { return f.relaxationSteps; }
+    static int threadCount(MarchingCubes& f) { return f.threadCount; }
     static vtkPoints* runPoints(MarchingCubes& f) { return f.runPoints; }
     static void resetLists(MarchingCubes& f)
     {
@@ -146,6 +152,32 @@ private:
     std::size_t used = kBlock;
 };
 
+// A point made by a worker: merged into the output, in walk order, after
+// every worker is done.
+struct ChunkPoint {
+    float f[3];
+    std::uint8_t kind;
+    bool corner;      // rounds onto a voxel corner: merged through the locator
+    std::int8_t axis;
+    std::int64_t slot;  // cache slot on the chunk's bottom plane, else -1
+};
+
+// A run of slabs walked by one worker. Ids are the worker's own running
+// point numbers, the first of this chunk being `base`.
+struct Chunk {
+    std::int64_t first = 0, end = 0;  // slabs [first, end)
+    std::int64_t done = 0;            // slabs walked (fewer when aborted)
+    vtkIdType base = 0;
+    std::size_t corners = 0;  // points that round onto a corner
+    std::size_t bottoms = 0;  // points on the bottom plane
+    std::vector<ChunkPoint> points;
+    std::vector<vtkIdType> triangles;
+    // The x and y edge caches of the top plane, valid from topStart on: the
+    // next chunk's bottom plane points are these.
+    std::vector<vtkIdType> topX, topY;
+    vtkIdType topStart = 0;
+};
+
 template <typename V>
 class SurfaceWalk {
 public:
@@ -159,6 +191,13 @@ public:
 
 private:
     bool prepare();
+    void allocateCaches();
+    void walkSlabs(std::int64_t first, std::int64_t end, int bottom,
+                   std::vector<std::uint64_t> (&planes)[2], std::int64_t denominator);
+    bool walkInParallel(std::int64_t denominator);
+    void walkChunk(Chunk& chunk, const std::atomic<bool>& abort, std::atomic<std::int64_t>& slabsDone);
+    void mergeChunks(std::vector<Chunk>& chunks);
+    bool mergeChunksInParallel(std::vector<Chunk>& chunks, int threads);
     void loadPlane(std::int64_t z, std::uint64_t* plane);
     void walkRow(std::int64_t y, std::int64_t z, const std::uint64_t* bottom, const std::uint64_t* top);
     void emitCube(std::int64_t x, std::int64_t y, std::int64_t z, int cubeCase);
@@ -206,6 +245,10 @@ private:
     vtkIdList* lists[3] = {nullptr, nullptr, nullptr};
     IdBlocks listIds[3];
     IdBlocks connectivity;
+
+    // Set while a worker walks a chunk: points and triangles go there.
+    Chunk* chunk = nullptr;
+    std::int64_t chunkBottom = 0;
 };
 
 template <typename V>
@@ -271,26 +314,46 @@ void SurfaceWalk<V>::run(vtkDataArray* gradients, vtkDataArray* normals)
 
     wordsPerRow = static_cast<std::size_t>((X + 2 + 63) / 64);
     px = X + 2;
+
+    // Summed in 64 bits: a huge relaxation step count must not overflow.
+    const std::int64_t denominator =
+        std::int64_t(FilterAccess::slabCount(filter)) + FilterAccess::relaxationSteps(filter) + 1;
+    if (walkInParallel(denominator))
+        return;
+    allocateCaches();
     const std::size_t planeWords = wordsPerRow * static_cast<std::size_t>(Y + 2);
-    const std::size_t cacheSize = static_cast<std::size_t>(px * (Y + 2));
     std::vector<std::uint64_t> planes[2] = {std::vector<std::uint64_t>(planeWords, 0),
                                             std::vector<std::uint64_t>(planeWords, 0)};
+    walkSlabs(0, Z + 1, 0, planes, denominator);
+    flushTriangles();
+}
+
+template <typename V>
+void SurfaceWalk<V>::allocateCaches()
+{
+    const std::size_t cacheSize = static_cast<std::size_t>(px * (Y + 2));
     for (int p = 0; p < 2; ++p) {
         xEdges[p].assign(cacheSize, -1);
         yEdges[p].assign(cacheSize, -1);
     }
     zEdges.assign(cacheSize, -1);
+}
 
-    // Summed in 64 bits: a huge relaxation step count must not overflow.
-    const std::int64_t denominator =
-        std::int64_t(FilterAccess::slabCount(filter)) + FilterAccess::relaxationSteps(filter) + 1;
+// Walks slabs [first, end) in this thread; `bottom` indexes the plane
+// z = first - 1, already loaded. A denominator above 0 reports progress and
+// stops on abort per slab.
+template <typename V>
+void SurfaceWalk<V>::walkSlabs(std::int64_t first, std::int64_t end, int bottom,
+                               std::vector<std::uint64_t> (&planes)[2], std::int64_t denominator)
+{
     // Slab l holds the cubes with lowest z = l - 1; its bottom plane is the
     // top plane of the slab before.
-    int bottom = 0;  // index into planes of plane z = l - 1 (all zero for l = 0)
-    for (std::int64_t l = 0; l <= Z; ++l) {
-        if (filter.GetAbortExecute())
-            break;
-        filter.UpdateProgress(static_cast<double>(l) / static_cast<double>(denominator));
+    for (std::int64_t l = first; l < end; ++l) {
+        if (denominator > 0) {
+            if (filter.GetAbortExecute())
+                break;
+            filter.UpdateProgress(static_cast<double>(l) / static_cast<double>(denominator));
+        }
         const std::int64_t z = l - 1;
         const int top = 1 - bottom;
         loadPlane(z + 1, planes[top].data());
@@ -301,7 +364,290 @@ void SurfaceWalk<V>::run(vtkDataArray* gradients, vtkDataArray* normals)
             walkRow(y, z, planes[bottom].data(), planes[top].data());
         bottom = top;
     }
-    flushTriangles();
+}
+
+// Large grids are cut into runs of slabs that workers walk on their own;
+// their points and triangles are then merged in walk order, so that the
+// result is the single-threaded one, id for id. False (nothing done) where
+// one thread walks.
+template <typename V>
+bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
+{
+    int threads = FilterAccess::threadCount(filter);
+    if (threads == 0)
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::int64_t slabs = Z + 1;
+    constexpr std::int64_t minimumSlabs = 8;
+    if (threads < 2 || directPoints == nullptr || slabs < 4 * minimumSlabs)
+        return false;
+    const std::int64_t chunkCount = std::min<std::int64_t>(slabs / minimumSlabs, std::int64_t(threads) * 4);
+    threads = static_cast<int>(std::min<std::int64_t>(threads, chunkCount));
+    std::vector<Chunk> chunks(static_cast<std::size_t>(chunkCount));
+    for (std::int64_t c = 0; c < chunkCount; ++c) {
+        chunks[c].first = slabs * c / chunkCount;
+        chunks[c].end = slabs * (c + 1) / chunkCount;
+    }
+    std::atomic<bool> abort{false};
+    std::atomic<std::int64_t> nextChunk{0}, slabsDone{0};
+    std::atomic<int> running{threads};
+    auto work = [&]() {
+        SurfaceWalk<V> worker(filter, readPlane, nullptr, nullptr);
+        worker.mask = mask;
+        worker.values = values;
+        worker.X = X, worker.Y = Y, worker.Z = Z;
+        worker.vx = vx, worker.vy = vy, worker.vz = vz;
+        worker.ox = ox, worker.oy = oy, worker.oz = oz;
+        worker.lower = lower, worker.upper = upper;
+        worker.wordsPerRow = wordsPerRow;
+        worker.px = px;
+        worker.allocateCaches();
+        for (;;) {
+            const std::int64_t c = nextChunk.fetch_add(1);
+            if (c >= chunkCount || abort.load())
+                break;
+            worker.walkChunk(chunks[static_cast<std::size_t>(c)], abort, slabsDone);
+        }
+        running.fetch_sub(1);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    // Progress and abort stay with the calling thread, which owns the filter.
+    std::int64_t reported = -1;
+    while (running.load() > 0) {
+        const std::int64_t done = slabsDone.load();
+        if (done != reported) {
+            filter.UpdateProgress(static_cast<double>(done) / static_cast<double>(denominator));
+            reported = done;
+        }
+        if (filter.GetAbortExecute())
+            abort.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& t : pool)
+        t.join();
+    if (filter.GetAbortExecute())
+        abort.store(true);
+    if (!mergeChunksInParallel(chunks, threads)) {
+        mergeChunks(chunks);
+        flushTriangles();
+    }
+    return true;
+}
+
+// Runs fn(0) .. fn(count - 1) on up to `threads` threads.
+template <typename F>
+void forEachInParallel(std::size_t count, int threads, F fn)
+{
+    std::atomic<std::size_t> next{0};
+    auto work = [&]() {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            fn(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+}
+
+// The common case of the merge, on all threads: every chunk complete, no
+// point on a corner (so no point merges with another and no triangle
+// collapses) and empty outputs. Every new point then takes the next id in
+// walk order, and the chunks' shares of points, triangles and point lists
+// are known up front. False (nothing changed) where it does not apply.
+template <typename V>
+bool SurfaceWalk<V>::mergeChunksInParallel(std::vector<Chunk>& chunks, int threads)
+{
+    if (directPoints == nullptr || cells->GetNumberOfCells() != 0 || pointCount != 0)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (lists[k]->GetNumberOfIds() != 0 || listIds[k].size() != 0)
+            return false;
+    const std::size_t n = chunks.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        const Chunk& ch = chunks[c];
+        if (ch.done != ch.end - ch.first || ch.corners != 0 || (c == 0 && ch.bottoms != 0))
+            return false;
+    }
+    // Every bottom-plane point must have its twin in the chunk below.
+    std::atomic<bool> twins{true};
+    forEachInParallel(n - 1, threads, [&](std::size_t i) {
+        const Chunk& below = chunks[i];
+        for (const ChunkPoint& q : chunks[i + 1].points)
+            if (q.slot >= 0 &&
+                (q.axis == 0 ? below.topX : below.topY)[static_cast<std::size_t>(q.slot)] < below.topStart) {
+                twins.store(false);
+                return;
+            }
+    });
+    if (!twins.load())
+        return false;
+
+    std::vector<vtkIdType> pointBase(n + 1, 0), triangleBase(n + 1, 0);
+    std::vector<vtkIdType> kindBase[3];
+    for (auto& b : kindBase)
+        b.assign(n + 1, 0);
+    std::vector<std::array<vtkIdType, 3>> kindCount(n, {0, 0, 0});
+    forEachInParallel(n, threads, [&](std::size_t c) {
+        for (const ChunkPoint& q : chunks[c].points)
+            if (q.slot < 0)
+                ++kindCount[c][q.kind];
+    });
+    for (std::size_t c = 0; c < n; ++c) {
+        const Chunk& ch = chunks[c];
+        pointBase[c + 1] = pointBase[c] + static_cast<vtkIdType>(ch.points.size() - ch.bottoms);
+        triangleBase[c + 1] = triangleBase[c] + static_cast<vtkIdType>(ch.triangles.size() / 3);
+        for (int k = 0; k < 3; ++k)
+            kindBase[k][c + 1] = kindBase[k][c] + kindCount[c][k];
+    }
+    const vtkIdType points = pointBase[n], triangles = triangleBase[n];
+    directPoints->SetNumberOfTuples(points);
+    float* xyz = directPoints->GetPointer(0);
+    vtkIdType* listOut[3];
+    for (int k = 0; k < 3; ++k) {
+        lists[k]->SetNumberOfIds(kindBase[k][n]);
+        listOut[k] = kindBase[k][n] > 0 ? lists[k]->GetPointer(0) : nullptr;
+    }
+    std::vector<std::vector<vtkIdType>> maps(n);
+    forEachInParallel(n, threads, [&](std::size_t c) {
+        const Chunk& ch = chunks[c];
+        std::vector<vtkIdType>& map = maps[c];
+        map.assign(ch.points.size(), -1);
+        vtkIdType id = pointBase[c];
+        vtkIdType at[3] = {kindBase[0][c], kindBase[1][c], kindBase[2][c]};
+        for (std::size_t i = 0; i < ch.points.size(); ++i) {
+            const ChunkPoint& q = ch.points[i];
+            if (q.slot >= 0)
+                continue;
+            std::memcpy(xyz + 3 * id, q.f, sizeof q.f);
+            listOut[q.kind][at[q.kind]++] = id;
+            map[i] = id++;
+        }
+    });
+    if (triangles == 0) {
+        pointCount = points;
+        return true;
+    }
+    vtkNew<vtkIdTypeArray> offsets;
+    offsets->SetNumberOfValues(triangles + 1);
+    vtkNew<vtkIdTypeArray> conn;
+    conn->SetNumberOfValues(3 * triangles);
+    vtkIdType* o = offsets->GetPointer(0);
+    vtkIdType* out = conn->GetPointer(0);
+    forEachInParallel(n, threads, [&](std::size_t c) {
+        Chunk& ch = chunks[c];
+        std::vector<vtkIdType>& map = maps[c];
+        if (c > 0) {
+            const Chunk& below = chunks[c - 1];
+            const std::vector<vtkIdType>& belowMap = maps[c - 1];
+            for (std::size_t i = 0; i < ch.points.size(); ++i) {
+                const ChunkPoint& q = ch.points[i];
+                if (q.slot >= 0) {
+                    const vtkIdType twin = (q.axis == 0 ? below.topX : below.topY)[static_cast<std::size_t>(q.slot)];
+                    map[i] = belowMap[static_cast<std::size_t>(twin - below.base)];
+                }
+            }
+        }
+        vtkIdType* dst = out + 3 * triangleBase[c];
+        for (vtkIdType local : ch.triangles)
+            *dst++ = map[static_cast<std::size_t>(local - ch.base)];
+        for (vtkIdType t = triangleBase[c]; t < triangleBase[c + 1]; ++t)
+            o[t] = 3 * t;
+    });
+    o[triangles] = 3 * triangles;
+    cells->SetData(offsets, conn);
+    pointCount = points;
+    return true;
+}
+
+template <typename V>
+void SurfaceWalk<V>::walkChunk(Chunk& c, const std::atomic<bool>& abort, std::atomic<std::int64_t>& slabsDone)
+{
+    chunk = &c;
+    chunkBottom = c.first - 1;
+    c.base = pointCount;
+    // Caches from an earlier chunk hold ids below pointCount: all stale.
+    planeStart[0] = planeStart[1] = slabStart = pointCount;
+    const std::size_t planeWords = wordsPerRow * static_cast<std::size_t>(Y + 2);
+    std::vector<std::uint64_t> planes[2] = {std::vector<std::uint64_t>(planeWords, 0),
+                                            std::vector<std::uint64_t>(planeWords, 0)};
+    loadPlane(c.first - 1, planes[0].data());
+    int bottom = 0;
+    for (std::int64_t l = c.first; l < c.end; ++l) {
+        if (abort.load(std::memory_order_relaxed))
+            break;
+        walkSlabs(l, l + 1, bottom, planes, 0);
+        bottom = 1 - bottom;
+        ++c.done;
+        slabsDone.fetch_add(1);
+    }
+    if (c.done == c.end - c.first) {
+        const int parity = static_cast<int>(c.end & 1);
+        c.topX = xEdges[parity];
+        c.topY = yEdges[parity];
+        c.topStart = planeStart[parity];
+    }
+    chunk = nullptr;
+}
+
+// Numbers the chunks' points in walk order as the single-threaded walk
+// does: a bottom-plane point is the one the chunk below made for that edge,
+// a point on a corner goes through the locator, all others are appended.
+// An aborted chunk ends the merge, as an abort ends the walk.
+template <typename V>
+void SurfaceWalk<V>::mergeChunks(std::vector<Chunk>& chunks)
+{
+    std::vector<vtkIdType> map, previousMap;
+    const Chunk* previous = nullptr;
+    for (Chunk& c : chunks) {
+        map.assign(c.points.size(), -1);
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            const ChunkPoint& q = c.points[i];
+            if (q.slot >= 0 && previous != nullptr) {
+                const vtkIdType below = (q.axis == 0 ? previous->topX : previous->topY)[static_cast<std::size_t>(q.slot)];
+                if (below >= previous->topStart) {
+                    map[i] = previousMap[static_cast<std::size_t>(below - previous->base)];
+                    continue;
+                }
+            }
+            vtkIdType id;
+            if (q.corner) {
+                const double d[3] = {q.f[0], q.f[1], q.f[2]};
+                if (locator->InsertUniquePoint(d, id) == 0) {
+                    map[i] = id;
+                    continue;
+                }
+            } else {
+                id = directPoints->InsertNextTypedTuple(q.f);
+            }
+            map[i] = id;
+            listIds[q.kind].push(id);
+        }
+        for (std::size_t t = 0; t + 2 < c.triangles.size(); t += 3) {
+            const vtkIdType a = map[static_cast<std::size_t>(c.triangles[t] - c.base)];
+            const vtkIdType b = map[static_cast<std::size_t>(c.triangles[t + 1] - c.base)];
+            const vtkIdType d = map[static_cast<std::size_t>(c.triangles[t + 2] - c.base)];
+            if (a != b && b != d && a != d) {
+                connectivity.push(a);
+                connectivity.push(b);
+                connectivity.push(d);
+            }
+        }
+        std::vector<ChunkPoint>().swap(c.points);
+        std::vector<vtkIdType>().swap(c.triangles);
+        if (c.done < c.end - c.first)
+            break;
+        if (previous != nullptr) {
+            auto* p = const_cast<Chunk*>(previous);
+            std::vector<vtkIdType>().swap(p->topX);
+            std::vector<vtkIdType>().swap(p->topY);
+        }
+        previous = &c;
+        previousMap.swap(map);
+    }
 }
 
 template <typename V>
@@ -371,6 +717,10 @@ void SurfaceWalk<V>::emitCube(std::int64_t x, std::int64_t y, std::int64_t z, in
             ids[k] = edgePoint(row[3 * t + k], x, y, z);
         if (ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2])
         {
+            if (chunk != nullptr) {
+                chunk->triangles.insert(chunk->triangles.end(), ids, ids + 3);
+                continue;
+            }
             connectivity.push(ids[0]);
             connectivity.push(ids[1]);
             connectivity.push(ids[2]);
@@ -438,6 +788,15 @@ vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t 
     // edges there and is merged through the locator.
     const float f[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
     const bool offCorners = f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
+    if (chunk != nullptr) {
+        const bool onBottom = k == chunkBottom && axis != 2 && chunkBottom >= 0;
+        chunk->corners += offCorners ? 0 : 1;
+        chunk->bottoms += onBottom ? 1 : 0;
+        chunk->points.push_back({{f[0], f[1], f[2]}, static_cast<std::uint8_t>(kind), !offCorners,
+                                 static_cast<std::int8_t>(axis),
+                                 onBottom ? static_cast<std::int64_t>((j + 1) * px + (i + 1)) : -1});
+        return pointCount++;
+    }
     vtkIdType id;
     if (directPoints != nullptr && offCorners) {
         id = directPoints->InsertNextTypedTuple(f);

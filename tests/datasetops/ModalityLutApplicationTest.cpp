@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "datasetops/ModalityLutApplication.h"
+#include "datasetops/TypedDispatch.h"
 #include "VolumeFixtures.h"
 
 using namespace opsfixture;
@@ -195,4 +198,47 @@ TYPED_TEST(ModalityTyped, FractionalInterceptBelowAHalfKeepsTypeAndValues)
     for (std::size_t i = 0; i < 140; ++i)
         ASSERT_EQ(at<T>(r.get(), i), at<T>(s.get(), i));
     EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.25);
+}
+
+// Large 8- and 16-bit volumes are mapped through a table of every stored
+// value; each voxel must equal what the voxel-by-voxel path gives a small
+// volume holding every value once, rounding and saturation included.
+template <typename S>
+void expectTableEqualsDirect(double slope, double intercept)
+{
+    using U = std::make_unsigned_t<S>;
+    constexpr std::size_t span = std::size_t(1) << (8 * sizeof(S));
+    Held small(volume<S>(span, 1, 1));
+    Held large(volume<S>(span, 4, 1));
+    for (std::size_t i = 0; i < 4 * span; ++i) {
+        const S v = static_cast<S>(static_cast<U>(i * 7919));
+        put<S>(large.get(), i, v);
+        if (i < span)
+            put<S>(small.get(), i, static_cast<S>(static_cast<U>(i)));
+    }
+    small->modalityLut.set(slope, intercept);
+    large->modalityLut.set(slope, intercept);
+    Held direct(applyModalityLut(small.get(), nullptr));
+    Held table(applyModalityLut(large.get(), nullptr));
+    ASSERT_NE(table.get(), nullptr);
+    ASSERT_EQ(table->type_id(), direct->type_id());
+    ImageDatasetOps::visitVoxelType(static_cast<int>(table->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < 4 * span; ++i) {
+            const std::size_t value = static_cast<U>(static_cast<S>(static_cast<U>(i * 7919)));
+            wrong += at<T>(table.get(), i) == at<T>(direct.get(), value) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0u) << "slope " << slope << ", intercept " << intercept;
+    });
+}
+
+TEST(ApplyModalityLut, LargeSmallIntegerVolumesMatchTheVoxelByVoxelPath)
+{
+    for (const auto& [slope, intercept] : {std::pair{1.0, -1024.0}, {0.37, -3.5}, {-2.5, 7.25}, {300.0, 0.0}}) {
+        expectTableEqualsDirect<std::int8_t>(slope, intercept);
+        expectTableEqualsDirect<std::uint8_t>(slope, intercept);
+        expectTableEqualsDirect<std::int16_t>(slope, intercept);
+        expectTableEqualsDirect<std::uint16_t>(slope, intercept);
+    }
 }

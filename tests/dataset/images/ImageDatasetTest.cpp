@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,25 @@ TEST(ImageDataset, SetDimensionsKeepsLeadingVoxelsAndResetsRangeOnlyOnChange)
     EXPECT_EQ(ds->blocks[0].extent[0], 3u);
     EXPECT_EQ(ds->getMinValue(), 0.0);
     EXPECT_EQ(ds->getMaxValue(), 4.0);
+}
+
+// Blocks of several MiB take the huge-page path; shrinking and growing again
+// within the kept capacity must still hand out zeros, not stale voxels.
+TEST(ImageDataset, LargeBlocksGrowWithLeadingVoxelsKeptAndZerosAdded)
+{
+    Owned<short> ds(makeDataset<short>(256, 256, 16));  // 2 MiB
+    auto& v = ds->blocks[0].voxels;
+    std::fill(v.begin(), v.end(), short(5));
+    const std::size_t steps[][3] = {{256, 256, 64}, {256, 256, 8}, {256, 256, 48}};
+    std::size_t kept = v.size();
+    for (const auto& e : steps) {
+        ds->setDimensions(e);
+        const std::size_t n = e[0] * e[1] * e[2];
+        ASSERT_EQ(v.size(), n);
+        kept = std::min(kept, n);
+        EXPECT_EQ(std::count(v.begin(), v.begin() + kept, short(5)), std::ptrdiff_t(kept));
+        EXPECT_EQ(std::count(v.begin() + kept, v.end(), short(0)), std::ptrdiff_t(n - kept));
+    }
 }
 
 TEST(ImageDataset, UnrepresentableSizeIsRefusedWithoutChange)

@@ -1,0 +1,141 @@
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCellArray.h>
+#include <vtkIdList.h>
+#include <vtkPoints.h>
+
+#include "MarchingCubesFixtures.h"
+
+using namespace mcfixture;
+
+namespace {
+
+// Everything a caller can read back, in order.
+struct Result {
+    std::vector<float> points;
+    std::vector<vtkIdType> cells;
+    std::vector<vtkIdType> lists[3];
+};
+
+Result run(vorl::ImageDataset* mask, vorl::ImageDataset* values, int threads, double lower = 0.5,
+           double upper = 1.5)
+{
+    vtkNew<krv::MarchingCubes> f;
+    f->setThreadCount(threads);
+    f->setMaskDataset(mask);
+    if (values != nullptr) {
+        f->setValueDataset(values);
+        f->setValueRange(lower, upper);
+    }
+    f->Update();
+    Result r;
+    vtkPolyData* mesh = f->GetOutput();
+    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+        double p[3];
+        mesh->GetPoint(i, p);
+        r.points.insert(r.points.end(), {float(p[0]), float(p[1]), float(p[2])});
+    }
+    vtkCellArray* polys = mesh->GetPolys();
+    polys->InitTraversal();
+    vtkNew<vtkIdList> cell;
+    while (polys->GetNextCell(cell)) {
+        r.cells.push_back(cell->GetNumberOfIds());
+        for (vtkIdType k = 0; k < cell->GetNumberOfIds(); ++k)
+            r.cells.push_back(cell->GetId(k));
+    }
+    vtkIdList* lists[3] = {f->crossingPointIds(), f->nonCrossingPointIds(), f->borderPointIds()};
+    for (int k = 0; k < 3; ++k)
+        for (vtkIdType i = 0; i < lists[k]->GetNumberOfIds(); ++i)
+            r.lists[k].push_back(lists[k]->GetId(i));
+    return r;
+}
+
+void expectSame(const Result& a, const Result& b)
+{
+    ASSERT_GT(a.cells.size(), 0u);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.cells, b.cells);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(a.lists[k], b.lists[k]) << "list " << k;
+}
+
+}  // namespace
+
+// Random masks touching every face, and values whose points land on,
+// next to and between voxel corners (those merge through the locator):
+// every thread count gives the single-threaded points, triangles, order
+// and point classes.
+TEST(MarchingCubesParallel, EveryThreadCountGivesTheSingleThreadedSurface)
+{
+    const std::size_t nx = 37, ny = 29, nz = 83;
+    Held mask(volume<std::uint8_t>(nx, ny, nz));
+    Held values(volume<float>(nx, ny, nz));
+    std::mt19937 rng(7);
+    const float levels[] = {0.0f, 0.5f - 1e-7f, 0.5f, 0.75f, 1.0f, 1.5f, 3.0f};
+    std::uniform_int_distribution<int> pick(0, 6);
+    std::bernoulli_distribution blob(0.35);
+    for (std::size_t z = 0; z < nz; ++z)
+        for (std::size_t y = 0; y < ny; ++y)
+            for (std::size_t x = 0; x < nx; ++x) {
+                put<std::uint8_t>(mask.get(), x, y, z, blob(rng) ? 1 : 0);
+                put<float>(values.get(), x, y, z, levels[pick(rng)]);
+            }
+    const Result maskOnly = run(mask.get(), nullptr, 1);
+    const Result withValues = run(mask.get(), values.get(), 1, 0.5, 1.5);
+    for (int threads : {2, 3, 8, 0}) {
+        SCOPED_TRACE(threads);
+        expectSame(maskOnly, run(mask.get(), nullptr, threads));
+        expectSame(withValues, run(mask.get(), values.get(), threads, 0.5, 1.5));
+    }
+}
+
+namespace {
+struct Progress {
+    std::vector<double> values;
+    int abortAfter = -1;  // calls before the abort, -1: never
+};
+void onProgress(vtkObject* caller, unsigned long, void* client, void* data)
+{
+    auto* log = static_cast<Progress*>(client);
+    log->values.push_back(*static_cast<double*>(data));
+    if (log->abortAfter >= 0 && static_cast<int>(log->values.size()) > log->abortAfter)
+        static_cast<krv::MarchingCubes*>(caller)->SetAbortExecute(1);
+}
+}  // namespace
+
+// With several threads progress still rises to 1 from the calling thread,
+// and an abort leaves no more than the single-threaded walk would have.
+TEST(MarchingCubesParallel, KeepsProgressAndAbort)
+{
+    Held mask(volume<bool>(64, 64, 96));
+    for (std::size_t z = 4; z < 92; ++z)
+        for (std::size_t y = 4; y < 60; ++y)
+            for (std::size_t x = 4; x < 60; x += 2)
+                put<bool>(mask.get(), x, y, z, true);
+    const Result whole = run(mask.get(), nullptr, 1);
+    for (int abortAfter : {-1, 0}) {
+        Progress log;
+        log.abortAfter = abortAfter;
+        vtkNew<vtkCallbackCommand> cb;
+        cb->SetCallback(onProgress);
+        cb->SetClientData(&log);
+        vtkNew<krv::MarchingCubes> f;
+        f->setThreadCount(4);
+        f->AddObserver(vtkCommand::ProgressEvent, cb);
+        f->setMaskDataset(mask.get());
+        f->Update();
+        ASSERT_FALSE(log.values.empty());
+        for (std::size_t i = 1; i < log.values.size(); ++i)
+            EXPECT_LE(log.values[i - 1], log.values[i]);
+        EXPECT_EQ(log.values.back(), 1.0);
+        const vtkIdType polys = f->GetOutput()->GetNumberOfPolys();
+        if (abortAfter < 0)
+            EXPECT_EQ(polys * 4, static_cast<vtkIdType>(whole.cells.size()));
+        else
+            EXPECT_EQ(polys, 0);
+    }
+}
