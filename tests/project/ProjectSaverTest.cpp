@@ -58,8 +58,19 @@ struct FakeHost : kernel::ProjectSaveHost {
     void rescanSavedFile(const QString& target) override { rescanned << target; }
 };
 
+// Save treats projects in the temporary folder as unsaved. The checkout may
+// itself lie below /tmp, so the test names a temporary folder of its own
+// beside the projects, before anything asks Qt for it.
+QString ownTemporaryFolder()
+{
+    const QString folder = QDir::currentPath() + QStringLiteral("/saver-temporary");
+    QDir().mkpath(folder);
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    return folder;
+}
+
 struct Fixture {
-    // Not under the temporary folder: Save treats projects there as unsaved.
+    QString temporary = ownTemporaryFolder();
     QTemporaryDir dir{QDir::currentPath() + "/saver-XXXXXX"};
     FakeHost host;
     ProjectSaver saver{host};
