@@ -6,6 +6,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
+#include "kernel/ITUTCTimeAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/CaseRecordQueries.h"
 #include "project/ArchiveProjectInfo.h"
@@ -19,6 +20,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <QTemporaryDir>
 
@@ -47,6 +50,12 @@ InformationTreeNode* addStructure(MedicalCaseRecord& record, const std::string& 
     return s;
 }
 
+// Copies stamp the time of day; a fixed clock keeps two exports a second apart equal.
+boost::posix_time::ptime fixedClock()
+{
+    return boost::posix_time::ptime(boost::gregorian::date(2024, 5, 6), boost::posix_time::hours(7));
+}
+
 std::vector<std::string> entryNames(const std::string& bytes)
 {
     std::istringstream in(bytes);
@@ -63,6 +72,7 @@ protected:
     {
         projecttest::application();
         projecttest::registerTypes();
+        ITUTCTimeAttribute::setClock(&fixedClock);
         seams::takeKeptUnshownMessages();
         image = resources.add(1, "/elsewhere/img1.mhd", QByteArray(9000, '\x11'));
         mask = resources.add(2, "mask1.tif", "mask bytes");
@@ -72,6 +82,8 @@ protected:
         setFile(liver->getMask(), "mask1.tif", mask);
         setFile(static_cast<CRSegmentedStructure*>(addStructure(record, "Kidney"))->getMesh(0), "mesh1.vtp", mesh);
     }
+
+    void TearDown() override { ITUTCTimeAttribute::setClock(nullptr); }
 
     std::string exportToMemory(std::vector<double>* progress = nullptr, QString* errors = nullptr)
     {

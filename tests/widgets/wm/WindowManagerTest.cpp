@@ -188,6 +188,17 @@ TEST(UnderWindowManager, MinimiseAndRestore)
     dialog.titleBarWidget()->minimizeButtonWidget()->click();
     EXPECT_EQ(minimised.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isMinimized(), 15000);
+    // Restore only once the window manager has iconified the window too; a late
+    // iconify after the restore is a second, real round trip.
+    const std::string iconic = "xprop -id " + std::to_string(dialog.winId()) + " WM_STATE | grep -q Iconic";
+    bool managerIconified = false;
+    for (int i = 0; i < 300 && !managerIconified; ++i) {
+        managerIconified = std::system(iconic.c_str()) == 0;
+        if (!managerIconified)
+            QTest::qWait(50);
+    }
+    ASSERT_TRUE(managerIconified);
+    QTest::qWait(100);
     EXPECT_EQ(normalized.count(), 0);
     dialog.showNormal();
     QTRY_COMPARE_WITH_TIMEOUT(normalized.count(), 1, 15000);
