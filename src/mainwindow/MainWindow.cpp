@@ -4,12 +4,28 @@
 #include "app/ApplicationState.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DicomProbe.h"
-#include "io/ImporterFactory.h"
 #include "io/RawImportDialog.h"
+#include "io/ImporterFactory.h"
+#include "kernel/CRDatasetLeaf.h"
+#include "kernel/InformationTreeNode.h"
+#include "mainwindow/AnnotationControlsPanel.h"
+#include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
+#include "mainwindow/MaterialItemView.h"
+#include "mainwindow/NewDatasetDialog.h"
+#include "mainwindow/ProjectScrollTable.h"
+#include "mainwindow/RecentFilesMenu.h"
+#include "mainwindow/SliceViewport.h"
+#include "mainwindow/TreeWidgetView.h"
+#include "mainwindow/WindowLevelSubmenu.h"
+#include "project/CaseRecordQueries.h"
+#include "resources/KRV_ResourceMask.h"
+#include "widgets/KRV_FileDialog.h"
+#include "widgets/WindowLevelWidget.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/ViewportSlot.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
@@ -22,7 +38,11 @@
 #include "widgets/FeedbackManager.h"
 #include "widgets/StatusBarWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMenuBar>
@@ -109,13 +129,9 @@ MainWindow::MainWindow()
         return krv::MessageBoxPresenter::show(request);
     });
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
-    connect(m_form->viewContainer, &SliceViewContainer::windowLevelChanged, this,
-            [this](double window, double level) {
-                m_window = window;
-                m_level = level;
-            });
     createToolSideBar();
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
+    createFormModules();
     setMainWindowControlsEnabled(false, false);
     setAttribute(Qt::WA_MouseTracking);
     setViewContainerVisible(false);
@@ -123,9 +139,15 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
-    // Views first, while the data they show still exists; then the loads.
+    // Viewports and views first, while the data they show still exists; then the loads.
+    for (ViewportSlot*& viewport : m_viewports) {
+        delete viewport;
+        viewport = nullptr;
+    }
     if (m_form->viewContainer)
-        m_form->viewContainer->setDataset(nullptr, 0, 0, false);
+        m_form->viewContainer->clearViews();
+    delete m_windowLevelWidget;
+    m_windowLevelWidget = nullptr;
     delete m_form->centralwidget;
     m_form->centralwidget = nullptr;
     m_taskManager.cancelAllTasks();
@@ -173,7 +195,6 @@ void MainWindow::showEvent(QShowEvent* event)
         m_firstShowDone = true;
         lateInit();
         restoreWindowGeometry();
-        QTimer::singleShot(0, this, &MainWindow::afterFirstShow);
     }
     QMainWindow::showEvent(event);
 }
@@ -194,8 +215,18 @@ void MainWindow::lateInit()
     // Keep the splash out of the way of a feedback dialog.
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogShown, this, &MainWindow::hideSplashScreen);
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogHidden, this, &MainWindow::showSplashScreen);
-    if (state)
+    // The three slice views of the view area fill slots 0 to 2; the 3D view joins later.
+    SliceViewContainer* views = m_form->viewContainer;
+    for (int i = 0; i < SliceViewContainer::viewCount; ++i)
+        if (!m_viewports[i])
+            setViewport(i, new SliceViewport(views->view(i), views->viewWidget(i), this));
+    if (state) {
+        connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
+        connect(state, &ApplicationState::profileChanged, m_windowLevelMenu,
+                [this](krv::ProfileId profile) { m_windowLevelMenu->setProfile(int(profile)); });
+        m_windowLevelMenu->setProfile(int(state->profileId()));
         state->emitCurrentState();
+    }
     m_feedbackManager->notifyGuiStarted();
     // A load started before the window came up keeps the controls until it
     // has filled the window.
@@ -217,9 +248,10 @@ void MainWindow::restoreWindowGeometry()
 {
     QSettings settings;
     const QByteArray geometry = settings.value(geometryKey).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    const bool useDefault = geometry.isEmpty() || width() < MinimumRestoredWindowSize.width()
+    // Qt refuses a geometry saved on a screen of a very different width; the
+    // window then starts from the default as if nothing had been saved.
+    const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
+    const bool useDefault = !restored || width() < MinimumRestoredWindowSize.width()
         || height() < MinimumRestoredWindowSize.height();
     const QScreen* screen = useDefault ? nullptr : QGuiApplication::screenAt(frameGeometry().center());
     if (!screen)
@@ -243,7 +275,7 @@ void MainWindow::restoreWindowGeometry()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void MainWindow::afterFirstShow()
+void MainWindow::postShowEventProcessing()
 {
     if (!m_startedWithoutData)
         return;
@@ -305,6 +337,7 @@ bool MainWindow::closeCase()
     }
     SetVoxelData(nullptr, false);
     setViewContainerVisible(false);
+    detachPanelsFromCase();
     m_resourceManager.clear();
     m_caseRecordModule->deleteCaseRecord();
     m_projectFileName.clear();
@@ -394,38 +427,84 @@ void MainWindow::addResource(KRV_Resource* res)
 
 void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly)
 {
-    if (refreshOnly && dataset == m_currentDataset) {
-        m_form->viewContainer->renderAll();
+    if (m_controlsEnabled && m_toolSideBar)
+        m_toolSideBar->validator()->checkToolInput();
+    if (dataset == m_currentDataset) {
+        // The same dataset: the views only take it again, and nobody is told.
+        for (ViewportSlot* v : m_viewports)
+            if (v)
+                v->setInput(dataset, false);
         return;
     }
+    emit datasetChanged(nullptr);
     m_currentDataset = dataset;
-    if (!dataset) {
-        m_form->viewContainer->setDataset(nullptr, 0, 0, false);
-        return;
-    }
-    double window = 0, level = 0;
-    bool modality = false;
-    computeAutomaticWindowLevel(dataset, window, level, modality);
-    m_form->viewContainer->setDataset(dataset, window, level, modality);
-    m_form->viewContainer->view(0)->getWindowLevel(m_window, m_level);
+    // Crosshair and view geometry follow the dataset before the views take it.
+    m_form->viewContainer->setDataset(dataset);
+    if (refreshOnly)
+        emit datasetAltered(m_currentDataset);
+    else
+        emit datasetChanged(m_currentDataset);
+    rememberWindowLevel();
 }
 
 void MainWindow::fillQvnmUi()
 {
     m_loading = false;
+    if (!m_caseRecordModule->hasCaseRecord()) {
+        // Nothing was loaded: the window must not stay locked.
+        resetAfterEmptyLoad();
+        emit windowFilled();
+        return;
+    }
     if (!m_currentDataset) {
         resetAfterEmptyLoad();
-    } else {
-        setViewContainerVisible(true);
-        m_form->viewContainer->renderAll();
-        // With or without a case record, the filled window gives the controls back.
-        setMainWindowControlsEnabled(true, false);
+        emit windowFilled();
+        return;
     }
+    kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
+    m_form->annotationControlsPanel->setModule(caseRecord);
+    m_form->datasetsControlsPanel->setModule(caseRecord);
+    m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
+    m_form->materialsTreeView->setCaseRecord(caseRecord);
+    // With or without a case record, the filled window gives the controls back.
+    setMainWindowControlsEnabled(true, false);
+    m_windowLevelWidget->setValueRange(m_currentDataset->getMinValue(), m_currentDataset->getMaxValue());
+    m_windowLevelWidget->setAutomaticWindowLevel();
+    if (!m_masksToImport.isEmpty()) {
+        importMasks(m_masksToImport);
+        m_masksToImport.clear();
+    }
+    if (!m_meshesToImport.isEmpty()) {
+        importMeshes(m_meshesToImport);
+        m_meshesToImport.clear();
+    }
+    reloadMaskOrder();
+    setViewContainerVisible(true);
+    m_form->viewContainer->renderAll();
+    QString name;
+    if (KRV_Resource* image = m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image))
+        name = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
+    if (kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(caseRecord))
+        if (kernel::InformationTreeAttribute* attribute = leaf->findByPath("Name"))
+            if (!attribute->toString().empty())
+                name = QString::fromStdString(attribute->toString());
+    m_form->projectsPanel->projectOpened();
+    m_form->projectsPanel->setProjectName(name);
+    m_form->projectsPanel->setProjectModified(false);
     emit windowFilled();
+}
+
+void MainWindow::detachPanelsFromCase()
+{
+    m_form->annotationControlsPanel->setModule(nullptr);
+    m_form->datasetsControlsPanel->setModule(nullptr);
+    m_form->materialsTreeView->setCaseRecord(nullptr);
+    m_form->projectsPanel->removeProjectEntry();
 }
 
 void MainWindow::resetAfterEmptyLoad()
 {
+    detachPanelsFromCase();
     m_resourceManager.clear();
     m_projectFileName.clear();
     m_caseRecordModule->deleteCaseRecord();
@@ -483,6 +562,11 @@ void MainWindow::reloadFinished(KRV_Resource* res)
         res->setFileName(old->fileName());
     }
     SetVoxelData(image->dataset(), false);
+    if (const vorl::ImageDataset* dataset = image->dataset()) {
+        m_windowLevelWidget->setValueRange(dataset->getMinValue(), dataset->getMaxValue());
+        m_windowLevelWidget->setAutomaticWindowLevel();
+    }
+    m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
     if (oldId >= 0)
         m_resourceManager.removeResource(oldId);
 }
@@ -506,24 +590,9 @@ void MainWindow::setViewContainerVisible(bool visible)
     m_form->widgetBackground->setVisible(!visible);
 }
 
-void MainWindow::setWindowLevel(double window, double level)
-{
-    m_form->viewContainer->setWindowLevel(window, level);
-    m_form->viewContainer->view(0)->getWindowLevel(m_window, m_level);
-}
-
 void MainWindow::showFileErrorDialog(QString message)
 {
     reportFileError(message);
-}
-
-void MainWindow::addRecentFile(const QString& fileName)
-{
-    m_recentFiles.removeAll(fileName);
-    m_recentFiles.prepend(fileName);
-    while (m_recentFiles.size() > 10)
-        m_recentFiles.removeLast();
-    m_lastDir = QFileInfo(fileName).absolutePath();
 }
 
 void MainWindow::importMasks(QStringList maskList)
@@ -572,18 +641,6 @@ void MainWindow::saveSettings()
     QSettings settings;
     settings.setValue(QStringLiteral("ui/is_maximized"), isMaximized());
     settings.setValue(geometryKey, saveGeometry());
-}
-
-void MainWindow::saveRecentlyOpened()
-{
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("recentfiles"));
-    settings.remove(QString());
-    settings.setValue(QStringLiteral("dir"), m_lastDir);
-    settings.setValue(QStringLiteral("maskDir"), m_lastMaskDir);
-    settings.setValue(QStringLiteral("meshDir"), m_lastMeshDir);
-    settings.setValue(QStringLiteral("files"), m_recentFiles);
-    settings.endGroup();
 }
 
 void MainWindow::updateCategoryBarLayout()

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "resources/KRV_Resource.h"
@@ -14,7 +15,11 @@
 class FeedbackManager;
 class KRV_Task;
 class ToolSet;
+class ViewportSlot;
+class WindowLevelSubmenu;
+class WindowLevelWidget;
 namespace krv {
+class RecentFilesMenu;
 class ToolSideBar;
 }
 class SliceViewContainer;
@@ -54,7 +59,7 @@ public:
     bool startedWithoutData() const { return m_startedWithoutData; }
     QStringList masksToImport() const { return m_masksToImport; }
     QStringList meshesToImport() const { return m_meshesToImport; }
-    QStringList recentFiles() const { return m_recentFiles; }
+    QStringList recentFiles() const;
     FeedbackManager* feedbackManager() const { return m_feedbackManager; }
     bool lateInitDone() const { return m_lateInitDone; }
 
@@ -73,6 +78,30 @@ public:
     // The window and level the views show (stored values).
     void windowLevel(double& window, double& level) const;
 
+    // --- Viewports, window level and window events
+    static constexpr int viewportCount = 4;
+    ViewportSlot* viewport(int index) const;
+    // Puts a viewport into slot index (the window owns it from now on; null
+    // empties the slot) and wires it as late initialisation wires its own.
+    void setViewport(int index, ViewportSlot* viewport);
+    // Whether window-level drags reach every viewport alike.
+    bool windowLevelSynchronized() const { return m_windowLevelSynchronized; }
+    void setWindowLevelSynchronized(bool on) { m_windowLevelSynchronized = on; }
+    WindowLevelWidget* windowLevelWidget() const { return m_windowLevelWidget; }
+    WindowLevelSubmenu* windowLevelMenu() const { return m_windowLevelMenu; }
+    bool firstPaintDone() const { return m_firstPaintDone; }
+
+    // --- Opening by type: file dialogs and recent files
+    krv::RecentFilesMenu* recentFilesMenu() const { return m_recentFilesMenu; }
+    static QStringList projectFilters();
+    static QStringList imageFilters();
+    static QStringList meshFilters();
+    static QStringList fileFilters(OpenFileTypes typeMask);
+    QStringList getOpenFilenames(OpenFileTypes typeMask);
+    // The ordered resource ids of the masks as the mask tree lists them.
+    using MaskOrderSource = std::function<QList<int>()>;
+    void setMaskOrderSource(MaskOrderSource source) { m_maskOrderSource = std::move(source); }
+
 signals:
     void showSplashScreen();
     void hideSplashScreen();
@@ -80,6 +109,12 @@ signals:
     void fileErrorReported(const QString& message);
     // The window was filled after a load (with or without a dataset).
     void windowFilled();
+    void datasetChanged(const vorl::ImageDataset* dataset);
+    void datasetAltered(const vorl::ImageDataset* dataset);
+    void voxelInterpolationChanged(int mode);
+    // Full screen was entered (true) or left.
+    void fullscreenModeChanged(bool fullscreen);
+    void sideBarGeometryRestored();
 
 public slots:
     void lateInit();
@@ -107,16 +142,41 @@ public slots:
     void saveRecentlyOpened();
     void updateCategoryBarLayout();
 
+    void connectViewportWindowing();
+    void activateWindowLevel(double window, double level, bool isHU = true);
+    void computeWindowLevelAutomatically();
+    void applyVoxelInterpolation(int mode);
+    void postShowEventProcessing();
+    void restoreSideBarGeometry();
+    void retranslateWindow();
+
+    void openProject();
+    void openImage();
+    void openRecentFile(QString fileName);
+    void newDataset();
+    void setupNewDataset(vorl::ImageDataset* dataset, QString name, bool addDefaultMaterials);
+    void reloadMaskOrder();
+
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Offered once when the program started without anything to open.
     virtual void openGettingStartedDialog();
 
 private slots:
-    void afterFirstShow();
+    void onWindowLevelInteraction(double window, double level);
+    void onPlaneWindowLevelInteraction(double window, double level);
 
 private:
+    void createFormModules();
+    void detachPanelsFromCase();
+    void retranslateMenus();
+    void connectViewport(int index);
+    void synchronizeWindowLevel(ViewportSlot* sender, double window, double level, bool plane);
+    void rememberWindowLevel();
+
     class Loaders;
     friend class Loaders;
     void restoreWindowGeometry();
@@ -150,10 +210,19 @@ private:
     bool m_startedWithoutData = false;
     QStringList m_masksToImport;
     QStringList m_meshesToImport;
-    QStringList m_recentFiles;
     QString m_lastDir;
     QString m_lastMaskDir;
     QString m_lastMeshDir;
+
+    // Viewports, window level and window events
+    ViewportSlot* m_viewports[viewportCount] = {};
+    WindowLevelWidget* m_windowLevelWidget = nullptr;
+    WindowLevelSubmenu* m_windowLevelMenu = nullptr;
+    bool m_windowLevelSynchronized = false;
+    bool m_firstPaintDone = false;
+    // Opening by type
+    krv::RecentFilesMenu* m_recentFilesMenu = nullptr;
+    MaskOrderSource m_maskOrderSource;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <QVTKInteractor.h>
@@ -42,12 +43,6 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
         layout->addWidget(widget, 1);
         view->setViewPerspective(i);
         view->setCrosshair(m_crosshair);
-        connect(view, &krv::ViewWidgetBase::requestRenderTargetUpdate, widget,
-                [widget]() { widget->renderWindow()->Render(); }, Qt::QueuedConnection);
-        connect(view, &krv::ViewWidgetBase::windowLevelInteractionUpdated, this,
-                [this, i](double w, double l) { followWindowLevel(i, w, l); });
-        connect(view, &krv::ViewWidgetBase::windowLevelInteractionFinished, this,
-                [this, i](double w, double l) { followWindowLevel(i, w, l); });
     }
 }
 
@@ -80,11 +75,9 @@ void SliceViewContainer::resizeViews()
     }
 }
 
-void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset, double window, double level,
-                                    bool modalityValues)
+void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
 {
     m_dataset = dataset;
-    resizeViews();
     if (dataset) {
         const std::size_t* dims = dataset->dimensions();
         m_crosshair->setDataset(dataset->worldEmbedding,
@@ -93,29 +86,14 @@ void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset, double wi
                                                                                   int(dims[2]) - 1, 0, 0)),
                                 true);
     }
-    for (krv::View2D* view : m_views) {
-        view->setDefaultWindowLevel(window, level, modalityValues);
-        view->setInput(dataset, true);
-        if (dataset)
-            view->resetWindowLevel();
-    }
-    renderAll();
+    resizeViews();
 }
 
-void SliceViewContainer::setWindowLevel(double window, double level)
+void SliceViewContainer::clearViews()
 {
+    m_dataset = nullptr;
     for (krv::View2D* view : m_views)
-        view->setWindowLevel(window, level);
-    renderAll();
-}
-
-void SliceViewContainer::followWindowLevel(int from, double window, double level)
-{
-    for (int i = 0; i < viewCount; ++i)
-        if (i != from)
-            m_views[i]->setWindowLevel(window, level);
-    renderAll();
-    emit windowLevelChanged(window, level);
+        view->setInput(nullptr, false);
 }
 
 void SliceViewContainer::renderAll()
@@ -123,4 +101,15 @@ void SliceViewContainer::renderAll()
     for (QVTKOpenGLNativeWidget* widget : m_widgets)
         if (widget->isVisible())
             widget->renderWindow()->Render();
+}
+
+void SliceViewContainer::requestRenderTargetUpdate()
+{
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_renderPending = false;
+        renderAll();
+    });
 }

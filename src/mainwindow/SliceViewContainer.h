@@ -14,38 +14,39 @@ class View2D;
 
 // The view area until the four-viewport render widget arrives: the axial,
 // sagittal and coronal slice views side by side, each in its own GL widget,
-// sharing one crosshair. A window/level change made in one view is taken
-// over by the others.
+// sharing one crosshair. The main window reaches each view through a
+// viewport slot and keeps their window levels in step.
 class SliceViewContainer : public QWidget {
     Q_OBJECT
 public:
     explicit SliceViewContainer(QWidget* parent = nullptr);
     ~SliceViewContainer() override;
 
-    // Shows the dataset (null empties the views) with the given window and
-    // level, in modality values when modalityValues, else in stored values;
-    // the dataset must outlive its showing.
-    void setDataset(const vorl::ImageDataset* dataset, double window, double level, bool modalityValues);
+    // Places the crosshair and fits the views for the dataset the viewports
+    // are about to show (null: none); the dataset must outlive its showing.
+    void setDataset(const vorl::ImageDataset* dataset);
     const vorl::ImageDataset* dataset() const { return m_dataset; }
-    void setWindowLevel(double window, double level);
+    // Every view drops its input.
+    void clearViews();
 
     static constexpr int viewCount = 3;
     krv::View2D* view(int index) const { return m_views[index]; }
     QVTKOpenGLNativeWidget* viewWidget(int index) const { return m_widgets[index]; }
     void renderAll();
 
-signals:
-    void windowLevelChanged(double window, double level);
+public slots:
+    // One render of all views soon; requests made meanwhile join it.
+    void requestRenderTargetUpdate();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void resizeViews();
-    void followWindowLevel(int from, double window, double level);
 
     krv::Crosshair* m_crosshair = nullptr;
     krv::View2D* m_views[viewCount] = {};
     QVTKOpenGLNativeWidget* m_widgets[viewCount] = {};
     const vorl::ImageDataset* m_dataset = nullptr;
+    bool m_renderPending = false;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kernel {
+class MedicalCaseRecord;
+}
+
+// The annotations category of the side panel. Until the annotation trees
+// arrive it holds no annotation: it keeps the case record it is given and
+// reports no current annotation.
+class AnnotationControlsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnnotationControlsPanel(QWidget* parent = nullptr) : QWidget(parent) {}
+    void setModule(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
+    kernel::MedicalCaseRecord* module() const { return m_caseRecord; }
+    // 0 and kind 11 (other): no annotation item is current.
+    int currentAnnotationType(int& kind, bool& flag) const
+    {
+        kind = 11;
+        flag = false;
+        return 0;
+    }
+
+private:
+    kernel::MedicalCaseRecord* m_caseRecord = nullptr;
+};

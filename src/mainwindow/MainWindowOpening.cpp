@@ -1,0 +1,260 @@
+// The main window's form modules, its file dialogs and recent files, new
+// empty datasets and the order of the mask overlays.
+#include "mainwindow/MainWindow.h"
+
+#include "dataset/ImageDataset.h"
+#include "dicom/DicomProbe.h"
+#include "io/ImporterFactory.h"
+#include "kernel/CRDatasetLeaf.h"
+#include "kernel/InformationTreeNode.h"
+#include "mainwindow/DatasetsControlsPanel.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MaterialItemView.h"
+#include "mainwindow/NewDatasetDialog.h"
+#include "mainwindow/ProjectScrollTable.h"
+#include "mainwindow/RecentFilesMenu.h"
+#include "mainwindow/TreeWidgetView.h"
+#include "mainwindow/ViewportSlot.h"
+#include "mainwindow/WindowLevelSubmenu.h"
+#include "project/CaseRecordQueries.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceMask.h"
+#include "widgets/KRV_FileDialog.h"
+#include "widgets/WindowLevelWidget.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QSettings>
+#include <QToolButton>
+
+#include <algorithm>
+
+void MainWindow::createFormModules()
+{
+    MainWindowForm& f = *m_form;
+    f.projectsPanel->setMainWindow(this);
+    f.maskTreeView->setCategory(1);
+    f.meshTreeView->setCategory(2);
+    for (QToolButton* button : {f.structureControlsDeleteStructure, f.meshControlsDeleteMesh, f.materialsControlsDeleteButton})
+        button->hide();
+
+    // The project menu gives the project buttons their actions.
+    QMenu* projectMenu = menuBar()->addMenu(QString());
+    projectMenu->setObjectName(QStringLiteral("projectMenu"));
+    auto* openAction = projectMenu->addAction(QString(), this, &MainWindow::openProject);
+    openAction->setObjectName(QStringLiteral("actionOpenFile"));
+    openAction->setShortcut(QKeySequence::Open);
+    auto* newDatasetAction = projectMenu->addAction(QString(), this, &MainWindow::newDataset);
+    newDatasetAction->setObjectName(QStringLiteral("actionNewDataset"));
+    m_recentFilesMenu = new krv::RecentFilesMenu(this);
+    projectMenu->addMenu(m_recentFilesMenu);
+    projectMenu->addSeparator();
+    auto* quitAction = projectMenu->addAction(QString(), this, &QWidget::close);
+    quitAction->setObjectName(QStringLiteral("actionQuit"));
+    f.openProject->setDefaultAction(openAction);
+    f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
+    // Without recent files the button has nothing to offer.
+    connect(m_recentFilesMenu, &krv::RecentFilesMenu::recentFilesAvailableChanged, f.recentlyOpenedButton,
+            &QWidget::setEnabled);
+    connect(m_recentFilesMenu, &krv::RecentFilesMenu::openRecentFile, this, &MainWindow::openRecentFile);
+
+    // Window/level: its presets and shortcuts live in the View menu.
+    m_windowLevelWidget = new WindowLevelWidget;
+    QMenu* viewMenu = menuBar()->addMenu(QString());
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    m_windowLevelMenu = new WindowLevelSubmenu(viewMenu);
+    viewMenu->addMenu(m_windowLevelMenu);
+    m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
+    connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
+    connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
+            &MainWindow::computeWindowLevelAutomatically);
+
+    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
+    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
+
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("recentfiles"));
+    m_lastDir = settings.value(QStringLiteral("dir"), m_lastDir).toString();
+    m_lastMaskDir = settings.value(QStringLiteral("maskDir"), m_lastMaskDir).toString();
+    m_lastMeshDir = settings.value(QStringLiteral("meshDir"), m_lastMeshDir).toString();
+    settings.endGroup();
+    m_recentFilesMenu->loadRecentFiles();
+    retranslateMenus();
+}
+
+void MainWindow::retranslateMenus()
+{
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (menu->objectName() == QLatin1String("projectMenu"))
+            menu->setTitle(tr("Project"));
+        else if (menu->objectName() == QLatin1String("viewMenu"))
+            menu->setTitle(tr("View"));
+    }
+    m_recentFilesMenu->setTitle(tr("Recent Files"));
+    const struct {
+        const char* name;
+        const char* text;
+    } actions[] = {{"actionOpenFile", QT_TR_NOOP("Open File ...")},
+                   {"actionNewDataset", QT_TR_NOOP("New Dataset ...")},
+                   {"actionQuit", QT_TR_NOOP("Quit")}};
+    for (const auto& a : actions)
+        if (auto* action = menuBar()->findChild<QAction*>(QLatin1String(a.name)))
+            action->setText(tr(a.text));
+}
+
+QStringList MainWindow::recentFiles() const
+{
+    return m_recentFilesMenu->recentFiles();
+}
+
+void MainWindow::addRecentFile(const QString& fileName)
+{
+    const QString path = fileName.section(QLatin1Char(';'), 0, 0);
+    m_recentFilesMenu->addRecentFile(path);
+    m_lastDir = QFileInfo(path).absolutePath();
+}
+
+void MainWindow::saveRecentlyOpened()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("recentfiles"));
+    settings.setValue(QStringLiteral("dir"), m_lastDir);
+    settings.setValue(QStringLiteral("maskDir"), m_lastMaskDir);
+    settings.setValue(QStringLiteral("meshDir"), m_lastMeshDir);
+    settings.endGroup();
+    m_recentFilesMenu->saveRecentFiles();
+}
+
+QStringList MainWindow::projectFilters()
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("KRV_FileDialog", text); };
+    return {tr("Quorvane Projects (*.qvn)"), tr("Quorvane Projects (*.qvnm)"),
+            tr("Quorvane DICOM Project Archives (*.dcm)")};
+}
+
+QStringList MainWindow::imageFilters()
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("KRV_FileDialog", text); };
+    QStringList filters{tr("RAW (*.raw)"), tr("MetaIO (*.mhd)"), tr("DICOM / DICOM-TIFF (*.dcm)")};
+    for (const auto* factory : krv::DatasetImporterFactory::factories())
+        filters << factory->filters();
+    return filters;
+}
+
+QStringList MainWindow::meshFilters()
+{
+    QStringList filters{QCoreApplication::translate("KRV_FileDialog", "Polygon Files (*.obj *.stl *.vtp)")};
+    for (const auto* factory : krv::MeshImporterFactory::factories())
+        filters << factory->filters();
+    return filters;
+}
+
+QStringList MainWindow::fileFilters(OpenFileTypes typeMask)
+{
+    QStringList filters{QCoreApplication::translate("KRV_FileDialog", "All Files (*)")};
+    if (typeMask & OpenProjectFiles)
+        filters << projectFilters();
+    if (typeMask & OpenImageFiles)
+        filters << imageFilters();
+    if (typeMask & OpenMeshFiles)
+        filters << meshFilters();
+    return filters;
+}
+
+QStringList MainWindow::getOpenFilenames(OpenFileTypes typeMask)
+{
+    const QStringList filters = fileFilters(typeMask);
+    if (!typeMask || filters.size() <= 1)
+        return {};
+    const QString filter = filters.join(QStringLiteral(";;"));
+    if (typeMask == OpenMeshFiles)
+        return KRV_FileDialog::getOpenFileNames(this, tr("Import 3D Model"), m_lastMeshDir, filter);
+    const QString file = KRV_FileDialog::getOpenFileName(this, tr("Open File"), m_lastDir, filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+void MainWindow::openProject()
+{
+    const OpenFileTypes all = OpenProjectFiles | OpenImageFiles | OpenMeshFiles;
+    openFile(getOpenFilenames(all), all);
+}
+
+void MainWindow::openImage()
+{
+    openFile(getOpenFilenames(OpenImageFiles), OpenImageFiles);
+}
+
+void MainWindow::openRecentFile(QString fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QString type;
+    if (suffix != QLatin1String("raw")) {
+        if (dcm::probeFile(fileName).isDicom())
+            type = QStringLiteral("dcm");
+        else if (suffix == QLatin1String("qvnm"))
+            type = QStringLiteral("qvnm");
+        else
+            type = QStringLiteral("raw");
+    }
+    openFile(fileName, type, true);
+}
+
+void MainWindow::newDataset()
+{
+    if (!closeCase())
+        return;
+    krv::NewDatasetDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    vorl::ImageDataset* dataset = dialog.takeDataset();
+    const QString name = dialog.name();
+    if (dataset && !name.isEmpty())
+        setupNewDataset(dataset, name, true);
+    // The resource holds its own reference.
+    if (dataset)
+        dataset->UnRegister();
+}
+
+void MainWindow::setupNewDataset(vorl::ImageDataset* dataset, QString name, bool /*addDefaultMaterials*/)
+{
+    // Materials arrive with their module; until then the new project holds
+    // the dataset alone.
+    if (!dataset)
+        return;
+    KRV_ResourceImage* resource = m_resourceManager.createImageResource(dataset);
+    m_caseRecordModule->setNewDataset(resource->fileName());
+    if (kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(m_caseRecordModule->caseRecord()))
+        if (kernel::InformationTreeAttribute* attribute = leaf->findByPath("Name"))
+            attribute->fromText(name.toStdString());
+    m_projectFileName.clear();
+    m_resourceManager.addResource(resource);
+    fillQvnmUi();
+}
+
+void MainWindow::reloadMaskOrder()
+{
+    QList<int> ids;
+    if (m_maskOrderSource) {
+        ids = m_maskOrderSource();
+    } else {
+        // No mask tree to reorder them yet: the order in which they were made.
+        for (KRV_Resource* mask : m_resourceManager.getResources(KrvResourceType::Mask))
+            ids << mask->id();
+        std::sort(ids.begin(), ids.end());
+    }
+    QVector<const vorl::ImageDataset*> order;
+    for (int id : ids) {
+        // A mask whose resource is gone has no overlay; the others keep their order.
+        KRV_Resource* resource = m_resourceManager.getResource(id);
+        if (resource && resource->typeId() == KrvResourceType::Mask)
+            if (const vorl::ImageDataset* dataset = static_cast<KRV_ResourceMask*>(resource)->dataset())
+                order << dataset;
+    }
+    for (ViewportSlot* v : m_viewports)
+        if (v)
+            v->setOverlayOrder(order);
+}

@@ -1,0 +1,210 @@
+// The main window's viewports: their wiring, window and level kept in step
+// between them, and the window's reactions to paint, blocking, language,
+// enabled and window-state events.
+#include "mainwindow/MainWindow.h"
+
+#include "app/Application.h"
+#include "app/ApplicationState.h"
+#include "dataset/ImageDataset.h"
+#include "mainwindow/DatasetsControlsPanel.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/ViewportSlot.h"
+#include "mainwindow/WindowLevelSubmenu.h"
+#include "views/View2D.h"
+#include "widgets/AutomaticWindowLevel.h"
+#include "widgets/StatusBarWidget.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QWindowStateChangeEvent>
+
+ViewportSlot* MainWindow::viewport(int index) const
+{
+    return index >= 0 && index < viewportCount ? m_viewports[index] : nullptr;
+}
+
+void MainWindow::setViewport(int index, ViewportSlot* viewport)
+{
+    if (index < 0 || index >= viewportCount || m_viewports[index] == viewport)
+        return;
+    delete m_viewports[index];
+    m_viewports[index] = viewport;
+    if (viewport) {
+        viewport->setParent(this);
+        connectViewport(index);
+    }
+}
+
+void MainWindow::connectViewport(int index)
+{
+    ViewportSlot* v = m_viewports[index];
+    if (!v)
+        return;
+    connect(this, &MainWindow::datasetChanged, v, [v](const vorl::ImageDataset* dataset) { v->setInput(dataset, true); });
+    connect(this, &MainWindow::datasetAltered, v, [v](const vorl::ImageDataset* dataset) { v->setInput(dataset, false); });
+    connect(this, &MainWindow::voxelInterpolationChanged, v, &ViewportSlot::setVoxelInterpolation);
+    connect(v, &ViewportSlot::requestRenderTargetUpdate, m_form->viewContainer,
+            &SliceViewContainer::requestRenderTargetUpdate);
+    // Each slot's window-level signals are connected once, whichever slot is wired first.
+    connectViewportWindowing();
+}
+
+void MainWindow::connectViewportWindowing()
+{
+    for (ViewportSlot* v : m_viewports) {
+        if (!v)
+            continue;
+        connect(v, &ViewportSlot::windowLevelInteractionUpdated, this, &MainWindow::onWindowLevelInteraction,
+                Qt::UniqueConnection);
+        connect(v, &ViewportSlot::planeWindowLevelInteractionUpdated, this,
+                &MainWindow::onPlaneWindowLevelInteraction, Qt::UniqueConnection);
+        if (!v->property("viewSignalsConnected").toBool()) {
+            v->setProperty("viewSignalsConnected", true);
+            v->connectViewSignals();
+        }
+    }
+}
+
+void MainWindow::onWindowLevelInteraction(double window, double level)
+{
+    synchronizeWindowLevel(qobject_cast<ViewportSlot*>(sender()), window, level, false);
+}
+
+void MainWindow::onPlaneWindowLevelInteraction(double window, double level)
+{
+    synchronizeWindowLevel(qobject_cast<ViewportSlot*>(sender()), window, level, true);
+}
+
+void MainWindow::synchronizeWindowLevel(ViewportSlot* sender, double window, double level, bool plane)
+{
+    if (!sender)
+        return;
+    const int s = sender->viewType();
+    const bool sync = windowLevelSynchronized();
+    // A 2D drag sets all 2D views and the 3D slice planes; a drag on the 3D
+    // slice planes sets all planes and all 2D views; with synchronisation
+    // every viewport gets both.
+    for (ViewportSlot* q : m_viewports) {
+        if (!q)
+            continue;
+        const int k = q->viewType();
+        if (plane || k != s || sync)
+            q->setPlaneWindowLevel(window, level);
+        if (sync || (plane && k == ViewportSlot::View2DType) || (!plane && k == s))
+            q->setWindowLevel(window, level);
+    }
+    rememberWindowLevel();
+}
+
+void MainWindow::activateWindowLevel(double window, double level, bool isHU)
+{
+    for (ViewportSlot* v : m_viewports)
+        if (v)
+            v->applyWindowLevel(window, level, isHU);
+    m_form->viewContainer->requestRenderTargetUpdate();
+    rememberWindowLevel();
+}
+
+void MainWindow::computeWindowLevelAutomatically()
+{
+    if (!m_currentDataset)
+        return;
+    double window = 1, level = 0;
+    bool isHU = true;
+    computeAutomaticWindowLevel(m_currentDataset, window, level, isHU);
+    activateWindowLevel(window, level, isHU);
+}
+
+void MainWindow::applyVoxelInterpolation(int mode)
+{
+    if (mode == 0 || mode == 1)
+        emit voxelInterpolationChanged(mode);
+}
+
+void MainWindow::setWindowLevel(double window, double level)
+{
+    for (ViewportSlot* v : m_viewports) {
+        if (!v)
+            continue;
+        v->setWindowLevel(window, level);
+        v->setPlaneWindowLevel(window, level);
+    }
+    rememberWindowLevel();
+}
+
+void MainWindow::rememberWindowLevel()
+{
+    // The first slice view speaks for all: they are kept in step.
+    if (m_form->viewContainer)
+        m_form->viewContainer->view(0)->getWindowLevel(m_window, m_level);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (!m_firstPaintDone) {
+            m_firstPaintDone = true;
+            // Never inside the paint: from the event queue.
+            QMetaObject::invokeMethod(this, &MainWindow::postShowEventProcessing, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::WindowBlocked:
+        setEnabled(false);
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->setEnabled(true);
+            if (QWidget* focus = modal->focusWidget())
+                focus->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    case QEvent::WindowUnblocked:
+        setEnabled(true);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::LanguageChange:
+        retranslateWindow();
+        break;
+    case QEvent::EnabledChange:
+        m_form->statusBarWidget->refreshHelp();
+        if (menuBar()->isVisible() && windowState() == Qt::WindowFullScreen) {
+            menuBar()->hide();
+            menuBar()->show();
+        }
+        break;
+    case QEvent::WindowStateChange: {
+        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const Qt::WindowStates now = windowState();
+        if ((old & (Qt::WindowMaximized | Qt::WindowFullScreen)) && now == Qt::WindowNoState)
+            restoreSideBarGeometry();
+        if (bool(old & Qt::WindowFullScreen) != bool(now & Qt::WindowFullScreen))
+            emit fullscreenModeChanged(isFullScreen());
+        break;
+    }
+    default:
+        break;
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::restoreSideBarGeometry()
+{
+    // The side-bar widths are fixed until the panels can be resized.
+    emit sideBarGeometryRestored();
+}
+
+void MainWindow::retranslateWindow()
+{
+    m_form->retranslateUi(this);
+    m_form->datasetsControlsPanel->retranslate();
+    m_windowLevelMenu->retranslate();
+    retranslateMenus();
+}

@@ -1,0 +1,120 @@
+#include "mainwindow/RecentFilesMenu.h"
+
+#include "app/MessageBoxPresenter.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace krv {
+
+namespace {
+
+const QString group = QStringLiteral("recentfiles");
+
+// Inside the temporary folder, not merely starting with its name: "/tmpdata"
+// is no temporary path.
+bool isTemporary(const QString& path)
+{
+    const QString temp = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(temp, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+RecentFilesMenu::RecentFilesMenu(QWidget* parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("recentFilesMenu"));
+    for (int i = 0; i < shownFiles; ++i) {
+        auto* entry = new QAction(this);
+        entry->setVisible(false);
+        connect(entry, &QAction::triggered, this, &RecentFilesMenu::openRecentFileTriggered);
+        addAction(entry);
+        m_entries << entry;
+    }
+    setEnabled(false);
+}
+
+void RecentFilesMenu::addRecentFile(const QString& fileName)
+{
+    const QString path = fileName.section(QLatin1Char(';'), 0, 0);
+    if (path.isEmpty() || isTemporary(path))
+        return;
+    QStringList files = m_files;
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > maxFiles)
+        files.removeLast();
+    setRecentFiles(files);
+}
+
+void RecentFilesMenu::setRecentFiles(const QStringList& files)
+{
+    m_files = files.mid(0, maxFiles);
+    for (int i = 0; i < shownFiles; ++i) {
+        QAction* entry = m_entries[i];
+        if (i < m_files.size()) {
+            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(m_files[i]));
+            entry->setData(m_files[i]);
+            entry->setVisible(true);
+        } else {
+            entry->setVisible(false);
+        }
+    }
+    setEnabled(!m_files.isEmpty());
+    emit recentFilesAvailableChanged(!m_files.isEmpty());
+}
+
+void RecentFilesMenu::openRecentFileTriggered()
+{
+    auto* entry = qobject_cast<QAction*>(sender());
+    if (!entry)
+        return;
+    const QString path = entry->data().toString();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)) {
+        emit openRecentFile(path);
+        return;
+    }
+    MessageBoxRequest request;
+    request.iconType = QStringLiteral("Warning");
+    request.title = tr("File Not Found");
+    request.text = tr("The selected file was deleted or moved to another directory.");
+    request.buttons = QDialogButtonBox::Ok;
+    request.parent = window();
+    MessageBoxPresenter::show(request);
+    QStringList files = m_files;
+    files.removeAll(path);
+    setRecentFiles(files);
+}
+
+void RecentFilesMenu::loadRecentFiles()
+{
+    QSettings settings;
+    settings.beginGroup(group);
+    QStringList files;
+    for (int n = 1; n <= maxFiles; ++n) {
+        const QString path = settings.value(QString::number(n), QString()).toString();
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            files << path;
+    }
+    settings.endGroup();
+    setRecentFiles(files);
+}
+
+void RecentFilesMenu::saveRecentFiles()
+{
+    QSettings settings;
+    settings.beginGroup(group);
+    for (int n = 1; n <= maxFiles; ++n)
+        settings.remove(QString::number(n));
+    for (int i = 0; i < m_files.size(); ++i)
+        settings.setValue(QString::number(i + 1), m_files[i]);
+    settings.endGroup();
+    settings.sync();
+}
+
+}  // namespace krv

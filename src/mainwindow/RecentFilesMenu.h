@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMenu>
+#include <QStringList>
+
+namespace krv {
+
+// The list of recently used project and data files, most recent first,
+// shown as a menu of its ten newest entries. Choosing an entry whose file
+// still exists asks for it to be opened; opening is the window's business.
+class RecentFilesMenu : public QMenu {
+    Q_OBJECT
+public:
+    static constexpr int maxFiles = 20;
+    static constexpr int shownFiles = 10;
+
+    explicit RecentFilesMenu(QWidget* parent = nullptr);
+
+    QStringList recentFiles() const { return m_files; }
+    // Only the text before the first ";" is kept; files in the temporary
+    // folder never enter the list.
+    void addRecentFile(const QString& fileName);
+    void setRecentFiles(const QStringList& files);
+    // Settings group "recentfiles", keys "1" to "20"; other keys of the group stay.
+    void loadRecentFiles();
+    void saveRecentFiles();
+
+signals:
+    void openRecentFile(QString fileName);
+    void recentFilesAvailableChanged(bool available);
+
+public slots:
+    void openRecentFileTriggered();
+
+private:
+    QList<QAction*> m_entries;
+    QStringList m_files;
+};
+
+}  // namespace krv

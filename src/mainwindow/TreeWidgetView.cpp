@@ -1,0 +1,3 @@
+#include "mainwindow/TreeWidgetView.h"
+
+// The class lives in its header; this unit gives it its meta-object.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QVector>
+
+namespace vorl {
+class ImageDataset;
+}
+
+// What the main window asks of one of its four viewports, until the
+// viewport facade of the render widget arrives: a 2D slice view (kind 1) or
+// a 3D view (kind 2) that shows the current dataset, takes window and level
+// and reports the window-level drags made in it.
+class ViewportSlot : public QObject {
+    Q_OBJECT
+public:
+    enum ViewType { View2DType = 1, View3DType = 2 };
+    using QObject::QObject;
+
+    virtual int viewType() const = 0;
+    // For a 3D view: its window-level interaction signals become the
+    // viewport's; nothing for a 2D view.
+    virtual void connectViewSignals() {}
+
+public slots:
+    virtual void setInput(const vorl::ImageDataset* dataset, bool resetWindowLevel) = 0;
+    virtual void setWindowLevel(double window, double level) = 0;
+    // The window level of a 3D view's slice planes; 2D views have none.
+    virtual void setPlaneWindowLevel(double window, double level) = 0;
+    // Window and level applied by the view itself, in modality values when isHU.
+    virtual void applyWindowLevel(double window, double level, bool isHU) = 0;
+    virtual void setVoxelInterpolation(int mode) = 0;
+    // Mask overlays drawn in this order, the first lowest; 3D views ignore it.
+    virtual void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order) = 0;
+    virtual void update() = 0;
+
+signals:
+    void windowLevelInteractionUpdated(double window, double level);
+    void planeWindowLevelInteractionUpdated(double window, double level);
+    void requestRenderTargetUpdate();
+};
