@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
+#include "app/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DicomProbe.h"
 #include "io/RawImportDialog.h"
@@ -341,6 +342,7 @@ bool MainWindow::closeCase()
     m_resourceManager.clear();
     m_caseRecordModule->deleteCaseRecord();
     m_projectFileName.clear();
+    m_currentDatasetFileName.clear();
     return true;
 }
 
@@ -391,6 +393,9 @@ void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QStrin
     task->addLoadNode(resource, filename, filetype);
     m_caseRecordModule->resetCaseRecord();
     connect(task, &KRV_ResourceLoadTask::resourceLoaded, this, &MainWindow::initFromImport);
+    // The resource manager has shown this load's errors as it met them; the
+    // fill must not show them a second time.
+    connect(task, &KRV_Task::taskFinished, this, [] { takeUnshownErrorMessages(); });
     connect(task, &KRV_Task::taskFinished, this, &MainWindow::fillQvnmUi);
     m_resourceManager.trackTask(task);
 }
@@ -417,12 +422,12 @@ void MainWindow::initFromImport(KRV_Resource* res)
 
 void MainWindow::addResource(KRV_Resource* res)
 {
-    if (!res || res->typeId() != KrvResourceType::Image || m_currentDataset)
+    if (!res || !res->hasData || !m_caseRecordModule->hasCaseRecord())
         return;
-    if (auto* image = static_cast<KRV_ResourceImage*>(res); image->dataset()) {
-        m_caseRecordModule->assignResourceIdToCaseRecord(res->id(), res->fileName());
-        SetVoxelData(image->dataset(), false);
-    }
+    m_caseRecordModule->assignResourceIdToCaseRecord(res->id(), res->fileName());
+    if (res->typeId() == KrvResourceType::Image && !m_currentDataset)
+        if (auto* image = static_cast<KRV_ResourceImage*>(res); image->dataset())
+            SetVoxelData(image->dataset(), false);
 }
 
 void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly)
@@ -450,13 +455,10 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
 void MainWindow::fillQvnmUi()
 {
     m_loading = false;
-    if (!m_caseRecordModule->hasCaseRecord()) {
-        // Nothing was loaded: the window must not stay locked.
-        resetAfterEmptyLoad();
-        emit windowFilled();
-        return;
-    }
-    if (!m_currentDataset) {
+    if (!m_caseRecordModule->hasCaseRecord() || !m_currentDataset) {
+        // Nothing usable was loaded: what went wrong is shown, and the
+        // window must not stay locked.
+        displayUnshownErrorMessages();
         resetAfterEmptyLoad();
         emit windowFilled();
         return;
@@ -465,8 +467,8 @@ void MainWindow::fillQvnmUi()
     m_form->annotationControlsPanel->setModule(caseRecord);
     m_form->datasetsControlsPanel->setModule(caseRecord);
     m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
+    OnCRDatasetRootChanged();
     m_form->materialsTreeView->setCaseRecord(caseRecord);
-    // With or without a case record, the filled window gives the controls back.
     setMainWindowControlsEnabled(true, false);
     m_windowLevelWidget->setValueRange(m_currentDataset->getMinValue(), m_currentDataset->getMaxValue());
     m_windowLevelWidget->setAutomaticWindowLevel();
@@ -482,16 +484,52 @@ void MainWindow::fillQvnmUi()
     setViewContainerVisible(true);
     m_form->viewContainer->renderAll();
     QString name;
-    if (KRV_Resource* image = m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image))
-        name = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
     if (kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(caseRecord))
         if (kernel::InformationTreeAttribute* attribute = leaf->findByPath("Name"))
-            if (!attribute->toString().empty())
-                name = QString::fromStdString(attribute->toString());
+            name = QString::fromStdString(attribute->toString());
     m_form->projectsPanel->projectOpened();
     m_form->projectsPanel->setProjectName(name);
+    displayUnshownErrorMessages();
     m_form->projectsPanel->setProjectModified(false);
     emit windowFilled();
+}
+
+void MainWindow::OnCRDatasetRootChanged()
+{
+    kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
+    if (!caseRecord || !m_currentDataset)
+        return;
+    KRV_Resource* image = m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image);
+    kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(caseRecord);
+    if (!image || !leaf)
+        return;
+    // A series names its files joined with ";": the first one names the dataset.
+    const QString fileName = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
+    if (kernel::InformationTreeAttribute* name = leaf->findByPath("Name"); name && name->toString().empty())
+        name->fromText(fileName.toStdString());
+    if (kernel::InformationTreeAttribute* file = leaf->findByPath("Filename"))
+        m_currentDatasetFileName = QString::fromStdString(file->toString());
+}
+
+void MainWindow::currentDatasetModified()
+{
+    m_form->projectsPanel->setProjectModified(true);
+    m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
+}
+
+void MainWindow::displayUnshownErrorMessages()
+{
+    if (hasUnshownErrorMessages())
+        showUnshownErrorMessages(tr("Some files could not be loaded."), tr("Resource Load Error"),
+                                 QStringLiteral("Critical"), QDialogButtonBox::Ok, nullptr);
+}
+
+ViewportSlot* MainWindow::getViewport3D() const
+{
+    for (ViewportSlot* v : m_viewports)
+        if (v && v->viewType() == ViewportSlot::View3DType)
+            return v;
+    return nullptr;
 }
 
 void MainWindow::detachPanelsFromCase()
@@ -505,6 +543,7 @@ void MainWindow::detachPanelsFromCase()
 void MainWindow::resetAfterEmptyLoad()
 {
     detachPanelsFromCase();
+    m_currentDatasetFileName.clear();
     m_resourceManager.clear();
     m_projectFileName.clear();
     m_caseRecordModule->deleteCaseRecord();
@@ -531,6 +570,8 @@ void MainWindow::reloadDataset()
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
     // A reload that adds no resource must not lock the window for good.
     connect(task, &KRV_Task::taskFinished, this, [this]() {
+        // Shown by the resource manager already, as for an open.
+        takeUnshownErrorMessages();
         if (m_reloadingResourceId < 0)
             return;
         disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);

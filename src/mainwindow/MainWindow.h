@@ -91,6 +91,12 @@ public:
     WindowLevelSubmenu* windowLevelMenu() const { return m_windowLevelMenu; }
     bool firstPaintDone() const { return m_firstPaintDone; }
 
+    // --- The loaded case
+    // The "Filename" of the case's first dataset, as the dataset root last gave it.
+    QString currentDatasetFileName() const { return m_currentDatasetFileName; }
+    // The first viewport showing a 3D view, or null.
+    ViewportSlot* getViewport3D() const;
+
     // --- Opening by type: file dialogs and recent files
     krv::RecentFilesMenu* recentFilesMenu() const { return m_recentFilesMenu; }
     static QStringList projectFilters();
@@ -154,6 +160,9 @@ public slots:
     void openImage();
     void openRecentFile(QString fileName);
     void newDataset();
+    void OnCRDatasetRootChanged();
+    void currentDatasetModified();
+    void displayUnshownErrorMessages();
     void setupNewDataset(vorl::ImageDataset* dataset, QString name, bool addDefaultMaterials);
     void reloadMaskOrder();
 
@@ -220,6 +229,7 @@ private:
     WindowLevelSubmenu* m_windowLevelMenu = nullptr;
     bool m_windowLevelSynchronized = false;
     bool m_firstPaintDone = false;
+    QString m_currentDatasetFileName;
     // Opening by type
     krv::RecentFilesMenu* m_recentFilesMenu = nullptr;
     MaskOrderSource m_maskOrderSource;

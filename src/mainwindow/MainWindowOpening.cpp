@@ -53,7 +53,9 @@ void MainWindow::createFormModules()
     projectMenu->addSeparator();
     auto* quitAction = projectMenu->addAction(QString(), this, &QWidget::close);
     quitAction->setObjectName(QStringLiteral("actionQuit"));
-    f.openProject->setDefaultAction(openAction);
+    // Triggers the menu's action; as its default action the button would show
+    // the action's text where the style sheet puts an icon.
+    connect(f.openProject, &QToolButton::clicked, openAction, &QAction::trigger);
     f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
     // Without recent files the button has nothing to offer.
     connect(m_recentFilesMenu, &krv::RecentFilesMenu::recentFilesAvailableChanged, f.recentlyOpenedButton,

@@ -1,0 +1,140 @@
+// The recent-files menu: its list, its entries, its settings, and what
+// choosing an entry does.
+#include "MainWindowTestApp.h"
+
+#include "app/MessageBoxPresenter.h"
+#include "mainwindow/RecentFilesMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+QList<QAction*> shownEntries(const krv::RecentFilesMenu& menu)
+{
+    QList<QAction*> shown;
+    for (QAction* a : menu.actions())
+        if (a->isVisible())
+            shown << a;
+    return shown;
+}
+
+// Files outside the temporary folder, which the list refuses.
+struct Files {
+    QTemporaryDir dir{QDir::current().filePath("recent-files-XXXXXX")};
+    QString make(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST(RecentFilesMenu, KeepsTwentyNewestAndShowsTen)
+{
+    mainwindowtest::app();
+    krv::RecentFilesMenu menu;
+    QSignalSpy available(&menu, &krv::RecentFilesMenu::recentFilesAvailableChanged);
+    menu.setRecentFiles({});
+    EXPECT_FALSE(menu.isEnabled());
+    ASSERT_EQ(available.count(), 1);
+    EXPECT_FALSE(available.first().first().toBool());
+
+    for (int i = 1; i <= 21; ++i)
+        menu.addRecentFile(QString("/data/scan%1.mhd").arg(i));
+    ASSERT_EQ(menu.recentFiles().size(), 20);
+    EXPECT_EQ(menu.recentFiles().first(), "/data/scan21.mhd");
+    EXPECT_EQ(menu.recentFiles().last(), "/data/scan2.mhd");
+    const QList<QAction*> shown = shownEntries(menu);
+    ASSERT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown.first()->text(), "&1 /data/scan21.mhd");
+    EXPECT_EQ(shown.last()->text(), "&10 /data/scan12.mhd");
+    EXPECT_TRUE(menu.isEnabled());
+    EXPECT_TRUE(available.last().first().toBool());
+
+    // Again: one entry, at the front; the text after ";" is dropped.
+    menu.addRecentFile("/data/scan15.mhd;/data/other.mhd");
+    EXPECT_EQ(menu.recentFiles().first(), "/data/scan15.mhd");
+    EXPECT_EQ(menu.recentFiles().count("/data/scan15.mhd"), 1);
+    EXPECT_EQ(menu.recentFiles().size(), 20);
+
+    // The temporary folder never enters, in any case of letters; a name that
+    // merely begins like it does.
+    const QString temp = QDir::tempPath();
+    for (const QString& path : {temp + "/a.mhd", temp.toUpper() + "/b.mhd"}) {
+        menu.addRecentFile(path);
+        EXPECT_NE(menu.recentFiles().first(), path);
+    }
+    menu.addRecentFile(temp + "data/c.mhd");
+    EXPECT_EQ(menu.recentFiles().first(), temp + "data/c.mhd");
+}
+
+TEST(RecentFilesMenu, SettingsLoadSkipsGoneFilesAndSaveRenumbers)
+{
+    mainwindowtest::app();
+    Files files;
+    const QString a = files.make("a.mhd"), c = files.make("c.mhd");
+    {
+        QSettings settings;
+        settings.beginGroup("recentfiles");
+        settings.remove("");
+        settings.setValue("1", a);
+        settings.setValue("3", files.dir.filePath("gone.mhd"));
+        settings.setValue("4", c);
+        settings.setValue("dir", "/some/where");
+        settings.setValue("maskDir", "/masks");
+        settings.setValue("meshDir", "/meshes");
+    }
+    krv::RecentFilesMenu menu;
+    menu.loadRecentFiles();
+    EXPECT_EQ(menu.recentFiles(), (QStringList{a, c}));
+    menu.saveRecentFiles();
+    QSettings settings;
+    settings.beginGroup("recentfiles");
+    EXPECT_EQ(settings.value("1").toString(), a);
+    EXPECT_EQ(settings.value("2").toString(), c);
+    EXPECT_FALSE(settings.contains("3"));
+    EXPECT_FALSE(settings.contains("4"));
+    EXPECT_EQ(settings.value("dir").toString(), "/some/where");
+    EXPECT_EQ(settings.value("maskDir").toString(), "/masks");
+    EXPECT_EQ(settings.value("meshDir").toString(), "/meshes");
+    settings.remove("");
+}
+
+TEST(RecentFilesMenu, ChoosingAnEntryOpensItOrDropsAVanishedFile)
+{
+    mainwindowtest::app();
+    Files files;
+    const QString kept = files.make("kept.mhd"), gone = files.make("gone.mhd");
+    krv::RecentFilesMenu menu;
+    menu.setRecentFiles({kept, gone});
+    QSignalSpy open(&menu, &krv::RecentFilesMenu::openRecentFile);
+    QList<krv::MessageBoxRequest> boxes;
+    const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        boxes << r;
+        return int(QDialogButtonBox::Ok);
+    });
+    shownEntries(menu).at(0)->trigger();
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.first().first().toString(), kept);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    QFile::remove(gone);
+    shownEntries(menu).at(1)->trigger();
+    EXPECT_EQ(open.count(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, "File Not Found");
+    EXPECT_EQ(boxes.first().text, "The selected file was deleted or moved to another directory.");
+    EXPECT_EQ(boxes.first().iconType, "Warning");
+    EXPECT_EQ(menu.recentFiles(), QStringList{kept});
+    krv::MessageBoxPresenter::setPresenter(previous);
+}
