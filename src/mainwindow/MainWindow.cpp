@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
+#include "app/BuildInfo.h"
 #include "app/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DicomProbe.h"
@@ -136,6 +137,7 @@ MainWindow::MainWindow()
     setMainWindowControlsEnabled(false, false);
     setAttribute(Qt::WA_MouseTracking);
     setViewContainerVisible(false);
+    setWindowTitle(QString::fromUtf8(krv::buildinfo::productTitle));
 }
 
 MainWindow::~MainWindow()
@@ -223,6 +225,12 @@ void MainWindow::lateInit()
             setViewport(i, new SliceViewport(views->view(i), views->viewWidget(i), this));
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
+        for (ViewportSlot* v : m_viewports) {
+            if (!v)
+                continue;
+            connect(state, &ApplicationState::displayWorldCoordsChanged, v, &ViewportSlot::setDisplayWorldCoords);
+            connect(state, &ApplicationState::profileChanged, v, [v](krv::ProfileId p) { v->setProfile(int(p)); });
+        }
         connect(state, &ApplicationState::profileChanged, m_windowLevelMenu,
                 [this](krv::ProfileId profile) { m_windowLevelMenu->setProfile(int(profile)); });
         m_windowLevelMenu->setProfile(int(state->profileId()));

@@ -1,5 +1,6 @@
 #include "mainwindow/SliceViewport.h"
 
+#include "views/Annotations2D.h"
 #include "views/View2D.h"
 #include "vtkAddons/MaskOverlayList.h"
 
@@ -55,4 +56,17 @@ void SliceViewport::update()
 {
     if (m_widget->isVisible())
         m_widget->renderWindow()->Render();
+}
+
+void SliceViewport::setDisplayWorldCoords(bool on)
+{
+    if (krv::Annotations2D* annotations = m_view->annotations())
+        annotations->setDisplayWorldCoordinates(on);
+    update();
+}
+
+void SliceViewport::setProfile(int profileId)
+{
+    m_view->setProfile(profileId);
+    update();
 }

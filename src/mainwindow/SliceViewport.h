@@ -24,6 +24,8 @@ public:
     void setVoxelInterpolation(int mode) override;
     void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order) override;
     void update() override;
+    void setDisplayWorldCoords(bool on) override;
+    void setProfile(int profileId) override;
 
 private:
     krv::View2D* m_view;

@@ -33,6 +33,8 @@ public slots:
     // Mask overlays drawn in this order, the first lowest; 3D views ignore it.
     virtual void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order) = 0;
     virtual void update() = 0;
+    virtual void setDisplayWorldCoords(bool) {}
+    virtual void setProfile(int) {}
 
 signals:
     void windowLevelInteractionUpdated(double window, double level);
