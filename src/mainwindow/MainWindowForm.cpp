@@ -53,19 +53,6 @@ CategoryFrame* makeHead(QWidget* parent, const char* name, const char* layoutNam
     return head;
 }
 
-// A text toggle of a head panel ("2D", "3D"); the texts are not translated.
-QToolButton* makeRendererToggle(QWidget* parent, const char* name, const char* text, bool checked)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QLatin1String(text));
-    button->setCheckable(true);
-    button->setChecked(checked);
-    button->setProperty("LayoutType", QStringLiteral("ControlButton"));
-    button->setProperty("ButtonType", QStringLiteral("VolumeRenderer"));
-    return button;
-}
-
 QWidget* makePanel(QWidget* parent, const char* name, const char* layoutName, QVBoxLayout*& layout)
 {
     auto* panel = new QWidget(parent);
@@ -172,15 +159,28 @@ void setBold(QToolButton* button)
     button->setFont(font);
 }
 
-QToolButton* makeOpenClose(QWidget* parent, const char* name)
+// A button of a head panel: the open/close toggle, or a "2D"/"3D" renderer
+// toggle whose text is not translated.
+QToolButton* makeHeadButton(QWidget* parent, const char* name, const char* buttonType, const char* text, bool checked)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
+    button->setText(QLatin1String(text));
     button->setCheckable(true);
-    button->setChecked(true);
+    button->setChecked(checked);
     button->setProperty("LayoutType", QStringLiteral("ControlButton"));
-    button->setProperty("ButtonType", QStringLiteral("OpenClose"));
+    button->setProperty("ButtonType", QLatin1String(buttonType));
     return button;
+}
+
+QToolButton* makeOpenClose(QWidget* parent, const char* name)
+{
+    return makeHeadButton(parent, name, "OpenClose", "", true);
+}
+
+QToolButton* makeRendererToggle(QWidget* parent, const char* name, const char* text, bool checked)
+{
+    return makeHeadButton(parent, name, "VolumeRenderer", text, checked);
 }
 
 // One button of a joined group; a border flag of -1 is not set.

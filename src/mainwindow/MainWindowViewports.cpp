@@ -150,14 +150,18 @@ bool MainWindow::event(QEvent* event)
             QMetaObject::invokeMethod(this, &MainWindow::postShowEventProcessing, Qt::QueuedConnection);
         }
         break;
-    case QEvent::WindowBlocked:
+    case QEvent::WindowBlocked: {
+        // The modal window is our child: disabling us disables it, and its focus goes.
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* focus = modal ? modal->focusWidget() : nullptr;
         setEnabled(false);
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal) {
             modal->setEnabled(true);
-            if (QWidget* focus = modal->focusWidget())
+            if (focus)
                 focus->setFocus(Qt::OtherFocusReason);
         }
         break;
+    }
     case QEvent::WindowUnblocked:
         setEnabled(true);
         break;

@@ -46,18 +46,7 @@ struct FileDialogs {
     ~FileDialogs() { KRV_FileDialog::setBackend(previous); }
 };
 
-struct RecordedBoxes {
-    QList<krv::MessageBoxRequest> requests;
-    krv::MessageBoxPresenter::Presenter previous;
-    RecordedBoxes()
-    {
-        previous = krv::MessageBoxPresenter::setPresenter([this](const krv::MessageBoxRequest& r) {
-            requests << r;
-            return int(QDialogButtonBox::Ok);
-        });
-    }
-    ~RecordedBoxes() { krv::MessageBoxPresenter::setPresenter(previous); }
-};
+using mainwindowtest::RecordedBoxes;
 
 QString leafText(MainWindow& window, const char* key)
 {
@@ -153,34 +142,25 @@ TEST(MainWindowDialogs, RecentFilesGuessTheirType)
     RecordedBoxes boxes;
     MainWindow window;
     window.lateInit();
+    // The title of the dialog that opening the file shows, closed unanswered.
+    auto dialogTitle = [&window](const QString& file) {
+        vorl::test::ModalAnswer answers;
+        QString title;
+        answers.then([&title](QWidget* modal) {
+            auto* dialog = qobject_cast<KRV_Dialog*>(modal);
+            title = dialog ? dialog->title() : modal->windowTitle();
+            vorl::test::ModalAnswer::forceClose(modal);
+        });
+        window.openRecentFile(file);
+        QTest::qWait(50);
+        return title;
+    };
     // A file without suffix that is not DICOM opens as raw data: the raw dialog asks.
-    {
-        vorl::test::ModalAnswer answers;
-        QString title;
-        answers.then([&title](QWidget* modal) {
-            auto* dialog = qobject_cast<KRV_Dialog*>(modal);
-            title = dialog ? dialog->title() : modal->windowTitle();
-            vorl::test::ModalAnswer::forceClose(modal);
-        });
-        window.openRecentFile(noSuffix);
-        QTest::qWait(50);
-        EXPECT_EQ(title, "Open RAW");
-    }
+    EXPECT_EQ(dialogTitle(noSuffix), "Open RAW");
     EXPECT_TRUE(window.mainWindowControlsEnabled());
-    // An unknown suffix falls back to raw as well, so the raw dialog asks again
-    // rather than refusing the file.
-    {
-        vorl::test::ModalAnswer answers;
-        QString title;
-        answers.then([&title](QWidget* modal) {
-            auto* dialog = qobject_cast<KRV_Dialog*>(modal);
-            title = dialog ? dialog->title() : modal->windowTitle();
-            vorl::test::ModalAnswer::forceClose(modal);
-        });
-        window.openRecentFile(unknown);
-        QTest::qWait(50);
-        EXPECT_EQ(title, "Open RAW");
-    }
+    // An unknown suffix falls back to raw as well, so the raw dialog asks
+    // again rather than refusing the file.
+    EXPECT_EQ(dialogTitle(unknown), "Open RAW");
     EXPECT_EQ(window.recentFiles().value(0), unknown);
     EXPECT_TRUE(boxes.requests.isEmpty());
     EXPECT_EQ(window.form()->recentlyOpenedButton->menu(), window.recentFilesMenu());

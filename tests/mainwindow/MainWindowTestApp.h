@@ -3,7 +3,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/MessageBoxPresenter.h"
 #include "support/GlTestApp.h"
+
+#include <QDialogButtonBox>
+#include <QList>
 
 namespace mainwindowtest {
 
@@ -26,5 +30,19 @@ inline QApplication* app()
     }
     return instance;
 }
+
+// Records the boxes the window raises and answers them with OK.
+struct RecordedBoxes {
+    QList<krv::MessageBoxRequest> requests;
+    krv::MessageBoxPresenter::Presenter previous;
+    RecordedBoxes()
+    {
+        previous = krv::MessageBoxPresenter::setPresenter([this](const krv::MessageBoxRequest& r) {
+            requests << r;
+            return int(QDialogButtonBox::Ok);
+        });
+    }
+    ~RecordedBoxes() { krv::MessageBoxPresenter::setPresenter(previous); }
+};
 
 }  // namespace mainwindowtest
