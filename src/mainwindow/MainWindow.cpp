@@ -33,6 +33,7 @@
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/ResourceServices.h"
 #include "tools/framework/ToolInputValidator.h"
+#include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
 #include "tools/framework/ToolSideBar.h"
 #include "views/View2D.h"
@@ -167,13 +168,18 @@ void MainWindow::createToolSideBar()
     m_toolSideBar->setMinimumWidth(280);
     m_toolSideBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_form->gridLayout->addWidget(m_toolSideBar, 0, 2);
-    // Masks, meshes and annotations have no selection to offer yet: only the
-    // dataset decides which tools the inputs allow.
+    // Masks and meshes have no selection to offer yet, and the annotations
+    // panel no current annotation: the dataset decides which tools the inputs allow.
     krv::ToolInputValidator::InputProviders providers;
     providers.hasDataset = [this] { return m_currentDataset != nullptr; };
     providers.selectedMaskCount = [] { return 0; };
     providers.selectedMeshCount = [] { return 0; };
-    providers.currentAnnotation = [](AnnotationType&, bool&) { return 0; };
+    providers.currentAnnotation = [this](AnnotationType& kind, bool& flag) {
+        int k = NoAnnotation;
+        const int current = m_form->annotationControlsPanel->currentAnnotationType(k, flag);
+        kind = AnnotationType(k);
+        return current;
+    };
     auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
     const int styleId = application && application->applicationState()
                             ? application->applicationState()->stylesheetId()
@@ -571,6 +577,8 @@ void MainWindow::reloadDataset()
     m_reloadingResourceId = old->id();
     m_reloadingResource = fresh;
     setMainWindowControlsEnabled(false, false);
+    // A tool working on the old data must not outlive it.
+    m_toolSideBar->panel()->closeAllTools();
     m_loading = true;
     auto* task = new KRV_ResourceLoadTask;
     task->setName(tr("Opening Dataset..."));

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPaintEvent>
+#include <QToolButton>
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -263,4 +266,22 @@ TEST(MainWindowEvents, AModalWindowDisablesTheWindowUntilItCloses)
     QEvent unblocked(QEvent::WindowUnblocked);
     QApplication::sendEvent(&window, &unblocked);
     EXPECT_TRUE(window.isEnabled());
+}
+
+TEST(MainWindowEvents, ALanguageChangeSetsEveryTextAgain)
+{
+    mainwindowtest::app();
+    MainWindow window;
+    MainWindowForm* form = window.form();
+    form->actionToggleMeshes->setText("stale");
+    form->label_2->setText("stale");
+    form->structureControlsExportStructures->setToolTip("stale");
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&window, &change);
+    EXPECT_EQ(form->actionToggleMeshes->text(), "Expand 3D Models");
+    EXPECT_EQ(form->label_2->text(), "Segmentations");
+    EXPECT_EQ(form->structureControlsExportStructures->toolTip(), "Export");
+    // The icon buttons stay without text.
+    EXPECT_TRUE(form->structureControlsExportStructures->text().isEmpty());
+    EXPECT_EQ(form->volumeRendererMasks2DButton->text(), "2D");
 }
