@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPixmap>
+
+#include <cstdlib>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -59,6 +62,8 @@ QString leafText(MainWindow& window, const char* key)
 vorl::test::ModalAnswer::Action fillNewDataset(const QString& name, int x, int y, int z)
 {
     return [=](QWidget* modal) {
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            modal->grab().save(QString(shots) + "/new_dataset_dialog.png");
         modal->findChild<QLineEdit*>("nameEdit")->setText(name);
         const int dims[3] = {x, y, z};
         for (int a = 0; a < 3; ++a)
