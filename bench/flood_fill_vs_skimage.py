@@ -20,9 +20,7 @@ Usage (after a Release build):
 """
 
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -102,13 +100,7 @@ def main():
             env["VORL_FF_%s_FILE" % name.upper()] = path
             env["VORL_FF_%s_SEED" % name.upper()] = "%d,%d,%d" % seeds[name]
 
-        out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=BM_"],
-                             env=env, check=True, capture_output=True, text=True).stdout
-        ours = {}
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-        for b in json.loads(out)["benchmarks"]:
-            b["seconds"] = b["real_time"] * scale[b["time_unit"]]
-            ours[b["name"]] = b
+        ours = {b["name"]: b for b in benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_"], env)}
 
         print(f"{'job':38} {'ours ms':>9} {'skimage ms':>11} {'ratio':>6} {'flood only ms':>14} {'ratio':>6}"
               f" {'region voxels':>14}")
@@ -118,7 +110,7 @@ def main():
             x, y, z = seeds[name]
             for nb, connectivity in CONNECTIVITY.items():
                 t_pre, inside = best_of(lambda: (v >= lo) & (v <= hi), args.repeats)
-                t_flood, theirs = best_of(lambda: flood(inside, (z, y, x), connectivity=connectivity),
+                t_flood, theirs = best_of(lambda inside=inside: flood(inside, (z, y, x), connectivity=connectivity),
                                           args.repeats)
                 mask = np.fromfile(os.path.join(folder, "%s_%d.raw" % (name, nb)), dtype=np.uint8)
                 same_mask = np.array_equal(mask.reshape(theirs.shape).astype(bool), theirs)
