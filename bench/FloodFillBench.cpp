@@ -140,6 +140,20 @@ void BM_FloodFill(benchmark::State& state)
         writeResult(std::string(which == 0 ? "large" : "maze") + "_" + std::to_string(neighbourhood), mask);
 }
 
+// Both volumes with both neighbourhoods.
+void allCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"maze", "nb"})->Args({0, 6})->Args({0, 26})->Args({1, 6})->Args({1, 26});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_FloodFill, std::uint8_t)->Apply(allCases);
+BENCHMARK_TEMPLATE(BM_FloodFill, bool)
+    ->ArgNames({"maze", "nb"})
+    ->Args({0, 6})
+    ->Args({1, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The same fill into a mask made anew each time, as skimage's flood returns
 // a new array.
 void BM_FloodFillNewMask(benchmark::State& state)
@@ -159,28 +173,7 @@ void BM_FloodFillNewMask(benchmark::State& state)
         benchmark::DoNotOptimize(fill());
     state.counters["checksum"] = vorlbench::weightedChecksum<std::uint8_t>(fill().get());
 }
-BENCHMARK(BM_FloodFillNewMask)
-    ->ArgNames({"maze", "nb"})
-    ->Args({0, 6})
-    ->Args({0, 26})
-    ->Args({1, 6})
-    ->Args({1, 26})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_FloodFill, std::uint8_t)
-    ->ArgNames({"maze", "nb"})
-    ->Args({0, 6})
-    ->Args({0, 26})
-    ->Args({1, 6})
-    ->Args({1, 26})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_FloodFill, bool)
-    ->ArgNames({"maze", "nb"})
-    ->Args({0, 6})
-    ->Args({1, 6})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_FloodFillNewMask)->Apply(allCases);
 
 void BM_Memcpy(benchmark::State& state)
 {
