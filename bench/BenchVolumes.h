@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,24 @@ vorl::TImageDataset<T, 3>* filledCube(std::size_t edge, F value)
             for (std::size_t x = 0; x < edge; ++x)
                 voxels[i++] = static_cast<T>(value(x, y, z));
     return d;
+}
+
+// The voxel values (truncated to integers) summed with weights 1 to 9 by
+// flat index modulo 9, as benchlib.weighted_checksum computes them: the
+// comparison scripts check our output against theirs with it. NaN when the
+// dataset is not of voxel type T, so that a wrong guess fails the check.
+// Exact as a double up to 2^53 (a 512^3 volume of 16-bit values fits).
+template <typename T>
+double weightedChecksum(const vorl::ImageDataset* dataset)
+{
+    const auto* d = dynamic_cast<const vorl::TImageDataset<T, 3>*>(dataset);
+    if (!d || d->blocks.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto& voxels = d->blocks[0].voxels;
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < voxels.size(); ++i)
+        sum += static_cast<std::int64_t>(voxels[i]) * std::int64_t(i % 9 + 1);
+    return double(sum);
 }
 
 // Copies the bytes of `source` per iteration: the physical limit the other

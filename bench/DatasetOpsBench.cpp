@@ -68,6 +68,7 @@ void maskOperation(benchmark::State& state)
     for (auto _ : state)
         Op(&mask(0), &mask(1), &result, nullptr, 0, 1);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&result);
 }
 
 void BM_MaskAnd(benchmark::State& state)
@@ -89,6 +90,7 @@ void BM_MaskNot(benchmark::State& state)
     for (auto _ : state)
         ImageDatasetOps::maskNot(&mask(0), &image(), &result, nullptr, 0, 1);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&result);
 }
 BENCHMARK(BM_MaskNot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -111,6 +113,7 @@ void BM_CastInt16ToFloat(benchmark::State& state)
     for (auto _ : state)
         ImageDatasetOps::copyConvert(&image(), &target, nullptr, 0, 1);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+    state.counters["checksum"] = vorlbench::weightedChecksum<float>(&target);
 }
 BENCHMARK(BM_CastInt16ToFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -123,6 +126,11 @@ void BM_ModalityLutInt16(benchmark::State& state)
         if (converted)
             converted->UnRegister();
     }
+    // One more, outside the timing, for the script's check of the values.
+    if (vorl::ImageDataset* converted = ImageDatasetOps::applyModalityLut(&image(), nullptr)) {
+        state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(converted);
+        converted->UnRegister();
+    }
     image().modalityLut.reset();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
 }
@@ -133,11 +141,17 @@ void BM_RegionHistogram(benchmark::State& state)
     const vorl::DatasetBoundingBox box(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
                                        vorl::DatasetCoordinates(edge - 1, edge - 1, edge - 1, 0, 0));
     mask(0);
+    HistogramMap h;
     for (auto _ : state) {
-        HistogramMap h = ImageDatasetOps::valueStatisticsInBox(&image(), &mask(0), box, 2, true, nullptr, 8, false);
+        h = ImageDatasetOps::valueStatisticsInBox(&image(), &mask(0), box, 2, true, nullptr, 8, false);
         benchmark::DoNotOptimize(h);
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+    // The 256 counts weighted as benchlib.weighted_checksum weights voxels.
+    double sum = 0.0;
+    for (std::size_t b = 0; b < h[-1].size(); ++b)
+        sum += h[-1][b] * double(b % 9 + 1);
+    state.counters["checksum"] = sum;
 }
 BENCHMARK(BM_RegionHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 // bytes. bench/axis_resample_shape_vs_scipy.py runs the same jobs on the
 // same data with numpy and scipy and prints the ratios.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -83,6 +84,9 @@ void BM_ResampleAlongAxisZInt16(benchmark::State& state)
         benchmark::DoNotOptimize(r);
         r->UnRegister();
     }
+    vorl::ImageDataset* r = ImageDatasetOps::resampleAlongAxis(&image(), 2, 2 * edge);  // for the script's check
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(r);
+    r->UnRegister();
 }
 
 // 512 -> 1024 voxels along x: two neighbours per new voxel within each row.
@@ -94,6 +98,9 @@ void BM_ResampleAlongAxisXInt16(benchmark::State& state)
         benchmark::DoNotOptimize(r);
         r->UnRegister();
     }
+    vorl::ImageDataset* r = ImageDatasetOps::resampleAlongAxis(&image(), 0, 2 * edge);  // for the script's check
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(r);
+    r->UnRegister();
 }
 
 void interpolate(benchmark::State& state, vorl::TImageDataset<bool, 3>& mask)
@@ -105,6 +112,9 @@ void interpolate(benchmark::State& state, vorl::TImageDataset<bool, 3>& mask)
         ImageDatasetOps::interpolateSlices(options, &mask, &mask, slices);
         benchmark::ClobberMemory();
     }
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&mask);
+    const auto& bits = mask.blocks[0].voxels;
+    state.counters["set"] = double(std::count(bits.begin(), bits.end(), true));
 }
 
 void BM_InterpolateSlicesSmallShapes(benchmark::State& state)

@@ -66,6 +66,7 @@ void BM_ThresholdInt16(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
     // For the script's check that both sides marked the same voxels.
     state.counters["marked"] = double(ImageDatasetOps::countNonZeroVoxels(&result));
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&result);
 }
 BENCHMARK(BM_ThresholdInt16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -118,6 +119,11 @@ void BM_RevertModalityLutInt16(benchmark::State& state)
         benchmark::DoNotOptimize(stored);
         if (stored)
             stored->UnRegister();
+    }
+    // One more, outside the timing, for the script's check of the values.
+    if (vorl::ImageDataset* stored = ImageDatasetOps::revertModalityLut(&image())) {
+        state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(stored);
+        stored->UnRegister();
     }
     image().originalModalityLut.reset();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));

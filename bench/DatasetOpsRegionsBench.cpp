@@ -85,13 +85,22 @@ const vorl::DatasetBoundingBox& copyBox()
 void BM_LabelBoundingBoxesUint16(benchmark::State& state)
 {
     labels();
-    std::size_t found = 0;
+    std::vector<ImageDatasetOps::LabelRegion> list;
     for (auto _ : state) {
-        const auto list = ImageDatasetOps::labelBoundingBoxes(&labels(), nullptr);
-        found = list.size();
+        list = ImageDatasetOps::labelBoundingBoxes(&labels(), nullptr);
         benchmark::DoNotOptimize(list.data());
     }
-    state.counters["labels"] = double(found);
+    state.counters["labels"] = double(list.size());
+    // Keys, voxel counts and box corners folded into one number the script
+    // computes from scipy's boxes and numpy's counts the same way.
+    double boxes = 0.0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& r = list[i];
+        const double corners = double(r.box.lower[0] + 3 * r.box.lower[1] + 7 * r.box.lower[2] +
+                                      11 * r.box.upper[0] + 13 * r.box.upper[1] + 17 * r.box.upper[2]);
+        boxes += double(i % 9 + 1) * (double(r.value) + corners) + double(r.voxelCount);
+    }
+    state.counters["boxes"] = boxes;
 }
 
 // One ball's box cut out as a bool mask.
@@ -106,6 +115,7 @@ void BM_ExtractLabelRegion(benchmark::State& state)
     ImageDatasetOps::extractLabelRegion(&labels(), &target, label, nullptr);
     for (auto _ : state)
         ImageDatasetOps::extractLabelRegion(&labels(), &target, label, nullptr);
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&target);
 }
 
 // The box's rows copied with memcpy: the limit for the same-type copy.
@@ -133,6 +143,7 @@ void boxCopy(benchmark::State& state, vorl::TImageDataset<S, 3>& source)
         ImageDatasetOps::copyBoxRegion(&source, copyBox(), target, origin, nullptr, 0, 1);
         benchmark::ClobberMemory();
     }
+    state.counters["checksum"] = vorlbench::weightedChecksum<T>(target);
     target->UnRegister();
 }
 

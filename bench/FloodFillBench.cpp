@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,24 +134,46 @@ void BM_FloodFill(benchmark::State& state)
         ImageDatasetOps::floodFillFromSeeds(&input, &mask, lowerBound[which], upperBound[which], seeds, nullptr,
                                             neighbourhood);
     state.counters["region"] = countSet(mask);
+    state.counters["checksum"] = vorlbench::weightedChecksum<M>(&mask);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
     if constexpr (std::is_same<M, std::uint8_t>::value)
         writeResult(std::string(which == 0 ? "large" : "maze") + "_" + std::to_string(neighbourhood), mask);
 }
-BENCHMARK_TEMPLATE(BM_FloodFill, std::uint8_t)
-    ->ArgNames({"maze", "nb"})
-    ->Args({0, 6})
-    ->Args({0, 26})
-    ->Args({1, 6})
-    ->Args({1, 26})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+// Both volumes with both neighbourhoods.
+void allCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"maze", "nb"})->Args({0, 6})->Args({0, 26})->Args({1, 6})->Args({1, 26});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_FloodFill, std::uint8_t)->Apply(allCases);
 BENCHMARK_TEMPLATE(BM_FloodFill, bool)
     ->ArgNames({"maze", "nb"})
     ->Args({0, 6})
     ->Args({1, 6})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same fill into a mask made anew each time, as skimage's flood returns
+// a new array.
+void BM_FloodFillNewMask(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const auto& input = volume(which);
+    const std::size_t e[3] = {edge, edge, edge};
+    const std::vector<vorl::DatasetCoordinates> seeds = {seedOf(which)};
+    auto fill = [&] {
+        auto mask = std::make_unique<vorl::TImageDataset<std::uint8_t, 3>>();
+        mask->setDimensions(e);
+        ImageDatasetOps::floodFillFromSeeds(&input, mask.get(), lowerBound[which], upperBound[which], seeds,
+                                            nullptr, int(state.range(1)));
+        return mask;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fill());
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::uint8_t>(fill().get());
+}
+BENCHMARK(BM_FloodFillNewMask)->Apply(allCases);
 
 void BM_Memcpy(benchmark::State& state)
 {

@@ -1,7 +1,8 @@
 // Resampling, modality table application and 26-neighbourhood morphology on
 // a 512^3 int16 image and a 512^3 bit mask, beside a memcpy of the image's
 // bytes. bench/resample_morphology_vs_scipy.py runs the same jobs on the same
-// data with scipy and prints the ratios.
+// data with scipy and prints the ratios; each job leaves the checksum of its
+// target for the script to compare.
 
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,7 @@ void BM_ResampleNearestInt16(benchmark::State& state)
     static auto* target = sized<std::int16_t>(half);
     for (auto _ : state)
         ImageDatasetOps::resample(&image(), target, half, half, half, false);
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(target);
 }
 
 void BM_ResampleTrilinearInt16(benchmark::State& state)
@@ -72,6 +74,7 @@ void BM_ResampleTrilinearInt16(benchmark::State& state)
     static auto* target = sized<std::int16_t>(half);
     for (auto _ : state)
         ImageDatasetOps::resample(&image(), target, half, half, half, true);
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(target);
 }
 
 void BM_ResampleNearestMask(benchmark::State& state)
@@ -80,6 +83,7 @@ void BM_ResampleNearestMask(benchmark::State& state)
     static auto* target = sized<bool>(half);
     for (auto _ : state)
         ImageDatasetOps::resample(&mask(), target, half, half, half, false);
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(target);
 }
 
 void BM_ApplyModalityLutInt16(benchmark::State& state)
@@ -88,6 +92,7 @@ void BM_ApplyModalityLutInt16(benchmark::State& state)
     image().getMaxValue();
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageDatasetOps::applyModalityLut(&image(), target));
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(target);
 }
 
 void BM_DilateMask(benchmark::State& state)
@@ -96,6 +101,7 @@ void BM_DilateMask(benchmark::State& state)
     static auto* target = sized<bool>(edge);
     for (auto _ : state)
         ImageDatasetOps::dilate(&mask(), target, nullptr, 0.0, 1.0);
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(target);
 }
 
 void BM_ErodeMask(benchmark::State& state)
@@ -104,6 +110,7 @@ void BM_ErodeMask(benchmark::State& state)
     static auto* target = sized<bool>(edge);
     for (auto _ : state)
         ImageDatasetOps::erode(&mask(), target, nullptr, 0.0, 1.0);
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(target);
 }
 
 }  // namespace

@@ -54,3 +54,37 @@ def weighted_checksum(a):
     flat = a.reshape(-1).astype(np.int64)
     weights = (np.arange(flat.size, dtype=np.int64) % 9) + 1
     return int(np.dot(flat, weights))
+
+
+def entries_by_job(entries):
+    """Benchmark entries by the name before the first "/" (BM_X/real_time: BM_X)."""
+    return {b["name"].split("/")[0]: b for b in entries}
+
+
+def checksum_agrees(entry, array):
+    """True when the benchmark entry's "checksum" counter (our output) equals
+    weighted_checksum of the peer's output."""
+    return "checksum" in entry and entry["checksum"] == float(weighted_checksum(array))
+
+
+def quantised_bins(mn, mx, width=16, bits=8):
+    """Our histogram bin of every integer value mn..mx (index value - mn): the
+    value's place among 2^width - 1 steps over [mn, mx], nearest step, top
+    `bits` bits."""
+    import numpy as np
+    t = (np.arange(mn, mx + 1, dtype=np.float64) - mn) / (mx - mn)
+    return (np.floor(t * float((1 << width) - 1) + 0.5).astype(np.int64) >> (width - bits)).astype(np.intp)
+
+
+def print_rows(header, rows, peer="peer"):
+    """Prints one line per (job, ours s, theirs s, same, what) with the ratio
+    ours / theirs, or DIFFERENT and no ratio where the outputs disagree.
+    Returns True when every row agreed."""
+    print(f"{'job':34} {'ours ms':>9} {peer + ' ms':>10} {'ratio':>7}  {header}")
+    ok = True
+    for job, ours, theirs, same, what in rows:
+        ratio = f"{ours / theirs:7.3f}" if same else "      -"
+        print(f"{job:34} {ours * 1e3:9.2f} {theirs * 1e3:10.2f} {ratio}  {what}"
+              + ("" if same else "  OUTPUTS DIFFERENT"))
+        ok = ok and same
+    return ok

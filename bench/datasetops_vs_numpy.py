@@ -2,13 +2,17 @@
 """Times the typed dataset operations against numpy on the same data.
 
 Runs bench_datasetops (Google Benchmark, JSON output) and the same jobs with
-numpy in this one run, and prints one ratio per job: our time divided by
-numpy's (at most 1.0 means we are as fast or faster).
+numpy in this one run, checks that both sides computed the same output (the
+checksum our program reports against numpy's result) and prints one ratio per
+job: our time divided by numpy's (at most 1.0 means we are as fast or
+faster). A job whose outputs differ gets no ratio and the script fails.
 
 Both sides reuse their targets for the mask and cast jobs and allocate for
 the modality table (which returns a new dataset); numpy works in float32
-there. Our masks are packed bits, so the mask jobs are also timed with numpy
-on packed bytes (np.packbits, bitwise ops with out=): the honest limit.
+there, in place on its one temporary. Our masks are packed bits, so the mask
+jobs are also timed with numpy on packed bytes (np.packbits, bitwise ops with
+out=): the honest limit. The region histogram is numpy's bincount of the
+masked values, folded into our 256 bins through a table of the values' bins.
 
     bench/datasetops_vs_numpy.py [path/to/bench_datasetops]
 """
@@ -23,7 +27,7 @@ EDGE = 512
 
 
 def best_of(fn, repeats=5):
-    return benchlib.best_of(fn, repeats)
+    return benchlib.timed(fn, repeats)
 
 
 def data():
@@ -35,48 +39,64 @@ def data():
     return image, np.ascontiguousarray(mask_a), np.ascontiguousarray(mask_b)
 
 
-def numpy_times():
-    image, mask_a, mask_b = data()
-    lo, hi = float(image.min()), float(image.max())
+def numpy_jobs(image, mask_a, mask_b):
+    """job -> (what, function returning the output in voxel order)."""
+    mn, mx = int(image.min()), int(image.max())
+    table = benchlib.quantised_bins(mn, mx)
     out_bool = np.empty_like(mask_a)
     packed_a, packed_b = np.packbits(mask_a, bitorder="little"), np.packbits(mask_b, bitorder="little")
     out_packed = np.empty_like(packed_a)
     out_float = np.empty(image.shape, np.float32)
     one, offset, half = np.float32(1.0), np.float32(-1024.0), np.float32(0.5)
-    # The packed forms must give the byte forms' voxels.
-    np.bitwise_and(packed_a, packed_b, out=out_packed)
-    if not np.array_equal(np.unpackbits(out_packed, bitorder="little").view(bool), (mask_a & mask_b).reshape(-1)):
-        sys.exit("packed and byte masks differ")
+
+    def unpacked(p):
+        return np.unpackbits(p, bitorder="little").view(bool)
+
+    def modality():
+        t = np.multiply(image, one, dtype=np.float32)
+        np.add(t, offset, out=t)
+        np.add(t, half, out=t)
+        np.floor(t, out=t)
+        return t.astype(np.int16)
+
+    def histogram():
+        counts = np.bincount(image[mask_a] - np.int16(mn), minlength=table.size)
+        return np.bincount(table, weights=counts, minlength=256)
+
     return {
-        "BM_MaskAnd": best_of(lambda: np.logical_and(mask_a, mask_b, out=out_bool)),
-        "BM_MaskOr": best_of(lambda: np.logical_or(mask_a, mask_b, out=out_bool)),
-        "BM_MaskNot": best_of(lambda: np.logical_not(mask_a, out=out_bool)),
-        "BM_MaskAnd packed": best_of(lambda: np.bitwise_and(packed_a, packed_b, out=out_packed)),
-        "BM_MaskOr packed": best_of(lambda: np.bitwise_or(packed_a, packed_b, out=out_packed)),
-        "BM_MaskNot packed": best_of(lambda: np.invert(packed_a, out=out_packed)),
-        "BM_CastInt16ToFloat": best_of(lambda: np.copyto(out_float, image)),
-        "BM_ModalityLutInt16": best_of(
-            lambda: np.floor(image * one + offset + half).astype(np.int16)),
-        "BM_RegionHistogram": best_of(
-            lambda: np.histogram(image[mask_a], bins=256, range=(lo, hi)), repeats=3),
+        "BM_MaskAnd": ("np.logical_and(a, b, out=), bool bytes",
+                       lambda: np.logical_and(mask_a, mask_b, out=out_bool), None),
+        "BM_MaskOr": ("np.logical_or(a, b, out=), bool bytes",
+                      lambda: np.logical_or(mask_a, mask_b, out=out_bool), None),
+        "BM_MaskNot": ("np.logical_not(a, out=), bool bytes", lambda: np.logical_not(mask_a, out=out_bool), None),
+        "BM_MaskAnd packed": ("np.bitwise_and on packed bits, out=",
+                              lambda: np.bitwise_and(packed_a, packed_b, out=out_packed), unpacked),
+        "BM_MaskOr packed": ("np.bitwise_or on packed bits, out=",
+                             lambda: np.bitwise_or(packed_a, packed_b, out=out_packed), unpacked),
+        "BM_MaskNot packed": ("np.invert on packed bits, out=",
+                              lambda: np.invert(packed_a, out=out_packed), unpacked),
+        "BM_CastInt16ToFloat": ("np.copyto(float32 target, int16)", lambda: np.copyto(out_float, image) or out_float,
+                                None),
+        "BM_ModalityLutInt16": ("floor(v * 1 - 1024 + 0.5) in float32, new int16", modality, None),
+        "BM_RegionHistogram": ("np.bincount of masked values, 256 bins", histogram, None),
     }
 
 
-def our_times(binary):
-    names = "BM_MaskAnd/|BM_MaskOr/|BM_MaskNot/|BM_CastInt16ToFloat|BM_ModalityLutInt16|BM_RegionHistogram|BM_Memcpy"
-    return {b["name"].split("/")[0]: b["seconds"] for b in benchlib.run_benchmarks(binary, ["--benchmark_filter=" + names])}
-
-
 def main():
-    ours = our_times(benchlib.find_bench("bench_datasetops", sys.argv[1] if len(sys.argv) > 1 else None))
-    theirs = numpy_times()
-    print(f"{'job':24} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}")
-    for job, t in theirs.items():
-        mine = ours.get(job.split(" ")[0])
-        if mine is not None:
-            print(f"{job:24} {mine * 1e3:10.2f} {t * 1e3:10.2f} {mine / t:7.3f}")
+    program = benchlib.find_bench("bench_datasetops", sys.argv[1] if len(sys.argv) > 1 else None)
+    names = "BM_MaskAnd/|BM_MaskOr/|BM_MaskNot/|BM_CastInt16ToFloat|BM_ModalityLutInt16|BM_RegionHistogram|BM_Memcpy"
+    ours = benchlib.entries_by_job(benchlib.run_benchmarks(program, ["--benchmark_filter=" + names]))
+    rows = []
+    for job, (what, fn, unpack) in numpy_jobs(*data()).items():
+        t, result = best_of(fn, repeats=3 if "Histogram" in job or "Modality" in job else 5)
+        if unpack is not None:
+            result = unpack(result)
+        mine = ours[job.split(" ")[0]]
+        rows.append((job, mine["seconds"], t, benchlib.checksum_agrees(mine, result), what))
+    ok = benchlib.print_rows("numpy job", rows, "numpy")
     if "BM_Memcpy" in ours:
-        print(f"{'(memcpy of 256 MiB)':24} {ours['BM_Memcpy'] * 1e3:10.2f}")
+        print(f"{'(memcpy of 256 MiB)':34} {ours['BM_Memcpy']['seconds'] * 1e3:9.2f}")
+    sys.exit(0 if ok else 1)
 
 
 if __name__ == "__main__":

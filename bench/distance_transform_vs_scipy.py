@@ -5,7 +5,9 @@ in the same run, both single-threaded, and prints our time divided by scipy's.
 
 The benchmark program writes the mask it uses and its own result; scipy does
 the same job per x-y slice (distance to the other class, negative inside,
-stored as float32), and the two maps are compared.
+stored as float32), and the two maps must agree within 1e-3 before the ratio
+is printed. Both sides write into a target made once (scipy through
+distances= and out=).
 
 Usage (after a Release build, e.g. VORL_BENCH_BUILD_DIR=build/algo-rel scripts/bench.sh):
     /usr/bin/python3 bench/distance_transform_vs_scipy.py [--bench build/algo-rel/bin/bench_algorithm]
@@ -54,12 +56,23 @@ def run_ours(bench, folder, repetitions):
     return best, mask, ours
 
 
-def scipy_two_sided(mask):
-    out = np.empty(mask.shape, dtype=np.float32)
-    for z in range(mask.shape[0]):
-        m = mask[z]
-        out[z] = ndimage.distance_transform_edt(~m) - ndimage.distance_transform_edt(m)
-    return out
+class ScipyTwoSided:
+    """The per-slice job into a float32 target made once, as ours writes into
+    a kept target; scipy's own outputs are given through distances=."""
+
+    def __init__(self, shape):
+        self.out = np.empty(shape, dtype=np.float32)
+        self.outside, self.inside = np.empty(shape[1:]), np.empty(shape[1:])
+        self.inverse = np.empty(shape[1:], dtype=bool)
+
+    def __call__(self, mask):
+        for z in range(mask.shape[0]):
+            m = mask[z]
+            np.logical_not(m, out=self.inverse)
+            ndimage.distance_transform_edt(self.inverse, distances=self.outside)
+            ndimage.distance_transform_edt(m, distances=self.inside)
+            np.subtract(self.outside, self.inside, out=self.out[z])
+        return self.out
 
 
 def main():
@@ -76,6 +89,7 @@ def main():
         if mask[z].all() or not mask[z].any():
             sys.exit("slice %d holds one class only; scipy has no distance there" % z)
 
+    scipy_two_sided = ScipyTwoSided(mask.shape)
     scipy_time = float("inf")
     for _ in range(args.repetitions):
         start = time.perf_counter()
@@ -87,9 +101,12 @@ def main():
     print("ours (bench_algorithm, x-y slices):   %8.1f ms" % (ours_time * 1e3))
     print("scipy distance_transform_edt/slice:   %8.1f ms  (scipy %s)" %
           (scipy_time * 1e3, __import__("scipy").__version__))
-    print("largest difference of the two maps:   %g" % difference)
+    print("largest difference of the two maps:   %g (at most 1e-3 asked)" % difference)
+    if difference >= 1e-3:
+        print("OUTPUTS DIFFERENT: no ratio")
+        return 1
     print("ratio ours / scipy:                   %.3f" % (ours_time / scipy_time))
-    return 0 if difference < 1e-3 else 1
+    return 0
 
 
 if __name__ == "__main__":

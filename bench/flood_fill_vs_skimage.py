@@ -10,16 +10,17 @@ interval test, so it floods the precomputed in-range boolean volume; its time
 is given with and without that precomputation (ours includes the test). The
 connectivities match: 6 = connectivity 1, 26 = connectivity 3. The seeds lie
 in range with in-range neighbours, where both fills give the same region, and
-the masks are compared voxel by voxel.
+the masks are compared voxel by voxel (the bool masks by checksum); a job
+whose masks differ gets no ratio and the script fails. skimage returns a new
+array each time; our fill writes into a mask made once, and is also timed
+into a mask made anew each time (both sides allocating).
 
 Usage (after a Release build):
     /usr/bin/python3 bench/flood_fill_vs_skimage.py [--bench build/ff-rel/bin/bench_tools_flood_fill]
 """
 
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -99,39 +100,43 @@ def main():
             env["VORL_FF_%s_FILE" % name.upper()] = path
             env["VORL_FF_%s_SEED" % name.upper()] = "%d,%d,%d" % seeds[name]
 
-        out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=BM_"],
-                             env=env, check=True, capture_output=True, text=True).stdout
-        ours, regions = {}, {}
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-        for b in json.loads(out)["benchmarks"]:
-            ours[b["name"]] = b["real_time"] * scale[b["time_unit"]]
-            regions[b["name"]] = b.get("region")
+        ours = {b["name"]: b for b in benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_"], env)}
 
-        print(f"{'job':34} {'ours ms':>9} {'skimage ms':>11} {'ratio':>6} {'flood only ms':>14} {'ratio':>6}"
+        print(f"{'job':38} {'ours ms':>9} {'skimage ms':>11} {'ratio':>6} {'flood only ms':>14} {'ratio':>6}"
               f" {'region voxels':>14}")
+        failed = False
         for name, (number, lo, hi) in CASES.items():
             v = volumes[name]
             x, y, z = seeds[name]
             for nb, connectivity in CONNECTIVITY.items():
                 t_pre, inside = best_of(lambda: (v >= lo) & (v <= hi), args.repeats)
-                t_flood, theirs = best_of(lambda: flood(inside, (z, y, x), connectivity=connectivity),
+                t_flood, theirs = best_of(lambda inside=inside: flood(inside, (z, y, x), connectivity=connectivity),
                                           args.repeats)
-                job = "BM_FloodFill<std::uint8_t>/maze:%d/nb:%d/real_time" % (number, nb)
                 mask = np.fromfile(os.path.join(folder, "%s_%d.raw" % (name, nb)), dtype=np.uint8)
-                same = np.array_equal(mask.reshape(theirs.shape).astype(bool), theirs)
-                t = ours[job]
-                print(f"{name + ' nb ' + str(nb) + ' uint8 mask':34} {t * 1e3:9.1f} {(t_pre + t_flood) * 1e3:11.1f}"
-                      f" {t / (t_pre + t_flood):6.3f} {t_flood * 1e3:14.1f} {t / t_flood:6.3f}"
-                      f" {int(theirs.sum()):14d}" + ("" if same else "  MASKS DIFFER"))
-                bool_job = "BM_FloodFill<bool>/maze:%d/nb:%d/real_time" % (number, nb)
-                if bool_job in ours:
-                    t = ours[bool_job]
-                    print(f"{name + ' nb ' + str(nb) + ' bool mask':34} {t * 1e3:9.1f}"
-                          f" {(t_pre + t_flood) * 1e3:11.1f} {t / (t_pre + t_flood):6.3f}"
-                          f" {t_flood * 1e3:14.1f} {t / t_flood:6.3f}")
+                same_mask = np.array_equal(mask.reshape(theirs.shape).astype(bool), theirs)
+                del mask
+                expected = float(benchlib.weighted_checksum(theirs))
+                for label, job in (
+                        ("uint8 mask", "BM_FloodFill<std::uint8_t>/maze:%d/nb:%d/real_time"),
+                        ("uint8 mask made anew", "BM_FloodFillNewMask/maze:%d/nb:%d/real_time"),
+                        ("bool mask", "BM_FloodFill<bool>/maze:%d/nb:%d/real_time")):
+                    entry = ours.get(job % (number, nb))
+                    if entry is None:
+                        continue
+                    same = entry.get("checksum") == expected and (same_mask or "uint8 mask" != label)
+                    failed |= not same
+                    t = entry["seconds"]
+                    title = f"{name} nb {nb} {label}"
+                    if not same:
+                        print(f"{title:38} {t * 1e3:9.1f}  OUTPUTS DIFFERENT")
+                        continue
+                    print(f"{title:38} {t * 1e3:9.1f} {(t_pre + t_flood) * 1e3:11.1f}"
+                          f" {t / (t_pre + t_flood):6.3f} {t_flood * 1e3:14.1f} {t / t_flood:6.3f}"
+                          f" {int(theirs.sum()):14d}")
                 del theirs, inside
         if "BM_Memcpy/real_time" in ours:
-            print(f"{'(memcpy of the 256 MiB image)':34} {ours['BM_Memcpy/real_time'] * 1e3:9.1f}")
+            print(f"{'(memcpy of the 256 MiB image)':38} {ours['BM_Memcpy/real_time']['seconds'] * 1e3:9.1f}")
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,18 @@
 #!/usr/bin/python3
 """Times the jobs of bench_datasetops_regions with scipy and numpy on the same
-data, in the same run, and prints one ratio per job (ours / theirs; at most
-1.0 means we are at least as fast).
+data, in the same run, checks that both sides give the same output (the
+checksums our program reports) and prints one ratio per job (ours / theirs;
+at most 1.0 means we are at least as fast). A job whose outputs differ gets
+no ratio and the script fails.
+
+Both sides copy into targets made before timing (numpy through np.copyto);
+scipy's find_objects and our listing both return a new list. Our masks are
+packed bits, so the mask jobs are also timed with numpy on packed bits.
 
 Usage: bench/labels_boxcopy_vs_scipy.py [path/to/bench_datasetops_regions]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_regions
 (build/release when the variable is not set)."""
 
-import os
 import sys
 
 import numpy as np
@@ -34,46 +39,85 @@ def build_data():
 
 
 def best_of(fn, repeats=5):
-    return benchlib.best_of(fn, repeats) * 1000.0
+    return benchlib.timed(fn, repeats)
 
 
-def their_times(labels, image, mask):
+def boxes_checksum(labels):
+    """Our program's "boxes" figure from scipy's boxes and numpy's voxel counts."""
+    counts = np.bincount(labels.reshape(-1))
+    found = [(value, box) for value, box in enumerate(ndimage.find_objects(labels), start=1) if box is not None]
+    total = 0.0
+    for i, (value, (z, y, x)) in enumerate(found):
+        corners = x.start + 3 * y.start + 7 * z.start + 11 * (x.stop - 1) + 13 * (y.stop - 1) + 17 * (z.stop - 1)
+        total += (i % 9 + 1) * (value + corners) + int(counts[value])
+    return total
+
+
+def their_jobs(labels, image, mask):
+    """job -> (what, function returning the output, unpacking for the check)."""
     b16 = np.empty(image[BOX].shape, dtype=np.int16)
     bf = np.empty(image[BOX].shape, dtype=np.float32)
     bm = np.empty(mask[BOX].shape, dtype=bool)
+    b8 = np.empty(mask[BOX].shape, dtype=np.uint8)
     ball = np.empty(labels[BALL].shape, dtype=bool)
-    assert len(ndimage.find_objects(labels)) == 64
+    # Packed rows of the mask; the bytes over the box's x range 30..479 are
+    # 3..59 (bits 24..479): copying them without the bit shift our flat
+    # packed target needs is a floor for numpy on packed bits.
+    packed = np.packbits(mask, axis=-1, bitorder="little")
+    pb = np.empty(packed[BOX[0], BOX[1], 3:60].shape, dtype=np.uint8)
+
+    def into(out, job):
+        def run():
+            job()
+            return out
+        return run
+
+    def packed_box(p):
+        return np.unpackbits(p, axis=-1, bitorder="little")[..., 30 - 24:480 - 24]
+
+    def packed_ball():
+        np.equal(labels[BALL], 22, out=ball)
+        return np.packbits(ball, bitorder="little")
+
     return {
-        "BM_LabelBoundingBoxesUint16": ("scipy.ndimage.find_objects, uint16 labels",
-                                        best_of(lambda: ndimage.find_objects(labels), 3)),
         "BM_ExtractLabelRegion": ("np.equal(labels[box], 22, out=mask)",
-                                  best_of(lambda: np.equal(labels[BALL], 22, out=ball))),
+                                  into(ball, lambda: np.equal(labels[BALL], 22, out=ball)), None),
+        "BM_ExtractLabelRegion/packed": ("the same, then np.packbits (allocates)", packed_ball,
+                                         lambda p: np.unpackbits(p, bitorder="little")[:ball.size]),
         "BM_BoxCopyInt16": ("b[...] = a[z0:z1, y0:y1, x0:x1], int16",
-                            best_of(lambda: b16.__setitem__(Ellipsis, image[BOX]))),
-        "BM_BoxCopyInt16ToFloat": ("a[box].astype(float32)", best_of(lambda: image[BOX].astype(np.float32))),
-        "BM_BoxCopyInt16ToFloat/prealloc": ("bf[...] = a[box] (float32, preallocated)",
-                                            best_of(lambda: bf.__setitem__(Ellipsis, image[BOX]))),
-        "BM_BoxCopyMask": ("b[...] = m[box], bool (1 byte a voxel)",
-                           best_of(lambda: bm.__setitem__(Ellipsis, mask[BOX]))),
-        "BM_BoxCopyMaskToUint8": ("m[box].astype(uint8)", best_of(lambda: mask[BOX].astype(np.uint8))),
+                            into(b16, lambda: np.copyto(b16, image[BOX])), None),
+        "BM_BoxCopyInt16ToFloat": ("bf[...] = a[box] (float32, preallocated)",
+                                   into(bf, lambda: np.copyto(bf, image[BOX])), None),
+        "BM_BoxCopyMask": ("b[...] = m[box], bool (1 byte a voxel)", into(bm, lambda: np.copyto(bm, mask[BOX])),
+                           None),
+        "BM_BoxCopyMask/packed": ("packed bytes over the box rows, no shift",
+                                  into(pb, lambda: np.copyto(pb, packed[BOX[0], BOX[1], 3:60])), packed_box),
+        "BM_BoxCopyMaskToUint8": ("b8[...] = m[box] (uint8, preallocated)",
+                                  into(b8, lambda: np.copyto(b8, mask[BOX])), None),
     }
 
 
-def our_times(program):
-    return {b["name"]: b["seconds"] * 1e3 for b in benchlib.run_benchmarks(program)}
-
-
 def main():
-    build = os.environ.get("VORL_BENCH_BUILD_DIR", "build/release")
-    program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(build, "bin", "bench_datasetops_regions")
-    ours = our_times(program)
-    theirs = their_times(*build_data())
-    print("%-34s %9s %10s %7s  %s" % ("job", "ours ms", "theirs ms", "ratio", "their job"))
-    for name, (what, t) in theirs.items():
+    program = benchlib.find_bench("bench_datasetops_regions", sys.argv[1] if len(sys.argv) > 1 else None)
+    ours = benchlib.entries_by_job(benchlib.run_benchmarks(program))
+    labels, image, mask = build_data()
+    rows = []
+    mine = ours["BM_LabelBoundingBoxesUint16"]
+    t = benchlib.best_of(lambda: ndimage.find_objects(labels), 3)
+    rows.append(("BM_LabelBoundingBoxesUint16", mine["seconds"], t,
+                 mine.get("boxes") == boxes_checksum(labels), "scipy.ndimage.find_objects, uint16 labels"))
+    for name, (what, fn, unpack) in their_jobs(labels, image, mask).items():
+        t, result = best_of(fn)
+        if t < 0.01:  # a job this short: more runs for a steady best
+            t, result = best_of(fn, 50)
+        if unpack is not None:
+            result = unpack(result)
         mine = ours[name.split("/")[0]]
-        print("%-34s %9.2f %10.2f %7.3f  %s" % (name, mine, t, mine / t, what))
+        rows.append((name, mine["seconds"], t, benchlib.checksum_agrees(mine, result), what))
+    ok = benchlib.print_rows("their job", rows, "theirs")
     if "BM_MemcpyBoxRows" in ours:
-        print("%-34s %9.2f %10s %7s  %s" % ("(memcpy of the int16 box rows)", ours["BM_MemcpyBoxRows"], "", "", ""))
+        print("%-34s %9.2f" % ("(memcpy of the int16 box rows)", ours["BM_MemcpyBoxRows"]["seconds"] * 1e3))
+    sys.exit(0 if ok else 1)
 
 
 if __name__ == "__main__":

@@ -40,12 +40,6 @@ def volume():
     return image.astype(np.int16), blob.astype(np.uint8)
 
 
-def bin_table(mn, mx):
-    """The 256-bin index of every value mn..mx: nearest of 65535 steps, top 8 bits."""
-    t = (np.arange(mn, mx + 1, dtype=np.float64) - mn) / (mx - mn)
-    return (np.floor(t * 65535.0 + 0.5).astype(np.int64) >> 8).astype(np.intp)
-
-
 def region_histograms(image, mask, border_inside, table, mn):
     region = mask != 0
     cross = np.zeros((3, 3, 3), dtype=bool)
@@ -79,7 +73,7 @@ def main():
     binary = benchlib.find_bench("bench_tools_threshold_proposal", sys.argv[1] if len(sys.argv) > 1 else None)
     image, mask = volume()
     mn, mx = int(image.min()), int(image.max())
-    table = bin_table(mn, mx)
+    table = benchlib.quantised_bins(mn, mx)
 
     with tempfile.TemporaryDirectory() as dump:
         env = dict(os.environ, TP_BENCH_EDGE=str(EDGE), TP_BENCH_DUMP=dump)

@@ -3,8 +3,9 @@
 
 Runs bench_widgets_window_level (Google Benchmark, JSON output) and the same
 estimate with numpy in this one run: np.min and np.max when the range is not
-known yet, and a 100-bin np.histogram over the voxels our histogram samples
-(every 16th along each axis of a 512^3 volume). Both sides must propose the
+known yet, and a 100-bin histogram over the voxels our histogram samples
+(every 16th along each axis of a 512^3 volume): np.bincount of the integer
+values, folded into the bins through a table (quicker than np.histogram). Both sides must propose the
 same window, level and flag; then one ratio per job is printed: our time
 divided by numpy's.
 
@@ -88,9 +89,13 @@ def estimate(h, lo_value, hi_value):
 
 def numpy_jobs(v):
     def with_range(mn, mx):
+        # Integer voxels: numpy's bincount of the sampled values, folded
+        # into the 100 bins of width (max - min + 1) / 100 by a table.
+        lo = int(mn)
         sample = v[::STRIDE, ::STRIDE, ::STRIDE]
-        counts, _ = np.histogram(sample, bins=BINS, range=(mn, mx + 1.0))
-        return estimate(counts, mn, mx)
+        counts = np.bincount((sample - np.int16(lo)).reshape(-1), minlength=int(mx) - lo + 1)
+        table = np.floor(np.arange(counts.size) / ((mx - mn + 1.0) / BINS)).astype(np.intp)
+        return estimate(np.bincount(np.minimum(table, BINS - 1), weights=counts, minlength=BINS), mn, mx)
 
     mn, mx = float(v.min()), float(v.max())
     jobs = {
@@ -121,7 +126,8 @@ def main():
         same = a is not None and abs(a[0] - b[0]) < 1e-6 and abs(a[1] - b[1]) < 1e-6 and a[2] == b[2]
         failed |= not same
         check = f"{b[0]:.3f} / {b[1]:.3f} / {b[2]} " + ("same" if same else f"DIFFERENT: ours {a}")
-        print(f"{job:38} {ours[job] * 1e3:9.3f} {t * 1e3:9.3f} {ours[job] / t:7.3f}  {check}")
+        ratio = f"{ours[job] / t:7.3f}" if same else "      -"
+        print(f"{job:38} {ours[job] * 1e3:9.3f} {t * 1e3:9.3f} {ratio}  {check}")
     if "BM_Memcpy" in ours:
         print(f"{'(memcpy of 256 MiB)':38} {ours['BM_Memcpy'] * 1e3:9.3f}")
     sys.exit(1 if failed else 0)
