@@ -253,11 +253,16 @@ void Mass::rotate(const Quaternion& rotation, bool keepSpringRestDirections)
 
 void Mass::addCurrentPosition(int count)
 {
+    addPosition(dynamicStateSystem[0].coordinates, count);
+}
+
+void Mass::addPosition(const Vector& position, int count)
+{
     if (count < 1)
         return;
     while (lastPositions.size() >= static_cast<std::size_t>(count))
         lastPositions.pop_front();
-    lastPositions.push_back(dynamicStateSystem[0].coordinates);
+    lastPositions.push_back(position);
 }
 
 bool Mass::movedInTolerance(int count, double tolerance) const

@@ -504,6 +504,8 @@ protected:
     // Reads the springs' current states into the packed copy; with lastStep
     // first copies each state that differs into the last-step state.
     bool gatherPackedSprings(bool lastStep);
+    // One spring into the packed copy; renumbered: the copy holds nothing yet.
+    bool readPackedSpring(std::size_t index, bool lastStep, bool renumbered);
     void numberPackedMasses();
     bool packedMassesMatchList() const;
     // Spring and torsion forces into the packed forces, with the arithmetic
@@ -521,6 +523,7 @@ protected:
     void simulatePackedStep();
 
     int dimensionality;
+public:
     // The packed copies of a plain step, kept between steps.
     struct PackedSimulation {
         std::vector<Mass*> masses;  // by packed index
@@ -537,7 +540,10 @@ protected:
         // A step numbered the masses and read the springs, and nothing
         // changed them since.
         bool current = false;
-    } packed;
+    };
+
+protected:
+    PackedSimulation packed;
     std::map<int, DynamicSMSMStateSystem> dynamicSMSMStateSystemBuffer;
     std::set<int> bufferIDs;
     int tempBufferCounter;

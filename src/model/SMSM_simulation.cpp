@@ -222,6 +222,20 @@ void prefetchMass(const Mass* m, bool integration)
         __builtin_prefetch(c, 1);
 }
 
+// Reading a spring touches its current and last-step states and the values
+// after them.
+void prefetchSpring(const Spring* s)
+{
+    const char* state = reinterpret_cast<const char*>(&s->dynamicStateSystem[0]);
+    const char* last = reinterpret_cast<const char*>(&s->dynamicStateSystem[3]);
+    for (int i = 0; i < 2; ++i) {
+        __builtin_prefetch(state + 64 * i);
+        __builtin_prefetch(last + 64 * i);
+    }
+    __builtin_prefetch(&s->active);
+    __builtin_prefetch(&s->mass1);
+}
+
 // Whether the packed values hold the vector bit for bit.
 bool holds(const double* packed, const Vector& v, int n)
 {
@@ -271,91 +285,101 @@ void SMSM::numberPackedMasses()
 bool SMSM::gatherPackedSprings(bool lastStep)
 {
     PackedSimulation& p = packed;
-    const int n = dimensionality;
     const std::size_t count = springList.size();
-    bool renumber = p.springs.size() != count;
-    if (!renumber) {
+    // Checking the springs against the list and reading them is one walk;
+    // a list that changed is numbered anew and read again from the start
+    // (copying a state twice changes nothing).
+    if (p.springs.size() == count && !p.foreignEnds) {
         std::size_t j = 0;
-        for (const Spring* s : springList) {
-            if (p.springs[j] != s || p.ends[2 * j] != s->mass1 || p.ends[2 * j + 1] != s->mass2) {
-                renumber = true;
+        for (Spring* s : springList) {
+            if (j + prefetchDistance < count)
+                prefetchSpring(p.springs[j + prefetchDistance]);
+            if (p.springs[j] != s || p.ends[2 * j] != s->mass1 || p.ends[2 * j + 1] != s->mass2)
                 break;
-            }
+            if (!readPackedSpring(j, lastStep, false))
+                return false;
             ++j;
         }
+        if (j == count)
+            return true;
     }
-    if (renumber) {
-        p.springs.assign(springList.begin(), springList.end());
-        p.ends.resize(2 * count);
-        p.endIndices.resize(2 * count);
-        p.springValues.resize(4 * count);
-        p.directions.resize(2 * count * n);
-        p.springActive.resize(count);
-        p.springsActiveSelf.resize(count);
-        p.relative.resize(count);
-        p.foreignEnds = false;
-        const auto indexOf = [&](Mass* m) {
-            const int k = m ? m->simulationIndex : -1;
-            return k >= 0 && std::size_t(k) < p.masses.size() && p.masses[k] == m ? k : -1;
-        };
-        for (std::size_t j = 0; j < count; ++j) {
-            Spring* s = p.springs[j];
-            p.ends[2 * j] = s->mass1;
-            p.ends[2 * j + 1] = s->mass2;
-            p.endIndices[2 * j] = indexOf(s->mass1);
-            p.endIndices[2 * j + 1] = indexOf(s->mass2);
-            if ((s->mass1 && p.endIndices[2 * j] < 0) || (s->mass2 && p.endIndices[2 * j + 1] < 0))
-                p.foreignEnds = true;
-        }
+    p.springs.assign(springList.begin(), springList.end());
+    p.ends.resize(2 * count);
+    p.endIndices.resize(2 * count);
+    p.springValues.resize(4 * count);
+    p.directions.resize(2 * count * std::size_t(dimensionality));
+    p.springActive.resize(count);
+    p.springsActiveSelf.resize(count);
+    p.relative.resize(count);
+    p.foreignEnds = false;
+    const auto indexOf = [&](Mass* m) {
+        const int k = m ? m->simulationIndex : -1;
+        return k >= 0 && std::size_t(k) < p.masses.size() && p.masses[k] == m ? k : -1;
+    };
+    for (std::size_t j = 0; j < count; ++j) {
+        Spring* s = p.springs[j];
+        p.ends[2 * j] = s->mass1;
+        p.ends[2 * j + 1] = s->mass2;
+        p.endIndices[2 * j] = indexOf(s->mass1);
+        p.endIndices[2 * j + 1] = indexOf(s->mass2);
+        if ((s->mass1 && p.endIndices[2 * j] < 0) || (s->mass2 && p.endIndices[2 * j + 1] < 0))
+            p.foreignEnds = true;
     }
     if (p.foreignEnds)
         return false;
+    for (std::size_t j = 0; j < count; ++j)
+        if (!readPackedSpring(j, lastStep, true))
+            return false;
+    return true;
+}
 
-    for (std::size_t j = 0; j < count; ++j) {
-        Spring* s = p.springs[j];
-        const int a = p.endIndices[2 * j], b = p.endIndices[2 * j + 1];
-        p.springsActiveSelf[j] = s->active && a >= 0 && b >= 0;
-        p.springActive[j] = p.springsActiveSelf[j] && p.massActive[a] && p.massActive[b];
-        p.relative[j] = s->relativeExpansion;
-        double* values = &p.springValues[4 * j];
-        values[1] = s->expansionConstant;
-        values[2] = s->torsionFactor1;
-        values[3] = s->torsionFactor2;
-        DynamicSpringState& state = s->dynamicStateSystem[0];
-        const Vector& first = state.restDirectionNormalizedVector1;
-        const Vector& second = state.restDirectionNormalizedVector2;
-        if (!hasCount(first, n) || !hasCount(second, n)) {
-            // Only an active spring's directions enter the forces.
-            if (p.springActive[j])
-                return false;
-            if (lastStep)
-                s->dynamicStateSystem[3] = state;
-            continue;
-        }
-        double* directions = &p.directions[2 * j * n];
-        if (lastStep) {
-            // The step leaves a spring's states alone, so after the first step
-            // of a run the last-step state already equals the current one.
-            const DynamicSpringState& last = s->dynamicStateSystem[3];
-            const bool same = !renumber && sameBits(values[0], state.restLength) &&
-                              holds(directions, first, n) && holds(directions + n, second, n) &&
-                              sameBits(last.restLength, state.restLength) &&
-                              hasCount(last.restDirectionNormalizedVector1, n) &&
-                              hasCount(last.restDirectionNormalizedVector2, n) &&
-                              holds(directions, last.restDirectionNormalizedVector1, n) &&
-                              holds(directions + n, last.restDirectionNormalizedVector2, n);
-            if (same)
-                continue;
-            DynamicSpringState& target = s->dynamicStateSystem[3];
-            target.restLength = state.restLength;
-            copyVector(target.restDirectionNormalizedVector1, first, n);
-            copyVector(target.restDirectionNormalizedVector2, second, n);
-        }
-        values[0] = state.restLength;
-        for (int i = 0; i < n; ++i) {
-            directions[i] = first[i];
-            directions[n + i] = second[i];
-        }
+bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
+{
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    Spring* s = p.springs[j];
+    const int a = p.endIndices[2 * j], b = p.endIndices[2 * j + 1];
+    p.springsActiveSelf[j] = s->active && a >= 0 && b >= 0;
+    p.springActive[j] = p.springsActiveSelf[j] && p.massActive[a] && p.massActive[b];
+    p.relative[j] = s->relativeExpansion;
+    double* values = &p.springValues[4 * j];
+    values[1] = s->expansionConstant;
+    values[2] = s->torsionFactor1;
+    values[3] = s->torsionFactor2;
+    DynamicSpringState& state = s->dynamicStateSystem[0];
+    const Vector& first = state.restDirectionNormalizedVector1;
+    const Vector& second = state.restDirectionNormalizedVector2;
+    if (!hasCount(first, n) || !hasCount(second, n)) {
+        // Only an active spring's directions enter the forces.
+        if (p.springActive[j])
+            return false;
+        if (lastStep)
+            s->dynamicStateSystem[3] = state;
+        return true;
+    }
+    double* directions = &p.directions[2 * j * n];
+    if (lastStep) {
+        // The step leaves a spring's states alone, so after the first step of
+        // a run the last-step state already equals the current one.
+        const DynamicSpringState& last = s->dynamicStateSystem[3];
+        const bool same = !renumbered && sameBits(values[0], state.restLength) &&
+                          holds(directions, first, n) && holds(directions + n, second, n) &&
+                          sameBits(last.restLength, state.restLength) &&
+                          hasCount(last.restDirectionNormalizedVector1, n) &&
+                          hasCount(last.restDirectionNormalizedVector2, n) &&
+                          holds(directions, last.restDirectionNormalizedVector1, n) &&
+                          holds(directions + n, last.restDirectionNormalizedVector2, n);
+        if (same)
+            return true;
+        DynamicSpringState& target = s->dynamicStateSystem[3];
+        target.restLength = state.restLength;
+        copyVector(target.restDirectionNormalizedVector1, first, n);
+        copyVector(target.restDirectionNormalizedVector2, second, n);
+    }
+    values[0] = state.restLength;
+    for (int i = 0; i < n; ++i) {
+        directions[i] = first[i];
+        directions[n + i] = second[i];
     }
     return true;
 }
@@ -408,8 +432,11 @@ bool SMSM::bindPackedSimulation(bool step)
         for (int i = 0; i < n; ++i)
             p.positions[k * n + i] = state.coordinates[i];
         p.massActive[k] = m->active;
-        p.torsionConstants[k] = m->torsionConstant;
-        p.angleForce[k] = m->angleForce;
+        // Only torsion reads these (from another part of the mass).
+        if (TorsionForcesActive) {
+            p.torsionConstants[k] = m->torsionConstant;
+            p.angleForce[k] = m->angleForce;
+        }
     }
     // A spring's activity follows its masses'.
     if (trusted) {
@@ -424,17 +451,17 @@ bool SMSM::bindPackedSimulation(bool step)
     return true;
 }
 
-void SMSM::accumulatePackedForces()
+namespace {
+
+// Spring and torsion forces of every active packed spring, for N components
+// (0: the count n given at run time, so that the common counts unroll).
+template <int N>
+void addPackedForces(const SMSM::PackedSimulation& p, int n, bool springs, bool torsion,
+                     double springFactor, double torsionFactor, double* forces)
 {
-    PackedSimulation& p = packed;
-    const int n = dimensionality;
-    std::fill(p.forces.begin(), p.forces.end(), 0.0);
-    if (!SpringForcesActive && !TorsionForcesActive)
-        return;
-    double* forces = p.forces.data();
+    const int dims = N > 0 ? N : n;
     const double* positions = p.positions.data();
     const std::size_t count = p.springs.size();
-    // Per spring: the spring force, then the torsion seen from each end.
     for (std::size_t j = 0; j < count; ++j) {
         if (!p.springActive[j])
             continue;
@@ -442,29 +469,51 @@ void SMSM::accumulatePackedForces()
         const double* values = &p.springValues[4 * j];
         double u[Vector::maxComponentCount];
         double squared = 0.0;
-        for (int i = 0; i < n; ++i) {
-            u[i] = positions[b * n + i] - positions[a * n + i];
+        for (int i = 0; i < dims; ++i) {
+            u[i] = positions[b * dims + i] - positions[a * dims + i];
             squared += u[i] * u[i];
         }
         const double length = std::sqrt(squared);
-        if (SpringForcesActive && !withinTolerance(length, 0.0, 1e-7)) {
+        // The spring force, then the torsion seen from each end.
+        if (springs && !withinTolerance(length, 0.0, 1e-7)) {
             const double rest = values[0];
             const double extension = p.relative[j] ? (length - rest) / rest : length - rest;
             const double scale = extension * values[1];
-            for (int i = 0; i < n; ++i) {
-                const double f = (u[i] / length) * scale * SpringForceFactor;
-                forces[a * n + i] += f;
-                forces[b * n + i] -= f;
+            for (int i = 0; i < dims; ++i) {
+                const double f = (u[i] / length) * scale * springFactor;
+                forces[a * dims + i] += f;
+                forces[b * dims + i] -= f;
             }
         }
-        if (TorsionForcesActive) {
-            const double* directions = &p.directions[2 * j * n];
+        if (torsion) {
+            const double* directions = &p.directions[2 * j * dims];
             addTorsionForce(p.torsionConstants[a], p.angleForce[a], directions, values[2], u, length,
-                            1.0, forces + b * n, n, TorsionForceFactor);
-            addTorsionForce(p.torsionConstants[b], p.angleForce[b], directions + n, values[3], u,
-                            length, -1.0, forces + a * n, n, TorsionForceFactor);
+                            1.0, forces + b * dims, dims, torsionFactor);
+            addTorsionForce(p.torsionConstants[b], p.angleForce[b], directions + dims, values[3], u,
+                            length, -1.0, forces + a * dims, dims, torsionFactor);
         }
     }
+}
+
+}  // namespace
+
+void SMSM::accumulatePackedForces()
+{
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    std::fill(p.forces.begin(), p.forces.end(), 0.0);
+    if (!SpringForcesActive && !TorsionForcesActive)
+        return;
+    const auto run = [&](auto kernel) {
+        kernel(p, n, SpringForcesActive, TorsionForcesActive, SpringForceFactor, TorsionForceFactor,
+               p.forces.data());
+    };
+    if (n == 3)
+        run(addPackedForces<3>);
+    else if (n == 2)
+        run(addPackedForces<2>);
+    else
+        run(addPackedForces<0>);
 }
 
 void SMSM::storePackedForce(Mass* m)
@@ -539,9 +588,33 @@ void SMSM::simulatePackedStep()
         if (!m->active)
             continue;
         // With sensors the masses hold the whole force already.
-        if (!sensors)
+        const double* force = nullptr;
+        if (!sensors) {
             storePackedForce(m);
-        moveMassByForce(m);
+            force = &p.forces[k * n];
+        }
+        if (m->fixedPosition || !hasCount(state.coordinates, n) ||
+            !hasCount(state.velocityVector, n) || !hasCount(m->movementProjectionVector, n) ||
+            !hasCount(m->force, n)) {
+            moveMassByForce(m);
+            continue;
+        }
+        // The arithmetic of moveMassByForce, on the packed force and local
+        // copies: reading back what was just written would wait for it.
+        double velocity[Vector::maxComponentCount], position[Vector::maxComponentCount];
+        for (int i = 0; i < n; ++i) {
+            const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
+            double v = state.velocityVector[i] * TimeStepDampingFactor;
+            v += acceleration * TimeStepDuration;
+            v *= m->movementProjectionVector[i];
+            velocity[i] = v;
+            position[i] = state.coordinates[i] + v * TimeStepDuration;
+        }
+        for (int i = 0; i < n; ++i) {
+            state.velocityVector[i] = velocity[i];
+            state.coordinates[i] = position[i];
+        }
+        m->addPosition(Vector(n, position), LastPositionsCount);
     }
 }
 
