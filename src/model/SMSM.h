@@ -514,8 +514,9 @@ protected:
     // The packed forces become the force of every active mass (of one mass).
     void storePackedForces();
     void storePackedForce(Mass* mass);
-    // Integration of one active mass and its position history.
-    void moveMassByForce(Mass* mass);
+    // Integration of one active mass and its position history, with the
+    // given force (n components; its own when null; the two are equal).
+    void moveMassByForce(Mass* mass, const double* force);
     // Spring and torsion forces of a plain calculation over the packed copies;
     // false (forces untouched) where bindPackedSimulation is false.
     bool applyStructuralForcesPacked();

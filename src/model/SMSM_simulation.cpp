@@ -222,6 +222,30 @@ void prefetchMass(const Mass* m, bool integration)
         __builtin_prefetch(c, 1);
 }
 
+// Visits the packed masses in order, asking for each a few masses ahead;
+// stops at the first visit that returns false and returns whether none did.
+template <typename Visit>
+bool visitPackedMasses(const std::vector<Mass*>& masses, bool integration, Visit visit)
+{
+    const std::size_t count = masses.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + prefetchDistance < count)
+            prefetchMass(masses[k + prefetchDistance], integration);
+        if (!visit(k, masses[k]))
+            return false;
+    }
+    return true;
+}
+
+void copyToLastStep(Mass* m, int n)
+{
+    const DynamicMassState& state = m->dynamicStateSystem[0];
+    DynamicMassState& last = m->dynamicStateSystem[3];
+    copyVector(last.coordinates, state.coordinates, n);
+    copyVector(last.normalNormalizedVector, state.normalNormalizedVector, n);
+    copyVector(last.velocityVector, state.velocityVector, n);
+}
+
 // Reading a spring touches its current and last-step states and the values
 // after them.
 void prefetchSpring(const Spring* s)
@@ -415,20 +439,12 @@ bool SMSM::bindPackedSimulation(bool step)
     // is copied here, before the turn. Otherwise the integration copies it,
     // reading each mass once.
     const bool copyHere = step && MassesRotatable;
-    const std::size_t count = p.masses.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + prefetchDistance < count)
-            prefetchMass(p.masses[k + prefetchDistance], copyHere);
-        Mass* m = p.masses[k];
-        DynamicMassState& state = m->dynamicStateSystem[0];
+    const bool read = visitPackedMasses(p.masses, copyHere, [&](std::size_t k, Mass* m) {
+        const DynamicMassState& state = m->dynamicStateSystem[0];
         if (!hasCount(state.coordinates, n))
             return false;
-        if (copyHere) {
-            DynamicMassState& last = m->dynamicStateSystem[3];
-            copyVector(last.coordinates, state.coordinates, n);
-            copyVector(last.normalNormalizedVector, state.normalNormalizedVector, n);
-            copyVector(last.velocityVector, state.velocityVector, n);
-        }
+        if (copyHere)
+            copyToLastStep(m, n);
         for (int i = 0; i < n; ++i)
             p.positions[k * n + i] = state.coordinates[i];
         p.massActive[k] = m->active;
@@ -437,7 +453,10 @@ bool SMSM::bindPackedSimulation(bool step)
             p.torsionConstants[k] = m->torsionConstant;
             p.angleForce[k] = m->angleForce;
         }
-    }
+        return true;
+    });
+    if (!read)
+        return false;
     // A spring's activity follows its masses'.
     if (trusted) {
         for (std::size_t j = 0; j < p.springs.size(); ++j) {
@@ -573,49 +592,17 @@ void SMSM::simulatePackedStep()
     // Integration with the arithmetic of moveMassesByForces; a mass whose
     // vectors do not fit the dimensionality takes its Vector operations.
     const bool copyLast = !MassesRotatable;
-    const std::size_t count = p.masses.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + prefetchDistance < count)
-            prefetchMass(p.masses[k + prefetchDistance], true);
-        Mass* m = p.masses[k];
-        DynamicMassState& state = m->dynamicStateSystem[0];
-        if (copyLast) {
-            DynamicMassState& last = m->dynamicStateSystem[3];
-            copyVector(last.coordinates, state.coordinates, n);
-            copyVector(last.normalNormalizedVector, state.normalNormalizedVector, n);
-            copyVector(last.velocityVector, state.velocityVector, n);
-        }
+    visitPackedMasses(p.masses, true, [&](std::size_t k, Mass* m) {
+        if (copyLast)
+            copyToLastStep(m, n);
         if (!m->active)
-            continue;
+            return true;
         // With sensors the masses hold the whole force already.
-        const double* force = nullptr;
-        if (!sensors) {
+        if (!sensors)
             storePackedForce(m);
-            force = &p.forces[k * n];
-        }
-        if (m->fixedPosition || !hasCount(state.coordinates, n) ||
-            !hasCount(state.velocityVector, n) || !hasCount(m->movementProjectionVector, n) ||
-            !hasCount(m->force, n)) {
-            moveMassByForce(m);
-            continue;
-        }
-        // The arithmetic of moveMassByForce, on the packed force and local
-        // copies: reading back what was just written would wait for it.
-        double velocity[Vector::maxComponentCount], position[Vector::maxComponentCount];
-        for (int i = 0; i < n; ++i) {
-            const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
-            double v = state.velocityVector[i] * TimeStepDampingFactor;
-            v += acceleration * TimeStepDuration;
-            v *= m->movementProjectionVector[i];
-            velocity[i] = v;
-            position[i] = state.coordinates[i] + v * TimeStepDuration;
-        }
-        for (int i = 0; i < n; ++i) {
-            state.velocityVector[i] = velocity[i];
-            state.coordinates[i] = position[i];
-        }
-        m->addPosition(Vector(n, position), LastPositionsCount);
-    }
+        moveMassByForce(m, sensors ? nullptr : &p.forces[k * n]);
+        return true;
+    });
 }
 
 void SMSM::applySensorForces()
@@ -633,24 +620,34 @@ void SMSM::moveMassesByForces()
 {
     for (Mass* m : massList)
         if (m->active)
-            moveMassByForce(m);
+            moveMassByForce(m, nullptr);
 }
 
-void SMSM::moveMassByForce(Mass* m)
+void SMSM::moveMassByForce(Mass* m, const double* force)
 {
     DynamicMassState& state = m->dynamicStateSystem[0];
     const int n = dimensionality;
     if (!m->fixedPosition && hasCount(state.coordinates, n) && hasCount(state.velocityVector, n) &&
         hasCount(m->force, n) && hasCount(m->movementProjectionVector, n)) {
+        // Into local copies first: reading back what was just written (the
+        // force, the position for the history) would wait for it.
+        double velocity[Vector::maxComponentCount], position[Vector::maxComponentCount];
         for (int i = 0; i < n; ++i) {
-            const double acceleration = m->force[i] / m->weight;
+            const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
             double v = state.velocityVector[i] * TimeStepDampingFactor;
             v += acceleration * TimeStepDuration;
             v *= m->movementProjectionVector[i];
-            state.velocityVector[i] = v;
-            state.coordinates[i] += v * TimeStepDuration;
+            velocity[i] = v;
+            position[i] = state.coordinates[i] + v * TimeStepDuration;
         }
-    } else if (!m->fixedPosition) {
+        for (int i = 0; i < n; ++i) {
+            state.velocityVector[i] = velocity[i];
+            state.coordinates[i] = position[i];
+        }
+        m->addPosition(Vector(n, position), LastPositionsCount);
+        return;
+    }
+    if (!m->fixedPosition) {
         const Vector acceleration = m->force / m->weight;
         state.velocityVector *= TimeStepDampingFactor;
         state.velocityVector += acceleration * TimeStepDuration;
