@@ -629,22 +629,20 @@ void SMSM::moveMassByForce(Mass* m, const double* force)
     const int n = dimensionality;
     if (!m->fixedPosition && hasCount(state.coordinates, n) && hasCount(state.velocityVector, n) &&
         hasCount(m->force, n) && hasCount(m->movementProjectionVector, n)) {
-        // Into local copies first: reading back what was just written (the
-        // force, the position for the history) would wait for it.
-        double velocity[Vector::maxComponentCount], position[Vector::maxComponentCount];
+        // The history takes the new position from registers: reading back
+        // what was just written (also the force) would wait for it.
+        Vector position(n);
         for (int i = 0; i < n; ++i) {
             const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
             double v = state.velocityVector[i] * TimeStepDampingFactor;
             v += acceleration * TimeStepDuration;
             v *= m->movementProjectionVector[i];
-            velocity[i] = v;
-            position[i] = state.coordinates[i] + v * TimeStepDuration;
+            state.velocityVector[i] = v;
+            const double c = state.coordinates[i] + v * TimeStepDuration;
+            state.coordinates[i] = c;
+            position[i] = c;
         }
-        for (int i = 0; i < n; ++i) {
-            state.velocityVector[i] = velocity[i];
-            state.coordinates[i] = position[i];
-        }
-        m->addPosition(Vector(n, position), LastPositionsCount);
+        m->addPosition(position, LastPositionsCount);
         return;
     }
     if (!m->fixedPosition) {
