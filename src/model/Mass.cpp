@@ -253,16 +253,17 @@ void Mass::rotate(const Quaternion& rotation, bool keepSpringRestDirections)
 
 void Mass::addCurrentPosition(int count)
 {
-    addPosition(dynamicStateSystem[0].coordinates, count);
+    const Vector& c = dynamicStateSystem[0].coordinates;
+    addPosition(c.getComponentCount(), c.data(), count);
 }
 
-void Mass::addPosition(const Vector& position, int count)
+void Mass::addPosition(int components, const double* position, int count)
 {
     if (count < 1)
         return;
     while (lastPositions.size() >= static_cast<std::size_t>(count))
         lastPositions.pop_front();
-    lastPositions.push_back(position);
+    lastPositions.emplace_back(components, position);
 }
 
 bool Mass::movedInTolerance(int count, double tolerance) const

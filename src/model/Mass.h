@@ -72,8 +72,8 @@ public:
 
     // Keeps at most count positions, the newest last; nothing for count < 1.
     void addCurrentPosition(int count);
-    // The same for a position that is the current one.
-    void addPosition(const Vector& position, int count);
+    // The same for the current position given as its components.
+    void addPosition(int components, const double* position, int count);
     void resetLastPostions() { lastPositions.clear(); }
     // Whether the last count positions all lie within tolerance of the
     // oldest of them.

@@ -629,9 +629,9 @@ void SMSM::moveMassByForce(Mass* m, const double* force)
     const int n = dimensionality;
     if (!m->fixedPosition && hasCount(state.coordinates, n) && hasCount(state.velocityVector, n) &&
         hasCount(m->force, n) && hasCount(m->movementProjectionVector, n)) {
-        // The history takes the new position from registers: reading back
+        // The history takes the new position from a local copy: reading back
         // what was just written (also the force) would wait for it.
-        Vector position(n);
+        double position[Vector::maxComponentCount];
         for (int i = 0; i < n; ++i) {
             const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
             double v = state.velocityVector[i] * TimeStepDampingFactor;
@@ -642,7 +642,7 @@ void SMSM::moveMassByForce(Mass* m, const double* force)
             state.coordinates[i] = c;
             position[i] = c;
         }
-        m->addPosition(position, LastPositionsCount);
+        m->addPosition(n, position, LastPositionsCount);
         return;
     }
     if (!m->fixedPosition) {
