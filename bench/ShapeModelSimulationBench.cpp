@@ -4,7 +4,9 @@
 // so every spring and every torsion pair does work.
 //
 // BM_SimulationStep reports steps per second and time per mass at 1k, 10k and
-// 100k masses. BM_SpringStep runs the 10k surface without torsion for 20 steps
+// 100k masses, with the masses kept from turning into balance (a separate
+// walk over the elements that the 3D model adds to each step);
+// BM_SimulationStepTurning measures the step with it. BM_SpringStep runs the 10k surface without torsion for 20 steps
 // from the start state, as bench/shape_model_vs_numpy.py does, and reports
 // checksums of the end positions for that script to compare.
 #include <array>
@@ -82,9 +84,10 @@ std::unique_ptr<TorusModel> torus(int masses)
     return std::make_unique<TorusModel>(u, masses <= 1024 ? 32 : masses <= 10000 ? 100 : 316);
 }
 
-void BM_SimulationStep(benchmark::State& state)
+void runSteps(benchmark::State& state, bool turning)
 {
     auto model = torus(static_cast<int>(state.range(0)));
+    model->MassesRotatable = turning;
     for (auto _ : state)
         model->simulateStep(false);
     const double masses = static_cast<double>(model->massList.size());
@@ -94,7 +97,18 @@ void BM_SimulationStep(benchmark::State& state)
     state.counters["time_per_mass"] = benchmark::Counter(
         masses, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_SimulationStep(benchmark::State& state)
+{
+    runSteps(state, false);
+}
 BENCHMARK(BM_SimulationStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulationStepTurning(benchmark::State& state)
+{
+    runSteps(state, true);
+}
+BENCHMARK(BM_SimulationStepTurning)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 constexpr int comparedSteps = 20;
 

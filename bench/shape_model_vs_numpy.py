@@ -6,8 +6,10 @@ integration on the 10k-mass torus surface, torsion off) and the same 20 steps
 with numpy on the same surface in this one run, checks that both end at the
 same positions (through the benchmark's checksums) and prints the ratio: our
 time divided by numpy's (at most 1.0 means we are as fast or faster). Both
-sides start each timed run from the same start state and allocate their
-forces per step.
+sides start each timed run from the same start state and reuse their working
+arrays from step to step: ours keeps its packed copies, numpy writes into
+buffers made once per run (only np.bincount, which takes no output array,
+allocates per step). Both work in float64.
 
     bench/shape_model_vs_numpy.py [build/release/bin/bench_model_simulation]
 """
@@ -40,19 +42,35 @@ def surface():
 
 
 def simulate(x0, first, second, rest):
+    # The same arithmetic as a plain allocating step, into buffers made once
+    # per run (np.bincount alone takes no output array).
     x = x0.copy()
     v = np.zeros_like(x)
-    n = len(x)
+    n, m = len(x), len(first)
+    a, u = np.empty((m, 3)), np.empty((m, 3))
+    length, scale = np.empty(m), np.empty(m)
+    safe, unsafe = np.empty(m, dtype=bool), np.empty(m, dtype=bool)
+    force, step = np.empty((n, 3)), np.empty((n, 3))
     for _ in range(STEPS):
-        u = x[second] - x[first]
-        length = np.sqrt(np.einsum("ij,ij->i", u, u))
-        scale = np.where(length > 1e-7, (length - rest) / rest / np.where(length > 1e-7, length, 1.0), 0.0)
-        f = u * scale[:, None]
-        force = np.stack([np.bincount(first, f[:, k], n) - np.bincount(second, f[:, k], n)
-                          for k in range(3)], axis=1)
+        np.take(x, second, axis=0, out=u)
+        np.take(x, first, axis=0, out=a)
+        u -= a
+        np.einsum("ij,ij->i", u, u, out=length)
+        np.sqrt(length, out=length)
+        np.greater(length, 1e-7, out=safe)
+        np.logical_not(safe, out=unsafe)
+        np.subtract(length, rest, out=scale)
+        scale /= rest
+        np.divide(scale, length, out=scale, where=safe)
+        np.copyto(scale, 0.0, where=unsafe)
+        u *= scale[:, None]
+        for k in range(3):
+            np.subtract(np.bincount(first, u[:, k], n), np.bincount(second, u[:, k], n), out=force[:, k])
         v *= DAMPING
-        v += force * DT  # weight 1
-        x += v * DT
+        np.multiply(force, DT, out=step)  # weight 1
+        v += step
+        np.multiply(v, DT, out=step)
+        x += step
     return x
 
 
@@ -63,8 +81,11 @@ def checksums(x):
 
 def main():
     program = benchlib.find_bench("bench_model_simulation", sys.argv[1] if len(sys.argv) > 1 else None)
-    ours = [b for b in benchlib.run_benchmarks(program, ["--benchmark_filter=BM_SpringStep"])
-            if b["name"].startswith("BM_SpringStep")][0]
+    # The best of five repetitions, as numpy's best of five calls.
+    runs = [b for b in benchlib.run_benchmarks(program, ["--benchmark_filter=BM_SpringStep",
+                                                         "--benchmark_repetitions=5"])
+            if b["name"].startswith("BM_SpringStep") and b.get("run_type", "iteration") == "iteration"]
+    ours = min(runs, key=lambda b: b["seconds"])
     x0, first, second, rest = surface()
     t, x = benchlib.timed(lambda: simulate(x0, first, second, rest), repeats=5)
     their_sum, their_weighted = checksums(x)

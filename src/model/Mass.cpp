@@ -253,11 +253,17 @@ void Mass::rotate(const Quaternion& rotation, bool keepSpringRestDirections)
 
 void Mass::addCurrentPosition(int count)
 {
+    const Vector& c = dynamicStateSystem[0].coordinates;
+    addPosition(c.getComponentCount(), c.data(), count);
+}
+
+void Mass::addPosition(int components, const double* position, int count)
+{
     if (count < 1)
         return;
     while (lastPositions.size() >= static_cast<std::size_t>(count))
         lastPositions.pop_front();
-    lastPositions.push_back(dynamicStateSystem[0].coordinates);
+    lastPositions.emplace_back(components, position);
 }
 
 bool Mass::movedInTolerance(int count, double tolerance) const

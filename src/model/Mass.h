@@ -72,28 +72,32 @@ public:
 
     // Keeps at most count positions, the newest last; nothing for count < 1.
     void addCurrentPosition(int count);
+    // The same for the current position given as its components.
+    void addPosition(int components, const double* position, int count);
     void resetLastPostions() { lastPositions.clear(); }
     // Whether the last count positions all lie within tolerance of the
     // oldest of them.
     bool movedInTolerance(int count, double tolerance) const;
 
+    // What a simulation step reads and writes of a mass (beside its
+    // current and last-step states) lies together.
     bool fixedPosition;
     bool fixedDirection;
-    Vector movementProjectionVector;
-    double weight;
-    double torsionConstant;
     bool angleForce;
     bool landmark;
+    // Scratch of a simulation step: the mass's place in the packed arrays.
+    int simulationIndex = -1;
+    double weight;
+    double torsionConstant;
+    Vector movementProjectionVector;
+    Vector force;
+    std::deque<Vector> lastPositions;
     int landmarkSuccessionPosition;
     std::list<Sensor*> sensorList;
-    Vector force;
     std::list<Spring*> springList;
     std::list<Face*> faceList;
     std::list<Vector> torsionForceList;
     std::list<Vector> springForceList;
-    std::deque<Vector> lastPositions;
-    // Scratch of a simulation step: the mass's place in the model's list.
-    int simulationIndex = -1;
 
 protected:
     void initializeValues() override;

@@ -145,6 +145,7 @@ void SMSM::resetWriteFlags()
 void SMSM::finalize()
 {
     resetSensorsDataCollection(true);
+    invalidatePackedSimulation();
     // Element destructors leave their references alone, so the order only
     // matters for sensors, which unbind from nothing by now.
     deleteAllFromBack(massList);
@@ -207,11 +208,13 @@ void SMSM::addSensor(Sensor* sensor)
 
 void SMSM::insertMass(Mass* mass, std::list<Mass*>::iterator position)
 {
+    invalidatePackedSimulation();
     massList.insert(position, mass);
 }
 
 void SMSM::insertSpring(Spring* spring, std::list<Spring*>::iterator position)
 {
+    invalidatePackedSimulation();
     if (spring->mass1)
         spring->mass1->springList.push_back(spring);
     if (spring->mass2)
@@ -291,6 +294,7 @@ std::list<Face*>::iterator SMSM::deleteFace(std::list<Face*>::iterator position)
 
 std::list<Spring*>::iterator SMSM::deleteSpring(std::list<Spring*>::iterator position)
 {
+    invalidatePackedSimulation();
     Spring* spring = *position;
     if (spring->mass1)
         removeFrom(spring->mass1->springList, spring);
@@ -303,6 +307,7 @@ std::list<Spring*>::iterator SMSM::deleteSpring(std::list<Spring*>::iterator pos
 
 std::list<Mass*>::iterator SMSM::deleteMass(std::list<Mass*>::iterator position)
 {
+    invalidatePackedSimulation();
     Mass* mass = *position;
     const auto next = massList.erase(position);
     delete mass;
@@ -337,8 +342,10 @@ Mass* SMSM::getMass(int id)
     return withID(massList, id);
 }
 
+// Handing out a spring lets the caller change it.
 Spring* SMSM::getSpring(int id)
 {
+    invalidatePackedSimulation();
     return withID(springList, id);
 }
 
@@ -354,6 +361,7 @@ Sensor* SMSM::getSensor(int id)
 
 Spring* SMSM::getSpring(int massID1, int massID2)
 {
+    invalidatePackedSimulation();
     Mass* a = getMass(massID1);
     Mass* b = getMass(massID2);
     if (!a || !b)
@@ -382,6 +390,7 @@ Mass* SMSM::getFirstMass(Groups groups, bool activeOnly)
 
 Spring* SMSM::getFirstSpring(Groups groups, bool activeOnly)
 {
+    invalidatePackedSimulation();
     return firstOf(springList, groups, activeOnly);
 }
 
@@ -402,6 +411,7 @@ std::list<Mass*> SMSM::getMassList(Groups groups)
 
 std::list<Spring*> SMSM::getSpringList(Groups groups)
 {
+    invalidatePackedSimulation();
     return elementsOfGroups(springList, groups);
 }
 
@@ -447,6 +457,7 @@ bool SMSM::isTopologicallyEqualFaceExistant(Face* face)
 
 void SMSM::buildReferencesFromTempIDLists()
 {
+    invalidatePackedSimulation();
     std::map<int, Mass*> byID;
     for (Mass* m : massList)
         byID[m->id] = m;
@@ -497,6 +508,7 @@ void SMSM::buildReferencesFromTempIDLists()
 
 void SMSM::updateFaceSprings()
 {
+    invalidatePackedSimulation();
     for (Face* f : faceList)
         f->updateSprings(true);
 }

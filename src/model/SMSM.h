@@ -304,7 +304,14 @@ public:
 
     // --- Simulation -------------------------------------------------------
     void calculateForces(bool record, bool structuralOnly, bool resultants);
+    // A step without recording works on packed copies of the model. It reads
+    // the masses' positions and values anew on every step; the element lists
+    // and the springs' values when the simulation binds (initializeSimulation,
+    // the first step) and again after the model's own operations changed
+    // them or a list changed its size. Code that changes a spring or the
+    // lists directly between two steps calls invalidatePackedSimulation().
     void simulateStep(bool record);
+    void invalidatePackedSimulation() { packed.current = false; }
     void initializeSimulation(bool resetVelocity);
     bool isBalanced();
     void deform(bool activeOnly);
@@ -482,19 +489,62 @@ protected:
     void forEachElementOfGroups(const Groups& groups, bool masses, bool springs, bool faces,
                                 bool sensors, Visit visit);
 
-    // Spring and torsion forces over flat copies of the positions, with the
-    // arithmetic of applySpringForces and applyTorsionForces; false (forces
-    // untouched) when an element does not fit the model's dimensionality or
-    // a spring refers to a mass outside the model.
-    bool applyStructuralForcesFlat();
+    // A plain step works on packed copies of the model (PackedSimulation):
+    // masses numbered in the order the springs first reach them, their
+    // positions and forces as contiguous doubles, the springs as index pairs
+    // with their constants and rest directions. Binding reads the masses on
+    // every call; the numbering and the springs are kept for a step that
+    // follows a step with nothing changed between (see simulateStep), and
+    // otherwise checked against the lists and read again, which also copies
+    // each spring's current state that differs into its last-step state for a
+    // step. False (nothing computed) when a vector does not fit the model's
+    // dimensionality or an active spring refers to a mass outside the model:
+    // the step then takes the Vector operations.
+    bool bindPackedSimulation(bool step);
+    // Reads the springs' current states into the packed copy; with lastStep
+    // first copies each state that differs into the last-step state.
+    bool gatherPackedSprings(bool lastStep);
+    // One spring into the packed copy; renumbered: the copy holds nothing yet.
+    bool readPackedSpring(std::size_t index, bool lastStep, bool renumbered);
+    void numberPackedMasses();
+    bool packedMassesMatchList() const;
+    // Spring and torsion forces into the packed forces, with the arithmetic
+    // of applySpringForces and applyTorsionForces, springs in list order.
+    void accumulatePackedForces();
+    // The packed forces become the force of every active mass (of one mass).
+    void storePackedForces();
+    void storePackedForce(Mass* mass);
+    // Integration of one active mass and its position history, with the
+    // given force (n components; its own when null; the two are equal).
+    void moveMassByForce(Mass* mass, const double* force);
+    // Spring and torsion forces of a plain calculation over the packed copies;
+    // false (forces untouched) where bindPackedSimulation is false.
+    bool applyStructuralForcesPacked();
+    // The packed step after binding: forces, sensors, integration, history.
+    void simulatePackedStep();
 
     int dimensionality;
-    // Flat working copies of a step, kept to avoid allocating per step.
-    struct StepScratch {
-        std::vector<Mass*> masses;
-        std::vector<double> positions, forces;
-        std::vector<char> massActive;
-    } scratch;
+public:
+    // The packed copies of a plain step, kept between steps.
+    struct PackedSimulation {
+        std::vector<Mass*> masses;  // by packed index
+        std::vector<double> positions, forces;  // n per mass
+        std::vector<double> torsionConstants;
+        std::vector<char> massActive, angleForce;
+        std::vector<Spring*> springs;      // list order
+        std::vector<Mass*> ends;           // mass1, mass2 per spring
+        std::vector<int> endIndices;       // packed indices of the ends
+        std::vector<double> springValues;  // rest length, expansion, factor 1, factor 2
+        std::vector<double> directions;    // rest direction at mass 1, at mass 2
+        std::vector<char> springActive, springsActiveSelf, relative;
+        bool foreignEnds = false;  // an end outside the model
+        // A step numbered the masses and read the springs, and nothing
+        // changed them since.
+        bool current = false;
+    };
+
+protected:
+    PackedSimulation packed;
     std::map<int, DynamicSMSMStateSystem> dynamicSMSMStateSystemBuffer;
     std::set<int> bufferIDs;
     int tempBufferCounter;

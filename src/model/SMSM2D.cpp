@@ -343,6 +343,8 @@ void SMSM2D::rotate(double angle, bool skipFixed, int pivotKind)
 
 void SMSM2D::rotate(Vector pivot, double angle, bool skipFixed)
 {
+    // Turning a mass turns the rest directions of its springs.
+    invalidatePackedSimulation();
     for (Mass* m : massList) {
         if (skipFixed && m->isPositionFixed())
             continue;
@@ -396,6 +398,7 @@ double SMSM2D::getOverallRotationAngle(int referenceState, bool activeOnly)
 
 void SMSM2D::rotateMassesIntoBalance(bool independently, bool global)
 {
+    invalidatePackedSimulation();
     const int count = getRotatableMassCount();
     if (count == 0)
         return;

@@ -462,6 +462,8 @@ void SMSM3D::splitFaceSprings(Groups groups, double minimumDistance, std::string
 
 void SMSM3D::rotate(Vector pivot, Vector axis, double angle, bool skipFixed)
 {
+    // Turning a mass turns the rest directions of its springs.
+    invalidatePackedSimulation();
     Quaternion q(Vector3D(axis), angle, 1);
     q.normalize();
     for (Mass* m : massList) {
@@ -568,6 +570,7 @@ void SMSM3D::resetRotation(bool skipFixed, int pivotKind)
 
 void SMSM3D::rotateMassesIntoBalance(bool independently, bool global)
 {
+    invalidatePackedSimulation();
     const int steps = RotationStepCount > 0 ? RotationStepCount : 10;
     const int count = getRotatableMassCount();
     if (count == 0)

@@ -13,6 +13,9 @@ namespace vorl {
 template <typename Visit>
 void SMSM::forEachElement(bool masses, bool springs, bool faces, bool sensors, Visit visit)
 {
+    // The visit may change the springs.
+    if (springs)
+        invalidatePackedSimulation();
     if (masses)
         for (Mass* m : massList)
             visit(static_cast<ModelElement*>(m));

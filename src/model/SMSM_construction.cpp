@@ -397,6 +397,7 @@ void SMSM::mergeDoubleMasses(const std::list<Mass*>& masses, bool withTolerance)
 
 void SMSM::mergeSecondIntoFirstMass(Mass* kept, Mass* merged)
 {
+    invalidatePackedSimulation();
     if (!kept || !merged || kept == merged)
         return;
     for (Sensor* s : merged->sensorList) {
@@ -691,6 +692,7 @@ Mass* SMSM::getClosestMass(Vector point, Groups groups)
 
 Spring* SMSM::getClosestSpring(Vector point, Groups groups)
 {
+    invalidatePackedSimulation();
     return closestOf(springList, point, groups);
 }
 

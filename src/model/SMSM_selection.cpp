@@ -121,6 +121,7 @@ std::list<Mass*> SMSM::getMarkedMassList()
 
 std::list<Spring*> SMSM::getMarkedSpringList()
 {
+    invalidatePackedSimulation();
     return markedOf(springList);
 }
 
@@ -212,6 +213,7 @@ std::list<Mass*> SMSM::getActiveInSimulationMassList(Groups groups)
 
 std::list<Spring*> SMSM::getActiveInSimulationSpringList(Groups groups)
 {
+    invalidatePackedSimulation();
     return filtered(springList, groups, [](Spring* s) { return s->isActiveInSimulation(); });
 }
 
@@ -232,6 +234,7 @@ std::list<Mass*> SMSM::getBoundaryMassList(Groups groups)
 
 std::list<Spring*> SMSM::getBoundarySpringList(Groups groups)
 {
+    invalidatePackedSimulation();
     return filtered(springList, groups, [](Spring* s) { return s->isBoundary(); });
 }
 

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Mathematics.h"
@@ -26,7 +29,7 @@ void SMSM::calculateForces(bool record, bool structuralOnly, bool resultants)
     resetMassForces();
     if (MassesRotatable)
         rotateMassesIntoBalance(MassesIndependentlyRotatable, true);
-    if (collect || !(SpringForcesActive || TorsionForcesActive) || !applyStructuralForcesFlat()) {
+    if (collect || !(SpringForcesActive || TorsionForcesActive) || !applyStructuralForcesPacked()) {
         if (SpringForcesActive)
             applySpringForces(collect);
         if (TorsionForcesActive)
@@ -69,11 +72,13 @@ bool springActive(const Spring* s)
     return s->active && s->mass1 && s->mass2 && s->mass1->active && s->mass2->active;
 }
 
-// The torsion force of one spring seen from one of its masses m, added to the
-// force of the other end: u is the spring vector from the first to the
+// The torsion force of one spring seen from one of its masses (its torsion
+// constant and angle-force flag, r its rest direction), added to the force of
+// the other end: u is the spring vector from the first to the
 // second mass, sign 1 seen from the first mass and -1 from the second.
-void addTorsionForce(const Mass* m, const Vector& r, double springFactor, const double* u,
-                     double length, double sign, double* otherForce, int n, double modelFactor)
+void addTorsionForce(double torsionConstant, bool angleForce, const double* r, double springFactor,
+                     const double* u, double length, double sign, double* otherForce, int n,
+                     double modelFactor)
 {
     double d[Vector::maxComponentCount];
     if (std::fabs(length) <= 1e-7) {
@@ -90,8 +95,8 @@ void addTorsionForce(const Mass* m, const Vector& r, double springFactor, const 
     if (withinTolerance(angle, 0.0, 1e-7) ||
         withinTolerance(angle, pi, 1e-7))
         return;
-    double b = angle * m->torsionConstant * springFactor;
-    if (!m->angleForce)
+    double b = angle * torsionConstant * springFactor;
+    if (!angleForce)
         b /= length;
     double along = 0.0;
     for (int i = 0; i < n; ++i)
@@ -168,74 +173,436 @@ void SMSM::applyTorsionForces(bool record)
     }
 }
 
-bool SMSM::applyStructuralForcesFlat()
-{
-    const int n = dimensionality;
-    StepScratch& w = scratch;
-    const std::size_t massCount = massList.size();
-    w.masses.assign(massList.begin(), massList.end());
-    w.positions.resize(massCount * n);
-    w.forces.assign(massCount * n, 0.0);
-    w.massActive.resize(massCount);
-    for (std::size_t k = 0; k < massCount; ++k) {
-        Mass* m = w.masses[k];
-        const Vector& c = m->dynamicStateSystem[0].coordinates;
-        if (!hasCount(c, n) || !hasCount(m->force, n))
-            return false;
-        m->simulationIndex = static_cast<int>(k);
-        w.massActive[k] = m->active;
-        for (int i = 0; i < n; ++i)
-            w.positions[k * n + i] = c[i];
-    }
-    const auto indexOf = [&](const Mass* m) {
-        const int k = m->simulationIndex;
-        return k >= 0 && std::size_t(k) < massCount && w.masses[k] == m ? k : -1;
-    };
+// --- Packed step -------------------------------------------------------------
 
-    // Springs in list order: the spring force, then the torsion seen from
-    // each end. Taking the torsion pairs spring by spring reads every spring
-    // once; the forces equal those of the walk over each mass's springs up to
-    // the rounding of their sums.
+namespace {
+
+bool sameBits(double a, double b)
+{
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// Copies the components of a vector of n components into one of n
+// components; plain assignment (which adopts the count) otherwise.
+void copyVector(Vector& to, const Vector& from, int n)
+{
+    if (hasCount(to, n) && hasCount(from, n)) {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i];
+    } else {
+        to = from;
+    }
+}
+
+// A pass over the masses touches a few lines of each large mass object:
+// asking for them a few masses ahead keeps the memory busy instead of
+// waiting mass by mass. Binding reads the current position and the values
+// beside simulationIndex; integration also the whole current and last-step
+// states, the force and the position history.
+constexpr int prefetchDistance = 6;
+
+void prefetchMass(const Mass* m, bool integration)
+{
+    const char* state = reinterpret_cast<const char*>(&m->dynamicStateSystem[0]);
+    const char* values = reinterpret_cast<const char*>(&m->fixedPosition);
+    __builtin_prefetch(state);
+    __builtin_prefetch(state + 64);
+    __builtin_prefetch(values);
+    if (!integration)
+        return;
+    const char* last = reinterpret_cast<const char*>(&m->dynamicStateSystem[3]);
+    const char* end = reinterpret_cast<const char*>(&m->lastPositions + 1);
+    __builtin_prefetch(state + 128);
+    for (int i = 0; i < 3; ++i)
+        __builtin_prefetch(last + 64 * i, 1);
+    for (const char* c = values + 64; c < end; c += 64)
+        __builtin_prefetch(c, 1);
+}
+
+// Visits the packed masses in order, asking for each a few masses ahead;
+// stops at the first visit that returns false and returns whether none did.
+template <typename Visit>
+bool visitPackedMasses(const std::vector<Mass*>& masses, bool integration, Visit visit)
+{
+    const std::size_t count = masses.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + prefetchDistance < count)
+            prefetchMass(masses[k + prefetchDistance], integration);
+        if (!visit(k, masses[k]))
+            return false;
+    }
+    return true;
+}
+
+void copyToLastStep(Mass* m, int n)
+{
+    const DynamicMassState& state = m->dynamicStateSystem[0];
+    DynamicMassState& last = m->dynamicStateSystem[3];
+    copyVector(last.coordinates, state.coordinates, n);
+    copyVector(last.normalNormalizedVector, state.normalNormalizedVector, n);
+    copyVector(last.velocityVector, state.velocityVector, n);
+}
+
+// Reading a spring touches its current and last-step states and the values
+// after them.
+void prefetchSpring(const Spring* s)
+{
+    const char* state = reinterpret_cast<const char*>(&s->dynamicStateSystem[0]);
+    const char* last = reinterpret_cast<const char*>(&s->dynamicStateSystem[3]);
+    for (int i = 0; i < 2; ++i) {
+        __builtin_prefetch(state + 64 * i);
+        __builtin_prefetch(last + 64 * i);
+    }
+    __builtin_prefetch(&s->active);
+    __builtin_prefetch(&s->mass1);
+}
+
+// Whether the packed values hold the vector bit for bit.
+bool holds(const double* packed, const Vector& v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!sameBits(packed[i], v[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void SMSM::numberPackedMasses()
+{
+    PackedSimulation& p = packed;
+    // Masses in the order the springs first reach them, then the rest in list
+    // order: masses that neighbouring springs join lie close together in the
+    // packed arrays, also when the list order does not follow the surface.
+    std::unordered_set<const Mass*> inModel;
+    inModel.reserve(massList.size());
+    for (Mass* m : massList) {
+        m->simulationIndex = -1;
+        inModel.insert(m);
+    }
+    p.masses.clear();
+    p.masses.reserve(massList.size());
+    const auto number = [&](Mass* m) {
+        if (m && m->simulationIndex < 0 && inModel.count(m)) {
+            m->simulationIndex = static_cast<int>(p.masses.size());
+            p.masses.push_back(m);
+        }
+    };
     for (Spring* s : springList) {
-        if (!springActive(s))
+        number(s->mass1);
+        number(s->mass2);
+    }
+    for (Mass* m : massList)
+        number(m);
+    const std::size_t n = massList.size() * std::size_t(dimensionality);
+    p.positions.resize(n);
+    p.forces.resize(n);
+    p.torsionConstants.resize(massList.size());
+    p.massActive.resize(massList.size());
+    p.angleForce.resize(massList.size());
+    p.springs.clear();  // their end indices change
+}
+
+bool SMSM::gatherPackedSprings(bool lastStep)
+{
+    PackedSimulation& p = packed;
+    const std::size_t count = springList.size();
+    // Checking the springs against the list and reading them is one walk;
+    // a list that changed is numbered anew and read again from the start
+    // (copying a state twice changes nothing).
+    if (p.springs.size() == count && !p.foreignEnds) {
+        std::size_t j = 0;
+        for (Spring* s : springList) {
+            if (j + prefetchDistance < count)
+                prefetchSpring(p.springs[j + prefetchDistance]);
+            if (p.springs[j] != s || p.ends[2 * j] != s->mass1 || p.ends[2 * j + 1] != s->mass2)
+                break;
+            if (!readPackedSpring(j, lastStep, false))
+                return false;
+            ++j;
+        }
+        if (j == count)
+            return true;
+    }
+    p.springs.assign(springList.begin(), springList.end());
+    p.ends.resize(2 * count);
+    p.endIndices.resize(2 * count);
+    p.springValues.resize(4 * count);
+    p.directions.resize(2 * count * std::size_t(dimensionality));
+    p.springActive.resize(count);
+    p.springsActiveSelf.resize(count);
+    p.relative.resize(count);
+    p.foreignEnds = false;
+    const auto indexOf = [&](Mass* m) {
+        const int k = m ? m->simulationIndex : -1;
+        return k >= 0 && std::size_t(k) < p.masses.size() && p.masses[k] == m ? k : -1;
+    };
+    for (std::size_t j = 0; j < count; ++j) {
+        Spring* s = p.springs[j];
+        p.ends[2 * j] = s->mass1;
+        p.ends[2 * j + 1] = s->mass2;
+        p.endIndices[2 * j] = indexOf(s->mass1);
+        p.endIndices[2 * j + 1] = indexOf(s->mass2);
+        if ((s->mass1 && p.endIndices[2 * j] < 0) || (s->mass2 && p.endIndices[2 * j + 1] < 0))
+            p.foreignEnds = true;
+    }
+    if (p.foreignEnds)
+        return false;
+    for (std::size_t j = 0; j < count; ++j)
+        if (!readPackedSpring(j, lastStep, true))
+            return false;
+    return true;
+}
+
+bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
+{
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    Spring* s = p.springs[j];
+    const int a = p.endIndices[2 * j], b = p.endIndices[2 * j + 1];
+    p.springsActiveSelf[j] = s->active && a >= 0 && b >= 0;
+    p.springActive[j] = p.springsActiveSelf[j] && p.massActive[a] && p.massActive[b];
+    p.relative[j] = s->relativeExpansion;
+    double* values = &p.springValues[4 * j];
+    values[1] = s->expansionConstant;
+    values[2] = s->torsionFactor1;
+    values[3] = s->torsionFactor2;
+    DynamicSpringState& state = s->dynamicStateSystem[0];
+    const Vector& first = state.restDirectionNormalizedVector1;
+    const Vector& second = state.restDirectionNormalizedVector2;
+    if (!hasCount(first, n) || !hasCount(second, n)) {
+        // Only an active spring's directions enter the forces.
+        if (p.springActive[j])
+            return false;
+        if (lastStep)
+            s->dynamicStateSystem[3] = state;
+        return true;
+    }
+    double* directions = &p.directions[2 * j * n];
+    if (lastStep) {
+        // The step leaves a spring's states alone, so after the first step of
+        // a run the last-step state already equals the current one.
+        const DynamicSpringState& last = s->dynamicStateSystem[3];
+        const bool same = !renumbered && sameBits(values[0], state.restLength) &&
+                          holds(directions, first, n) && holds(directions + n, second, n) &&
+                          sameBits(last.restLength, state.restLength) &&
+                          hasCount(last.restDirectionNormalizedVector1, n) &&
+                          hasCount(last.restDirectionNormalizedVector2, n) &&
+                          holds(directions, last.restDirectionNormalizedVector1, n) &&
+                          holds(directions + n, last.restDirectionNormalizedVector2, n);
+        if (same)
+            return true;
+        DynamicSpringState& target = s->dynamicStateSystem[3];
+        target.restLength = state.restLength;
+        copyVector(target.restDirectionNormalizedVector1, first, n);
+        copyVector(target.restDirectionNormalizedVector2, second, n);
+    }
+    values[0] = state.restLength;
+    for (int i = 0; i < n; ++i) {
+        directions[i] = first[i];
+        directions[n + i] = second[i];
+    }
+    return true;
+}
+
+bool SMSM::packedMassesMatchList() const
+{
+    const PackedSimulation& p = packed;
+    if (p.masses.size() != massList.size())
+        return false;
+    for (const Mass* m : massList) {
+        const int k = m->simulationIndex;
+        if (k < 0 || std::size_t(k) >= p.masses.size() || p.masses[k] != m)
+            return false;
+    }
+    return true;
+}
+
+bool SMSM::bindPackedSimulation(bool step)
+{
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    if (n < 1 || n > Vector::maxComponentCount)
+        return false;
+    // Steps keep the numbering and the springs read at binding until the
+    // model's operations change them (invalidatePackedSimulation) or the
+    // lists change size; a plain force calculation checks the lists.
+    const bool trusted = step && p.current && p.masses.size() == massList.size() &&
+                         p.springs.size() == springList.size();
+    p.current = false;
+    if (!trusted && !packedMassesMatchList())
+        numberPackedMasses();
+    // A rotating step turns the masses before the forces: the last-step state
+    // is copied here, before the turn. Otherwise the integration copies it,
+    // reading each mass once.
+    const bool copyHere = step && MassesRotatable;
+    const bool read = visitPackedMasses(p.masses, copyHere, [&](std::size_t k, Mass* m) {
+        const DynamicMassState& state = m->dynamicStateSystem[0];
+        if (!hasCount(state.coordinates, n))
+            return false;
+        if (copyHere)
+            copyToLastStep(m, n);
+        for (int i = 0; i < n; ++i)
+            p.positions[k * n + i] = state.coordinates[i];
+        p.massActive[k] = m->active;
+        // Only torsion reads these (from another part of the mass).
+        if (TorsionForcesActive) {
+            p.torsionConstants[k] = m->torsionConstant;
+            p.angleForce[k] = m->angleForce;
+        }
+        return true;
+    });
+    if (!read)
+        return false;
+    // A spring's activity follows its masses'.
+    if (trusted) {
+        for (std::size_t j = 0; j < p.springs.size(); ++j) {
+            const int a = p.endIndices[2 * j], b = p.endIndices[2 * j + 1];
+            p.springActive[j] = p.springsActiveSelf[j] && p.massActive[a] && p.massActive[b];
+        }
+    } else if (!gatherPackedSprings(step)) {
+        return false;
+    }
+    p.current = step;
+    return true;
+}
+
+namespace {
+
+// Spring and torsion forces of every active packed spring, for N components
+// (0: the count n given at run time, so that the common counts unroll).
+template <int N>
+void addPackedForces(const SMSM::PackedSimulation& p, int n, bool springs, bool torsion,
+                     double springFactor, double torsionFactor, double* forces)
+{
+    const int dims = N > 0 ? N : n;
+    const double* positions = p.positions.data();
+    const std::size_t count = p.springs.size();
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!p.springActive[j])
             continue;
-        const int a = indexOf(s->mass1), b = indexOf(s->mass2);
-        if (a < 0 || b < 0)
-            return false;
-        const DynamicSpringState& state = s->dynamicStateSystem[0];
-        if (!hasCount(state.restDirectionNormalizedVector1, n) ||
-            !hasCount(state.restDirectionNormalizedVector2, n))
-            return false;
+        const int a = p.endIndices[2 * j], b = p.endIndices[2 * j + 1];
+        const double* values = &p.springValues[4 * j];
         double u[Vector::maxComponentCount];
         double squared = 0.0;
-        for (int i = 0; i < n; ++i) {
-            u[i] = w.positions[b * n + i] - w.positions[a * n + i];
+        for (int i = 0; i < dims; ++i) {
+            u[i] = positions[b * dims + i] - positions[a * dims + i];
             squared += u[i] * u[i];
         }
         const double length = std::sqrt(squared);
-        if (SpringForcesActive && !withinTolerance(length, 0.0, 1e-7)) {
-            const double rest = state.restLength;
-            const double extension = s->relativeExpansion ? (length - rest) / rest : length - rest;
-            const double scale = extension * s->expansionConstant;
-            for (int i = 0; i < n; ++i) {
-                const double f = (u[i] / length) * scale * SpringForceFactor;
-                w.forces[a * n + i] += f;
-                w.forces[b * n + i] -= f;
+        // The spring force, then the torsion seen from each end.
+        if (springs && !withinTolerance(length, 0.0, 1e-7)) {
+            const double rest = values[0];
+            const double extension = p.relative[j] ? (length - rest) / rest : length - rest;
+            const double scale = extension * values[1];
+            for (int i = 0; i < dims; ++i) {
+                const double f = (u[i] / length) * scale * springFactor;
+                forces[a * dims + i] += f;
+                forces[b * dims + i] -= f;
             }
         }
-        if (TorsionForcesActive) {
-            addTorsionForce(s->mass1, state.restDirectionNormalizedVector1, s->torsionFactor1, u,
-                            length, 1.0, &w.forces[b * n], n, TorsionForceFactor);
-            addTorsionForce(s->mass2, state.restDirectionNormalizedVector2, s->torsionFactor2, u,
-                            length, -1.0, &w.forces[a * n], n, TorsionForceFactor);
+        if (torsion) {
+            const double* directions = &p.directions[2 * j * dims];
+            addTorsionForce(p.torsionConstants[a], p.angleForce[a], directions, values[2], u, length,
+                            1.0, forces + b * dims, dims, torsionFactor);
+            addTorsionForce(p.torsionConstants[b], p.angleForce[b], directions + dims, values[3], u,
+                            length, -1.0, forces + a * dims, dims, torsionFactor);
         }
     }
+}
 
-    for (std::size_t k = 0; k < massCount; ++k)
-        if (w.massActive[k])
-            for (int i = 0; i < n; ++i)
-                w.masses[k]->force[i] = w.forces[k * n + i];
+}  // namespace
+
+void SMSM::accumulatePackedForces()
+{
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    std::fill(p.forces.begin(), p.forces.end(), 0.0);
+    if (!SpringForcesActive && !TorsionForcesActive)
+        return;
+    const auto run = [&](auto kernel) {
+        kernel(p, n, SpringForcesActive, TorsionForcesActive, SpringForceFactor, TorsionForceFactor,
+               p.forces.data());
+    };
+    if (n == 3)
+        run(addPackedForces<3>);
+    else if (n == 2)
+        run(addPackedForces<2>);
+    else
+        run(addPackedForces<0>);
+}
+
+void SMSM::storePackedForce(Mass* m)
+{
+    const int n = dimensionality;
+    const double* f = &packed.forces[std::size_t(m->simulationIndex) * n];
+    if (!hasCount(m->force, n))
+        m->force = Vector(n, 0.0);
+    for (int i = 0; i < n; ++i)
+        m->force[i] = f[i];
+}
+
+void SMSM::storePackedForces()
+{
+    for (Mass* m : packed.masses)
+        if (m->active)
+            storePackedForce(m);
+}
+
+bool SMSM::applyStructuralForcesPacked()
+{
+    if (!bindPackedSimulation(false))
+        return false;
+    accumulatePackedForces();
+    storePackedForces();
     return true;
+}
+
+void SMSM::simulatePackedStep()
+{
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    if (MassesRotatable) {
+        // Turning the masses turns the springs' rest directions. The lists
+        // and vector sizes stay, so reading them again cannot fail; should it,
+        // the forces come from the Vector operations.
+        rotateMassesIntoBalance(MassesIndependentlyRotatable, true);
+        p.current = false;
+        if (!gatherPackedSprings(false)) {
+            resetMassForces();
+            if (SpringForcesActive)
+                applySpringForces(false);
+            if (TorsionForcesActive)
+                applyTorsionForces(false);
+            if (SensorForcesActive)
+                applySensorForces();
+            moveMassesByForces();
+            return;
+        }
+    }
+    accumulatePackedForces();
+    const bool sensors = SensorForcesActive && !sensorList.empty();
+    if (sensors) {
+        storePackedForces();
+        applySensorForces();
+    }
+    // Integration with the arithmetic of moveMassesByForces; a mass whose
+    // vectors do not fit the dimensionality takes its Vector operations.
+    const bool copyLast = !MassesRotatable;
+    visitPackedMasses(p.masses, true, [&](std::size_t k, Mass* m) {
+        if (copyLast)
+            copyToLastStep(m, n);
+        if (!m->active)
+            return true;
+        // With sensors the masses hold the whole force already.
+        if (!sensors)
+            storePackedForce(m);
+        moveMassByForce(m, sensors ? nullptr : &p.forces[k * n]);
+        return true;
+    });
 }
 
 void SMSM::applySensorForces()
@@ -251,41 +618,56 @@ void SMSM::applySensorForces()
 
 void SMSM::moveMassesByForces()
 {
-    for (Mass* m : massList) {
-        if (!m->active)
-            continue;
-        DynamicMassState& state = m->dynamicStateSystem[0];
-        const int n = dimensionality;
-        if (!m->fixedPosition && hasCount(state.coordinates, n) && hasCount(state.velocityVector, n) &&
-            hasCount(m->force, n) && hasCount(m->movementProjectionVector, n)) {
-            for (int i = 0; i < n; ++i) {
-                const double acceleration = m->force[i] / m->weight;
-                double v = state.velocityVector[i] * TimeStepDampingFactor;
-                v += acceleration * TimeStepDuration;
-                v *= m->movementProjectionVector[i];
-                state.velocityVector[i] = v;
-                state.coordinates[i] += v * TimeStepDuration;
-            }
-        } else if (!m->fixedPosition) {
-            const Vector acceleration = m->force / m->weight;
-            state.velocityVector *= TimeStepDampingFactor;
-            state.velocityVector += acceleration * TimeStepDuration;
-            state.velocityVector *= m->movementProjectionVector;
-            state.coordinates += state.velocityVector * TimeStepDuration;
+    for (Mass* m : massList)
+        if (m->active)
+            moveMassByForce(m, nullptr);
+}
+
+void SMSM::moveMassByForce(Mass* m, const double* force)
+{
+    DynamicMassState& state = m->dynamicStateSystem[0];
+    const int n = dimensionality;
+    if (!m->fixedPosition && hasCount(state.coordinates, n) && hasCount(state.velocityVector, n) &&
+        hasCount(m->force, n) && hasCount(m->movementProjectionVector, n)) {
+        // The history takes the new position from a local copy: reading back
+        // what was just written (also the force) would wait for it.
+        double position[Vector::maxComponentCount];
+        for (int i = 0; i < n; ++i) {
+            const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
+            double v = state.velocityVector[i] * TimeStepDampingFactor;
+            v += acceleration * TimeStepDuration;
+            v *= m->movementProjectionVector[i];
+            state.velocityVector[i] = v;
+            const double c = state.coordinates[i] + v * TimeStepDuration;
+            state.coordinates[i] = c;
+            position[i] = c;
         }
-        m->addCurrentPosition(LastPositionsCount);
+        m->addPosition(n, position, LastPositionsCount);
+        return;
     }
+    if (!m->fixedPosition) {
+        const Vector acceleration = m->force / m->weight;
+        state.velocityVector *= TimeStepDampingFactor;
+        state.velocityVector += acceleration * TimeStepDuration;
+        state.velocityVector *= m->movementProjectionVector;
+        state.coordinates += state.velocityVector * TimeStepDuration;
+    }
+    m->addCurrentPosition(LastPositionsCount);
 }
 
 void SMSM::simulateStep(bool record)
 {
-    // Faces and sensors keep no dynamic state: only masses and springs copy.
-    for (Mass* m : massList)
-        m->dynamicStateSystem[3] = m->dynamicStateSystem[0];
-    for (Spring* s : springList)
-        s->dynamicStateSystem[3] = s->dynamicStateSystem[0];
-    calculateForces(record, false, false);
-    moveMassesByForces();
+    if (!record && bindPackedSimulation(true)) {
+        simulatePackedStep();
+    } else {
+        // Faces and sensors keep no dynamic state: only masses and springs copy.
+        for (Mass* m : massList)
+            m->dynamicStateSystem[3] = m->dynamicStateSystem[0];
+        for (Spring* s : springList)
+            s->dynamicStateSystem[3] = s->dynamicStateSystem[0];
+        calculateForces(record, false, false);
+        moveMassesByForces();
+    }
     ++dynamicSMSMStateSystem.counters[0];
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "ModelTestSupport.h"
 #include "model/DataCollection.h"
@@ -290,4 +292,144 @@ TEST(SMSMSimulation, RecordingAndPlainForcesAgree)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(masses[i]->force[k], recorded[i][k], 1e-12) << i << " " << k;
     EXPECT_EQ(masses[4]->force, recorded[4]);
+}
+
+namespace {
+
+// A closed torus grid of u x v masses, three springs per mass, stretched and
+// waved out of its rest shape, with a few masses and springs of every kind
+// that the step treats apart.
+std::unique_ptr<OpenModel> torusModel(int u, int v)
+{
+    auto model = std::make_unique<OpenModel>(3);
+    std::vector<Mass*> grid;
+    for (int i = 0; i < u; ++i)
+        for (int j = 0; j < v; ++j) {
+            const double a = 2 * M_PI * i / u, b = 2 * M_PI * j / v;
+            grid.push_back(model->mass(vec({(10 + 3 * std::cos(b)) * std::cos(a),
+                                            (10 + 3 * std::cos(b)) * std::sin(a), 3 * std::sin(b)}),
+                                       i * v + j));
+        }
+    const auto at = [&](int i, int j) { return grid[std::size_t((i + u) % u * v + (j + v) % v)]; };
+    int id = u * v;
+    for (int i = 0; i < u; ++i)
+        for (int j = 0; j < v; ++j)
+            for (Mass* other : {at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)})
+                model->spring(at(i, j), other, id++);
+    for (Mass* m : grid) {
+        m->dynamicStateSystem[0].coordinates *= 1.05 + 0.02 * std::sin(0.7 * m->id);
+        m->angleForce = m->id % 3 == 0;
+    }
+    grid[3]->active = false;
+    grid[5]->fixedPosition = true;
+    grid[7]->movementProjectionVector = vec({1, 0, 1});
+    grid[9]->weight = 2;
+    grid[11]->torsionConstant = 0.5;
+    std::vector<Spring*> springs(model->springList.begin(), model->springList.end());
+    springs[4]->relativeExpansion = false;
+    springs[8]->active = false;
+    springs[10]->expansionConstant = 2;
+    springs[12]->torsionFactor2 = 0.3;
+    model->SpringForceFactor = 0.9;
+    model->TorsionForceFactor = 0.7;
+    model->initializeSimulation(true);
+    return model;
+}
+
+void expectSameModels(OpenModel& packed, OpenModel& objects, double tolerance, const std::string& what)
+{
+    const auto same = [&](const Vector& a, const Vector& b, const std::string& name) {
+        ASSERT_EQ(a.getComponentCount(), b.getComponentCount()) << what << name;
+        for (int i = 0; i < a.getComponentCount(); ++i) {
+            if (tolerance == 0.0)
+                EXPECT_EQ(a[i], b[i]) << what << name << " " << i;
+            else
+                EXPECT_NEAR(a[i], b[i], tolerance) << what << name << " " << i;
+        }
+    };
+    ASSERT_EQ(packed.massList.size(), objects.massList.size());
+    for (auto p = packed.massList.begin(), o = objects.massList.begin(); p != packed.massList.end(); ++p, ++o) {
+        const std::string mass = " mass " + std::to_string((*p)->id);
+        for (int state : {0, 3}) {
+            same((*p)->dynamicStateSystem[state].coordinates, (*o)->dynamicStateSystem[state].coordinates,
+                 mass + " coordinates");
+            same((*p)->dynamicStateSystem[state].velocityVector,
+                 (*o)->dynamicStateSystem[state].velocityVector, mass + " velocity");
+        }
+        same((*p)->force, (*o)->force, mass + " force");
+        ASSERT_EQ((*p)->lastPositions.size(), (*o)->lastPositions.size()) << what << mass;
+    }
+    ASSERT_EQ(packed.springList.size(), objects.springList.size());
+    for (auto p = packed.springList.begin(), o = objects.springList.begin(); p != packed.springList.end();
+         ++p, ++o)
+        for (int state : {0, 3}) {
+            EXPECT_EQ((*p)->dynamicStateSystem[state].restLength, (*o)->dynamicStateSystem[state].restLength)
+                << what;
+            same((*p)->dynamicStateSystem[state].restDirectionNormalizedVector1,
+                 (*o)->dynamicStateSystem[state].restDirectionNormalizedVector1, " rest direction");
+        }
+    EXPECT_EQ(packed.isBalanced(), objects.isBalanced()) << what;
+}
+
+}  // namespace
+
+TEST(SMSMSimulation, PackedStepsFollowTheVectorOperations)
+{
+    // A plain step works on packed copies, a recording one on the elements
+    // with Vector operations. Without torsion both add the same forces in the
+    // same order: equal bit for bit. With torsion the packed step adds the
+    // torsion of each spring's two ends spring by spring, the Vector walk mass
+    // by mass, so the sums round differently: equal within 1e-9 after 40
+    // steps. Between steps the models change through their operations and
+    // directly, and the packed step sees every change.
+    for (const bool torsion : {false, true})
+        for (const bool rotatable : {false, true}) {
+            const std::string what = std::string(torsion ? "torsion" : "springs") +
+                                     (rotatable ? ", turning" : "") + ":";
+            auto packed = torusModel(9, 7);
+            auto objects = torusModel(9, 7);
+            for (OpenModel* model : {packed.get(), objects.get()}) {
+                model->TorsionForcesActive = torsion;
+                model->MassesRotatable = rotatable;
+            }
+            const auto both = [&](const std::function<void(OpenModel&)>& change) {
+                change(*packed);
+                change(*objects);
+            };
+            for (int step = 0; step < 40; ++step) {
+                if (step == 10)
+                    both([](OpenModel& m) { m.scaleSpringRestLengths(1.1, {}); });
+                if (step == 15)
+                    both([](OpenModel& m) {
+                        m.springList.back()->expansionConstant = 3;
+                        m.massList.front()->dynamicStateSystem[0].coordinates[2] += 0.5;
+                        m.massList.back()->weight = 3;
+                        m.invalidatePackedSimulation();
+                    });
+                if (step == 20)
+                    both([](OpenModel& m) {
+                        Mass* extra = m.mass(vec({14, 0, 4}), 1000);
+                        m.spring(extra, m.massList.front(), 1001);
+                    });
+                if (step == 25)
+                    both([](OpenModel& m) {
+                        m.deleteElement(1001);
+                        m.deleteElement(1000);
+                        m.massList.back()->active = false;
+                    });
+                if (step == 30)
+                    both([](OpenModel& m) {
+                        // A loaded last-step state that differs from the current one.
+                        m.springList.front()->dynamicStateSystem[3].restLength = 5;
+                        m.saveToDynamicStateSystemBuffer(7);
+                        m.loadFromDynamicStateSystemBuffer(7);
+                    });
+                packed->simulateStep(false);
+                objects->simulateStep(true);
+                if (::testing::Test::HasFailure())
+                    break;
+            }
+            expectSameModels(*packed, *objects, torsion ? 1e-9 : 0.0, what);
+            EXPECT_EQ(packed->getSimulationStepCount(), 40) << what;
+        }
 }
