@@ -111,33 +111,57 @@ BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
 BENCHMARK(BM_RegionGrowingFull)->Name("BM_RegionGrowingOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Going back to the middle wave and growing again: the undo path.
+// A whole growth, kept for the benchmarks that start from one.
+const IRGA& grown()
+{
+    static IRGA* a = [] {
+        auto* g = new IRGA(&image());
+        g->setParameters(parameters());
+        growAll(*g);
+        return g;
+    }();
+    return *a;
+}
+
+// Going back to a wave (the argument: percent of the highest wave, 50 the
+// middle one) and growing again: the undo path. Reports the share of the
+// region undone, which the time should follow rather than the whole growth,
+// and fails unless the regrown waves equal those of a fresh growth.
 void BM_RegionGrowingBackAndForth(benchmark::State& state)
 {
+    const auto& fresh = grown().getWaveDataset()->blocks[0].voxels;
     IRGA a(&image());
     a.setParameters(parameters());
     growAll(a);
-    const std::uint16_t middle = std::uint16_t(a.getMaxWave() / 2);
+    const std::uint16_t back = std::uint16_t(a.getMaxWave() * state.range(0) / 100);
+    std::int64_t kept = 0;
+    for (std::size_t w = 1; w <= back && w < a.getVoxelsPerWave().size(); ++w)
+        kept += a.getVoxelsPerWave()[w];
+    const std::int64_t region = regionSize(a);
     for (auto _ : state) {
-        a.setStateByWave(middle);
+        a.setStateByWave(back);
         growAll(a);
     }
+    if (a.getWaveDataset()->blocks[0].voxels != fresh)
+        state.SkipWithError("the regrown waves differ from a fresh growth");
+    state.counters["undone"] = double(region - kept) / double(region);
+    state.counters["wave"] = back;
 }
-BENCHMARK(BM_RegionGrowingBackAndForth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RegionGrowingBackAndForth)->Arg(50)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_ComponentExtraction(benchmark::State& state)
 {
-    static IRGA* grown = [] {
-        auto* a = new IRGA(&image());
-        a->setParameters(parameters());
-        growAll(*a);
-        return a;
-    }();
     IRGAH::ComponentHandler h;
     for (auto _ : state)
-        h.extractComponents(grown->getWaveDataset(), grown->getMaxWave());
+        h.extractComponents(grown().getWaveDataset(), grown().getMaxWave());
+    // Labels weighted 1 to 9 by index modulo 9: a change of the result shows.
+    std::uint64_t checksum = 0;
+    const auto& labels = h.getComponentDataset()->blocks[0].voxels;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        checksum += std::uint64_t(labels[i]) * (i % 9 + 1);
+    state.counters["checksum"] = double(checksum);
     state.counters["components"] = h.getHighestComponent();
-    state.counters["waves"] = grown->getMaxWave();
+    state.counters["waves"] = grown().getMaxWave();
 }
 BENCHMARK(BM_ComponentExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -113,6 +113,8 @@ bool growStepTyped(IRGA& a, const S* padded)
     if (a.waveState.maxWave < wave)
         a.waveState.maxWave = wave;
     ++a.position;
+    if (a.waveRises.empty() || a.waveRises.back().wave < wave)
+        a.waveRises.push_back(IRGA::WaveRise{a.history.size(), wave});
     a.history.push_back(v);
     if (a.state[v] & IRGA::barrierBit) {
         // Recorded, but a barrier voxel does not grow further.
