@@ -203,7 +203,7 @@ private:
     // state and a growth regrown after an undo repeats the first one exactly.
     static bool comesBefore(const HeapEntry& a, const HeapEntry& b)
     {
-        return a.cost < b.cost || (a.cost == b.cost && a.voxel < b.voxel);
+        return (a.cost < b.cost) | ((a.cost == b.cost) & (a.voxel < b.voxel));
     }
     // A history position at which the largest wave popped so far rises.
     struct WaveRise {

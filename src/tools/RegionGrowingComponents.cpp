@@ -204,7 +204,7 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
 
     std::vector<std::uint16_t> pieceLabel(pieceCount, 0);
     BitSet searched(nx * ny * nz);
-    std::vector<std::uint64_t> stack, touched;
+    std::vector<std::uint32_t> stack, touched;  // input indices, below 2^32 as checked above
     std::vector<std::uint16_t> parents;
     std::vector<std::uint32_t> parentCount(65536, 0);
     for (int w = 1; w <= last; ++w) {
@@ -222,7 +222,7 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
                 const std::uint32_t r = pieceRun[byWave[begin + c]];
                 const std::uint64_t row = std::uint64_t(std::upper_bound(rowStart.begin(), rowStart.end(), r) -
                                                         rowStart.begin()) - 1;
-                const std::uint64_t startVoxel = row * nx + runBegin[r];
+                const std::uint32_t startVoxel = std::uint32_t(row * nx + runBegin[r]);
                 touched.assign(1, startVoxel);
                 searched.set(startVoxel);
                 stack.assign(1, startVoxel);
@@ -244,12 +244,12 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
                         }
                         if (nw == wave && !searched.test(n)) {
                             searched.set(n);
-                            touched.push_back(n);
-                            stack.push_back(n);
+                            touched.push_back(std::uint32_t(n));
+                            stack.push_back(std::uint32_t(n));
                         }
                     }
                 }
-                for (std::uint64_t t : touched)
+                for (std::uint32_t t : touched)
                     searched.reset(t);
             }
         }
@@ -290,7 +290,7 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
     }
     if (covered < nx * ny * nz)
         lo = 0;
-    componentDataset->setMinMaxValue(lo, std::max(lo, hi));
+    componentDataset->setMinMaxValue(lo, hi);
 }
 
 }  // namespace IRGAH
