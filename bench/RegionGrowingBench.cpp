@@ -73,6 +73,28 @@ std::int64_t regionSize(const IRGA& a)
     return n;
 }
 
+// Values (or, with `binary`, 1 for any value but 0) weighted 1 to 9 by their
+// index modulo 9, as benchlib.weighted_checksum computes them.
+double checksum(const std::vector<std::uint16_t>& v, bool binary)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        sum += std::uint64_t(binary ? v[i] != 0 : v[i]) * (i % 9 + 1);
+    return double(sum);
+}
+
+// A whole growth, kept for the benchmarks that start from one.
+const IRGA& grown()
+{
+    static IRGA* a = [] {
+        auto* g = new IRGA(&image());
+        g->setParameters(parameters());
+        growAll(*g);
+        return g;
+    }();
+    return *a;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     vorlbench::timeMemcpy(state, image().blocks[0].voxels);
@@ -106,38 +128,47 @@ void BM_RegionGrowingFull(benchmark::State& state)
     }
     state.counters["region"] = double(region);
     state.counters["waves"] = waves;
+    state.counters["region_checksum"] = checksum(grown().getWaveDataset()->blocks[0].voxels, true);
 }
 BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
 BENCHMARK(BM_RegionGrowingFull)->Name("BM_RegionGrowingOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Going back to the middle wave and growing again: the undo path.
+// Going back to a wave (the argument: percent of the highest wave, 50 the
+// middle one) and growing again: the undo path. Reports the share of the
+// pops undone, which the time should follow rather than the whole growth,
+// and fails unless the regrown waves equal those of a fresh growth.
 void BM_RegionGrowingBackAndForth(benchmark::State& state)
 {
+    const auto& fresh = grown().getWaveDataset()->blocks[0].voxels;
     IRGA a(&image());
     a.setParameters(parameters());
     growAll(a);
-    const std::uint16_t middle = std::uint16_t(a.getMaxWave() / 2);
+    const std::uint16_t back = std::uint16_t(a.getMaxWave() * state.range(0) / 100);
+    const std::uint64_t pops = a.getPosition();
+    std::uint64_t kept = 0;
     for (auto _ : state) {
-        a.setStateByWave(middle);
+        a.setStateByWave(back);
+        kept = a.getPosition();
         growAll(a);
     }
+    if (a.getWaveDataset()->blocks[0].voxels != fresh)
+        state.SkipWithError("the regrown waves differ from a fresh growth");
+    state.counters["undone"] = double(pops - kept) / double(pops);
+    state.counters["wave"] = back;
 }
-BENCHMARK(BM_RegionGrowingBackAndForth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RegionGrowingBackAndForth)->Arg(50)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_ComponentExtraction(benchmark::State& state)
 {
-    static IRGA* grown = [] {
-        auto* a = new IRGA(&image());
-        a->setParameters(parameters());
-        growAll(*a);
-        return a;
-    }();
     IRGAH::ComponentHandler h;
     for (auto _ : state)
-        h.extractComponents(grown->getWaveDataset(), grown->getMaxWave());
+        h.extractComponents(grown().getWaveDataset(), grown().getMaxWave());
+    // The labels, and the voxels labelled, so that a change of either shows.
+    state.counters["checksum"] = checksum(h.getComponentDataset()->blocks[0].voxels, false);
+    state.counters["labelled_checksum"] = checksum(h.getComponentDataset()->blocks[0].voxels, true);
     state.counters["components"] = h.getHighestComponent();
-    state.counters["waves"] = grown->getMaxWave();
+    state.counters["waves"] = grown().getMaxWave();
 }
 BENCHMARK(BM_ComponentExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

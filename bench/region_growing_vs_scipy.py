@@ -10,7 +10,13 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
   and links the pieces from wave to wave, so it does more than one label);
 - region growing vs skimage.segmentation.flood (26-connectivity) from the
   same seed over the same threshold mask: a plain flood without path costs,
-  waves or undo history, so the ratio shows the price of those.
+  waves or undo history, so the ratio shows the price of those;
+- going back to a wave and growing again vs the whole growth, beside the
+  share of the region undone: the time should follow that share.
+
+Ratios are printed only when both sides worked on the same region (checked
+voxel by voxel through a weighted checksum). Both sides allocate their
+outputs.
 
     bench/region_growing_vs_scipy.py build/rg-rel/bin/bench_tools_region_growing
 """
@@ -53,6 +59,8 @@ def their_times():
         "threshold+flood": t_threshold_flood,
         "label": t_label,
         "region": int(region.sum()),
+        "region_checksum": benchlib.weighted_checksum(region.astype(np.uint8)),
+        "labelled_checksum": benchlib.weighted_checksum((labels != 0).astype(np.uint8)),
         "label_count": int(count),
     }
 
@@ -61,9 +69,12 @@ def our_times(binary):
     env = dict(os.environ, RG_BENCH_EDGE=str(EDGE))
     results = {}
     for b in benchlib.run_benchmarks(binary, env=env):
-        name = b["name"].split("/")[0]
+        # "BM_RegionGrowingBackAndForth/50/iterations:2/real_time": keep the
+        # argument, drop the run options.
+        name = "/".join(p for p in b["name"].split("/") if ":" not in p and p != "real_time")
         results[name] = b["seconds"]
-        for key in ("region", "waves", "components"):
+        for key in ("region", "waves", "components", "region_checksum", "checksum", "labelled_checksum",
+                    "undone", "wave"):
             if key in b:
                 results[name + ":" + key] = b[key]
     return results
@@ -73,24 +84,44 @@ def main():
     binary = benchlib.find_bench("bench_tools_region_growing", sys.argv[1] if len(sys.argv) > 1 else None)
     ours = our_times(binary)
     theirs = their_times()
-    if int(ours.get("BM_RegionGrowingFull:region", -1)) != theirs["region"]:
-        print("warning: region sizes differ:", ours.get("BM_RegionGrowingFull:region"), theirs["region"])
+    same_region = (int(ours.get("BM_RegionGrowingFull:region", -1)) == theirs["region"] and
+                   int(ours.get("BM_RegionGrowingFull:region_checksum", -1)) == theirs["region_checksum"])
+    if not same_region:
+        print("error: the regions differ: ours", ours.get("BM_RegionGrowingFull:region"),
+              ours.get("BM_RegionGrowingFull:region_checksum"), "theirs", theirs["region"],
+              theirs["region_checksum"])
+    # Both labellings cover the whole region (ours labels branches, theirs
+    # connected pieces, so the labels themselves differ by design).
+    same_labelled = int(ours.get("BM_ComponentExtraction:labelled_checksum", -1)) == theirs["labelled_checksum"]
+    if not same_labelled:
+        print("error: the labelled voxels differ")
     print(f"volume {EDGE}^3 int16, region {theirs['region']} voxels, "
           f"{int(ours.get('BM_ComponentExtraction:waves', 0))} waves, "
-          f"{int(ours.get('BM_ComponentExtraction:components', 0))} branch labels")
+          f"{int(ours.get('BM_ComponentExtraction:components', 0))} branch labels, "
+          f"{theirs['label_count']} scipy label(s); label checksum "
+          f"{int(ours.get('BM_ComponentExtraction:checksum', 0))}")
     rows = [
-        ("component extraction / ndimage.label", "BM_ComponentExtraction", "label"),
-        ("growth / flood", "BM_RegionGrowingFull", "flood"),
-        ("growth / threshold+flood", "BM_RegionGrowingFull", "threshold+flood"),
+        ("component extraction / ndimage.label", "BM_ComponentExtraction", "label", same_region and same_labelled),
+        ("growth / flood", "BM_RegionGrowingFull", "flood", same_region),
+        ("growth / threshold+flood", "BM_RegionGrowingFull", "threshold+flood", same_region),
     ]
-    print(f"{'job':40} {'ours ms':>10} {'theirs ms':>10} {'ratio':>8}")
-    for title, mine, other in rows:
-        if mine in ours:
-            print(f"{title:40} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
+    print(f"{'job':44} {'ours ms':>10} {'theirs ms':>10} {'ratio':>8}")
+    for title, mine, other, checked in rows:
+        if mine in ours and checked:
+            print(f"{title:44} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
                   f"{ours[mine] / theirs[other]:8.2f}")
-    for extra in ("BM_RegionGrowingSetInput", "BM_RegionGrowingBackAndForth", "BM_Memcpy"):
+    full = ours.get("BM_RegionGrowingFull")
+    for name in sorted(k for k in ours if k.startswith("BM_RegionGrowingBackAndForth") and ":" not in k):
+        undone = ours.get(name + ":undone")
+        if full and undone is not None:
+            title = f"back to wave {int(ours[name + ':wave'])} + regrow / growth"
+            print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
+                  f"   ({undone:.1%} of the region undone)")
+        else:
+            print(f"{name:44} {ours[name] * 1e3:10.1f}")
+    for extra in ("BM_RegionGrowingSetInput", "BM_Memcpy"):
         if extra in ours:
-            print(f"{extra:40} {ours[extra] * 1e3:10.1f}")
+            print(f"{extra:44} {ours[extra] * 1e3:10.1f}")
 
 
 if __name__ == "__main__":

@@ -83,6 +83,8 @@ void IRGA::clear()
     std::vector<std::uint8_t>().swap(state);
     std::vector<HeapEntry>().swap(heap);
     std::vector<std::uint32_t>().swap(history);
+    std::vector<WaveRise>().swap(waveRises);
+    heapUnordered = false;
     changes.clear();
     queuedCount = 0;
     position = 0;
@@ -238,15 +240,52 @@ void IRGA::push(double c, std::uint32_t voxel)
 {
     std::size_t i = heap.size();
     heap.push_back(HeapEntry{c, voxel});
+    if (heapUnordered)
+        return;
     const HeapEntry e = heap[i];
     while (i > 0) {
         const std::size_t parent = (i - 1) / 4;
-        if (!(e.cost < heap[parent].cost))
+        if (!comesBefore(e, heap[parent]))
             break;
         heap[i] = heap[parent];
         i = parent;
     }
     heap[i] = e;
+}
+
+void IRGA::siftDown(std::size_t i, HeapEntry e)
+{
+    const std::size_t n = heap.size();
+    for (;;) {
+        const std::size_t first = 4 * i + 1;
+        if (first >= n)
+            break;
+        const std::size_t end = std::min(first + 4, n);
+        std::size_t best = first;
+        for (std::size_t c = first + 1; c < end; ++c)
+            if (comesBefore(heap[c], heap[best]))
+                best = c;
+        if (!comesBefore(heap[best], e))
+            break;
+        heap[i] = heap[best];
+        i = best;
+    }
+    heap[i] = e;
+}
+
+// Keeps the live entries only and orders them in linear time: after a long
+// rollback the queue is as small as the front it holds.
+void IRGA::rebuildQueue()
+{
+    std::size_t n = 0;
+    for (const HeapEntry& e : heap)
+        if ((state[e.voxel] & queuedBit) && cost[e.voxel] == e.cost)
+            heap[n++] = e;
+    heap.resize(n);
+    for (std::size_t i = n / 4 + 1; i-- > 0;)
+        if (4 * i + 1 < n)
+            siftDown(i, heap[i]);
+    heapUnordered = false;
 }
 
 bool IRGA::popMin(std::uint32_t& voxel)
@@ -255,25 +294,8 @@ bool IRGA::popMin(std::uint32_t& voxel)
         const HeapEntry top = heap.front();
         const HeapEntry last = heap.back();
         heap.pop_back();
-        const std::size_t n = heap.size();
-        if (n > 0) {
-            std::size_t i = 0;
-            for (;;) {
-                const std::size_t first = 4 * i + 1;
-                if (first >= n)
-                    break;
-                const std::size_t end = std::min(first + 4, n);
-                std::size_t best = first;
-                for (std::size_t c = first + 1; c < end; ++c)
-                    if (heap[c].cost < heap[best].cost)
-                        best = c;
-                if (!(heap[best].cost < last.cost))
-                    break;
-                heap[i] = heap[best];
-                i = best;
-            }
-            heap[i] = last;
-        }
+        if (!heap.empty())
+            siftDown(0, last);
         // An entry is live while its voxel is queued at exactly that cost;
         // equal live duplicates are interchangeable.
         std::uint8_t& s = state[top.voxel];
@@ -384,6 +406,8 @@ void IRGA::undoLastPoint()
     const std::uint32_t v = history.back();
     history.pop_back();
     --position;
+    if (!waveRises.empty() && waveRises.back().position >= history.size())
+        waveRises.pop_back();
     const std::uint64_t vin = inputIndexOfPadded(v);
     const unsigned n = changes.pop();
     for (unsigned i = 0; i < n; ++i) {
@@ -426,8 +450,13 @@ void IRGA::rollBack(std::uint64_t count)
     count = std::min<std::uint64_t>(count, position);
     if (count == 0)
         return;
+    // Many points: their queue entries are ordered once at the end rather
+    // than one by one, so the rollback costs as much as the points undone.
+    heapUnordered = count >= 64 && count >= heap.size() / 4;
     for (std::uint64_t i = 0; i < count; ++i)
         undoLastPoint();
+    if (heapUnordered)
+        rebuildQueue();
     waveState.currentWave = waveState.maxWave;
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
 }
@@ -441,10 +470,10 @@ void IRGA::setStateByWave(std::uint16_t wave)
         return;
     }
     // Keep the leading points of waves up to the requested one, the start
-    // voxel included.
-    std::uint64_t k = 0;
-    while (k < position && waveOfPadded(history[k]) <= wave)
-        ++k;
+    // voxel included: they end where the popped waves first exceed it.
+    const auto rise = std::upper_bound(waveRises.begin(), waveRises.end(), wave,
+                                       [](std::uint16_t w, const WaveRise& r) { return w < r.wave; });
+    const std::uint64_t k = rise == waveRises.end() ? position : rise->position;
     if (position > k)
         rollBack(position - k);
 }

@@ -199,6 +199,17 @@ private:
         double cost;
         std::uint32_t voxel;
     };
+    // Equal costs come out by voxel index, so the pops depend only on the
+    // state and a growth regrown after an undo repeats the first one exactly.
+    static bool comesBefore(const HeapEntry& a, const HeapEntry& b)
+    {
+        return (a.cost < b.cost) | ((a.cost == b.cost) & (a.voxel < b.voxel));
+    }
+    // A history position at which the largest wave popped so far rises.
+    struct WaveRise {
+        std::uint64_t position;
+        std::uint16_t wave;
+    };
 
     bool insideInput(const vorl::DatasetCoordinates& v) const;
     std::uint64_t paddedIndex(const vorl::DatasetCoordinates& v) const;
@@ -206,6 +217,8 @@ private:
     std::uint16_t waveOfPadded(std::uint64_t p) const;
     void label(std::uint64_t inputIndex, std::uint16_t wave);
     void push(double cost, std::uint32_t voxel);
+    void siftDown(std::size_t hole, HeapEntry e);
+    void rebuildQueue();
     bool popMin(std::uint32_t& voxel);
     void enqueue(std::uint32_t voxel);
     bool startGrowth();
@@ -227,6 +240,8 @@ private:
     std::uint64_t position = 0;
     std::uint64_t validPosition = 0;
     std::vector<HeapEntry> heap;  // lazy 4-ary min-heap; stale entries are skipped
+    bool heapUnordered = false;   // during a long rollback: appended, ordered at its end
+    std::vector<WaveRise> waveRises;  // ascending in position and wave
     std::uint64_t queuedCount = 0;
     std::vector<double> cost;
     std::vector<std::uint8_t> state;

@@ -1,7 +1,6 @@
 #include "tools/RegionGrowingComponents.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -47,9 +46,11 @@ std::uint16_t ComponentHandler::getHighestComponent() const
     return std::uint16_t(std::min(m, 65535.0));
 }
 
-// The waves are sorted once into buckets of voxel indices (ascending within
-// each wave), so each wave costs as much as its own voxels and their
-// neighbours rather than a scan of the whole volume.
+// The pieces of every wave come from one labelling of the whole volume over
+// runs: a run is a longest stretch of one row with the same wave number, two
+// runs of one wave in neighbouring rows join when they overlap or touch
+// diagonally, and union-find over the runs (the smaller run index as root)
+// gives each piece its first run, which holds its smallest voxel index.
 void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_t highestWave)
 {
     if (componentDataset)
@@ -70,138 +71,146 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
     const std::uint64_t px = nx + 2, py = ny + 2, pz = nz + 2;
     if (px * py >= (std::uint64_t(1) << 32) || px * py * pz >= (std::uint64_t(1) << 32))
         return;
-    const std::uint64_t total = px * py * pz;
-    const int last = highestWave;
-
-    // The padded copy (border 0, waves past the highest dropped), counted by
-    // wave on the way.
-    std::vector<std::uint16_t> waves(total, 0);
-    std::vector<std::uint64_t> first(std::size_t(last) + 2, 0);
+    const std::uint64_t rows = ny * nz;
     const std::uint16_t* in = waveDataset->blocks.front().voxels.data();
-    for (std::uint64_t z = 0; z < nz; ++z)
-        for (std::uint64_t y = 0; y < ny; ++y) {
-            const std::uint16_t* src = in + (z * ny + y) * nx;
-            std::uint16_t* dst = waves.data() + ((z + 1) * py + y + 1) * px + 1;
-            for (std::uint64_t x = 0; x < nx; ++x) {
-                const std::uint16_t w = src[x] <= highestWave ? src[x] : 0;
-                dst[x] = w;
-                ++first[w];
+    // Waves past the highest count as never reached.
+    auto waveAt = [in, highestWave](std::uint64_t i) -> std::uint16_t {
+        const std::uint16_t w = in[i];
+        return w <= highestWave ? w : 0;
+    };
+
+    // Runs in raster order, rowStart[r] the first run of row r (y + ny * z).
+    std::vector<std::uint32_t> rowStart(rows + 1, 0);
+    std::vector<std::uint32_t> runBegin, runEnd;  // x of the first and past the last voxel
+    std::vector<std::uint16_t> runWave;
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        rowStart[r] = std::uint32_t(runBegin.size());
+        const std::uint16_t* row = in + r * nx;
+        std::uint64_t x = 0;
+        while (x < nx) {
+            const std::uint16_t w = row[x];
+            std::uint64_t e = x + 1;
+            while (e < nx && row[e] == w)
+                ++e;
+            if (w != 0 && w <= highestWave) {
+                runBegin.push_back(std::uint32_t(x));
+                runEnd.push_back(std::uint32_t(e));
+                runWave.push_back(w);
+            }
+            x = e;
+        }
+    }
+    const std::uint32_t runCount = std::uint32_t(runBegin.size());
+    rowStart[rows] = runCount;
+
+    // Union-find over runs; a parent index is never larger than its child's.
+    std::vector<std::uint32_t> parent(runCount);
+    for (std::uint32_t i = 0; i < runCount; ++i)
+        parent[i] = i;
+    std::uint32_t* up = parent.data();
+    auto findRoot = [up](std::uint32_t v) {
+        while (up[v] != v) {
+            up[v] = up[up[v]];
+            v = up[v];
+        }
+        return v;
+    };
+    auto joinRows = [&](std::uint64_t row, std::uint64_t before) {
+        std::uint32_t j = rowStart[before];
+        const std::uint32_t jEnd = rowStart[before + 1];
+        for (std::uint32_t i = rowStart[row]; i < rowStart[row + 1] && j < jEnd; ++i) {
+            // Runs of the row before that end left of this run's left
+            // neighbour touch no later run of this row either.
+            while (j < jEnd && runEnd[j] + 1 <= runBegin[i])
+                ++j;
+            for (std::uint32_t k = j; k < jEnd && runBegin[k] <= runEnd[i]; ++k) {
+                if (runWave[k] != runWave[i])
+                    continue;
+                std::uint32_t a = findRoot(i), b = findRoot(k);
+                if (a == b)
+                    continue;
+                if (a < b)
+                    std::swap(a, b);
+                up[a] = b;
             }
         }
-    // Bucket starts by wave; wave 0 is not collected.
-    std::uint64_t sum = 0;
-    for (int w = 1; w <= last; ++w) {
-        const std::uint64_t c = first[w];
-        first[w] = sum;
-        sum += c;
-    }
-    first[std::size_t(last) + 1] = sum;
-    first[0] = 0;
-    // Written before read: no zero fill.
-    std::unique_ptr<std::uint32_t[]> order(new std::uint32_t[sum]);
-    {
-        std::vector<std::uint64_t> next(first.begin(), first.end());
-        for (std::uint64_t z = 1; z + 1 < pz; ++z)
-            for (std::uint64_t y = 1; y + 1 < py; ++y) {
-                const std::uint64_t row = (z * py + y) * px;
-                for (std::uint64_t x = 1; x + 1 < px; ++x) {
-                    const std::uint16_t w = waves[row + x];
-                    if (w != 0)
-                        order[next[w]++] = std::uint32_t(row + x);
-                }
+    };
+    for (std::uint64_t z = 0; z < nz; ++z)
+        for (std::uint64_t y = 0; y < ny; ++y) {
+            const std::uint64_t row = y + ny * z;
+            if (rowStart[row] == rowStart[row + 1])
+                continue;
+            if (y > 0)
+                joinRows(row, row - 1);
+            if (z > 0) {
+                const std::uint64_t below = row - ny;
+                if (y > 0)
+                    joinRows(row, below - 1);
+                joinRows(row, below);
+                if (y + 1 < ny)
+                    joinRows(row, below + 1);
             }
+        }
+
+    // Pieces numbered by their first run; parent[] then holds each run's
+    // piece, since a run's parent was numbered before it.
+    std::vector<std::uint32_t> pieceRun;  // first run of each piece
+    for (std::uint32_t i = 0; i < runCount; ++i) {
+        if (up[i] == i) {
+            up[i] = std::uint32_t(pieceRun.size());
+            pieceRun.push_back(i);
+        } else {
+            up[i] = up[up[i]];
+        }
+    }
+    const std::uint32_t* pieceOfRun = up;
+    const std::size_t pieceCount = pieceRun.size();
+
+    // Pieces by wave, each wave's in the order of their smallest index.
+    const int last = highestWave;
+    std::vector<std::uint32_t> waveFirst(std::size_t(last) + 2, 0);
+    for (std::uint32_t r : pieceRun)
+        ++waveFirst[runWave[r] + 1];
+    for (int w = 1; w <= last + 1; ++w)
+        waveFirst[std::size_t(w)] += waveFirst[std::size_t(w) - 1];
+    std::vector<std::uint32_t> byWave(pieceCount);
+    {
+        std::vector<std::uint32_t> fill(waveFirst.begin(), waveFirst.end() - 1);
+        for (std::uint32_t p = 0; p < pieceCount; ++p)
+            byWave[fill[runWave[pieceRun[p]]]++] = p;
     }
 
-    // Neighbour offsets in raster order of the 3x3x3 block: z-1 plane first,
+    // The run holding voxel (x, row), which must lie in one.
+    auto runAt = [&](std::uint64_t x, std::uint64_t row) {
+        const std::uint32_t* b = runBegin.data();
+        return std::uint32_t(std::upper_bound(b + rowStart[row], b + rowStart[row + 1], std::uint32_t(x)) - b - 1);
+    };
+
+    // Neighbour steps in raster order of the 3x3x3 block: z-1 plane first,
     // y-1 row first, x-1 first.
-    std::int64_t offsets[26];
+    struct Step {
+        int dx, dy, dz;
+        std::int64_t offset;
+    };
+    Step steps[26];
     {
         int k = 0;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     if (dx || dy || dz)
-                        offsets[k++] = dx + std::int64_t(px) * (dy + std::int64_t(py) * dz);
+                        steps[k++] = Step{dx, dy, dz, dx + std::int64_t(nx) * (dy + std::int64_t(ny) * dz)};
     }
 
-    std::int64_t backward[13];
-    {
-        int k = 0;
-        for (std::int64_t off : offsets)
-            if (off < 0)
-                backward[k++] = off;
-    }
-    std::vector<std::uint16_t> labels(total, 0);
-    std::unique_ptr<std::uint32_t[]> forestStorage(new std::uint32_t[total]);
-    std::uint32_t* forest = forestStorage.get();
-    auto findRoot = [forest](std::uint32_t v) {
-        while (forest[v] != v) {
-            forest[v] = forest[forest[v]];
-            v = forest[v];
-        }
-        return v;
-    };
-    std::vector<std::uint32_t> roots, pieceOf;
-    std::vector<std::size_t> stackPositions;
-    BitSet searched(total);
-    std::vector<std::uint32_t> members, stack, touched;
-    std::vector<std::size_t> componentStart;
+    std::vector<std::uint16_t> pieceLabel(pieceCount, 0);
+    BitSet searched(nx * ny * nz);
+    std::vector<std::uint32_t> stack, touched;  // input indices, below 2^32 as checked above
     std::vector<std::uint16_t> parents;
     std::vector<std::uint32_t> parentCount(65536, 0);
-
     for (int w = 1; w <= last; ++w) {
         const std::uint16_t wave = std::uint16_t(w);
-        // Pieces by union-find over the neighbours earlier in index order;
-        // each root is its piece's smallest index, so numbering the roots in
-        // ascending order numbers the pieces by their smallest index.
-        const std::uint64_t begin = first[w], end = first[w + 1];
-        for (std::uint64_t i = begin; i < end; ++i) {
-            const std::uint32_t v = order[i];
-            std::uint32_t rv = v;
-            forest[v] = v;
-            for (std::int64_t off : backward) {
-                const std::uint32_t n = std::uint32_t(std::int64_t(v) + off);
-                if (waves[n] != wave)
-                    continue;
-                std::uint32_t rn = findRoot(n);
-                rv = findRoot(rv);
-                if (rn == rv)
-                    continue;
-                if (rn < rv)
-                    std::swap(rn, rv);
-                forest[rn] = rv;
-            }
-        }
-        roots.clear();
-        pieceOf.resize(end - begin);
-        for (std::uint64_t i = begin; i < end; ++i) {
-            const std::uint32_t v = order[i];
-            const std::uint32_t r = findRoot(v);
-            std::uint32_t piece;
-            if (r == v) {
-                piece = std::uint32_t(roots.size());
-                roots.push_back(v);
-            } else {
-                piece = std::uint32_t(std::lower_bound(roots.begin(), roots.end(), r) - roots.begin());
-            }
-            pieceOf[i - begin] = piece;
-        }
-        // Members grouped by piece, each group ascending.
-        componentStart.assign(roots.size() + 1, 0);
-        for (std::uint32_t piece : pieceOf)
-            ++componentStart[piece + 1];
-        for (std::size_t c = 1; c < componentStart.size(); ++c)
-            componentStart[c] += componentStart[c - 1];
-        members.resize(end - begin);
-        {
-            std::vector<std::size_t>& fill = stackPositions;
-            fill.assign(componentStart.begin(), componentStart.end() - 1);
-            for (std::uint64_t i = begin; i < end; ++i)
-                members[fill[pieceOf[i - begin]]++] = order[i];
-        }
-        componentStart.pop_back();
-        const std::size_t count = componentStart.size();
-        componentStart.push_back(members.size());
+        const std::uint32_t begin = waveFirst[std::size_t(w)], end = waveFirst[std::size_t(w) + 1];
+        const std::size_t count = end - begin;
         componentsPerWave.push_back(std::uint16_t(std::min<std::size_t>(count, 65535)));
 
         // Parent: the label of the first voxel of the wave before met by a
@@ -210,26 +219,33 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
         if (w > 1) {
             const std::uint16_t before = std::uint16_t(w - 1);
             for (std::size_t c = 0; c < count; ++c) {
-                const std::uint32_t startVoxel = members[componentStart[c]];
+                const std::uint32_t r = pieceRun[byWave[begin + c]];
+                const std::uint64_t row = std::uint64_t(std::upper_bound(rowStart.begin(), rowStart.end(), r) -
+                                                        rowStart.begin()) - 1;
+                const std::uint32_t startVoxel = std::uint32_t(row * nx + runBegin[r]);
                 touched.assign(1, startVoxel);
                 searched.set(startVoxel);
                 stack.assign(1, startVoxel);
                 bool found = false;
                 while (!stack.empty() && !found) {
-                    const std::uint32_t u = stack.back();
+                    const std::uint64_t u = stack.back();
                     stack.pop_back();
-                    for (std::int64_t off : offsets) {
-                        const std::uint32_t n = std::uint32_t(std::int64_t(u) + off);
-                        const std::uint16_t nw = waves[n];
+                    const std::uint64_t ux = u % nx, urow = u / nx, uy = urow % ny, uz = urow / ny;
+                    for (const Step& s : steps) {
+                        if ((s.dx < 0 && ux == 0) || (s.dx > 0 && ux + 1 == nx) || (s.dy < 0 && uy == 0) ||
+                            (s.dy > 0 && uy + 1 == ny) || (s.dz < 0 && uz == 0) || (s.dz > 0 && uz + 1 == nz))
+                            continue;
+                        const std::uint64_t n = std::uint64_t(std::int64_t(u) + s.offset);
+                        const std::uint16_t nw = waveAt(n);
                         if (nw == before) {
-                            parents[c] = labels[n];
+                            parents[c] = pieceLabel[pieceOfRun[runAt(n % nx, n / nx)]];
                             found = true;
                             break;
                         }
                         if (nw == wave && !searched.test(n)) {
                             searched.set(n);
-                            touched.push_back(n);
-                            stack.push_back(n);
+                            touched.push_back(std::uint32_t(n));
+                            stack.push_back(std::uint32_t(n));
                         }
                     }
                 }
@@ -248,25 +264,32 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
                     ++componentCount;
                 label = componentCount;
             }
-            for (std::size_t m = componentStart[c]; m < componentStart[c + 1]; ++m)
-                labels[members[m]] = label;
+            pieceLabel[byWave[begin + c]] = label;
         }
         for (std::uint16_t p : parents)
             parentCount[p] = 0;
     }
 
+    // Every voxel written: runs get their piece's label, the gaps 0.
     std::uint16_t* out = componentDataset->blocks.front().voxels.data();
     std::uint16_t lo = std::numeric_limits<std::uint16_t>::max(), hi = 0;
-    for (std::uint64_t z = 0; z < nz; ++z)
-        for (std::uint64_t y = 0; y < ny; ++y) {
-            const std::uint16_t* src = labels.data() + ((z + 1) * py + y + 1) * px + 1;
-            std::uint16_t* dst = out + (z * ny + y) * nx;
-            for (std::uint64_t x = 0; x < nx; ++x) {
-                dst[x] = src[x];
-                lo = std::min(lo, src[x]);
-                hi = std::max(hi, src[x]);
-            }
+    std::uint64_t covered = 0;
+    for (std::uint64_t row = 0; row < rows; ++row) {
+        std::uint16_t* dst = out + row * nx;
+        std::uint64_t x = 0;
+        for (std::uint32_t r = rowStart[row]; r < rowStart[row + 1]; ++r) {
+            std::fill(dst + x, dst + runBegin[r], std::uint16_t(0));
+            const std::uint16_t l = pieceLabel[pieceOfRun[r]];
+            std::fill(dst + runBegin[r], dst + runEnd[r], l);
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+            covered += runEnd[r] - runBegin[r];
+            x = runEnd[r];
         }
+        std::fill(dst + x, dst + nx, std::uint16_t(0));
+    }
+    if (covered < nx * ny * nz)
+        lo = 0;
     componentDataset->setMinMaxValue(lo, hi);
 }
 

@@ -113,6 +113,8 @@ bool growStepTyped(IRGA& a, const S* padded)
     if (a.waveState.maxWave < wave)
         a.waveState.maxWave = wave;
     ++a.position;
+    if (a.waveRises.empty() || a.waveRises.back().wave < wave)
+        a.waveRises.push_back(IRGA::WaveRise{a.history.size(), wave});
     a.history.push_back(v);
     if (a.state[v] & IRGA::barrierBit) {
         // Recorded, but a barrier voxel does not grow further.
@@ -150,7 +152,18 @@ bool growStepTyped(IRGA& a, const S* padded)
             ++a.queuedCount;
             cost[n] = nc;
             a.push(nc, std::uint32_t(n));
-            a.label(std::uint64_t(std::int64_t(vin) + off.inputOffset), std::uint16_t(std::uint16_t(q) + 1));
+            const std::uint64_t nin = std::uint64_t(std::int64_t(vin) + off.inputOffset);
+            const std::uint16_t nw = std::uint16_t(std::uint16_t(q) + 1);
+            // The usual case inline: a wave that already has its count.
+            if (nw < a.waveState.voxelsPerWave.size()) {
+                std::int64_t* perWave = a.waveState.voxelsPerWave.data();
+                if (waves[nin] != 0)
+                    --perWave[waves[nin]];
+                waves[nin] = nw;
+                ++perWave[nw];
+            } else {
+                a.label(nin, nw);
+            }
             ++recorded;
         } else if (!(s & IRGA::barrierBit)) {
             const double nc = c + off.length;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -177,6 +179,63 @@ TEST(ComponentExtractionTest, MatchesTheDescribedAlgorithmOnGrownWaves)
         expectSameAsReference(nx, ny, nz, a.getWaveDataset()->blocks[0].voxels, a.getMaxWave());
         in->UnRegister();
     }
+}
+
+// Long stretches of one wave along rows (runs that touch only at their ends
+// or diagonally), thin and flat volumes, and shells and slabs.
+TEST(ComponentExtractionTest, MatchesTheDescribedAlgorithmOnRunsAndStructures)
+{
+    std::mt19937 rng(77);
+    for (int round = 0; round < 60; ++round) {
+        const int shape = round % 4;
+        const int nx = shape == 1 ? 1 : 3 + int(rng() % 14), ny = shape == 2 ? 1 : 1 + int(rng() % 8),
+                  nz = 1 + int(rng() % 6);
+        const int top = 1 + int(rng() % 4);
+        std::vector<std::uint16_t> v(std::size_t(nx * ny * nz));
+        for (std::size_t i = 0; i < v.size();) {
+            const std::size_t length = 1 + rng() % 9;
+            const auto wave = std::uint16_t(rng() % std::uint32_t(top + 2));
+            for (std::size_t k = 0; k < length && i < v.size(); ++k)
+                v[i++] = wave;
+        }
+        expectSameAsReference(nx, ny, nz, v, top);
+    }
+    const int n = 15;
+    std::vector<std::uint16_t> shells, slabs;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const int d = std::max({std::abs(x - 7), std::abs(y - 6), std::abs(z - 8)});
+                shells.push_back((x + 2 * y + z) % 11 ? std::uint16_t(d / 2 + 1) : 0);
+                slabs.push_back(std::uint16_t(z / 3 + 1 + (x > 9 && y % 4 == 0)));
+            }
+    expectSameAsReference(n, n, n, shells, 5);
+    expectSameAsReference(n, n, n, slabs, 6);
+}
+
+TEST(ComponentExtractionTest, MatchesTheDescribedAlgorithmOnAPorousGrowth)
+{
+    // The porous volume of the benchmark: many pieces and splits.
+    const int n = 24;
+    auto* in = new vorl::TImageDataset<std::int16_t, 3>();
+    const std::size_t e[3] = {std::size_t(n), std::size_t(n), std::size_t(n)};
+    in->setDimensions(e);
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                in->blocks[0].voxels[std::size_t(x + n * (y + n * z))] =
+                    std::int16_t((x * 7 + y * 13 + z * 3) % 5 ? 100 + (x + y + z) % 20 : 0);
+    IRGA a(in);
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(vorl::DatasetCoordinates(3, 5, 4, 0, 0));
+    p.homogeneity[0] = {90, 130};
+    a.setParameters(p);
+    for (int guard = 0; !a.isFinished() && guard < 1000; ++guard)
+        a.growWaves(1);
+    ASSERT_GT(a.getMaxWave(), 6);
+    expectSameAsReference(n, n, n, a.getWaveDataset()->blocks[0].voxels, a.getMaxWave());
+    expectSameAsReference(n, n, n, a.getWaveDataset()->blocks[0].voxels, a.getMaxWave() / 2);
+    in->UnRegister();
 }
 
 TEST(ComponentExtractionTest, BranchesOfAGrowth)

@@ -221,6 +221,98 @@ TEST(RegionGrowingTest, RollBackRestoresEveryPopExactly)
     }
 }
 
+// Going back to any wave and growing again ends exactly where a fresh growth
+// ends, on volumes full of equal path costs (uniform, porous) and on noisy
+// ones, under both criteria and with anisotropic voxels.
+TEST(RegionGrowingTest, UndoToAWaveAndRegrowEqualsAFreshGrowth)
+{
+    struct Case {
+        const char* name;
+        int n;
+        std::function<std::int16_t(int, int, int)> value;
+        int criterion;
+        double lower, upper;
+        vorl::WorldCoordinates spacing;
+    };
+    std::mt19937 rng(31);
+    std::vector<std::int16_t> noise(16 * 16 * 16);
+    for (auto& v : noise)
+        v = std::int16_t(rng() % 6);
+    const Case cases[] = {
+        {"uniform", 17, [](int, int, int) { return std::int16_t(5); }, IRGAH::Threshold, 0, 10, {1, 1, 1, 1}},
+        {"porous", 18,
+         [](int x, int y, int z) { return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0); },
+         IRGAH::Threshold, 90, 130, {1, 1, 1, 1}},
+        {"noise", 16, [&](int x, int y, int z) { return noise[std::size_t(x + 16 * (y + 16 * z))]; },
+         IRGAH::Threshold, 1, 4, {0.7, 1.3, 2.1, 1}},
+        {"distance", 16, [&](int x, int y, int z) { return noise[std::size_t(x + 16 * (y + 16 * z))]; },
+         IRGAH::ValueDistance, 2, 0, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Held in(makeVolume<std::int16_t>(c.n, c.n, c.n, c.value));
+        in.d->worldEmbedding.setVoxelSpacing(c.spacing);
+        const auto p = thresholds(at(c.n / 2, c.n / 2, c.n / 2), c.lower, c.upper, c.criterion);
+        IRGA fresh(in.d);
+        fresh.setParameters(p);
+        growAll(fresh);
+        const Snapshot full = snapshot(fresh, c.n, c.n, c.n);
+        ASSERT_GT(fresh.getMaxWave(), 3) << c.name;
+
+        IRGA a(in.d);
+        a.setParameters(p);
+        growAll(a);
+        for (int back : {fresh.getMaxWave() / 2, 1, fresh.getMaxWave() - 1, 0, 2}) {
+            a.setStateByWave(std::uint16_t(back));
+            EXPECT_LT(a.getPosition(), full.position) << c.name << " back to " << back;
+            growAll(a);
+            ASSERT_TRUE(snapshot(a, c.n, c.n, c.n) == full) << c.name << " back to " << back;
+        }
+        // Partly regrown, then back again: the waves popped so far are
+        // tracked across both.
+        a.setStateByWave(1);
+        a.growWaves(2);
+        a.setStateByWave(2);
+        growAll(a);
+        ASSERT_TRUE(snapshot(a, c.n, c.n, c.n) == full) << c.name;
+    }
+}
+
+// Going back to wave w keeps the leading pops whose waves are at most w and
+// nothing after the first pop of a later wave, also after earlier undos.
+TEST(RegionGrowingTest, SetStateByWaveKeepsTheLeadingPopsUpToTheWave)
+{
+    const int nx = 12, ny = 9, nz = 7;
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> values(std::size_t(nx * ny * nz));
+    for (auto& v : values)
+        v = std::uint8_t(rng() % 4);
+    Held in(makeVolume<std::uint8_t>(nx, ny, nz, [&](int x, int y, int z) { return values[std::size_t(x + nx * (y + ny * z))]; }));
+    in.d->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.6, 1.0, 1.7, 1.0));
+    IRGA a(in.d);
+    a.setParameters(thresholds(at(6, 4, 3), 0, 2, IRGAH::ValueDistance));
+    for (int round = 0; round < 3; ++round) {
+        // The wave of every pop, from the start.
+        a.setStateByWave(0);
+        a.growWaves(1);
+        a.setStateByWave(0);
+        std::vector<std::uint16_t> popped;
+        while (a.growStep())
+            popped.push_back(a.getCurrentWave());
+        ASSERT_GT(popped.size(), 20u);
+        std::uint16_t top = 0;
+        for (std::uint16_t w : popped)
+            top = std::max(top, w);
+        for (int w = top; w >= 1; w -= 1 + round) {
+            std::uint64_t keep = 0;
+            while (keep < popped.size() && popped[keep] <= w)
+                ++keep;
+            const std::uint64_t before = a.getPosition();
+            a.setStateByWave(std::uint16_t(w));
+            EXPECT_EQ(a.getPosition(), std::min(before, keep)) << "round " << round << " wave " << w;
+        }
+    }
+}
+
 // Voxel values that a 32-bit integer reading would confuse: inside and
 // outside differ only in bits or fractions such a reading loses.
 template <typename T>
