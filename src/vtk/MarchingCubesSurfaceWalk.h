@@ -751,6 +751,17 @@ void SurfaceWalk<V>::walkRow(std::int64_t y, std::int64_t z, const std::uint64_t
         const std::uint64_t dShift = (d >> 1) | (dNext << 63);
         const std::uint64_t aShift = (a >> 1) | (andNext << 63);
         std::uint64_t active = d | dShift | (a ^ aShift);
+        // The edge records of these cubes were last used a slab ago and are
+        // rarely still cached: ask for all of them before the first is
+        // needed, so that their misses overlap.
+        for (std::uint64_t p = active; p != 0; p &= p - 1) {
+            const std::int64_t xi = static_cast<std::int64_t>(k * 64) + __builtin_ctzll(p);
+            if (xi > X)
+                break;
+            const EdgeIds* r = edgeIds.data() + static_cast<std::size_t>((y + 1) * px + xi);
+            __builtin_prefetch(r, 1);
+            __builtin_prefetch(r + px, 1);
+        }
         while (active != 0) {
             const int b = __builtin_ctzll(active);
             active &= active - 1;
