@@ -66,9 +66,10 @@ double weightedChecksum(const vorl::ImageDataset* dataset)
 
 // Copies the bytes of `source` per iteration: the physical limit the other
 // figures of a program are read against.
-template <typename T>
-void timeMemcpy(benchmark::State& state, const std::vector<T>& source)
+template <typename Voxels>
+void timeMemcpy(benchmark::State& state, const Voxels& source)
 {
+    using T = typename Voxels::value_type;
     std::vector<T> target(source.size());
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), source.size() * sizeof(T));

@@ -99,7 +99,7 @@ void BM_DcmReadSeries(benchmark::State& state)
         }
         state.PauseTiming();
         const auto& typed = static_cast<const vorl::TImageDataset<short>&>(*volume);
-        const std::vector<short>& v = typed.blocks.front().voxels;
+        const auto& v = typed.blocks.front().voxels;
         const std::size_t n = typed.extent[0] * typed.extent[1];
         sum = 0.0;
         weighted = 0.0;

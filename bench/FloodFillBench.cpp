@@ -44,7 +44,7 @@ int noise(std::uint32_t i)
     return int(i % 601u) - 300;
 }
 
-void makeVolume(int which, std::vector<std::int16_t>& v)
+void makeVolume(int which, vorl::VoxelVector<std::int16_t>& v)
 {
     for (std::size_t z = 0; z < edge; ++z)
         for (std::size_t y = 0; y < edge; ++y)
@@ -64,7 +64,7 @@ void makeVolume(int which, std::vector<std::int16_t>& v)
             }
 }
 
-bool readFile(const char* variable, std::vector<std::int16_t>& v)
+bool readFile(const char* variable, vorl::VoxelVector<std::int16_t>& v)
 {
     const char* path = std::getenv(variable);
     if (!path || !*path)

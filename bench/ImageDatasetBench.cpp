@@ -31,7 +31,7 @@ vorl::TImageDataset<unsigned short, 3>& volume()
         // A CT-like field: smooth structure plus noise in the low bits, so
         // that LZW sees neither constant nor random data.
         std::uint32_t noise = 12345;
-        std::vector<unsigned short>& v = d->blocks[0].voxels;
+        auto& v = d->blocks[0].voxels;
         for (std::size_t z = 0; z < edge; ++z)
             for (std::size_t y = 0; y < edge; ++y)
                 for (std::size_t x = 0; x < edge; ++x) {
@@ -119,14 +119,19 @@ void BM_FillIn(benchmark::State& state)
 }
 
 // A new 512^3 int16 dataset with every voxel written, freed each round: what
-// every operation returning a new dataset pays for its memory.
-void BM_CreateWriteInt16(benchmark::State& state)
+// every operation returning a new dataset pays for its memory. Operations
+// that write every voxel size their result for overwriting; `zeroed` times
+// the default, zero-initialised creation instead.
+void timeCreateWrite(benchmark::State& state, bool zeroed)
 {
     std::int64_t sum = 0;
     for (auto _ : state) {
         auto ds = std::make_unique<vorl::TImageDataset<short, 3>>();
         const std::size_t e[3] = {edge, edge, edge};
-        ds->setDimensions(e);
+        if (zeroed)
+            ds->setDimensions(e);
+        else
+            ds->setDimensionsForOverwrite(e);
         short* v = ds->blocks[0].voxels.data();
         std::fill_n(v, voxelCount, short(-7));
         benchmark::DoNotOptimize(v);
@@ -137,6 +142,14 @@ void BM_CreateWriteInt16(benchmark::State& state)
     }
     state.counters["sampleSum"] = static_cast<double>(sum);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * voxelCount * 2));
+}
+void BM_CreateWriteInt16(benchmark::State& state)
+{
+    timeCreateWrite(state, false);
+}
+void BM_CreateZeroedWriteInt16(benchmark::State& state)
+{
+    timeCreateWrite(state, true);
 }
 
 std::string benchFile()
@@ -182,6 +195,7 @@ BENCHMARK_TEMPLATE(BM_FillIn, unsigned short)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_DumpOut, int)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_DumpOut, float)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateWriteInt16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateZeroedWriteInt16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TiffRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -57,7 +57,7 @@ void roundTripImage(const std::size_t extent[3], const std::uint8_t* data, std::
     Held source(new TImageDataset<T, 3>());
     auto& typed = static_cast<TImageDataset<T, 3>&>(*source);
     typed.setDimensions(extent);
-    std::vector<T>& voxels = typed.blocks.front().voxels;
+    auto& voxels = typed.blocks.front().voxels;
     if (size > 0)
         for (std::size_t i = 0; i < voxels.size() * sizeof(T); ++i)
             reinterpret_cast<unsigned char*>(voxels.data())[i] = data[i % size];

@@ -125,7 +125,7 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
             progress->report(1.0);
         return;
     }
-    const std::vector<T>& voxels = typed->blocks.front().voxels;
+    const auto& voxels = typed->blocks.front().voxels;
 
     T min;
     double range;

@@ -253,7 +253,7 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
     const std::uint64_t limit = memoryLimit() / sizeof(T);
     if (voxels > limit || tileElements > limit - voxels)
         return nullptr;
-    // The volume is zero-filled on allocation: a size no file of this length
+    // The volume is allocated before anything is read: a size no file of this length
     // can fill is the header's claim, not an image.
     if (!detail::decodedSizeIsPlausible(fileBytes, static_cast<std::uint64_t>(voxels) * sizeof(T)))
         return nullptr;
@@ -262,7 +262,7 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
     std::unique_ptr<T[]> tile;
     try {
         ds = new TImageDataset<T, 3>();
-        ds->setDimensions(extent);
+        ds->setDimensionsForOverwrite(extent);  // every tile is read, or the dataset is dropped
         tile.reset(new T[tileElements]());  // never hand out unread memory
     } catch (const std::bad_alloc&) {
         if (ds != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -34,19 +35,25 @@ public:
     // min(old, new) voxels keep their values in storage order, added voxels
     // are 0, and the cached range becomes unknown. Extents whose voxel count
     // cannot be represented throw std::bad_alloc and change nothing.
-    void setDimensions(const std::size_t newExtent[3]);
+    void setDimensions(const std::size_t newExtent[3]) { resize(newExtent, true); }
+    // The same for a caller that writes every voxel next: added voxels are
+    // left unspecified instead of being set to 0 (bool voxels are 0).
+    void setDimensionsForOverwrite(const std::size_t newExtent[3]) { resize(newExtent, false); }
 
     std::size_t extent[3] = {0, 0, 0};
     std::vector<VoxelBlock<T>> blocks;
+
+private:
+    void resize(const std::size_t newExtent[3], bool zeroAdded);
 };
 
 template <typename T, std::size_t N>
-void TImageDataset<T, N>::setDimensions(const std::size_t newExtent[3])
+void TImageDataset<T, N>::resize(const std::size_t newExtent[3], bool zeroAdded)
 {
     if (newExtent[0] == extent[0] && newExtent[1] == extent[1] && newExtent[2] == extent[2])
         return;
     std::size_t count = 0;
-    if (!voxelCount(newExtent, count) || count > std::vector<T>().max_size())
+    if (!voxelCount(newExtent, count) || count > VoxelVector<T>().max_size())
         throw std::bad_alloc();
 
     const bool hadStorage = !blocks.empty();
@@ -58,14 +65,21 @@ void TImageDataset<T, N>::setDimensions(const std::size_t newExtent[3])
     }
     VoxelBlock<T>& block = blocks.front();
     try {
-        if constexpr (!std::is_same<T, bool>::value) {
-            // A fresh block gets its huge-page advice before its first touch.
-            if (count > block.voxels.capacity()) {
+        if constexpr (std::is_same<T, bool>::value) {
+            (void)zeroAdded;
+            block.voxels.resize(count, false);
+        } else {
+            // Fresh voxel memory is already zero (and its untouched pages
+            // cost nothing); only storage kept from a larger size holds old
+            // values in the added range.
+            const std::size_t old = block.voxels.size();
+            const bool fresh = count > block.voxels.capacity();
+            if (fresh)
                 block.voxels.reserve(count);
-                adviseHugePages(block.voxels.data(), count * sizeof(T));
-            }
+            block.voxels.resize(count);
+            if (zeroAdded && !fresh && count > old)
+                std::fill(block.voxels.begin() + static_cast<std::ptrdiff_t>(old), block.voxels.end(), T(0));
         }
-        block.voxels.resize(count, T(0));
     } catch (...) {
         // A dataset that had no storage stays empty.
         if (!hadStorage)

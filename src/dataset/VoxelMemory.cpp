@@ -1,6 +1,7 @@
 #include "dataset/VoxelMemory.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,6 +25,23 @@ void adviseHugePages(const void* block, std::size_t bytes)
     (void)block;
     (void)bytes;
 #endif
+}
+
+void* allocateVoxelMemory(std::size_t count, std::size_t size) noexcept
+{
+    if (count == 0)
+        count = 1;
+    // calloc checks count * size for overflow; for large blocks it maps fresh
+    // zero pages from the kernel and writes none of them.
+    void* block = std::calloc(count, size);
+    if (block != nullptr)
+        adviseHugePages(block, count * size);
+    return block;
+}
+
+void releaseVoxelMemory(void* block) noexcept
+{
+    std::free(block);
 }
 
 }  // namespace vorl

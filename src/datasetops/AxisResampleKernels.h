@@ -122,7 +122,7 @@ vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3
     auto* result = new vorl::TImageDataset<T, 3>();
     result->worldEmbedding = axisRefinedEmbedding(source->worldEmbedding, axis, N[axis], M[axis]);
     try {
-        result->setDimensions(M);
+        result->setDimensionsForOverwrite(M);  // every layer is written below
     } catch (const std::bad_alloc&) {
         result->UnRegister();
         return nullptr;

@@ -52,7 +52,7 @@ inline T truncateTo(F v)
 }
 
 template <typename S, typename T>
-void convertBlock(const std::vector<S>& src, std::vector<T>& dst)
+void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
 {
     const std::size_t n = src.size();
     if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value) {
@@ -105,7 +105,8 @@ vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDa
         target = new vorl::TImageDataset<T, 3>();
     auto* dst = detail::typed<T>(target);
     const auto* src = detail::typed<S>(source);
-    dst->setDimensions(source->dimensions());
+    // The one block is converted whole below.
+    dst->setDimensionsForOverwrite(source->dimensions());
     detail::copyDatasetHeader(source, target, detail::preservesValues<S, T>());
     if (source->isEmpty())
         return target;

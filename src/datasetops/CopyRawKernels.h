@@ -15,7 +15,7 @@ namespace detail {
 
 // n voxels of a source block into a target block, both holding at least n.
 template <typename S, typename T>
-void copyRawVoxels(const std::vector<S>& src, std::vector<T>& dst, std::size_t n)
+void copyRawVoxels(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst, std::size_t n)
 {
     if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value) {
         copyBits(vorl::detail::bitWords(dst), 0, vorl::detail::bitWords(src), 0, n);
@@ -52,14 +52,14 @@ void copyRawInto(const vorl::ImageDataset* source, vorl::ImageDataset* target)
 {
     auto* dst = typed<D>(target);
     const auto* src = typed<S>(source);
-    dst->setDimensions(source->dimensions());
+    dst->setDimensionsForOverwrite(source->dimensions());  // every voxel is copied below
     target->worldEmbedding = source->worldEmbedding;
     // Unchanged dimensions would otherwise keep the old content's range.
     target->setMinMaxValue(1.0, 0.0);
     for (std::size_t b = 0; b < dst->blocks.size() && b < src->blocks.size(); ++b) {
         const auto& from = src->blocks[b].voxels;
         auto& into = dst->blocks[b].voxels;
-        copyRawVoxels(from, into, std::min(from.size(), into.size()));
+        copyRawVoxels<S, D>(from, into, std::min(from.size(), into.size()));
     }
 }
 

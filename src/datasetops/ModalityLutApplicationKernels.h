@@ -58,7 +58,8 @@ vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl
 
     auto* dst = typed<T>(target);
     const auto* src = typed<S>(source);
-    dst->setDimensions(source->dimensions());
+    // Every voxel is written below.
+    dst->setDimensionsForOverwrite(source->dimensions());
     target->worldEmbedding = source->worldEmbedding;
     target->modalityLut.set(1.0, 0.0);
     target->originalModalityLut.set(slope, intercept);

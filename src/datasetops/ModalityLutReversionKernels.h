@@ -108,7 +108,7 @@ vorl::TImageDataset<O, 3>* revertModalityLut(const vorl::TImageDataset<C, 3>* so
     using namespace detail;
     auto* target = new vorl::TImageDataset<O, 3>();
     try {
-        target->setDimensions(source->dimensions());
+        target->setDimensionsForOverwrite(source->dimensions());  // every voxel is written below
     } catch (const std::bad_alloc&) {
         target->UnRegister();
         return nullptr;

@@ -73,7 +73,13 @@ void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target,
         f[a] = resampleFactor(sd[a], requested[a]);
         td[a] = f[a] == 1.0f ? sd[a] : requested[a];
     }
-    typed<T>(target)->setDimensions(td);
+    // Zeros stay where nothing is written: an empty or short source.
+    const bool writesAll = td[0] != 0 && td[1] != 0 && td[2] != 0 && !source->isEmpty() &&
+                           typed<S>(source)->blocks.front().voxels.size() >= sd[0] * sd[1] * sd[2];
+    if (writesAll)
+        typed<T>(target)->setDimensionsForOverwrite(td);
+    else
+        typed<T>(target)->setDimensions(td);
     target->worldEmbedding = source->worldEmbedding;
     const vorl::WorldCoordinates& spacing = source->worldEmbedding.getVoxelSpacing();
     const double sz = spacing[2], sy = spacing[1], sx = spacing[0];

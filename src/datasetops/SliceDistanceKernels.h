@@ -196,7 +196,7 @@ vorl::TImageDataset<T, 3>* distanceMapToMaskTyped(const vorl::TImageDataset<floa
     auto* result = new vorl::TImageDataset<T, 3>();
     result->worldEmbedding = axisRefinedEmbedding(embedding, plane, d[plane], targetSize);
     try {
-        result->setDimensions(M);
+        result->setDimensionsForOverwrite(M);  // every row is written below
     } catch (const std::bad_alloc&) {
         result->UnRegister();
         return nullptr;
@@ -434,7 +434,8 @@ void sliceDistanceMapTyped(vorl::EuclideanDistanceTransform2D& transform, int pl
     }
     transform.setPlane(vorl::EuclideanDistanceTransform2D::PlaneXY);
     transform.computeTwoSidedT<T>(&part, &out);
-    map.swap(out.blocks.front().voxels);
+    const auto& result = out.blocks.front().voxels;
+    map.assign(result.begin(), result.end());
 }
 
 }  // namespace ImageDatasetOps

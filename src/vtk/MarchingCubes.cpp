@@ -217,7 +217,10 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
 
     output->SetPoints(newPoints);
     output->SetPolys(newPolys);
-    output->BuildLinks();
+    // No point-to-cell links: building them costs more than the walk (one
+    // allocation per point), the relaxation lists the cells it needs itself,
+    // and VTK builds them on first demand (GetPointCells with an id list,
+    // GetCellNeighbors) for whoever needs them later.
 
     if (NonCrossingPointIds->GetNumberOfIds() > 0)
         relaxNonCrossingPoints(output, NonCrossingPointIds);

@@ -3,7 +3,10 @@
 // their direct neighbours are pulled towards their neighbours' centroid.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include <vtkCellArray.h>
 
 #include <vtkIdList.h>
 #include <vtkPoints.h>
@@ -13,16 +16,22 @@
 
 namespace krv {
 
-void MarchingCubes::collectEdgeNeighbours(vtkPolyData* mesh, vtkIdType pointId, vtkIdList* neighbours)
+namespace {
+
+// The points sharing a cell edge with `pointId`, each once, in the order
+// first met: cellsOf(point, count, ids) lists the point's cells in cell id
+// order, pointsOf(cell, count, ids) a cell's points.
+template <typename CellsOf, typename PointsOf>
+void edgeNeighbours(vtkIdType pointId, CellsOf cellsOf, PointsOf pointsOf, vtkIdList* neighbours)
 {
     neighbours->Reset();
     vtkIdType cellCount = 0;
-    vtkIdType* cellIds = nullptr;
-    mesh->GetPointCells(pointId, cellCount, cellIds);
+    const vtkIdType* cellIds = nullptr;
+    cellsOf(pointId, cellCount, cellIds);
     for (vtkIdType c = 0; c < cellCount; ++c) {
         vtkIdType n = 0;
         const vtkIdType* pts = nullptr;
-        mesh->GetCellPoints(cellIds[c], n, pts);
+        pointsOf(cellIds[c], n, pts);
         for (vtkIdType e = 0; e < n; ++e) {
             const vtkIdType a = pts[e], b = pts[(e + 1) % n];
             vtkIdType other = -1;
@@ -34,6 +43,52 @@ void MarchingCubes::collectEdgeNeighbours(vtkPolyData* mesh, vtkIdType pointId, 
                 neighbours->InsertNextId(other);
         }
     }
+}
+
+// The cells of every point of a mesh made of polygons only, in cell id order
+// as the mesh's point-to-cell links list them, in two flat arrays: counted,
+// then filled in one pass each. The surface needs them only here, so they
+// are not built as VTK links (one allocation per point).
+struct PointCells {
+    std::vector<vtkIdType> first;  // per point, and one past the last
+    std::vector<vtkIdType> cells;
+
+    PointCells(vtkCellArray* polys, vtkIdType pointCount)
+        : first(static_cast<std::size_t>(pointCount) + 1, 0)
+    {
+        const vtkIdType cellCount = polys->GetNumberOfCells();
+        vtkIdType n = 0;
+        const vtkIdType* pts = nullptr;
+        for (vtkIdType c = 0; c < cellCount; ++c) {
+            polys->GetCellAtId(c, n, pts);
+            for (vtkIdType k = 0; k < n; ++k)
+                ++first[static_cast<std::size_t>(pts[k]) + 1];
+        }
+        for (std::size_t p = 1; p < first.size(); ++p)
+            first[p] += first[p - 1];
+        cells.resize(static_cast<std::size_t>(first.back()));
+        std::vector<vtkIdType> next(first.begin(), first.end() - 1);
+        for (vtkIdType c = 0; c < cellCount; ++c) {
+            polys->GetCellAtId(c, n, pts);
+            for (vtkIdType k = 0; k < n; ++k)
+                cells[static_cast<std::size_t>(next[static_cast<std::size_t>(pts[k])]++)] = c;
+        }
+    }
+};
+
+}  // namespace
+
+void MarchingCubes::collectEdgeNeighbours(vtkPolyData* mesh, vtkIdType pointId, vtkIdList* neighbours)
+{
+    edgeNeighbours(
+        pointId,
+        [mesh](vtkIdType p, vtkIdType& n, const vtkIdType*& ids) {
+            vtkIdType* cells = nullptr;
+            mesh->GetPointCells(p, n, cells);
+            ids = cells;
+        },
+        [mesh](vtkIdType c, vtkIdType& n, const vtkIdType*& pts) { mesh->GetCellPoints(c, n, pts); },
+        neighbours);
 }
 
 void MarchingCubes::relaxNonCrossingPoints(vtkPolyData* output, vtkIdList* nonCrossing)
@@ -49,6 +104,31 @@ void MarchingCubes::relaxNonCrossingPoints(vtkPolyData* output, vtkIdList* nonCr
         if (id >= 0 && id < pointCount)
             label[static_cast<std::size_t>(id)] = 0;
     }
+    // Meshes of polygons only (every surface this filter makes) get their
+    // point cells listed here; others use the mesh's own links.
+    std::unique_ptr<PointCells> index;
+    vtkCellArray* polys = output->GetPolys();
+    if (output->GetNumberOfVerts() == 0 && output->GetNumberOfLines() == 0 && output->GetNumberOfStrips() == 0 &&
+        polys != nullptr) {
+        index = std::make_unique<PointCells>(polys, pointCount);
+    } else {
+        output->BuildLinks();
+    }
+    auto collect = [&](vtkIdType id, vtkIdList* neighbours) {
+        if (index == nullptr) {
+            collectEdgeNeighbours(output, id, neighbours);
+            return;
+        }
+        edgeNeighbours(
+            id,
+            [&index](vtkIdType p, vtkIdType& n, const vtkIdType*& ids) {
+                const std::size_t at = static_cast<std::size_t>(p);
+                n = index->first[at + 1] - index->first[at];
+                ids = index->cells.data() + index->first[at];
+            },
+            [polys](vtkIdType c, vtkIdType& n, const vtkIdType*& pts) { polys->GetCellAtId(c, n, pts); },
+            neighbours);
+    };
     vtkNew<vtkIdList> neighbours;
     bool anyUnlabelled = false;
     for (signed char l : label)
@@ -58,7 +138,7 @@ void MarchingCubes::relaxNonCrossingPoints(vtkPolyData* output, vtkIdList* nonCr
             const vtkIdType id = nonCrossing->GetId(i);
             if (id < 0 || id >= pointCount)
                 continue;
-            collectEdgeNeighbours(output, id, neighbours);
+            collect(id, neighbours);
             for (vtkIdType k = 0; k < neighbours->GetNumberOfIds(); ++k) {
                 signed char& l = label[static_cast<std::size_t>(neighbours->GetId(k))];
                 if (l < 0)
@@ -84,7 +164,7 @@ void MarchingCubes::relaxNonCrossingPoints(vtkPolyData* output, vtkIdList* nonCr
             q[0] = p[0];
             q[1] = p[1];
             q[2] = p[2];
-            collectEdgeNeighbours(output, id, neighbours);
+            collect(id, neighbours);
             const vtkIdType n = neighbours->GetNumberOfIds();
             // A point no triangle uses (its triangle was dropped as
             // degenerate) has no centroid to move to and stays.

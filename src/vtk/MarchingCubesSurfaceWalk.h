@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -152,6 +154,66 @@ private:
     std::size_t used = kBlock;
 };
 
+// A growing array of plain values on malloc and realloc: a large block
+// grows by remapping its pages, without copying them or touching them
+// again, and can be handed to a VTK array as it is.
+template <typename T>
+class GrowArray {
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+
+public:
+    GrowArray() = default;
+    GrowArray(const GrowArray&) = delete;
+    GrowArray& operator=(const GrowArray&) = delete;
+    GrowArray(GrowArray&& o) noexcept : items(o.items), count(o.count), capacity(o.capacity)
+    {
+        o.items = nullptr;
+        o.count = o.capacity = 0;
+    }
+    ~GrowArray() { std::free(items); }
+
+    void push_back(const T& v)
+    {
+        if (count == capacity)
+            grow(count + 1);
+        items[count++] = v;
+    }
+    void append(const T* v, std::size_t n)
+    {
+        if (count + n > capacity)
+            grow(count + n);
+        std::memcpy(static_cast<void*>(items + count), v, n * sizeof(T));
+        count += n;
+    }
+    std::size_t size() const { return count; }
+    const T& operator[](std::size_t i) const { return items[i]; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+    // The block, now the caller's to free().
+    T* release()
+    {
+        T* p = items;
+        items = nullptr;
+        count = capacity = 0;
+        return p;
+    }
+    void clear() { std::free(release()); }
+
+private:
+    void grow(std::size_t need)
+    {
+        const std::size_t c = std::max<std::size_t>(need, capacity < 1024 ? 1024 : capacity * 2);
+        void* p = std::realloc(static_cast<void*>(items), c * sizeof(T));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        items = static_cast<T*>(p);
+        capacity = c;
+    }
+
+    T* items = nullptr;
+    std::size_t count = 0, capacity = 0;
+};
+
 // A point made by a worker: merged into the output, in walk order, after
 // every worker is done.
 struct ChunkPoint {
@@ -170,8 +232,8 @@ struct Chunk {
     vtkIdType base = 0;
     std::size_t corners = 0;  // points that round onto a corner
     std::size_t bottoms = 0;  // points on the bottom plane
-    std::vector<ChunkPoint> points;
-    std::vector<vtkIdType> triangles;
+    GrowArray<ChunkPoint> points;
+    GrowArray<vtkIdType> triangles;
     // The x and y edge caches of the top plane, valid from topStart on: the
     // next chunk's bottom plane points are these.
     std::vector<vtkIdType> topX, topY;
@@ -235,8 +297,13 @@ private:
     // Edge caches: point ids of x and y edges on two planes (by plane
     // parity) and of the z edges of the current slab. An entry is current
     // when its id is not below the point count at the start of the slab
-    // that first could have made it, so the caches are never cleared.
-    std::vector<vtkIdType> xEdges[2], yEdges[2], zEdges;
+    // that first could have made it, so the caches are never cleared. The
+    // five ids of one corner share a record: a cube's edges then meet a few
+    // cache lines instead of a dozen scattered over five arrays.
+    struct EdgeIds {
+        vtkIdType x[2], y[2], z;
+    };
+    std::vector<EdgeIds> edgeIds;
     vtkIdType planeStart[2] = {0, 0};
     vtkIdType slabStart = 0;
 
@@ -244,7 +311,7 @@ private:
     vtkIdType pointCount = 0;
     vtkIdList* lists[3] = {nullptr, nullptr, nullptr};
     IdBlocks listIds[3];
-    IdBlocks connectivity;
+    GrowArray<vtkIdType> connectivity;
 
     // Set while a worker walks a chunk: points and triangles go there.
     Chunk* chunk = nullptr;
@@ -332,11 +399,7 @@ template <typename V>
 void SurfaceWalk<V>::allocateCaches()
 {
     const std::size_t cacheSize = static_cast<std::size_t>(px * (Y + 2));
-    for (int p = 0; p < 2; ++p) {
-        xEdges[p].assign(cacheSize, -1);
-        yEdges[p].assign(cacheSize, -1);
-    }
-    zEdges.assign(cacheSize, -1);
+    edgeIds.assign(cacheSize, EdgeIds{{-1, -1}, {-1, -1}, -1});
 }
 
 // Walks slabs [first, end) in this thread; `bottom` indexes the plane
@@ -586,8 +649,12 @@ void SurfaceWalk<V>::walkChunk(Chunk& c, const std::atomic<bool>& abort, std::at
     }
     if (c.done == c.end - c.first) {
         const int parity = static_cast<int>(c.end & 1);
-        c.topX = xEdges[parity];
-        c.topY = yEdges[parity];
+        c.topX.resize(edgeIds.size());
+        c.topY.resize(edgeIds.size());
+        for (std::size_t s = 0; s < edgeIds.size(); ++s) {
+            c.topX[s] = edgeIds[s].x[parity];
+            c.topY[s] = edgeIds[s].y[parity];
+        }
         c.topStart = planeStart[parity];
     }
     chunk = nullptr;
@@ -631,13 +698,12 @@ void SurfaceWalk<V>::mergeChunks(std::vector<Chunk>& chunks)
             const vtkIdType b = map[static_cast<std::size_t>(c.triangles[t + 1] - c.base)];
             const vtkIdType d = map[static_cast<std::size_t>(c.triangles[t + 2] - c.base)];
             if (a != b && b != d && a != d) {
-                connectivity.push(a);
-                connectivity.push(b);
-                connectivity.push(d);
+                const vtkIdType t3[3] = {a, b, d};
+                connectivity.append(t3, 3);
             }
         }
-        std::vector<ChunkPoint>().swap(c.points);
-        std::vector<vtkIdType>().swap(c.triangles);
+        c.points.clear();
+        c.triangles.clear();
         if (c.done < c.end - c.first)
             break;
         if (previous != nullptr) {
@@ -685,6 +751,17 @@ void SurfaceWalk<V>::walkRow(std::int64_t y, std::int64_t z, const std::uint64_t
         const std::uint64_t dShift = (d >> 1) | (dNext << 63);
         const std::uint64_t aShift = (a >> 1) | (andNext << 63);
         std::uint64_t active = d | dShift | (a ^ aShift);
+        // The edge records of these cubes were last used a slab ago and are
+        // rarely still cached: ask for all of them before the first is
+        // needed, so that their misses overlap.
+        for (std::uint64_t p = active; p != 0; p &= p - 1) {
+            const std::int64_t xi = static_cast<std::int64_t>(k * 64) + __builtin_ctzll(p);
+            if (xi > X)
+                break;
+            const EdgeIds* r = edgeIds.data() + static_cast<std::size_t>((y + 1) * px + xi);
+            __builtin_prefetch(r, 1);
+            __builtin_prefetch(r + px, 1);
+        }
         while (active != 0) {
             const int b = __builtin_ctzll(active);
             active &= active - 1;
@@ -718,12 +795,10 @@ void SurfaceWalk<V>::emitCube(std::int64_t x, std::int64_t y, std::int64_t z, in
         if (ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2])
         {
             if (chunk != nullptr) {
-                chunk->triangles.insert(chunk->triangles.end(), ids, ids + 3);
+                chunk->triangles.append(ids, 3);
                 continue;
             }
-            connectivity.push(ids[0]);
-            connectivity.push(ids[1]);
-            connectivity.push(ids[2]);
+            connectivity.append(ids, 3);
         }
     }
 }
@@ -737,11 +812,11 @@ vtkIdType SurfaceWalk<V>::edgePoint(int edge, std::int64_t x, std::int64_t y, st
     vtkIdType* cache;
     vtkIdType current;
     if (e.axis == 2) {
-        cache = &zEdges[slot];
+        cache = &edgeIds[slot].z;
         current = slabStart;
     } else {
         const int parity = static_cast<int>((k + 1) & 1);
-        cache = e.axis == 0 ? &xEdges[parity][slot] : &yEdges[parity][slot];
+        cache = e.axis == 0 ? &edgeIds[slot].x[parity] : &edgeIds[slot].y[parity];
         current = planeStart[parity];
     }
     if (*cache >= current)
@@ -792,7 +867,7 @@ vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t 
         const bool onBottom = k == chunkBottom && axis != 2 && chunkBottom >= 0;
         chunk->corners += offCorners ? 0 : 1;
         chunk->bottoms += onBottom ? 1 : 0;
-        chunk->points.push_back({{f[0], f[1], f[2]}, static_cast<std::uint8_t>(kind), !offCorners,
+        chunk->points.push_back(ChunkPoint{{f[0], f[1], f[2]}, static_cast<std::uint8_t>(kind), !offCorners,
                                  static_cast<std::int8_t>(axis),
                                  onBottom ? static_cast<std::int64_t>((j + 1) * px + (i + 1)) : -1});
         return pointCount++;
@@ -834,19 +909,19 @@ void SurfaceWalk<V>::flushTriangles()
         for (vtkIdType c = 0; c <= count; ++c)
             o[c] = 3 * c;
         vtkNew<vtkIdTypeArray> conn;
-        conn->SetNumberOfValues(3 * count);
-        connectivity.copyTo(conn->GetPointer(0));
+        // The walk's own block becomes the array: no copy.
+        conn->SetArray(connectivity.release(), 3 * count, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
         cells->SetData(offsets, conn);
     } else {
         vtkIdType tri[3];
         int k = 0;
-        connectivity.forEach([&](vtkIdType id) {
+        for (vtkIdType id : connectivity) {
             tri[k++] = id;
             if (k == 3) {
                 cells->InsertNextCell(3, tri);
                 k = 0;
             }
-        });
+        }
     }
     connectivity.clear();
 }

@@ -21,7 +21,8 @@ constexpr float sentinel = 7.5f;
 
 std::vector<float> voxelsOf(const TImageDataset<float, 3>& dataset)
 {
-    return dataset.blocks.front().voxels;
+    const auto& v = dataset.blocks.front().voxels;
+    return std::vector<float>(v.begin(), v.end());
 }
 
 OwnedDataset<float> makeTarget(const ImageDataset& source, float fill = sentinel)
@@ -92,7 +93,7 @@ TEST(EuclideanDistanceTransform2D, KnownSlices)
     };
     for (const SliceCase& c : cases) {
         auto source = makeDataset<unsigned char>(c.width, c.height, 1);
-        source->blocks.front().voxels = c.values;
+        source->blocks.front().voxels.assign(c.values.begin(), c.values.end());
         auto target = makeTarget(*source);
         EuclideanDistanceTransform2D transform;
         transform.computeTwoSidedT(source.get(), target.get());

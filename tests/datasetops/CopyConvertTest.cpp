@@ -109,7 +109,7 @@ TEST(CopyConvert, BoolTargetsAndSources)
     src[0] = 1.0f;
     src[33] = -0.5f;
     auto bits = makeVolume<float>(64, 1, 1);
-    bits->blocks[0].voxels = src;
+    bits->blocks[0].voxels.assign(src.begin(), src.end());
     auto dst = makeVolume<bool>(1, 1, 1);
     copyConvert(bits.get(), dst.get(), nullptr, 0, 1);
     std::uint32_t words[2];

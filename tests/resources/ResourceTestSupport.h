@@ -27,7 +27,7 @@ inline vorl::TImageDataset<short, 3>* rampVolume(std::size_t x, std::size_t y, s
 }
 
 template <typename T>
-const std::vector<T>& voxels(const vorl::ImageDataset* d)
+const vorl::VoxelVector<T>& voxels(const vorl::ImageDataset* d)
 {
     return static_cast<const vorl::TImageDataset<T, 3>*>(d)->blocks.front().voxels;
 }

@@ -21,7 +21,7 @@ Waves* makeWaves(int nx, int ny, int nz, const std::vector<std::uint16_t>& value
     auto* d = new Waves();
     const std::size_t e[3] = {std::size_t(nx), std::size_t(ny), std::size_t(nz)};
     d->setDimensions(e);
-    d->blocks[0].voxels = values;
+    d->blocks[0].voxels.assign(values.begin(), values.end());
     return d;
 }
 
@@ -176,7 +176,8 @@ TEST(ComponentExtractionTest, MatchesTheDescribedAlgorithmOnGrownWaves)
         a.setParameters(p);
         for (int guard = 0; !a.isFinished() && guard < 1000; ++guard)
             a.growWaves(1);
-        expectSameAsReference(nx, ny, nz, a.getWaveDataset()->blocks[0].voxels, a.getMaxWave());
+        const auto& w = a.getWaveDataset()->blocks[0].voxels;
+        expectSameAsReference(nx, ny, nz, std::vector<std::uint16_t>(w.begin(), w.end()), a.getMaxWave());
         in->UnRegister();
     }
 }

@@ -64,7 +64,8 @@ std::uint16_t waveAt(const IRGA& a, int x, int y, int z)
 
 std::vector<std::uint16_t> waves(const IRGA& a)
 {
-    return a.getWaveDataset()->blocks[0].voxels;
+    const auto& v = a.getWaveDataset()->blocks[0].voxels;
+    return std::vector<std::uint16_t>(v.begin(), v.end());
 }
 
 // Everything a rollback has to restore.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,66 @@ TEST(MarchingCubesRelaxation, RunsInsideTheFilterWithItsProgress)
     EXPECT_LT(z, 5.4);
     EXPECT_GT(z, 4.5);
     EXPECT_TRUE(isClosedOriented(f->GetOutput()));
+}
+
+// The filter relaxes its surface with a point-to-cell list of its own and
+// leaves the output's links to VTK: relaxing the unrelaxed surface through
+// the mesh's own links (a vertex cell forces that path) must move every
+// point to the same place, and the output still answers point-cell queries.
+TEST(MarchingCubesRelaxation, OwnCellListsMatchTheMeshLinks)
+{
+    const std::size_t n = 12;
+    Held mask(volume<bool>(n, n, n));
+    Held values(volume<double>(n, n, n));
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (std::size_t z = 0; z < n; ++z)
+        for (std::size_t y = 0; y < n; ++y)
+            for (std::size_t x = 0; x < n; ++x) {
+                put<bool>(mask.get(), x, y, z, next() % 3 == 0);
+                put<double>(values.get(), x, y, z, double(next() % 400));
+            }
+    auto run = [&](int steps) {
+        auto f = vtkSmartPointer<krv::MarchingCubes>::New();
+        f->setMaskDataset(mask.get());
+        f->setValueDataset(values.get());
+        f->setValueRange(100, 300);
+        f->setRelaxationSteps(steps);
+        f->setRelaxationFactor(0.5);
+        f->Update();
+        return f;
+    };
+    auto relaxed = run(2);
+    auto plain = run(0);
+    ASSERT_GT(plain->GetNonCrossingPointIds()->GetNumberOfIds(), 10);
+
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    mesh->DeepCopy(plain->GetOutput());
+    vtkNew<vtkCellArray> verts;
+    const vtkIdType lone = 0;
+    verts->InsertNextCell(1, &lone);
+    mesh->SetVerts(verts);
+    vtkNew<krv::MarchingCubes> f;
+    f->setRelaxationSteps(2);
+    f->setRelaxationFactor(0.5);
+    f->relaxNonCrossingPoints(mesh, plain->GetNonCrossingPointIds());
+
+    vtkPolyData* out = relaxed->GetOutput();
+    ASSERT_EQ(out->GetNumberOfPoints(), mesh->GetNumberOfPoints());
+    std::size_t moved = 0;
+    for (vtkIdType i = 0; i < out->GetNumberOfPoints(); ++i) {
+        const Point a = pointOf(out, i), b = pointOf(mesh, i);
+        ASSERT_EQ(a, b) << "point " << i;
+        moved += a != pointOf(plain->GetOutput(), i) ? 1 : 0;
+    }
+    EXPECT_GT(moved, 10u);
+
+    vtkNew<vtkIdList> cells;
+    out->GetPointCells(triangles(out).front()[0], cells);
+    EXPECT_GT(cells->GetNumberOfIds(), 0);
 }
 
 }  // namespace

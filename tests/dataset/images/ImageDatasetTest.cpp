@@ -154,6 +154,35 @@ TEST(ImageDataset, LargeBlocksGrowWithLeadingVoxelsKeptAndZerosAdded)
     }
 }
 
+// Sizing for a full overwrite keeps what setDimensions keeps (leading
+// voxels, extents, range reset) and only leaves added voxels unspecified;
+// fresh voxel memory still reads 0 without having been written.
+TEST(ImageDataset, SizingForOverwriteKeepsLeadingVoxels)
+{
+    Owned<short> ds(makeDataset<short>(4, 1, 1));
+    auto& v = ds->blocks[0].voxels;
+    v.assign({1, 2, 3, 4});
+    EXPECT_EQ(ds->getMinValue(), 1.0);
+    const std::size_t same[3] = {4, 1, 1};
+    ds->setDimensionsForOverwrite(same);
+    EXPECT_EQ(v, (std::vector<short>{1, 2, 3, 4}));
+    EXPECT_EQ(ds->getMaxValue(), 4.0);
+    const std::size_t big[3] = {512, 512, 16};  // 8 MiB: fresh memory
+    ds->setDimensionsForOverwrite(big);
+    ASSERT_EQ(v.size(), 512u * 512u * 16u);
+    EXPECT_EQ(ds->extent[0], 512u);
+    EXPECT_EQ(ds->blocks[0].extent[2], 16u);
+    EXPECT_EQ(std::vector<short>(v.begin(), v.begin() + 4), (std::vector<short>{1, 2, 3, 4}));
+    EXPECT_EQ(std::count(v.begin() + 4, v.end(), short(0)), std::ptrdiff_t(v.size() - 4));
+    EXPECT_EQ(ds->getMinValue(), 0.0);  // the range was reset and is computed anew
+
+    Owned<bool> mask(makeDataset<bool>(3, 1, 1));
+    mask->blocks[0].voxels.assign(3, true);
+    const std::size_t wider[3] = {70, 1, 1};
+    mask->setDimensionsForOverwrite(wider);
+    EXPECT_EQ(std::count(mask->blocks[0].voxels.begin(), mask->blocks[0].voxels.end(), true), 3);
+}
+
 TEST(ImageDataset, UnrepresentableSizeIsRefusedWithoutChange)
 {
     Owned<float> ds(makeDataset<float>(2, 3, 4));
@@ -182,7 +211,7 @@ template <typename T>
 void expectRange(std::vector<T> values, double min, double max)
 {
     Owned<T> ds(makeDataset<T>(values.size(), 1, 1));
-    ds->blocks[0].voxels = values;
+    ds->blocks[0].voxels.assign(values.begin(), values.end());
     EXPECT_EQ(ds->getMinValue(), min);
     EXPECT_EQ(ds->getMaxValue(), max);
 }

@@ -36,7 +36,7 @@ std::unique_ptr<TImageDataset<T, 3>, Releaser> makeDataset(std::size_t x, std::s
 }
 
 template <typename T>
-const std::vector<T>& voxelsOf(const ImageDataset* ds)
+const vorl::VoxelVector<T>& voxelsOf(const ImageDataset* ds)
 {
     return static_cast<const TImageDataset<T, 3>*>(ds)->blocks.at(0).voxels;
 }
@@ -87,7 +87,7 @@ TEST(ImageDatasetTiff, FileRoundTripWritesOneLzwTileAndLogs)
     vorl::test::TempDir dir;
     const std::string path = dir.file("volume.tif");
     auto ds = makeDataset<unsigned short>(300, 200, 7);
-    std::vector<unsigned short>& v = ds->blocks[0].voxels;
+    auto& v = ds->blocks[0].voxels;
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<unsigned short>(i * 2654435761u >> 7);
     ds->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 0.5, 2, 1));
@@ -135,7 +135,7 @@ TYPED_TEST(TiffTyped, StreamRoundTripKeepsEveryVoxel)
     using T = TypeParam;
     // Extents that are no multiples of 16, so the tile has padding.
     auto ds = makeDataset<T>(17, 3, 2);
-    std::vector<T>& v = ds->blocks[0].voxels;
+    auto& v = ds->blocks[0].voxels;
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<T>(i * 37 % 251) - static_cast<T>(std::is_signed<T>::value ? 100 : 0);
     v[0] = std::numeric_limits<T>::max();
@@ -258,7 +258,7 @@ TEST(ImageDatasetTiff, TilesOfAnotherGridAreReassembled)
             }
     StreamResult r = readBytes(b.build());
     ASSERT_TRUE(r.image) << r.log;
-    const std::vector<short>& v = voxelsOf<short>(r.image.get());
+    const auto& v = voxelsOf<short>(r.image.get());
     for (std::uint32_t z = 0; z < 3; ++z)
         for (std::uint32_t y = 0; y < 10; ++y)
             for (std::uint32_t x = 0; x < 20; ++x)
@@ -434,7 +434,7 @@ TEST(ImageDatasetTiff, SizesBeyondMemoryAreRefusedBeforeAllocation)
 TEST(ImageDatasetTiff, TruncatedAndCorruptFilesFailCleanly)
 {
     auto ds = makeDataset<unsigned char>(40, 30, 20);
-    std::vector<unsigned char>& v = ds->blocks[0].voxels;
+    auto& v = ds->blocks[0].voxels;
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<unsigned char>((i * 7) ^ (i >> 5));
     std::stringstream file;
