@@ -450,7 +450,10 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
         chunks[c].first = slabs * c / chunkCount;
         chunks[c].end = slabs * (c + 1) / chunkCount;
     }
-    std::atomic<bool> abort{false};
+    // An abort asked for before the walk (from the first progress report)
+    // must stop the workers before their first chunk, as it stops the
+    // single-threaded walk before its first slab.
+    std::atomic<bool> abort{filter.GetAbortExecute() != 0};
     std::atomic<std::int64_t> nextChunk{0}, slabsDone{0};
     std::atomic<int> running{threads};
     auto work = [&]() {
