@@ -2,7 +2,8 @@
 """Times creating a 512^3 int16 dataset and writing every voxel against
 numpy.zeros plus the same write, in the same run.
 
-Both sides allocate a fresh block each round and free it after. The sums of
+Both sides allocate a fresh block each round and free it after; each side
+reports its best of seven rounds. The sums of
 every 4097th voxel must agree before the ratio (ours / numpy, at most 1.0
 means as fast or faster) is printed.
 
@@ -36,9 +37,11 @@ def numpy_full_job():
 
 def main():
     binary = benchlib.find_bench("bench_dataset_images", sys.argv[1] if len(sys.argv) > 1 else None)
-    ours = {b["name"]: b for b in benchlib.run_benchmarks(binary, ["--benchmark_filter=BM_CreateWriteInt16",
-                                                                    "--benchmark_min_time=1"])}
-    b = ours["BM_CreateWriteInt16"]
+    # Best of seven on both sides: a mean would count the machine's noise against us only.
+    runs = [b for b in benchlib.run_benchmarks(binary, ["--benchmark_filter=BM_CreateWriteInt16$",
+                                                        "--benchmark_repetitions=7"])
+            if b.get("run_type", "iteration") == "iteration"]
+    b = min(runs, key=lambda r: r["seconds"])
     print(f"{'job':34s} {'ours ms':>9s} {'numpy ms':>9s} {'ratio':>6s}")
     for label, job in (("zeros+fill 512^3 int16", numpy_zeros_job), ("full 512^3 int16", numpy_full_job)):
         numpy_seconds, numpy_sum = benchlib.timed(job, repeats=7)

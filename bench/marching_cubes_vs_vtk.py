@@ -67,11 +67,13 @@ def main():
             theirs = best.get((name, mask))
             if theirs is None:
                 sys.exit("no result for %s on the %s mask" % (name, label))
-            # Flying Edges triangulates some ambiguous cubes its own way;
-            # marching cubes must agree with us exactly.
-            if peer == "vtkDiscreteMarchingCubes" and triangles[(name, mask)] != triangles[(OURS, mask)]:
-                print("  error: %s made %d triangles" % (peer, triangles[(name, mask)]))
+            # Both peers make the same surface of a binary mask: no ratio unless
+            # their triangle counts equal ours.
+            if triangles[(name, mask)] != triangles[(OURS, mask)]:
+                print("  %s %.1f ms (%d triangles)   OUTPUTS DIFFERENT, no ratio"
+                      % (peer, theirs, triangles[(name, mask)]))
                 failed = True
+                continue
             print("  %s %.1f ms (%d triangles)   ratio ours/%s = %.3f"
                   % (peer, theirs, triangles[(name, mask)], peer, ours / theirs))
         one = best.get(("BM_OursBoolOneCore", mask))

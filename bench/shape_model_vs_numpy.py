@@ -91,9 +91,10 @@ def main():
     their_sum, their_weighted = checksums(x)
     same = (abs(ours["sum"] - their_sum) <= 1e-6 * max(1.0, abs(their_sum)) + 1e-6
             and abs(ours["weighted"] - their_weighted) <= 1e-9 * np.abs(x).sum() * 17 + 1e-6)
+    ratio = f"{ours['seconds'] / t:7.3f}" if same else f"{'-':>7}"
+    check = "same positions" if same else "OUTPUTS DIFFERENT, no ratio"
     print(f"{'job':34} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}  check")
-    print(f"{'20 spring steps, 10k masses':34} {ours['seconds'] * 1e3:10.2f} {t * 1e3:10.2f} "
-          f"{ours['seconds'] / t:7.3f}  {'same positions' if same else 'DIFFERENT'}"
+    print(f"{'20 spring steps, 10k masses':34} {ours['seconds'] * 1e3:10.2f} {t * 1e3:10.2f} {ratio}  {check}"
           f" (sums {ours['sum']:.9g} / {their_sum:.9g}, weighted {ours['weighted']:.9g} / {their_weighted:.9g})")
     if not same:
         sys.exit(1)
