@@ -8,6 +8,7 @@
 #include "io/RawImportDialog.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -57,10 +58,15 @@ public:
         const auto& services = krv::resourceServices();
         return services.meshImporterSuffixes ? services.meshImporterSuffixes() : QStringList();
     }
-    // Projects open once project loading joins the window; until then the
-    // user is told so and the window stays empty and usable.
-    void openXmlProject(const QString& fileName) override { projectLater(fileName); }
-    void openContainerProject(const QString& fileName) override { projectLater(fileName); }
+    void openXmlProject(const QString& fileName) override { w->m_project->openXmlProject(fileName); }
+    void openContainerProject(const QString& fileName) override { w->m_project->openContainerProject(fileName); }
+    bool restoreBackup(const QString& fileName) override { return w->m_project->restoreBackup(fileName); }
+    void openBackup(const QString& projectFile) override
+    {
+        w->m_project->openContainerProject(w->m_project->backups().backupFileName(), projectFile);
+    }
+    // Archives open once the DICOM archive import joins the window; until
+    // then the user is told so and the window stays empty and usable.
     void openProjectArchive(const QString& fileName) override { projectLater(fileName); }
     void openDataset(const QString& fileName, const QString& fileType) override
     {
@@ -116,6 +122,7 @@ MainWindow::MainWindow()
             });
     createToolSideBar();
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
+    m_project = std::make_unique<MainWindowProject>(this);
     setMainWindowControlsEnabled(false, false);
     setAttribute(Qt::WA_MouseTracking);
     setViewContainerVisible(false);
@@ -129,6 +136,7 @@ MainWindow::~MainWindow()
     delete m_form->centralwidget;
     m_form->centralwidget = nullptr;
     m_taskManager.cancelAllTasks();
+    m_project.reset();
     m_resourceManager.clear();
     delete m_caseRecordModule;
 }
@@ -303,6 +311,9 @@ bool MainWindow::closeCase()
         reportFileError(tr("Please wait until the current file has been opened."));
         return false;
     }
+    if (!m_project->mayCloseCase())
+        return false;
+    m_project->caseClosed();
     SetVoxelData(nullptr, false);
     setViewContainerVisible(false);
     m_resourceManager.clear();

@@ -12,6 +12,7 @@
 #include "resources/KRV_TaskManager.h"
 
 class FeedbackManager;
+class MainWindowProject;
 class KRV_Task;
 class ToolSet;
 namespace krv {
@@ -66,6 +67,8 @@ public:
     ToolSet* toolSet() const { return m_toolSet; }
     // The right side bar: the tool panel and its input validator.
     krv::ToolSideBar* toolSideBar() const { return m_toolSideBar; }
+    // Saving, backups and opening projects.
+    MainWindowProject* project() const { return m_project.get(); }
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
     bool mainWindowControlsEnabled() const { return m_controlsEnabled; }
     QString projectFileName() const { return m_projectFileName; }
@@ -119,6 +122,7 @@ private slots:
 private:
     class Loaders;
     friend class Loaders;
+    friend class MainWindowProject;
     void restoreWindowGeometry();
     void createToolSideBar();
     bool closeCase();
@@ -154,6 +158,7 @@ private:
     QString m_lastDir;
     QString m_lastMaskDir;
     QString m_lastMeshDir;
+    std::unique_ptr<MainWindowProject> m_project;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)
