@@ -13,6 +13,8 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "project/ProjectSeams.h"
 #include "project/ShadowFileSave.h"
+#include "resources/KRV_TaskNode.h"
+#include "resources/KRV_TaskNodeThread.h"
 #include "resources/KRV_TaskSingle.h"
 #include "resources/ThreadProgress.h"
 #include "tools/framework/ToolInputValidator.h"
@@ -80,7 +82,15 @@ MainWindowProject::MainWindowProject(MainWindow* window)
     updateWindowTitle();
 }
 
-MainWindowProject::~MainWindowProject() = default;
+MainWindowProject::~MainWindowProject()
+{
+    // A running export reads the resources through this object's adapter:
+    // it ends before the adapter goes.
+    if (m_runningExport)
+        for (KRV_TaskNode* node : m_runningExport->getNodes())
+            if (node->getThread())
+                node->getThread()->wait();
+}
 
 void MainWindowProject::createActions()
 {
@@ -263,6 +273,7 @@ bool MainWindowProject::startContainerWriter(const QString& shadowFile, const QS
     // A cancelled export (the window closing) ends the save as failed.
     connect(task, &KRV_Task::taskTerminated, this, [this] { m_saver.writerFailed(); });
     m_backupWriting = backup;
+    m_runningExport = task;
     w->taskManager()->addTask(task, true);
     return true;
 }

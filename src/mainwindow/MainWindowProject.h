@@ -9,11 +9,13 @@
 #include "project/ProjectSaver.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class CaseRecordFreeze;
+class KRV_Task;
 class MainWindow;
 class QAction;
 
@@ -91,6 +93,7 @@ private:
     kernel::BackupModule m_backups;
     kernel::ProjectSaver m_saver;
     std::unique_ptr<CaseRecordFreeze> m_runningFreeze;
+    QPointer<KRV_Task> m_runningExport;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
     bool m_modified = false;
