@@ -47,19 +47,28 @@ void openFile(FileOpenLoaders& loaders, const QString& fileName, const QString& 
     if (fileName.isEmpty() || !loaders.closeCase())
         return;
     const QString suffix = lowerSuffix(fileName);
-    if (suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw")) {
-        loaders.openXmlProject(fileName);
-    } else if (suffix == QLatin1String("qvn")) {
-        loaders.openContainerProject(fileName);
-    } else if (suffix == QLatin1String("dcm") && loaders.probe(fileName) == DicomKind::ProjectArchive) {
-        loaders.openProjectArchive(fileName);
-    } else if (isDatasetSuffix(suffix, loaders.datasetImporterSuffixes())) {
-        loaders.openDataset(fileName, fileType == QLatin1String("raw") ? QString() : fileType);
-    } else if (fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq")
-               || fileType == QLatin1String("raw")) {
-        loaders.openDataset(fileName, fileType);
-    } else {
+    const bool xml = suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw");
+    const bool container = !xml && suffix == QLatin1String("qvn");
+    const bool archive =
+        !xml && !container && suffix == QLatin1String("dcm") && loaders.probe(fileName) == DicomKind::ProjectArchive;
+    const bool byProject = xml || container || archive;
+    const bool bySuffix = !byProject && isDatasetSuffix(suffix, loaders.datasetImporterSuffixes());
+    const bool byType = !byProject && !bySuffix
+                        && (fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq")
+                            || fileType == QLatin1String("raw"));
+    if (!byProject && !bySuffix && !byType) {
         loaders.showUnsupportedFormat();
+    } else if (loaders.restoreBackup(fileName)) {
+        // The backup opens as a container in place of whatever was chosen.
+        loaders.openBackup(byProject ? fileName : QString());
+    } else if (xml) {
+        loaders.openXmlProject(fileName);
+    } else if (container) {
+        loaders.openContainerProject(fileName);
+    } else if (archive) {
+        loaders.openProjectArchive(fileName);
+    } else {
+        loaders.openDataset(fileName, bySuffix && fileType == QLatin1String("raw") ? QString() : fileType);
     }
     if (addRecentFiles)
         loaders.addRecentFile(fileName.section(QLatin1Char(';'), 0, 0));

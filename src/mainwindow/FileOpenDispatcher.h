@@ -26,6 +26,11 @@ public:
     virtual void showFileError(const QString& text) = 0;
     virtual void showUnsupportedFormat() = 0;
     virtual void addRecentFile(const QString& fileName) = 0;
+    // True when a backup of the file exists and the user wants it instead.
+    virtual bool restoreBackup(const QString&) { return false; }
+    // Opens that backup; projectFile is the project it stands for (empty
+    // when the chosen file was a dataset).
+    virtual void openBackup(const QString& projectFile) { (void)projectFile; }
 };
 
 namespace fileopen {

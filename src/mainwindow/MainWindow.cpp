@@ -25,6 +25,7 @@
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/WindowLevelWidget.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewportSlot.h"
@@ -80,10 +81,15 @@ public:
         const auto& services = krv::resourceServices();
         return services.meshImporterSuffixes ? services.meshImporterSuffixes() : QStringList();
     }
-    // Projects open once project loading joins the window; until then the
-    // user is told so and the window stays empty and usable.
-    void openXmlProject(const QString& fileName) override { projectLater(fileName); }
-    void openContainerProject(const QString& fileName) override { projectLater(fileName); }
+    void openXmlProject(const QString& fileName) override { w->m_project->openXmlProject(fileName); }
+    void openContainerProject(const QString& fileName) override { w->m_project->openContainerProject(fileName); }
+    bool restoreBackup(const QString& fileName) override { return w->m_project->restoreBackup(fileName); }
+    void openBackup(const QString& projectFile) override
+    {
+        w->m_project->openContainerProject(w->m_project->backups().backupFileName(), projectFile);
+    }
+    // Archives open once the DICOM archive import joins the window; until
+    // then the user is told so and the window stays empty and usable.
     void openProjectArchive(const QString& fileName) override { projectLater(fileName); }
     void openDataset(const QString& fileName, const QString& fileType) override
     {
@@ -135,6 +141,7 @@ MainWindow::MainWindow()
     createToolSideBar();
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
     createFormModules();
+    m_project = std::make_unique<MainWindowProject>(this);
     setMainWindowControlsEnabled(false, false);
     setAttribute(Qt::WA_MouseTracking);
     setViewContainerVisible(false);
@@ -155,6 +162,7 @@ MainWindow::~MainWindow()
     delete m_form->centralwidget;
     m_form->centralwidget = nullptr;
     m_taskManager.cancelAllTasks();
+    m_project.reset();
     m_resourceManager.clear();
     delete m_caseRecordModule;
 }
@@ -350,6 +358,9 @@ bool MainWindow::closeCase()
         reportFileError(tr("Please wait until the current file has been opened."));
         return false;
     }
+    if (!m_project->mayCloseCase())
+        return false;
+    m_project->caseClosed();
     SetVoxelData(nullptr, false);
     setViewContainerVisible(false);
     detachPanelsFromCase();

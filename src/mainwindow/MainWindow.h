@@ -13,6 +13,7 @@
 #include "resources/KRV_TaskManager.h"
 
 class FeedbackManager;
+class MainWindowProject;
 class KRV_Task;
 class ToolSet;
 class ViewportSlot;
@@ -71,6 +72,8 @@ public:
     ToolSet* toolSet() const { return m_toolSet; }
     // The right side bar: the tool panel and its input validator.
     krv::ToolSideBar* toolSideBar() const { return m_toolSideBar; }
+    // Saving, backups and opening projects.
+    MainWindowProject* project() const { return m_project.get(); }
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
     bool mainWindowControlsEnabled() const { return m_controlsEnabled; }
     QString projectFileName() const { return m_projectFileName; }
@@ -188,6 +191,7 @@ private:
 
     class Loaders;
     friend class Loaders;
+    friend class MainWindowProject;
     void restoreWindowGeometry();
     void createToolSideBar();
     bool closeCase();
@@ -233,6 +237,7 @@ private:
     // Opening by type
     krv::RecentFilesMenu* m_recentFilesMenu = nullptr;
     MaskOrderSource m_maskOrderSource;
+    std::unique_ptr<MainWindowProject> m_project;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)

@@ -208,7 +208,7 @@ void ProjectSaver::writerSucceeded()
     } else if (m_backupRunning && m_backups) {
         m_backups->backupFailed();
     }
-    endSave();
+    endSave(moved);
 }
 
 void ProjectSaver::writerFailed()
@@ -218,17 +218,20 @@ void ProjectSaver::writerFailed()
     m_shadow.removeShadowFiles();
     if (m_backupRunning && m_backups)
         m_backups->backupFailed();
-    endSave();
+    endSave(false);
 }
 
-void ProjectSaver::endSave()
+void ProjectSaver::endSave(bool success)
 {
+    const bool backup = m_backupRunning;
     m_host.setControlsEnabled(true);
     m_host.checkToolInput();
     m_shadow.clear();
     m_backupRunning = false;
     m_writerErrored = false;
     m_clearModifiedOnSuccess = false;
+    if (saveEnded)
+        saveEnded(success, backup);
 }
 
 void ProjectSaver::projectChanged()

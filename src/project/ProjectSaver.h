@@ -84,11 +84,15 @@ public:
 
     static QString saveFilters();
 
+    // Called once at the end of every save that reached a writer: whether
+    // the file is now in place, and whether it was a backup.
+    std::function<void(bool success, bool backup)> saveEnded;
+
 private:
     bool guard(const QString& path);
     // Picks the shadow name and starts the writer on it.
     bool startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start);
-    void endSave();
+    void endSave(bool success);
 
     ProjectSaveHost& m_host;
     BackupModule* m_backups;

@@ -1,0 +1,389 @@
+#include "mainwindow/MainWindowProject.h"
+
+#include "app/MessageBoxPresenter.h"
+#include "kernel/CRProjectData.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "mainwindow/MainWindow.h"
+#include "project/CaseRecordFreeze.h"
+#include "project/CaseRecordQueries.h"
+#include "project/ContainerExportTask.h"
+#include "project/ContainerProject.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/ProjectSeams.h"
+#include "project/ShadowFileSave.h"
+#include "resources/KRV_TaskNode.h"
+#include "resources/KRV_TaskNodeThread.h"
+#include "resources/KRV_TaskSingle.h"
+#include "resources/ThreadProgress.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "tools/framework/ToolSideBar.h"
+#include "widgets/KRV_FileDialog.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+bool askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    krv::MessageBoxRequest request;
+    request.iconType = QStringLiteral("Question");
+    request.title = title;
+    request.text = text;
+    request.buttons = QDialogButtonBox::Yes | QDialogButtonBox::No;
+    request.parent = parent;
+    return krv::MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
+}
+
+}  // namespace
+
+MainWindowProject::MainWindowProject(MainWindow* window)
+    : QObject(nullptr),
+      w(window),
+      m_resources(*window->resourceManager()),
+      m_backups([window](const QString& title, const QString& text) { return askYesNo(window, title, text); }),
+      m_saver(*this, &m_backups)
+{
+    m_saver.lastDirectory = w->m_lastDir;
+    m_saver.saveEnded = [this](bool success, bool backup) {
+        m_backupWriting = false;
+        if (!backup)
+            emit saveEnded(success);
+    };
+    connect(&m_backups, &kernel::BackupModule::caseBackupTriggered, this, &MainWindowProject::qvnExport);
+    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
+    auto report = [this](const QString& message, const QString& details) {
+        showFileErrorDialog(details.isEmpty() ? message : message + QLatin1Char('\n') + details);
+    };
+    connect(module, &kernel::MedicalCaseRecordModule::errorOccured, this, report);
+    connect(module, &kernel::MedicalCaseRecordModule::warningOccured, this, report);
+    // Every fill after a load starts the project unmodified; a restored
+    // backup counts as unsaved work.
+    connect(w, &MainWindow::windowFilled, this, [this] {
+        const bool restored = m_restoringBackup;
+        m_restoringBackup = false;
+        setProjectModified(restored);
+    });
+    // New data in a filled window is an edit of the project.
+    connect(w->resourceManager(), &KRV_ResourceManager::resourceAdded, this, [this] {
+        if (!w->m_loading && hasCaseRecord())
+            projectChanged();
+    });
+    createActions();
+    updateWindowTitle();
+}
+
+MainWindowProject::~MainWindowProject()
+{
+    // A running export reads the resources through this object's adapter:
+    // it ends before the adapter goes.
+    if (m_runningExport)
+        for (KRV_TaskNode* node : m_runningExport->getNodes())
+            if (node->getThread())
+                node->getThread()->wait();
+}
+
+void MainWindowProject::createActions()
+{
+    QMenu* menu = w->menuBar()->findChild<QMenu*>(QStringLiteral("menuProject"));
+    if (!menu) {
+        menu = w->menuBar()->addMenu(tr("Project"));
+        menu->setObjectName(QStringLiteral("menuProject"));
+    }
+    m_saveAction = menu->addAction(tr("Save Project"), this, &MainWindowProject::saveCase);
+    m_saveAction->setObjectName(QStringLiteral("actionSaveProject"));
+    m_saveAction->setShortcut(QKeySequence::Save);
+    m_saveAsAction = menu->addAction(tr("Save Project As ..."), this, &MainWindowProject::saveCaseAs);
+    m_saveAsAction->setObjectName(QStringLiteral("actionSaveProjectAs"));
+}
+
+// ------------------------------------------------------------------ saving
+
+template <class F>
+bool MainWindowProject::withWindowState(F run)
+{
+    m_saver.projectFileName = w->m_projectFileName;
+    m_saver.lastDirectory = w->m_lastDir;
+    const bool started = run();
+    w->m_projectFileName = m_saver.projectFileName;
+    w->m_lastDir = m_saver.lastDirectory;
+    updateWindowTitle();
+    return started;
+}
+
+bool MainWindowProject::saveCase()
+{
+    if (!mayStartSave())
+        return false;
+    return withWindowState([this] { return m_saver.saveCase(); });
+}
+
+bool MainWindowProject::saveCaseAs()
+{
+    if (!mayStartSave())
+        return false;
+    return withWindowState([this] { return m_saver.saveCaseAs(); });
+}
+
+bool MainWindowProject::mayStartSave() const
+{
+    // Not while a project loads or the controls are locked for other work.
+    return !w->m_loading && w->mainWindowControlsEnabled() && hasCaseRecord();
+}
+
+bool MainWindowProject::saveCaseAsync(const QString& filename, const QString& filetype)
+{
+    if (!mayStartSave())
+        return false;
+    return withWindowState([&] { return m_saver.saveCaseAsync(filename, filetype); });
+}
+
+bool MainWindowProject::qvnExport(const QString& filename)
+{
+    // A backup runs beside the user's work: it changes no name or folder.
+    return m_saver.qvnExport(filename);
+}
+
+void MainWindowProject::projectChanged()
+{
+    setProjectModified(true);
+    m_saver.projectChanged();
+}
+
+void MainWindowProject::showFileErrorDialog(const QString& text)
+{
+    w->showFileErrorDialog(text);
+}
+
+void MainWindowProject::setProjectModified(bool modified)
+{
+    const bool changed = modified != m_modified;
+    m_modified = modified;
+    m_backups.projectModificationChanged(modified);
+    updateWindowTitle();
+    w->setWindowModified(modified);
+    if (changed)
+        emit modifiedChanged(modified);
+}
+
+void MainWindowProject::updateWindowTitle()
+{
+    // "[*]" shows the modified mark.
+    const QString file = QFileInfo(w->m_projectFileName).fileName();
+    w->setWindowTitle(file.isEmpty() ? QStringLiteral("Quorvane[*]") : file + QStringLiteral("[*] - Quorvane"));
+}
+
+QString MainWindowProject::askSaveFileName(const QString& caption, const QString& proposed, const QString& filters)
+{
+    return KRV_FileDialog::getSaveFileName(w, caption, proposed, filters);
+}
+
+void MainWindowProject::addRecentFile(const QString& fileName)
+{
+    w->addRecentFile(fileName);
+}
+
+void MainWindowProject::setControlsEnabled(bool enabled)
+{
+    w->setMainWindowControlsEnabled(enabled, false);
+    m_saveAction->setEnabled(enabled);
+    m_saveAsAction->setEnabled(enabled);
+}
+
+void MainWindowProject::checkToolInput()
+{
+    if (w->mainWindowControlsEnabled() && w->toolSideBar())
+        w->toolSideBar()->validator()->checkToolInput();
+}
+
+bool MainWindowProject::hasCaseRecord() const
+{
+    return w->caseRecordModule()->hasCaseRecord();
+}
+
+bool MainWindowProject::tasksRunning() const
+{
+    return w->taskManager()->hasTasks();
+}
+
+std::uint64_t MainWindowProject::estimatedSaveBytes() const
+{
+    return w->resourceManager()->totalSizeEstimate() + w->caseRecordModule()->estimateByteSize();
+}
+
+void MainWindowProject::stampProjectDateTime()
+{
+    try {
+        kernel::stampProjectDateTime(w->caseRecordModule()->caseRecord());
+    } catch (const std::exception& e) {
+        // Without a local clock the project keeps its old date; it still saves.
+        std::cerr << "MainWindowProject: " << e.what() << std::endl;
+    }
+}
+
+QString MainWindowProject::projectDisplayName() const
+{
+    kernel::MedicalCaseRecord* record = w->caseRecordModule()->caseRecord();
+    return record ? kernel::projectDisplayName(record) : QString();
+}
+
+void MainWindowProject::setProjectName(const QString& name)
+{
+    if (kernel::MedicalCaseRecord* record = w->caseRecordModule()->caseRecord())
+        kernel::getProjectName(record->getProjectData())->setValue(name.toUtf8().toStdString());
+}
+
+bool MainWindowProject::startXmlWriter(const QString& shadowFile, bool)
+{
+    kernel::MedicalCaseRecord* record = w->caseRecordModule()->caseRecord();
+    if (!record)
+        return false;
+    // The previous freeze has ended: only one save runs at a time.
+    m_runningFreeze = std::make_unique<CaseRecordFreeze>(record, shadowFile, &m_resources);
+    CaseRecordFreeze* freeze = m_runningFreeze.get();
+    connect(freeze, &CaseRecordFreeze::errorOccured, this, [this](const QString& e) { m_saver.writerError(e); });
+    connect(freeze, &CaseRecordFreeze::savingComplete, this, [this] { m_saver.writerSucceeded(); });
+    connect(freeze, &CaseRecordFreeze::savingFailed, this, [this] { m_saver.writerFailed(); });
+    freeze->save();
+    return true;
+}
+
+bool MainWindowProject::startContainerWriter(const QString& shadowFile, const QString& projectName, bool backup)
+{
+    kernel::MedicalCaseRecord* record = w->caseRecordModule()->caseRecord();
+    if (!record)
+        return false;
+    // Names are given here, on the GUI thread, before the task copies the
+    // case record; the export thread then only reads them.
+    m_resources.prepareFileNames(2);
+    auto* task = new KRV_QvnCryptoExportTask(&m_resources, record, shadowFile, projectName);
+    task->setName(backup ? tr("Creating Project Backup ...") : tr("Save Project ..."));
+    connect(task, &KRV_QvnCryptoExportTask::errorOccured, this, [this](const QString& e) { m_saver.writerError(e); });
+    connect(task, &KRV_QvnCryptoExportTask::exportedProject, this, [this] { m_saver.writerSucceeded(); });
+    connect(task, &KRV_Task::taskFailed, this, [this] { m_saver.writerFailed(); });
+    // A cancelled export (the window closing) ends the save as failed.
+    connect(task, &KRV_Task::taskTerminated, this, [this] { m_saver.writerFailed(); });
+    m_backupWriting = backup;
+    m_runningExport = task;
+    w->taskManager()->addTask(task, true);
+    return true;
+}
+
+bool MainWindowProject::startDicomArchiveWriter(const QString&, const QString&)
+{
+    showFileErrorDialog(tr("Saving a project as a DICOM archive is not available in this version."));
+    return false;
+}
+
+// ----------------------------------------------------------------- opening
+
+bool MainWindowProject::restoreBackup(const QString& fileName)
+{
+    return m_backups.checkForBackup(fileName);
+}
+
+void MainWindowProject::openXmlProject(const QString& fileName)
+{
+    // A save killed while it swapped the data folders is finished or undone
+    // before the project is read.
+    kernel::ShadowFileSave::recoverInterruptedSave(QFileInfo(fileName).absoluteFilePath());
+    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
+    if (!module->openCaseRecord(fileName))
+        return;  // the module has told the reason
+    w->m_projectFileName = fileName;
+    m_saver.projectOrigin = kernel::ProjectSaver::XmlProject;
+    w->setMainWindowControlsEnabled(false, false);
+    w->m_loading = true;
+    const QFileInfo info(fileName);
+    const QString folder = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".data"));
+    if (!module->loadResources(&m_resources, folder, [this] { projectLoaded(); }))
+        projectLoaded();
+}
+
+void MainWindowProject::openContainerProject(const QString& fileName, const QString& projectFile)
+{
+    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
+    if (fileName.isEmpty() || !module)
+        return;
+    module->resetCaseRecord();
+    m_restoringBackup = QFileInfo(fileName).completeSuffix() == kernel::BackupModule::backupSuffix();
+    w->m_projectFileName = projectFile;
+    m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
+    w->setMainWindowControlsEnabled(false, false);
+    w->m_loading = true;
+    MainWindowProjectResources* resources = &m_resources;
+    auto* task = new KRV_TaskSingle([this, resources, module, fileName](ThreadProgress* progress) {
+        kernel::KRV_QvnCryptoImporter importer(resources);
+        QObject::connect(&importer, &kernel::KRV_QvnCryptoImporter::progressUpdated,
+                         [progress](double value) { progress->update(value); });
+        importer.importFromFile(fileName, module);
+        const QString error = importer.errorText();
+        if (!error.isEmpty())
+            QMetaObject::invokeMethod(this, [this, error] { showFileErrorDialog(error); }, Qt::QueuedConnection);
+    });
+    task->setName(tr("opening project"));
+    connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);
+    w->taskManager()->addTask(task, true);
+}
+
+void MainWindowProject::assignResourceIds()
+{
+    // Loaded resources have new ids; the case record finds them by file
+    // name, as the project folder (XML) or the container (bare) names them.
+    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
+    for (KrvResourceType type : {KrvResourceType::Image, KrvResourceType::Mask, KrvResourceType::Mesh,
+                                 KrvResourceType::Thumbnail, KrvResourceType::Picture, KrvResourceType::Texture})
+        for (KRV_Resource* r : w->resourceManager()->getResources(type)) {
+            module->assignResourceIdToCaseRecord(r->id(), r->fileName());
+            module->assignResourceIdToCaseRecord(r->id(), QFileInfo(r->fileName()).fileName());
+        }
+}
+
+void MainWindowProject::projectLoaded()
+{
+    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
+    assignResourceIds();
+    if (w->currentDataset())
+        module->updateCaseRecord(&m_resources);
+    showKeptMessages();
+    w->fillQvnmUi();
+}
+
+void MainWindowProject::showKeptMessages()
+{
+    const QStringList messages = kernel::seams::takeKeptUnshownMessages();
+    if (!messages.isEmpty())
+        showFileErrorDialog(messages.join(QLatin1Char('\n')));
+}
+
+// ----------------------------------------------------------------- closing
+
+bool MainWindowProject::mayCloseCase()
+{
+    if (!m_saver.saveRunning())
+        return true;
+    showFileErrorDialog(tr("Please wait until the project has been saved."));
+    return false;
+}
+
+void MainWindowProject::caseClosed()
+{
+    // No backup starts for a closed project. A project closed with unsaved
+    // changes keeps its last backup: nothing asked the user to save them.
+    const bool unsaved = m_modified;
+    m_backups.setProjectPath(QString());
+    setProjectModified(false);
+    if (!unsaved && !m_backups.projectBasePath().isEmpty())
+        m_backups.projectSavedOrClosed();
+    m_saver.projectOrigin = kernel::ProjectSaver::NoOrigin;
+    m_restoringBackup = false;
+}

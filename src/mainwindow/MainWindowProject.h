@@ -1,0 +1,102 @@
+#pragma once
+
+// The main window's project files: Save, Save As and the timed backups
+// through the shadow-file saver, and opening XML and container projects
+// into the window. The window owns one; it serves the saver as its host.
+
+#include "mainwindow/MainWindowProjectResources.h"
+#include "project/BackupModule.h"
+#include "project/ProjectSaver.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class CaseRecordFreeze;
+class KRV_Task;
+class MainWindow;
+class QAction;
+
+class MainWindowProject : public QObject, public kernel::ProjectSaveHost {
+    Q_OBJECT
+public:
+    explicit MainWindowProject(MainWindow* window);
+    ~MainWindowProject() override;
+
+    kernel::ProjectSaver& saver() { return m_saver; }
+    kernel::BackupModule& backups() { return m_backups; }
+    MainWindowProjectResources& resources() { return m_resources; }
+    bool isModified() const { return m_modified; }
+    bool saveRunning() const { return m_saver.saveRunning(); }
+    QAction* saveAction() const { return m_saveAction; }
+    QAction* saveAsAction() const { return m_saveAsAction; }
+
+    // Opening. A backup of the file to open in its place: true when one
+    // exists and the user wants it.
+    bool restoreBackup(const QString& fileName);
+    void openXmlProject(const QString& fileName);
+    // projectFile: the file a restored backup stands for (empty for a
+    // dataset's backup); by default the container itself.
+    void openContainerProject(const QString& fileName, const QString& projectFile);
+    void openContainerProject(const QString& fileName) { openContainerProject(fileName, fileName); }
+    // False, with the user told, while a save still runs.
+    bool mayCloseCase();
+    void caseClosed();
+
+    // ProjectSaveHost
+    void showFileErrorDialog(const QString& text) override;
+    void setProjectModified(bool modified) override;
+    QString askSaveFileName(const QString& caption, const QString& proposed, const QString& filters) override;
+    void addRecentFile(const QString& fileName) override;
+    void deleteInternalSnapshots() override {}
+    void setControlsEnabled(bool enabled) override;
+    void checkToolInput() override;
+    bool hasCaseRecord() const override;
+    bool tasksRunning() const override;
+    std::uint64_t estimatedSaveBytes() const override;
+    void stampProjectDateTime() override;
+    QString projectDisplayName() const override;
+    void setProjectName(const QString& name) override;
+    bool startXmlWriter(const QString& shadowFile, bool legacy) override;
+    bool startContainerWriter(const QString& shadowFile, const QString& projectName, bool backup) override;
+    bool startDicomArchiveWriter(const QString& shadowFile, const QString& projectName) override;
+    void rescanSavedFile(const QString&) override {}
+
+public slots:
+    bool saveCase();
+    bool saveCaseAs();
+    bool saveCaseAsync(const QString& filename, const QString& filetype);
+    bool qvnExport(const QString& filename);
+    // Every edit of the project.
+    void projectChanged();
+
+signals:
+    void modifiedChanged(bool modified);
+    // A save (not a backup) ended; success means the file is in place.
+    void saveEnded(bool success);
+
+private:
+    // The window's file name and folder lead; the saver works on copies.
+    template <class F>
+    bool withWindowState(F run);
+    bool mayStartSave() const;
+    void updateWindowTitle();
+    void projectLoaded();
+    void assignResourceIds();
+    void showKeptMessages();
+    void createActions();
+
+    MainWindow* w;
+    MainWindowProjectResources m_resources;
+    kernel::BackupModule m_backups;
+    kernel::ProjectSaver m_saver;
+    std::unique_ptr<CaseRecordFreeze> m_runningFreeze;
+    QPointer<KRV_Task> m_runningExport;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    bool m_modified = false;
+    bool m_restoringBackup = false;
+    bool m_backupWriting = false;
+};

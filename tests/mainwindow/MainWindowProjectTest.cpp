@@ -1,0 +1,367 @@
+// Saving and reopening projects from the main window: Save As in both
+// formats, the modified flag, a failed export that leaves the user's file
+// alone, timed backups and the offer to restore one.
+#include "MainWindowTestApp.h"
+
+#include "../support/ModalAnswer.h"
+#include "app/MessageBoxPresenter.h"
+#include "dataset/TImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "mainwindow/FileOpenDispatcher.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowProject.h"
+#include "project/CaseRecordQueries.h"
+#include "project/ContainerFile.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/StartupRegistrations.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "widgets/KRV_FileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+constexpr int n = 16;
+
+short ball(int x, int y, int z)
+{
+    const double c = (n - 1) / 2.0, r = n * 0.375;
+    return (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= r * r ? 1000 : -1000;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An int16 ball as "ball.mhd" with its "ball.raw".
+QString writeBall(const QDir& dir)
+{
+    QByteArray bytes(n * n * n * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *v++ = ball(x, y, z);
+    writeFile(dir.filePath("ball.raw"), bytes);
+    writeFile(dir.filePath("ball.mhd"), QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
+                                                "ElementSpacing = 1 1 1\nOffset = 0 0 0\nElementType = MET_SHORT\n"
+                                                "ElementByteOrderMSB = False\nElementDataFile = ball.raw\n")
+                                            .arg(n)
+                                            .toUtf8());
+    return dir.filePath("ball.mhd");
+}
+
+template <class Done>
+bool waitFor(Done done, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool openAndFill(MainWindow& window, const QString& file)
+{
+    // As at program start: the case record types and updaters.
+    kernel::registerStartupRegistrations();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
+    return waitFor([&] { return filled.count() > 0; }) && waitFor([&] { return window.taskManager()->isIdle(); });
+}
+
+kernel::CRSegmentedStructure* addStructure(MainWindow& window, const std::string& name)
+{
+    auto* s = new kernel::CRSegmentedStructure(name);
+    kernel::getName(s)->setValue(name);
+    kernel::getId(s)->setValue(name + "-id");
+    kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->addChild(s);
+    return s;
+}
+
+void refer(kernel::InformationTreeNode* element, const KRV_Resource* resource)
+{
+    element->findByPath("Filename")->fromText(resource->fileName().toStdString());
+    element->findByPath("DB_ID")->fromText(std::to_string(resource->id()));
+}
+
+// A 3^3 cube of ones in a mask of the ball's size, as a structure "Core".
+void addCubeMask(MainWindow& window)
+{
+    auto* mask = new vorl::TImageDataset<unsigned char, 3>();
+    const std::size_t dims[3] = {n, n, n};
+    mask->setDimensions(dims);
+    auto& v = mask->blocks.front().voxels;
+    std::fill(v.begin(), v.end(), 0);
+    for (int z = 6; z < 9; ++z)
+        for (int y = 6; y < 9; ++y)
+            for (int x = 6; x < 9; ++x)
+                v[std::size_t(z) * n * n + std::size_t(y) * n + x] = 1;
+    KRV_ResourceMask* resource = window.resourceManager()->addMaskResource(mask);
+    mask->UnRegister();
+    refer(addStructure(window, "Core")->getMask(), resource);
+}
+
+// Answers the save dialog with a fixed name.
+struct SaveDialogAnswer {
+    KRV_FileDialog::Backend previous;
+    QStringList asked;
+    explicit SaveDialogAnswer(const QString& answer)
+    {
+        previous = KRV_FileDialog::setBackend([this, answer](const KRV_FileDialog::Request& r) {
+            asked << r.caption;
+            return QStringList{answer};
+        });
+    }
+    ~SaveDialogAnswer() { KRV_FileDialog::setBackend(previous); }
+};
+
+// Runs one save to its end (Save As with a name, else Save, which must not
+// ask); whether the file is in place.
+bool saveAndWait(MainWindow& window, const QString& saveAsName = QString())
+{
+    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+    SaveDialogAnswer answer(saveAsName);
+    const bool started = saveAsName.isEmpty() ? window.project()->saveCase() : window.project()->saveCaseAs();
+    EXPECT_EQ(answer.asked, saveAsName.isEmpty() ? QStringList() : QStringList{"Save Project"});
+    EXPECT_TRUE(started);
+    if (!started)
+        return false;
+    EXPECT_TRUE(waitFor([&] { return ended.count() > 0; }));
+    EXPECT_TRUE(window.mainWindowControlsEnabled()) << "the controls come back after the save";
+    return ended.count() == 1 && ended.first().first().toBool();
+}
+
+// Save treats projects in the temporary folder as never saved, and the
+// checkout may lie below it: the tests name a temporary folder of their own
+// and keep their projects beside it.
+struct ProjectFolder {
+    ProjectFolder()
+    {
+        const QString temporary = QDir::currentPath() + QStringLiteral("/mainwindow-temporary");
+        QDir().mkpath(temporary);
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+    }
+    QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/project-XXXXXX")};
+    QDir dir{tmp.path()};
+};
+
+QStringList containerEntries(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    krv::file::ContainerFile container(&in);
+    QStringList names;
+    for (int i = 0; i < container.entryCount(); ++i)
+        names << QString::fromStdString(container.entryAt(i).name);
+    return names;
+}
+
+}  // namespace
+
+TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QDir& dir = folder.dir;
+    const QString volume = writeBall(dir);
+    for (const QString name : {"knee.qvn", "knee.qvnm"}) {
+        const QString target = dir.filePath(name);
+        {
+            MainWindow window;
+            ASSERT_TRUE(openAndFill(window, volume));
+            EXPECT_FALSE(window.project()->isModified());
+            addCubeMask(window);
+            EXPECT_TRUE(window.project()->isModified()) << "a new mask is an edit";
+            EXPECT_TRUE(window.isWindowModified());
+            ASSERT_TRUE(saveAndWait(window, target)) << qPrintable(name);
+            EXPECT_FALSE(window.project()->isModified()) << qPrintable(name);
+            EXPECT_EQ(window.projectFileName(), target);
+            EXPECT_EQ(window.recentFiles().value(0), target);
+        }
+        // Nothing of the save is left beside the project.
+        const QStringList left = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : left)
+            EXPECT_FALSE(entry.contains("_shadow")) << qPrintable(entry);
+        if (name.endsWith("qvnm"))
+            EXPECT_TRUE(QFileInfo(dir.filePath("knee.data")).isDir());
+        else
+            EXPECT_EQ(containerEntries(target), (QStringList{"project.xml", "img1.raw", "img1.mhd", "mask1.raw", "mask1.mhd",
+                                                           "case_record.qvnm"}));
+
+        MainWindow reopened;
+        ASSERT_TRUE(openAndFill(reopened, target)) << qPrintable(name);
+        const vorl::ImageDataset* d = reopened.currentDataset();
+        ASSERT_TRUE(d) << qPrintable(name);
+        EXPECT_EQ(d->dimensions()[0], std::size_t(n));
+        EXPECT_EQ(d->dimensions()[2], std::size_t(n));
+        const auto& voxels = static_cast<const vorl::TImageDataset<short, 3>*>(d)->blocks.front().voxels;
+        EXPECT_EQ(voxels[std::size_t(8) * n * n + 8 * n + 8], 1000);
+        EXPECT_EQ(voxels[0], -1000);
+        const QList<KRV_Resource*> masks = reopened.resourceManager()->getResources(KrvResourceType::Mask);
+        ASSERT_EQ(masks.size(), 1) << qPrintable(name);
+        const vorl::ImageDataset* mask = static_cast<KRV_ResourceMask*>(masks.first())->dataset();
+        ASSERT_TRUE(mask);
+        EXPECT_EQ(mask->dimensions()[0] * mask->dimensions()[1] * mask->dimensions()[2], 27u) << "the cube";
+        EXPECT_EQ(reopened.projectFileName(), target);
+        EXPECT_FALSE(reopened.project()->isModified());
+        EXPECT_TRUE(reopened.mainWindowControlsEnabled());
+        // The case record finds its mask again.
+        kernel::CRSegmentationMask* element =
+            kernel::findMaskByStructureName(reopened.caseRecordModule()->caseRecord(), "Core");
+        ASSERT_TRUE(element) << qPrintable(name);
+        EXPECT_EQ(element->findByPath("DB_ID")->toString(), std::to_string(masks.first()->id()));
+    }
+}
+
+// An export that reports any error leaves the user's file as it was and the
+// project modified; Save writes in place once it can.
+TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QDir& dir = folder.dir;
+    const QString target = dir.filePath("knee.qvn");
+    MainWindow window;
+    ASSERT_TRUE(openAndFill(window, writeBall(dir)));
+    ASSERT_TRUE(saveAndWait(window, target));
+    const QByteArray saved = readFile(target);
+    ASSERT_FALSE(saved.isEmpty());
+
+    // A mesh without data cannot be written: the export completes with an error.
+    KRV_ResourceMesh* broken = window.resourceManager()->addMeshResource(nullptr);
+    refer(addStructure(window, "Broken")->getMesh(0), broken);
+    window.project()->projectChanged();
+    QSignalSpy errors(&window, &MainWindow::fileErrorReported);
+    EXPECT_FALSE(saveAndWait(window));
+    EXPECT_FALSE(errors.isEmpty()) << "the user learns why";
+    EXPECT_EQ(readFile(target), saved) << "the user's file is untouched";
+    EXPECT_TRUE(window.project()->isModified());
+    for (const QString& entry : dir.entryList(QDir::Files))
+        EXPECT_FALSE(entry.contains("_shadow")) << qPrintable(entry);
+
+    window.resourceManager()->removeResource(broken->id());
+    kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->deleteChild("Broken");
+    EXPECT_TRUE(saveAndWait(window)) << "Save writes in place without asking";
+    EXPECT_FALSE(window.project()->isModified());
+    EXPECT_EQ(containerEntries(target).size(), 4) << "the project without the broken mesh";
+}
+
+// Backups follow a modified project at a short interval, never replace the
+// project itself, and are offered when the project is opened again.
+TEST(MainWindowProject, BackupsAreWrittenBesideAndOfferedOnOpening)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QDir& dir = folder.dir;
+    const QString target = dir.filePath("knee.qvn");
+    const QString backup = dir.filePath("knee.qvn.bak");
+    QByteArray saved;
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, writeBall(dir)));
+        ASSERT_TRUE(saveAndWait(window, target));
+        saved = readFile(target);
+        window.project()->backups().setIntervalMs(50);
+        EXPECT_FALSE(QFile::exists(backup)) << "an unmodified project gets no backup";
+        addCubeMask(window);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(backup) && window.taskManager()->isIdle(); }));
+        ASSERT_TRUE(waitFor([&] { return !window.project()->saveRunning(); }));
+        EXPECT_EQ(containerEntries(backup).size(), 6) << "a whole project with the new mask";
+        EXPECT_FALSE(QFile::exists(backup + ".temp"));
+        EXPECT_EQ(readFile(target), saved) << "a backup never touches the project";
+        EXPECT_TRUE(window.project()->isModified()) << "a backup is no save";
+        EXPECT_EQ(window.projectFileName(), target);
+        window.project()->backups().setIntervalMs(0);
+    }
+    // The window closed with unsaved work: its backup stays for the next opening.
+    ASSERT_TRUE(QFile::exists(backup));
+
+    MainWindow window;
+    {
+        vorl::test::ModalAnswer answers(30000);
+        answers.click(QDialogButtonBox::Yes);
+        ASSERT_TRUE(openAndFill(window, target));
+        EXPECT_EQ(answers.lastTitle(), "Restore Project Backup");
+    }
+    EXPECT_EQ(window.resourceManager()->getResources(KrvResourceType::Mask).size(), 1) << "the backup's mask";
+    EXPECT_TRUE(window.project()->isModified()) << "restored work is unsaved";
+    EXPECT_EQ(window.projectFileName(), target) << "and saves to the project it stands for";
+    EXPECT_TRUE(saveAndWait(window));
+    EXPECT_FALSE(QFile::exists(backup)) << "a save makes the backup obsolete";
+    EXPECT_NE(readFile(target), saved);
+}
+
+// The dispatcher offers the backup for every file it can open, and opens
+// it in place of a project or a dataset.
+TEST(MainWindowProject, TheDispatcherOpensARestoredBackupInsteadOfTheChoice)
+{
+    struct Loaders : FileOpenLoaders {
+        QStringList calls;
+        bool restore = false;
+        bool closeCase() override { return true; }
+        DicomKind probe(const QString&) override { return DicomKind::None; }
+        QStringList datasetImporterSuffixes() override { return {}; }
+        QStringList meshImporterSuffixes() override { return {}; }
+        void openXmlProject(const QString& f) override { calls << "xml " + f; }
+        void openContainerProject(const QString& f) override { calls << "qvn " + f; }
+        void openProjectArchive(const QString& f) override { calls << "archive " + f; }
+        void openDataset(const QString& f, const QString& t) override { calls << "dataset " + f + " " + t; }
+        void importMeshes(const QStringList&, bool) override {}
+        void showFileError(const QString&) override {}
+        void showUnsupportedFormat() override { calls << "unsupported"; }
+        void addRecentFile(const QString&) override {}
+        bool restoreBackup(const QString& f) override
+        {
+            calls << "offer " + f;
+            return restore;
+        }
+        void openBackup(const QString& projectFile) override { calls << "backup for [" + projectFile + "]"; }
+    };
+    struct Case {
+        QString file;
+        bool restore;
+        QStringList calls;
+    } cases[] = {
+        {"/p/knee.qvnm", true, {"offer /p/knee.qvnm", "backup for [/p/knee.qvnm]"}},
+        {"/p/knee.qvn", false, {"offer /p/knee.qvn", "qvn /p/knee.qvn"}},
+        {"/p/knee.mhd", true, {"offer /p/knee.mhd", "backup for []"}},
+        {"/p/knee.mhd", false, {"offer /p/knee.mhd", "dataset /p/knee.mhd "}},
+        {"/p/knee.xyz", true, {"unsupported"}},
+    };
+    for (const Case& c : cases) {
+        Loaders loaders;
+        loaders.restore = c.restore;
+        fileopen::openFile(loaders, c.file, QString(), false);
+        EXPECT_EQ(loaders.calls, c.calls) << qPrintable(c.file);
+    }
+}
