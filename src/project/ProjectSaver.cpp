@@ -158,8 +158,9 @@ bool ProjectSaver::qvnExport(const QString& filename)
             m_backups->backupFailed();
         return false;
     }
+    // The stored name is the project's, never the shadow file's it is written to.
     return startWriter(filename, backup, [&](const QString& shadow) {
-        return m_host.startContainerWriter(shadow, QFileInfo(shadow).baseName(), backup);
+        return m_host.startContainerWriter(shadow, QFileInfo(filename).baseName(), backup);
     });
 }
 

@@ -50,11 +50,17 @@ struct FakeHost : kernel::ProjectSaveHost {
         return projecttest::writeFile(shadow, contents);
     }
     bool startXmlWriter(const QString& shadow, bool) override { return write(shadow, "xml"); }
-    bool startContainerWriter(const QString& shadow, const QString&, bool backup) override
+    bool startContainerWriter(const QString& shadow, const QString& storedName, bool backup) override
     {
+        storedNames << storedName;
         return write(shadow, backup ? "backup" : "qvn");
     }
-    bool startDicomArchiveWriter(const QString& shadow, const QString&) override { return write(shadow, "dcm"); }
+    bool startDicomArchiveWriter(const QString& shadow, const QString& storedName) override
+    {
+        storedNames << storedName;
+        return write(shadow, "dcm");
+    }
+    QStringList storedNames;
     void rescanSavedFile(const QString& target) override { rescanned << target; }
 };
 
@@ -91,6 +97,7 @@ TEST(ProjectSaver, SaveAsAsksForANameAndTheFileReplacesTheTargetOnlyAfterSuccess
     f.host.dialogAnswer = f.path("knee.qvn");
     ASSERT_TRUE(f.saver.saveCaseAs());
     EXPECT_EQ(f.host.writers, QStringList("qvn:knee_shadow0.qvn"));
+    EXPECT_EQ(f.host.storedNames, QStringList("knee")) << "the project keeps its own name, not the shadow's";
     EXPECT_FALSE(f.host.controlsEnabled);
     EXPECT_TRUE(f.host.modified) << "not before the save has succeeded";
     EXPECT_EQ(projecttest::readFile(f.path("knee.qvn")), "old");
