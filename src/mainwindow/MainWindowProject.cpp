@@ -94,16 +94,25 @@ MainWindowProject::~MainWindowProject()
 
 void MainWindowProject::createActions()
 {
-    QMenu* menu = w->menuBar()->findChild<QMenu*>(QStringLiteral("menuProject"));
+    // The window's one project menu: saving stands above its closing part
+    // (the separator before Quit).
+    QMenu* menu = w->menuBar()->findChild<QMenu*>(QStringLiteral("projectMenu"));
     if (!menu) {
         menu = w->menuBar()->addMenu(tr("Project"));
-        menu->setObjectName(QStringLiteral("menuProject"));
+        menu->setObjectName(QStringLiteral("projectMenu"));
     }
-    m_saveAction = menu->addAction(tr("Save Project"), this, &MainWindowProject::saveCase);
+    QAction* before = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isSeparator())
+            before = action;
+    m_saveAction = new QAction(tr("Save Project"), menu);
+    connect(m_saveAction, &QAction::triggered, this, &MainWindowProject::saveCase);
     m_saveAction->setObjectName(QStringLiteral("actionSaveProject"));
     m_saveAction->setShortcut(QKeySequence::Save);
-    m_saveAsAction = menu->addAction(tr("Save Project As ..."), this, &MainWindowProject::saveCaseAs);
+    m_saveAsAction = new QAction(tr("Save Project As ..."), menu);
+    connect(m_saveAsAction, &QAction::triggered, this, &MainWindowProject::saveCaseAs);
     m_saveAsAction->setObjectName(QStringLiteral("actionSaveProjectAs"));
+    menu->insertActions(before, {m_saveAction, m_saveAsAction});
 }
 
 // ------------------------------------------------------------------ saving
