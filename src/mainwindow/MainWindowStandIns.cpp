@@ -8,6 +8,7 @@
 #include "app/LocalizationControl.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRDetailedDescription.h"
+#include "kernel/CRProjectData.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -222,9 +223,10 @@ void MainWindow::currentDescription(QString& description, QString& name)
     if (description.isEmpty())
         m_form->annotationControlsPanel->selectedDescription(description, name);
     if (description.isEmpty()) {
-        kernel::CRDetailedDescription* project = kernel::getProjectDescription(caseRecord);
+        kernel::InformationTreeNode* projectData = caseRecord->getProjectData();
+        kernel::CRDetailedDescription* project = kernel::getProjectDescription(projectData);
         description = project ? QString::fromStdString(project->getDescription(tag)) : QString();
-        kernel::ITStringAttribute* projectName = kernel::getProjectName(caseRecord);
+        kernel::ITStringAttribute* projectName = kernel::getProjectName(projectData);
         name = projectName ? QString::fromStdString(projectName->getValue()) : QString();
     }
 }
