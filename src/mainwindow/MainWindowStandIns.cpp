@@ -72,7 +72,7 @@ void MainWindow::createCaseModules()
     materialExportMenu->addAction(f.actionExportMaterialToGeneral);
     materialExportMenu->addAction(f.actionExportMaterialToModality);
     // The button does not own its menu; the menu goes with the button.
-    connect(f.materialControlsExportButton, &QObject::destroyed, materialExportMenu, &QObject::deleteLater);
+    connect(f.materialControlsExportButton, &QObject::destroyed, [materialExportMenu] { delete materialExportMenu; });
     f.materialControlsExportButton->setMenu(materialExportMenu);
     m_materialConversion = new MaterialConversion;
     m_materialConversion->setTaskManager(&m_taskManager);
@@ -131,6 +131,8 @@ void MainWindow::attachCaseModules(kernel::MedicalCaseRecord* caseRecord)
 
 void MainWindow::detachCaseModules()
 {
+    if (!m_materialsController)
+        return;  // already taken down
     m_textureDatabase->setCaseRecordModule(nullptr);
     m_materialsController->setCaseRecord(nullptr);
     m_materialsController->setMaterialRoot(nullptr, QString());
