@@ -27,8 +27,8 @@ public:
         : QWidget(parent), m_menuBar(menuBar), m_renderWindow(renderWindow)
     {
         setObjectName(QStringLiteral("topToolBar"));
-        // Empty for now: it must take no height from the views.
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Empty for now: hidden, so it takes no room from the views.
+        setVisible(false);
         standInTrace() << QStringLiteral("TopToolBar+");
     }
     ~TopToolBar() override { standInTrace() << QStringLiteral("TopToolBar-"); }
