@@ -32,12 +32,12 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "tools/framework/ToolSideBar.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,7 +55,7 @@ void MainWindow::createShellModules()
     m_topToolBar = new krv::TopToolBar(m_mainMenuBar, f.viewContainer, this);
     f.verticalLayout->insertWidget(0, m_topToolBar, 0);
     m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
-                                                   statusBar(), this);
+                                                   f.statusBarWidget, this);
 }
 
 void MainWindow::createCaseModules()

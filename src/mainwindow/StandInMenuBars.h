@@ -4,8 +4,6 @@
 
 #include <QMenuBar>
 
-class QStatusBar;
-
 namespace krv {
 
 // The main menu bar, until the window shell brings its menus: the window
@@ -46,7 +44,7 @@ class ViewStateControl : public QObject {
     Q_OBJECT
 public:
     ViewStateControl(QWidget* leftPanel, QWidget* rightPanel, MainMenuBar* menuBar, TopToolBar* topToolBar,
-                     QStatusBar* statusBar, QObject* parent)
+                     QWidget* statusBar, QObject* parent)
         : QObject(parent)
         , m_leftPanel(leftPanel)
         , m_rightPanel(rightPanel)
@@ -69,7 +67,8 @@ public:
     QWidget* rightPanel() const { return m_rightPanel; }
     MainMenuBar* menuBar() const { return m_menuBar; }
     TopToolBar* topToolBar() const { return m_topToolBar; }
-    QStatusBar* statusBar() const { return m_statusBar; }
+    // The form's own status bar widget: the window has no QStatusBar of its own.
+    QWidget* statusBar() const { return m_statusBar; }
 
     int initialViewStates = 0;
     bool lastInitRestore = true;
@@ -80,7 +79,7 @@ private:
     QWidget* m_rightPanel;
     MainMenuBar* m_menuBar;
     TopToolBar* m_topToolBar;
-    QStatusBar* m_statusBar;
+    QWidget* m_statusBar;
 };
 
 }  // namespace krv
