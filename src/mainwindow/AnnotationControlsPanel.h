@@ -22,6 +22,13 @@ public:
         flag = false;
         return 0;
     }
+    // Description and name of the selected annotation; both empty while
+    // there is no annotation tree.
+    void selectedDescription(QString& description, QString& name) const
+    {
+        description.clear();
+        name.clear();
+    }
 
 private:
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;

@@ -140,7 +140,9 @@ MainWindow::MainWindow()
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
     createToolSideBar();
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
+    createShellModules();
     createFormModules();
+    createCaseModules();
     m_project = std::make_unique<MainWindowProject>(this);
     setMainWindowControlsEnabled(false, false);
     setAttribute(Qt::WA_MouseTracking);
@@ -157,6 +159,7 @@ MainWindow::~MainWindow()
     }
     if (m_form->viewContainer)
         m_form->viewContainer->clearViews();
+    deleteCaseModules();
     delete m_windowLevelWidget;
     m_windowLevelWidget = nullptr;
     delete m_form->centralwidget;
@@ -316,6 +319,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // No background tasks and no open case exist yet, so nothing can hold the window.
     event->accept();
+    releasePacsModule();
     m_feedbackManager->notifyGuiIsShuttingDown();
 }
 
@@ -489,6 +493,7 @@ void MainWindow::fillQvnmUi()
         return;
     }
     kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
+    attachCaseModules(caseRecord);
     m_form->annotationControlsPanel->setModule(caseRecord);
     m_form->datasetsControlsPanel->setModule(caseRecord);
     m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
@@ -506,6 +511,7 @@ void MainWindow::fillQvnmUi()
         m_meshesToImport.clear();
     }
     reloadMaskOrder();
+    finishFillingCaseModules();
     setViewContainerVisible(true);
     m_form->viewContainer->renderAll();
     QString name;
@@ -522,18 +528,20 @@ void MainWindow::fillQvnmUi()
 void MainWindow::OnCRDatasetRootChanged()
 {
     kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
-    if (!caseRecord || !m_currentDataset)
+    if (!caseRecord)
         return;
-    KRV_Resource* image = m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image);
-    kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(caseRecord);
-    if (!image || !leaf)
-        return;
-    // A series names its files joined with ";": the first one names the dataset.
-    const QString fileName = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
-    if (kernel::InformationTreeAttribute* name = leaf->findByPath("Name"); name && name->toString().empty())
-        name->fromText(fileName.toStdString());
-    if (kernel::InformationTreeAttribute* file = leaf->findByPath("Filename"))
-        m_currentDatasetFileName = QString::fromStdString(file->toString());
+    KRV_Resource* image =
+        m_currentDataset ? m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image) : nullptr;
+    kernel::CRDatasetLeaf* leaf = image ? kernel::firstDatasetLeaf(caseRecord) : nullptr;
+    if (image && leaf) {
+        // A series names its files joined with ";": the first one names the dataset.
+        const QString fileName = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
+        if (kernel::InformationTreeAttribute* name = leaf->findByPath("Name"); name && name->toString().empty())
+            name->fromText(fileName.toStdString());
+        if (kernel::InformationTreeAttribute* file = leaf->findByPath("Filename"))
+            m_currentDatasetFileName = QString::fromStdString(file->toString());
+    }
+    adoptDatasetRoot(caseRecord, image);
 }
 
 void MainWindow::currentDatasetModified()
@@ -563,6 +571,7 @@ void MainWindow::detachPanelsFromCase()
     m_form->datasetsControlsPanel->setModule(nullptr);
     m_form->materialsTreeView->setCaseRecord(nullptr);
     m_form->projectsPanel->removeProjectEntry();
+    detachCaseModules();
 }
 
 void MainWindow::resetAfterEmptyLoad()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QMainWindow>
 #include <QRect>
 #include <QSize>
@@ -11,21 +12,34 @@
 #include "resources/KRV_Resource.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_TaskManager.h"
+#include "mainwindow/StandInPacs.h"
 
 class FeedbackManager;
 class MainWindowProject;
+class MaskExporter;
+class MaterialConversion;
+class MaterialsAssistant;
+class MaterialsController;
+class MeshExporter;
+class TextureImageDatabase;
 class KRV_Task;
 class ToolSet;
 class ViewportSlot;
 class WindowLevelSubmenu;
 class WindowLevelWidget;
 namespace krv {
+class MainMenuBar;
 class RecentFilesMenu;
+class SnapshotManager;
 class ToolSideBar;
+class TopToolBar;
+class View3D;
+class ViewStateControl;
 }
 class SliceViewContainer;
 struct MainWindowForm;
 namespace kernel {
+class MedicalCaseRecord;
 class MedicalCaseRecordModule;
 }
 namespace vorl {
@@ -111,6 +125,20 @@ public:
     using MaskOrderSource = std::function<QList<int>()>;
     void setMaskOrderSource(MaskOrderSource source) { m_maskOrderSource = std::move(source); }
 
+    // --- Modules that stand in for the ones still to come
+    TextureImageDatabase* textureImageDatabase() const { return m_textureDatabase; }
+    krv::MainMenuBar* mainMenuBar() const { return m_mainMenuBar; }
+    krv::TopToolBar* topToolBar() const { return m_topToolBar; }
+    krv::ViewStateControl* viewStateControl() const { return m_viewStateControl; }
+    MaterialsController* materialsController() const { return m_materialsController; }
+    MaterialsAssistant* materialsAssistant() const { return m_materialsAssistant; }
+    MaterialConversion* materialConversion() const { return m_materialConversion; }
+    MaskExporter* maskExporter() const { return m_maskExporter; }
+    MeshExporter* meshExporter() const { return m_meshExporter; }
+    krv::SnapshotManager* snapshotManager() const { return m_snapshotManager; }
+    PACSNetworkModule* pacsNetworkModule() const { return m_pacsModule; }
+    void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
+
 signals:
     void showSplashScreen();
     void hideSplashScreen();
@@ -168,6 +196,11 @@ public slots:
     void displayUnshownErrorMessages();
     void setupNewDataset(vorl::ImageDataset* dataset, QString name, bool addDefaultMaterials);
     void reloadMaskOrder();
+    void addDefaultData();
+    void currentDescription(QString& description, QString& name);
+    krv::View3D* getView3D() const;
+    void openPatientCollection(krv::Tribool showPacsTab = krv::Tribool::Indeterminate, bool importDicom = true);
+    void openDiskWithPatientCollection(QDir diskDrive);
 
 protected:
     bool event(QEvent* event) override;
@@ -198,6 +231,16 @@ private:
     void resetAfterEmptyLoad();
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
+    // Modules that stand in for the ones still to come.
+    void createShellModules();
+    void createCaseModules();
+    void deleteCaseModules();
+    void releasePacsModule();
+    void attachCaseModules(kernel::MedicalCaseRecord* caseRecord);
+    void detachCaseModules();
+    void finishFillingCaseModules();
+    void adoptDatasetRoot(kernel::MedicalCaseRecord* caseRecord, KRV_Resource* image);
+    QStringList getDicomFiles(krv::Tribool showPacsTab, bool importDicom, const QString& startFolder);
     // Missing, folder or empty: told to the user; true when the file was refused.
     bool refuseUnreadableDataset(const QString& fileName);
     // Reports the first of the files that does not exist or is a folder; false when there is none.
@@ -238,6 +281,19 @@ private:
     krv::RecentFilesMenu* m_recentFilesMenu = nullptr;
     MaskOrderSource m_maskOrderSource;
     std::unique_ptr<MainWindowProject> m_project;
+    // Modules that stand in for the ones still to come
+    TextureImageDatabase* m_textureDatabase = nullptr;
+    krv::MainMenuBar* m_mainMenuBar = nullptr;
+    krv::TopToolBar* m_topToolBar = nullptr;
+    krv::ViewStateControl* m_viewStateControl = nullptr;
+    MaterialsController* m_materialsController = nullptr;
+    MaterialsAssistant* m_materialsAssistant = nullptr;
+    MaterialConversion* m_materialConversion = nullptr;
+    MaskExporter* m_maskExporter = nullptr;
+    MeshExporter* m_meshExporter = nullptr;
+    krv::SnapshotManager* m_snapshotManager = nullptr;
+    PACSNetworkModule* m_pacsModule = nullptr;
+    krv::DicomImportDialog m_dicomImportDialog;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)

@@ -2,6 +2,10 @@
 
 #include <QTreeView>
 
+namespace kernel {
+class CRSegmentedStructure;
+}
+
 // The view of a structure tree (masks or meshes). Until the structure trees
 // arrive it only knows which item category it lists: 1 masks, 2 meshes.
 class TreeWidgetView : public QTreeView {
@@ -13,7 +17,12 @@ public:
     QSize sizeHint() const override { return QSize(QTreeView::sizeHint().width(), 80); }
     void setCategory(int category) { m_category = category; }
     int category() const { return m_category; }
+    // The structure selected in the tree; set by the tree module once it
+    // arrives (and by tests meanwhile).
+    void setSelectedStructure(kernel::CRSegmentedStructure* structure) { m_selected = structure; }
+    kernel::CRSegmentedStructure* selectedStructure() const { return m_selected; }
 
 private:
     int m_category = 0;
+    kernel::CRSegmentedStructure* m_selected = nullptr;
 };

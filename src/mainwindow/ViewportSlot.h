@@ -6,6 +6,9 @@
 namespace vorl {
 class ImageDataset;
 }
+namespace krv {
+class View3D;
+}
 
 // What the main window asks of one of its four viewports, until the
 // viewport facade of the render widget arrives: a 2D slice view (kind 1) or
@@ -21,6 +24,8 @@ public:
     // For a 3D view: its window-level interaction signals become the
     // viewport's; nothing for a 2D view.
     virtual void connectViewSignals() {}
+    // The 3D view this viewport shows; null for a 2D view.
+    virtual krv::View3D* view3D() const { return nullptr; }
 
 public slots:
     virtual void setInput(const vorl::ImageDataset* dataset, bool resetWindowLevel) = 0;

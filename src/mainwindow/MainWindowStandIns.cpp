@@ -1,0 +1,260 @@
+// The modules the main window builds that stand in for ones still to come
+// (menu bar, tool bar, view state, textures, snapshots, materials, structure
+// exporters, PACS, the DICOM import dialog, the 3D view), and what the
+// window asks of them while a case is loaded.
+#include "mainwindow/MainWindow.h"
+
+#include "app/Application.h"
+#include "app/LocalizationControl.h"
+#include "dataset/ImageDataset.h"
+#include "kernel/CRDetailedDescription.h"
+#include "kernel/CRProjectData.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "dicom/DcmHeader.h"
+#include "mainwindow/AnnotationControlsPanel.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MaterialItemView.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/StandInExporters.h"
+#include "mainwindow/StandInMaterials.h"
+#include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInView3D.h"
+#include "mainwindow/TreeWidgetView.h"
+#include "mainwindow/ViewportSlot.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "tools/framework/ToolSideBar.h"
+#include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSettings>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <algorithm>
+
+void MainWindow::createShellModules()
+{
+    MainWindowForm& f = *m_form;
+    m_textureDatabase = new TextureImageDatabase(&m_resourceManager, this);
+    m_mainMenuBar = new krv::MainMenuBar(this);
+    setMenuBar(m_mainMenuBar);
+    m_topToolBar = new krv::TopToolBar(m_mainMenuBar, f.viewContainer, this);
+    f.verticalLayout->insertWidget(0, m_topToolBar, 0);
+    m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
+                                                   f.statusBarWidget, this);
+}
+
+void MainWindow::createCaseModules()
+{
+    MainWindowForm& f = *m_form;
+    const QMap<int, QToolButton*> materialButtons{{0, f.materialsControlsAddMaterialButton},
+                                                  {5, f.materialsControlsImportMaterial},
+                                                  {3, f.materialControlsConvertStructures},
+                                                  {2, f.materialsControlsPropertiesButton},
+                                                  {6, f.materialControlsExportButton}};
+    m_materialsController = new MaterialsController(f.materialsTreeView, materialButtons);
+    m_materialsAssistant = new MaterialsAssistant(this, m_materialsController);
+    auto* materialExportMenu = new QMenu;
+    materialExportMenu->addAction(f.actionExportMaterialToGeneral);
+    materialExportMenu->addAction(f.actionExportMaterialToModality);
+    // The button does not own its menu; the menu goes with the button.
+    connect(f.materialControlsExportButton, &QObject::destroyed, [materialExportMenu] { delete materialExportMenu; });
+    f.materialControlsExportButton->setMenu(materialExportMenu);
+    m_materialConversion = new MaterialConversion;
+    m_materialConversion->setTaskManager(&m_taskManager);
+    m_materialConversion->setMaterialsController(m_materialsController);
+    f.materialsTreeView->header()->hide();
+
+    // Both exporters read the one mask directory string.
+    m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
+    f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
+    m_meshExporter = new MeshExporter(this, &m_taskManager, &m_lastMaskDir);
+    f.meshControlsExportStructures->setMenu(m_meshExporter->exportMenu());
+    m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, f.viewContainer);
+    m_pacsModule = new PACSNetworkModule;
+}
+
+void MainWindow::deleteCaseModules()
+{
+    // Buttons must not keep menus that are about to go.
+    if (m_form->centralwidget) {
+        m_form->structureControlsExportStructures->setMenu(nullptr);
+        m_form->meshControlsExportStructures->setMenu(nullptr);
+    }
+    delete m_snapshotManager;
+    m_snapshotManager = nullptr;
+    delete m_meshExporter;
+    m_meshExporter = nullptr;
+    delete m_maskExporter;
+    m_maskExporter = nullptr;
+    delete m_materialConversion;
+    m_materialConversion = nullptr;
+    delete m_materialsAssistant;
+    m_materialsAssistant = nullptr;
+    delete m_materialsController;
+    m_materialsController = nullptr;
+    releasePacsModule();
+}
+
+void MainWindow::releasePacsModule()
+{
+    delete m_pacsModule;
+    m_pacsModule = nullptr;
+}
+
+void MainWindow::attachCaseModules(kernel::MedicalCaseRecord* caseRecord)
+{
+    m_textureDatabase->setCaseRecordModule(m_caseRecordModule);
+    m_viewStateControl->initInitialViewState(false);
+    m_materialsController->setCaseRecord(caseRecord);
+    if (m_currentDataset) {
+        const std::size_t* dims = m_currentDataset->dimensions();
+        m_maskExporter->setReferenceDimensions({{int(dims[0]), int(dims[1]), int(dims[2])}});
+    }
+    m_maskExporter->setDataset(m_currentDataset);
+    m_maskExporter->updateExportActions();
+}
+
+void MainWindow::detachCaseModules()
+{
+    if (!m_materialsController)
+        return;  // already taken down
+    m_textureDatabase->setCaseRecordModule(nullptr);
+    m_materialsController->setCaseRecord(nullptr);
+    m_materialsController->setMaterialRoot(nullptr, QString());
+    m_maskExporter->setDataset(nullptr);
+    m_snapshotManager->setSnapshotRoot(nullptr);
+    m_form->maskTreeView->setSelectedStructure(nullptr);
+    m_form->meshTreeView->setSelectedStructure(nullptr);
+}
+
+void MainWindow::finishFillingCaseModules()
+{
+    if (QSettings().value(QStringLiteral("import/restore_first_snapshot"), true).toBool())
+        m_snapshotManager->restoreFirstSnapshot();
+    m_viewStateControl->updateConditionalVisibleObjects();
+    addDefaultData();
+}
+
+void MainWindow::adoptDatasetRoot(kernel::MedicalCaseRecord* caseRecord, KRV_Resource* image)
+{
+    m_snapshotManager->setSnapshotRoot(kernel::getSnapshots(caseRecord));
+    QString modality;
+    if (image && image->typeId() == KrvResourceType::Image) {
+        const auto& header = static_cast<KRV_ResourceImage*>(image)->dicomHeader;
+        if (header && !header->isEmpty()) {
+            OFString value;
+            if (header->dataset()->findAndGetOFString(DCM_Modality, value).good())
+                modality = QString::fromLatin1(value.c_str()).trimmed();
+        }
+    }
+    // Ultrasound volumes carry no DICOM header to say so.
+    if (QFileInfo(m_currentDatasetFileName).suffix().toLower() == QLatin1String("vol"))
+        modality = QStringLiteral("US");
+    m_materialsController->setMaterialRoot(kernel::getMaterialRoot(caseRecord), modality);
+    m_materialsAssistant->setModality(modality);
+}
+
+void MainWindow::addDefaultData()
+{
+    kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
+    auto* structures = caseRecord ? kernel::getStructures(caseRecord) : nullptr;
+    auto* entries = structures ? structures->getEntries() : nullptr;
+    if (!entries)
+        return;
+    // The mesh tree lists the structures that have a mesh entry.
+    for (int i = 0, n = int(entries->getChildCount()); i < n; ++i) {
+        auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(entries->childAt(i));
+        auto* meshes = structure ? kernel::getMeshList(structure) : nullptr;
+        if (!meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
+            continue;
+        kernel::CRSegmentationMesh* mesh = structure->getMesh(0);
+        kernel::ITDoubleAttribute* scale = mesh ? kernel::getTextureScale(mesh) : nullptr;
+        kernel::ITSLongAttribute* id = mesh ? kernel::getDbId(mesh) : nullptr;
+        if (!scale || !id || scale->getValue() > 0.0)
+            continue;
+        KRV_Resource* resource = m_resourceManager.getResource(int(id->getValue()));
+        auto* meshResource = resource && resource->typeId() == KrvResourceType::Mesh
+                                 ? static_cast<KRV_ResourceMesh*>(resource)
+                                 : nullptr;
+        if (!meshResource || !meshResource->polyData())
+            continue;
+        double b[6];
+        meshResource->polyData()->GetBounds(b);
+        scale->setValue(std::max({b[1] - b[0], b[3] - b[2], b[5] - b[4]}));
+    }
+}
+
+void MainWindow::currentDescription(QString& description, QString& name)
+{
+    description.clear();
+    name.clear();
+    kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
+    if (!caseRecord)
+        return;
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    const krv::Language language = application && application->localizationControl()
+                                       ? application->localizationControl()->language()
+                                       : krv::English;
+    const std::string tag = krv::LocalizationControl::languageCode(language).toStdString();
+    auto nameOf = [](kernel::InformationTreeNode* node) {
+        kernel::ITStringAttribute* attribute = kernel::getName(node);
+        return attribute ? QString::fromStdString(attribute->getValue()) : QString();
+    };
+    for (TreeWidgetView* tree : {m_form->maskTreeView, m_form->meshTreeView}) {
+        if (kernel::CRSegmentedStructure* structure = tree->selectedStructure()) {
+            description = QString::fromStdString(structure->getDescription(tag));
+            name = nameOf(structure);
+            break;
+        }
+    }
+    if (description.isEmpty())
+        m_form->annotationControlsPanel->selectedDescription(description, name);
+    if (description.isEmpty()) {
+        kernel::InformationTreeNode* projectData = caseRecord->getProjectData();
+        kernel::CRDetailedDescription* project = kernel::getProjectDescription(projectData);
+        description = project ? QString::fromStdString(project->getDescription(tag)) : QString();
+        kernel::ITStringAttribute* projectName = kernel::getProjectName(projectData);
+        name = projectName ? QString::fromStdString(projectName->getValue()) : QString();
+    }
+}
+
+krv::View3D* MainWindow::getView3D() const
+{
+    ViewportSlot* viewport = getViewport3D();
+    return viewport ? viewport->view3D() : nullptr;
+}
+
+QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom, const QString& startFolder)
+{
+    if (m_dicomImportDialog)
+        return m_dicomImportDialog(showPacsTab, importDicom, startFolder);
+    // Until the DICOM import dialog arrives the files are chosen by hand.
+    return KRV_FileDialog::getOpenFileNames(this, tr("DICOM Import"),
+                                            startFolder.isEmpty() ? m_lastDir : startFolder,
+                                            tr("DICOM (*.dcm);;All Files (*)"));
+}
+
+void MainWindow::openPatientCollection(krv::Tribool showPacsTab, bool importDicom)
+{
+    openDicomFiles(getDicomFiles(showPacsTab, importDicom, QString()));
+}
+
+void MainWindow::openDiskWithPatientCollection(QDir diskDrive)
+{
+    openDicomFiles(getDicomFiles(krv::Tribool::False, false, diskDrive.absolutePath()));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "mainwindow/StandInTrace.h"
+
+#include <QMap>
+#include <QObject>
+
+class KRV_TaskManager;
+class MaterialItemView;
+class QToolButton;
+class QWidget;
+namespace kernel {
+class CRMaterialGroup;
+class MedicalCaseRecord;
+}
+
+// The material tree's controller, until the materials module arrives: it
+// keeps the case record, the material root with the modality it was given
+// and the switch that adds a modality's default materials.
+class MaterialsController : public QObject {
+    Q_OBJECT
+public:
+    MaterialsController(MaterialItemView* view, const QMap<int, QToolButton*>& buttons)
+        : m_view(view), m_buttons(buttons)
+    {
+        krv::standInTrace() << QStringLiteral("MaterialsController+");
+    }
+    ~MaterialsController() override { krv::standInTrace() << QStringLiteral("MaterialsController-"); }
+    void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
+    kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
+    void setMaterialRoot(kernel::CRMaterialGroup* root, const QString& modality)
+    {
+        m_root = root;
+        m_modality = modality;
+    }
+    kernel::CRMaterialGroup* materialRoot() const { return m_root; }
+    QString modality() const { return m_modality; }
+    void setAddDefaultMaterials(bool add) { m_addDefaults = add; }
+    bool addDefaultMaterials() const { return m_addDefaults; }
+    MaterialItemView* view() const { return m_view; }
+    QMap<int, QToolButton*> buttons() const { return m_buttons; }
+
+private:
+    MaterialItemView* m_view;
+    QMap<int, QToolButton*> m_buttons;
+    kernel::MedicalCaseRecord* m_caseRecord = nullptr;
+    kernel::CRMaterialGroup* m_root = nullptr;
+    QString m_modality;
+    bool m_addDefaults = true;
+};
+
+// Suggests materials for the modality; the stand-in keeps the modality.
+class MaterialsAssistant : public QObject {
+    Q_OBJECT
+public:
+    MaterialsAssistant(QWidget* window, MaterialsController* controller)
+        : m_window(window), m_controller(controller)
+    {
+        krv::standInTrace() << QStringLiteral("MaterialsAssistant+");
+    }
+    ~MaterialsAssistant() override { krv::standInTrace() << QStringLiteral("MaterialsAssistant-"); }
+    void setModality(const QString& modality) { m_modality = modality; }
+    QString modality() const { return m_modality; }
+
+private:
+    QWidget* m_window;
+    MaterialsController* m_controller;
+    QString m_modality;
+};
+
+// Turns materials into structures; the stand-in only holds its collaborators.
+class MaterialConversion : public QObject {
+    Q_OBJECT
+public:
+    MaterialConversion() { krv::standInTrace() << QStringLiteral("MaterialConversion+"); }
+    ~MaterialConversion() override { krv::standInTrace() << QStringLiteral("MaterialConversion-"); }
+    void setTaskManager(KRV_TaskManager* tasks) { m_tasks = tasks; }
+    void setMaterialsController(MaterialsController* controller) { m_controller = controller; }
+    MaterialsController* materialsController() const { return m_controller; }
+
+private:
+    KRV_TaskManager* m_tasks = nullptr;
+    MaterialsController* m_controller = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "mainwindow/StandInTrace.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace krv {
+
+// Yes, no, or left to the dialog's own memory.
+enum class Tribool { False = 0, True = 1, Indeterminate = 2 };
+
+// What the window asks of the DICOM import dialog: show it (with the PACS
+// tab or not, importing or only choosing, starting in a folder when one is
+// given) and give back the DICOM files the user chose, none when cancelled.
+using DicomImportDialog =
+    std::function<QStringList(Tribool showPacsTab, bool importDicom, const QString& startFolder)>;
+
+}  // namespace krv
+
+// The PACS network services, until DICOM networking arrives; the window
+// owns it and releases it when it closes.
+class PACSNetworkModule : public QObject {
+    Q_OBJECT
+public:
+    PACSNetworkModule() { krv::standInTrace() << QStringLiteral("PACSNetworkModule+"); }
+    ~PACSNetworkModule() override { krv::standInTrace() << QStringLiteral("PACSNetworkModule-"); }
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "mainwindow/StandInTrace.h"
+
+#include <QObject>
+
+class KRV_ResourceManager;
+namespace kernel {
+class CRSnapshotList;
+class MedicalCaseRecordModule;
+}
+
+// The texture images of the case, until the texture database arrives: it
+// keeps the resource manager and the case record module it is given.
+class TextureImageDatabase : public QObject {
+    Q_OBJECT
+public:
+    TextureImageDatabase(KRV_ResourceManager* resources, QObject* parent)
+        : QObject(parent), m_resources(resources)
+    {
+        krv::standInTrace() << QStringLiteral("TextureImageDatabase+");
+    }
+    ~TextureImageDatabase() override { krv::standInTrace() << QStringLiteral("TextureImageDatabase-"); }
+    void setCaseRecordModule(kernel::MedicalCaseRecordModule* module) { m_module = module; }
+    kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
+    KRV_ResourceManager* resourceManager() const { return m_resources; }
+
+private:
+    KRV_ResourceManager* m_resources;
+    kernel::MedicalCaseRecordModule* m_module = nullptr;
+};
+
+namespace krv {
+
+// Snapshots of the case, until the snapshot module arrives: it keeps the
+// snapshot list of the case and counts the restores asked of it.
+class SnapshotManager : public QObject {
+    Q_OBJECT
+public:
+    SnapshotManager(KRV_ResourceManager* resources, TextureImageDatabase* textures, QWidget* viewContainer)
+        : m_resources(resources), m_textures(textures), m_viewContainer(viewContainer)
+    {
+        standInTrace() << QStringLiteral("SnapshotManager+");
+    }
+    ~SnapshotManager() override { standInTrace() << QStringLiteral("SnapshotManager-"); }
+    void setSnapshotRoot(kernel::CRSnapshotList* snapshots) { m_snapshots = snapshots; }
+    kernel::CRSnapshotList* snapshotRoot() const { return m_snapshots; }
+    void restoreFirstSnapshot() { ++firstSnapshotRestores; }
+    TextureImageDatabase* textureDatabase() const { return m_textures; }
+    QWidget* viewContainer() const { return m_viewContainer; }
+
+    int firstSnapshotRestores = 0;
+
+private:
+    KRV_ResourceManager* m_resources;
+    TextureImageDatabase* m_textures;
+    QWidget* m_viewContainer;
+    kernel::CRSnapshotList* m_snapshots = nullptr;
+};
+
+}  // namespace krv

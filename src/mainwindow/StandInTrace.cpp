@@ -1,0 +1,11 @@
+#include "mainwindow/StandInTrace.h"
+
+namespace krv {
+
+QStringList& standInTrace()
+{
+    static QStringList trace;
+    return trace;
+}
+
+}  // namespace krv

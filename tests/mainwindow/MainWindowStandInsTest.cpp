@@ -1,0 +1,325 @@
+// The modules the main window builds and owns while theirs are still to
+// come: the order of building and teardown, what they are given while a case
+// is loaded, default mesh data, the current description, the 3D view lookup
+// and the DICOM import entries.
+#include "MainWindowTestApp.h"
+
+#include "dataset/ImageDataset.h"
+#include "kernel/CRDatasetLeaf.h"
+#include "kernel/CRDetailedDescription.h"
+#include "kernel/CRProjectData.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MaterialItemView.h"
+#include "mainwindow/StandInExporters.h"
+#include "mainwindow/StandInMaterials.h"
+#include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInView3D.h"
+#include "mainwindow/TreeWidgetView.h"
+#include "mainwindow/ViewportSlot.h"
+#include "project/CaseRecordQueries.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "support/DicomFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+
+namespace {
+
+// The entries of the trace that end in suffix, in order, without it.
+QStringList traced(const QStringList& trace, QChar suffix)
+{
+    QStringList names;
+    for (const QString& entry : trace)
+        if (entry.endsWith(suffix))
+            names << entry.chopped(1);
+    return names;
+}
+
+// One CT slice of 8 x 8 as a DICOM file in dir.
+QString writeDicomSlice(const QDir& dir)
+{
+    vorl::test::dicom::ImageSpec spec;
+    spec.rows = spec.columns = 8;
+    spec.values.assign(64, 100);
+    const QString path = dir.filePath("slice.dcm");
+    EXPECT_EQ(vorl::test::dicom::writeImage(spec, path.toStdString()), "");
+    return path;
+}
+
+// A small ball as a MetaImage, opened up to the filled window.
+bool openVolume(MainWindow& window, const QDir& dir)
+{
+    const int n = 8;
+    QByteArray data(n * n * n * 2, '\0');
+    QFile raw(dir.filePath("ball.raw"));
+    if (!raw.open(QIODevice::WriteOnly) || raw.write(data) != data.size())
+        return false;
+    raw.close();
+    QFile mhd(dir.filePath("ball.mhd"));
+    if (!mhd.open(QIODevice::WriteOnly))
+        return false;
+    mhd.write("ObjectType = Image\nNDims = 3\nDimSize = 8 8 8\nElementSpacing = 1 1 1\nOffset = 0 0 0\n"
+              "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = ball.raw\n");
+    mhd.close();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{dir.filePath("ball.mhd")}, MainWindow::OpenImage);
+    return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
+}
+
+class FakeView3D : public krv::View3D {
+public:
+    void setInput(const vorl::ImageDataset*) override {}
+    void resetPlanesAndCamera() override {}
+    void refresh() override {}
+};
+
+class FakeViewport : public ViewportSlot {
+public:
+    FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
+    int viewType() const override { return m_type; }
+    krv::View3D* view3D() const override { return m_view; }
+    void setInput(const vorl::ImageDataset*, bool) override {}
+    void setWindowLevel(double, double) override {}
+    void setPlaneWindowLevel(double, double) override {}
+    void applyWindowLevel(double, double, bool) override {}
+    void setVoxelInterpolation(int) override {}
+    void setOverlayOrder(const QVector<const vorl::ImageDataset*>&) override {}
+    void update() override {}
+
+private:
+    int m_type;
+    krv::View3D* m_view;
+};
+
+}  // namespace
+
+TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
+{
+    mainwindowtest::app();
+    krv::standInTrace().clear();
+    auto* window = new MainWindow;
+    EXPECT_EQ(traced(krv::standInTrace(), '+'),
+              QStringList({"TextureImageDatabase", "MainMenuBar", "TopToolBar", "ViewStateControl",
+                           "MaterialsController", "MaterialsAssistant", "MaterialConversion", "MaskExporter",
+                           "MeshExporter", "SnapshotManager", "PACSNetworkModule"}));
+    MainWindowForm& f = *window->form();
+    EXPECT_EQ(window->menuBar(), window->mainMenuBar());
+    EXPECT_TRUE(window->mainMenuBar()->projectMenu());
+    EXPECT_TRUE(window->mainMenuBar()->viewMenu());
+    EXPECT_EQ(f.verticalLayout->indexOf(window->topToolBar()), 0);
+    EXPECT_EQ(window->topToolBar()->renderWindow(), static_cast<QWidget*>(window->viewContainer()));
+    EXPECT_EQ(window->viewStateControl()->parent(), window);
+    EXPECT_EQ(window->viewStateControl()->leftPanel(), f.leftControlsPanel);
+    EXPECT_EQ(window->viewStateControl()->topToolBar(), window->topToolBar());
+    EXPECT_EQ(window->textureImageDatabase()->parent(), window);
+    EXPECT_EQ(window->textureImageDatabase()->caseRecordModule(), nullptr);
+    EXPECT_EQ(window->pacsNetworkModule()->parent(), nullptr);
+    EXPECT_EQ(window->snapshotManager()->textureDatabase(), window->textureImageDatabase());
+
+    // Materials: the button map, the export menu, no tree header.
+    EXPECT_EQ(window->materialsController()->buttons().keys(), QList<int>({0, 2, 3, 5, 6}));
+    EXPECT_EQ(window->materialsController()->buttons().value(6), f.materialControlsExportButton);
+    ASSERT_TRUE(f.materialControlsExportButton->menu());
+    EXPECT_EQ(f.materialControlsExportButton->menu()->actions(),
+              QList<QAction*>({f.actionExportMaterialToGeneral, f.actionExportMaterialToModality}));
+    EXPECT_TRUE(f.materialsTreeView->header()->isHidden());
+    EXPECT_EQ(window->materialConversion()->materialsController(), window->materialsController());
+
+    // Both exporters start from the one mask directory and give the buttons their menus.
+    EXPECT_EQ(window->maskExporter()->directory(), QDir::homePath());
+    EXPECT_EQ(window->meshExporter()->directory(), window->maskExporter()->directory());
+    EXPECT_EQ(f.structureControlsExportStructures->menu(), window->maskExporter()->exportMenu());
+    EXPECT_EQ(f.meshControlsExportStructures->menu(), window->meshExporter()->exportMenu());
+
+    // Taken down before lateInit: the owned modules in order, then the children.
+    krv::standInTrace().clear();
+    delete window;
+    const QStringList down = traced(krv::standInTrace(), '-');
+    EXPECT_EQ(down.mid(0, 7), QStringList({"SnapshotManager", "MeshExporter", "MaskExporter", "MaterialConversion",
+                                           "MaterialsAssistant", "MaterialsController", "PACSNetworkModule"}));
+    for (const char* child : {"TextureImageDatabase", "MainMenuBar", "TopToolBar", "ViewStateControl"})
+        EXPECT_EQ(down.count(child), 1) << child;
+    EXPECT_EQ(down.size(), 11);
+
+    // Closing the window releases the PACS module at once.
+    MainWindow closing;
+    closing.close();
+    EXPECT_EQ(closing.pacsNetworkModule(), nullptr);
+}
+
+TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
+{
+    mainwindowtest::app();
+    mainwindowtest::RecordedBoxes boxes;
+    QTemporaryDir dir;
+    MainWindow window;
+    ASSERT_TRUE(openVolume(window, QDir(dir.path())));
+    kernel::MedicalCaseRecord* caseRecord = window.caseRecordModule()->caseRecord();
+    EXPECT_EQ(window.textureImageDatabase()->caseRecordModule(), window.caseRecordModule());
+    EXPECT_EQ(window.viewStateControl()->initialViewStates, 1);
+    EXPECT_FALSE(window.viewStateControl()->lastInitRestore);
+    EXPECT_EQ(window.viewStateControl()->conditionalUpdates, 1);
+    EXPECT_EQ(window.materialsController()->caseRecord(), caseRecord);
+    EXPECT_EQ(window.materialsController()->materialRoot(), kernel::getMaterialRoot(caseRecord));
+    EXPECT_EQ(window.materialsController()->modality(), "");
+    EXPECT_EQ(window.maskExporter()->dataset(), window.currentDataset());
+    EXPECT_EQ(window.maskExporter()->referenceDimensions(), (std::array<int, 3>{{8, 8, 8}}));
+    EXPECT_EQ(window.snapshotManager()->snapshotRoot(), kernel::getSnapshots(caseRecord));
+    EXPECT_EQ(window.snapshotManager()->firstSnapshotRestores, 1);
+
+    // A "vol" file in any letter case is ultrasound.
+    kernel::firstDatasetLeaf(caseRecord)->findByPath("Filename")->fromText("/scans/heart.VOL");
+    window.OnCRDatasetRootChanged();
+    EXPECT_EQ(window.materialsController()->modality(), "US");
+    EXPECT_EQ(window.materialsAssistant()->modality(), "US");
+}
+
+TEST(MainWindowModules, DicomImportEntriesAskTheDialogAndOpenWhatItGives)
+{
+    mainwindowtest::app();
+    mainwindowtest::RecordedBoxes boxes;
+    QTemporaryDir dir;
+    const QString slice = writeDicomSlice(QDir(dir.path()));
+    MainWindow window;
+    window.lateInit();
+    struct Ask {
+        krv::Tribool pacs;
+        bool import;
+        QString folder;
+    };
+    QList<Ask> asked;
+    QStringList answer;
+    window.setDicomImportDialog([&](krv::Tribool pacs, bool import, const QString& folder) {
+        asked.append({pacs, import, folder});
+        return answer;
+    });
+
+    // Cancelled: nothing is opened.
+    window.openPatientCollection(krv::Tribool::True, true);
+    window.openDiskWithPatientCollection(QDir(dir.path()));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].pacs, krv::Tribool::True);
+    EXPECT_TRUE(asked[0].import);
+    EXPECT_TRUE(asked[0].folder.isEmpty());
+    EXPECT_EQ(asked[1].pacs, krv::Tribool::False);
+    EXPECT_FALSE(asked[1].import);
+    EXPECT_EQ(asked[1].folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(window.currentDataset(), nullptr);
+
+    // Files chosen on a disk are opened as DICOM; their modality reaches the materials.
+    answer = QStringList{slice};
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openDiskWithPatientCollection(QDir(dir.path()));
+    ASSERT_TRUE(filled.count() > 0 || filled.wait(60000));
+    EXPECT_NE(window.currentDataset(), nullptr);
+    EXPECT_EQ(window.materialsController()->modality(), "CT");
+    EXPECT_TRUE(boxes.requests.isEmpty());
+}
+
+TEST(MainWindowModules, DefaultMeshDataAndTheCurrentDescription)
+{
+    mainwindowtest::app();
+    mainwindowtest::RecordedBoxes boxes;
+    QString description = "x", name = "y";
+    {
+        MainWindow empty;
+        empty.currentDescription(description, name);
+        EXPECT_TRUE(description.isEmpty() && name.isEmpty());
+    }
+    QTemporaryDir dir;
+    MainWindow window;
+    ASSERT_TRUE(openVolume(window, QDir(dir.path())));
+    kernel::MedicalCaseRecord* caseRecord = window.caseRecordModule()->caseRecord();
+
+    // A mesh of bounds 10 x 30 x 20.
+    vtkNew<vtkPoints> points;
+    points->InsertNextPoint(0, 0, 0);
+    points->InsertNextPoint(10, 30, 20);
+    vtkNew<vtkPolyData> poly;
+    poly->SetPoints(points);
+    auto* mesh = new KRV_ResourceMesh(dir.filePath("m.vtp"), poly);
+    window.resourceManager()->addResource(mesh);
+
+    struct Case {
+        const char* name;
+        double scale;
+        bool hasResource;
+        double expected;
+    } cases[] = {{"unset", 0.0, true, 30.0},
+                 {"negative", -1.0, true, 30.0},
+                 {"kept", 2.5, true, 2.5},
+                 {"resource missing", 0.0, false, 0.0}};
+    QList<kernel::CRSegmentationMesh*> meshes;
+    for (const Case& c : cases) {
+        auto* structure = new kernel::CRSegmentedStructure(c.name);
+        kernel::getName(structure)->setValue(c.name);
+        kernel::CRSegmentationMesh* element = structure->getMesh(0);
+        kernel::getTextureScale(element)->setValue(c.scale);
+        kernel::getDbId(element)->setValue(c.hasResource ? mesh->id() : 99999);
+        kernel::getStructures(caseRecord)->getEntries()->addChild(structure);
+        meshes << element;
+    }
+    // A mask-only structure gets no mesh entry.
+    auto* maskOnly = new kernel::CRSegmentedStructure("mask only");
+    kernel::getStructures(caseRecord)->getEntries()->addChild(maskOnly);
+    window.addDefaultData();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_DOUBLE_EQ(kernel::getTextureScale(meshes[i])->getValue(), cases[i].expected) << cases[i].name;
+    EXPECT_EQ(kernel::getMeshList(maskOnly)->getEntries()->getChildCount(), 0u);
+
+    // The selected structure's text first, else the project's.
+    kernel::getProjectName(caseRecord->getProjectData())->setValue("Knee study");
+    kernel::getProjectDescription(caseRecord->getProjectData())->setDescription("The project", "en");
+    auto* selected = dynamic_cast<kernel::CRSegmentedStructure*>(
+        kernel::getStructures(caseRecord)->getEntries()->childAt(0));
+    window.form()->meshTreeView->setSelectedStructure(selected);
+    window.currentDescription(description, name);
+    EXPECT_EQ(description, "The project");
+    EXPECT_EQ(name, "Knee study");
+    selected->setDescription("The structure", "en");
+    window.currentDescription(description, name);
+    EXPECT_EQ(description, "The structure");
+    EXPECT_EQ(name, "unset");
+}
+
+TEST(MainWindowModules, TheView3DIsThatOfTheFirst3DViewport)
+{
+    mainwindowtest::app();
+    FakeView3D first, second;
+    struct Case {
+        const char* name;
+        int types[4];
+        krv::View3D* views[4];
+        krv::View3D* expected;
+    } cases[] = {{"only 2D", {1, 1, 1, 1}, {nullptr, nullptr, nullptr, nullptr}, nullptr},
+                 {"first 3D wins", {1, 2, 1, 2}, {nullptr, &first, nullptr, &second}, &first},
+                 {"3D viewport without a view", {1, 1, 2, 1}, {nullptr, nullptr, nullptr, nullptr}, nullptr}};
+    for (const Case& c : cases) {
+        MainWindow window;
+        for (int i = 0; i < 4; ++i)
+            window.setViewport(i, new FakeViewport(c.types[i], c.views[i]));
+        EXPECT_EQ(window.getView3D(), c.expected) << c.name;
+    }
+    MainWindow none;
+    EXPECT_EQ(none.getView3D(), nullptr);
+}
