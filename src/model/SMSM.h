@@ -535,9 +535,17 @@ public:
         std::vector<Mass*> ends;           // mass1, mass2 per spring
         std::vector<int> endIndices;       // packed indices of the ends
         std::vector<double> springValues;  // rest length, expansion, factor 1, factor 2
+        // The spring-force values again, one array each, for the spring pass
+        // without torsion: rest length, the divisor of the extension (the
+        // rest length when relative, else 1, which divides exactly), the
+        // expansion constant.
+        std::vector<double> restLengths, extensionDivisors, expansionConstants;
         std::vector<double> directions;    // rest direction at mass 1, at mass 2
         std::vector<char> springActive, springsActiveSelf, relative;
         bool foreignEnds = false;  // an end outside the model
+        // From this many masses on (0: never) the passes over the masses run
+        // in pieces on several threads.
+        std::size_t parallelFrom = 4096;
         // A step numbered the masses and read the springs, and nothing
         // changed them since.
         bool current = false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -222,19 +223,60 @@ void prefetchMass(const Mass* m, bool integration)
         __builtin_prefetch(c, 1);
 }
 
-// Visits the packed masses in order, asking for each a few masses ahead;
-// stops at the first visit that returns false and returns whether none did.
+// Visits the packed masses from begin to end in order, asking for each a few
+// masses ahead; stops at the first visit that returns false and returns
+// whether none did.
 template <typename Visit>
-bool visitPackedMasses(const std::vector<Mass*>& masses, bool integration, Visit visit)
+bool visitPackedMassRange(const std::vector<Mass*>& masses, std::size_t begin, std::size_t end,
+                          bool integration, Visit& visit)
 {
-    const std::size_t count = masses.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + prefetchDistance < count)
+    for (std::size_t k = begin; k < end; ++k) {
+        if (k + prefetchDistance < end)
             prefetchMass(masses[k + prefetchDistance], integration);
         if (!visit(k, masses[k]))
             return false;
     }
     return true;
+}
+
+// A pass over the masses waits mostly for memory, as each mass lies in a
+// large object of its own: from parallelFrom masses on, pieces of at least
+// half that many run on up to four threads, which wait for their memory
+// side by side. Each visit touches only its own mass and packed index, so
+// the results do not depend on the split. Returns whether every visit
+// returned true (a piece stops at its first false, the others run on).
+template <typename Visit>
+bool visitPackedMasses(const std::vector<Mass*>& masses, bool integration, std::size_t parallelFrom,
+                       Visit visit)
+{
+    const std::size_t count = masses.size();
+    std::size_t pieces = 1;
+    if (parallelFrom > 0 && count >= parallelFrom) {
+        const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        pieces = std::min({std::size_t(4), hardware, count / std::max<std::size_t>(1, parallelFrom / 2)});
+    }
+    if (pieces <= 1)
+        return visitPackedMassRange(masses, 0, count, integration, visit);
+    const auto begin = [&](std::size_t piece) { return count * piece / pieces; };
+    std::vector<char> done(pieces, 1);
+    std::vector<std::thread> workers;
+    std::size_t started = 1;
+    for (; started < pieces; ++started) {
+        try {
+            workers.emplace_back([&, started] {
+                done[started] =
+                    visitPackedMassRange(masses, begin(started), begin(started + 1), integration, visit);
+            });
+        } catch (...) {
+            break;  // no thread to be had: this thread takes the rest
+        }
+    }
+    done[0] = visitPackedMassRange(masses, 0, begin(1), integration, visit);
+    for (std::size_t piece = started; piece < pieces; ++piece)
+        done[piece] = visitPackedMassRange(masses, begin(piece), begin(piece + 1), integration, visit);
+    for (std::thread& w : workers)
+        w.join();
+    return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
 }
 
 void copyToLastStep(Mass* m, int n)
@@ -331,6 +373,9 @@ bool SMSM::gatherPackedSprings(bool lastStep)
     p.ends.resize(2 * count);
     p.endIndices.resize(2 * count);
     p.springValues.resize(4 * count);
+    p.restLengths.resize(count);
+    p.extensionDivisors.resize(count);
+    p.expansionConstants.resize(count);
     p.directions.resize(2 * count * std::size_t(dimensionality));
     p.springActive.resize(count);
     p.springsActiveSelf.resize(count);
@@ -370,6 +415,12 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
     values[1] = s->expansionConstant;
     values[2] = s->torsionFactor1;
     values[3] = s->torsionFactor2;
+    // The spring pass without torsion reads these copies of values[0..1].
+    const auto mirror = [&] {
+        p.restLengths[j] = values[0];
+        p.extensionDivisors[j] = p.relative[j] ? values[0] : 1.0;
+        p.expansionConstants[j] = values[1];
+    };
     DynamicSpringState& state = s->dynamicStateSystem[0];
     const Vector& first = state.restDirectionNormalizedVector1;
     const Vector& second = state.restDirectionNormalizedVector2;
@@ -379,6 +430,7 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
             return false;
         if (lastStep)
             s->dynamicStateSystem[3] = state;
+        mirror();
         return true;
     }
     double* directions = &p.directions[2 * j * n];
@@ -393,8 +445,10 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
                           hasCount(last.restDirectionNormalizedVector2, n) &&
                           holds(directions, last.restDirectionNormalizedVector1, n) &&
                           holds(directions + n, last.restDirectionNormalizedVector2, n);
-        if (same)
+        if (same) {
+            mirror();
             return true;
+        }
         DynamicSpringState& target = s->dynamicStateSystem[3];
         target.restLength = state.restLength;
         copyVector(target.restDirectionNormalizedVector1, first, n);
@@ -405,6 +459,7 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
         directions[i] = first[i];
         directions[n + i] = second[i];
     }
+    mirror();
     return true;
 }
 
@@ -439,7 +494,7 @@ bool SMSM::bindPackedSimulation(bool step)
     // is copied here, before the turn. Otherwise the integration copies it,
     // reading each mass once.
     const bool copyHere = step && MassesRotatable;
-    const bool read = visitPackedMasses(p.masses, copyHere, [&](std::size_t k, Mass* m) {
+    const bool read = visitPackedMasses(p.masses, copyHere, p.parallelFrom, [&](std::size_t k, Mass* m) {
         const DynamicMassState& state = m->dynamicStateSystem[0];
         if (!hasCount(state.coordinates, n))
             return false;
@@ -514,6 +569,73 @@ void addPackedForces(const SMSM::PackedSimulation& p, int n, bool springs, bool 
     }
 }
 
+// Spring forces alone, with the arithmetic of addPackedForces, block by
+// block in three passes: the spring vectors gathered by the end indices;
+// each spring's force in straight loops over small arrays, which the
+// compiler vectorises (the square root and the divisions are most of the
+// step's arithmetic); then the sums per mass in spring order, as the
+// one-pass kernel adds them, so the forces are equal bit for bit. A block's
+// arrays stay in the first-level cache.
+template <int N>
+void addPackedSpringForces(const SMSM::PackedSimulation& p, int n, double springFactor,
+                           double* forces)
+{
+    constexpr std::size_t block = 256;
+    const int dims = N > 0 ? N : n;
+    const std::size_t count = p.springs.size();
+    // Component i of spring k of the block at i * block + k.
+    double vectors[Vector::maxComponentCount * block];
+    double lengths[block];
+    const double* __restrict positions = p.positions.data();
+    const int* __restrict ends = p.endIndices.data();
+    const char* __restrict active = p.springActive.data();
+    const double* __restrict rest = p.restLengths.data();
+    const double* __restrict divisors = p.extensionDivisors.data();
+    const double* __restrict expansion = p.expansionConstants.data();
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t size = std::min(block, count - first);
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::size_t j = first + k;
+            double squared = 0.0;
+            if (active[j]) {
+                const double* a = positions + std::size_t(ends[2 * j]) * dims;
+                const double* b = positions + std::size_t(ends[2 * j + 1]) * dims;
+                for (int i = 0; i < dims; ++i) {
+                    const double u = b[i] - a[i];
+                    vectors[i * block + k] = u;
+                    squared += u * u;
+                }
+            } else {
+                for (int i = 0; i < dims; ++i)
+                    vectors[i * block + k] = 0.0;
+            }
+            lengths[k] = squared;
+        }
+        const double* __restrict r = rest + first;
+        const double* __restrict d = divisors + first;
+        const double* __restrict e = expansion + first;
+        for (std::size_t k = 0; k < size; ++k) {
+            const double length = std::sqrt(lengths[k]);
+            const double scale = ((length - r[k]) / d[k]) * e[k];
+            for (int i = 0; i < dims; ++i)
+                vectors[i * block + k] = ((vectors[i * block + k] / length) * scale) * springFactor;
+            lengths[k] = length;
+        }
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::size_t j = first + k;
+            if (!active[j] || withinTolerance(lengths[k], 0.0, 1e-7))
+                continue;
+            double* a = forces + std::size_t(ends[2 * j]) * dims;
+            double* b = forces + std::size_t(ends[2 * j + 1]) * dims;
+            for (int i = 0; i < dims; ++i) {
+                const double f = vectors[i * block + k];
+                a[i] += f;
+                b[i] -= f;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void SMSM::accumulatePackedForces()
@@ -527,6 +649,15 @@ void SMSM::accumulatePackedForces()
         kernel(p, n, SpringForcesActive, TorsionForcesActive, SpringForceFactor, TorsionForceFactor,
                p.forces.data());
     };
+    if (!TorsionForcesActive) {
+        if (n == 3)
+            addPackedSpringForces<3>(p, n, SpringForceFactor, p.forces.data());
+        else if (n == 2)
+            addPackedSpringForces<2>(p, n, SpringForceFactor, p.forces.data());
+        else
+            addPackedSpringForces<0>(p, n, SpringForceFactor, p.forces.data());
+        return;
+    }
     if (n == 3)
         run(addPackedForces<3>);
     else if (n == 2)
@@ -592,7 +723,7 @@ void SMSM::simulatePackedStep()
     // Integration with the arithmetic of moveMassesByForces; a mass whose
     // vectors do not fit the dimensionality takes its Vector operations.
     const bool copyLast = !MassesRotatable;
-    visitPackedMasses(p.masses, true, [&](std::size_t k, Mass* m) {
+    visitPackedMasses(p.masses, true, p.parallelFrom, [&](std::size_t k, Mass* m) {
         if (copyLast)
             copyToLastStep(m, n);
         if (!m->active)
