@@ -8,7 +8,9 @@
 // walk over the elements that the 3D model adds to each step);
 // BM_SimulationStepTurning measures the step with it. BM_SpringStep runs the 10k surface without torsion for 20 steps
 // from the start state, as bench/shape_model_vs_numpy.py does, and reports
-// checksums of the end positions for that script to compare.
+// checksums of the end positions for that script to compare;
+// BM_SpringStepOneThread the same with the passes over the masses on one
+// thread.
 #include <array>
 #include <cmath>
 #include <memory>
@@ -76,6 +78,7 @@ public:
         }
         initializeSimulation(true);
     }
+    void runOnOneThread() { packed.parallelFrom = 0; }
 };
 
 std::unique_ptr<TorusModel> torus(int masses)
@@ -112,9 +115,11 @@ BENCHMARK(BM_SimulationStepTurning)->Arg(1000)->Arg(10000)->Unit(benchmark::kMic
 
 constexpr int comparedSteps = 20;
 
-void BM_SpringStep(benchmark::State& state)
+void springSteps(benchmark::State& state, bool threads)
 {
     auto model = torus(10000);
+    if (!threads)
+        model->runOnOneThread();
     model->TorsionForcesActive = false;
     model->MassesRotatable = false;
     model->saveToDynamicStateSystemBuffer(0);
@@ -139,7 +144,18 @@ void BM_SpringStep(benchmark::State& state)
     state.counters["sum"] = sum;
     state.counters["weighted"] = weighted;
 }
+void BM_SpringStep(benchmark::State& state)
+{
+    springSteps(state, true);
+}
 BENCHMARK(BM_SpringStep)->Unit(benchmark::kMillisecond);
+
+// The same on one thread: what the threads of a large model gain.
+void BM_SpringStepOneThread(benchmark::State& state)
+{
+    springSteps(state, false);
+}
+BENCHMARK(BM_SpringStepOneThread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

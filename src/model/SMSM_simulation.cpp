@@ -4,6 +4,10 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -239,44 +243,128 @@ bool visitPackedMassRange(const std::vector<Mass*>& masses, std::size_t begin, s
     return true;
 }
 
-// A pass over the masses waits mostly for memory, as each mass lies in a
-// large object of its own: from parallelFrom masses on, pieces of at least
-// half that many run on up to four threads, which wait for their memory
-// side by side. Each visit touches only its own mass and packed index, so
-// the results do not depend on the split. Returns whether every visit
-// returned true (a piece stops at its first false, the others run on).
-template <typename Visit>
-bool visitPackedMasses(const std::vector<Mass*>& masses, bool integration, std::size_t parallelFrom,
-                       Visit visit)
-{
-    const std::size_t count = masses.size();
-    std::size_t pieces = 1;
-    if (parallelFrom > 0 && count >= parallelFrom) {
-        const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-        pieces = std::min({std::size_t(4), hardware, count / std::max<std::size_t>(1, parallelFrom / 2)});
-    }
-    if (pieces <= 1)
-        return visitPackedMassRange(masses, 0, count, integration, visit);
-    const auto begin = [&](std::size_t piece) { return count * piece / pieces; };
-    std::vector<char> done(pieces, 1);
-    std::vector<std::thread> workers;
-    std::size_t started = 1;
-    for (; started < pieces; ++started) {
-        try {
-            workers.emplace_back([&, started] {
-                done[started] =
-                    visitPackedMassRange(masses, begin(started), begin(started + 1), integration, visit);
-            });
-        } catch (...) {
-            break;  // no thread to be had: this thread takes the rest
+}  // namespace
+
+// Threads kept by a large model for the passes of its steps: starting
+// threads anew for every pass would cost more than a pass of ten thousand
+// masses. run() hands the helpers one job at a time and returns when all
+// pieces are done.
+class SMSM::PackedWorkers {
+public:
+    explicit PackedWorkers(std::size_t helpers)
+    {
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back([this, i] { work(i + 1); });
+            } catch (...) {
+                break;  // no thread to be had: fewer pieces
+            }
         }
     }
-    done[0] = visitPackedMassRange(masses, 0, begin(1), integration, visit);
-    for (std::size_t piece = started; piece < pieces; ++piece)
-        done[piece] = visitPackedMassRange(masses, begin(piece), begin(piece + 1), integration, visit);
-    for (std::thread& w : workers)
-        w.join();
-    return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+    ~PackedWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    std::size_t pieces() const { return threads.size() + 1; }
+    // job(piece) for every piece, piece 0 on the calling thread.
+    void run(const std::function<void(std::size_t)>& piece)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = &piece;
+            pending = threads.size();
+            ++generation;
+        }
+        wake.notify_all();
+        piece(0);
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return pending == 0; });
+        job = nullptr;
+    }
+
+private:
+    void work(std::size_t piece)
+    {
+        std::size_t seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t)>* current;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stop || generation != seen; });
+                if (stop)
+                    return;
+                seen = generation;
+                current = job;
+            }
+            (*current)(piece);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--pending == 0)
+                finished.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t pending = 0, generation = 0;
+    bool stop = false;
+};
+
+namespace {
+
+// A pass over the masses waits mostly for memory, as each mass lies in a
+// large object of its own: from parallelFrom masses on, the passes of a step
+// run in pieces on up to four threads, which wait for their memory side by
+// side. Runs work(begin, end) over consecutive ranges covering [0, count);
+// each range's results depend only on its own indices, so the results do
+// not depend on the split.
+template <typename Work>
+void runInPieces(SMSM::PackedSimulation& p, std::size_t count, Work work)
+{
+    if (p.parallelFrom == 0 || p.masses.size() < p.parallelFrom || count < 2) {
+        work(std::size_t(0), count);
+        return;
+    }
+    if (!p.workers) {
+        const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        try {
+            p.workers = std::make_shared<SMSM::PackedWorkers>(std::min<std::size_t>(3, hardware - 1));
+        } catch (...) {
+            work(std::size_t(0), count);
+            return;
+        }
+    }
+    const std::size_t pieces = std::min(p.workers->pieces(), count);
+    if (pieces <= 1) {
+        work(std::size_t(0), count);
+        return;
+    }
+    const auto begin = [&](std::size_t piece) { return count * std::min(piece, pieces) / pieces; };
+    p.workers->run([&](std::size_t piece) {
+        if (piece < pieces)
+            work(begin(piece), begin(piece + 1));
+    });
+}
+
+// Visits every packed mass (see visitPackedMassRange) in pieces; returns
+// whether every visit returned true (a piece stops at its first false, the
+// others run on).
+template <typename Visit>
+bool visitPackedMasses(SMSM::PackedSimulation& p, bool integration, Visit visit)
+{
+    std::atomic<bool> all{true};
+    runInPieces(p, p.masses.size(), [&](std::size_t begin, std::size_t end) {
+        if (!visitPackedMassRange(p.masses, begin, end, integration, visit))
+            all = false;
+    });
+    return all;
 }
 
 void copyToLastStep(Mass* m, int n)
@@ -494,7 +582,7 @@ bool SMSM::bindPackedSimulation(bool step)
     // is copied here, before the turn. Otherwise the integration copies it,
     // reading each mass once.
     const bool copyHere = step && MassesRotatable;
-    const bool read = visitPackedMasses(p.masses, copyHere, p.parallelFrom, [&](std::size_t k, Mass* m) {
+    const bool read = visitPackedMasses(p, copyHere, [&](std::size_t k, Mass* m) {
         const DynamicMassState& state = m->dynamicStateSystem[0];
         if (!hasCount(state.coordinates, n))
             return false;
@@ -723,7 +811,7 @@ void SMSM::simulatePackedStep()
     // Integration with the arithmetic of moveMassesByForces; a mass whose
     // vectors do not fit the dimensionality takes its Vector operations.
     const bool copyLast = !MassesRotatable;
-    visitPackedMasses(p.masses, true, p.parallelFrom, [&](std::size_t k, Mass* m) {
+    visitPackedMasses(p, true, [&](std::size_t k, Mass* m) {
         if (copyLast)
             copyToLastStep(m, n);
         if (!m->active)
