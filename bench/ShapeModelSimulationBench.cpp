@@ -8,9 +8,7 @@
 // walk over the elements that the 3D model adds to each step);
 // BM_SimulationStepTurning measures the step with it. BM_SpringStep runs the 10k surface without torsion for 20 steps
 // from the start state, as bench/shape_model_vs_numpy.py does, and reports
-// checksums of the end positions for that script to compare;
-// BM_SpringStepOneThread the same with the passes over the masses on one
-// thread.
+// checksums of the end positions for that script to compare.
 #include <array>
 #include <cmath>
 #include <memory>
@@ -78,7 +76,6 @@ public:
         }
         initializeSimulation(true);
     }
-    void runOnOneThread() { packed.parallelFrom = 0; }
 };
 
 std::unique_ptr<TorusModel> torus(int masses)
@@ -115,11 +112,9 @@ BENCHMARK(BM_SimulationStepTurning)->Arg(1000)->Arg(10000)->Unit(benchmark::kMic
 
 constexpr int comparedSteps = 20;
 
-void springSteps(benchmark::State& state, bool threads)
+void BM_SpringStep(benchmark::State& state)
 {
     auto model = torus(10000);
-    if (!threads)
-        model->runOnOneThread();
     model->TorsionForcesActive = false;
     model->MassesRotatable = false;
     model->saveToDynamicStateSystemBuffer(0);
@@ -144,18 +139,7 @@ void springSteps(benchmark::State& state, bool threads)
     state.counters["sum"] = sum;
     state.counters["weighted"] = weighted;
 }
-void BM_SpringStep(benchmark::State& state)
-{
-    springSteps(state, true);
-}
 BENCHMARK(BM_SpringStep)->Unit(benchmark::kMillisecond);
-
-// The same on one thread: what the threads of a large model gain.
-void BM_SpringStepOneThread(benchmark::State& state)
-{
-    springSteps(state, false);
-}
-BENCHMARK(BM_SpringStepOneThread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 #!/usr/bin/python3
 """Times simulation steps of a shape model against a vectorised numpy step.
 
-Runs BM_SpringStep (and BM_SpringStepOneThread, the same on one thread) of
-bench_model_simulation (20 steps of spring forces and
+Runs BM_SpringStep of bench_model_simulation (20 steps of spring forces and
 integration on the 10k-mass torus surface, torsion off) and the same 20 steps
 with numpy on the same surface in this one run, checks that both end at the
 same positions (through the benchmark's checksums) and prints the ratio: our
@@ -82,30 +81,24 @@ def checksums(x):
 
 def main():
     program = benchlib.find_bench("bench_model_simulation", sys.argv[1] if len(sys.argv) > 1 else None)
-    # The best of five repetitions, as numpy's best of five calls; ours on
-    # its threads (a 10k model passes over its masses on up to four) and on
-    # one thread, like numpy's.
-    names = {"BM_SpringStep": "20 spring steps, 10k masses",
-             "BM_SpringStepOneThread": "the same, ours on one thread"}
-    runs = [b for b in benchlib.run_benchmarks(program, ["--benchmark_filter=BM_SpringStep(OneThread)?$",
+    # The best of five repetitions, as numpy's best of five calls.
+    runs = [b for b in benchlib.run_benchmarks(program, ["--benchmark_filter=BM_SpringStep",
                                                          "--benchmark_repetitions=5"])
-            if b["name"] in names and b.get("run_type", "iteration") == "iteration"]
+            if b["name"].startswith("BM_SpringStep") and b.get("run_type", "iteration") == "iteration"]
+    ours = min(runs, key=lambda b: b["seconds"])
     x0, first, second, rest = surface()
     t, x = benchlib.timed(lambda: simulate(x0, first, second, rest), repeats=5)
     their_sum, their_weighted = checksums(x)
+    same = (abs(ours["sum"] - their_sum) <= 1e-6 * max(1.0, abs(their_sum)) + 1e-6
+            and abs(ours["weighted"] - their_weighted) <= 1e-9 * np.abs(x).sum() * 17 + 1e-6)
+    ratio = f"{ours['seconds'] / t:7.3f}" if same else f"{'-':>7}"
+    check = "same positions" if same else "OUTPUTS DIFFERENT, no ratio"
     print(f"{'job':34} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}  check")
-    all_same = True
-    for name, job in names.items():
-        ours = min((b for b in runs if b["name"] == name), key=lambda b: b["seconds"])
-        same = (abs(ours["sum"] - their_sum) <= 1e-6 * max(1.0, abs(their_sum)) + 1e-6
-                and abs(ours["weighted"] - their_weighted) <= 1e-9 * np.abs(x).sum() * 17 + 1e-6)
-        all_same = all_same and same
-        ratio = f"{ours['seconds'] / t:7.3f}" if same else f"{'-':>7}"
-        check = "same positions" if same else "OUTPUTS DIFFERENT, no ratio"
-        print(f"{job:34} {ours['seconds'] * 1e3:10.2f} {t * 1e3:10.2f} {ratio}  {check}"
-              f" (sums {ours['sum']:.9g} / {their_sum:.9g}, weighted {ours['weighted']:.9g} / {their_weighted:.9g})")
-    if not all_same:
+    print(f"{'20 spring steps, 10k masses':34} {ours['seconds'] * 1e3:10.2f} {t * 1e3:10.2f} {ratio}  {check}"
+          f" (sums {ours['sum']:.9g} / {their_sum:.9g}, weighted {ours['weighted']:.9g} / {their_weighted:.9g})")
+    if not same:
         sys.exit(1)
+
 
 if __name__ == "__main__":
     main()

@@ -39,6 +39,8 @@ public:
     // Drops the oldest positions until fewer than limit remain, then appends
     // the position given as its components (limit at least 1).
     void add(int components, const double* position, std::size_t limit);
+    // Where add() writes next when the ring is not full, for a prefetch.
+    const void* nextSlot() const { return count < slots.size() ? &slots[slot(count)] : nullptr; }
 
 private:
     std::size_t slot(std::size_t i) const

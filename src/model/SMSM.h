@@ -554,8 +554,10 @@ public:
         std::vector<char> springActive, springsActiveSelf, relative;
         bool foreignEnds = false;  // an end outside the model
         // From this many masses on (0: never) the passes over the masses run
-        // in pieces on several threads.
-        std::size_t parallelFrom = 4096;
+        // in pieces on several threads. Below it one thread is as quick: a
+        // helper that a busy machine holds back mid-chunk costs more than a
+        // pass of ten thousand masses.
+        std::size_t parallelFrom = 32768;
         std::shared_ptr<PackedWorkers> workers;  // made at the first parallel pass
         // A step numbered the masses and read the springs, and nothing
         // changed them since.

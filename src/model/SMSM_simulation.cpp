@@ -195,6 +195,14 @@ bool sameBits(double a, double b)
 void copyVector(Vector& to, const Vector& from, int n)
 {
     if (hasCount(to, n) && hasCount(from, n)) {
+        // The common count spelled out: a loop of run-time length becomes a
+        // call to memmove.
+        if (n == 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            return;
+        }
         for (int i = 0; i < n; ++i)
             to[i] = from[i];
     } else {
@@ -225,6 +233,10 @@ void prefetchMass(const Mass* m, bool integration)
         __builtin_prefetch(last + 64 * i, 1);
     for (const char* c = values + 64; c < end; c += 64)
         __builtin_prefetch(c, 1);
+    if (const void* slot = m->lastPositions.nextSlot()) {
+        __builtin_prefetch(slot, 1);
+        __builtin_prefetch(static_cast<const char*>(slot) + 48, 1);
+    }
 }
 
 // Visits the packed masses from begin to end in order, asking for each a few
@@ -247,17 +259,18 @@ bool visitPackedMassRange(const std::vector<Mass*>& masses, std::size_t begin, s
 
 // Threads kept by a large model for the passes of its steps: starting
 // threads anew for every pass would cost more than a pass of ten thousand
-// masses. run() hands the helpers one job at a time and returns when all
-// pieces are done.
+// masses. run() splits a pass into chunks that the calling thread and the
+// helpers take in turn; on a busy machine a helper that wakes late finds no
+// chunk left, and the caller never waits for a helper that has not started.
 class SMSM::PackedWorkers {
 public:
     explicit PackedWorkers(std::size_t helpers)
     {
         for (std::size_t i = 0; i < helpers; ++i) {
             try {
-                threads.emplace_back([this, i] { work(i + 1); });
+                threads.emplace_back([this] { work(); });
             } catch (...) {
-                break;  // no thread to be had: fewer pieces
+                break;  // no thread to be had: fewer helpers
             }
         }
     }
@@ -271,40 +284,47 @@ public:
         for (std::thread& t : threads)
             t.join();
     }
-    std::size_t pieces() const { return threads.size() + 1; }
-    // job(piece) for every piece, piece 0 on the calling thread.
-    void run(const std::function<void(std::size_t)>& piece)
+    std::size_t helpers() const { return threads.size(); }
+    // chunk(c) for every c below chunks, each once.
+    void run(const std::function<void(std::size_t)>& chunk, std::size_t chunks)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            job = &piece;
-            pending = threads.size();
+            job = &chunk;
+            chunkCount = chunks;
+            next = 0;
             ++generation;
         }
         wake.notify_all();
-        piece(0);
+        take(chunk);
         std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [&] { return pending == 0; });
+        finished.wait(lock, [&] { return busy == 0; });
         job = nullptr;
     }
 
 private:
-    void work(std::size_t piece)
+    void take(const std::function<void(std::size_t)>& chunk)
+    {
+        for (std::size_t c = next++; c < chunkCount; c = next++)
+            chunk(c);
+    }
+    void work()
     {
         std::size_t seen = 0;
         for (;;) {
             const std::function<void(std::size_t)>* current;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stop || generation != seen; });
+                wake.wait(lock, [&] { return stop || (job && generation != seen); });
                 if (stop)
                     return;
                 seen = generation;
                 current = job;
+                ++busy;
             }
-            (*current)(piece);
+            take(*current);
             std::lock_guard<std::mutex> lock(mutex);
-            if (--pending == 0)
+            if (--busy == 0)
                 finished.notify_one();
         }
     }
@@ -313,7 +333,8 @@ private:
     std::mutex mutex;
     std::condition_variable wake, finished;
     const std::function<void(std::size_t)>* job = nullptr;
-    std::size_t pending = 0, generation = 0;
+    std::size_t chunkCount = 0, generation = 0, busy = 0;
+    std::atomic<std::size_t> next{0};
     bool stop = false;
 };
 
@@ -321,10 +342,10 @@ namespace {
 
 // A pass over the masses waits mostly for memory, as each mass lies in a
 // large object of its own: from parallelFrom masses on, the passes of a step
-// run in pieces on up to four threads, which wait for their memory side by
+// run in chunks on up to four threads, which wait for their memory side by
 // side. Runs work(begin, end) over consecutive ranges covering [0, count);
 // each range's results depend only on its own indices, so the results do
-// not depend on the split.
+// not depend on the split or on which thread takes a range.
 template <typename Work>
 void runInPieces(SMSM::PackedSimulation& p, std::size_t count, Work work)
 {
@@ -341,16 +362,16 @@ void runInPieces(SMSM::PackedSimulation& p, std::size_t count, Work work)
             return;
         }
     }
-    const std::size_t pieces = std::min(p.workers->pieces(), count);
-    if (pieces <= 1) {
+    // Chunks of at least parallelFrom / 8 (about a thousand masses for a
+    // large model), a few per thread.
+    const std::size_t threads = p.workers->helpers() + 1;
+    const std::size_t chunks =
+        std::min(count, std::max<std::size_t>(1, std::min(4 * threads, count / std::max<std::size_t>(1, p.parallelFrom / 8))));
+    if (threads <= 1 || chunks <= 1) {
         work(std::size_t(0), count);
         return;
     }
-    const auto begin = [&](std::size_t piece) { return count * std::min(piece, pieces) / pieces; };
-    p.workers->run([&](std::size_t piece) {
-        if (piece < pieces)
-            work(begin(piece), begin(piece + 1));
-    });
+    p.workers->run([&](std::size_t c) { work(count * c / chunks, count * (c + 1) / chunks); }, chunks);
 }
 
 // Visits every packed mass (see visitPackedMassRange) in pieces; returns
