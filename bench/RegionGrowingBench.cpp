@@ -75,7 +75,8 @@ std::int64_t regionSize(const IRGA& a)
 
 // Values (or, with `binary`, 1 for any value but 0) weighted 1 to 9 by their
 // index modulo 9, as benchlib.weighted_checksum computes them.
-double checksum(const std::vector<std::uint16_t>& v, bool binary)
+template <typename Voxels>
+double checksum(const Voxels& v, bool binary)
 {
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < v.size(); ++i)

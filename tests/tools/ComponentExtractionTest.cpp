@@ -234,8 +234,10 @@ TEST(ComponentExtractionTest, MatchesTheDescribedAlgorithmOnAPorousGrowth)
     for (int guard = 0; !a.isFinished() && guard < 1000; ++guard)
         a.growWaves(1);
     ASSERT_GT(a.getMaxWave(), 6);
-    expectSameAsReference(n, n, n, a.getWaveDataset()->blocks[0].voxels, a.getMaxWave());
-    expectSameAsReference(n, n, n, a.getWaveDataset()->blocks[0].voxels, a.getMaxWave() / 2);
+    const auto& w = a.getWaveDataset()->blocks[0].voxels;
+    const std::vector<std::uint16_t> waves(w.begin(), w.end());
+    expectSameAsReference(n, n, n, waves, a.getMaxWave());
+    expectSameAsReference(n, n, n, waves, a.getMaxWave() / 2);
     in->UnRegister();
 }
 
