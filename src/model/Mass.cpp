@@ -1,5 +1,6 @@
 #include "model/Mass.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "core/Mathematics.h"
@@ -261,19 +262,45 @@ void Mass::addPosition(int components, const double* position, int count)
 {
     if (count < 1)
         return;
-    while (lastPositions.size() >= static_cast<std::size_t>(count))
-        lastPositions.pop_front();
-    lastPositions.emplace_back(components, position);
+    lastPositions.add(components, position, static_cast<std::size_t>(count));
+}
+
+void PositionHistory::add(int components, const double* position, std::size_t limit)
+{
+    while (count >= limit) {
+        head = slot(1);
+        --count;
+    }
+    if (count == slots.size()) {
+        // Full: the ring grows by one slot, oldest first again.
+        std::vector<Vector> grown;
+        grown.reserve(std::max(limit, count + 1));
+        for (std::size_t i = 0; i < count; ++i)
+            grown.push_back((*this)[i]);
+        grown.emplace_back(components, position);
+        slots.swap(grown);
+        head = 0;
+        ++count;
+        return;
+    }
+    Vector& target = slots[slot(count)];
+    if (target.getComponentCount() == components) {
+        for (int i = 0; i < components; ++i)
+            target[i] = position[i];
+    } else {
+        target = Vector(components, position);
+    }
+    ++count;
 }
 
 bool Mass::movedInTolerance(int count, double tolerance) const
 {
     if (count <= 0 || lastPositions.size() < static_cast<std::size_t>(count))
         return false;
-    const auto first = lastPositions.end() - count;
-    const Vector& reference = *first;
-    for (auto it = first + 1; it != lastPositions.end(); ++it)
-        if (Mathematics::squaredPointDistance(*it, reference) > tolerance * tolerance)
+    const std::size_t first = lastPositions.size() - static_cast<std::size_t>(count);
+    const Vector& reference = lastPositions[first];
+    for (std::size_t i = first + 1; i < lastPositions.size(); ++i)
+        if (Mathematics::squaredPointDistance(lastPositions[i], reference) > tolerance * tolerance)
             return false;
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <list>
 #include <map>
+#include <vector>
 
 #include "model/DynamicStateElement.h"
 
@@ -19,6 +19,38 @@ struct DynamicMassState {
     Vector coordinates;
     Vector normalNormalizedVector;
     Vector velocityVector;
+};
+
+// The newest positions of a mass, oldest first, in a ring of slots that a
+// simulation step overwrites instead of allocating a new entry.
+class PositionHistory {
+public:
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    // Forgets the positions; the slots stay for the next run.
+    void clear()
+    {
+        head = 0;
+        count = 0;
+    }
+    const Vector& operator[](std::size_t i) const { return slots[slot(i)]; }
+    const Vector& front() const { return (*this)[0]; }
+    const Vector& back() const { return (*this)[count - 1]; }
+    // Drops the oldest positions until fewer than limit remain, then appends
+    // the position given as its components (limit at least 1).
+    void add(int components, const double* position, std::size_t limit);
+    // Where add() writes next when the ring is not full, for a prefetch.
+    const void* nextSlot() const { return count < slots.size() ? &slots[slot(count)] : nullptr; }
+
+private:
+    std::size_t slot(std::size_t i) const
+    {
+        const std::size_t k = head + i;
+        return k < slots.size() ? k : k - slots.size();
+    }
+
+    std::vector<Vector> slots;
+    std::size_t head = 0, count = 0;
 };
 
 // A mass point of a shape model: position, unit normal and velocity in each
@@ -91,7 +123,7 @@ public:
     double torsionConstant;
     Vector movementProjectionVector;
     Vector force;
-    std::deque<Vector> lastPositions;
+    PositionHistory lastPositions;
     int landmarkSuccessionPosition;
     std::list<Sensor*> sensorList;
     std::list<Spring*> springList;

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -526,6 +527,7 @@ protected:
     int dimensionality;
 public:
     // The packed copies of a plain step, kept between steps.
+    class PackedWorkers;
     struct PackedSimulation {
         std::vector<Mass*> masses;  // by packed index
         std::vector<double> positions, forces;  // n per mass
@@ -535,9 +537,28 @@ public:
         std::vector<Mass*> ends;           // mass1, mass2 per spring
         std::vector<int> endIndices;       // packed indices of the ends
         std::vector<double> springValues;  // rest length, expansion, factor 1, factor 2
+        // The spring-force values again, one array each, for the spring pass
+        // without torsion: rest length, the divisor of the extension (the
+        // rest length when relative, else 1, which divides exactly), the
+        // expansion constant.
+        std::vector<double> restLengths, extensionDivisors, expansionConstants;
+        // Without torsion and sensors a step computes each spring's force
+        // (n per spring) and whether it acts, then each mass sums the forces
+        // of its springs in spring order: incidentStart[k] to
+        // incidentStart[k + 1] index incident, which holds 2 * spring + end
+        // (0 first, 1 second) in ascending order.
+        std::vector<double> springForces;
+        std::vector<char> springActs;
+        std::vector<int> incidentStart, incident;
         std::vector<double> directions;    // rest direction at mass 1, at mass 2
         std::vector<char> springActive, springsActiveSelf, relative;
         bool foreignEnds = false;  // an end outside the model
+        // From this many masses on (0: never) the passes over the masses run
+        // in pieces on several threads. Below it one thread is as quick: a
+        // helper that a busy machine holds back mid-chunk costs more than a
+        // pass of ten thousand masses.
+        std::size_t parallelFrom = 32768;
+        std::shared_ptr<PackedWorkers> workers;  // made at the first parallel pass
         // A step numbered the masses and read the springs, and nothing
         // changed them since.
         bool current = false;

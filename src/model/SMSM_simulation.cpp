@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -190,6 +195,14 @@ bool sameBits(double a, double b)
 void copyVector(Vector& to, const Vector& from, int n)
 {
     if (hasCount(to, n) && hasCount(from, n)) {
+        // The common count spelled out: a loop of run-time length becomes a
+        // call to memmove.
+        if (n == 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            return;
+        }
         for (int i = 0; i < n; ++i)
             to[i] = from[i];
     } else {
@@ -220,21 +233,159 @@ void prefetchMass(const Mass* m, bool integration)
         __builtin_prefetch(last + 64 * i, 1);
     for (const char* c = values + 64; c < end; c += 64)
         __builtin_prefetch(c, 1);
+    if (const void* slot = m->lastPositions.nextSlot()) {
+        __builtin_prefetch(slot, 1);
+        __builtin_prefetch(static_cast<const char*>(slot) + 48, 1);
+    }
 }
 
-// Visits the packed masses in order, asking for each a few masses ahead;
-// stops at the first visit that returns false and returns whether none did.
+// Visits the packed masses from begin to end in order, asking for each a few
+// masses ahead; stops at the first visit that returns false and returns
+// whether none did.
 template <typename Visit>
-bool visitPackedMasses(const std::vector<Mass*>& masses, bool integration, Visit visit)
+bool visitPackedMassRange(const std::vector<Mass*>& masses, std::size_t begin, std::size_t end,
+                          bool integration, Visit& visit)
 {
-    const std::size_t count = masses.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + prefetchDistance < count)
+    for (std::size_t k = begin; k < end; ++k) {
+        if (k + prefetchDistance < end)
             prefetchMass(masses[k + prefetchDistance], integration);
         if (!visit(k, masses[k]))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+// Threads kept by a large model for the passes of its steps: starting
+// threads anew for every pass would cost more than a pass of ten thousand
+// masses. run() splits a pass into chunks that the calling thread and the
+// helpers take in turn; on a busy machine a helper that wakes late finds no
+// chunk left, and the caller never waits for a helper that has not started.
+class SMSM::PackedWorkers {
+public:
+    explicit PackedWorkers(std::size_t helpers)
+    {
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back([this] { work(); });
+            } catch (...) {
+                break;  // no thread to be had: fewer helpers
+            }
+        }
+    }
+    ~PackedWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    std::size_t helpers() const { return threads.size(); }
+    // chunk(c) for every c below chunks, each once.
+    void run(const std::function<void(std::size_t)>& chunk, std::size_t chunks)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = &chunk;
+            chunkCount = chunks;
+            next = 0;
+            ++generation;
+        }
+        wake.notify_all();
+        take(chunk);
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return busy == 0; });
+        job = nullptr;
+    }
+
+private:
+    void take(const std::function<void(std::size_t)>& chunk)
+    {
+        for (std::size_t c = next++; c < chunkCount; c = next++)
+            chunk(c);
+    }
+    void work()
+    {
+        std::size_t seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t)>* current;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stop || (job && generation != seen); });
+                if (stop)
+                    return;
+                seen = generation;
+                current = job;
+                ++busy;
+            }
+            take(*current);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--busy == 0)
+                finished.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t chunkCount = 0, generation = 0, busy = 0;
+    std::atomic<std::size_t> next{0};
+    bool stop = false;
+};
+
+namespace {
+
+// A pass over the masses waits mostly for memory, as each mass lies in a
+// large object of its own: from parallelFrom masses on, the passes of a step
+// run in chunks on up to four threads, which wait for their memory side by
+// side. Runs work(begin, end) over consecutive ranges covering [0, count);
+// each range's results depend only on its own indices, so the results do
+// not depend on the split or on which thread takes a range.
+template <typename Work>
+void runInPieces(SMSM::PackedSimulation& p, std::size_t count, Work work)
+{
+    if (p.parallelFrom == 0 || p.masses.size() < p.parallelFrom || count < 2) {
+        work(std::size_t(0), count);
+        return;
+    }
+    if (!p.workers) {
+        const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        try {
+            p.workers = std::make_shared<SMSM::PackedWorkers>(std::min<std::size_t>(3, hardware - 1));
+        } catch (...) {
+            work(std::size_t(0), count);
+            return;
+        }
+    }
+    // Chunks of at least parallelFrom / 8 (about a thousand masses for a
+    // large model), a few per thread.
+    const std::size_t threads = p.workers->helpers() + 1;
+    const std::size_t chunks =
+        std::min(count, std::max<std::size_t>(1, std::min(4 * threads, count / std::max<std::size_t>(1, p.parallelFrom / 8))));
+    if (threads <= 1 || chunks <= 1) {
+        work(std::size_t(0), count);
+        return;
+    }
+    p.workers->run([&](std::size_t c) { work(count * c / chunks, count * (c + 1) / chunks); }, chunks);
+}
+
+// Visits every packed mass (see visitPackedMassRange) in pieces; returns
+// whether every visit returned true (a piece stops at its first false, the
+// others run on).
+template <typename Visit>
+bool visitPackedMasses(SMSM::PackedSimulation& p, bool integration, Visit visit)
+{
+    std::atomic<bool> all{true};
+    runInPieces(p, p.masses.size(), [&](std::size_t begin, std::size_t end) {
+        if (!visitPackedMassRange(p.masses, begin, end, integration, visit))
+            all = false;
+    });
+    return all;
 }
 
 void copyToLastStep(Mass* m, int n)
@@ -331,6 +482,9 @@ bool SMSM::gatherPackedSprings(bool lastStep)
     p.ends.resize(2 * count);
     p.endIndices.resize(2 * count);
     p.springValues.resize(4 * count);
+    p.restLengths.resize(count);
+    p.extensionDivisors.resize(count);
+    p.expansionConstants.resize(count);
     p.directions.resize(2 * count * std::size_t(dimensionality));
     p.springActive.resize(count);
     p.springsActiveSelf.resize(count);
@@ -370,6 +524,12 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
     values[1] = s->expansionConstant;
     values[2] = s->torsionFactor1;
     values[3] = s->torsionFactor2;
+    // The spring pass without torsion reads these copies of values[0..1].
+    const auto mirror = [&] {
+        p.restLengths[j] = values[0];
+        p.extensionDivisors[j] = p.relative[j] ? values[0] : 1.0;
+        p.expansionConstants[j] = values[1];
+    };
     DynamicSpringState& state = s->dynamicStateSystem[0];
     const Vector& first = state.restDirectionNormalizedVector1;
     const Vector& second = state.restDirectionNormalizedVector2;
@@ -379,6 +539,7 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
             return false;
         if (lastStep)
             s->dynamicStateSystem[3] = state;
+        mirror();
         return true;
     }
     double* directions = &p.directions[2 * j * n];
@@ -393,8 +554,10 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
                           hasCount(last.restDirectionNormalizedVector2, n) &&
                           holds(directions, last.restDirectionNormalizedVector1, n) &&
                           holds(directions + n, last.restDirectionNormalizedVector2, n);
-        if (same)
+        if (same) {
+            mirror();
             return true;
+        }
         DynamicSpringState& target = s->dynamicStateSystem[3];
         target.restLength = state.restLength;
         copyVector(target.restDirectionNormalizedVector1, first, n);
@@ -405,6 +568,7 @@ bool SMSM::readPackedSpring(std::size_t j, bool lastStep, bool renumbered)
         directions[i] = first[i];
         directions[n + i] = second[i];
     }
+    mirror();
     return true;
 }
 
@@ -439,7 +603,7 @@ bool SMSM::bindPackedSimulation(bool step)
     // is copied here, before the turn. Otherwise the integration copies it,
     // reading each mass once.
     const bool copyHere = step && MassesRotatable;
-    const bool read = visitPackedMasses(p.masses, copyHere, [&](std::size_t k, Mass* m) {
+    const bool read = visitPackedMasses(p, copyHere, [&](std::size_t k, Mass* m) {
         const DynamicMassState& state = m->dynamicStateSystem[0];
         if (!hasCount(state.coordinates, n))
             return false;
@@ -514,6 +678,73 @@ void addPackedForces(const SMSM::PackedSimulation& p, int n, bool springs, bool 
     }
 }
 
+// Spring forces alone, with the arithmetic of addPackedForces, block by
+// block in three passes: the spring vectors gathered by the end indices;
+// each spring's force in straight loops over small arrays, which the
+// compiler vectorises (the square root and the divisions are most of the
+// step's arithmetic); then the sums per mass in spring order, as the
+// one-pass kernel adds them, so the forces are equal bit for bit. A block's
+// arrays stay in the first-level cache.
+template <int N>
+void addPackedSpringForces(const SMSM::PackedSimulation& p, int n, double springFactor,
+                           double* forces)
+{
+    constexpr std::size_t block = 256;
+    const int dims = N > 0 ? N : n;
+    const std::size_t count = p.springs.size();
+    // Component i of spring k of the block at i * block + k.
+    double vectors[Vector::maxComponentCount * block];
+    double lengths[block];
+    const double* __restrict positions = p.positions.data();
+    const int* __restrict ends = p.endIndices.data();
+    const char* __restrict active = p.springActive.data();
+    const double* __restrict rest = p.restLengths.data();
+    const double* __restrict divisors = p.extensionDivisors.data();
+    const double* __restrict expansion = p.expansionConstants.data();
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t size = std::min(block, count - first);
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::size_t j = first + k;
+            double squared = 0.0;
+            if (active[j]) {
+                const double* a = positions + std::size_t(ends[2 * j]) * dims;
+                const double* b = positions + std::size_t(ends[2 * j + 1]) * dims;
+                for (int i = 0; i < dims; ++i) {
+                    const double u = b[i] - a[i];
+                    vectors[i * block + k] = u;
+                    squared += u * u;
+                }
+            } else {
+                for (int i = 0; i < dims; ++i)
+                    vectors[i * block + k] = 0.0;
+            }
+            lengths[k] = squared;
+        }
+        const double* __restrict r = rest + first;
+        const double* __restrict d = divisors + first;
+        const double* __restrict e = expansion + first;
+        for (std::size_t k = 0; k < size; ++k) {
+            const double length = std::sqrt(lengths[k]);
+            const double scale = ((length - r[k]) / d[k]) * e[k];
+            for (int i = 0; i < dims; ++i)
+                vectors[i * block + k] = ((vectors[i * block + k] / length) * scale) * springFactor;
+            lengths[k] = length;
+        }
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::size_t j = first + k;
+            if (!active[j] || withinTolerance(lengths[k], 0.0, 1e-7))
+                continue;
+            double* a = forces + std::size_t(ends[2 * j]) * dims;
+            double* b = forces + std::size_t(ends[2 * j + 1]) * dims;
+            for (int i = 0; i < dims; ++i) {
+                const double f = vectors[i * block + k];
+                a[i] += f;
+                b[i] -= f;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void SMSM::accumulatePackedForces()
@@ -527,6 +758,15 @@ void SMSM::accumulatePackedForces()
         kernel(p, n, SpringForcesActive, TorsionForcesActive, SpringForceFactor, TorsionForceFactor,
                p.forces.data());
     };
+    if (!TorsionForcesActive) {
+        if (n == 3)
+            addPackedSpringForces<3>(p, n, SpringForceFactor, p.forces.data());
+        else if (n == 2)
+            addPackedSpringForces<2>(p, n, SpringForceFactor, p.forces.data());
+        else
+            addPackedSpringForces<0>(p, n, SpringForceFactor, p.forces.data());
+        return;
+    }
     if (n == 3)
         run(addPackedForces<3>);
     else if (n == 2)
@@ -592,7 +832,7 @@ void SMSM::simulatePackedStep()
     // Integration with the arithmetic of moveMassesByForces; a mass whose
     // vectors do not fit the dimensionality takes its Vector operations.
     const bool copyLast = !MassesRotatable;
-    visitPackedMasses(p.masses, true, [&](std::size_t k, Mass* m) {
+    visitPackedMasses(p, true, [&](std::size_t k, Mass* m) {
         if (copyLast)
             copyToLastStep(m, n);
         if (!m->active)

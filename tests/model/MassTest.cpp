@@ -170,6 +170,31 @@ TEST(Mass, BalanceTest)
     }
     EXPECT_EQ(m.lastPositions.size(), 10u);
     EXPECT_EQ(m.lastPositions.front(), vec({2, 0}));
+
+    // The history reuses its slots: a smaller count drops the oldest, a
+    // larger one keeps them all again, a 3D position replaces a 2D one, and
+    // after reset only the new positions count.
+    m.dynamicStateSystem[0].coordinates = vec({12, 0});
+    m.addCurrentPosition(3);
+    EXPECT_EQ(m.lastPositions.size(), 3u);
+    EXPECT_EQ(m.lastPositions.front(), vec({10, 0}));
+    for (int i = 13; i < 20; ++i) {
+        m.dynamicStateSystem[0].coordinates = vec({double(i), 0});
+        m.addCurrentPosition(5);
+    }
+    EXPECT_EQ(m.lastPositions.size(), 5u);
+    EXPECT_EQ(m.lastPositions.front(), vec({15, 0}));
+    EXPECT_EQ(m.lastPositions.back(), vec({19, 0}));
+    const double spatial[] = {1, 2, 3};
+    m.addPosition(3, spatial, 5);
+    EXPECT_EQ(m.lastPositions.back(), vec({1, 2, 3}));
+    EXPECT_EQ(m.lastPositions.front(), vec({16, 0}));
+    m.resetLastPostions();
+    EXPECT_TRUE(m.lastPositions.empty());
+    m.addPosition(3, spatial, 5);
+    EXPECT_EQ(m.lastPositions.size(), 1u);
+    EXPECT_EQ(m.lastPositions.front(), vec({1, 2, 3}));
+    EXPECT_FALSE(m.movedInTolerance(2, 0.1));
 }
 
 TEST(Mass, NormalsFromFaces)

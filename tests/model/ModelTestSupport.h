@@ -152,6 +152,7 @@ public:
     using SMSM::getNextFreeID;
     using SMSM::initializeIDGeneration;
     using SMSM::moveMassesByForces;
+    using SMSM::packed;
 
     Mass* mass(const Vector& at, int id)
     {

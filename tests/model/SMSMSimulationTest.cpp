@@ -433,3 +433,29 @@ TEST(SMSMSimulation, PackedStepsFollowTheVectorOperations)
             EXPECT_EQ(packed->getSimulationStepCount(), 40) << what;
         }
 }
+
+TEST(SMSMSimulation, PackedStepsOnSeveralThreadsEqualOneThread)
+{
+    // Large models pass over their masses in pieces on several threads; here
+    // a small one does, and must end bit for bit where one thread ends, also
+    // when masses change directly between steps.
+    for (const bool torsion : {false, true}) {
+        const std::string what = torsion ? "torsion:" : "springs:";
+        auto pieces = torusModel(9, 7);
+        auto whole = torusModel(9, 7);
+        pieces->packed.parallelFrom = 8;
+        whole->packed.parallelFrom = 0;
+        for (OpenModel* model : {pieces.get(), whole.get()})
+            model->TorsionForcesActive = torsion;
+        for (int step = 0; step < 30; ++step) {
+            for (OpenModel* model : {pieces.get(), whole.get()}) {
+                if (step == 10)
+                    model->massList.back()->dynamicStateSystem[0].coordinates[1] -= 0.5;
+                if (step == 20)
+                    model->massList.front()->active = false;
+                model->simulateStep(false);
+            }
+        }
+        expectSameModels(*pieces, *whole, 0.0, what);
+    }
+}
