@@ -13,6 +13,7 @@
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "views/View2D.h"
 #include "widgets/AutomaticWindowLevel.h"
+#include "widgets/KRV_Dialog.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <QApplication>
@@ -150,22 +151,8 @@ bool MainWindow::event(QEvent* event)
             QMetaObject::invokeMethod(this, &MainWindow::postShowEventProcessing, Qt::QueuedConnection);
         }
         break;
-    case QEvent::WindowBlocked: {
-        // The modal window is our child: disabling us disables it, and its focus goes.
-        QWidget* modal = QApplication::activeModalWidget();
-        QWidget* focus = modal ? modal->focusWidget() : nullptr;
-        setEnabled(false);
-        if (modal) {
-            modal->setEnabled(true);
-            if (focus)
-                focus->setFocus(Qt::OtherFocusReason);
-        }
-        break;
-    }
-    case QEvent::WindowUnblocked:
-        setEnabled(true);
-        break;
     default:
+        followWindowBlocking(this, event);
         break;
     }
     return QMainWindow::event(event);

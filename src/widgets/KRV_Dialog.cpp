@@ -162,26 +162,35 @@ bool KRV_Dialog::event(QEvent* e)
         if (!isSizeGripEnabled() || alwaysAdjustSize)
             adjustSize();
         break;
+    default:
+        followWindowBlocking(this, e);
+        break;
+    }
+    return QDialog::event(e);
+}
+
+bool followWindowBlocking(QWidget* window, QEvent* event)
+{
+    switch (event->type()) {
     case QEvent::WindowBlocked: {
-        // A modal child (a message box over this dialog) must stay usable
+        // A modal child (a message box over this window) must stay usable
         // although its parent is disabled.
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* focus = modal ? modal->focusWidget() : nullptr;
-        setEnabled(false);
+        window->setEnabled(false);
         if (modal) {
             modal->setEnabled(true);
             if (focus)
                 focus->setFocus(Qt::OtherFocusReason);
         }
-        break;
+        return true;
     }
     case QEvent::WindowUnblocked:
-        setEnabled(true);
-        break;
+        window->setEnabled(true);
+        return true;
     default:
-        break;
+        return false;
     }
-    return QDialog::event(e);
 }
 
 void centerOverParent(QWidget* widget)

@@ -84,5 +84,9 @@ protected:
 
 // Moves the widget so that its layout rectangle is centred over its parent.
 void centerOverParent(QWidget* widget);
+// For a window's event(): disables `window` while another modal window blocks
+// it and enables it afterwards; a modal child (a message box over it) stays
+// usable and keeps its focus. False for every other event.
+bool followWindowBlocking(QWidget* window, QEvent* event);
 // Moves the widget so that its centre lies on the centre of the given screen.
 void centerOnScreen(QWidget* widget, int screenNumber);
