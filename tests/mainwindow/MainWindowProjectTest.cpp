@@ -162,16 +162,9 @@ bool saveAndWait(MainWindow& window, const QString& saveAsName = QString())
     return ended.count() == 1 && ended.first().first().toBool();
 }
 
-// Save treats projects in the temporary folder as never saved, and the
-// checkout may lie below it: the tests name a temporary folder of their own
-// and keep their projects beside it.
+// Save treats projects in the temporary folder as never saved: the projects
+// lie beside the build, outside the tests' own temporary folder (see app()).
 struct ProjectFolder {
-    ProjectFolder()
-    {
-        const QString temporary = QDir::currentPath() + QStringLiteral("/mainwindow-temporary");
-        QDir().mkpath(temporary);
-        qputenv("TMPDIR", QFile::encodeName(temporary));
-    }
     QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/project-XXXXXX")};
     QDir dir{tmp.path()};
 };

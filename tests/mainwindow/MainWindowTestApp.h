@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -21,6 +23,11 @@ inline QApplication* app()
 {
     static QApplication* instance = nullptr;
     if (!instance) {
+        // A temporary folder of the tests' own: the checkout may lie below the
+        // system's, and files there never enter the recent list or count as saved.
+        const QString temporary = QDir::currentPath() + QStringLiteral("/mainwindow-temporary");
+        QDir().mkpath(temporary);
+        qputenv("TMPDIR", QFile::encodeName(temporary));
         instance = vorl::test::glTestApp("test_mainwindow");
         static QTemporaryDir settings;
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
