@@ -230,7 +230,7 @@ bool KRV_QvnCryptoExporter::exportProject(ContainerFile& container, InformationT
     };
     std::vector<Record> records;
     for (const auto& [name, id] : files)
-        records.push_back({id, QString::fromStdString(name)});
+        records.push_back(Record{id, QString::fromStdString(name), false, {}, {}, {}, false});
 
     const std::size_t n = records.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -433,7 +433,7 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
             if (suffix == QLatin1String("mhd") || suffix == QLatin1String("dcm"))
                 std::swap(found->main, found->companion);
         } else if (kind <= 4) {
-            records.push_back({kind, name});
+            records.push_back(Record{kind, name, false, {}});
         } else if (kind == 5 && !haveCaseRecord) {
             QByteArray document;
             if (!readWhole(container, entry.name, entry.size, document) ||

@@ -20,12 +20,15 @@ namespace {
 constexpr const char* ChildModeVariable = "QV_CRASH_TEST_CHILD";
 
 // Kept out of line and unoptimised so every level leaves a frame of its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion" // the stack overflow is the point
 __attribute__((noinline)) int recurseForever(volatile int depth)
 {
     volatile char padding[256];
     padding[0] = char(depth);
     return recurseForever(depth + 1) + padding[0];
 }
+#pragma GCC diagnostic pop
 
 // The sanitizer's null check would stop the child before the fault.
 __attribute__((noinline, no_sanitize("null"))) void writeThroughNull()

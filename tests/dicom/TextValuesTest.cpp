@@ -183,7 +183,7 @@ TEST(PersonNameTest, Json)
                          "\"givenNameComplex\":\"\",\"middleName\":\"\",\"prefix\":\"\",\"suffix\":\"\"},"
                          "\"phonetic\":{\"familyNameComplex\":\"\",\"givenNameComplex\":\"\",\"middleName\":\"\","
                          "\"prefix\":\"\",\"suffix\":\"\"}}"));
-    PersonName n("John", "D\xc3\xb6e");
+    PersonName n("John", "D\xc3\xb6" "e");
     n.phonetic.suffix = "Jr";
     EXPECT_EQ(PersonName::fromJson(n.toJson()), n);
 

@@ -104,11 +104,13 @@ TEST(ValueTextRobustnessTest, FormatVersionTextsParseOrThrowOutOfRange)
             const FileFormatVersion version(text);
             for (std::int32_t part : {version.major, version.minor, version.patch}) {
                 EXPECT_GE(part, -1) << text;
-                if (part >= 0)
+                if (part >= 0) {
                     EXPECT_NE(text.find(std::to_string(part).back()), std::string::npos) << text;
+                }
             }
-            if (version.major >= 0 && version.minor >= 0 && version.patch >= 0)
+            if (version.major >= 0 && version.minor >= 0 && version.patch >= 0) {
                 EXPECT_EQ(FileFormatVersion(version.toString()), version) << text;
+            }
         } catch (const std::out_of_range&) {
             EXPECT_GE(text.size(), 10u) << "only a run of ten or more digits overflows: " << text;
         }

@@ -186,8 +186,9 @@ void checkEveryTypePair(const std::size_t imageDims[3], const std::vector<Placem
                                 if (!(imageType >= 10 && i == 5))
                                     slices.insert(int(c[axis]) - p.origin[axis]);
                             }
-                        if (!(imageType >= 10))
+                        if (!(imageType >= 10)) {
                             EXPECT_EQ(keys, slices);
+                        }
                     }
             }
     }
@@ -244,8 +245,9 @@ TEST(RegionHistograms, ImageEdgesAndThinMasks)
                                 ImageDatasetOps::contentBoundingBox(mask.get()), c.borderInside, nullptr, 8);
         EXPECT_EQ(inner.size(), c.inner);
         EXPECT_EQ(border.size(), c.border);
-        if (!border.empty() && !c.borderInside)  // the corner's ring: its two neighbours inside the image
+        if (!border.empty() && !c.borderInside) {  // the corner's ring: its two neighbours inside the image
             EXPECT_EQ(border.begin()->second[0], 1.0);  // min = max: everything in bin 0
+        }
     }
 }
 

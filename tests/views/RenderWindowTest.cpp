@@ -132,7 +132,7 @@ struct WidgetWindow {
         window->AddRenderer(bottom);
         widget.resize(160, 120);
         widget.show();
-        QTest::qWaitForWindowExposed(&widget);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
         QCoreApplication::processEvents();
     }
 };

@@ -168,34 +168,42 @@ TEST_P(DatasetFileWriters, KilledWriterLeavesAWholeFileAndItsTemporaryGoesNextTi
     const WriterCase& c = GetParam();
     TempDir dir, reference;
     const std::string path = dir.file(c.fileName);
-    vorl::test::writeFile(path, existing);
     // Large enough that the write still runs when its temporary file shows.
     auto big = noise(VORL_UNSIGNED_CHAR, dc(2048, 1024, 1, 1, 1));
     ASSERT_TRUE(c.write(reference.file(c.fileName), big.get()));
     const std::string complete = vorl::test::readFile(reference.file(c.fileName));
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(c.write(path, big.get()) ? 0 : 1);
-    // Kill as soon as a temporary file of the target holds data.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Kill as soon as a temporary file of the target holds data. On a busy
+    // machine the child may finish before this loop looks; then the target
+    // is the whole new file and the round is tried again from the old one.
     bool seen = false;
-    while (!seen && std::chrono::steady_clock::now() < deadline && ::waitpid(child, nullptr, WNOHANG) == 0) {
-        for (const std::string& name : folderEntries(dir.path())) {
-            std::error_code gone;
-            if (AtomicFileWrite::isTemporaryName(name, c.fileName) &&
-                std::filesystem::file_size(dir.file(name), gone) > 0 && !gone)
-                seen = true;
+    for (int round = 0; round < 20 && !seen; ++round) {
+        vorl::test::writeFile(path, existing);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(c.write(path, big.get()) ? 0 : 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool ended = false;
+        while (!seen && !ended && std::chrono::steady_clock::now() < deadline) {
+            ended = ::waitpid(child, nullptr, WNOHANG) != 0;
+            for (const std::string& name : folderEntries(dir.path())) {
+                std::error_code gone;
+                if (AtomicFileWrite::isTemporaryName(name, c.fileName) &&
+                    std::filesystem::file_size(dir.file(name), gone) > 0 && !gone)
+                    seen = !ended;
+            }
         }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        // The target is the old file, or (when the kill came just after the
+        // rename, or the write ended first) the whole new one; never a part of it.
+        const std::string after = vorl::test::readFile(path);
+        EXPECT_TRUE(after == existing || after == complete) << after.size() << " bytes";
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(seen);
-    // The target is the old file, or (when the kill came just after the
-    // rename) the whole new one; never a part of it.
-    const std::string after = vorl::test::readFile(path);
-    EXPECT_TRUE(after == existing || after == complete) << after.size() << " bytes";
 
     auto small = noise(VORL_UNSIGNED_CHAR, dc(4, 4, 1, 1, 1));
     ASSERT_TRUE(c.write(path, small.get()));

@@ -473,8 +473,9 @@ TEST(ImageDatasetTiff, TruncatedAndCorruptFilesFailCleanly)
         for (int k = 0; k < flips; ++k)
             damaged[random() % damaged.size()] = static_cast<char>(random());
         StreamResult d = readBytes(damaged);
-        if (!d.image)
+        if (!d.image) {
             EXPECT_NE(d.log.find("\n-- FAILED"), std::string::npos) << d.log;
+        }
         if (d.image && d.image->type_id() == vorl::TYPE_UINT8) {
             std::size_t n = 0;
             ASSERT_TRUE(ImageDataset::voxelCount(d.image->dimensions(), n));
