@@ -269,9 +269,27 @@ private:
     {
         return static_cast<std::size_t>(zi * (Y + 1) + yi);
     }
-    void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const;
     struct RowOutput;
+    // The row routines are compiled twice, once for the POPCNT instruction
+    // (without it every bit count is a library call), and picked at run time.
+    void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const;
     bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
+    __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
+                                                            vtkIdType& triangles) const;
+    __attribute__((always_inline)) inline bool emitRowBody(std::int64_t yi, std::int64_t zi,
+                                                           const RowOutput& out) const;
+#if defined(__x86_64__) && defined(__GNUC__)
+    __attribute__((target("popcnt"))) void countRowNative(std::int64_t yi, std::int64_t zi, vtkIdType& points,
+                                                          vtkIdType& triangles) const
+    {
+        countRowBody(yi, zi, points, triangles);
+    }
+    __attribute__((target("popcnt"))) bool emitRowNative(std::int64_t yi, std::int64_t zi,
+                                                         const RowOutput& out) const
+    {
+        return emitRowBody(yi, zi, out);
+    }
+#endif
     void walkChunk(Chunk& chunk, const std::atomic<bool>& abort, std::atomic<std::int64_t>& slabsDone);
     void mergeChunks(std::vector<Chunk>& chunks);
     bool mergeChunksInParallel(std::vector<Chunk>& chunks, int threads);
@@ -1016,12 +1034,12 @@ constexpr EdgeSource kEdgeSources[12] = {
 namespace rows {
 
 // Bits p + 1 of a row at bit positions p of word k.
-inline std::uint64_t shifted(const std::uint64_t* r, std::size_t k)
+__attribute__((always_inline)) inline std::uint64_t shifted(const std::uint64_t* r, std::size_t k)
 {
     return (r[k] >> 1) | (r[k + 1] << 63);
 }
 
-inline int bitAt(const std::uint64_t* r, std::int64_t p)
+__attribute__((always_inline)) inline int bitAt(const std::uint64_t* r, std::int64_t p)
 {
     return static_cast<int>((r[p >> 6] >> (p & 63)) & 1u);
 }
@@ -1034,7 +1052,7 @@ struct SourceRow {
     vtkIdType before = 0;       // points of the row's cubes before the current word, plus the row's first id
     std::uint64_t m[3] = {0, 0, 0}, previous[3] = {0, 0, 0};
 
-    void load(std::size_t k)
+    __attribute__((always_inline)) void load(std::size_t k)
     {
         previous[0] = m[0];
         previous[1] = m[1];
@@ -1044,11 +1062,11 @@ struct SourceRow {
         m[1] = shifted(c[2], k) ^ top;
         m[2] = shifted(c[1], k) ^ top;
     }
-    void advance()
+    __attribute__((always_inline)) void advance()
     {
         before += __builtin_popcountll(m[0]) + __builtin_popcountll(m[1]) + __builtin_popcountll(m[2]);
     }
-    int caseAt(std::int64_t x) const
+    __attribute__((always_inline)) int caseAt(std::int64_t x) const
     {
         return bitAt(c[0], x) | (bitAt(c[0], x + 1) << 1) | (bitAt(c[1], x + 1) << 2) | (bitAt(c[1], x) << 3) |
                (bitAt(c[2], x) << 4) | (bitAt(c[2], x + 1) << 5) | (bitAt(c[3], x + 1) << 6) |
@@ -1056,7 +1074,7 @@ struct SourceRow {
     }
     // Id of the point on the `axis` edge made by cube x = 64k + b (back: the
     // cube before it), where `selfCase` is that cube's case if known.
-    vtkIdType id(int b, bool back, int axis, std::int64_t x, int selfCase, const RowTables& t) const
+    __attribute__((always_inline)) vtkIdType id(int b, bool back, int axis, std::int64_t x, int selfCase, const RowTables& t) const
     {
         const std::uint64_t low = (std::uint64_t(1) << b) - 1;
         vtkIdType n = before + __builtin_popcountll(m[0] & low) + __builtin_popcountll(m[1] & low) +
@@ -1082,8 +1100,38 @@ struct SourceRow {
 }  // namespace rows
 
 // Points made and triangles of cube row (y, z) (padded lowest corner).
+inline bool hasPopcount()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool native = __builtin_cpu_supports("popcnt");
+    return native;
+#else
+    return false;
+#endif
+}
+
 template <typename V>
 void SurfaceWalk<V>::countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasPopcount())
+        return countRowNative(yi, zi, points, triangles);
+#endif
+    countRowBody(yi, zi, points, triangles);
+}
+
+template <typename V>
+bool SurfaceWalk<V>::emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasPopcount())
+        return emitRowNative(yi, zi, out);
+#endif
+    return emitRowBody(yi, zi, out);
+}
+
+template <typename V>
+void SurfaceWalk<V>::countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
 {
     const std::uint64_t* r0 = bitRow(zi, yi);
     const std::uint64_t* r1 = bitRow(zi, yi + 1);
@@ -1130,7 +1178,7 @@ struct SurfaceWalk<V>::RowOutput {
 // place in the output, every id computed from the counts of the rows that
 // made the points. False when a point rounds onto a voxel corner.
 template <typename V>
-bool SurfaceWalk<V>::emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const
+bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput& out) const
 {
     const RowTables& tables = rowTables();
     rows::SourceRow src[4];
