@@ -300,6 +300,8 @@ private:
     vtkIdType newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis);
     bool placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, float (&f)[3], double (&p)[3],
                     PointKind& kind) const;
+    bool placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, bool lowInside, float (&f)[3],
+                        PointKind& kind) const;
     bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
     {
         return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
@@ -355,6 +357,12 @@ private:
     std::vector<std::uint64_t> bitVolume, zeroRow;
     std::size_t rowWords = 0;
     std::vector<vtkIdType> rowPointFirst, rowTriangleFirst;
+    // Set when the values are the bool mask itself: every intersected edge
+    // then joins a 0 and a 1, so its point's place and class follow from the
+    // mask bits (maskT, maskKind: those of a 0-1 edge inside the grid).
+    bool maskValues = false;
+    double maskT = 0.5;
+    PointKind maskKind = Crossing;
 
     // Set while a worker walks a chunk: points and triangles go there.
     Chunk* chunk = nullptr;
@@ -913,6 +921,33 @@ bool SurfaceWalk<V>::placePoint(std::int64_t i, std::int64_t j, std::int64_t k, 
     return f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
 }
 
+// placePoint for an edge with the values of the mask: the same arithmetic,
+// with the values known from the mask bit of the edge's lower end.
+template <typename V>
+bool SurfaceWalk<V>::placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, bool lowInside,
+                                    float (&f)[3], PointKind& kind) const
+{
+    std::int64_t high[3] = {i, j, k};
+    ++high[axis];
+    double t = 0.5;
+    bool swapped = false;
+    kind = Border;
+    if (inGrid(i, j, k) && inGrid(high[0], high[1], high[2])) {
+        t = maskT;
+        kind = maskKind;
+        swapped = lowInside;
+    }
+    const std::int64_t low[3] = {i, j, k};
+    const double pa = static_cast<double>(swapped ? high[axis] : low[axis]);
+    const double pb = static_cast<double>(swapped ? low[axis] : high[axis]);
+    double p[3] = {static_cast<double>(i), static_cast<double>(j), static_cast<double>(k)};
+    p[axis] = (1.0 - t) * pa + t * pb;
+    f[0] = static_cast<float>(p[0]);
+    f[1] = static_cast<float>(p[1]);
+    f[2] = static_cast<float>(p[2]);
+    return f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
+}
+
 template <typename V>
 vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis)
 {
@@ -1240,12 +1275,18 @@ bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutp
                         continue;
                     const vtkIdType id = ids[ownEdges[axis]];
                     float f[3];
-                    double p[3];
                     PointKind kind;
                     const std::int64_t i = axis == 0 ? x : x + 1;
                     const std::int64_t j = axis == 1 ? y : y + 1;
                     const std::int64_t kk = axis == 2 ? z : z + 1;
-                    offCorners &= placePoint(i, j, kk, axis, f, p, kind);
+                    if (maskValues) {
+                        // The edge's lower end: corner 7 for x, 5 for y, 2 for z.
+                        const bool lowInside = ((c >> (axis == 0 ? 7 : axis == 1 ? 5 : 2)) & 1) != 0;
+                        offCorners &= placeMaskPoint(i, j, kk, axis, lowInside, f, kind);
+                    } else {
+                        double p[3];
+                        offCorners &= placePoint(i, j, kk, axis, f, p, kind);
+                    }
                     std::memcpy(out.xyz + 3 * id, f, sizeof f);
                     out.kinds[id] = static_cast<std::uint8_t>(kind);
                 }
@@ -1281,6 +1322,14 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
         return true;
     const int threads = walkThreads();
     const std::int64_t slabs = Z + 1;
+    maskValues = std::is_same<V, bool>::value && values.present() &&
+                 FilterAccess::values(filter) == FilterAccess::mask(filter);
+    if (maskValues) {
+        maskT = MarchingCubes::edgeInterpolation(0.0, 1.0, lower, upper);
+        if (maskT == 0.0 || maskT == 1.0)
+            maskT = (maskT + 0.05) * 0.95;
+        maskKind = ((0.0 > lower && 1.0 < upper) || 1.0 < lower || 0.0 > upper) ? NonCrossing : Crossing;
+    }
 
     // The mask planes z = -1 .. Z as bit rows, with a row of margin around.
     rowWords = wordsPerRow + 1;
