@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <vtkCellArray.h>
 #include <vtkFloatArray.h>
 #include <vtkIdList.h>
@@ -1025,6 +1027,27 @@ int SurfaceWalk<V>::walkThreads() const
     return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// A block for a large output array, released with free(): big ones ask for
+// huge pages, so that filling them takes a fraction of the page faults.
+inline void* allocateOutput(std::size_t bytes)
+{
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    if (bytes >= 4 * huge) {
+        const std::size_t rounded = (bytes + huge - 1) / huge * huge;
+        void* p = nullptr;
+        if (posix_memalign(&p, huge, rounded) != 0)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return p;
+    }
+    void* p = std::malloc(bytes > 0 ? bytes : 1);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
 // Per case: its intersected edges, and the order in its triangle list of
 // the points a cube makes itself (those of its edges 6, 5 and 11, on the x,
 // y and z edge through corner 6).
@@ -1357,13 +1380,14 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
     }
     const vtkIdType points = rowPointFirst[rowCount], triangles = rowTriangleFirst[rowCount];
 
-    directPoints->SetNumberOfTuples(points);
+    directPoints->SetArray(static_cast<float*>(allocateOutput(static_cast<std::size_t>(3 * points) * sizeof(float))),
+                           3 * points, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
     std::unique_ptr<std::uint8_t[]> kinds(new std::uint8_t[static_cast<std::size_t>(points) + 1]);
     vtkNew<vtkIdTypeArray> offsets;
-    offsets->SetNumberOfValues(triangles + 1);
-    auto* connectivity = static_cast<vtkIdType*>(std::malloc(static_cast<std::size_t>(3 * triangles + 1) * sizeof(vtkIdType)));
-    if (connectivity == nullptr)
-        throw std::bad_alloc();
+    offsets->SetArray(static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(triangles + 1) * sizeof(vtkIdType))),
+                      triangles + 1, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
+    auto* connectivity =
+        static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(3 * triangles + 1) * sizeof(vtkIdType)));
     const RowOutput out{directPoints->GetPointer(0), kinds.get(), connectivity, offsets->GetPointer(0)};
 
     // Slab by slab, each slab's rows in turn; a slab done is final.
