@@ -8,12 +8,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <vtkCellArray.h>
-#include <vtkIdList.h>
-#include <vtkPoints.h>
-#include <vtkDataArray.h>
 #include <vtkDiscreteFlyingEdges3D.h>
 #include <vtkDiscreteMarchingCubes.h>
 #include <vtkImageData.h>
@@ -139,18 +133,6 @@ void BM_Ours(benchmark::State& state, bool packed, int threads = 0)
         f->setMaskDataset(packed ? static_cast<vorl::ImageDataset*>(m.bits) : m.bytes);
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
-        if (getenv("MCHASH")) {
-            vtkPolyData* m = f->GetOutput();
-            std::uint64_t h = 1469598103934665603ULL;
-            auto add = [&](const void* p, size_t n) { auto* b = (const unsigned char*)p; for (size_t i = 0; i < n; ++i) { h ^= b[i]; h *= 1099511628211ULL; } };
-            auto* pa = m->GetPoints()->GetData();
-            add(pa->GetVoidPointer(0), pa->GetNumberOfValues() * pa->GetDataTypeSize());
-            auto* c = m->GetPolys()->GetConnectivityArray();
-            add(c->GetVoidPointer(0), c->GetNumberOfValues() * c->GetDataTypeSize());
-            vtkIdList* l[3] = {f->crossingPointIds(), f->nonCrossingPointIds(), f->borderPointIds()};
-            for (auto* x : l) add(x->GetPointer(0), x->GetNumberOfIds() * sizeof(vtkIdType));
-            fprintf(stderr, "HASH mask%d threads%d %016llx pts %lld\n", (int)state.range(0), threads, (unsigned long long)h, (long long)m->GetNumberOfPoints());
-        }
     }
     state.counters["triangles"] = static_cast<double>(triangles);
 }
