@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
 #include <vtkDataArray.h>
 #include <vtkIdList.h>
@@ -197,5 +199,98 @@ TEST(MarchingCubesOutputOrder, ValueDatasetPointsKeepTheRecordedOrder)
         EXPECT_EQ(s.points, 17674);
         EXPECT_EQ(s.triangles, 26832);
         EXPECT_EQ(s.hash, 0x0e196103bf129440ULL);
+    }
+}
+
+namespace {
+
+struct AbortAfter {
+    int calls = 0, limit = 0;
+};
+void abortOnProgress(vtkObject* caller, unsigned long, void* client, void*)
+{
+    auto* a = static_cast<AbortAfter*>(client);
+    if (++a->calls > a->limit)
+        static_cast<krv::MarchingCubes*>(caller)->SetAbortExecute(1);
+}
+
+struct Surface {
+    std::vector<float> points;
+    std::vector<vtkIdType> cells;
+    std::vector<vtkIdType> lists[3];
+};
+
+Surface surfaceOf(krv::MarchingCubes* f)
+{
+    Surface s;
+    vtkPolyData* mesh = f->GetOutput();
+    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+        double p[3];
+        mesh->GetPoint(i, p);
+        s.points.insert(s.points.end(), {float(p[0]), float(p[1]), float(p[2])});
+    }
+    if (vtkCellArray* polys = mesh->GetPolys()) {
+        vtkIdType n = 0;
+        const vtkIdType* ids = nullptr;
+        for (polys->InitTraversal(); polys->GetNextCell(n, ids);)
+            s.cells.insert(s.cells.end(), ids, ids + n);
+    }
+    vtkIdList* lists[3] = {f->crossingPointIds(), f->nonCrossingPointIds(), f->borderPointIds()};
+    for (int k = 0; k < 3; ++k)
+        for (vtkIdType i = 0; i < lists[k]->GetNumberOfIds(); ++i)
+            s.lists[k].push_back(lists[k]->GetId(i));
+    return s;
+}
+
+template <typename T>
+bool isPrefix(const std::vector<T>& part, const std::vector<T>& whole)
+{
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+}  // namespace
+
+// An abort during the walk keeps the surface of the slabs walked before it:
+// the first points, the first triangles and the first ids of each class of
+// the whole surface, and nothing after them, whatever the thread count.
+TEST(MarchingCubesOutputOrder, AbortKeepsAPrefixOfTheSurface)
+{
+    Held mask(maskOf<bool>(48, 40, 36, noisyBlobs));
+    Surface whole;
+    {
+        vtkNew<krv::MarchingCubes> f;
+        f->setThreadCount(1);
+        f->setMaskDataset(mask.get());
+        f->Update();
+        whole = surfaceOf(f);
+    }
+    ASSERT_FALSE(whole.cells.empty());
+    for (int threads : {1, 4}) {
+        for (int limit : {2, 12, 30}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, abort after " << limit);
+            AbortAfter counter;
+            counter.limit = limit;
+            vtkNew<vtkCallbackCommand> cb;
+            cb->SetCallback(abortOnProgress);
+            cb->SetClientData(&counter);
+            vtkNew<krv::MarchingCubes> f;
+            f->setThreadCount(threads);
+            f->AddObserver(vtkCommand::ProgressEvent, cb);
+            f->setMaskDataset(mask.get());
+            f->Update();
+            const Surface part = surfaceOf(f);
+            EXPECT_TRUE(isPrefix(part.points, whole.points));
+            EXPECT_TRUE(isPrefix(part.cells, whole.cells));
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(isPrefix(part.lists[k], whole.lists[k])) << "list " << k;
+            // Every kept triangle refers to kept points only.
+            for (vtkIdType id : part.cells)
+                EXPECT_LT(static_cast<std::size_t>(id), part.points.size() / 3);
+            if (threads == 1) {
+                // Walked in the calling thread: the abort stops it part way.
+                EXPECT_GT(part.cells.size(), 0u);
+                EXPECT_LT(part.cells.size(), whole.cells.size());
+            }
+        }
     }
 }
