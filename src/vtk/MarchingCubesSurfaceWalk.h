@@ -302,8 +302,9 @@ private:
     vtkIdType newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis);
     bool placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, float (&f)[3], double (&p)[3],
                     PointKind& kind) const;
-    bool placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, bool lowInside, float (&f)[3],
-                        PointKind& kind) const;
+    __attribute__((always_inline)) inline bool placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k,
+                                                              int axis, bool lowInside, float (&f)[3],
+                                                              PointKind& kind) const;
     bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
     {
         return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
@@ -929,25 +930,24 @@ template <typename V>
 bool SurfaceWalk<V>::placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, bool lowInside,
                                     float (&f)[3], PointKind& kind) const
 {
-    std::int64_t high[3] = {i, j, k};
-    ++high[axis];
+    const std::int64_t low = axis == 0 ? i : axis == 1 ? j : k;
+    const std::int64_t extent = axis == 0 ? X : axis == 1 ? Y : Z;
     double t = 0.5;
     bool swapped = false;
     kind = Border;
-    if (inGrid(i, j, k) && inGrid(high[0], high[1], high[2])) {
+    if (inGrid(i, j, k) && low + 1 < extent) {
         t = maskT;
         kind = maskKind;
         swapped = lowInside;
     }
-    const std::int64_t low[3] = {i, j, k};
-    const double pa = static_cast<double>(swapped ? high[axis] : low[axis]);
-    const double pb = static_cast<double>(swapped ? low[axis] : high[axis]);
-    double p[3] = {static_cast<double>(i), static_cast<double>(j), static_cast<double>(k)};
-    p[axis] = (1.0 - t) * pa + t * pb;
-    f[0] = static_cast<float>(p[0]);
-    f[1] = static_cast<float>(p[1]);
-    f[2] = static_cast<float>(p[2]);
-    return f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
+    const double pa = static_cast<double>(swapped ? low + 1 : low);
+    const double pb = static_cast<double>(swapped ? low : low + 1);
+    const float along = static_cast<float>((1.0 - t) * pa + t * pb);
+    f[0] = static_cast<float>(i);
+    f[1] = static_cast<float>(j);
+    f[2] = static_cast<float>(k);
+    f[axis] = along;
+    return along != static_cast<float>(pa) && along != static_cast<float>(pb);
 }
 
 template <typename V>
