@@ -1256,6 +1256,7 @@ bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutp
     const std::size_t row = rowIndex(yi, zi);
     vtkIdType triangle = rowTriangleFirst[row];
     vtkIdType* conn = out.connectivity + 3 * triangle;
+    const vtkIdType* const connEnd = out.connectivity + 3 * rowTriangleFirst[row + 1];
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
     bool offCorners = true;
     for (std::size_t k = 0; k < wordsPerRow; ++k) {
@@ -1315,6 +1316,9 @@ bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutp
                 }
             }
         }
+        // Past the row's last triangle nothing more happens in it.
+        if (conn == connEnd)
+            break;
         for (auto& s : src)
             s.advance();
     }
