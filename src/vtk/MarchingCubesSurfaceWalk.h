@@ -485,6 +485,35 @@ void SurfaceWalk<V>::walkSlabs(std::int64_t first, std::int64_t end, int bottom,
     }
 }
 
+// Runs `work` on `workers` threads while the calling thread, which owns the
+// filter, reports the units `done` as progress and turns an abort into `stop`.
+template <typename F>
+void runReportingProgress(MarchingCubes& filter, int workers, F work, const std::atomic<std::int64_t>& done,
+                          std::atomic<bool>& stop, std::int64_t denominator)
+{
+    std::atomic<int> running{workers};
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(workers));
+    for (int t = 0; t < workers; ++t)
+        pool.emplace_back([&]() {
+            work();
+            running.fetch_sub(1);
+        });
+    std::int64_t reported = -1;
+    while (running.load() > 0) {
+        const std::int64_t d = done.load();
+        if (d != reported) {
+            filter.UpdateProgress(static_cast<double>(d) / static_cast<double>(denominator));
+            reported = d;
+        }
+        if (filter.GetAbortExecute())
+            stop.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& t : pool)
+        t.join();
+}
+
 // Large grids are cut into runs of slabs that workers walk on their own;
 // their points and triangles are then merged in walk order, so that the
 // result is the single-threaded one, id for id. False (nothing done) where
@@ -509,7 +538,6 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
     // single-threaded walk before its first slab.
     std::atomic<bool> abort{filter.GetAbortExecute() != 0};
     std::atomic<std::int64_t> nextChunk{0}, slabsDone{0};
-    std::atomic<int> running{threads};
     auto work = [&]() {
         SurfaceWalk<V> worker(filter, readPlane, nullptr, nullptr);
         worker.mask = mask;
@@ -527,26 +555,8 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
                 break;
             worker.walkChunk(chunks[static_cast<std::size_t>(c)], abort, slabsDone);
         }
-        running.fetch_sub(1);
     };
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(work);
-    // Progress and abort stay with the calling thread, which owns the filter.
-    std::int64_t reported = -1;
-    while (running.load() > 0) {
-        const std::int64_t done = slabsDone.load();
-        if (done != reported) {
-            filter.UpdateProgress(static_cast<double>(done) / static_cast<double>(denominator));
-            reported = done;
-        }
-        if (filter.GetAbortExecute())
-            abort.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (auto& t : pool)
-        t.join();
+    runReportingProgress(filter, threads, work, slabsDone, abort, denominator);
     if (filter.GetAbortExecute())
         abort.store(true);
     if (!mergeChunksInParallel(chunks, threads)) {
@@ -1420,32 +1430,13 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
     } else {
         const int workers = static_cast<int>(std::min<std::int64_t>(threads, slabs));
         std::atomic<std::int64_t> next{0}, done{0};
-        std::atomic<int> running{workers};
         auto work = [&]() {
             for (std::int64_t zi = next.fetch_add(1); zi < slabs && !stop.load(); zi = next.fetch_add(1)) {
                 walkSlab(zi);
                 done.fetch_add(1);
             }
-            running.fetch_sub(1);
         };
-        std::vector<std::thread> pool;
-        pool.reserve(static_cast<std::size_t>(workers));
-        for (int t = 0; t < workers; ++t)
-            pool.emplace_back(work);
-        // Progress and abort stay with the calling thread, which owns the filter.
-        std::int64_t reported = -1;
-        while (running.load() > 0) {
-            const std::int64_t d = done.load();
-            if (d != reported) {
-                filter.UpdateProgress(static_cast<double>(d) / static_cast<double>(denominator));
-                reported = d;
-            }
-            if (filter.GetAbortExecute())
-                stop.store(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        for (auto& t : pool)
-            t.join();
+        runReportingProgress(filter, workers, work, done, stop, denominator);
     }
     bitVolume = std::vector<std::uint64_t>();
     if (corner.load()) {
