@@ -1112,6 +1112,37 @@ __attribute__((always_inline)) inline int bitAt(const std::uint64_t* r, std::int
     return static_cast<int>((r[p >> 6] >> (p & 63)) & 1u);
 }
 
+// One word of a cube row, whose corners are bit rows r[0] .. r[3] (z, y),
+// (z, y + 1), (z + 1, y), (z + 1, y + 1): the cubes 64k + b with triangles,
+// and each one's case.
+struct CubeWord {
+    std::uint64_t w[4], s[4];  // the rows' word k, and their bits shifted down by one
+    std::uint64_t active;
+
+    __attribute__((always_inline)) CubeWord(const std::uint64_t* const (&r)[4], std::size_t k)
+    {
+        const std::uint64_t o = r[0][k] | r[1][k] | r[2][k] | r[3][k];
+        const std::uint64_t a = r[0][k] & r[1][k] & r[2][k] & r[3][k];
+        const std::uint64_t oNext = r[0][k + 1] | r[1][k + 1] | r[2][k + 1] | r[3][k + 1];
+        const std::uint64_t aNext = r[0][k + 1] & r[1][k + 1] & r[2][k + 1] & r[3][k + 1];
+        // Cube 64k + b has corners at bits b and b + 1 of the four rows: it
+        // has triangles unless all eight agree.
+        const std::uint64_t d = o ^ a;
+        const std::uint64_t aShift = (a >> 1) | (aNext << 63);
+        active = d | ((d >> 1) | ((oNext ^ aNext) << 63)) | (a ^ aShift);
+        for (int q = 0; q < 4; ++q) {
+            w[q] = r[q][k];
+            s[q] = shifted(r[q], k);
+        }
+    }
+    __attribute__((always_inline)) int caseAt(int b) const
+    {
+        return static_cast<int>(((w[0] >> b) & 1u) | (((s[0] >> b) & 1u) << 1) | (((s[1] >> b) & 1u) << 2) |
+                                (((w[1] >> b) & 1u) << 3) | (((w[2] >> b) & 1u) << 4) | (((s[2] >> b) & 1u) << 5) |
+                                (((s[3] >> b) & 1u) << 6) | (((w[3] >> b) & 1u) << 7));
+    }
+};
+
 // One cube row (padded lowest corner y, z) as the walk of another row reads
 // it: its corner rows, and per word of x the points its cubes make (bit b
 // set when cube 64k + b makes the point of its x, y or z edge).
@@ -1201,34 +1232,17 @@ bool SurfaceWalk<V>::emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& 
 template <typename V>
 void SurfaceWalk<V>::countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
 {
-    const std::uint64_t* r0 = bitRow(zi, yi);
-    const std::uint64_t* r1 = bitRow(zi, yi + 1);
-    const std::uint64_t* r2 = bitRow(zi + 1, yi);
-    const std::uint64_t* r3 = bitRow(zi + 1, yi + 1);
+    const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
     points = 0;
     triangles = 0;
     for (std::size_t k = 0; k < wordsPerRow; ++k) {
-        const std::uint64_t o = r0[k] | r1[k] | r2[k] | r3[k];
-        const std::uint64_t a = r0[k] & r1[k] & r2[k] & r3[k];
-        const std::uint64_t oNext = r0[k + 1] | r1[k + 1] | r2[k + 1] | r3[k + 1];
-        const std::uint64_t aNext = r0[k + 1] & r1[k + 1] & r2[k + 1] & r3[k + 1];
-        // Cube 64k + b has corners at bits b and b + 1 of the four rows: it
-        // has triangles unless all eight agree.
-        const std::uint64_t d = o ^ a;
-        const std::uint64_t aShift = (a >> 1) | (aNext << 63);
-        std::uint64_t active = d | ((d >> 1) | ((oNext ^ aNext) << 63)) | (a ^ aShift);
-        if (active == 0)
+        const rows::CubeWord cubes(r, k);
+        if (cubes.active == 0)
             continue;
-        const std::uint64_t top = rows::shifted(r3, k);
-        points += __builtin_popcountll(r3[k] ^ top) + __builtin_popcountll(rows::shifted(r2, k) ^ top) +
-                  __builtin_popcountll(rows::shifted(r1, k) ^ top);
-        const std::uint64_t s0 = rows::shifted(r0, k), s1 = rows::shifted(r1, k), s2 = rows::shifted(r2, k);
-        for (; active != 0; active &= active - 1) {
-            const int b = __builtin_ctzll(active);
-            const int c = static_cast<int>(((r0[k] >> b) & 1u) | (((s0 >> b) & 1u) << 1) | (((s1 >> b) & 1u) << 2) |
-                                           (((r1[k] >> b) & 1u) << 3) | (((r2[k] >> b) & 1u) << 4) |
-                                           (((s2 >> b) & 1u) << 5) | (((top >> b) & 1u) << 6) |
-                                           (((r3[k] >> b) & 1u) << 7));
+        points += __builtin_popcountll(cubes.w[3] ^ cubes.s[3]) + __builtin_popcountll(cubes.s[2] ^ cubes.s[3]) +
+                  __builtin_popcountll(cubes.s[1] ^ cubes.s[3]);
+        for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
+            const int c = cubes.caseAt(__builtin_ctzll(active));
             triangles += marchingCubesTrianglesPerCase[c];
         }
     }
@@ -1259,10 +1273,6 @@ bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutp
         src[s].c[3] = bitRow(zs + 1, ys + 1);
         src[s].before = ys >= 0 && zs >= 0 ? rowPointFirst[rowIndex(ys, zs)] : 0;
     }
-    const std::uint64_t* r0 = src[3].c[0];
-    const std::uint64_t* r1 = src[3].c[1];
-    const std::uint64_t* r2 = src[3].c[2];
-    const std::uint64_t* r3 = src[3].c[3];
     const std::size_t row = rowIndex(yi, zi);
     vtkIdType triangle = rowTriangleFirst[row];
     vtkIdType* conn = out.connectivity + 3 * triangle;
@@ -1272,25 +1282,14 @@ bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutp
     for (std::size_t k = 0; k < wordsPerRow; ++k) {
         for (auto& s : src)
             s.load(k);
-        const std::uint64_t o = r0[k] | r1[k] | r2[k] | r3[k];
-        const std::uint64_t a = r0[k] & r1[k] & r2[k] & r3[k];
-        const std::uint64_t oNext = r0[k + 1] | r1[k + 1] | r2[k + 1] | r3[k + 1];
-        const std::uint64_t aNext = r0[k + 1] & r1[k + 1] & r2[k + 1] & r3[k + 1];
-        const std::uint64_t d = o ^ a;
-        const std::uint64_t aShift = (a >> 1) | (aNext << 63);
-        std::uint64_t active = d | ((d >> 1) | ((oNext ^ aNext) << 63)) | (a ^ aShift);
-        if (active != 0) {
-            const std::uint64_t s0 = rows::shifted(r0, k), s1 = rows::shifted(r1, k);
-            const std::uint64_t s2 = rows::shifted(r2, k), s3 = rows::shifted(r3, k);
-            for (; active != 0; active &= active - 1) {
+        const rows::CubeWord cubes(src[3].c, k);
+        if (cubes.active != 0) {
+            for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
                 const int b = __builtin_ctzll(active);
                 const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
                 if (xi > X)
                     break;
-                const int c = static_cast<int>(((r0[k] >> b) & 1u) | (((s0 >> b) & 1u) << 1) |
-                                               (((s1 >> b) & 1u) << 2) | (((r1[k] >> b) & 1u) << 3) |
-                                               (((r2[k] >> b) & 1u) << 4) | (((s2 >> b) & 1u) << 5) |
-                                               (((s3 >> b) & 1u) << 6) | (((r3[k] >> b) & 1u) << 7));
+                const int c = cubes.caseAt(b);
                 vtkIdType ids[12];
                 for (unsigned e = tables.edges[c]; e != 0; e &= e - 1) {
                     const int edge = __builtin_ctz(e);
