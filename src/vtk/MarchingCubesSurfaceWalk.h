@@ -20,6 +20,7 @@
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -1198,6 +1199,12 @@ struct SourceRow {
 
 }  // namespace rows
 
+template <typename F, int... Edges>
+__attribute__((always_inline)) inline void forEachEdge(F& f, std::integer_sequence<int, Edges...>)
+{
+    (f(std::integral_constant<int, Edges>()), ...);
+}
+
 // Points made and triangles of cube row (y, z) (padded lowest corner).
 inline bool hasPopcount()
 {
@@ -1291,12 +1298,16 @@ bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutp
                     break;
                 const int c = cubes.caseAt(b);
                 vtkIdType ids[12];
-                for (unsigned e = tables.edges[c]; e != 0; e &= e - 1) {
-                    const int edge = __builtin_ctz(e);
-                    const EdgeSource& from = kEdgeSources[edge];
-                    const bool self = from.row == 3 && from.back == 0;
-                    ids[edge] = src[from.row].id(b, from.back != 0, from.axis, xi, self ? c : -1, tables);
-                }
+                const unsigned edges = tables.edges[c];
+                // Unrolled per edge, so that each source row stays in registers.
+                auto idOf = [&](auto edgeConstant) {
+                    constexpr int edge = decltype(edgeConstant)::value;
+                    constexpr EdgeSource from = kEdgeSources[edge];
+                    if ((edges & (1u << edge)) != 0)
+                        ids[edge] = src[from.row].id(b, from.back != 0, from.axis, xi,
+                                                     from.row == 3 && from.back == 0 ? c : -1, tables);
+                };
+                forEachEdge(idOf, std::make_integer_sequence<int, 12>());
                 const std::int8_t* list = marchingCubesCases[c];
                 for (int i = 0; i < 15 && list[i] >= 0; ++i)
                     *conn++ = ids[list[i]];
