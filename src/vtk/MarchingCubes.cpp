@@ -1,8 +1,11 @@
 #include "vtk/MarchingCubes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include <vtkCellArray.h>
 #include <vtkDataArray.h>
@@ -197,12 +200,26 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
             r[i][j] = m(i, j);
     const vtkIdType pointCount = newPoints->GetNumberOfPoints();
     if (auto* f = vtkFloatArray::FastDownCast(newPoints->GetData())) {
-        float* p = f->GetPointer(0);
-        for (vtkIdType id = 0; id < pointCount; ++id, p += 3) {
-            const double x = p[0], y = p[1], z = p[2];
-            for (int i = 0; i < 3; ++i)
-                p[i] = static_cast<float>(0.0 + r[i][0] * x + r[i][1] * y + r[i][2] * z + r[i][3] * 1.0);
-        }
+        float* const first = f->GetPointer(0);
+        // Large outputs are moved on several threads, each point alike.
+        const vtkIdType perThread = 1 << 20;
+        int threads = threadCount > 0 ? threadCount : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        threads = static_cast<int>(std::min<vtkIdType>(threads, 1 + pointCount / perThread));
+        auto move = [&](int part) {
+            const vtkIdType begin = pointCount * part / threads, end = pointCount * (part + 1) / threads;
+            float* p = first + 3 * begin;
+            for (vtkIdType id = begin; id < end; ++id, p += 3) {
+                const double x = p[0], y = p[1], z = p[2];
+                for (int i = 0; i < 3; ++i)
+                    p[i] = static_cast<float>(0.0 + r[i][0] * x + r[i][1] * y + r[i][2] * z + r[i][3] * 1.0);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(move, t);
+        move(0);
+        for (auto& t : pool)
+            t.join();
     } else {
         for (vtkIdType id = 0; id < pointCount; ++id) {
             double p[3];

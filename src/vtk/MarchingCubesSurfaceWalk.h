@@ -20,7 +20,10 @@
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include <vtkCellArray.h>
 #include <vtkFloatArray.h>
@@ -257,6 +260,39 @@ private:
     void walkSlabs(std::int64_t first, std::int64_t end, int bottom,
                    std::vector<std::uint64_t> (&planes)[2], std::int64_t denominator);
     bool walkInParallel(std::int64_t denominator);
+    int walkThreads() const;
+    bool walkByRows(std::int64_t denominator);
+    const std::uint64_t* bitRow(std::int64_t pz, std::int64_t r) const
+    {
+        if (pz < 0 || pz > Z + 1 || r < 0 || r > Y + 1)
+            return zeroRow.data();
+        return bitVolume.data() + static_cast<std::size_t>(pz * (Y + 2) + r) * rowWords;
+    }
+    std::size_t rowIndex(std::int64_t yi, std::int64_t zi) const
+    {
+        return static_cast<std::size_t>(zi * (Y + 1) + yi);
+    }
+    struct RowOutput;
+    // The row routines are compiled twice, once for the POPCNT instruction
+    // (without it every bit count is a library call), and picked at run time.
+    void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const;
+    bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
+    __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
+                                                            vtkIdType& triangles) const;
+    __attribute__((always_inline)) inline bool emitRowBody(std::int64_t yi, std::int64_t zi,
+                                                           const RowOutput& out) const;
+#if defined(__x86_64__) && defined(__GNUC__)
+    __attribute__((target("popcnt"))) void countRowNative(std::int64_t yi, std::int64_t zi, vtkIdType& points,
+                                                          vtkIdType& triangles) const
+    {
+        countRowBody(yi, zi, points, triangles);
+    }
+    __attribute__((target("popcnt"))) bool emitRowNative(std::int64_t yi, std::int64_t zi,
+                                                         const RowOutput& out) const
+    {
+        return emitRowBody(yi, zi, out);
+    }
+#endif
     void walkChunk(Chunk& chunk, const std::atomic<bool>& abort, std::atomic<std::int64_t>& slabsDone);
     void mergeChunks(std::vector<Chunk>& chunks);
     bool mergeChunksInParallel(std::vector<Chunk>& chunks, int threads);
@@ -265,6 +301,11 @@ private:
     void emitCube(std::int64_t x, std::int64_t y, std::int64_t z, int cubeCase);
     vtkIdType edgePoint(int edge, std::int64_t x, std::int64_t y, std::int64_t z);
     vtkIdType newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis);
+    bool placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, float (&f)[3], double (&p)[3],
+                    PointKind& kind) const;
+    __attribute__((always_inline)) inline bool placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k,
+                                                              int axis, bool lowInside, float (&f)[3],
+                                                              PointKind& kind) const;
     bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
     {
         return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
@@ -312,6 +353,20 @@ private:
     vtkIdList* lists[3] = {nullptr, nullptr, nullptr};
     IdBlocks listIds[3];
     GrowArray<vtkIdType> connectivity;
+
+    // The walk numbered from per-row counts: every mask plane as bit rows of
+    // rowWords words (one more than a row needs, kept 0, so that a word's
+    // successor can always be read), and each cube row's first point and
+    // first triangle.
+    std::vector<std::uint64_t> bitVolume, zeroRow;
+    std::size_t rowWords = 0;
+    std::vector<vtkIdType> rowPointFirst, rowTriangleFirst;
+    // Set when the values are the bool mask itself: every intersected edge
+    // then joins a 0 and a 1, so its point's place and class follow from the
+    // mask bits (maskT, maskKind: those of a 0-1 edge inside the grid).
+    bool maskValues = false;
+    double maskT = 0.5;
+    PointKind maskKind = Crossing;
 
     // Set while a worker walks a chunk: points and triangles go there.
     Chunk* chunk = nullptr;
@@ -385,6 +440,8 @@ void SurfaceWalk<V>::run(vtkDataArray* gradients, vtkDataArray* normals)
     // Summed in 64 bits: a huge relaxation step count must not overflow.
     const std::int64_t denominator =
         std::int64_t(FilterAccess::slabCount(filter)) + FilterAccess::relaxationSteps(filter) + 1;
+    if (walkByRows(denominator))
+        return;
     if (walkInParallel(denominator))
         return;
     allocateCaches();
@@ -429,6 +486,35 @@ void SurfaceWalk<V>::walkSlabs(std::int64_t first, std::int64_t end, int bottom,
     }
 }
 
+// Runs `work` on `workers` threads while the calling thread, which owns the
+// filter, reports the units `done` as progress and turns an abort into `stop`.
+template <typename F>
+void runReportingProgress(MarchingCubes& filter, int workers, F work, const std::atomic<std::int64_t>& done,
+                          std::atomic<bool>& stop, std::int64_t denominator)
+{
+    std::atomic<int> running{workers};
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(workers));
+    for (int t = 0; t < workers; ++t)
+        pool.emplace_back([&]() {
+            work();
+            running.fetch_sub(1);
+        });
+    std::int64_t reported = -1;
+    while (running.load() > 0) {
+        const std::int64_t d = done.load();
+        if (d != reported) {
+            filter.UpdateProgress(static_cast<double>(d) / static_cast<double>(denominator));
+            reported = d;
+        }
+        if (filter.GetAbortExecute())
+            stop.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& t : pool)
+        t.join();
+}
+
 // Large grids are cut into runs of slabs that workers walk on their own;
 // their points and triangles are then merged in walk order, so that the
 // result is the single-threaded one, id for id. False (nothing done) where
@@ -436,9 +522,7 @@ void SurfaceWalk<V>::walkSlabs(std::int64_t first, std::int64_t end, int bottom,
 template <typename V>
 bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
 {
-    int threads = FilterAccess::threadCount(filter);
-    if (threads == 0)
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = walkThreads();
     const std::int64_t slabs = Z + 1;
     constexpr std::int64_t minimumSlabs = 8;
     if (threads < 2 || directPoints == nullptr || slabs < 4 * minimumSlabs)
@@ -455,7 +539,6 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
     // single-threaded walk before its first slab.
     std::atomic<bool> abort{filter.GetAbortExecute() != 0};
     std::atomic<std::int64_t> nextChunk{0}, slabsDone{0};
-    std::atomic<int> running{threads};
     auto work = [&]() {
         SurfaceWalk<V> worker(filter, readPlane, nullptr, nullptr);
         worker.mask = mask;
@@ -473,26 +556,8 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
                 break;
             worker.walkChunk(chunks[static_cast<std::size_t>(c)], abort, slabsDone);
         }
-        running.fetch_sub(1);
     };
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(work);
-    // Progress and abort stay with the calling thread, which owns the filter.
-    std::int64_t reported = -1;
-    while (running.load() > 0) {
-        const std::int64_t done = slabsDone.load();
-        if (done != reported) {
-            filter.UpdateProgress(static_cast<double>(done) / static_cast<double>(denominator));
-            reported = done;
-        }
-        if (filter.GetAbortExecute())
-            abort.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (auto& t : pool)
-        t.join();
+    runReportingProgress(filter, threads, work, slabsDone, abort, denominator);
     if (filter.GetAbortExecute())
         abort.store(true);
     if (!mergeChunksInParallel(chunks, threads)) {
@@ -829,15 +894,18 @@ vtkIdType SurfaceWalk<V>::edgePoint(int edge, std::int64_t x, std::int64_t y, st
     return id;
 }
 
+// Where the point of edge (i, j, k)-axis goes and its class; false when it
+// rounds onto a corner of its edge in single precision.
 template <typename V>
-vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis)
+bool SurfaceWalk<V>::placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, float (&f)[3],
+                                double (&p)[3], PointKind& kind) const
 {
     const std::int64_t lowCorner[3] = {i, j, k};
     std::int64_t highCorner[3] = {i, j, k};
     ++highCorner[axis];
     double t = 0.5;
     bool swapped = false;
-    PointKind kind = Border;
+    kind = Border;
     const bool bothInGrid = inGrid(i, j, k) && inGrid(highCorner[0], highCorner[1], highCorner[2]);
     // An edge end the value dataset does not hold is placed like an end
     // outside the grid rather than read out of bounds.
@@ -857,15 +925,49 @@ vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t 
     }
     const double pa = static_cast<double>(swapped ? highCorner[axis] : lowCorner[axis]);
     const double pb = static_cast<double>(swapped ? lowCorner[axis] : highCorner[axis]);
-    double p[3] = {static_cast<double>(i), static_cast<double>(j), static_cast<double>(k)};
+    p[0] = static_cast<double>(i);
+    p[1] = static_cast<double>(j);
+    p[2] = static_cast<double>(k);
     p[axis] = (1.0 - t) * pa + t * pb;
+    f[0] = static_cast<float>(p[0]);
+    f[1] = static_cast<float>(p[1]);
+    f[2] = static_cast<float>(p[2]);
+    return f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
+}
 
-    // Stored points are single precision: a point off both corners in float
-    // can only coincide with points of its own edge, which the caches
-    // already share. One that rounds onto a corner may meet points of other
-    // edges there and is merged through the locator.
-    const float f[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-    const bool offCorners = f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
+// placePoint for an edge with the values of the mask: the same arithmetic,
+// with the values known from the mask bit of the edge's lower end.
+template <typename V>
+bool SurfaceWalk<V>::placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, bool lowInside,
+                                    float (&f)[3], PointKind& kind) const
+{
+    const std::int64_t low = axis == 0 ? i : axis == 1 ? j : k;
+    const std::int64_t extent = axis == 0 ? X : axis == 1 ? Y : Z;
+    double t = 0.5;
+    bool swapped = false;
+    kind = Border;
+    if (inGrid(i, j, k) && low + 1 < extent) {
+        t = maskT;
+        kind = maskKind;
+        swapped = lowInside;
+    }
+    const double pa = static_cast<double>(swapped ? low + 1 : low);
+    const double pb = static_cast<double>(swapped ? low : low + 1);
+    const float along = static_cast<float>((1.0 - t) * pa + t * pb);
+    f[0] = static_cast<float>(i);
+    f[1] = static_cast<float>(j);
+    f[2] = static_cast<float>(k);
+    f[axis] = along;
+    return along != static_cast<float>(pa) && along != static_cast<float>(pb);
+}
+
+template <typename V>
+vtkIdType SurfaceWalk<V>::newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis)
+{
+    float f[3];
+    double p[3];
+    PointKind kind;
+    const bool offCorners = placePoint(i, j, k, axis, f, p, kind);
     if (chunk != nullptr) {
         const bool onBottom = k == chunkBottom && axis != 2 && chunkBottom >= 0;
         chunk->corners += offCorners ? 0 : 1;
@@ -927,6 +1029,481 @@ void SurfaceWalk<V>::flushTriangles()
         }
     }
     connectivity.clear();
+}
+
+template <typename V>
+int SurfaceWalk<V>::walkThreads() const
+{
+    const int threads = FilterAccess::threadCount(filter);
+    return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// A block for a large output array, released with free(): big ones ask for
+// huge pages, so that filling them takes a fraction of the page faults.
+inline void* allocateOutput(std::size_t bytes)
+{
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    if (bytes >= 4 * huge) {
+        const std::size_t rounded = (bytes + huge - 1) / huge * huge;
+        void* p = nullptr;
+        if (posix_memalign(&p, huge, rounded) != 0)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return p;
+    }
+    void* p = std::malloc(bytes > 0 ? bytes : 1);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+// Per case: its intersected edges, and the order in its triangle list of
+// the points a cube makes itself (those of its edges 6, 5 and 11, on the x,
+// y and z edge through corner 6).
+struct RowTables {
+    std::uint16_t edges[256];
+    std::uint8_t rank[256][3];
+    RowTables()
+    {
+        for (int c = 0; c < 256; ++c) {
+            edges[c] = 0;
+            rank[c][0] = rank[c][1] = rank[c][2] = 0;
+            int next = 0;
+            const std::int8_t* row = marchingCubesCases[c];
+            for (int i = 0; i < 15 && row[i] >= 0; ++i) {
+                const int e = row[i];
+                const int axis = e == 6 ? 0 : e == 5 ? 1 : e == 11 ? 2 : -1;
+                if (axis >= 0 && (edges[c] & (1u << e)) == 0)
+                    rank[c][axis] = static_cast<std::uint8_t>(next++);
+                edges[c] = static_cast<std::uint16_t>(edges[c] | (1u << e));
+            }
+        }
+    }
+};
+inline const RowTables& rowTables()
+{
+    static const RowTables tables;
+    return tables;
+}
+
+// The point of an intersected edge is made by the first cube in walk order
+// that holds the edge, the one for which it is edge 6, 5 or 11. For each
+// cube edge: the cube row of that cube (0: y - 1 and z - 1, 1: z - 1,
+// 2: y - 1, 3: this row), whether it is the cube before in x, and the axis.
+struct EdgeSource {
+    int row, back, axis;
+};
+constexpr EdgeSource kEdgeSources[12] = {
+    {0, 0, 0}, {1, 0, 1}, {1, 0, 0}, {1, 1, 1}, {2, 0, 0}, {3, 0, 1},
+    {3, 0, 0}, {3, 1, 1}, {2, 1, 2}, {2, 0, 2}, {3, 1, 2}, {3, 0, 2},
+};
+
+namespace rows {
+
+// Bits p + 1 of a row at bit positions p of word k.
+__attribute__((always_inline)) inline std::uint64_t shifted(const std::uint64_t* r, std::size_t k)
+{
+    return (r[k] >> 1) | (r[k + 1] << 63);
+}
+
+__attribute__((always_inline)) inline int bitAt(const std::uint64_t* r, std::int64_t p)
+{
+    return static_cast<int>((r[p >> 6] >> (p & 63)) & 1u);
+}
+
+// One word of a cube row, whose corners are bit rows r[0] .. r[3] (z, y),
+// (z, y + 1), (z + 1, y), (z + 1, y + 1): the cubes 64k + b with triangles,
+// and each one's case.
+struct CubeWord {
+    std::uint64_t w[4], s[4];  // the rows' word k, and their bits shifted down by one
+    std::uint64_t active;
+
+    __attribute__((always_inline)) CubeWord(const std::uint64_t* const (&r)[4], std::size_t k)
+    {
+        const std::uint64_t o = r[0][k] | r[1][k] | r[2][k] | r[3][k];
+        const std::uint64_t a = r[0][k] & r[1][k] & r[2][k] & r[3][k];
+        const std::uint64_t oNext = r[0][k + 1] | r[1][k + 1] | r[2][k + 1] | r[3][k + 1];
+        const std::uint64_t aNext = r[0][k + 1] & r[1][k + 1] & r[2][k + 1] & r[3][k + 1];
+        // Cube 64k + b has corners at bits b and b + 1 of the four rows: it
+        // has triangles unless all eight agree.
+        const std::uint64_t d = o ^ a;
+        const std::uint64_t aShift = (a >> 1) | (aNext << 63);
+        active = d | ((d >> 1) | ((oNext ^ aNext) << 63)) | (a ^ aShift);
+        for (int q = 0; q < 4; ++q) {
+            w[q] = r[q][k];
+            s[q] = shifted(r[q], k);
+        }
+    }
+    __attribute__((always_inline)) int caseAt(int b) const
+    {
+        return static_cast<int>(((w[0] >> b) & 1u) | (((s[0] >> b) & 1u) << 1) | (((s[1] >> b) & 1u) << 2) |
+                                (((w[1] >> b) & 1u) << 3) | (((w[2] >> b) & 1u) << 4) | (((s[2] >> b) & 1u) << 5) |
+                                (((s[3] >> b) & 1u) << 6) | (((w[3] >> b) & 1u) << 7));
+    }
+};
+
+// One cube row (padded lowest corner y, z) as the walk of another row reads
+// it: its corner rows, and per word of x the points its cubes make (bit b
+// set when cube 64k + b makes the point of its x, y or z edge).
+struct SourceRow {
+    const std::uint64_t* c[4];  // corner rows: (z, y), (z, y + 1), (z + 1, y), (z + 1, y + 1)
+    vtkIdType before = 0;       // points of the row's cubes before the current word, plus the row's first id
+    std::uint64_t m[3] = {0, 0, 0}, previous[3] = {0, 0, 0};
+
+    __attribute__((always_inline)) void load(std::size_t k)
+    {
+        previous[0] = m[0];
+        previous[1] = m[1];
+        previous[2] = m[2];
+        const std::uint64_t top = shifted(c[3], k);
+        m[0] = c[3][k] ^ top;
+        m[1] = shifted(c[2], k) ^ top;
+        m[2] = shifted(c[1], k) ^ top;
+    }
+    __attribute__((always_inline)) void advance()
+    {
+        before += __builtin_popcountll(m[0]) + __builtin_popcountll(m[1]) + __builtin_popcountll(m[2]);
+    }
+    __attribute__((always_inline)) int caseAt(std::int64_t x) const
+    {
+        return bitAt(c[0], x) | (bitAt(c[0], x + 1) << 1) | (bitAt(c[1], x + 1) << 2) | (bitAt(c[1], x) << 3) |
+               (bitAt(c[2], x) << 4) | (bitAt(c[2], x + 1) << 5) | (bitAt(c[3], x + 1) << 6) |
+               (bitAt(c[3], x) << 7);
+    }
+    // Id of the point on the `axis` edge made by cube x = 64k + b (back: the
+    // cube before it), where `selfCase` is that cube's case if known.
+    __attribute__((always_inline)) vtkIdType id(int b, bool back, int axis, std::int64_t x, int selfCase, const RowTables& t) const
+    {
+        const std::uint64_t low = (std::uint64_t(1) << b) - 1;
+        vtkIdType n = before + __builtin_popcountll(m[0] & low) + __builtin_popcountll(m[1] & low) +
+                      __builtin_popcountll(m[2] & low);
+        int made;
+        if (!back) {
+            made = static_cast<int>(((m[0] >> b) & 1u) + ((m[1] >> b) & 1u) + ((m[2] >> b) & 1u));
+        } else {
+            --x;
+            if (b > 0)
+                made = static_cast<int>(((m[0] >> (b - 1)) & 1u) + ((m[1] >> (b - 1)) & 1u) +
+                                        ((m[2] >> (b - 1)) & 1u));
+            else
+                made = static_cast<int>((previous[0] >> 63) + (previous[1] >> 63) + (previous[2] >> 63));
+            n -= made;
+        }
+        if (made > 1)
+            n += t.rank[selfCase >= 0 ? selfCase : caseAt(x)][axis];
+        return n;
+    }
+};
+
+}  // namespace rows
+
+template <typename F, int... Edges>
+__attribute__((always_inline)) inline void forEachEdge(F& f, std::integer_sequence<int, Edges...>)
+{
+    (f(std::integral_constant<int, Edges>()), ...);
+}
+
+// Points made and triangles of cube row (y, z) (padded lowest corner).
+inline bool hasPopcount()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool native = __builtin_cpu_supports("popcnt");
+    return native;
+#else
+    return false;
+#endif
+}
+
+template <typename V>
+void SurfaceWalk<V>::countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasPopcount())
+        return countRowNative(yi, zi, points, triangles);
+#endif
+    countRowBody(yi, zi, points, triangles);
+}
+
+template <typename V>
+bool SurfaceWalk<V>::emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasPopcount())
+        return emitRowNative(yi, zi, out);
+#endif
+    return emitRowBody(yi, zi, out);
+}
+
+template <typename V>
+void SurfaceWalk<V>::countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
+{
+    const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
+    points = 0;
+    triangles = 0;
+    for (std::size_t k = 0; k < wordsPerRow; ++k) {
+        const rows::CubeWord cubes(r, k);
+        if (cubes.active == 0)
+            continue;
+        points += __builtin_popcountll(cubes.w[3] ^ cubes.s[3]) + __builtin_popcountll(cubes.s[2] ^ cubes.s[3]) +
+                  __builtin_popcountll(cubes.s[1] ^ cubes.s[3]);
+        for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
+            const int c = cubes.caseAt(__builtin_ctzll(active));
+            triangles += marchingCubesTrianglesPerCase[c];
+        }
+    }
+}
+
+template <typename V>
+struct SurfaceWalk<V>::RowOutput {
+    float* xyz;
+    std::uint8_t* kinds;
+    vtkIdType* connectivity;
+    vtkIdType* offsets;
+};
+
+// Writes the points cube row (y, z) makes and its triangles at the row's
+// place in the output, every id computed from the counts of the rows that
+// made the points. False when a point rounds onto a voxel corner.
+template <typename V>
+bool SurfaceWalk<V>::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput& out) const
+{
+    const RowTables& tables = rowTables();
+    rows::SourceRow src[4];
+    const std::int64_t at[4][2] = {{yi - 1, zi - 1}, {yi, zi - 1}, {yi - 1, zi}, {yi, zi}};
+    for (int s = 0; s < 4; ++s) {
+        const std::int64_t ys = at[s][0], zs = at[s][1];
+        src[s].c[0] = bitRow(zs, ys);
+        src[s].c[1] = bitRow(zs, ys + 1);
+        src[s].c[2] = bitRow(zs + 1, ys);
+        src[s].c[3] = bitRow(zs + 1, ys + 1);
+        src[s].before = ys >= 0 && zs >= 0 ? rowPointFirst[rowIndex(ys, zs)] : 0;
+    }
+    const std::size_t row = rowIndex(yi, zi);
+    vtkIdType triangle = rowTriangleFirst[row];
+    vtkIdType* conn = out.connectivity + 3 * triangle;
+    const vtkIdType* const connEnd = out.connectivity + 3 * rowTriangleFirst[row + 1];
+    const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
+    bool offCorners = true;
+    for (std::size_t k = 0; k < wordsPerRow; ++k) {
+        for (auto& s : src)
+            s.load(k);
+        const rows::CubeWord cubes(src[3].c, k);
+        if (cubes.active != 0) {
+            for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
+                const int b = __builtin_ctzll(active);
+                const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
+                if (xi > X)
+                    break;
+                const int c = cubes.caseAt(b);
+                vtkIdType ids[12];
+                const unsigned edges = tables.edges[c];
+                // Unrolled per edge, so that each source row stays in registers.
+                auto idOf = [&](auto edgeConstant) {
+                    constexpr int edge = decltype(edgeConstant)::value;
+                    constexpr EdgeSource from = kEdgeSources[edge];
+                    if ((edges & (1u << edge)) != 0)
+                        ids[edge] = src[from.row].id(b, from.back != 0, from.axis, xi,
+                                                     from.row == 3 && from.back == 0 ? c : -1, tables);
+                };
+                forEachEdge(idOf, std::make_integer_sequence<int, 12>());
+                const std::int8_t* list = marchingCubesCases[c];
+                for (int i = 0; i < 15 && list[i] >= 0; ++i)
+                    *conn++ = ids[list[i]];
+                // The points this cube makes: x edge 6, y edge 5, z edge 11.
+                const std::int64_t x = x0 + xi;
+                constexpr int ownEdges[3] = {6, 5, 11};
+                for (int axis = 0; axis < 3; ++axis) {
+                    if ((tables.edges[c] & (1u << ownEdges[axis])) == 0)
+                        continue;
+                    const vtkIdType id = ids[ownEdges[axis]];
+                    float f[3];
+                    PointKind kind;
+                    const std::int64_t i = axis == 0 ? x : x + 1;
+                    const std::int64_t j = axis == 1 ? y : y + 1;
+                    const std::int64_t kk = axis == 2 ? z : z + 1;
+                    if (maskValues) {
+                        // The edge's lower end: corner 7 for x, 5 for y, 2 for z.
+                        const bool lowInside = ((c >> (axis == 0 ? 7 : axis == 1 ? 5 : 2)) & 1) != 0;
+                        offCorners &= placeMaskPoint(i, j, kk, axis, lowInside, f, kind);
+                    } else {
+                        double p[3];
+                        offCorners &= placePoint(i, j, kk, axis, f, p, kind);
+                    }
+                    std::memcpy(out.xyz + 3 * id, f, sizeof f);
+                    out.kinds[id] = static_cast<std::uint8_t>(kind);
+                }
+            }
+        }
+        // Past the row's last triangle nothing more happens in it.
+        if (conn == connEnd)
+            break;
+        for (auto& s : src)
+            s.advance();
+    }
+    const vtkIdType end = rowTriangleFirst[row + 1];
+    for (vtkIdType t = triangle; t < end; ++t)
+        out.offsets[t] = 3 * t;
+    return offCorners;
+}
+
+// The surface walk with every id computed: per cube row, the points its
+// cubes make first (one per intersected edge, counted from bits) and its
+// triangles give, summed in walk order, the row's first point and triangle;
+// then every row writes its part of the output on its own, on all threads.
+// The result is that of the walk with edge caches, id for id. False
+// (nothing changed) where it does not apply: outputs not empty, no plain
+// point container, or a point that rounds onto a voxel corner and must be
+// merged with others through the locator.
+template <typename V>
+bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
+{
+    if (directPoints == nullptr || pointCount != 0 || cells->GetNumberOfCells() != 0)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (lists[k]->GetNumberOfIds() != 0)
+            return false;
+    // An abort asked for before the walk leaves nothing, as in the slab walk.
+    if (filter.GetAbortExecute())
+        return true;
+    const int threads = walkThreads();
+    const std::int64_t slabs = Z + 1;
+    maskValues = std::is_same<V, bool>::value && values.present() &&
+                 FilterAccess::values(filter) == FilterAccess::mask(filter);
+    if (maskValues) {
+        maskT = MarchingCubes::edgeInterpolation(0.0, 1.0, lower, upper);
+        if (maskT == 0.0 || maskT == 1.0)
+            maskT = (maskT + 0.05) * 0.95;
+        maskKind = ((0.0 > lower && 1.0 < upper) || 1.0 < lower || 0.0 > upper) ? NonCrossing : Crossing;
+    }
+
+    // The mask planes z = -1 .. Z as bit rows, with a row of margin around.
+    rowWords = wordsPerRow + 1;
+    zeroRow.assign(rowWords, 0);
+    const std::size_t planeWords = rowWords * static_cast<std::size_t>(Y + 2);
+    bitVolume.assign(planeWords * static_cast<std::size_t>(Z + 2), 0);
+    if (X > 0 && Y > 0)
+        forEachInParallel(static_cast<std::size_t>(Z), threads, [&](std::size_t z) {
+            readPlane(mask, static_cast<std::int64_t>(z), bitVolume.data() + (z + 1) * planeWords, rowWords);
+        });
+
+    // Each row's counts, then their running sums in walk order.
+    const std::size_t rowCount = static_cast<std::size_t>(slabs * (Y + 1));
+    rowPointFirst.assign(rowCount + 1, 0);
+    rowTriangleFirst.assign(rowCount + 1, 0);
+    forEachInParallel(static_cast<std::size_t>(slabs), threads, [&](std::size_t zi) {
+        for (std::int64_t yi = 0; yi <= Y; ++yi) {
+            const std::size_t r = rowIndex(yi, static_cast<std::int64_t>(zi));
+            countRow(yi, static_cast<std::int64_t>(zi), rowPointFirst[r + 1], rowTriangleFirst[r + 1]);
+        }
+    });
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        rowPointFirst[r + 1] += rowPointFirst[r];
+        rowTriangleFirst[r + 1] += rowTriangleFirst[r];
+    }
+    const vtkIdType points = rowPointFirst[rowCount], triangles = rowTriangleFirst[rowCount];
+
+    directPoints->SetArray(static_cast<float*>(allocateOutput(static_cast<std::size_t>(3 * points) * sizeof(float))),
+                           3 * points, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
+    std::unique_ptr<std::uint8_t[]> kinds(new std::uint8_t[static_cast<std::size_t>(points) + 1]);
+    vtkNew<vtkIdTypeArray> offsets;
+    offsets->SetArray(static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(triangles + 1) * sizeof(vtkIdType))),
+                      triangles + 1, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
+    auto* connectivity =
+        static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(3 * triangles + 1) * sizeof(vtkIdType)));
+    const RowOutput out{directPoints->GetPointer(0), kinds.get(), connectivity, offsets->GetPointer(0)};
+
+    // Slab by slab, each slab's rows in turn; a slab done is final.
+    std::vector<std::uint8_t> slabDone(static_cast<std::size_t>(slabs), 0);
+    std::atomic<bool> stop{false}, corner{false};
+    auto walkSlab = [&](std::int64_t zi) {
+        for (std::int64_t yi = 0; yi <= Y; ++yi) {
+            const std::size_t r = rowIndex(yi, zi);
+            if (rowTriangleFirst[r + 1] != rowTriangleFirst[r] && !emitRow(yi, zi, out)) {
+                corner.store(true);
+                stop.store(true);
+                return;
+            }
+        }
+        slabDone[static_cast<std::size_t>(zi)] = 1;
+    };
+    // Few slabs are walked in the calling thread, reporting each, as the
+    // slab walk does.
+    if (threads < 2 || slabs < 32) {
+        for (std::int64_t zi = 0; zi < slabs && !stop.load(); ++zi) {
+            if (filter.GetAbortExecute())
+                break;
+            filter.UpdateProgress(static_cast<double>(zi) / static_cast<double>(denominator));
+            walkSlab(zi);
+        }
+    } else {
+        const int workers = static_cast<int>(std::min<std::int64_t>(threads, slabs));
+        std::atomic<std::int64_t> next{0}, done{0};
+        auto work = [&]() {
+            for (std::int64_t zi = next.fetch_add(1); zi < slabs && !stop.load(); zi = next.fetch_add(1)) {
+                walkSlab(zi);
+                done.fetch_add(1);
+            }
+        };
+        runReportingProgress(filter, workers, work, done, stop, denominator);
+    }
+    bitVolume = std::vector<std::uint64_t>();
+    if (corner.load()) {
+        std::free(connectivity);
+        directPoints->SetNumberOfTuples(0);
+        return false;
+    }
+
+    // An abort keeps the slabs before the first one not walked, as the slab
+    // walk does.
+    std::int64_t complete = 0;
+    while (complete < slabs && slabDone[static_cast<std::size_t>(complete)] != 0)
+        ++complete;
+    const std::size_t endRow = rowIndex(0, complete);
+    const vtkIdType keptPoints = rowPointFirst[endRow], keptTriangles = rowTriangleFirst[endRow];
+    if (keptPoints < points)
+        directPoints->SetNumberOfTuples(keptPoints);
+    pointCount = keptPoints;
+
+    // The point classes in id order, on all threads.
+    const std::size_t parts = static_cast<std::size_t>(std::max(1, threads)) * 4;
+    std::vector<std::array<vtkIdType, 3>> kindFirst(parts + 1, {0, 0, 0});
+    auto partBegin = [&](std::size_t p) { return static_cast<vtkIdType>(static_cast<std::size_t>(keptPoints) * p / parts); };
+    forEachInParallel(parts, threads, [&](std::size_t p) {
+        std::array<vtkIdType, 3> n = {0, 0, 0};
+        for (vtkIdType i = partBegin(p); i < partBegin(p + 1); ++i)
+            ++n[kinds[static_cast<std::size_t>(i)]];
+        kindFirst[p + 1] = n;
+    });
+    for (std::size_t p = 0; p < parts; ++p)
+        for (int k = 0; k < 3; ++k)
+            kindFirst[p + 1][k] += kindFirst[p][k];
+    vtkIdType* listOut[3];
+    for (int k = 0; k < 3; ++k) {
+        lists[k]->SetNumberOfIds(kindFirst[parts][k]);
+        listOut[k] = kindFirst[parts][k] > 0 ? lists[k]->GetPointer(0) : nullptr;
+    }
+    forEachInParallel(parts, threads, [&](std::size_t p) {
+        std::array<vtkIdType, 3> at = kindFirst[p];
+        for (vtkIdType i = partBegin(p); i < partBegin(p + 1); ++i) {
+            const int k = kinds[static_cast<std::size_t>(i)];
+            listOut[k][at[k]++] = i;
+        }
+    });
+
+    if (keptTriangles == 0) {
+        std::free(connectivity);
+        return true;
+    }
+    offsets->SetValue(keptTriangles, 3 * keptTriangles);
+    if (keptTriangles < triangles)
+        offsets->SetNumberOfValues(keptTriangles + 1);
+    vtkNew<vtkIdTypeArray> conn;
+    // The walk's own block becomes the array: no copy.
+    conn->SetArray(connectivity, 3 * keptTriangles, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
+    cells->SetData(offsets, conn);
+    return true;
 }
 
 template <typename V>
