@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -185,7 +186,16 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
     newPolys->Allocate(4 * estimate, 1000);
 
     runPoints = newPoints;
-    dispatchKernel(Locator, nullptr, nullptr, nullptr, newPolys);
+    try {
+        dispatchKernel(Locator, nullptr, nullptr, nullptr, newPolys);
+    } catch (const std::bad_alloc&) {
+        // A surface too large for memory: no output rather than an exception
+        // through the pipeline.
+        runPoints = nullptr;
+        output->Initialize();
+        vtkErrorMacro(<< "Not enough memory for the surface.");
+        return 0;
+    }
     runPoints = nullptr;
 
     // Summed in 64 bits: a huge step count must not overflow the sum.
