@@ -114,8 +114,9 @@ TEST(MainWindow, FirstShowRunsLateInitAndSavesIntoTheSettings)
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QSize least = window.minimumSizeHint();
         EXPECT_EQ(window.size(), QSize(1600, 900).boundedTo(area.size()).expandedTo(least));
-        if (area.width() >= least.width() && area.height() >= least.height())
+        if (area.width() >= least.width() && area.height() >= least.height()) {
             EXPECT_TRUE(area.contains(window.frameGeometry()));
+        }
         QCoreApplication::processEvents();
         EXPECT_FALSE(window.startedWithoutData());
         window.saveSettings();

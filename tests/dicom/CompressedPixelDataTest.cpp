@@ -69,8 +69,9 @@ TEST(RleDecoderTest, Frames)
         EXPECT_EQ(dcm::decodeRleFrames(c.frame.data(), c.frame.size(), c.pixels, c.samples, c.bytes, c.planar, out),
                   c.ok)
             << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(out, c.expected) << c.name;
+        }
     }
 }
 
@@ -99,10 +100,12 @@ TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
         std::size_t length = 1;
         const bool encapsulated = c.codec != Codec::None;
         EXPECT_EQ(dcm::collectPixelFragments(d, length) != nullptr, encapsulated);
-        if (c.jpeg2000)
+        if (c.jpeg2000) {
             ASSERT_TRUE(dcm::decompressJpeg2000PixelData(d));
-        if (c.rle)
+        }
+        if (c.rle) {
             ASSERT_TRUE(dcm::decompressRlePixelData(d));
+        }
         ASSERT_TRUE(dcm::decompressToNative(d, true));
         Uint16 bitsAllocated = 0, samples = 0, representation = 0;
         d->findAndGetUint16(DCM_BitsAllocated, bitsAllocated);

@@ -144,8 +144,9 @@ TEST(VgImporter, ReadsBesideTheHeaderWithItsWarningsAndCodes)
         HeldDataset d(importer.import(header, QString(), code, nullptr));
         EXPECT_EQ(code, c.code) << c.text;
         EXPECT_EQ(d.get() != nullptr, c.code == 0) << c.text;
-        if (c.code == 0)
+        if (c.code == 0) {
             EXPECT_EQ(importer.warnings().size(), c.warnings) << c.text;
+        }
     }
     // A second "size" line is ignored; 64-bit floats become doubles.
     vorl::test::writeFile(header.toStdString(), "size = 4 3 2\nsize = 9 9 9\ndatatype = float\nbitsperelement = 64\n"

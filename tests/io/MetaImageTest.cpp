@@ -227,8 +227,9 @@ TEST(MetaImage, OptionTextAndStreamFailures)
     for (const Case& c : cases) {
         MetaHeaderExport::Options o;
         EXPECT_EQ(MetaHeaderExport::parseOptions(o, c.text), c.ok) << c.text;
-        if (c.ok || c.value)
+        if (c.ok || c.value) {
             EXPECT_EQ(o.compress, c.value) << c.text;
+        }
     }
     EXPECT_EQ(MetaHeaderExport::optionsToString(MetaHeaderExport::Options()), "compress: 0");
 

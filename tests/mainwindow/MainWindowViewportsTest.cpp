@@ -251,8 +251,9 @@ TEST(MainWindowEvents, WindowStateChangesRestoreTheSideBarsOrTellFullScreen)
         window.setWindowState(c.to);
         EXPECT_EQ(fullscreen.count(), c.fullscreenChanges) << int(c.from) << " to " << int(c.to);
         EXPECT_EQ(restored.count(), c.restores) << int(c.from) << " to " << int(c.to);
-        if (!fullscreen.isEmpty())
+        if (!fullscreen.isEmpty()) {
             EXPECT_EQ(fullscreen.first().first().toBool(), bool(c.to & Qt::WindowFullScreen));
+        }
     }
 }
 

@@ -95,8 +95,9 @@ TEST(SMSMConstruction, ConnectionByNearness)
             model.createSpring(0, 1, "old", -1);
         model.connectMasses1ToNearestN({"from"}, {"to"}, c.n, "new");
         EXPECT_EQ(springCount(model), c.springs);
-        if (c.prejoinNearest)
+        if (c.prejoinNearest) {
             EXPECT_NE(model.getSpring(0, 2), nullptr) << "the second nearest";
+        }
     }
 }
 

@@ -48,8 +48,9 @@ TEST(CaseRecordHelperTest, NodeNameTable)
         ASSERT_TRUE(node) << name;
         const std::string expected = std::string(name) == "ITVec4fAttribute_List" ? "ITVec4dAttribute_List" : name;
         EXPECT_EQ(node->getTypeName(), expected);
-        if (std::string(name) != "ProjectRecord" && std::string(name) != "InformationTreeRoot")
+        if (std::string(name) != "ProjectRecord" && std::string(name) != "InformationTreeRoot") {
             EXPECT_EQ(node->getKey(), "key") << name;
+        }
     }
     for (const char* unknown : {"PRListDataContainer", "CaseRecord", "Feature_List", "PRDataElement_List",
                                 "PRImage_List", "PRTranslateable", "PRAcquisition", "PRAcquisition_List", "PRStudy",

@@ -188,8 +188,9 @@ TEST_F(ContainerProjectTest, ACutOrChangedContainerGivesAClearMessage)
         const bool ok = importer.importFromStream(&in, &module);
         const QString text = importer.errorText();
         const bool explained = std::any_of(clear.begin(), clear.end(), [&](const QString& c) { return text.contains(c); });
-        if (!ok || damaged != bytes)
+        if (!ok || damaged != bytes) {
             EXPECT_TRUE(explained || loaded.m_resources.size() == 3u) << what << ": " << text.toStdString();
+        }
     };
     for (std::size_t cut = 0; cut < bytes.size(); cut += (cut < 64 || bytes.size() - cut < 300) ? 1 : 211)
         check(bytes.substr(0, cut), "cut at " + std::to_string(cut));

@@ -206,8 +206,9 @@ TEST_F(KRVXMLTest, CaseRecordAndVersionLookups)
         EXPECT_EQ(reader.GetFileFormatVersion(), c.version) << c.what;
         std::unique_ptr<MedicalCaseRecord> caseRecord = reader.GetCaseRecord();
         EXPECT_EQ(caseRecord != nullptr, c.hasRecord) << c.what;
-        if (!c.hasRecord)
+        if (!c.hasRecord) {
             EXPECT_EQ(reader.status().toString(), "KRV:2111") << c.what;
+        }
     }
     KRVXMLReader none("none");
     EXPECT_EQ(none.GetFileFormatVersion(), "Undefined");

@@ -101,8 +101,9 @@ TEST(MaskResource, LabelMaps)
         KRV_ResourceMask mask("m", d);
         d->UnRegister();
         EXPECT_EQ(mask.isLabelMap(), c.label) << c.type << " " << c.maxValue;
-        if (c.type == vorl::TYPE_FLOAT)
+        if (c.type == vorl::TYPE_FLOAT) {
             EXPECT_TRUE(mask.labelBoundingBoxes(nullptr).empty());
+        }
     }
 }
 

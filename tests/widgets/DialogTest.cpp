@@ -79,8 +79,9 @@ TEST(FramelessDialog, ResizesToContentsOnlyWithoutGripOrWhenAskedTo)
         QEvent request(QEvent::LayoutRequest);
         QApplication::sendEvent(&dialog, &request);
         EXPECT_EQ(dialog.size() != larger, c.follows) << "grip " << c.grip << ", always " << c.alwaysAdjust;
-        if (c.follows)
+        if (c.follows) {
             EXPECT_EQ(dialog.size(), dialog.sizeHint());
+        }
     }
 }
 
