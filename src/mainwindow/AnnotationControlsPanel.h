@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class KRV_ResourceManager;
 namespace kernel {
 class MedicalCaseRecord;
 }
@@ -15,6 +16,8 @@ public:
     explicit AnnotationControlsPanel(QWidget* parent = nullptr) : QWidget(parent) {}
     void setModule(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
     kernel::MedicalCaseRecord* module() const { return m_caseRecord; }
+    void setResourceManager(KRV_ResourceManager* resources) { m_resources = resources; }
+    KRV_ResourceManager* resourceManager() const { return m_resources; }
     // 0 and kind 11 (other): no annotation item is current.
     int currentAnnotationType(int& kind, bool& flag) const
     {
@@ -32,4 +35,5 @@ public:
 
 private:
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
+    KRV_ResourceManager* m_resources = nullptr;
 };

@@ -18,6 +18,12 @@
 #include "mainwindow/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SliceViewport.h"
+#include "mainwindow/StandInMaterials.h"
+#include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/StandInShellPanels.h"
+#include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInTreeWrapper.h"
+#include "mainwindow/StandInVolumeRendering.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
@@ -42,8 +48,10 @@
 #include "widgets/FeedbackManager.h"
 #include "widgets/StatusBarWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
@@ -125,12 +133,19 @@ MainWindow::MainWindow()
     , m_resourceManager(&m_taskManager, this)
     , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
     , m_form(new MainWindowForm)
-    , m_feedbackManager(new FeedbackManager(this))
 {
+    m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
     wireProgramServices();
+    // Without a parent while the window is built; it becomes the window's child last.
+    m_feedbackManager = new FeedbackManager;
     qRegisterMetaType<vorl::ImageDataset*>("vorl::ImageDataset*");
+    m_textureDatabase = new TextureImageDatabase(&m_resourceManager, this);
+    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+        setWindowIcon(application->getApplicationIcon());
+
     m_form->setupUi(this);
-    m_form->statusBarWidget->connectManagers(&m_resourceManager, &m_taskManager);
+    MainWindowForm& f = *m_form;
+    f.statusBarWidget->connectManagers(&m_resourceManager, &m_taskManager);
     // Load problems and questions of the resources reach the user as boxes.
     m_resourceManager.setAsker([this](const krv::MessageBoxRequest& request) {
         if (request.iconType == QLatin1String("Critical"))
@@ -138,64 +153,120 @@ MainWindow::MainWindow()
         return krv::MessageBoxPresenter::show(request);
     });
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
-    createToolSideBar();
-    m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
-    createShellModules();
-    createFormModules();
-    createCaseModules();
-    m_project = std::make_unique<MainWindowProject>(this);
+    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
+    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
+    createRightControlPanel();
+    m_mainMenuBar = new krv::MainMenuBar(this);
+    setMenuBar(m_mainMenuBar);
+    createMenus();
+    m_topToolBar = new krv::TopToolBar(m_mainMenuBar, f.viewContainer, this);
+    f.verticalLayout->insertWidget(0, m_topToolBar, 0);
+    m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
+                                                   f.statusBarWidget, this);
+    m_windowStateHelper = new krv::MainWindowStateHelper(this, m_form.get(), m_viewStateControl);
+
+    // Window/level: its presets and shortcuts live in the View menu.
+    m_windowLevelWidget = new WindowLevelWidget;
+    connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
+    connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
+            &MainWindow::computeWindowLevelAutomatically);
+    f.projectsPanel->setMainWindow(this);
+    m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
+
+    // The project buttons trigger the project menu's actions; as their
+    // default actions they would show the actions' texts where the style
+    // sheet puts icons.
+    if (auto* openAction = m_mainMenuBar->findChild<QAction*>(QStringLiteral("actionOpenFile")))
+        connect(f.openProject, &QToolButton::clicked, openAction, &QAction::trigger);
+    connect(f.saveProjectButton, &QToolButton::clicked, m_project->saveAction(), &QAction::trigger);
+    for (QToolButton* button : {f.structureControlsDeleteStructure, f.meshControlsDeleteMesh, f.materialsControlsDeleteButton})
+        button->hide();
+
+    createToolSet();
+    m_statusHelpControl = new krv::StatusHelpControl(f.statusBarWidget, this);
+    f.maskTreeView->setCategory(1);
+    f.meshTreeView->setCategory(2);
+    createMaterialModules();
+    createTreeModules();
     setMainWindowControlsEnabled(false, false);
+    createExportModules();
+
+    f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
+    // Without recent files the button has nothing to offer.
+    connect(m_recentFilesMenu, &krv::RecentFilesMenu::recentFilesAvailableChanged, f.recentlyOpenedButton,
+            &QWidget::setEnabled);
+    loadLastDirectories();
+    setToolsEnabled(false);
+    m_histogramWidget = new HistogramWidget;
+    m_histogramWidget->materialsComboBox()->setModel(m_materialsController->itemModel());
+    giveToolInputQueries();
     setAttribute(Qt::WA_MouseTracking);
+    m_pacsModule = new PACSNetworkModule;
+    m_feedbackManager->setParent(this);
+    TextureImageDatabase::setResourceManager(&m_resourceManager);
     setViewContainerVisible(false);
     setWindowTitle(QString::fromUtf8(krv::buildinfo::productTitle));
 }
 
 MainWindow::~MainWindow()
 {
-    // Viewports and views first, while the data they show still exists; then the loads.
+    // The tool input queries reach into modules that go below.
+    if (m_toolSideBar)
+        m_toolSideBar->validator()->setInputProviders({});
+    // Viewports and views first, while the data they show still exists.
+    for (ViewportSlot* viewport : m_viewports)
+        if (viewport)
+            viewport->detachCrosshair();
     for (ViewportSlot*& viewport : m_viewports) {
         delete viewport;
         viewport = nullptr;
     }
     if (m_form->viewContainer)
         m_form->viewContainer->clearViews();
-    deleteCaseModules();
-    delete m_windowLevelWidget;
-    m_windowLevelWidget = nullptr;
+    deleteOwnedModules();
+    TextureImageDatabase::release();
+    krv::CursorManager::release();
+    // The form's widgets (with the tools open in the tool panel) go while
+    // the resources they show still exist.
     delete m_form->centralwidget;
     m_form->centralwidget = nullptr;
-    m_taskManager.cancelAllTasks();
-    m_project.reset();
     m_resourceManager.clear();
-    delete m_caseRecordModule;
 }
 
-void MainWindow::createToolSideBar()
+void MainWindow::createRightControlPanel()
 {
-    m_toolSet = new ToolSet(&m_taskManager, &m_resourceManager, this);
-    connect(m_toolSet, &ToolSet::showErrorMessage, this, &MainWindow::showFileErrorDialog);
-    m_toolSideBar = new krv::ToolSideBar(m_form->centralwidget);
+    m_toolSideBar = new krv::ToolSideBar(this);
     m_toolSideBar->setObjectName(QStringLiteral("rightControlPanel"));
     m_toolSideBar->setMinimumWidth(280);
     m_toolSideBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_form->gridLayout->addWidget(m_toolSideBar, 0, 2);
-    // Masks and meshes have no selection to offer yet, and the annotations
-    // panel no current annotation: the dataset decides which tools the inputs allow.
+    m_form->gridLayout->addWidget(m_toolSideBar, 0, 2, 1, 1);
+}
+
+void MainWindow::createToolSet()
+{
+    m_toolSet = new ToolSet(&m_taskManager, &m_resourceManager, this);
+    connect(m_toolSet, &ToolSet::showErrorMessage, this, &MainWindow::showFileErrorDialog);
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    const int styleId = application && application->applicationState()
+                            ? application->applicationState()->stylesheetId()
+                            : 0;
+    // No queries yet: every tool starts disabled.
+    m_toolSideBar->initialize(m_toolSet, styleId, {});
+}
+
+void MainWindow::giveToolInputQueries()
+{
     krv::ToolInputValidator::InputProviders providers;
     providers.hasDataset = [this] { return m_currentDataset != nullptr; };
-    providers.selectedMaskCount = [] { return 0; };
-    providers.selectedMeshCount = [] { return 0; };
+    providers.selectedMaskCount = [this] { return m_treeWrapper ? int(m_treeWrapper->selectedItems(1).size()) : 0; };
+    providers.selectedMeshCount = [this] { return m_treeWrapper ? int(m_treeWrapper->selectedItems(2).size()) : 0; };
     providers.currentAnnotation = [this](AnnotationType& kind, bool& flag) {
         int k = NoAnnotation;
         const int current = m_form->annotationControlsPanel->currentAnnotationType(k, flag);
         kind = AnnotationType(k);
         return current;
     };
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    const int styleId = application && application->applicationState()
-                            ? application->applicationState()->stylesheetId()
-                            : 0;
-    m_toolSideBar->initialize(m_toolSet, styleId, providers);
+    m_toolSideBar->validator()->setInputProviders(providers);
 }
 
 SliceViewContainer* MainWindow::viewContainer() const
@@ -500,6 +571,8 @@ void MainWindow::fillQvnmUi()
     OnCRDatasetRootChanged();
     m_form->materialsTreeView->setCaseRecord(caseRecord);
     setMainWindowControlsEnabled(true, false);
+    setToolsEnabled(true);
+    m_statusHelpControl->projectLoadedChanged();
     m_windowLevelWidget->setValueRange(m_currentDataset->getMinValue(), m_currentDataset->getMaxValue());
     m_windowLevelWidget->setAutomaticWindowLevel();
     if (!m_masksToImport.isEmpty()) {
@@ -659,6 +732,13 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool)
         else
             m_toolSideBar->validator()->disableAllTools();
     }
+}
+
+void MainWindow::setToolsEnabled(bool enabled)
+{
+    m_toolsEnabled = enabled;
+    if (m_toolSideBar)
+        m_toolSideBar->panel()->setEnabled(enabled);
 }
 
 void MainWindow::setViewContainerVisible(bool visible)

@@ -15,6 +15,7 @@
 #include "mainwindow/StandInPacs.h"
 
 class FeedbackManager;
+class HistogramWidget;
 class MainWindowProject;
 class MaskExporter;
 class MaterialConversion;
@@ -24,13 +25,19 @@ class MeshExporter;
 class TextureImageDatabase;
 class KRV_Task;
 class ToolSet;
+class TreeWidgetWrapper;
 class ViewportSlot;
 class WindowLevelSubmenu;
 class WindowLevelWidget;
 namespace krv {
+class ConversionControl;
+class LeftControlPanel;
 class MainMenuBar;
+class MainWindowStateHelper;
+class MultimediaExportControl;
 class RecentFilesMenu;
 class SnapshotManager;
+class StatusHelpControl;
 class ToolSideBar;
 class TopToolBar;
 class View3D;
@@ -90,6 +97,7 @@ public:
     MainWindowProject* project() const { return m_project.get(); }
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
     bool mainWindowControlsEnabled() const { return m_controlsEnabled; }
+    bool toolsEnabled() const { return m_toolsEnabled; }
     QString projectFileName() const { return m_projectFileName; }
     QString lastDirectory() const { return m_lastDir; }
     // The window and level the views show (stored values).
@@ -137,6 +145,13 @@ public:
     MeshExporter* meshExporter() const { return m_meshExporter; }
     krv::SnapshotManager* snapshotManager() const { return m_snapshotManager; }
     PACSNetworkModule* pacsNetworkModule() const { return m_pacsModule; }
+    krv::MainWindowStateHelper* windowStateHelper() const { return m_windowStateHelper; }
+    krv::StatusHelpControl* statusHelpControl() const { return m_statusHelpControl; }
+    krv::LeftControlPanel* leftControlPanel() const { return m_leftControlPanel; }
+    krv::MultimediaExportControl* multimediaExportControl() const { return m_multimediaExportControl; }
+    krv::ConversionControl* conversionControl() const { return m_conversionControl; }
+    HistogramWidget* histogramWidget() const { return m_histogramWidget; }
+    TreeWidgetWrapper* treeWrapper() const { return m_treeWrapper; }
     void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
 
 signals:
@@ -167,6 +182,8 @@ public slots:
     void reloadFinished(KRV_Resource* res);
     void SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly);
     void setMainWindowControlsEnabled(bool enabled, bool forTool);
+    // The tool panel of the right control panel, as a whole.
+    void setToolsEnabled(bool enabled);
     void setViewContainerVisible(bool visible);
     void setWindowLevel(double window, double level);
     void showFileErrorDialog(QString message);
@@ -215,7 +232,6 @@ private slots:
     void onPlaneWindowLevelInteraction(double window, double level);
 
 private:
-    void createFormModules();
     void detachPanelsFromCase();
     void retranslateMenus();
     void connectViewport(int index);
@@ -226,15 +242,20 @@ private:
     friend class Loaders;
     friend class MainWindowProject;
     void restoreWindowGeometry();
-    void createToolSideBar();
+    void createRightControlPanel();
+    void createToolSet();
+    void giveToolInputQueries();
+    void createMenus();
+    void loadLastDirectories();
     bool closeCase();
     void resetAfterEmptyLoad();
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
     // Modules that stand in for the ones still to come.
-    void createShellModules();
-    void createCaseModules();
-    void deleteCaseModules();
+    void createMaterialModules();
+    void createTreeModules();
+    void createExportModules();
+    void deleteOwnedModules();
     void releasePacsModule();
     void attachCaseModules(kernel::MedicalCaseRecord* caseRecord);
     void detachCaseModules();
@@ -260,6 +281,7 @@ private:
     double m_level = 0.0;
     bool m_loading = false;
     bool m_controlsEnabled = true;
+    bool m_toolsEnabled = true;
     QString m_projectFileName;
     bool m_firstShowDone = false;
     bool m_lateInitDone = false;
@@ -293,6 +315,13 @@ private:
     MeshExporter* m_meshExporter = nullptr;
     krv::SnapshotManager* m_snapshotManager = nullptr;
     PACSNetworkModule* m_pacsModule = nullptr;
+    krv::MainWindowStateHelper* m_windowStateHelper = nullptr;
+    krv::StatusHelpControl* m_statusHelpControl = nullptr;
+    krv::LeftControlPanel* m_leftControlPanel = nullptr;
+    krv::MultimediaExportControl* m_multimediaExportControl = nullptr;
+    krv::ConversionControl* m_conversionControl = nullptr;
+    HistogramWidget* m_histogramWidget = nullptr;
+    TreeWidgetWrapper* m_treeWrapper = nullptr;
     krv::DicomImportDialog m_dicomImportDialog;
 };
 

@@ -9,6 +9,7 @@
 #include "kernel/InformationTreeNode.h"
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
 #include "mainwindow/NewDatasetDialog.h"
 #include "mainwindow/ProjectScrollTable.h"
@@ -31,15 +32,8 @@
 
 #include <algorithm>
 
-void MainWindow::createFormModules()
+void MainWindow::createMenus()
 {
-    MainWindowForm& f = *m_form;
-    f.projectsPanel->setMainWindow(this);
-    f.maskTreeView->setCategory(1);
-    f.meshTreeView->setCategory(2);
-    for (QToolButton* button : {f.structureControlsDeleteStructure, f.meshControlsDeleteMesh, f.materialsControlsDeleteButton})
-        button->hide();
-
     // The project menu gives the project buttons their actions.
     QMenu* projectMenu = menuBar()->addMenu(QString());
     projectMenu->setObjectName(QStringLiteral("projectMenu"));
@@ -53,29 +47,19 @@ void MainWindow::createFormModules()
     projectMenu->addSeparator();
     auto* quitAction = projectMenu->addAction(QString(), this, &QWidget::close);
     quitAction->setObjectName(QStringLiteral("actionQuit"));
-    // Triggers the menu's action; as its default action the button would show
-    // the action's text where the style sheet puts an icon.
-    connect(f.openProject, &QToolButton::clicked, openAction, &QAction::trigger);
-    f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
-    // Without recent files the button has nothing to offer.
-    connect(m_recentFilesMenu, &krv::RecentFilesMenu::recentFilesAvailableChanged, f.recentlyOpenedButton,
-            &QWidget::setEnabled);
     connect(m_recentFilesMenu, &krv::RecentFilesMenu::openRecentFile, this, &MainWindow::openRecentFile);
 
-    // Window/level: its presets and shortcuts live in the View menu.
-    m_windowLevelWidget = new WindowLevelWidget;
     QMenu* viewMenu = menuBar()->addMenu(QString());
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
     m_windowLevelMenu = new WindowLevelSubmenu(viewMenu);
     viewMenu->addMenu(m_windowLevelMenu);
-    m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
-    connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
-    connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
-            &MainWindow::computeWindowLevelAutomatically);
+    retranslateMenus();
+    // Saving and the timed backups; their actions join the project menu.
+    m_project = std::make_unique<MainWindowProject>(this);
+}
 
-    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
-    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
-
+void MainWindow::loadLastDirectories()
+{
     QSettings settings;
     settings.beginGroup(QStringLiteral("recentfiles"));
     m_lastDir = settings.value(QStringLiteral("dir"), m_lastDir).toString();
@@ -83,7 +67,6 @@ void MainWindow::createFormModules()
     m_lastMeshDir = settings.value(QStringLiteral("meshDir"), m_lastMeshDir).toString();
     settings.endGroup();
     m_recentFilesMenu->loadRecentFiles();
-    retranslateMenus();
 }
 
 void MainWindow::retranslateMenus()

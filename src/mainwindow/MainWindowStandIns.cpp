@@ -1,7 +1,8 @@
 // The modules the main window builds that stand in for ones still to come
 // (menu bar, tool bar, view state, textures, snapshots, materials, structure
-// exporters, PACS, the DICOM import dialog, the 3D view), and what the
-// window asks of them while a case is loaded.
+// trees and exporters, side panels, histogram, PACS, the DICOM import
+// dialog, the 3D view), their teardown, and what the window asks of them
+// while a case is loaded.
 #include "mainwindow/MainWindow.h"
 
 #include "app/Application.h"
@@ -17,14 +18,21 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "dicom/DcmHeader.h"
 #include "mainwindow/AnnotationControlsPanel.h"
+#include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
+#include "mainwindow/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/StandInExportControls.h"
 #include "mainwindow/StandInExporters.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInTreeWrapper.h"
 #include "mainwindow/StandInView3D.h"
+#include "mainwindow/StandInVolumeRendering.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -33,6 +41,7 @@
 #include "tools/framework/ToolSideBar.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/StatusBarWidget.h"
+#include "widgets/WindowLevelWidget.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -46,19 +55,7 @@
 
 #include <algorithm>
 
-void MainWindow::createShellModules()
-{
-    MainWindowForm& f = *m_form;
-    m_textureDatabase = new TextureImageDatabase(&m_resourceManager, this);
-    m_mainMenuBar = new krv::MainMenuBar(this);
-    setMenuBar(m_mainMenuBar);
-    m_topToolBar = new krv::TopToolBar(m_mainMenuBar, f.viewContainer, this);
-    f.verticalLayout->insertWidget(0, m_topToolBar, 0);
-    m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
-                                                   f.statusBarWidget, this);
-}
-
-void MainWindow::createCaseModules()
+void MainWindow::createMaterialModules()
 {
     MainWindowForm& f = *m_form;
     const QMap<int, QToolButton*> materialButtons{{0, f.materialsControlsAddMaterialButton},
@@ -78,35 +75,67 @@ void MainWindow::createCaseModules()
     m_materialConversion->setTaskManager(&m_taskManager);
     m_materialConversion->setMaterialsController(m_materialsController);
     f.materialsTreeView->header()->hide();
+}
 
+void MainWindow::createTreeModules()
+{
+    MainWindowForm& f = *m_form;
+    m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, this);
+    m_treeWrapper->setResourceManager(&m_resourceManager);
+    m_treeWrapper->setCaseRecordModule(nullptr);
+    f.annotationControlsPanel->setModule(nullptr);
+    f.annotationControlsPanel->setResourceManager(&m_resourceManager);
+    f.datasetsControlsPanel->setModule(nullptr);
+    TextureImageDatabase::setCaseRecord(nullptr);
+    m_textureDatabase->setCaseRecordModule(nullptr);
+    m_treeWrapper->disableTreeManipulation();
+}
+
+void MainWindow::createExportModules()
+{
+    MainWindowForm& f = *m_form;
     // Both exporters read the one mask directory string.
     m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
     f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
     m_meshExporter = new MeshExporter(this, &m_taskManager, &m_lastMaskDir);
     f.meshControlsExportStructures->setMenu(m_meshExporter->exportMenu());
-    m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, f.viewContainer);
-    m_pacsModule = new PACSNetworkModule;
+    m_snapshotManager =
+        new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, f.viewContainer);
+    m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
+    m_multimediaExportControl = new krv::MultimediaExportControl(m_snapshotManager, &m_taskManager, this);
+    m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
 }
 
-void MainWindow::deleteCaseModules()
+void MainWindow::deleteOwnedModules()
 {
     // Buttons must not keep menus that are about to go.
     if (m_form->centralwidget) {
         m_form->structureControlsExportStructures->setMenu(nullptr);
         m_form->meshControlsExportStructures->setMenu(nullptr);
     }
-    delete m_snapshotManager;
-    m_snapshotManager = nullptr;
-    delete m_meshExporter;
-    m_meshExporter = nullptr;
-    delete m_maskExporter;
-    m_maskExporter = nullptr;
-    delete m_materialConversion;
-    m_materialConversion = nullptr;
-    delete m_materialsAssistant;
-    m_materialsAssistant = nullptr;
-    delete m_materialsController;
-    m_materialsController = nullptr;
+    // The combo box shows the materials controller's model: the histogram goes first.
+    auto drop = [](auto*& module) {
+        delete module;
+        module = nullptr;
+    };
+    drop(m_histogramWidget);
+    drop(m_multimediaExportControl);
+    drop(m_leftControlPanel);
+    drop(m_snapshotManager);
+    drop(m_meshExporter);
+    drop(m_maskExporter);
+    drop(m_treeWrapper);
+    drop(m_materialConversion);
+    drop(m_materialsAssistant);
+    drop(m_materialsController);
+    drop(m_form->projectsPanel);
+    // Running exports and saves read the case record and its resources:
+    // they end, with the project object that holds them, before it goes.
+    m_taskManager.cancelAllTasks();
+    m_project.reset();
+    drop(m_caseRecordModule);
+    drop(m_windowLevelWidget);
+    // Closing the window normally released it already.
     releasePacsModule();
 }
 
@@ -119,6 +148,9 @@ void MainWindow::releasePacsModule()
 void MainWindow::attachCaseModules(kernel::MedicalCaseRecord* caseRecord)
 {
     m_textureDatabase->setCaseRecordModule(m_caseRecordModule);
+    TextureImageDatabase::setCaseRecord(caseRecord);
+    m_treeWrapper->setCaseRecordModule(m_caseRecordModule);
+    m_treeWrapper->disableTreeManipulation();
     m_viewStateControl->initInitialViewState(false);
     m_materialsController->setCaseRecord(caseRecord);
     if (m_currentDataset) {
@@ -134,6 +166,8 @@ void MainWindow::detachCaseModules()
     if (!m_materialsController)
         return;  // already taken down
     m_textureDatabase->setCaseRecordModule(nullptr);
+    TextureImageDatabase::setCaseRecord(nullptr);
+    m_treeWrapper->setCaseRecordModule(nullptr);
     m_materialsController->setCaseRecord(nullptr);
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);

@@ -19,6 +19,12 @@ SliceViewport::SliceViewport(krv::View2D* view, QVTKOpenGLNativeWidget* widget, 
     connect(view, &krv::ViewWidgetBase::requestRenderTargetUpdate, this, &ViewportSlot::requestRenderTargetUpdate);
 }
 
+void SliceViewport::detachCrosshair()
+{
+    if (m_view)
+        m_view->setCrosshair(nullptr);
+}
+
 void SliceViewport::setInput(const vorl::ImageDataset* dataset, bool resetWindowLevel)
 {
     m_view->setInput(dataset, resetWindowLevel);

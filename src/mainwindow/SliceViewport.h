@@ -16,6 +16,7 @@ public:
 
     int viewType() const override { return View2DType; }
     krv::View2D* view() const { return m_view; }
+    void detachCrosshair() override;
 
     void setInput(const vorl::ImageDataset* dataset, bool resetWindowLevel) override;
     void setWindowLevel(double window, double level) override;

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QStandardItemModel>
 
 class KRV_TaskManager;
 class MaterialItemView;
@@ -16,12 +17,13 @@ class MedicalCaseRecord;
 
 // The material tree's controller, until the materials module arrives: it
 // keeps the case record, the material root with the modality it was given
-// and the switch that adds a modality's default materials.
+// and the switch that adds a modality's default materials. Its item model
+// (the materials, none yet) is what other widgets list materials from.
 class MaterialsController : public QObject {
     Q_OBJECT
 public:
     MaterialsController(MaterialItemView* view, const QMap<int, QToolButton*>& buttons)
-        : m_view(view), m_buttons(buttons)
+        : m_view(view), m_buttons(buttons), m_model(new QStandardItemModel(this))
     {
         krv::standInTrace() << QStringLiteral("MaterialsController+");
     }
@@ -39,10 +41,12 @@ public:
     bool addDefaultMaterials() const { return m_addDefaults; }
     MaterialItemView* view() const { return m_view; }
     QMap<int, QToolButton*> buttons() const { return m_buttons; }
+    QAbstractItemModel* itemModel() const { return m_model; }
 
 private:
     MaterialItemView* m_view;
     QMap<int, QToolButton*> m_buttons;
+    QStandardItemModel* m_model;
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
     kernel::CRMaterialGroup* m_root = nullptr;
     QString m_modality;

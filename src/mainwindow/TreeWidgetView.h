@@ -21,8 +21,18 @@ public:
     // arrives (and by tests meanwhile).
     void setSelectedStructure(kernel::CRSegmentedStructure* structure) { m_selected = structure; }
     kernel::CRSegmentedStructure* selectedStructure() const { return m_selected; }
+    // Whether the user may rename, drag and drop the tree's items.
+    void setTreeManipulationEnabled(bool enabled)
+    {
+        m_manipulation = enabled;
+        setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+        setDragDropMode(enabled ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    }
+    bool treeManipulationEnabled() const { return m_manipulation; }
 
 private:
     int m_category = 0;
+    bool m_manipulation = true;
     kernel::CRSegmentedStructure* m_selected = nullptr;
 };

@@ -26,6 +26,8 @@ public:
     virtual void connectViewSignals() {}
     // The 3D view this viewport shows; null for a 2D view.
     virtual krv::View3D* view3D() const { return nullptr; }
+    // The view lets go of the shared crosshair; nothing for a viewport without a view.
+    virtual void detachCrosshair() {}
 
 public slots:
     virtual void setInput(const vorl::ImageDataset* dataset, bool resetWindowLevel) = 0;

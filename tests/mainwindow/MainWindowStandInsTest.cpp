@@ -17,11 +17,17 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MaterialItemView.h"
+#include "mainwindow/AnnotationControlsPanel.h"
+#include "mainwindow/DatasetsControlsPanel.h"
+#include "mainwindow/StandInExportControls.h"
 #include "mainwindow/StandInExporters.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInTreeWrapper.h"
 #include "mainwindow/StandInView3D.h"
+#include "mainwindow/StandInVolumeRendering.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
 #include "project/CaseRecordQueries.h"
@@ -29,9 +35,15 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "support/DicomFixtures.h"
+#include "tools/framework/ToolInfo.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "tools/framework/ToolPanel.h"
+#include "tools/framework/ToolSideBar.h"
+#include "widgets/FeedbackManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -93,6 +105,33 @@ public:
     void refresh() override {}
 };
 
+// Notes when its view lets go of the crosshair and when it goes.
+class TracedViewport : public ViewportSlot {
+public:
+    explicit TracedViewport(int index) : m_index(index) {}
+    ~TracedViewport() override { krv::standInTrace() << QStringLiteral("Viewport%1-").arg(m_index); }
+    int viewType() const override { return View2DType; }
+    void detachCrosshair() override { krv::standInTrace() << QStringLiteral("Crosshair%1").arg(m_index); }
+    void setInput(const vorl::ImageDataset*, bool) override {}
+    void setWindowLevel(double, double) override {}
+    void setPlaneWindowLevel(double, double) override {}
+    void applyWindowLevel(double, double, bool) override {}
+    void setVoxelInterpolation(int) override {}
+    void setOverlayOrder(const QVector<const vorl::ImageDataset*>&) override {}
+    void update() override {}
+
+private:
+    int m_index;
+};
+
+// A tool that asks for the given selection.
+class SelectionTool : public DatasetToolInfo {
+public:
+    explicit SelectionTool(ToolInputInfo::Predicate accepts) { inputInfo().accepts = std::move(accepts); }
+    QString displayName() const override { return QStringLiteral("Selection"); }
+    QString identifier() const override { return QStringLiteral("selection"); }
+};
+
 class FakeViewport : public ViewportSlot {
 public:
     FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
@@ -120,8 +159,10 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     auto* window = new MainWindow;
     EXPECT_EQ(traced(krv::standInTrace(), '+'),
               QStringList({"TextureImageDatabase", "MainMenuBar", "TopToolBar", "ViewStateControl",
-                           "MaterialsController", "MaterialsAssistant", "MaterialConversion", "MaskExporter",
-                           "MeshExporter", "SnapshotManager", "PACSNetworkModule"}));
+                           "MainWindowStateHelper", "StatusHelpControl", "MaterialsController", "MaterialsAssistant",
+                           "MaterialConversion", "TreeWidgetWrapper", "MaskExporter", "MeshExporter",
+                           "SnapshotManager", "LeftControlPanel", "MultimediaExportControl", "ConversionControl",
+                           "HistogramWidget", "PACSNetworkModule"}));
     MainWindowForm& f = *window->form();
     EXPECT_EQ(window->menuBar(), window->mainMenuBar());
     EXPECT_TRUE(window->mainMenuBar()->projectMenu());
@@ -134,9 +175,50 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_EQ(window->textureImageDatabase()->parent(), window);
     EXPECT_EQ(window->textureImageDatabase()->caseRecordModule(), nullptr);
     EXPECT_EQ(window->pacsNetworkModule()->parent(), nullptr);
-    EXPECT_EQ(window->snapshotManager()->textureDatabase(), window->textureImageDatabase());
+    EXPECT_EQ(window->feedbackManager()->parent(), window);
 
-    // Materials: the button map, the export menu, no tree header.
+    // The window state follows the view state; the help line is the status bar's.
+    EXPECT_EQ(window->windowStateHelper()->parent(), window);
+    EXPECT_EQ(window->windowStateHelper()->form(), &f);
+    EXPECT_EQ(window->windowStateHelper()->viewStateControl(), window->viewStateControl());
+    EXPECT_EQ(window->statusHelpControl()->parent(), window);
+    EXPECT_EQ(window->statusHelpControl()->statusBar(), f.statusBarWidget);
+
+    // Snapshots and what is built on them.
+    krv::SnapshotManager* snapshots = window->snapshotManager();
+    EXPECT_EQ(snapshots->textureDatabase(), window->textureImageDatabase());
+    EXPECT_EQ(snapshots->windowStateHelper(), window->windowStateHelper());
+    EXPECT_EQ(snapshots->viewContainer(), static_cast<QWidget*>(window->viewContainer()));
+    EXPECT_EQ(window->leftControlPanel()->snapshotManager(), snapshots);
+    EXPECT_EQ(window->leftControlPanel()->form(), &f);
+    EXPECT_EQ(window->leftControlPanel()->parent(), window);
+    EXPECT_EQ(window->multimediaExportControl()->snapshotManager(), snapshots);
+    EXPECT_EQ(window->multimediaExportControl()->taskManager(), window->taskManager());
+    EXPECT_EQ(window->multimediaExportControl()->window(), window);
+    EXPECT_EQ(window->conversionControl()->resourceManager(), window->resourceManager());
+    EXPECT_EQ(window->conversionControl()->taskManager(), window->taskManager());
+    EXPECT_EQ(window->conversionControl()->treeWrapper(), window->treeWrapper());
+    EXPECT_EQ(window->conversionControl()->parent(), window);
+
+    // The trees: masks and meshes, not to be edited, no case yet.
+    TreeWidgetWrapper* trees = window->treeWrapper();
+    EXPECT_EQ(trees->views(), QList<TreeWidgetView*>({f.maskTreeView, f.meshTreeView}));
+    EXPECT_EQ(f.maskTreeView->category(), 1);
+    EXPECT_EQ(f.meshTreeView->category(), 2);
+    for (TreeWidgetView* view : trees->views()) {
+        EXPECT_FALSE(view->treeManipulationEnabled());
+        EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+    EXPECT_EQ(trees->resourceManager(), window->resourceManager());
+    EXPECT_EQ(trees->caseRecordModule(), nullptr);
+    EXPECT_EQ(f.annotationControlsPanel->resourceManager(), window->resourceManager());
+    EXPECT_EQ(f.annotationControlsPanel->module(), nullptr);
+    EXPECT_EQ(f.datasetsControlsPanel->module(), nullptr);
+    EXPECT_TRUE(TextureImageDatabase::storeExists());
+    EXPECT_EQ(TextureImageDatabase::storeResourceManager(), window->resourceManager());
+    EXPECT_EQ(TextureImageDatabase::storeCaseRecord(), nullptr);
+
+    // Materials: the button map, the export menu, no tree header, the histogram's list.
     EXPECT_EQ(window->materialsController()->buttons().keys(), QList<int>({0, 2, 3, 5, 6}));
     EXPECT_EQ(window->materialsController()->buttons().value(6), f.materialControlsExportButton);
     ASSERT_TRUE(f.materialControlsExportButton->menu());
@@ -144,6 +226,9 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
               QList<QAction*>({f.actionExportMaterialToGeneral, f.actionExportMaterialToModality}));
     EXPECT_TRUE(f.materialsTreeView->header()->isHidden());
     EXPECT_EQ(window->materialConversion()->materialsController(), window->materialsController());
+    EXPECT_EQ(window->histogramWidget()->parent(), nullptr);
+    ASSERT_TRUE(window->materialsController()->itemModel());
+    EXPECT_EQ(window->histogramWidget()->materialsComboBox()->model(), window->materialsController()->itemModel());
 
     // Both exporters start from the one mask directory and give the buttons their menus.
     EXPECT_EQ(window->maskExporter()->directory(), QDir::homePath());
@@ -151,20 +236,80 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_EQ(f.structureControlsExportStructures->menu(), window->maskExporter()->exportMenu());
     EXPECT_EQ(f.meshControlsExportStructures->menu(), window->meshExporter()->exportMenu());
 
-    // Taken down before lateInit: the owned modules in order, then the children.
+    // The empty window: controls and tools off, the delete buttons hidden.
+    EXPECT_FALSE(window->mainWindowControlsEnabled());
+    EXPECT_FALSE(window->toolsEnabled());
+    for (QToolButton* button : {f.structureControlsDeleteStructure, f.meshControlsDeleteMesh, f.materialsControlsDeleteButton})
+        EXPECT_TRUE(button->isHidden()) << button->objectName().toStdString();
+
+    // Taken down before lateInit: the owned modules in order, then the children;
+    // the process-wide stores go with the window.
+    krv::CursorManager::instance();
     krv::standInTrace().clear();
     delete window;
     const QStringList down = traced(krv::standInTrace(), '-');
-    EXPECT_EQ(down.mid(0, 7), QStringList({"SnapshotManager", "MeshExporter", "MaskExporter", "MaterialConversion",
-                                           "MaterialsAssistant", "MaterialsController", "PACSNetworkModule"}));
-    for (const char* child : {"TextureImageDatabase", "MainMenuBar", "TopToolBar", "ViewStateControl"})
+    EXPECT_EQ(down.mid(0, 11),
+              QStringList({"HistogramWidget", "MultimediaExportControl", "LeftControlPanel", "SnapshotManager",
+                           "MeshExporter", "MaskExporter", "TreeWidgetWrapper", "MaterialConversion",
+                           "MaterialsAssistant", "MaterialsController", "PACSNetworkModule"}));
+    for (const char* child : {"TextureImageDatabase", "MainMenuBar", "TopToolBar", "ViewStateControl",
+                              "MainWindowStateHelper", "StatusHelpControl", "ConversionControl"})
         EXPECT_EQ(down.count(child), 1) << child;
-    EXPECT_EQ(down.size(), 11);
+    EXPECT_EQ(down.size(), 18);
+    EXPECT_FALSE(TextureImageDatabase::storeExists());
+    EXPECT_FALSE(krv::CursorManager::exists());
 
     // Closing the window releases the PACS module at once.
     MainWindow closing;
     closing.close();
     EXPECT_EQ(closing.pacsNetworkModule(), nullptr);
+}
+
+TEST(MainWindowModules, ViewportsLetGoOfTheCrosshairBeforeAnyViewportOrModuleGoes)
+{
+    mainwindowtest::app();
+    auto* window = new MainWindow;
+    // Slots 1 and 3 stay empty.
+    for (int i : {0, 2})
+        window->setViewport(i, new TracedViewport(i));
+    krv::standInTrace().clear();
+    delete window;
+    const QStringList& trace = krv::standInTrace();
+    ASSERT_EQ(trace.mid(0, 4), QStringList({"Crosshair0", "Crosshair2", "Viewport0-", "Viewport2-"}));
+    EXPECT_EQ(trace.value(4), "HistogramWidget-");
+}
+
+TEST(MainWindowModules, SelectedMasksAndMeshesOfTheTreesDecideTheTools)
+{
+    mainwindowtest::app();
+    mainwindowtest::RecordedBoxes boxes;
+    QTemporaryDir dir;
+    MainWindow window;
+    EXPECT_FALSE(window.toolsEnabled());
+    ASSERT_TRUE(openVolume(window, QDir(dir.path())));
+    EXPECT_TRUE(window.toolsEnabled());
+    EXPECT_TRUE(window.toolSideBar()->panel()->isEnabled());
+    krv::ToolInputValidator* validator = window.toolSideBar()->validator();
+    const SelectionTool oneMask(ToolInputInfo::singleMask);
+    const SelectionTool oneMesh(ToolInputInfo::singleMesh);
+    kernel::CRSegmentedStructure structure("liver");
+    struct Case {
+        const char* name;
+        TreeWidgetView* selectedIn;
+        bool mask, mesh;
+    } cases[] = {{"nothing selected", nullptr, false, false},
+                 {"a mask", window.form()->maskTreeView, true, false},
+                 {"a mesh", window.form()->meshTreeView, false, true}};
+    for (const Case& c : cases) {
+        window.form()->maskTreeView->setSelectedStructure(nullptr);
+        window.form()->meshTreeView->setSelectedStructure(nullptr);
+        if (c.selectedIn)
+            c.selectedIn->setSelectedStructure(&structure);
+        EXPECT_EQ(validator->isToolEnabled(oneMask), c.mask) << c.name;
+        EXPECT_EQ(validator->isToolEnabled(oneMesh), c.mesh) << c.name;
+    }
+    window.form()->maskTreeView->setSelectedStructure(nullptr);
+    window.form()->meshTreeView->setSelectedStructure(nullptr);
 }
 
 TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
@@ -186,6 +331,9 @@ TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
     EXPECT_EQ(window.maskExporter()->referenceDimensions(), (std::array<int, 3>{{8, 8, 8}}));
     EXPECT_EQ(window.snapshotManager()->snapshotRoot(), kernel::getSnapshots(caseRecord));
     EXPECT_EQ(window.snapshotManager()->firstSnapshotRestores, 1);
+    EXPECT_EQ(window.treeWrapper()->caseRecordModule(), window.caseRecordModule());
+    EXPECT_FALSE(window.form()->maskTreeView->treeManipulationEnabled());
+    EXPECT_EQ(TextureImageDatabase::storeCaseRecord(), caseRecord);
 
     // A "vol" file in any letter case is ultrasound.
     kernel::firstDatasetLeaf(caseRecord)->findByPath("Filename")->fromText("/scans/heart.VOL");

@@ -1,0 +1,36 @@
+#include "mainwindow/StandInTreeWrapper.h"
+
+#include "mainwindow/TreeWidgetView.h"
+
+TreeWidgetWrapper::TreeWidgetWrapper(const QList<TreeWidgetView*>& views, QObject* parent)
+    : QObject(parent), m_views(views)
+{
+    krv::standInTrace() << QStringLiteral("TreeWidgetWrapper+");
+}
+
+TreeWidgetWrapper::~TreeWidgetWrapper()
+{
+    krv::standInTrace() << QStringLiteral("TreeWidgetWrapper-");
+}
+
+TreeWidgetView* TreeWidgetWrapper::view(int category) const
+{
+    for (TreeWidgetView* v : m_views)
+        if (v->category() == category)
+            return v;
+    return nullptr;
+}
+
+void TreeWidgetWrapper::disableTreeManipulation()
+{
+    for (TreeWidgetView* v : m_views)
+        v->setTreeManipulationEnabled(false);
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetWrapper::selectedItems(int category) const
+{
+    TreeWidgetView* v = view(category);
+    if (!v || !v->selectedStructure())
+        return {};
+    return {v->selectedStructure()};
+}

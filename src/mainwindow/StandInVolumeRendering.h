@@ -1,0 +1,46 @@
+#pragma once
+
+#include "mainwindow/StandInTrace.h"
+
+#include <QObject>
+#include <QWidget>
+
+class QAbstractItemModel;
+class QComboBox;
+namespace vorl {
+class ImageDataset;
+}
+
+// The histogram of the current dataset with its materials combo box, until
+// volume rendering arrives; the stand-in keeps the dataset it is shown and
+// draws nothing.
+class HistogramWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistogramWidget(QWidget* parent = nullptr);
+    ~HistogramWidget() override;
+    QComboBox* materialsComboBox() const { return m_materials; }
+    void setDataset(const vorl::ImageDataset* dataset) { m_dataset = dataset; }
+    const vorl::ImageDataset* dataset() const { return m_dataset; }
+
+private:
+    QComboBox* m_materials;
+    const vorl::ImageDataset* m_dataset = nullptr;
+};
+
+namespace krv {
+
+// The process-wide cursor of the views, made on first use; the main window
+// releases it when it goes.
+class CursorManager : public QObject {
+    Q_OBJECT
+public:
+    static CursorManager* instance();
+    static bool exists();
+    static void release();
+
+private:
+    CursorManager() = default;
+};
+
+}  // namespace krv
