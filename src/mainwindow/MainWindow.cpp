@@ -193,8 +193,8 @@ MainWindow::MainWindow()
 
     f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
     // Without recent files the button has nothing to offer.
-    connect(m_recentFilesMenu, &krv::RecentFilesMenu::recentFilesAvailableChanged, f.recentlyOpenedButton,
-            &QWidget::setEnabled);
+    connect(m_recentFilesMenu, &krv::RecentFilesMenu::recentFilesAvailableChanged, this,
+            &MainWindow::setRecentFilesAvailable);
     loadLastDirectories();
     setToolsEnabled(false);
     m_histogramWidget = new HistogramWidget;
@@ -532,7 +532,7 @@ void MainWindow::addResource(KRV_Resource* res)
 
 void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly)
 {
-    if (m_controlsEnabled && m_toolSideBar)
+    if (mainWindowControlsEnabled() && m_toolSideBar)
         m_toolSideBar->validator()->checkToolInput();
     if (dataset == m_currentDataset) {
         // The same dataset: the views only take it again, and nobody is told.
@@ -721,13 +721,16 @@ void MainWindow::reloadFinished(KRV_Resource* res)
         m_resourceManager.removeResource(oldId);
 }
 
-void MainWindow::setMainWindowControlsEnabled(bool enabled, bool)
+void MainWindow::setMainWindowControlsEnabled(bool enabled, bool forToolUse)
 {
-    m_controlsEnabled = enabled;
-    m_form->leftControlsPanel->setEnabled(enabled);
-    menuBar()->setEnabled(enabled);
+    const QString element = QStringLiteral("MainWindowControls");
+    m_blocking.setBlocked(forToolUse ? WindowBlockingRegistry::ToolInUse : WindowBlockingRegistry::MainWindowControls,
+                          element, !enabled);
+    const bool usable = !m_blocking.isBlocked(element);
+    m_form->leftControlsPanel->setEnabled(usable);
+    menuBar()->setEnabled(usable);
     if (m_toolSideBar) {
-        if (enabled)
+        if (usable)
             m_toolSideBar->validator()->checkToolInput();
         else
             m_toolSideBar->validator()->disableAllTools();
@@ -736,15 +739,26 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool)
 
 void MainWindow::setToolsEnabled(bool enabled)
 {
-    m_toolsEnabled = enabled;
+    const QString element = QStringLiteral("Tools");
+    m_blocking.setBlocked(WindowBlockingRegistry::Tools, element, !enabled);
     if (m_toolSideBar)
-        m_toolSideBar->panel()->setEnabled(enabled);
+        m_toolSideBar->panel()->setEnabled(!m_blocking.isBlocked(element));
 }
 
 void MainWindow::setViewContainerVisible(bool visible)
 {
-    m_form->viewContainer->setVisible(visible);
-    m_form->widgetBackground->setVisible(!visible);
+    const QString element = QStringLiteral("ViewContainer");
+    m_blocking.setBlocked(WindowBlockingRegistry::ViewContainer, element, !visible);
+    const bool shown = !m_blocking.isBlocked(element);
+    m_form->viewContainer->setVisible(shown);
+    m_form->widgetBackground->setVisible(!shown);
+}
+
+void MainWindow::setRecentFilesAvailable(bool available)
+{
+    const QString element = QStringLiteral("RecentFiles");
+    m_blocking.setBlocked(WindowBlockingRegistry::RecentFilesUnavailable, element, !available);
+    m_form->recentlyOpenedButton->setEnabled(!m_blocking.isBlocked(element));
 }
 
 void MainWindow::showFileErrorDialog(QString message)

@@ -13,6 +13,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_TaskManager.h"
 #include "mainwindow/StandInPacs.h"
+#include "mainwindow/WindowBlockingRegistry.h"
 
 class FeedbackManager;
 class HistogramWidget;
@@ -96,8 +97,9 @@ public:
     // Saving, backups and opening projects.
     MainWindowProject* project() const { return m_project.get(); }
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
-    bool mainWindowControlsEnabled() const { return m_controlsEnabled; }
-    bool toolsEnabled() const { return m_toolsEnabled; }
+    bool mainWindowControlsEnabled() const { return !m_blocking.isBlocked(QStringLiteral("MainWindowControls")); }
+    bool toolsEnabled() const { return !m_blocking.isBlocked(QStringLiteral("Tools")); }
+    const WindowBlockingRegistry& blockingRegistry() const { return m_blocking; }
     QString projectFileName() const { return m_projectFileName; }
     QString lastDirectory() const { return m_lastDir; }
     // The window and level the views show (stored values).
@@ -185,6 +187,8 @@ public slots:
     // The tool panel of the right control panel, as a whole.
     void setToolsEnabled(bool enabled);
     void setViewContainerVisible(bool visible);
+    // Blocks the recent-files button while the list is empty.
+    void setRecentFilesAvailable(bool available);
     void setWindowLevel(double window, double level);
     void showFileErrorDialog(QString message);
     void importMasks(QStringList maskList);
@@ -280,8 +284,7 @@ private:
     double m_window = 0.0;
     double m_level = 0.0;
     bool m_loading = false;
-    bool m_controlsEnabled = true;
-    bool m_toolsEnabled = true;
+    WindowBlockingRegistry m_blocking;
     QString m_projectFileName;
     bool m_firstShowDone = false;
     bool m_lateInitDone = false;
