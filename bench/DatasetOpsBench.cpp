@@ -136,6 +136,23 @@ void BM_ModalityLutInt16(benchmark::State& state)
 }
 BENCHMARK(BM_ModalityLutInt16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same into an int16 target sized and touched before timing.
+void BM_ModalityLutInt16Into(benchmark::State& state)
+{
+    image().modalityLut.set(1.0, -1024.0);
+    image().getMinValue();
+    vorl::TImageDataset<std::int16_t, 3> target;
+    ImageDatasetOps::applyModalityLut(&image(), &target);
+    for (auto _ : state) {
+        vorl::ImageDataset* converted = ImageDatasetOps::applyModalityLut(&image(), &target);
+        benchmark::DoNotOptimize(converted);
+    }
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(&target);
+    image().modalityLut.reset();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_ModalityLutInt16Into)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RegionHistogram(benchmark::State& state)
 {
     const vorl::DatasetBoundingBox box(vorl::DatasetCoordinates(0, 0, 0, 0, 0),

@@ -7,14 +7,17 @@ checksum our program reports against numpy's result) and prints one ratio per
 job: our time divided by numpy's (at most 1.0 means we are as fast or
 faster). A job whose outputs differ gets no ratio and the script fails.
 
-Both sides reuse their targets for the mask and cast jobs and allocate for
-the modality table (which returns a new dataset); numpy works in float32
-there, in place on its one temporary. Our masks are packed bits, so the mask
+Both sides reuse their targets for the mask and cast jobs and for the
+modality table applied into an int16 target, and allocate where ours returns
+a new dataset (the modality table applied without a target, and reverted:
+that job comes from bench_datasetops_queries, on the same image). numpy works
+in float32 for the modality tables, in place on its one temporary, which is
+made before timing where ours reuses a target. Our masks are packed bits, so the mask
 jobs are also timed with numpy on packed bytes (np.packbits, bitwise ops with
 out=): the honest limit. The region histogram is numpy's bincount of the
 masked values, folded into our 256 bins through a table of the values' bins.
 
-    bench/datasetops_vs_numpy.py [path/to/bench_datasetops]
+    bench/datasetops_vs_numpy.py [path/to/bench_datasetops [path/to/bench_datasetops_queries]]
 """
 
 import sys
@@ -47,7 +50,9 @@ def numpy_jobs(image, mask_a, mask_b):
     packed_a, packed_b = np.packbits(mask_a, bitorder="little"), np.packbits(mask_b, bitorder="little")
     out_packed = np.empty_like(packed_a)
     out_float = np.empty(image.shape, np.float32)
+    modality_float, modality_out = np.empty(image.shape, np.float32), np.empty(image.shape, np.int16)
     one, offset, half = np.float32(1.0), np.float32(-1024.0), np.float32(0.5)
+    intercept = np.float32(-1024.0)
 
     def unpacked(p):
         return np.unpackbits(p, bitorder="little").view(bool)
@@ -57,6 +62,22 @@ def numpy_jobs(image, mask_a, mask_b):
         np.add(t, offset, out=t)
         np.add(t, half, out=t)
         np.floor(t, out=t)
+        return t.astype(np.int16)
+
+    def modality_into():
+        np.multiply(image, one, out=modality_float, dtype=np.float32)
+        np.add(modality_float, offset, out=modality_float)
+        np.add(modality_float, half, out=modality_float)
+        np.floor(modality_float, out=modality_float)
+        np.copyto(modality_out, modality_float, casting="unsafe")
+        return modality_out
+
+    def revert():
+        t = np.subtract(image, intercept, dtype=np.float32)
+        np.divide(t, one, out=t)
+        np.subtract(t, half, out=t)
+        np.ceil(t, out=t)
+        np.clip(t, -32768, 32767, out=t)
         return t.astype(np.int16)
 
     def histogram():
@@ -78,14 +99,20 @@ def numpy_jobs(image, mask_a, mask_b):
         "BM_CastInt16ToFloat": ("np.copyto(float32 target, int16)", lambda: np.copyto(out_float, image) or out_float,
                                 None),
         "BM_ModalityLutInt16": ("floor(v * 1 - 1024 + 0.5) in float32, new int16", modality, None),
+        "BM_ModalityLutInt16Into": ("the same in a float32 made before, into an int16 target", modality_into,
+                                    None),
+        "BM_RevertModalityLutInt16": ("ceil((v + 1024) / 1 - 0.5) in float32, new int16", revert, None),
         "BM_RegionHistogram": ("np.bincount of masked values, 256 bins", histogram, None),
     }
 
 
 def main():
     program = benchlib.find_bench("bench_datasetops", sys.argv[1] if len(sys.argv) > 1 else None)
+    queries = benchlib.find_bench("bench_datasetops_queries", sys.argv[2] if len(sys.argv) > 2 else None)
     names = "BM_MaskAnd/|BM_MaskOr/|BM_MaskNot/|BM_CastInt16ToFloat|BM_ModalityLutInt16|BM_RegionHistogram|BM_Memcpy"
     ours = benchlib.entries_by_job(benchlib.run_benchmarks(program, ["--benchmark_filter=" + names]))
+    revert = benchlib.run_benchmarks(queries, ["--benchmark_filter=BM_RevertModalityLutInt16"])
+    ours.update(benchlib.entries_by_job(revert))
     rows = []
     for job, (what, fn, unpack) in numpy_jobs(*data()).items():
         t, result = best_of(fn, repeats=3 if "Histogram" in job or "Modality" in job else 5)

@@ -17,7 +17,8 @@ namespace ImageDatasetOps {
 // the mapped one. Null target: a new dataset (one reference, the caller's).
 // Null, creating nothing, when no type holds the range, the range is not a
 // number, the source TypeID is outside 1 to 11, or a given target is not of
-// the type the rule picks. No progress, no cancel.
+// the type the rule picks. No progress, no cancel; large volumes are mapped
+// on a few threads.
 vorl::ImageDataset* applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target);
 
 // The TypeID applyModalityLut converts the source into, or 0 for none.

@@ -9,6 +9,7 @@
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelConversion.h"
+#include "datasetops/VoxelLoops.h"
 
 namespace ImageDatasetOps {
 
@@ -99,20 +100,24 @@ vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl
                 // 8- and 16-bit sources have few distinct values: map each
                 // once into a table and look every voxel up.
                 using U = std::make_unsigned_t<S>;
-                constexpr std::size_t span = std::size_t(1) << (8 * sizeof(S));
+                constexpr std::size_t span = valueCount<S>();
                 if (n >= 4 * span) {
                     std::vector<T> table(span);
                     for (std::size_t u = 0; u < span; ++u)
                         table[u] = storeAs<T>(
                             modalityMap(modalityInput(static_cast<S>(static_cast<U>(u))), slope, intercept));
-                    const T* t = table.data();
-                    for (std::size_t i = 0; i < n; ++i)
-                        d[i] = t[static_cast<U>(s[i])];
+                    lookUpEach(s, d, n, table);
                     continue;
                 }
             }
-            for (std::size_t i = 0; i < n; ++i)
-                d[i] = storeAs<T>(modalityMap(modalityInput(s[i]), slope, intercept));
+            forEachPiece(n, [s, d, slope, intercept](std::size_t begin, std::size_t end) {
+                // Locals, so that byte stores cannot alias them.
+                const S* in = s;
+                T* out = d;
+                const double m = slope, c = intercept;
+                for (std::size_t i = begin; i < end; ++i)
+                    out[i] = storeAs<T>(modalityMap(modalityInput(in[i]), m, c));
+            });
         }
     }
 

@@ -19,7 +19,7 @@ namespace ImageDatasetOps {
 // modality table is the applied one, its applied table the identity, its
 // cached range the source's range unmapped the same way, its embedding the
 // source's; no original type is recorded. The source is not changed (only
-// its range cache may be filled).
+// its range cache may be filled). Large volumes are unmapped on a few threads.
 // Null, creating nothing, when the TypeID or the original TypeID is outside
 // 1 to 11, when the applied table cannot be inverted (slope 0, a slope or
 // intercept that is not finite) or when the voxels cannot be allocated.

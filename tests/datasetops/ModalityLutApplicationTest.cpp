@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "datasetops/ModalityLutApplication.h"
 #include "datasetops/TypedDispatch.h"
@@ -240,5 +241,171 @@ TEST(ApplyModalityLut, LargeSmallIntegerVolumesMatchTheVoxelByVoxelPath)
         expectTableEqualsDirect<std::uint8_t>(slope, intercept);
         expectTableEqualsDirect<std::int16_t>(slope, intercept);
         expectTableEqualsDirect<std::uint16_t>(slope, intercept);
+    }
+}
+
+namespace {
+
+// Voxels i of `large` unlike voxel sameAs(i) of `small`, which the
+// voxel-by-voxel path mapped from the same value.
+template <typename I>
+std::size_t mismatches(const vorl::ImageDataset* large, const vorl::ImageDataset* small, I sameAs)
+{
+    std::size_t wrong = 0;
+    ImageDatasetOps::visitVoxelType(static_cast<int>(large->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        wrong = mismatchedVoxels<T>(large, small, large->dimensions()[0] * large->dimensions()[1], sameAs);
+    });
+    return wrong;
+}
+
+// A volume of several pieces' worth of voxels that is no whole number of
+// pieces (nor of 4096 voxels), so that the last piece comes out uneven.
+constexpr std::size_t threadedX = 4099, threadedY = 1031;
+
+}  // namespace
+
+// Large 8- and 16-bit volumes are mapped on several threads, through the
+// table of every value or the addition the table amounts to (wrapping into
+// the target type, as the voxel-by-voxel path does). The cached range is set
+// to pick the target type (and with it the path) while the voxels hold every
+// value; into a new dataset, into a given target and in place alike, each
+// voxel must equal what the voxel-by-voxel path gives that value.
+TEST(ApplyModalityLut, ThreadedTablesMatchTheVoxelByVoxelPath)
+{
+    struct Case {
+        double slope, intercept, lo, hi;
+    };
+    const Case cases[] = {
+        {1.0, -1024.0, 1024.0, 4095.0}, {1.0, 5.0, 0.0, 100.0},    {1.0, 0.0, 0.0, 100.0},
+        {-1.0, 0.0, 0.0, 100.0},        {0.37, -3.5, 0.0, 100.0},  {1.0, -1024.0, -32768.0, 32767.0},
+    };
+    const auto run = [&](auto tag) {
+        using S = typename decltype(tag)::type;
+        using U = std::make_unsigned_t<S>;
+        constexpr std::size_t span = std::size_t(1) << (8 * sizeof(S));
+        const auto valueOf = [](std::size_t i) { return static_cast<S>(static_cast<U>(i * 7919)); };
+        const auto sameAs = [&](std::size_t i) { return std::size_t(static_cast<U>(valueOf(i))); };
+        Held small(volume<S>(span, 1, 1));
+        Held large(volume<S>(threadedX, threadedY, 1));
+        for (std::size_t u = 0; u < span; ++u)
+            put<S>(small.get(), u, static_cast<S>(static_cast<U>(u)));
+        for (std::size_t i = 0; i < threadedX * threadedY; ++i)
+            put<S>(large.get(), i, valueOf(i));
+        for (const Case& c : cases) {
+            for (vorl::ImageDataset* d : {small.get(), large.get()}) {
+                d->modalityLut.set(c.slope, c.intercept);
+                d->setMinMaxValue(c.lo, c.hi);
+            }
+            Held direct(applyModalityLut(small.get(), nullptr));
+            Held fresh(applyModalityLut(large.get(), nullptr));
+            ASSERT_NE(fresh.get(), nullptr);
+            ASSERT_EQ(fresh->type_id(), direct->type_id());
+            EXPECT_EQ(mismatches(fresh.get(), direct.get(), sameAs), 0u)
+                << int(sizeof(S)) << " bytes, slope " << c.slope << ", intercept " << c.intercept;
+            // Into a target holding other values, of the type picked.
+            ImageDatasetOps::visitVoxelType(static_cast<int>(direct->type_id()), [&](auto t) {
+                using T = typename decltype(t)::type;
+                Held target(volume<T>(threadedX, threadedY, 1));
+                for (std::size_t i = 0; i < threadedX * threadedY; i += 3)
+                    put<T>(target.get(), i, T(1));
+                ASSERT_EQ(applyModalityLut(large.get(), target.get()), target.get());
+                EXPECT_EQ(mismatches(target.get(), direct.get(), sameAs), 0u);
+            });
+        }
+        // In place, where the type stays.
+        large->modalityLut.set(1.0, 5.0);
+        large->setMinMaxValue(0.0, 100.0);
+        small->modalityLut.set(1.0, 5.0);
+        small->setMinMaxValue(0.0, 100.0);
+        Held direct(applyModalityLut(small.get(), nullptr));
+        ASSERT_EQ(direct->type_id(), large->type_id());
+        ASSERT_EQ(applyModalityLut(large.get(), large.get()), large.get());
+        EXPECT_EQ(mismatches(large.get(), direct.get(), sameAs), 0u);
+    };
+    run(ImageDatasetOps::VoxelTag<std::int8_t>{});
+    run(ImageDatasetOps::VoxelTag<std::uint8_t>{});
+    run(ImageDatasetOps::VoxelTag<std::int16_t>{});
+    run(ImageDatasetOps::VoxelTag<std::uint16_t>{});
+}
+
+// Wider voxel types are mapped voxel by voxel, on several threads for large
+// volumes: a volume repeating a short list of values must map each voxel as
+// the list alone maps it, on one thread.
+TEST(ApplyModalityLut, ThreadedWideTypesMatchOneThread)
+{
+    const auto run = [](auto tag, std::vector<double> values, double slope, double intercept) {
+        using S = typename decltype(tag)::type;
+        const std::size_t p = values.size();
+        Held small(volume<S>(p, 1, 1));
+        Held large(volume<S>(threadedX, threadedY, 1));
+        for (std::size_t i = 0; i < p; ++i)
+            put<S>(small.get(), i, static_cast<S>(values[i]));
+        for (std::size_t i = 0; i < threadedX * threadedY; ++i)
+            put<S>(large.get(), i, static_cast<S>(values[i % p]));
+        small->modalityLut.set(slope, intercept);
+        large->modalityLut.set(slope, intercept);
+        Held direct(applyModalityLut(small.get(), nullptr));
+        Held threaded(applyModalityLut(large.get(), nullptr));
+        ASSERT_NE(threaded.get(), nullptr);
+        ASSERT_EQ(threaded->type_id(), direct->type_id());
+        EXPECT_EQ(mismatches(threaded.get(), direct.get(), [p](std::size_t i) { return i % p; }), 0u)
+            << int(threaded->type_id());
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    run(ImageDatasetOps::VoxelTag<std::int32_t>{}, {-70000, -1, 0, 1, 3, 1000000, 2000000000}, 1.0, -1024.0);
+    run(ImageDatasetOps::VoxelTag<std::uint32_t>{}, {0, 1, 7, 65535, 4000000000.0}, 0.5, 0.25);
+    run(ImageDatasetOps::VoxelTag<float>{}, {-2.5, -0.5, 0.0, 2.5, 1e7, nan}, 1.0, 0.0);
+    run(ImageDatasetOps::VoxelTag<double>{}, {-1e300, -2.5, 0.49, 2.5, 1e15, nan}, 0.37, -3.5);
+    run(ImageDatasetOps::VoxelTag<long long>{}, {-3, 0, 5, 1ll << 40}, 1.0, 0.25);
+}
+
+// Mapped values by source type, the target type picked by the range (the
+// voxels', or a cached one left from before) included.
+TEST(ApplyModalityLut, PinnedValuesOverVoxelTypes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int sourceType;
+        std::vector<double> values;
+        double slope, intercept;
+        double cachedLo, cachedHi;  // NaN: the voxels' range
+        int targetType;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {vorl::TYPE_INT16, {-32768, -1, 0, 3071, 32767}, 1.0, -1024.0, nan, nan, vorl::TYPE_INT32,
+         {-33792, -1025, -1024, 2047, 31743}},
+        // A cached range that fits int16 keeps the type; values beyond wrap.
+        {vorl::TYPE_INT16, {-32768, -1, 0, 3071, 32767}, 1.0, -1024.0, 1024.0, 4095.0, vorl::TYPE_INT16,
+         {31744, -1025, -1024, 2047, 31743}},
+        {vorl::TYPE_UINT8, {0, 1, 128, 255}, -1.0, 0.0, nan, nan, vorl::TYPE_INT16, {0, -1, -128, -255}},
+        {vorl::TYPE_UINT16, {0, 100, 65535}, 0.5, 0.0, nan, nan, vorl::TYPE_UINT16, {0, 50, 32768}},
+        {vorl::TYPE_INT8, {-128, -1, 0, 127}, 2.0, 0.5, nan, nan, vorl::TYPE_INT16, {-255, -1, 1, 255}},
+        {vorl::TYPE_INT32, {-5, 7}, 3.0, 1.0, nan, nan, vorl::TYPE_INT32, {-14, 22}},
+        {vorl::TYPE_FLOAT, {-1.5, 0.49, 2.5}, 1.0, 0.0, nan, nan, vorl::TYPE_FLOAT, {-1, 0, 3}},
+        {vorl::TYPE_DOUBLE, {-7.25, 1e10}, -2.0, 0.25, nan, nan, vorl::TYPE_DOUBLE, {15, -20000000000.0}},
+        {vorl::TYPE_BOOL, {0, 1, 1}, 3.0, 0.0, nan, nan, vorl::TYPE_UINT8, {0, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        ImageDatasetOps::visitVoxelType(c.sourceType, [&](auto tag) {
+            using S = typename decltype(tag)::type;
+            Held s(volume<S>(c.values.size(), 1, 1));
+            for (std::size_t i = 0; i < c.values.size(); ++i)
+                put<S>(s.get(), i, static_cast<S>(c.values[i]));
+            s->modalityLut.set(c.slope, c.intercept);
+            if (!std::isnan(c.cachedLo))
+                s->setMinMaxValue(c.cachedLo, c.cachedHi);
+            Held r(applyModalityLut(s.get(), nullptr));
+            ASSERT_NE(r.get(), nullptr) << c.sourceType;
+            ASSERT_EQ(r->type_id(), c.targetType) << c.sourceType;
+            ImageDatasetOps::visitVoxelType(c.targetType, [&](auto t) {
+                using T = typename decltype(t)::type;
+                std::vector<double> got;
+                for (std::size_t i = 0; i < c.values.size(); ++i)
+                    got.push_back(double(at<T>(r.get(), i)));
+                EXPECT_EQ(got, c.expected) << c.sourceType;
+            });
+        });
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,31 @@ public:
     std::vector<double> reports;
     int cancelAt;
 };
+
+// Voxels i below n of `got` that differ from voxel sameAs(i) of `want`, both
+// of type T: NaN matches NaN, -0 does not match 0. For large volumes, so
+// read through the element pointers.
+template <typename T, typename F>
+std::size_t mismatchedVoxels(const vorl::ImageDataset* got, const vorl::ImageDataset* want, std::size_t n,
+                             F sameAs)
+{
+    std::size_t wrong = 0;
+    if constexpr (std::is_same<T, bool>::value) {
+        for (std::size_t i = 0; i < n; ++i)
+            wrong += at<bool>(got, i) == at<bool>(want, sameAs(i)) ? 0 : 1;
+    } else {
+        const T* g = as<T>(got)->blocks.front().voxels.data();
+        const T* w = as<T>(want)->blocks.front().voxels.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const T a = g[i], b = w[sameAs(i)];
+            if constexpr (std::is_floating_point<T>::value)
+                wrong += (a == b && std::signbit(a) == std::signbit(b)) || (a != a && b != b) ? 0 : 1;
+            else
+                wrong += a == b ? 0 : 1;
+        }
+    }
+    return wrong;
+}
 
 using AllVoxelTypes = ::testing::Types<bool, std::int8_t, std::uint8_t, std::int16_t, std::uint16_t, std::int32_t,
                                        std::uint32_t, long long, unsigned long long, float, double>;

@@ -173,3 +173,115 @@ TEST(ModalityLutReversion, NullForUnknownTypesAndUninvertibleTables)
         EXPECT_EQ(revertModalityLut(d.get()), nullptr) << t[0] << " " << t[1];
     }
 }
+
+// Stored values by current and original type: rounding of halves downward,
+// saturation at the original type's limits.
+TEST(ModalityLutReversion, PinnedValuesOverVoxelTypes)
+{
+    struct Case {
+        int currentType, originalType;
+        std::vector<double> values;
+        double slope, intercept;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {vorl::TYPE_INT16, vorl::TYPE_INT16, {-1024, 0, 31744}, 1.0, -1024.0, {0, 1024, 32767}},
+        {vorl::TYPE_INT16, vorl::TYPE_UINT8, {-32768, 5}, 1.0, 0.0, {0, 5}},
+        {vorl::TYPE_UINT16, vorl::TYPE_INT16, {0, 3, 65535}, 2.0, 1.0, {-1, 1, 32767}},
+        {vorl::TYPE_INT8, vorl::TYPE_INT32, {-128, 10}, -2.5, 7.25, {54, -1}},
+        {vorl::TYPE_UINT8, vorl::TYPE_FLOAT, {0, 255}, 1.0, -1024.0, {1024, 1279}},
+        {vorl::TYPE_UINT8, vorl::TYPE_INT8, {0, 200}, 1.0, 0.0, {0, 127}},
+        {vorl::TYPE_INT32, vorl::TYPE_UINT16, {-1024, 64511, 64512}, 1.0, -1024.0, {0, 65535, 65535}},
+        {vorl::TYPE_FLOAT, vorl::TYPE_INT16, {-1.5, 2.25}, 0.5, 0.0, {-3, 4}},
+    };
+    for (const Case& c : cases) {
+        ImageDatasetOps::visitVoxelType(c.currentType, [&](auto tag) {
+            using C = typename decltype(tag)::type;
+            Held source(loaded<C>(c.values, vorl::TypeID(c.originalType), c.slope, c.intercept));
+            Held r(revertModalityLut(source.get()));
+            ASSERT_NE(r.get(), nullptr) << c.currentType << " " << c.originalType;
+            ASSERT_EQ(r->type_id(), c.originalType);
+            ImageDatasetOps::visitVoxelType(c.originalType, [&](auto o) {
+                using O = typename decltype(o)::type;
+                EXPECT_EQ(valuesOf<O>(r.get()), c.expected) << c.currentType << " " << c.originalType;
+            });
+        });
+    }
+}
+
+// Large 8- and 16-bit volumes are unmapped on several threads, through a
+// table of every value or the addition it amounts to (saturating at the
+// original type's limits, as the voxel-by-voxel path does): every voxel must
+// equal what that path gives a volume holding each value once. The volume is
+// no whole number of pieces (nor of 4096 voxels), so the last piece is uneven.
+TEST(ModalityLutReversion, ThreadedTablesMatchTheVoxelByVoxelPath)
+{
+    const double tables[][2] = {{1.0, -1024.0}, {1.0, 1024.0}, {1.0, 0.0}, {-2.5, 7.25}};
+    const int originals[] = {vorl::TYPE_INT8,  vorl::TYPE_UINT8, vorl::TYPE_INT16,
+                             vorl::TYPE_UINT16, vorl::TYPE_INT32, vorl::TYPE_FLOAT};
+    constexpr std::size_t nx = 4099, ny = 1031;
+    const auto run = [&](auto tag) {
+        using C = typename decltype(tag)::type;
+        using U = std::make_unsigned_t<C>;
+        constexpr std::size_t span = std::size_t(1) << (8 * sizeof(C));
+        const auto valueOf = [](std::size_t i) { return static_cast<C>(static_cast<U>(i * 7919)); };
+        Held small(volume<C>(span, 1, 1));
+        Held large(volume<C>(nx, ny, 1));
+        for (std::size_t u = 0; u < span; ++u)
+            put<C>(small.get(), u, static_cast<C>(static_cast<U>(u)));
+        for (std::size_t i = 0; i < nx * ny; ++i)
+            put<C>(large.get(), i, valueOf(i));
+        for (const auto& table : tables) {
+            for (int original : originals) {
+                for (vorl::ImageDataset* d : {small.get(), large.get()}) {
+                    d->setOriginalTypeId(vorl::TypeID(original));
+                    d->originalModalityLut.set(table[0], table[1]);
+                }
+                Held direct(revertModalityLut(small.get()));
+                Held threaded(revertModalityLut(large.get()));
+                ASSERT_NE(threaded.get(), nullptr);
+                ImageDatasetOps::visitVoxelType(original, [&](auto o) {
+                    using O = typename decltype(o)::type;
+                    const std::size_t wrong = mismatchedVoxels<O>(
+                        threaded.get(), direct.get(), nx * ny,
+                        [&](std::size_t i) { return std::size_t(static_cast<U>(valueOf(i))); });
+                    EXPECT_EQ(wrong, 0u) << int(sizeof(C)) << " bytes to type " << original << ", slope "
+                                         << table[0] << ", intercept " << table[1];
+                });
+            }
+        }
+    };
+    run(ImageDatasetOps::VoxelTag<std::int8_t>{});
+    run(ImageDatasetOps::VoxelTag<std::uint8_t>{});
+    run(ImageDatasetOps::VoxelTag<std::int16_t>{});
+    run(ImageDatasetOps::VoxelTag<std::uint16_t>{});
+}
+
+// Wider current types are unmapped voxel by voxel, on several threads for
+// large volumes: each voxel as one thread unmaps the same value.
+TEST(ModalityLutReversion, ThreadedWideTypesMatchOneThread)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> values = {-70000.5, -1024, -0.5, 0, 0.5, 2.5, 64512, 1e12, nan};
+    const std::size_t p = values.size();
+    constexpr std::size_t nx = 4099, ny = 1031;
+    Held small(loaded<double>(values, vorl::TYPE_INT16, 1.0, -1024.0));
+    Held large(volume<double>(nx, ny, 1));
+    for (std::size_t i = 0; i < nx * ny; ++i)
+        put<double>(large.get(), i, values[i % p]);
+    for (int original : {vorl::TYPE_INT16, vorl::TYPE_UINT32, vorl::TYPE_INT64, vorl::TYPE_FLOAT}) {
+        for (vorl::ImageDataset* d : {small.get(), large.get()}) {
+            d->setOriginalTypeId(vorl::TypeID(original));
+            d->originalModalityLut.set(0.5, -1024.0);
+        }
+        Held direct(revertModalityLut(small.get()));
+        Held threaded(revertModalityLut(large.get()));
+        ASSERT_NE(threaded.get(), nullptr);
+        ImageDatasetOps::visitVoxelType(original, [&](auto o) {
+            using O = typename decltype(o)::type;
+            EXPECT_EQ(mismatchedVoxels<O>(threaded.get(), direct.get(), nx * ny, [p](std::size_t i) { return i % p; }),
+                      0u)
+                << original;
+        });
+    }
+}
