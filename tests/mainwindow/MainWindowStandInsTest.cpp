@@ -105,33 +105,6 @@ public:
     void refresh() override {}
 };
 
-// Notes when its view lets go of the crosshair and when it goes.
-class TracedViewport : public ViewportSlot {
-public:
-    explicit TracedViewport(int index) : m_index(index) {}
-    ~TracedViewport() override { krv::standInTrace() << QStringLiteral("Viewport%1-").arg(m_index); }
-    int viewType() const override { return View2DType; }
-    void detachCrosshair() override { krv::standInTrace() << QStringLiteral("Crosshair%1").arg(m_index); }
-    void setInput(const vorl::ImageDataset*, bool) override {}
-    void setWindowLevel(double, double) override {}
-    void setPlaneWindowLevel(double, double) override {}
-    void applyWindowLevel(double, double, bool) override {}
-    void setVoxelInterpolation(int) override {}
-    void setOverlayOrder(const QVector<const vorl::ImageDataset*>&) override {}
-    void update() override {}
-
-private:
-    int m_index;
-};
-
-// A tool that asks for the given selection.
-class SelectionTool : public DatasetToolInfo {
-public:
-    explicit SelectionTool(ToolInputInfo::Predicate accepts) { inputInfo().accepts = std::move(accepts); }
-    QString displayName() const override { return QStringLiteral("Selection"); }
-    QString identifier() const override { return QStringLiteral("selection"); }
-};
-
 class FakeViewport : public ViewportSlot {
 public:
     FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
@@ -149,6 +122,26 @@ private:
     int m_type;
     krv::View3D* m_view;
 };
+
+// Notes when its view lets go of the crosshair and when it goes.
+class TracedViewport : public FakeViewport {
+public:
+    explicit TracedViewport(int index) : FakeViewport(View2DType, nullptr), m_index(index) {}
+    ~TracedViewport() override { krv::standInTrace() << QStringLiteral("Viewport%1-").arg(m_index); }
+    void detachCrosshair() override { krv::standInTrace() << QStringLiteral("Crosshair%1").arg(m_index); }
+
+private:
+    int m_index;
+};
+
+// A tool that asks for the given selection.
+class SelectionTool : public DatasetToolInfo {
+public:
+    explicit SelectionTool(ToolInputInfo::Predicate accepts) { inputInfo().accepts = std::move(accepts); }
+    QString displayName() const override { return QStringLiteral("Selection"); }
+    QString identifier() const override { return QStringLiteral("selection"); }
+};
+
 
 }  // namespace
 
