@@ -109,19 +109,8 @@ inline BitWord nonZeroWord64(const R* p)
 template <typename R>
 inline BitWord equalWordN(const R* p, std::size_t n, R v, std::size_t room)
 {
-#if defined(__SSE2__)
-    // Only the groups of sixteen that hold the n voxels.
-    const std::size_t groups = (n + 15) / 16;
-    if (room >= groups * 16) {
-        BitWord w = 0;
-        for (std::size_t g = 0; g < groups; ++g)
-            w |= BitWord(equalMask16(p + 16 * g, v)) << (16 * g);
-        return w & lowBits(n);
-    }
-#else
     if (room >= bitsPerWord)
         return equalWord64(p, v) & lowBits(n);
-#endif
     R t[64] = {};
     std::memcpy(t, p, n * sizeof(R));
     return equalWord64(t, v) & lowBits(n);
