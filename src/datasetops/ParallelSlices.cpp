@@ -38,6 +38,7 @@ std::size_t runSlices(std::size_t count, unsigned threads, ProgressStepper& step
     };
 
     std::vector<std::thread> workers;
+    workers.reserve(threads);  // no reallocation once threads run
     try {
         for (unsigned k = 1; k < threads; ++k)
             workers.emplace_back([&] {
@@ -48,8 +49,8 @@ std::size_t runSlices(std::size_t count, unsigned threads, ProgressStepper& step
         // The threads started and this one share the slices.
     }
 
-    // Reports the slices finished in order since the last call; false once a
-    // cancel was seen.
+    // Steps for the slices finished in order since the last call, until a
+    // cancel is seen.
     std::size_t reported = 0;
     bool canceled = false;
     const auto report = [&] {
