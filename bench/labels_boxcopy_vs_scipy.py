@@ -6,8 +6,13 @@ at most 1.0 means we are at least as fast). A job whose outputs differ gets
 no ratio and the script fails.
 
 Both sides copy into targets made before timing (numpy through np.copyto);
-scipy's find_objects and our listing both return a new list. Our masks are
-packed bits, so the mask jobs are also timed with numpy on packed bits.
+scipy's find_objects and our listing both return a new list. np.packbits
+has no output argument: the 121 KB it allocates for the packed label region
+comes from the heap in under a microsecond (0.3 % of that job), so that row
+stays comparable. Our masks are packed bits, so the mask jobs are also timed
+with numpy on packed bits, whose copy of whole bytes without a bit shift is a
+floor for any packed copy. Our box copies of over four million voxels share
+their slices among up to four threads; numpy copies on one.
 
 Usage: bench/labels_boxcopy_vs_scipy.py [path/to/bench_datasetops_regions]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_regions

@@ -25,7 +25,11 @@ namespace ImageDatasetOps {
 // An empty source, target or box (or a box that misses either dataset)
 // reports `end` once and copies nothing; a TypeID outside 1 to 11 does
 // nothing at all. Progress over [start, end], one step per slice; a cancel
-// seen after a slice stops the copy with the slices so far written.
+// seen after a slice stops the copy with the slices so far written. Boxes of
+// over four million voxels are copied on up to four threads, slices taken
+// in order: steps still come once per slice in order, from the calling
+// thread, and a cancel also lets the slices other threads began finish, so
+// the slices written are always the first ones.
 void copyBoxRegion(const vorl::ImageDataset* source, const vorl::DatasetBoundingBox& box, vorl::ImageDataset* target,
                    const vorl::DatasetCoordinates& position, vorl::Progress* progress, double start, double end);
 

@@ -278,43 +278,42 @@ void extractLabelRegionT(const vorl::ImageDataset* source, vorl::ImageDataset* m
     detail::typed<bool>(mask)->setDimensions(maskDims);
     detail::BitWord* out = detail::words(mask);
 
+    // The mask is written in storage order: one stream of bits, whole words
+    // at a time.
     const std::size_t nx = std::size_t(size[0]);
-    std::size_t bit = 0;  // the mask is written in storage order
+    detail::BitStreamWriter stream(out, 0);
     if constexpr (std::is_same<R, bool>::value) {
         const detail::BitWord* bits = detail::words(source);
-        const bool wanted = label.value != 0;
+        const detail::BitWord flip = label.value != 0 ? 0 : ~detail::BitWord(0);
         for (std::int64_t z = 0; z < size[2]; ++z) {
-            for (std::int64_t y = 0; y < size[1]; ++y, bit += nx) {
+            for (std::int64_t y = 0; y < size[1]; ++y) {
                 const std::size_t row = ((std::size_t(lower[2] + z) * d[1]) + std::size_t(lower[1] + y)) * d[0] +
                                         std::size_t(lower[0]);
-                if (wanted) {
-                    detail::copyBits(out, bit, bits, row, nx);
-                } else {
-                    for (std::size_t x = 0; x < nx; x += detail::bitsPerWord) {
-                        const std::size_t m = std::min(detail::bitsPerWord, nx - x);
-                        detail::depositBits(out, bit + x, ~detail::extractBits(bits, row + x, m), m);
-                    }
-                }
+                stream.putBits(bits, row, nx, flip);
             }
             detail::reportSlice(progress, std::uint64_t(z), std::uint64_t(size[2]));
         }
     } else {
         // The value in the source type: integers keep its low bits.
         const R wanted = static_cast<R>(label.value);
+        // Voxels from a row's start on that may be read: the storage holds
+        // at least the dimensions' voxels.
+        const std::size_t held = d[0] * d[1] * d[2];
         for (std::int64_t z = 0; z < size[2]; ++z) {
-            for (std::int64_t y = 0; y < size[1]; ++y, bit += nx) {
-                const R* row = in + ((std::size_t(lower[2] + z) * d[1]) + std::size_t(lower[1] + y)) * d[0] +
-                               std::size_t(lower[0]);
-                // A word of tests at a time, placed at any bit offset of the mask.
+            for (std::int64_t y = 0; y < size[1]; ++y) {
+                const std::size_t row = ((std::size_t(lower[2] + z) * d[1]) + std::size_t(lower[1] + y)) * d[0] +
+                                        std::size_t(lower[0]);
+                const R* p = in + row;
                 std::size_t x = 0;
                 for (; x + detail::bitsPerWord <= nx; x += detail::bitsPerWord)
-                    detail::depositBits(out, bit + x, detail::equalWord64(row + x, wanted), detail::bitsPerWord);
+                    stream.putWord(detail::equalWord64(p + x, wanted));
                 if (x < nx)
-                    detail::depositBits(out, bit + x, detail::equalWordN(row + x, nx - x, wanted), nx - x);
+                    stream.put(detail::equalWordN(p + x, nx - x, wanted, held - (row + x)), nx - x);
             }
             detail::reportSlice(progress, std::uint64_t(z), std::uint64_t(size[2]));
         }
     }
+    stream.finish();
     // Every voxel was rewritten: a range cached for the old voxels is stale.
     mask->setMinMaxValue(1.0, 0.0);
 }

@@ -112,21 +112,117 @@ inline BitWord extractBits(const BitWord* src, std::size_t bit, std::size_t n)
     return v & lowBits(n);
 }
 
-// Copies n bits from src at bit srcBit to dst at bit dstBit, a word at a
-// time; bits of dst outside the range keep their values.
+// Writes a stream of bits into dst from bit `bit` on, whole words at a
+// time; the bits of dst before the start and after the end keep their
+// values. The stream's words are written in order, each after the source
+// bits that fill it were read, so a source that lies at or after the stream
+// in the same storage is read before it is overwritten.
+class BitStreamWriter {
+public:
+    BitStreamWriter(BitWord* dst, std::size_t bit)
+        : next(dst + bit / bitsPerWord), fill(bit % bitsPerWord), pending(fill ? *next & lowBits(fill) : 0)
+    {
+    }
+    // Appends 64 bits.
+    void putWord(BitWord bits)
+    {
+        *next++ = pending | (bits << fill);
+        pending = (bits >> 1) >> (bitsPerWord - 1 - fill);  // the bits that did not fit, none when fill is 0
+    }
+    // Appends the low n bits of `bits` (n from 1 to 64; the higher bits 0).
+    void put(BitWord bits, std::size_t n)
+    {
+        pending |= bits << fill;
+        if (fill + n >= bitsPerWord) {
+            *next++ = pending;
+            pending = (bits >> 1) >> (bitsPerWord - 1 - fill);
+        }
+        fill = (fill + n) % bitsPerWord;
+    }
+    // Appends n bits of src from bit srcBit on, all flipped when `flip` is
+    // all ones. Every word stored is the funnel of two neighbouring source
+    // words, lined up so that the source bit under the pending word's first
+    // bit is srcBit - fill; the bits below srcBit it brings are masked off.
+    void putBits(const BitWord* src, std::size_t srcBit, std::size_t n, BitWord flip = 0)
+    {
+        if (n == 0)
+            return;
+        if (srcBit < fill) {
+            // The source starts too early in its storage for that: complete
+            // the pending word first, after which nothing is pending.
+            const std::size_t head = n < bitsPerWord - fill ? n : bitsPerWord - fill;
+            put((extractBits(src, srcBit, head) ^ flip) & lowBits(head), head);
+            srcBit += head;
+            n -= head;
+            if (n == 0)
+                return;
+        }
+        const std::size_t begin = srcBit - fill;
+        const BitWord* w = src + begin / bitsPerWord;
+        const std::size_t shift = begin % bitsPerWord;
+        const std::size_t total = fill + n;
+        const std::size_t full = total / bitsPerWord, rest = total % bitsPerWord;
+        const BitWord kept = lowBits(fill);  // the pending bits
+        BitWord low = w[0];
+        if (full) {
+            // Each whole word stored holds source bits up to its last one,
+            // so with a shift the next source word is in range.
+            BitWord* out = next;
+            if (shift == 0) {
+                out[0] = pending | ((low ^ flip) & ~kept);
+                for (std::size_t k = 1; k < full; ++k)
+                    out[k] = w[k] ^ flip;
+                if (rest)
+                    low = w[full];
+            } else {
+                BitWord high = w[1];
+                out[0] = pending | ((((low >> shift) | (high << (bitsPerWord - shift))) ^ flip) & ~kept);
+                low = high;
+                for (std::size_t k = 1; k < full; ++k) {
+                    high = w[k + 1];
+                    out[k] = ((low >> shift) | (high << (bitsPerWord - shift))) ^ flip;
+                    low = high;
+                }
+            }
+            next += full;
+            pending = 0;
+        }
+        if (rest) {
+            // The last source word is read only when the bits reach into it.
+            BitWord bits = low >> shift;
+            if (shift + rest > bitsPerWord)
+                bits |= w[full + 1] << (bitsPerWord - shift);
+            const BitWord fresh = full ? lowBits(rest) : lowBits(rest) & ~kept;
+            pending |= (bits ^ flip) & fresh;
+        }
+        fill = rest;
+    }
+    // Writes the last, partial word.
+    void finish()
+    {
+        if (fill)
+            *next = (*next & ~lowBits(fill)) | pending;
+        fill = 0;
+        pending = 0;
+    }
+
+private:
+    BitWord* next;
+    std::size_t fill;  // bits of `pending` in use, below 64
+    BitWord pending;
+};
+
+// Copies n bits from src at bit srcBit to dst at bit dstBit; bits of dst
+// outside the range keep their values. The target may overlap the source
+// when it starts at or before it.
 inline void copyBits(BitWord* dst, std::size_t dstBit, const BitWord* src, std::size_t srcBit,
                      std::size_t n)
 {
-    while (n > 0) {
-        const std::size_t dw = dstBit / bitsPerWord, ds = dstBit % bitsPerWord;
-        const std::size_t take = n < bitsPerWord - ds ? n : bitsPerWord - ds;
-        const BitWord bits = extractBits(src, srcBit, take);
-        const BitWord mask = lowBits(take) << ds;
-        dst[dw] = (dst[dw] & ~mask) | ((bits << ds) & mask);
-        dstBit += take;
-        srcBit += take;
-        n -= take;
-    }
+    if (n == 0)
+        return;
+    BitStreamWriter stream(dst, dstBit);
+    stream.putBits(src, srcBit, n);
+    stream.finish();
 }
 
 // Voxel value as double: bool as 0/1, integers exact or rounded to nearest,

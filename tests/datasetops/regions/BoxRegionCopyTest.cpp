@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "datasetops/BoxRegionCopy.h"
@@ -277,5 +278,156 @@ TEST(CopySlice, BoolSlicesOf33BitsStartAndEndInsideWords)
     for (std::size_t i = 0; i < 132; ++i) {
         const bool inSlice = i >= 66 && i < 99;
         ASSERT_EQ(at<bool>(t.get(), i), inSlice ? (i - 66 + 33) % 2 == 0 : true) << i;
+    }
+}
+
+// Rows to and from bool datasets of lengths around the word and byte sizes,
+// at bit offsets that start them inside words, with boxes touching every
+// border, and sources that are empty, full or patterned: each copy equals
+// the voxel-by-voxel one and leaves the target's other voxels alone.
+TEST(BoxRegionCopy, BitRowsOfOddLengthsAndOffsets)
+{
+    const struct {
+        std::size_t s[3];  // source dimensions
+        std::size_t t[3];  // target dimensions
+        int b[6];          // box lower and upper corners
+        int p[3];          // target position
+    } cases[] = {
+        {{131, 5, 3}, {131, 5, 3}, {0, 0, 0, 130, 4, 2}, {0, 0, 0}},    // whole datasets, one run per slice
+        {{70, 4, 3}, {67, 4, 3}, {3, 0, 0, 69, 3, 2}, {0, 0, 0}},       // upper x border, rows joined in the target
+        {{70, 4, 3}, {200, 6, 4}, {3, 1, 0, 69, 3, 2}, {61, 2, 1}},     // rows apart in the target, odd offsets
+        {{64, 3, 2}, {128, 3, 2}, {0, 0, 0, 63, 2, 1}, {64, 0, 0}},     // whole words on word starts
+        {{129, 3, 2}, {129, 3, 2}, {0, 1, 1, 128, 2, 1}, {0, 0, 0}},    // 129 bits: a word, a word and a bit
+        {{65, 2, 2}, {63, 3, 2}, {1, 0, 0, 64, 1, 1}, {0, 1, 0}},       // cut by the target's x border
+        {{9, 9, 9}, {9, 9, 9}, {4, 4, 4, 4, 4, 4}, {8, 8, 8}},          // one voxel into the far corner
+        {{200, 2, 2}, {300, 2, 2}, {7, 0, 0, 199, 1, 1}, {1, 0, 0}},    // long rows, source and target off by 6
+    };
+    using namespace vorl;
+    const int typePairs[][2] = {{TYPE_BOOL, TYPE_BOOL},  {TYPE_UINT8, TYPE_BOOL},  {TYPE_BOOL, TYPE_UINT8},
+                                {TYPE_INT16, TYPE_BOOL}, {TYPE_BOOL, TYPE_INT16},  {TYPE_INT32, TYPE_BOOL},
+                                {TYPE_UINT64, TYPE_BOOL}, {TYPE_FLOAT, TYPE_BOOL}, {TYPE_BOOL, TYPE_FLOAT},
+                                {TYPE_DOUBLE, TYPE_BOOL}};
+    for (int fill = 0; fill < 3; ++fill)  // empty, full, patterned
+        for (const auto& pair : typePairs)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(::testing::Message() << "source " << pair[0] << " target " << pair[1] << " fill " << fill
+                                                  << " dims " << c.s[0] << " to " << c.t[0]);
+                Held src(make(pair[0], c.s[0], c.s[1], c.s[2])), dst(make(pair[1], c.t[0], c.t[1], c.t[2]));
+                for (std::size_t i = 0; i < voxels(src.get()); ++i)
+                    setValue(src.get(), i, fill == 0 ? 0 : fill == 1 ? 1 : int(i * 7 % 11 % 3 != 0) * int(i % 5));
+                for (std::size_t i = 0; i < voxels(dst.get()); ++i)
+                    setValue(dst.get(), i, int(i % 3 == 1));
+                const auto b = box(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5]);
+                const auto p = at3(c.p[0], c.p[1], c.p[2]);
+                const auto expected = expectedCopy(src.get(), b, dst.get(), p);
+                copyBoxRegion(src.get(), b, dst.get(), p, nullptr, 0, 1);
+                expectVoxels(dst.get(), expected);
+            }
+}
+
+namespace {
+
+// Voxels [from, to) of a and b, two datasets of one type, are equal. Bool
+// voxels are compared through their words: the bit references of
+// vector<bool> are slow in sanitizer builds.
+bool sameVoxels(const vorl::ImageDataset* a, const vorl::ImageDataset* b, std::size_t from, std::size_t to)
+{
+    bool same = true;
+    ImageDatasetOps::visitVoxelType(a->type_id(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        const auto& va = as<T>(a)->blocks.front().voxels;
+        const auto& vb = as<T>(b)->blocks.front().voxels;
+        if constexpr (std::is_same<T, bool>::value) {
+            const vorl::detail::BitWord* wa = vorl::detail::bitWords(va);
+            const vorl::detail::BitWord* wb = vorl::detail::bitWords(vb);
+            for (std::size_t i = from; i < to && same; ++i)
+                same = ((wa[i / 64] ^ wb[i / 64]) >> (i % 64) & 1u) == 0;
+        } else {
+            same = std::equal(va.begin() + std::ptrdiff_t(from), va.begin() + std::ptrdiff_t(to),
+                              vb.begin() + std::ptrdiff_t(from));
+        }
+    });
+    return same;
+}
+
+// Voxel i of d set to f(i), a small non-negative integer, for every voxel.
+template <typename F>
+void fillVoxels(vorl::ImageDataset* d, F f)
+{
+    ImageDatasetOps::visitVoxelType(d->type_id(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        auto& v = as<T>(d)->blocks.front().voxels;
+        if constexpr (std::is_same<T, bool>::value) {
+            vorl::detail::BitWord* w = vorl::detail::bitWords(v);
+            std::fill(w, w + (v.size() + 63) / 64, vorl::detail::BitWord(0));
+            for (std::size_t i = 0; i < v.size(); ++i)
+                w[i / 64] |= vorl::detail::BitWord(f(i) != 0) << (i % 64);
+        } else {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = static_cast<T>(f(i));
+        }
+    });
+}
+
+}  // namespace
+
+// Boxes of over four million voxels are copied on several threads: bool
+// targets whose slices share words where one slice ends and the next begins
+// (joined rows 130 bits long, and rows apart at odd offsets) get the same
+// voxels as copies of one slice at a time (each small enough for one
+// thread), progress comes once per slice in order, and a cancel leaves whole
+// slices copied from the first on and the others untouched.
+TEST(BoxRegionCopy, LargeBoxesOnSeveralThreads)
+{
+    using namespace vorl;
+    const struct {
+        int source, target;
+        std::size_t t[3];
+        int p[3];
+    } cases[] = {
+        {TYPE_BOOL, TYPE_BOOL, {130, 129, 256}, {0, 0, 0}},
+        {TYPE_BOOL, TYPE_BOOL, {133, 130, 257}, {2, 1, 1}},
+        {TYPE_INT16, TYPE_BOOL, {130, 129, 256}, {0, 0, 0}},
+        {TYPE_BOOL, TYPE_UINT8, {133, 130, 257}, {2, 1, 1}},
+        {TYPE_INT16, TYPE_FLOAT, {130, 129, 256}, {0, 0, 0}},
+    };
+    const int slices = 256;
+    const auto b = box(1, 0, 0, 130, 128, slices - 1);  // 130 x 129 x 256 voxels
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "source " << c.source << " target " << c.target << " width " << c.t[0]);
+        Held src(make(c.source, 131, 129, slices));
+        fillVoxels(src.get(), [](std::size_t i) { return int(i * 7 % 11 % 3 != 0) * int(i % 5); });
+        const auto fresh = [&] {
+            auto* d = make(c.target, c.t[0], c.t[1], c.t[2]);
+            fillVoxels(d, [](std::size_t i) { return int(i % 3 == 1); });
+            return d;
+        };
+        Held untouched(fresh()), bySlice(fresh());
+        for (int z = 0; z < slices; ++z)
+            copyBoxRegion(src.get(), box(1, 0, z, 130, 128, z), bySlice.get(), at3(c.p[0], c.p[1], c.p[2] + z),
+                          nullptr, 0, 1);
+        const std::size_t slice = c.t[0] * c.t[1];
+        for (int cancelAt : {0, 1}) {
+            Held dst(fresh());
+            RecordingProgress progress(cancelAt);
+            copyBoxRegion(src.get(), b, dst.get(), at3(c.p[0], c.p[1], c.p[2]), &progress, 0, 1);
+            if (cancelAt == 0) {
+                ASSERT_EQ(progress.reports.size(), std::size_t(slices));
+                for (int k = 0; k < slices; ++k)
+                    ASSERT_DOUBLE_EQ(progress.reports[k], double(k + 1) / slices);
+                EXPECT_TRUE(sameVoxels(dst.get(), bySlice.get(), 0, voxels(dst.get())));
+                continue;
+            }
+            EXPECT_EQ(progress.reports, std::vector<double>{1.0 / slices});
+            std::size_t copied = 0;
+            const std::size_t first = std::size_t(c.p[2]);
+            while (copied < std::size_t(slices) &&
+                   sameVoxels(dst.get(), bySlice.get(), (first + copied) * slice, (first + copied + 1) * slice))
+                ++copied;
+            EXPECT_GE(copied, 1u);
+            EXPECT_LT(copied, std::size_t(slices));
+            EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), 0, first * slice));
+            EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), (first + copied) * slice, voxels(dst.get())));
+        }
     }
 }

@@ -275,3 +275,56 @@ TEST(ExtractLabelRegion, DamagedBoxesAndWrongMasks)
     extractLabelRegion(&foreign, untouched.get(), region(4, box(0, 0, 0, 1, 1, 1)), nullptr);
     EXPECT_EQ(untouched->dimensions()[0], 2u);
 }
+
+// Boxes whose rows are not a multiple of 8 or 64 voxels long, touching the
+// volume's borders, over patterned labels and over volumes where the label
+// fills the box or is absent from it: every mask bit is the comparison of
+// the voxel under it, for each kind of source.
+TEST(ExtractLabelRegion, OddBoxesAgainstEveryVoxel)
+{
+    const struct {
+        std::size_t n[3];
+        int b[6];
+    } cases[] = {
+        {{131, 3, 2}, {0, 0, 0, 130, 2, 1}},   // the whole volume
+        {{131, 3, 2}, {67, 1, 1, 130, 2, 1}},  // the upper corner, 64 voxels a row
+        {{65, 3, 3}, {1, 0, 0, 64, 2, 2}},     // 64 a row, off a word start
+        {{65, 3, 3}, {0, 1, 1, 62, 2, 2}},     // 63 a row
+        {{7, 5, 3}, {0, 0, 0, 6, 4, 2}},       // rows of 7: many rows to a mask word
+        {{200, 2, 2}, {3, 0, 0, 199, 1, 1}},   // 197 a row, ending at the storage's end
+        {{9, 9, 9}, {8, 8, 8, 8, 8, 8}},       // the last voxel alone
+    };
+    using namespace vorl;
+    for (int type : {TYPE_BOOL, TYPE_INT8, TYPE_UINT8, TYPE_INT16, TYPE_UINT16, TYPE_INT32, TYPE_UINT64, TYPE_FLOAT,
+                     TYPE_DOUBLE})
+        // Patterned, or 1 everywhere: label 1 then fills every box, 0 and 3 none.
+        for (int fill = 0; fill < 2; ++fill)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(::testing::Message() << "type " << type << " fill " << fill << " dims " << c.n[0] << " "
+                                                  << c.n[1] << " " << c.n[2]);
+                Held d(make(type, c.n[0], c.n[1], c.n[2]));
+                const int labels = type == TYPE_BOOL ? 2 : 4;
+                for (std::size_t i = 0; i < voxels(d.get()); ++i)
+                    setValue(d.get(), i, fill == 0 ? int(i * 7 % 11 % labels) : 1);
+                const auto b = box(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5]);
+                for (long long value : {0LL, 1LL, 3LL}) {
+                    if (type == TYPE_BOOL && value == 3)
+                        continue;
+                    SCOPED_TRACE(::testing::Message() << "value " << value);
+                    Held mask(volume<bool>(2, 2, 2));
+                    for (std::size_t i = 0; i < 8; ++i)
+                        put<bool>(mask.get(), i, true);
+                    extractLabelRegion(d.get(), mask.get(), region(value, b), nullptr);
+                    const std::size_t* m = mask->dimensions();
+                    ASSERT_EQ(m[0], std::size_t(c.b[3] - c.b[0] + 1));
+                    ASSERT_EQ(m[1], std::size_t(c.b[4] - c.b[1] + 1));
+                    ASSERT_EQ(m[2], std::size_t(c.b[5] - c.b[2] + 1));
+                    for (std::size_t z = 0; z < m[2]; ++z)
+                        for (std::size_t y = 0; y < m[1]; ++y)
+                            for (std::size_t x = 0; x < m[0]; ++x) {
+                                const double v = valueAt(d.get(), index(d.get(), x + c.b[0], y + c.b[1], z + c.b[2]));
+                                ASSERT_EQ(at<bool>(mask.get(), x, y, z), v == double(value)) << x << " " << y << " " << z;
+                            }
+                }
+            }
+}
