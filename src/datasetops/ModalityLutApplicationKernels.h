@@ -96,27 +96,8 @@ vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl
         } else {
             const S* s = src->blocks[b].voxels.data();
             T* d = dst->blocks[b].voxels.data();
-            if constexpr (std::is_integral<S>::value && sizeof(S) <= 2) {
-                // 8- and 16-bit sources have few distinct values: map each
-                // once into a table and look every voxel up.
-                using U = std::make_unsigned_t<S>;
-                constexpr std::size_t span = valueCount<S>();
-                if (n >= 4 * span) {
-                    std::vector<T> table(span);
-                    for (std::size_t u = 0; u < span; ++u)
-                        table[u] = storeAs<T>(
-                            modalityMap(modalityInput(static_cast<S>(static_cast<U>(u))), slope, intercept));
-                    lookUpEach(s, d, n, table);
-                    continue;
-                }
-            }
-            forEachPiece(n, [s, d, slope, intercept](std::size_t begin, std::size_t end) {
-                // Locals, so that byte stores cannot alias them.
-                const S* in = s;
-                T* out = d;
-                const double m = slope, c = intercept;
-                for (std::size_t i = begin; i < end; ++i)
-                    out[i] = storeAs<T>(modalityMap(modalityInput(in[i]), m, c));
+            mapEachVoxel(s, d, n, [slope, intercept](S v) {
+                return storeAs<T>(modalityMap(modalityInput(v), slope, intercept));
             });
         }
     }

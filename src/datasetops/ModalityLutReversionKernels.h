@@ -154,34 +154,8 @@ vorl::TImageDataset<O, 3>* revertModalityLut(const vorl::TImageDataset<C, 3>* so
         } else {
             const C* s = in.data();
             O* d = out.data();
-            if constexpr (std::is_integral<C>::value && sizeof(C) <= 2) {
-                // 8- and 16-bit volumes have few distinct values: each is
-                // unmapped once into a table and every voxel looked up.
-                using U = std::make_unsigned_t<C>;
-                constexpr std::size_t span = valueCount<C>();
-                std::vector<O> table;
-                if (n >= 4 * span) {
-                    try {
-                        table.resize(span);
-                    } catch (const std::bad_alloc&) {
-                        // No room for the table: mapped voxel by voxel below.
-                    }
-                }
-                if (!table.empty()) {
-                    for (std::size_t u = 0; u < span; ++u)
-                        table[u] = revertedValue<O>(unmapRounded<O>(
-                            static_cast<double>(static_cast<C>(static_cast<U>(u))), slope, intercept));
-                    lookUpEach(s, d, n, table);
-                    continue;
-                }
-            }
-            forEachPiece(n, [s, d, slope, intercept](std::size_t begin, std::size_t end) {
-                // Locals, so that byte stores cannot alias them.
-                const C* from = s;
-                O* to = d;
-                const double m = slope, c = intercept;
-                for (std::size_t v = begin; v < end; ++v)
-                    to[v] = revertedValue<O>(unmapRounded<O>(static_cast<double>(from[v]), m, c));
+            mapEachVoxel(s, d, n, [slope, intercept](C v) {
+                return revertedValue<O>(unmapRounded<O>(static_cast<double>(v), slope, intercept));
             });
         }
     }

@@ -57,6 +57,21 @@ void forEachPiece(std::size_t n, F&& work)
         w.join();
 }
 
+// d[i] = f(s[i]) for every i below n (d may be s), on a few threads for
+// large volumes. f is called from several threads at once.
+template <typename S, typename T, typename F>
+void mapEachPiece(const S* s, T* d, std::size_t n, const F& f)
+{
+    forEachPiece(n, [s, d, &f](std::size_t begin, std::size_t end) {
+        // Locals, so that byte stores cannot alias them.
+        const S* in = s;
+        T* out = d;
+        const F map = f;
+        for (std::size_t i = begin; i < end; ++i)
+            out[i] = map(in[i]);
+    });
+}
+
 // Number of values of an 8- or 16-bit integer type: the size of a table of
 // them, indexed by the value's bits read unsigned.
 template <typename S>
@@ -100,24 +115,38 @@ void lookUpEach(const S* s, T* d, std::size_t n, const std::vector<T>& table)
                 same = mapped(static_cast<S>(static_cast<U>(u))) == table[u];
             if (!same)
                 continue;
-            forEachPiece(n, [s, d, mapped](std::size_t begin, std::size_t end) {
-                // Locals, so that byte stores cannot alias them.
-                const S* in = s;
-                T* out = d;
-                const auto map = mapped;
-                for (std::size_t i = begin; i < end; ++i)
-                    out[i] = map(in[i]);
-            });
+            mapEachPiece(s, d, n, mapped);
             return;
         }
     }
-    forEachPiece(n, [s, d, t = table.data()](std::size_t begin, std::size_t end) {
-        const S* in = s;
-        T* out = d;
-        const T* values = t;
-        for (std::size_t i = begin; i < end; ++i)
-            out[i] = values[static_cast<U>(in[i])];
-    });
+    mapEachPiece(s, d, n, [values = table.data()](S v) { return values[static_cast<U>(v)]; });
+}
+
+// d[i] = f(s[i]) for every i below n (d may be s). 8- and 16-bit volumes have
+// few distinct values: with at least four tables' worth of voxels, each value
+// is mapped once into a table and every voxel looked up (voxel by voxel when
+// there is no room for the table). f is called from several threads at once.
+template <typename S, typename T, typename F>
+void mapEachVoxel(const S* s, T* d, std::size_t n, const F& f)
+{
+    if constexpr (std::is_integral<S>::value && sizeof(S) <= 2 && !std::is_same<S, bool>::value) {
+        using U = std::make_unsigned_t<S>;
+        constexpr std::size_t span = valueCount<S>();
+        std::vector<T> table;
+        if (n >= 4 * span) {
+            try {
+                table.resize(span);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (!table.empty()) {
+            for (std::size_t u = 0; u < span; ++u)
+                table[u] = f(static_cast<S>(static_cast<U>(u)));
+            lookUpEach(s, d, n, table);
+            return;
+        }
+    }
+    mapEachPiece(s, d, n, f);
 }
 
 }  // namespace ImageDatasetOps::detail
