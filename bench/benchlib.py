@@ -56,6 +56,18 @@ def weighted_checksum(a):
     return int(np.dot(flat, weights))
 
 
+def revert_modality_int16(image, slope, intercept):
+    """numpy's side of reverting a modality table of an int16 image: float32,
+    ceil((v - intercept) / slope - 0.5), clipped into a new int16 array."""
+    import numpy as np
+    t = np.subtract(image, np.float32(intercept), dtype=np.float32)
+    np.divide(t, np.float32(slope), out=t)
+    np.subtract(t, np.float32(0.5), out=t)
+    np.ceil(t, out=t)
+    np.clip(t, -32768, 32767, out=t)
+    return t.astype(np.int16)
+
+
 def entries_by_job(entries):
     """Benchmark entries by the name before the first "/" (BM_X/real_time: BM_X)."""
     return {b["name"].split("/")[0]: b for b in entries}

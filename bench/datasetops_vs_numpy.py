@@ -73,12 +73,7 @@ def numpy_jobs(image, mask_a, mask_b):
         return modality_out
 
     def revert():
-        t = np.subtract(image, intercept, dtype=np.float32)
-        np.divide(t, one, out=t)
-        np.subtract(t, half, out=t)
-        np.ceil(t, out=t)
-        np.clip(t, -32768, 32767, out=t)
-        return t.astype(np.int16)
+        return benchlib.revert_modality_int16(image, one, intercept)
 
     def histogram():
         counts = np.bincount(image[mask_a] - np.int16(mn), minlength=table.size)

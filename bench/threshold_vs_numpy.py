@@ -42,7 +42,7 @@ def numpy_jobs(image, mask):
     ones = np.array([bin(v).count("1") for v in range(256)], dtype=np.uint8)
     per_byte = np.empty_like(packed_mask)
     lower, upper = np.int16(LOWER), np.int16(UPPER)
-    intercept, slope, half = np.float32(-1024.0), np.float32(1.0), np.float32(0.5)
+    intercept, slope = np.float32(-1024.0), np.float32(1.0)
 
     def threshold():
         np.greater_equal(image, lower, out=above)
@@ -54,12 +54,7 @@ def numpy_jobs(image, mask):
         return int(per_byte.sum(dtype=np.int64))
 
     def revert():
-        t = np.subtract(image, intercept, dtype=np.float32)
-        np.divide(t, slope, out=t)
-        np.subtract(t, half, out=t)
-        np.ceil(t, out=t)
-        np.clip(t, -32768, 32767, out=t)
-        return t.astype(np.int16)
+        return benchlib.revert_modality_int16(image, slope, intercept)
 
     return {
         "BM_ThresholdInt16": ("(v >= lo) & (v <= hi) into bool targets, out=", threshold, None),
