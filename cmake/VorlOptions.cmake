@@ -2,6 +2,7 @@
 option(VORL_BUILD_TESTS "Build the unit tests and fuzz drivers" ON)
 option(VORL_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
 option(VORL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VORL_LIBFUZZER "Link the fuzz targets with libFuzzer (clang only) for fuzz campaigns" OFF)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
@@ -30,4 +31,12 @@ if(VORL_SANITIZE)
     add_compile_options(-g1)
   endif()
   add_link_options(${_vorl_san})
+endif()
+
+if(VORL_LIBFUZZER)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VORL_LIBFUZZER needs clang (scripts/clang-build.sh --fuzz)")
+  endif()
+  # Coverage feedback from every library the targets reach.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

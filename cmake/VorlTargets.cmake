@@ -26,12 +26,23 @@ function(vorl_add_library name kind)
   add_library(${name} ${kind} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  # No header uses an export macro; without one a module compiles the same
+  # shared or static, and the compiler cache serves both.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  vorl_wall_register(${name})
 endfunction()
 
-# vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI])
+# Every test has a time limit; slow ones (vorl_slow_tests) a longer one and
+# the label "slow", so `ctest -LE slow` gives a quick run.
+set(VORL_TEST_TIMEOUT 300 CACHE STRING "Time limit of one test in seconds")
+set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seconds")
+
+# vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [WALL <key>])
 # One GoogleTest executable per tested target; each test case shows up in CTest.
+# The test keeps to the module walls of its folder (or of WALL, e.g. app/main
+# for the tests that start the program).
 function(vorl_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "LINK;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "WALL" "LINK;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -44,7 +55,12 @@ function(vorl_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   vorl_unoptimised_in_sanitizer_builds(${name})
-  set(props)
+  if(ARG_WALL)
+    vorl_wall_register(${name} TEST KEY ${ARG_WALL})
+  else()
+    vorl_wall_register(${name} TEST)
+  endif()
+  set(props TIMEOUT ${VORL_TEST_TIMEOUT})
   if(ARG_GUI)
     list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
@@ -52,6 +68,12 @@ function(vorl_add_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props} LABELS ${name})
+  # Runs after the discovered tests are defined and marks the slow ones.
+  set(slow_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_slow.cmake)
+  file(GENERATE OUTPUT ${slow_script} CONTENT "include(${PROJECT_SOURCE_DIR}/cmake/VorlSlowTests.cmake)
+vorl_mark_slow_tests(${name} ${VORL_SLOW_TEST_TIMEOUT} \"${VORL_SLOW_TESTS}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${slow_script})
 endfunction()
 
 # vorl_add_benchmark(<name> LINK <targets...> [SOURCES ...])

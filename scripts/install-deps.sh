@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
+  # the clang build and libFuzzer (scripts/clang-build.sh)
+  clang libclang-rt-14-dev
   # tests, benchmarks, virtual display
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth jwm x11-utils python3-numpy python3-scipy python3-skimage
   # DICOM reading peers of the benchmarks

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MeshCreatorParameters.h"
+#include "resources/MeshCreatorParameters.h"
 #include "app/ProfileId.h"
 #include "app/Stereo3DParameters.h"
 #include "app/VolumeRenderOptions.h"

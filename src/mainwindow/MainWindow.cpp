@@ -3,10 +3,10 @@
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/BuildInfo.h"
+#include "app/MessageBoxPresenter.h"
 #include "app/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DicomProbe.h"
-#include "io/RawImportDialog.h"
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
@@ -28,7 +28,9 @@
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/ResourceUserInterface.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/RawImportDialog.h"
 #include "widgets/WindowLevelWidget.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
@@ -147,11 +149,20 @@ MainWindow::MainWindow()
     MainWindowForm& f = *m_form;
     f.statusBarWidget->connectManagers(&m_resourceManager, &m_taskManager);
     // Load problems and questions of the resources reach the user as boxes.
-    m_resourceManager.setAsker([this](const krv::MessageBoxRequest& request) {
-        if (request.iconType == QLatin1String("Critical"))
-            emit fileErrorReported(request.text);
+    m_resourceManager.setAsker([this](const krv::ResourceQuestion& question) {
+        if (question.iconType == QLatin1String("Critical"))
+            emit fileErrorReported(question.text);
+        krv::MessageBoxRequest request;
+        request.iconType = question.iconType;
+        request.title = question.title;
+        request.text = question.text;
+        request.details = question.details;
+        request.buttons = question.buttons;
+        request.parent = question.parent;
         return krv::MessageBoxPresenter::show(request);
     });
+    // Texts of resources that failed on a loading thread wait for this window.
+    krv::ResourceUserInterface::setMessageSink(&addUnshownErrorMessages);
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);

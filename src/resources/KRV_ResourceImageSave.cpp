@@ -1,7 +1,7 @@
 #include "resources/KRV_ResourceImage.h"
 
 #include "algorithm/ImageDataConversion.h"
-#include "app/ImageStackWriter.h"
+#include "io/ImageStackWriter.h"
 #include "datasetops/ModalityLutReversion.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"

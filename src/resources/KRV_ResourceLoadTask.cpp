@@ -1,8 +1,8 @@
 #include "resources/KRV_ResourceLoadTask.h"
 
-#include "app/UnshownErrorMessages.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/ResourceServices.h"
+#include "resources/ResourceUserInterface.h"
 
 void KRV_ResourceLoadTask::TaskNodeThread::run()
 {
@@ -11,7 +11,7 @@ void KRV_ResourceLoadTask::TaskNodeThread::run()
     const bool ok = fileName.isEmpty() ? resource->reload(getThreadProgress())
                                        : resource->load(fileName, fileType, getThreadProgress());
     if (!ok)
-        addUnshownErrorMessages(resource->messages);
+        krv::ResourceUserInterface::deferMessages(resource->messages);
 }
 
 QString KRV_ResourceLoadTask::meshTypeForFile(const QString& fileName)
@@ -38,7 +38,7 @@ void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
             mesh->setPolyData(entries.front().polyData, &importerMessages);
             mesh->setSourceFileName(name);
         } else {
-            addUnshownErrorMessages(importerMessages);
+            krv::ResourceUserInterface::deferMessages(importerMessages);
         }
     }
 }

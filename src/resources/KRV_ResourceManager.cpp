@@ -22,7 +22,7 @@
 #include <algorithm>
 
 KRV_ResourceManager::KRV_ResourceManager(KRV_TaskManager* taskManager, QWidget* mainWindow)
-    : mainWindow(mainWindow), taskManager(taskManager), m_asker(&krv::MessageBoxPresenter::show)
+    : mainWindow(mainWindow), taskManager(taskManager), m_asker(&krv::ResourceUserInterface::ask)
 {
 }
 
@@ -187,7 +187,7 @@ KRV_Resource* KRV_ResourceManager::createResource(const QString& path, KrvResour
 int KRV_ResourceManager::ask(const QString& iconType, int buttons, const QString& title, const QString& text,
                              const QString& details)
 {
-    krv::MessageBoxRequest request;
+    krv::ResourceQuestion request;
     request.iconType = iconType;
     request.buttons = buttons;
     request.title = title;

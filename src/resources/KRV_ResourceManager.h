@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/MessageBoxPresenter.h"
 #include "resources/KRV_Resource.h"
-#include "widgets/TaskInterfaces.h"
+#include "resources/ResourceUserInterface.h"
+#include "resources/TaskInterfaces.h"
 
 class KRV_Task;
 class KRV_TaskManager;
@@ -38,7 +38,7 @@ public:
                     FileThumbnail = 6, FilePicture = 7, FileTexture = 8 };
 
     // Asks the user; answers the standard button that closed the question.
-    using Asker = std::function<int(const krv::MessageBoxRequest&)>;
+    using Asker = std::function<int(const krv::ResourceQuestion&)>;
 
     KRV_ResourceManager(KRV_TaskManager* taskManager, QWidget* mainWindow);
     ~KRV_ResourceManager() override;

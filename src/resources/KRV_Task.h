@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "resources/KRV_TaskState.h"
-#include "widgets/TaskInterfaces.h"
+#include "resources/TaskInterfaces.h"
 
 class KRV_TaskNode;
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "widgets/TaskInterfaces.h"
+#include "resources/TaskInterfaces.h"
 
 class KRV_Task;
 

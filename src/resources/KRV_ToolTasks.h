@@ -2,7 +2,7 @@
 
 #include <vtkSmartPointer.h>
 
-#include "app/MeshCreatorParameters.h"
+#include "resources/MeshCreatorParameters.h"
 #include "resources/KRV_Task.h"
 #include "resources/KRV_TaskNode.h"
 #include "resources/KRV_TaskNodeThread.h"

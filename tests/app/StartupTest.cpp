@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/DisplayRequirement.h"
 
 namespace {
 
@@ -102,8 +103,7 @@ TEST(Startup, CommandLineAnswersAndExitCodes)
 
 TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs a display (ctest runs under xvfb-run)";
+    VORL_NEEDS_DISPLAY(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs a display (ctest runs under xvfb-run)");
     QTemporaryDir home;
     const QProcessEnvironment environment = closingEnvironment(home.path());
     const QString configDir = home.filePath("moved-settings");
@@ -200,8 +200,7 @@ QByteArray geometryFrom(const QRect& frame, int screenWidth)
 
 TEST(Startup, MainWindowOpensInsideASmallerScreen)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "needs Xvfb";
+    VORL_NEEDS_DISPLAY(!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(), "needs Xvfb");
     const VirtualScreen screen(QStringLiteral("1280x1024"));
     ASSERT_FALSE(screen.display().isEmpty()) << "Xvfb did not start";
     const QRect screenArea(0, 0, 1280, 1024);

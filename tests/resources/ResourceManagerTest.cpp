@@ -39,11 +39,11 @@ namespace {
 
 // Records the questions and answers them.
 struct Asker {
-    std::vector<krv::MessageBoxRequest> asked;
+    std::vector<krv::ResourceQuestion> asked;
     int answer = QDialogButtonBox::Yes;
     KRV_ResourceManager::Asker function()
     {
-        return [this](const krv::MessageBoxRequest& r) {
+        return [this](const krv::ResourceQuestion& r) {
             asked.push_back(r);
             return answer;
         };

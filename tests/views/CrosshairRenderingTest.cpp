@@ -16,6 +16,7 @@
 
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "views/Crosshair.h"
 #include "views/CrosshairRepresentation.h"
 #include "views/ViewportLogo.h"
@@ -134,8 +135,7 @@ void expectLine(const RenderedFrame& f, int at, int c, bool vertical, bool solid
 
 TEST(CrosshairRendering, AxialLinesAtTheCrosshairSolidWhereThePlaneIsShown)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     CrosshairScene s(0);
     s.crosshair.setVisible(true);
     s.crosshair.setPlaneShown(0, true);
@@ -157,8 +157,7 @@ TEST(CrosshairRendering, AxialLinesAtTheCrosshairSolidWhereThePlaneIsShown)
 
 TEST(CrosshairRendering, WideDashedLinesKeepTheirDashes)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     // Lines wider than 1 go through VTK's geometry-shader path; the dash
     // test must still compile and apply there.
     CrosshairScene s(0);
@@ -179,8 +178,7 @@ TEST(CrosshairRendering, WideDashedLinesKeepTheirDashes)
 
 TEST(CrosshairRendering, SagittalLinesAreGreenAndBlue)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     CrosshairScene s(1);
     s.crosshair.setVisible(true);
     s.crosshair.setPlaneShown(2, true);
@@ -192,8 +190,7 @@ TEST(CrosshairRendering, SagittalLinesAreGreenAndBlue)
 
 TEST(CrosshairRendering, WholeSliceView)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     vtkNew<vtkRenderWindow> window;
     window->SetOffScreenRendering(1);
     window->SetMultiSamples(0);

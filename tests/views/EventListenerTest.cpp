@@ -13,6 +13,7 @@
 
 #include "View2DHost.h"
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "views/ToolDisplay.h"
 #include "views/ToolViewListener.h"
 #include "views/vtkQtEventListener.h"
@@ -105,8 +106,7 @@ TEST(VtkQtEventListener, NeedsAnInteractorAndARenderer)
 
 TEST(ToolDisplay, IconSevenPixelsInFromTheTopLeft)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     vtkNew<vtkRenderWindow> window;
     vtkNew<vtkRenderer> renderer;
     window->SetOffScreenRendering(1);

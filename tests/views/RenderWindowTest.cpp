@@ -13,6 +13,7 @@
 
 #include "ViewsTestApp.h"
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "views/RenderWindow.h"
 
 using krv::RenderWindow;
@@ -141,8 +142,7 @@ struct WidgetWindow {
 
 TEST(RenderWindow, RequestMadeDuringARenderGivesExactlyOneMore)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     viewstest::app();
     WidgetWindow w;
     int starts = 0;
@@ -163,8 +163,7 @@ TEST(RenderWindow, RequestMadeDuringARenderGivesExactlyOneMore)
 
 TEST(RenderWindow, GrabbedFramesHaveTheTargetSizeTopRowFirst)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     viewstest::app();
     WidgetWindow w;
     const int* size = w.window->GetSize();

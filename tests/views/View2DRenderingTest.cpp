@@ -8,6 +8,7 @@
 
 #include "View2DHost.h"
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "views/Annotations2D.h"
 #include "views/ToolDisplay.h"
 #include "vtkAddons/SliceTexels.h"
@@ -65,8 +66,7 @@ class View2DSlices : public ::testing::TestWithParam<Orientation> {};
 
 TEST_P(View2DSlices, ShowsTheCrosshairSliceInThePerspectivesOrientation)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     const Orientation o = GetParam();
     View2DHost host;
     HeldDataset d(patternVolume());
@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Perspectives, View2DSlices,
 
 TEST(View2DRendering, MaskCrosshairFreePlaneAndToolIcon)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     View2DHost host(320, 320);
     HeldDataset d(patternVolume());
     host.view->setProfile(1);

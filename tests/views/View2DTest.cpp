@@ -21,6 +21,7 @@
 #include "views/View2DCamera.h"
 #include "views/View2DCameraWidget.h"
 #include "views/View2DFreePlaneWidget.h"
+#include "support/DisplayRequirement.h"
 
 using viewstest::View2DHost;
 using vorl::test::HeldDataset;
@@ -243,8 +244,7 @@ TEST(View2DInput, FitMarginRule)
 // one slice; a second view on the same crosshair follows.
 TEST(View2DNavigation, DragAndWheelSliceEveryViewFollows)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     View2DHost host;
     HeldDataset data(ramp(30, 30, 30));
     host.show(data.get());
@@ -282,8 +282,7 @@ TEST(View2DNavigation, DragAndWheelSliceEveryViewFollows)
 // Picks land on the shown slice; the last voxel row is valid, one beyond is not.
 TEST(View2DPicking, PicksOnTheSliceAndTheMouseInsideTheImage)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     View2DHost host;
     HeldDataset data(ramp(10, 10, 10));
     data->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(5, -3, 2, 0),
@@ -339,8 +338,7 @@ TEST(View2DPicking, PicksOnTheSliceAndTheMouseInsideTheImage)
 
 TEST(View2DPicking, ZoomPercentAndCameraForBounds)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     View2DHost host;
     HeldDataset data(ramp(40, 30, 20));
     data->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(0, 0, 0, 0),
@@ -399,8 +397,7 @@ TEST(View2DPicking, ZoomPercentAndCameraForBounds)
 // widget's interaction events as the view's event 1002 with the index.
 TEST(View2DFreePlanes, DragEventsCarryThePlaneIndex)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     ShownRamp shown(20);
     View2DHost& host = shown.host;
     krv::View2D* v = host.view;
@@ -444,8 +441,7 @@ TEST(View2DFreePlanes, DragEventsCarryThePlaneIndex)
 
 TEST(View2DCamera3d, EndoscopyModeShowsTheMarkerAndAClickMovesTheCamera)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     ShownRamp shown(20);
     View2DHost& host = shown.host;
     krv::View2D* v = host.view;

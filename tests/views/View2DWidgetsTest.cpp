@@ -15,6 +15,7 @@
 
 #include "ViewsTestApp.h"
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "views/CursorRequest.h"
 #include "views/View2DCameraWidget.h"
 #include "views/View2DFreePlaneWidget.h"
@@ -171,8 +172,7 @@ TEST_F(CameraWidget, MarkerSnapsToTheVoxelCentreAndFadesOffTheSlab)
     w->setCamera(pos, dir);
     EXPECT_EQ(w->cameraRepresentation()->getCameraPosition()[0], 0);
     EXPECT_EQ(w->cameraRepresentation()->getCameraPosition()[1], 0);
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     s.renderer->AddViewProp(w->cameraRepresentation());
     s.window->Render();
     vorl::test::pinGlDriver();

@@ -9,7 +9,6 @@
 #include <vtkSmartPointer.h>
 
 #include "ViewsTestApp.h"
-#include "app/VolumeRenderOptions.h"
 #include "views/Crosshair.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/SceneRenderer.h"
@@ -187,15 +186,4 @@ TEST(ViewWidgetBase, CameraInteractionAndStoredCamera)
     view->renderer()->GetActiveCamera()->SetFocalPoint(0, 0, 4);
     ASSERT_TRUE(view->viewDirection(d));
     EXPECT_DOUBLE_EQ(d[2], -1.0);
-}
-
-TEST(VolumeRenderOptions, TypeNamesAsStored)
-{
-    EXPECT_EQ(VolumeRenderOptions::rendererTypeName(0), "GPURayCaster");
-    EXPECT_EQ(VolumeRenderOptions::rendererTypeName(1), "CPURayCaster");
-    EXPECT_EQ(VolumeRenderOptions::rendererTypeName(7), "Unknown");
-    for (const char* name : {"CPURayCaster", "cpuraycaster", "CpuRayCaster"})
-        EXPECT_EQ(VolumeRenderOptions::rendererTypeFromName(name), 1) << name;
-    for (const char* name : {"GPURayCaster", "OpenGL", "", "Unknown"})
-        EXPECT_EQ(VolumeRenderOptions::rendererTypeFromName(name), 0) << name;
 }

@@ -11,6 +11,7 @@
 #include <vtkTextMapper.h>
 
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "vtkAddons/View2DDicomOrientationActor.h"
 #include "vtkAddons/vtkPatchedCornerAnnotation.h"
 
@@ -34,8 +35,7 @@ vtkStandardNewMacro(ProbedCornerAnnotation);
 
 TEST(PatchedCornerAnnotation, FontFollowsTheSmallerSideWithinLimitsTextsVerbatim)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     struct Row {
         int w, h, font;
     };
@@ -108,8 +108,7 @@ TEST(DicomOrientationActor, LettersFromDirections)
 
 TEST(DicomOrientationActor, LaidOutAtTheLeftAndTopEdges)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     vtkNew<vtkRenderWindow> window;
     window->SetOffScreenRendering(1);
     window->SetSize(300, 200);

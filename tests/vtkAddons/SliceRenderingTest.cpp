@@ -14,6 +14,7 @@
 #include "SliceFixtures.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
+#include "support/DisplayRequirement.h"
 #include "vtkAddons/MaskOutlinePass.h"
 #include "vtkAddons/MaskOverlayList.h"
 #include "vtkAddons/SliceTexels.h"
@@ -51,8 +52,7 @@ bool haveDisplay()
 
 TEST(SliceRendering, GreyValuesThroughWindowLevel)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     SliceScene scene;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -82,8 +82,7 @@ TEST(SliceRendering, GreyValuesThroughWindowLevel)
 
 TEST(SliceRendering, SliceWiderThanTheTextureLimitIsStillDrawn)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     SliceScene scene;
     // 20000 voxels: a power-of-two texture of 32768 exceeds every common limit.
     auto image = vtkImage(VTK_SHORT, 20000, 2, 1, [](int x, int, int) { return 10 * (x / 1000); });
@@ -152,8 +151,7 @@ vorl::ImageDataset* squareMask(int x0, int x1, int y0, int y1)
 
 TEST(SliceRendering, MasksAreColouredInsideWithAnOpaqueOutline)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     OverlayScene scene;
     vorl::test::HeldDataset red(squareMask(5, 9, 5, 9)), green(squareMask(10, 14, 5, 9)), black(squareMask(5, 9, 12, 16));
     scene.add(red.get(), Qt::red, 0.5);
@@ -201,8 +199,7 @@ TEST(SliceRendering, MasksAreColouredInsideWithAnOpaqueOutline)
 
 TEST(SliceRendering, OutlinesComeBackAfterTheGraphicsResourcesWereReleased)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     OverlayScene scene;
     vorl::test::HeldDataset red(squareMask(5, 9, 5, 9));
     scene.add(red.get(), Qt::red, 0.5);
@@ -218,8 +215,7 @@ TEST(SliceRendering, OutlinesComeBackAfterTheGraphicsResourcesWereReleased)
 
 TEST(SliceRendering, HiddenOverlaysAreNotDrawn)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     OverlayScene scene;
     vorl::test::HeldDataset red(squareMask(5, 9, 5, 9));
     scene.list->setOverlaysShown(false);

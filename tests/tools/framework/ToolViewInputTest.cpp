@@ -9,6 +9,7 @@
 #include "View2DHost.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/framework/View2DToolViewport.h"
+#include "support/DisplayRequirement.h"
 
 using frameworktest::FakeMarker;
 using frameworktest::StubTool;
@@ -91,8 +92,7 @@ struct Scene {
 
 TEST(ToolViewInput, SketchStrokeOnTheShownSlice)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     Scene s;
     auto* sketch = new ToolView::SketchInteraction(&s.tool, s.view);
     s.view->filters()->add(sketch);
@@ -146,8 +146,7 @@ TEST(ToolViewInput, SketchStrokeOnTheShownSlice)
 
 TEST(ToolViewInput, ARestrictionToAnotherPerspectiveClosesTheGate)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     Scene s;
     auto* sketch = new ToolView::SketchInteraction(&s.tool, s.view);
     s.view->filters()->add(sketch);
@@ -173,8 +172,7 @@ TEST(ToolViewInput, ARestrictionToAnotherPerspectiveClosesTheGate)
 
 TEST(ToolViewInput, ThresholdDragEndsWhenControlJoins)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     Scene s;
     auto* drag = new ToolView::ThresholdInteraction(&s.tool, s.view);
     s.view->filters()->add(drag);
@@ -200,8 +198,7 @@ TEST(ToolViewInput, ThresholdDragEndsWhenControlJoins)
 
 TEST(ToolViewInput, TwoPointsPlacedFollowedAndGrabbed)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     Scene s;
     auto* two = new ToolView::TwoPointInteraction(&s.tool, s.view);
     s.view->filters()->add(two);
@@ -237,8 +234,7 @@ TEST(ToolViewInput, TwoPointsPlacedFollowedAndGrabbed)
 
 TEST(ToolViewInput, ShiftClicksPlaceAndRemoveMarkers)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     ToolMarkerActorCollection::setActorFactory([](bool) { return new FakeMarker; });
     Qt::KeyboardModifiers keys = Qt::ShiftModifier;
     ToolView::MarkerInteraction::keyboardState() = [&keys] { return keys; };

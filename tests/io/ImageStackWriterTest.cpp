@@ -1,4 +1,4 @@
-#include "app/ImageStackWriter.h"
+#include "io/ImageStackWriter.h"
 
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"

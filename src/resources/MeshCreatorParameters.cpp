@@ -1,4 +1,4 @@
-#include "app/MeshCreatorParameters.h"
+#include "resources/MeshCreatorParameters.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "widgets/TaskInterfaces.h"
+#include "resources/TaskInterfaces.h"
 
 KRV_TaskManagerInterface::~KRV_TaskManagerInterface() = default;
 

@@ -1,4 +1,4 @@
-#include "io/RawImportDialog.h"
+#include "widgets/RawImportDialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

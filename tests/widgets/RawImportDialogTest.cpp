@@ -11,40 +11,14 @@
 #include <QTemporaryDir>
 
 #include "dataset/TImageDataset.h"
-#include "io/RawImportDialog.h"
+#include "widgets/RawImportDialog.h"
 #include "support/HeldDataset.h"
 #include "support/ModalAnswer.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-int argc = 1;
-char programName[] = "test_io";
-char* argv[] = {programName, nullptr};
-
-// One application with private settings for the dialog tests.
-class DialogEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        folder = new QTemporaryDir;
-        app = new QApplication(argc, argv);
-        QCoreApplication::setOrganizationName("QuorvaneTest");
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
-    }
-    void TearDown() override
-    {
-        delete app;
-        delete folder;
-    }
-    QApplication* app = nullptr;
-    QTemporaryDir* folder = nullptr;
-};
-
-const auto* registered = ::testing::AddGlobalTestEnvironment(new DialogEnvironment);
+// The application and private settings come from WidgetTestEnvironment.
 
 struct Form {
     explicit Form(krv::RawImportDialog& d)

@@ -1,0 +1,6 @@
+#include "low/Low.h"
+
+int mid()
+{
+    return low() + 1;
+}

@@ -1,0 +1,6 @@
+#include "top/Top.h"
+
+int main()
+{
+    return top() == 3 ? 0 : 1;
+}
