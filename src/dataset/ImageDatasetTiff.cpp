@@ -41,9 +41,9 @@ template <typename... Ts>
 TypeID typeFromSamplesImpl(std::uint16_t format, std::uint16_t bits, TypeList<Ts...>)
 {
     TypeID id = TYPE_NONE;
-    ((format == sampleFormatOf<Ts> && bits == bitsPerSampleOf<Ts> ? (id = typeIdOf<Ts>, true)
-                                                                   : false) ||
-     ...);
+    static_cast<void>(((format == sampleFormatOf<Ts> && bits == bitsPerSampleOf<Ts> ? (id = typeIdOf<Ts>, true)
+                                                                                     : false) ||
+                       ...));
     return id;
 }
 

@@ -34,10 +34,12 @@ with open(os.path.join(sys.argv[1], "sphere.mhd"), "w") as f:
     f.write("ElementByteOrderMSB = False\nElementDataFile = sphere.raw\n")
 PY
 
-# The program's settings and logs stay in the work folder.
+# The program's settings and logs stay in the work folder. The X keyboard
+# library reads whole buffers in strndup, which strict string checks take for
+# an overflow (as for test_widgets_wm).
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
 XDG_CACHE_HOME="$work/home/.cache" QUORVANE_QUIT_AFTER_SHOW_MS=2000 \
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_odr_violation=2" \
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:detect_odr_violation=2" \
   "$program" "$work/sphere.mhd" >"$work/output.txt" 2>&1
 status=$?
 cat "$work/output.txt"

@@ -115,7 +115,8 @@ private:
 // The filters a view consults, in order of addition; owns them.
 class ToolView::InteractionFilters : public QObject {
 public:
-    InteractionFilters(ToolView* view, Tool* tool) : view(view), tool(tool) {}
+    // The view and tool are not kept: each filter knows its own.
+    InteractionFilters(ToolView*, Tool*) {}
     ~InteractionFilters() override;
     void add(InteractionFilter* f) { list.append(f); }
     const QList<InteractionFilter*>& filters() const { return list; }
@@ -125,8 +126,6 @@ public:
 
 private:
     QList<InteractionFilter*> list;
-    ToolView* view;
-    Tool* tool;
     bool enabled = true;
 };
 
