@@ -66,6 +66,7 @@ function(vorl_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props} LABELS ${name})
   # Runs after the discovered tests are defined and marks the slow ones.
