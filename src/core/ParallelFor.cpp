@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -55,6 +56,8 @@ std::size_t startThreads(std::vector<std::thread>& threads, std::size_t count, c
 }
 
 // Hands out pieces in ascending order until they run out or a stop is set.
+// The first exception a piece throws stops the hand-out and is kept, to be
+// thrown again on the calling thread once every thread has ended.
 struct Dealer {
     Dealer(std::size_t pieces, detail::PieceCall work) : pieces(pieces), work(work) {}
 
@@ -66,16 +69,51 @@ struct Dealer {
         const std::size_t k = next.fetch_add(1, std::memory_order_relaxed);
         if (k >= pieces)
             return false;
-        work.call(work.self, k);
+        try {
+            work.call(work.self, k);
+        } catch (...) {
+            fail(std::current_exception());
+        }
         return true;
     }
-    std::size_t started() const { return std::min(next.load(std::memory_order_relaxed), pieces); }
+    void fail(std::exception_ptr e)
+    {
+        {
+            std::lock_guard<std::mutex> lock(failureGuard);
+            if (!failure)
+                failure = e;
+        }
+        stop.store(true, std::memory_order_release);
+    }
+    // The pieces started, after every thread has ended.
+    std::size_t finish()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::min(next.load(std::memory_order_relaxed), pieces);
+    }
 
     const std::size_t pieces;
     const detail::PieceCall work;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
+    std::mutex failureGuard;
+    std::exception_ptr failure;
 };
+
+// Asks the report; false (and a stop) when it says so or throws.
+bool askReport(Dealer& dealer, const detail::ReportCall& report, std::size_t finished)
+{
+    try {
+        if (report.call(report.self, finished))
+            return true;
+    } catch (...) {
+        dealer.fail(std::current_exception());
+        return false;
+    }
+    dealer.stop.store(true, std::memory_order_release);
+    return false;
+}
 
 std::size_t runWithReports(std::size_t pieces, unsigned threads, detail::PieceCall work,
                            const detail::ReportCall& report)
@@ -84,15 +122,17 @@ std::size_t runWithReports(std::size_t pieces, unsigned threads, detail::PieceCa
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t finished = 0;  // guarded by mutex
-    std::size_t running = 0;   // guarded by mutex
-    const auto body = [&] {
-        while (dealer.runOne()) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++finished;
-            }
-            changed.notify_one();
+    std::size_t running = 0;   // workers not yet ended, guarded by mutex
+    const auto pieceDone = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++finished;
         }
+        changed.notify_one();
+    };
+    const auto body = [&] {
+        while (dealer.runOne())
+            pieceDone();
         {
             std::lock_guard<std::mutex> lock(mutex);
             --running;
@@ -100,7 +140,7 @@ std::size_t runWithReports(std::size_t pieces, unsigned threads, detail::PieceCa
         changed.notify_one();
     };
     std::vector<std::thread> workers;
-    const std::size_t wanted = std::min<std::size_t>(threads, pieces);
+    const std::size_t wanted = pieces > 1 && threads > 1 ? std::min<std::size_t>(threads, pieces) - 1 : 0;
     {
         // Counted before any starts, so that a quick worker cannot take the
         // count below zero; those that do not start are taken off after.
@@ -113,28 +153,33 @@ std::size_t runWithReports(std::size_t pieces, unsigned threads, detail::PieceCa
         running -= wanted - started;
     }
 
+    // This thread takes pieces too and reports after each; with none left to
+    // start it sleeps until a worker finishes one or ends.
     bool reporting = true;
-    if (started == 0) {
-        for (std::size_t done = 1; dealer.runOne(); ++done)
-            if (reporting && !report.call(report.self, done)) {
-                reporting = false;
-                dealer.stop.store(true, std::memory_order_release);
-            }
-        return dealer.started();
-    }
-
     std::size_t reported = 0;
-    std::unique_lock<std::mutex> lock(mutex);
+    const auto reportNew = [&](std::unique_lock<std::mutex>& lock) {
+        const std::size_t now = finished;
+        if (now == reported)
+            return;
+        reported = now;
+        lock.unlock();
+        reporting = reporting && askReport(dealer, report, now);
+        lock.lock();
+    };
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
     for (;;) {
+        if (dealer.runOne()) {
+            pieceDone();
+            lock.lock();
+            reportNew(lock);
+            lock.unlock();
+            continue;
+        }
+        lock.lock();
         changed.wait(lock, [&] { return finished != reported || running == 0; });
         if (finished != reported) {
-            reported = finished;
+            reportNew(lock);
             lock.unlock();
-            if (reporting && !report.call(report.self, reported)) {
-                reporting = false;
-                dealer.stop.store(true, std::memory_order_release);
-            }
-            lock.lock();
             continue;
         }
         break;  // every worker ended and every piece was reported
@@ -142,7 +187,7 @@ std::size_t runWithReports(std::size_t pieces, unsigned threads, detail::PieceCa
     lock.unlock();
     for (std::thread& w : workers)
         w.join();
-    return dealer.started();
+    return dealer.finish();
 }
 
 }  // namespace
@@ -178,7 +223,7 @@ std::size_t runPieces(std::size_t pieces, unsigned threads, PieceCall work, cons
     body();
     for (std::thread& w : workers)
         w.join();
-    return dealer.started();
+    return dealer.finish();
 }
 
 }  // namespace detail
@@ -245,6 +290,7 @@ void PieceWorkers::runErased(std::size_t pieces, detail::PieceCall work)
     if (state->threads.empty() || pieces < 2) {
         while (dealer.runOne()) {
         }
+        dealer.finish();
         return;
     }
     {
@@ -260,6 +306,8 @@ void PieceWorkers::runErased(std::size_t pieces, detail::PieceCall work)
     std::unique_lock<std::mutex> lock(state->mutex);
     state->finished.wait(lock, [&] { return state->busy == 0; });
     state->dealer = nullptr;
+    lock.unlock();
+    dealer.finish();
 }
 
 }  // namespace vorl

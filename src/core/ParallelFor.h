@@ -11,8 +11,9 @@
 // the threads it could start and to the calling thread. A thread that cannot
 // be started (the system has none to give) leaves its share to the others;
 // with none at all the calling thread runs every piece. Every thread started
-// has been joined when a call returns. Work functions must not throw: an
-// exception on a worker thread ends the program.
+// has been joined when a call returns. An exception from a piece lets no
+// further piece start; the first one is thrown again on the calling thread
+// once every thread has ended.
 namespace vorl {
 
 // Cores of this machine, at least 1.
@@ -67,14 +68,14 @@ void parallelPieces(std::size_t pieces, unsigned threads, F&& work)
                       {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }}, nullptr);
 }
 
-// Runs work(k) for k in [0, pieces) on up to `threads` worker threads (0:
-// one per core) while the calling thread reports: report(finished), with
-// the number of pieces finished so far, each time that number rises, until
-// report returns false. Then no further piece starts (a piece that must end
-// early watches a flag its report sets). The calling thread sleeps between
-// reports; it runs the pieces itself, reporting after each, only where no
-// worker could be started. Returns n: the pieces [0, n) were run, and no
-// others. report is only ever called on the calling thread.
+// Runs work(k) once for every k in [0, pieces) as parallelPieces does, while
+// the calling thread reports: report(finished), with the number of pieces
+// finished so far, each time that number rises, until report returns false.
+// Then no further piece starts (a piece that must end early watches a flag
+// its report sets). The calling thread reports after each piece it runs
+// itself, and once none is left to start sleeps until another thread
+// finishes one. Returns n: the pieces [0, n) were run, and no others.
+// report is only ever called on the calling thread.
 template <typename F, typename R>
 std::size_t parallelPiecesReporting(std::size_t pieces, unsigned threads, F&& work, R&& report)
 {

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -56,8 +58,9 @@ TEST(ParallelFor, EveryPieceOnceOnTheThreadsThatStart)
                 EXPECT_EQ(r.runs[k].load(), 1) << k;
             const unsigned asked = c.threads == 0 ? vorl::hardwareThreads() : c.threads;
             EXPECT_LE(r.threads.size(), asked);
-            if (c.limit >= 0)
+            if (c.limit >= 0) {
                 EXPECT_LE(r.threads.size(), std::size_t(c.limit) + 1);
+            }
             if (c.limit == 0 && pieces > 0) {
                 EXPECT_EQ(r.threads.size(), 1u);
                 EXPECT_EQ(*r.threads.begin(), std::this_thread::get_id());
@@ -92,41 +95,42 @@ TEST(ParallelFor, ReportsFromTheCallingThread)
         EXPECT_EQ(reports.back(), pieces);
         for (std::size_t i = 1; i < reports.size(); ++i)
             EXPECT_LT(reports[i - 1], reports[i]);
-        if (c.limit == 0)
+        if (c.limit == 0) {
             EXPECT_EQ(reports.size(), pieces);
+        }
     }
 }
 
 // A report that says stop lets no further piece start: the pieces run are
-// the first n, each once, and the report is not asked again. Pieces from
-// the third on wait for the stop, so that none can run ahead of it.
+// the first n, each once, no more than those finished at the stop and one
+// in flight and one about to start per other thread, and the report is not
+// asked again.
 TEST(ParallelFor, StopLeavesAPrefix)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, limit " << c.limit);
         const auto limit = limitFor(c.limit);
-        const std::size_t pieces = 400;
+        const std::size_t pieces = 2000;
         Record r(pieces);
-        std::atomic<bool> stopped{false};
+        std::size_t finishedAtStop = 0;
         bool askedAfterStop = false;
         const std::size_t n = vorl::parallelPiecesReporting(
             pieces, c.threads,
             [&](std::size_t k) {
-                for (int i = 0; k >= 2 && !stopped.load() && i < 20000; ++i)
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
                 r.piece(k);
             },
             [&](std::size_t finished) {
-                askedAfterStop = askedAfterStop || stopped.load();
+                askedAfterStop = askedAfterStop || finishedAtStop != 0;
                 if (finished < 2)
                     return true;
-                stopped.store(true);
+                finishedAtStop = finished;
                 return false;
             });
         EXPECT_FALSE(askedAfterStop);
         const unsigned asked = c.threads == 0 ? vorl::hardwareThreads() : c.threads;
-        EXPECT_GE(n, 2u);
-        EXPECT_LE(n, 2u + asked);
+        EXPECT_GE(n, finishedAtStop);
+        EXPECT_LE(n, finishedAtStop + 2 * (asked - 1));
         for (std::size_t k = 0; k < pieces; ++k)
             EXPECT_EQ(r.runs[k].load(), k < n ? 1 : 0) << k;
     }
@@ -148,5 +152,33 @@ TEST(ParallelFor, KeptWorkersRunEveryLoop)
                 EXPECT_EQ(r.runs[k].load(), 1) << pieces << " pieces, piece " << k;
             EXPECT_LE(r.threads.size(), workers.helpers() + 1);
         }
+    }
+}
+
+// A piece that throws stops the hand-out; the exception reaches the caller
+// after every thread has ended, with or without reports.
+TEST(ParallelFor, AThrowingPieceReachesTheCaller)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, limit " << c.limit);
+        const auto limit = limitFor(c.limit);
+        const std::size_t pieces = 200;
+        std::atomic<int> ran{0};
+        const auto work = [&](std::size_t k) {
+            ++ran;
+            if (k == 3)
+                throw std::runtime_error("piece 3");
+        };
+        EXPECT_THROW(vorl::parallelPieces(pieces, c.threads, work), std::runtime_error);
+        EXPECT_GE(ran.load(), 4);
+        ran = 0;
+        EXPECT_THROW(vorl::parallelPiecesReporting(pieces, c.threads, work, [](std::size_t) { return true; }),
+                     std::runtime_error);
+        vorl::PieceWorkers kept(2);
+        EXPECT_THROW(kept.run(pieces, work), std::runtime_error);
+        // The kept helpers serve the next loop as before.
+        ran = 0;
+        kept.run(pieces, [&](std::size_t) { ++ran; });
+        EXPECT_EQ(ran.load(), int(pieces));
     }
 }
