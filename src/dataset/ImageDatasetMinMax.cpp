@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
@@ -62,31 +61,17 @@ template <typename T>
 void scanRangeParallel(const T* v, std::size_t n, T& lo, T& hi)
 {
     constexpr std::size_t minPiece = std::size_t(1) << 23;
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t pieces = std::min<std::size_t>({hardware, 4, n / minPiece});
+    const std::size_t pieces = std::min<std::size_t>({vorl::hardwareThreads(), 4, n / minPiece});
     if (pieces < 2) {
         scanRange(v, n, lo, hi);
         return;
     }
     const std::size_t step = n / pieces;
     std::vector<T> los(pieces, lo), his(pieces, hi);
-    std::vector<std::thread> workers;
-    try {
-        for (std::size_t k = 1; k < pieces; ++k) {
-            const std::size_t begin = k * step, end = k + 1 == pieces ? n : begin + step;
-            workers.emplace_back([=, &los, &his]() { scanRange(v + begin, end - begin, los[k], his[k]); });
-        }
-    } catch (const std::system_error&) {
-        // No thread to be had: the pieces not started are scanned here.
-    }
-    const std::size_t started = workers.size() + 1;
-    scanRange(v, step, los[0], his[0]);
-    for (std::size_t k = started; k < pieces; ++k) {
+    vorl::parallelPieces(pieces, static_cast<unsigned>(pieces), [&](std::size_t k) {
         const std::size_t begin = k * step, end = k + 1 == pieces ? n : begin + step;
         scanRange(v + begin, end - begin, los[k], his[k]);
-    }
-    for (std::thread& w : workers)
-        w.join();
+    });
     for (std::size_t k = 0; k < pieces; ++k) {
         lo = los[k] < lo ? los[k] : lo;
         hi = his[k] > hi ? his[k] : hi;

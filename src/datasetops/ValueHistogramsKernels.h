@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
+#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/MaskedValues.h"
@@ -184,7 +183,7 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
     if (whole && hasVoxels && !progress) {
         const std::uint64_t zSamples = (Z + s - 1) / s;
         const std::uint64_t samples = zSamples * ((Y + s - 1) / s) * ((X + s - 1) / s);
-        const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        const std::uint64_t hardware = vorl::hardwareThreads();
         const std::size_t pieces =
             s > 1 ? std::size_t(std::max<std::uint64_t>(
                         1, std::min<std::uint64_t>({hardware, 4, zSamples, samples / 262144})))
@@ -205,18 +204,7 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
                     }
                 }
         };
-        std::vector<std::thread> workers;
-        try {
-            for (std::size_t k = 1; k < pieces; ++k)
-                workers.emplace_back(work, k);
-        } catch (const std::system_error&) {
-            // Pieces without a thread are counted here.
-        }
-        work(0);
-        for (std::size_t k = workers.size() + 1; k < pieces; ++k)
-            work(k);
-        for (std::thread& w : workers)
-            w.join();
+        vorl::parallelPieces(pieces, static_cast<unsigned>(pieces), work);
         for (const std::vector<std::uint32_t>& c : partCounts)
             for (std::size_t lane = 0; lane < 4; ++lane)
                 for (std::size_t b = 0; b < nb; ++b) {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "core/ParallelFor.h"
 
 // Element loops over large volumes shared by the voxel mapping kernels: the
 // split of a loop over a few threads, and the lookup of every voxel of an 8-
@@ -32,29 +32,15 @@ template <typename F>
 void forEachPiece(std::size_t n, F&& work)
 {
     constexpr std::size_t align = 4096;
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t pieces = std::min({hardware, maxVoxelLoopThreads, n / minVoxelsPerPiece});
+    const std::size_t pieces = std::min<std::size_t>({vorl::hardwareThreads(), maxVoxelLoopThreads, n / minVoxelsPerPiece});
     if (pieces < 2) {
         work(std::size_t(0), n);
         return;
     }
     const std::size_t step = (n / pieces + align - 1) / align * align;
-    const auto begin = [&](std::size_t k) { return std::min(n, k * step); };
-    const auto end = [&](std::size_t k) { return k + 1 == pieces ? n : std::min(n, (k + 1) * step); };
-    std::vector<std::thread> workers;
-    try {
-        workers.reserve(pieces - 1);
-        for (std::size_t k = 1; k < pieces; ++k)
-            workers.emplace_back([&work, b = begin(k), e = end(k)]() { work(b, e); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the pieces not started run below.
-    } catch (const std::bad_alloc&) {
-    }
-    work(begin(0), end(0));
-    for (std::size_t k = workers.size() + 1; k < pieces; ++k)
-        work(begin(k), end(k));
-    for (std::thread& w : workers)
-        w.join();
+    vorl::parallelPieces(pieces, static_cast<unsigned>(pieces), [&work, n, pieces, step](std::size_t k) {
+        work(std::min(n, k * step), k + 1 == pieces ? n : std::min(n, (k + 1) * step));
+    });
 }
 
 // d[i] = f(s[i]) for every i below n (d may be s), on a few threads for

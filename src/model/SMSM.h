@@ -26,6 +26,7 @@ class TransformationMatrix;
 class Face;
 class Mass;
 class ModelElement;
+class PieceWorkers;
 class Sensor;
 class Spring;
 
@@ -527,7 +528,6 @@ protected:
     int dimensionality;
 public:
     // The packed copies of a plain step, kept between steps.
-    class PackedWorkers;
     struct PackedSimulation {
         std::vector<Mass*> masses;  // by packed index
         std::vector<double> positions, forces;  // n per mass
@@ -558,7 +558,7 @@ public:
         // helper that a busy machine holds back mid-chunk costs more than a
         // pass of ten thousand masses.
         std::size_t parallelFrom = 32768;
-        std::shared_ptr<PackedWorkers> workers;  // made at the first parallel pass
+        std::shared_ptr<PieceWorkers> workers;  // made at the first parallel pass
         // A step numbered the masses and read the springs, and nothing
         // changed them since.
         bool current = false;

@@ -3,15 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <thread>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <unordered_set>
 #include <vector>
 
 #include "core/Mathematics.h"
+#include "core/ParallelFor.h"
 #include "model/DataCollection.h"
 #include "model/SMSMElementVisit.h"
 #include "model/VoxelBasedSensor.h"
@@ -257,87 +254,6 @@ bool visitPackedMassRange(const std::vector<Mass*>& masses, std::size_t begin, s
 
 }  // namespace
 
-// Threads kept by a large model for the passes of its steps: starting
-// threads anew for every pass would cost more than a pass of ten thousand
-// masses. run() splits a pass into chunks that the calling thread and the
-// helpers take in turn; on a busy machine a helper that wakes late finds no
-// chunk left, and the caller never waits for a helper that has not started.
-class SMSM::PackedWorkers {
-public:
-    explicit PackedWorkers(std::size_t helpers)
-    {
-        for (std::size_t i = 0; i < helpers; ++i) {
-            try {
-                threads.emplace_back([this] { work(); });
-            } catch (...) {
-                break;  // no thread to be had: fewer helpers
-            }
-        }
-    }
-    ~PackedWorkers()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        for (std::thread& t : threads)
-            t.join();
-    }
-    std::size_t helpers() const { return threads.size(); }
-    // chunk(c) for every c below chunks, each once.
-    void run(const std::function<void(std::size_t)>& chunk, std::size_t chunks)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            job = &chunk;
-            chunkCount = chunks;
-            next = 0;
-            ++generation;
-        }
-        wake.notify_all();
-        take(chunk);
-        std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [&] { return busy == 0; });
-        job = nullptr;
-    }
-
-private:
-    void take(const std::function<void(std::size_t)>& chunk)
-    {
-        for (std::size_t c = next++; c < chunkCount; c = next++)
-            chunk(c);
-    }
-    void work()
-    {
-        std::size_t seen = 0;
-        for (;;) {
-            const std::function<void(std::size_t)>* current;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stop || (job && generation != seen); });
-                if (stop)
-                    return;
-                seen = generation;
-                current = job;
-                ++busy;
-            }
-            take(*current);
-            std::lock_guard<std::mutex> lock(mutex);
-            if (--busy == 0)
-                finished.notify_one();
-        }
-    }
-
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::condition_variable wake, finished;
-    const std::function<void(std::size_t)>* job = nullptr;
-    std::size_t chunkCount = 0, generation = 0, busy = 0;
-    std::atomic<std::size_t> next{0};
-    bool stop = false;
-};
-
 namespace {
 
 // A pass over the masses waits mostly for memory, as each mass lies in a
@@ -354,9 +270,10 @@ void runInPieces(SMSM::PackedSimulation& p, std::size_t count, Work work)
         return;
     }
     if (!p.workers) {
-        const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        // Threads kept for the model's passes: starting threads anew for
+        // every pass would cost more than a pass of ten thousand masses.
         try {
-            p.workers = std::make_shared<SMSM::PackedWorkers>(std::min<std::size_t>(3, hardware - 1));
+            p.workers = std::make_shared<PieceWorkers>(std::min(3u, hardwareThreads() - 1));
         } catch (...) {
             work(std::size_t(0), count);
             return;
@@ -371,7 +288,7 @@ void runInPieces(SMSM::PackedSimulation& p, std::size_t count, Work work)
         work(std::size_t(0), count);
         return;
     }
-    p.workers->run([&](std::size_t c) { work(count * c / chunks, count * (c + 1) / chunks); }, chunks);
+    p.workers->run(chunks, [&](std::size_t c) { work(count * c / chunks, count * (c + 1) / chunks); });
 }
 
 // Visits every packed mass (see visitPackedMassRange) in pieces; returns

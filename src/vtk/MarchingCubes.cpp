@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include <vtkCellArray.h>
@@ -22,6 +21,7 @@
 #include <vtkPolyData.h>
 #include <vtkUnsignedCharArray.h>
 
+#include "core/ParallelFor.h"
 #include "core/TransformationMatrix.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/TypedDispatch.h"
@@ -46,25 +46,95 @@ MarchingCubes::~MarchingCubes()
     }
 }
 
+void MarchingCubes::setMaskDataset(vorl::ImageDataset* mask)
+{
+    if (mask == maskDataset.get())
+        return;
+    maskDataset.reset(mask);
+    Modified();
+}
+
+void MarchingCubes::setValueDataset(vorl::ImageDataset* values)
+{
+    if (values == valueDataset.get())
+        return;
+    valueDataset.reset(values);
+    Modified();
+}
+
 void MarchingCubes::setValueRange(const std::pair<double, double>& range)
 {
+    if (valueRange[0] == range.first && valueRange[1] == range.second)
+        return;
     valueRange[0] = range.first;
     valueRange[1] = range.second;
+    Modified();
 }
 
 void MarchingCubes::setRelaxationSteps(int steps)
 {
-    relaxationSteps = steps < 0 ? 0 : steps;
+    steps = steps < 0 ? 0 : steps;
+    if (steps == relaxationSteps)
+        return;
+    relaxationSteps = steps;
+    Modified();
 }
 
 void MarchingCubes::setRelaxationFactor(double factor)
 {
     if (factor >= 1.0)
-        relaxationFactor = 1.0;
-    else if (factor > 0.0)
-        relaxationFactor = factor;
+        factor = 1.0;
+    else if (!(factor > 0.0))
+        factor = 0.0;  // NaN included
+    if (factor == relaxationFactor)
+        return;
+    relaxationFactor = factor;
+    Modified();
+}
+
+void MarchingCubes::setThreadCount(int threads)
+{
+    threads = threads < 0 ? 0 : threads;
+    if (threads == threadCount)
+        return;
+    threadCount = threads;
+    Modified();
+}
+
+void MarchingCubes::setColorPointClasses(bool on)
+{
+    if (on == ColorPointClasses)
+        return;
+    ColorPointClasses = on;
+    Modified();
+}
+
+void MarchingCubes::PrintSelf(ostream& os, vtkIndent indent)
+{
+    Superclass::PrintSelf(os, indent);
+    const auto dataset = [&os](const vorl::ImageDataset* d) -> ostream& {
+        if (d == nullptr)
+            return os << "(none)";
+        return os << d;
+    };
+    os << indent << "Mask Dataset: ";
+    dataset(maskDataset.get()) << "\n";
+    os << indent << "Value Dataset: ";
+    dataset(valueDataset.get()) << "\n";
+    os << indent << "Value Range: (" << valueRange[0] << ", " << valueRange[1] << ")\n";
+    os << indent << "Relaxation Steps: " << relaxationSteps << "\n";
+    os << indent << "Relaxation Factor: " << relaxationFactor << "\n";
+    os << indent << "Compute Normals: " << (ComputeNormals ? "On" : "Off") << "\n";
+    os << indent << "Compute Gradients: " << (ComputeGradients ? "On" : "Off") << "\n";
+    os << indent << "Compute Scalar Values: " << (ComputeScalarValues ? "On" : "Off") << "\n";
+    os << indent << "Color Point Classes: " << (ColorPointClasses ? "On" : "Off") << "\n";
+    os << indent << "Thread Count: " << threadCount << "\n";
+    os << indent << "Slab Count: " << slabCount << "\n";
+    os << indent << "Locator: ";
+    if (Locator != nullptr)
+        os << Locator << "\n";
     else
-        relaxationFactor = 0.0;  // NaN included
+        os << "(none)\n";
 }
 
 vtkIncrementalPointLocator* MarchingCubes::GetLocator()
@@ -131,10 +201,10 @@ double MarchingCubes::edgeInterpolation(double a, double b, double lower, double
 void MarchingCubes::dispatchKernel(vtkIncrementalPointLocator* locator, void* reserved,
                                    vtkDataArray* gradients, vtkDataArray* normals, vtkCellArray* cells)
 {
-    if (valueDataset == nullptr || maskDataset == nullptr)
+    if (valueDataset.get() == nullptr || maskDataset.get() == nullptr)
         return;
     ImageDatasetOps::visitVoxelTypePair(
-        static_cast<int>(valueDataset->type_id()), static_cast<int>(maskDataset->type_id()),
+        static_cast<int>(valueDataset.get()->type_id()), static_cast<int>(maskDataset.get()->type_id()),
         [&](auto value, auto mask) {
             using V = typename decltype(value)::type;
             using M = typename decltype(mask)::type;
@@ -164,14 +234,17 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
     vtkInformation* outInfo = outputVector != nullptr ? outputVector->GetInformationObject(0) : nullptr;
     vtkPolyData* output =
         outInfo != nullptr ? vtkPolyData::SafeDownCast(outInfo->Get(vtkDataObject::DATA_OBJECT())) : nullptr;
-    if (output == nullptr || maskDataset == nullptr)
+    vorl::ImageDataset* const mask = maskDataset.get();
+    if (output == nullptr || mask == nullptr)
         return 1;
-    if (valueDataset == nullptr) {
-        valueDataset = maskDataset;
+    // The mask takes the place of missing values for this and later runs;
+    // not a change by the user, so the filter is not marked modified.
+    if (valueDataset.get() == nullptr) {
+        valueDataset.reset(mask);
         valueRange[0] = 0.5;
         valueRange[1] = 1.5;
     }
-    const std::size_t* d = maskDataset->dimensions();
+    const std::size_t* d = mask->dimensions();
     slabCount = static_cast<int>(d[2] + 1);
     const vtkIdType estimate = pointEstimate(d);
 
@@ -203,7 +276,7 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
     UpdateProgress(static_cast<double>(slabCount) / static_cast<double>(units));
 
     // Voxel index space to world, (x, y, z, 1) through the mask's matrix.
-    const vorl::TransformationMatrix m(maskDataset->worldEmbedding.getVoxel2WorldMatrix());
+    const vorl::TransformationMatrix m(mask->worldEmbedding.getVoxel2WorldMatrix());
     double r[3][4];
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 4; ++j)
@@ -213,23 +286,17 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
         float* const first = f->GetPointer(0);
         // Large outputs are moved on several threads, each point alike.
         const vtkIdType perThread = 1 << 20;
-        int threads = threadCount > 0 ? threadCount : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        threads = static_cast<int>(std::min<vtkIdType>(threads, 1 + pointCount / perThread));
-        auto move = [&](int part) {
-            const vtkIdType begin = pointCount * part / threads, end = pointCount * (part + 1) / threads;
+        const unsigned threads = threadCount > 0 ? static_cast<unsigned>(threadCount) : vorl::hardwareThreads();
+        const vtkIdType parts = std::min<vtkIdType>(threads, 1 + pointCount / perThread);
+        vorl::parallelPieces(static_cast<std::size_t>(parts), threads, [&](std::size_t part) {
+            const vtkIdType begin = pointCount * vtkIdType(part) / parts, end = pointCount * vtkIdType(part + 1) / parts;
             float* p = first + 3 * begin;
             for (vtkIdType id = begin; id < end; ++id, p += 3) {
                 const double x = p[0], y = p[1], z = p[2];
                 for (int i = 0; i < 3; ++i)
                     p[i] = static_cast<float>(0.0 + r[i][0] * x + r[i][1] * y + r[i][2] * z + r[i][3] * 1.0);
             }
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(move, t);
-        move(0);
-        for (auto& t : pool)
-            t.join();
+        });
     } else {
         for (vtkIdType id = 0; id < pointCount; ++id) {
             double p[3];

@@ -5,6 +5,8 @@
 #include <vtkPolyDataAlgorithm.h>
 #include <vtkSmartPointer.h>
 
+#include "vtk/HeldImageDataset.h"
+
 class vtkCellArray;
 class vtkDataArray;
 class vtkIdList;
@@ -38,30 +40,36 @@ void marchingCubesKernel(MarchingCubes& filter, vtkIncrementalPointLocator* loca
 // (by default the mask itself with the range 0.5..1.5) places every vertex on
 // its cube edge where the values cross the value range. Vertices whose edge
 // crosses neither bound are relaxed towards their neighbours afterwards.
-// The datasets are handed over by setters, not through the pipeline, and are
-// neither owned nor reference-counted: they must outlive every update.
+// The datasets are handed over by setters, not through the pipeline; the
+// filter holds a reference of each while it is set. Every setter marks the
+// filter modified when the value changes, so that the next update runs
+// again; changed voxels of a set dataset need a Modified() of their own.
 class MarchingCubes : public vtkPolyDataAlgorithm {
 public:
     static MarchingCubes* New();
     vtkTypeMacro(MarchingCubes, vtkPolyDataAlgorithm);
+    void PrintSelf(ostream& os, vtkIndent indent) override;
 
-    // Plain setters: they only store and do not mark the filter modified.
-    void setMaskDataset(vorl::ImageDataset* mask) { maskDataset = mask; }
-    void setValueDataset(vorl::ImageDataset* values) { valueDataset = values; }
+    void setMaskDataset(vorl::ImageDataset* mask);
+    void setValueDataset(vorl::ImageDataset* values);
+    // Both bounds stored as given (no ordering check).
     void setValueRange(const std::pair<double, double>& range);
     void setValueRange(double lower, double upper) { setValueRange({lower, upper}); }
+    // Negative counts are stored as 0.
     void setRelaxationSteps(int steps);
+    // Clamped to [0, 1]; NaN gives 0.
     void setRelaxationFactor(double factor);
 
-    vorl::ImageDataset* getMaskDataset() const { return maskDataset; }
-    vorl::ImageDataset* getValueDataset() const { return valueDataset; }
+    vorl::ImageDataset* getMaskDataset() const { return maskDataset.get(); }
+    vorl::ImageDataset* getValueDataset() const { return valueDataset.get(); }
     std::pair<double, double> getValueRange() const { return {valueRange[0], valueRange[1]}; }
     int getRelaxationSteps() const { return relaxationSteps; }
     double getRelaxationFactor() const { return relaxationFactor; }
     int getSlabCount() const { return slabCount; }
     // Threads of the surface walk: 0 (the default) uses every core, 1 walks
-    // in the calling thread. The result is the same for every count.
-    void setThreadCount(int threads) { threadCount = threads < 0 ? 0 : threads; }
+    // in the calling thread; negative counts are stored as 0. The result is
+    // the same for every count.
+    void setThreadCount(int threads);
     int getThreadCount() const { return threadCount; }
 
     // Stored and reported only; the extraction computes neither.
@@ -77,7 +85,7 @@ public:
 
     // With this on, the output gets a "Colors" point array: crossing points
     // green, non-crossing red, border blue.
-    void setColorPointClasses(bool on) { ColorPointClasses = on; }
+    void setColorPointClasses(bool on);
     bool getColorPointClasses() const { return ColorPointClasses; }
 
     // Null before the first update.
@@ -153,8 +161,8 @@ private:
     vtkSmartPointer<vtkIdList> CrossingPointIds;
     vtkSmartPointer<vtkIdList> NonCrossingPointIds;
     vtkSmartPointer<vtkIdList> BorderPointIds;
-    vorl::ImageDataset* valueDataset = nullptr;
-    vorl::ImageDataset* maskDataset = nullptr;
+    HeldImageDataset valueDataset;
+    HeldImageDataset maskDataset;
     // The container the locator inserts into during a run, so that the
     // kernel can append points that cannot coincide with others directly.
     vtkPoints* runPoints = nullptr;

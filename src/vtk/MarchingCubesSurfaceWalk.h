@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +16,8 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,6 +32,7 @@
 #include <vtkPoints.h>
 
 #include "core/DatasetCoordinates.h"
+#include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelTypeList.h"
@@ -54,8 +54,8 @@ void readMaskPlane(const vorl::ImageDataset* mask, std::int64_t z, std::uint64_t
 
 // The filter members the kernel reads and replaces.
 struct FilterAccess {
-    static vorl::ImageDataset* mask(MarchingCubes& f) { return f.maskDataset; }
-    static vorl::ImageDataset* values(MarchingCubes& f) { return f.valueDataset; }
+    static vorl::ImageDataset* mask(MarchingCubes& f) { return f.maskDataset.get(); }
+    static vorl::ImageDataset* values(MarchingCubes& f) { return f.valueDataset.get(); }
     static const double* range(MarchingCubes& f) { return f.valueRange; }
     static int slabCount(MarchingCubes& f) { return f.slabCount; }
     static int relaxationSteps(MarchingCubes& f) { return f.relaxationSteps; }
@@ -486,35 +486,6 @@ void SurfaceWalk<V>::walkSlabs(std::int64_t first, std::int64_t end, int bottom,
     }
 }
 
-// Runs `work` on `workers` threads while the calling thread, which owns the
-// filter, reports the units `done` as progress and turns an abort into `stop`.
-template <typename F>
-void runReportingProgress(MarchingCubes& filter, int workers, F work, const std::atomic<std::int64_t>& done,
-                          std::atomic<bool>& stop, std::int64_t denominator)
-{
-    std::atomic<int> running{workers};
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(workers));
-    for (int t = 0; t < workers; ++t)
-        pool.emplace_back([&]() {
-            work();
-            running.fetch_sub(1);
-        });
-    std::int64_t reported = -1;
-    while (running.load() > 0) {
-        const std::int64_t d = done.load();
-        if (d != reported) {
-            filter.UpdateProgress(static_cast<double>(d) / static_cast<double>(denominator));
-            reported = d;
-        }
-        if (filter.GetAbortExecute())
-            stop.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (auto& t : pool)
-        t.join();
-}
-
 // Large grids are cut into runs of slabs that workers walk on their own;
 // their points and triangles are then merged in walk order, so that the
 // result is the single-threaded one, id for id. False (nothing done) where
@@ -538,26 +509,49 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
     // must stop the workers before their first chunk, as it stops the
     // single-threaded walk before its first slab.
     std::atomic<bool> abort{filter.GetAbortExecute() != 0};
-    std::atomic<std::int64_t> nextChunk{0}, slabsDone{0};
-    auto work = [&]() {
-        SurfaceWalk<V> worker(filter, readPlane, nullptr, nullptr);
-        worker.mask = mask;
-        worker.values = values;
-        worker.X = X, worker.Y = Y, worker.Z = Z;
-        worker.vx = vx, worker.vy = vy, worker.vz = vz;
-        worker.ox = ox, worker.oy = oy, worker.oz = oz;
-        worker.lower = lower, worker.upper = upper;
-        worker.wordsPerRow = wordsPerRow;
-        worker.px = px;
-        worker.allocateCaches();
-        for (;;) {
-            const std::int64_t c = nextChunk.fetch_add(1);
-            if (c >= chunkCount || abort.load())
-                break;
-            worker.walkChunk(chunks[static_cast<std::size_t>(c)], abort, slabsDone);
+    std::atomic<std::int64_t> slabsDone{0};
+    // Walkers with their caches, one per thread at work: a chunk borrows an
+    // idle one (or makes one) and gives it back when walked.
+    std::mutex idleGuard;
+    std::vector<std::unique_ptr<SurfaceWalk<V>>> idle;
+    const auto borrow = [&]() {
+        {
+            std::lock_guard<std::mutex> lock(idleGuard);
+            if (!idle.empty()) {
+                std::unique_ptr<SurfaceWalk<V>> w = std::move(idle.back());
+                idle.pop_back();
+                return w;
+            }
         }
+        auto worker = std::make_unique<SurfaceWalk<V>>(filter, readPlane, nullptr, nullptr);
+        worker->mask = mask;
+        worker->values = values;
+        worker->X = X, worker->Y = Y, worker->Z = Z;
+        worker->vx = vx, worker->vy = vy, worker->vz = vz;
+        worker->ox = ox, worker->oy = oy, worker->oz = oz;
+        worker->lower = lower, worker->upper = upper;
+        worker->wordsPerRow = wordsPerRow;
+        worker->px = px;
+        worker->allocateCaches();
+        return worker;
     };
-    runReportingProgress(filter, threads, work, slabsDone, abort, denominator);
+    const auto walk = [&](std::size_t c) {
+        if (abort.load())
+            return;
+        std::unique_ptr<SurfaceWalk<V>> worker = borrow();
+        worker->walkChunk(chunks[c], abort, slabsDone);
+        std::lock_guard<std::mutex> lock(idleGuard);
+        idle.push_back(std::move(worker));
+    };
+    // Progress and aborts go through the filter on this thread, which owns it.
+    const auto report = [&](std::size_t) {
+        filter.UpdateProgress(static_cast<double>(slabsDone.load()) / static_cast<double>(denominator));
+        if (!filter.GetAbortExecute())
+            return true;
+        abort.store(true);
+        return false;
+    };
+    vorl::parallelPiecesReporting(chunks.size(), static_cast<unsigned>(threads), walk, report);
     if (filter.GetAbortExecute())
         abort.store(true);
     if (!mergeChunksInParallel(chunks, threads)) {
@@ -565,23 +559,6 @@ bool SurfaceWalk<V>::walkInParallel(std::int64_t denominator)
         flushTriangles();
     }
     return true;
-}
-
-// Runs fn(0) .. fn(count - 1) on up to `threads` threads.
-template <typename F>
-void forEachInParallel(std::size_t count, int threads, F fn)
-{
-    std::atomic<std::size_t> next{0};
-    auto work = [&]() {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            fn(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
 }
 
 // The common case of the merge, on all threads: every chunk complete, no
@@ -605,7 +582,7 @@ bool SurfaceWalk<V>::mergeChunksInParallel(std::vector<Chunk>& chunks, int threa
     }
     // Every bottom-plane point must have its twin in the chunk below.
     std::atomic<bool> twins{true};
-    forEachInParallel(n - 1, threads, [&](std::size_t i) {
+    vorl::parallelPieces(n - 1, static_cast<unsigned>(threads), [&](std::size_t i) {
         const Chunk& below = chunks[i];
         for (const ChunkPoint& q : chunks[i + 1].points)
             if (q.slot >= 0 &&
@@ -622,7 +599,7 @@ bool SurfaceWalk<V>::mergeChunksInParallel(std::vector<Chunk>& chunks, int threa
     for (auto& b : kindBase)
         b.assign(n + 1, 0);
     std::vector<std::array<vtkIdType, 3>> kindCount(n, {0, 0, 0});
-    forEachInParallel(n, threads, [&](std::size_t c) {
+    vorl::parallelPieces(n, static_cast<unsigned>(threads), [&](std::size_t c) {
         for (const ChunkPoint& q : chunks[c].points)
             if (q.slot < 0)
                 ++kindCount[c][q.kind];
@@ -643,7 +620,7 @@ bool SurfaceWalk<V>::mergeChunksInParallel(std::vector<Chunk>& chunks, int threa
         listOut[k] = kindBase[k][n] > 0 ? lists[k]->GetPointer(0) : nullptr;
     }
     std::vector<std::vector<vtkIdType>> maps(n);
-    forEachInParallel(n, threads, [&](std::size_t c) {
+    vorl::parallelPieces(n, static_cast<unsigned>(threads), [&](std::size_t c) {
         const Chunk& ch = chunks[c];
         std::vector<vtkIdType>& map = maps[c];
         map.assign(ch.points.size(), -1);
@@ -668,7 +645,7 @@ bool SurfaceWalk<V>::mergeChunksInParallel(std::vector<Chunk>& chunks, int threa
     conn->SetNumberOfValues(3 * triangles);
     vtkIdType* o = offsets->GetPointer(0);
     vtkIdType* out = conn->GetPointer(0);
-    forEachInParallel(n, threads, [&](std::size_t c) {
+    vorl::parallelPieces(n, static_cast<unsigned>(threads), [&](std::size_t c) {
         Chunk& ch = chunks[c];
         std::vector<vtkIdType>& map = maps[c];
         if (c > 0) {
@@ -1035,7 +1012,7 @@ template <typename V>
 int SurfaceWalk<V>::walkThreads() const
 {
     const int threads = FilterAccess::threadCount(filter);
-    return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return threads > 0 ? threads : static_cast<int>(vorl::hardwareThreads());
 }
 
 // A block for a large output array, released with free(): big ones ask for
@@ -1384,7 +1361,7 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
     const std::size_t planeWords = rowWords * static_cast<std::size_t>(Y + 2);
     bitVolume.assign(planeWords * static_cast<std::size_t>(Z + 2), 0);
     if (X > 0 && Y > 0)
-        forEachInParallel(static_cast<std::size_t>(Z), threads, [&](std::size_t z) {
+        vorl::parallelPieces(static_cast<std::size_t>(Z), static_cast<unsigned>(threads), [&](std::size_t z) {
             readPlane(mask, static_cast<std::int64_t>(z), bitVolume.data() + (z + 1) * planeWords, rowWords);
         });
 
@@ -1392,7 +1369,7 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
     const std::size_t rowCount = static_cast<std::size_t>(slabs * (Y + 1));
     rowPointFirst.assign(rowCount + 1, 0);
     rowTriangleFirst.assign(rowCount + 1, 0);
-    forEachInParallel(static_cast<std::size_t>(slabs), threads, [&](std::size_t zi) {
+    vorl::parallelPieces(static_cast<std::size_t>(slabs), static_cast<unsigned>(threads), [&](std::size_t zi) {
         for (std::int64_t yi = 0; yi <= Y; ++yi) {
             const std::size_t r = rowIndex(yi, static_cast<std::int64_t>(zi));
             countRow(yi, static_cast<std::int64_t>(zi), rowPointFirst[r + 1], rowTriangleFirst[r + 1]);
@@ -1438,15 +1415,19 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
             walkSlab(zi);
         }
     } else {
-        const int workers = static_cast<int>(std::min<std::int64_t>(threads, slabs));
-        std::atomic<std::int64_t> next{0}, done{0};
-        auto work = [&]() {
-            for (std::int64_t zi = next.fetch_add(1); zi < slabs && !stop.load(); zi = next.fetch_add(1)) {
-                walkSlab(zi);
-                done.fetch_add(1);
-            }
+        const auto walk = [&](std::size_t zi) {
+            if (!stop.load())
+                walkSlab(static_cast<std::int64_t>(zi));
         };
-        runReportingProgress(filter, workers, work, done, stop, denominator);
+        // Progress and aborts go through the filter on this thread, which
+        // owns it; a corner point found by a worker ends the walk too.
+        const auto report = [&](std::size_t done) {
+            filter.UpdateProgress(static_cast<double>(done) / static_cast<double>(denominator));
+            if (filter.GetAbortExecute())
+                stop.store(true);
+            return !stop.load();
+        };
+        vorl::parallelPiecesReporting(static_cast<std::size_t>(slabs), static_cast<unsigned>(threads), walk, report);
     }
     bitVolume = std::vector<std::uint64_t>();
     if (corner.load()) {
@@ -1470,7 +1451,7 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
     const std::size_t parts = static_cast<std::size_t>(std::max(1, threads)) * 4;
     std::vector<std::array<vtkIdType, 3>> kindFirst(parts + 1, {0, 0, 0});
     auto partBegin = [&](std::size_t p) { return static_cast<vtkIdType>(static_cast<std::size_t>(keptPoints) * p / parts); };
-    forEachInParallel(parts, threads, [&](std::size_t p) {
+    vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
         std::array<vtkIdType, 3> n = {0, 0, 0};
         for (vtkIdType i = partBegin(p); i < partBegin(p + 1); ++i)
             ++n[kinds[static_cast<std::size_t>(i)]];
@@ -1484,7 +1465,7 @@ bool SurfaceWalk<V>::walkByRows(std::int64_t denominator)
         lists[k]->SetNumberOfIds(kindFirst[parts][k]);
         listOut[k] = kindFirst[parts][k] > 0 ? lists[k]->GetPointer(0) : nullptr;
     }
-    forEachInParallel(parts, threads, [&](std::size_t p) {
+    vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
         std::array<vtkIdType, 3> at = kindFirst[p];
         for (vtkIdType i = partBegin(p); i < partBegin(p + 1); ++i) {
             const int k = kinds[static_cast<std::size_t>(i)];

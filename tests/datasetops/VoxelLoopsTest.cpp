@@ -3,43 +3,52 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/ParallelFor.h"
 #include "datasetops/VoxelLoops.h"
 
 using ImageDatasetOps::detail::forEachPiece;
 using ImageDatasetOps::detail::lookUpEach;
 using ImageDatasetOps::detail::minVoxelsPerPiece;
 
+// The pieces are the same whether threads start or not (-1: no limit on
+// starts); those without a thread run on the calling one.
 TEST(VoxelLoops, PiecesCoverEveryElementOnce)
 {
     const std::size_t m = minVoxelsPerPiece;
     const bool threads = std::thread::hardware_concurrency() > 1;
-    for (std::size_t n : {std::size_t(0), std::size_t(1), 2 * m - 1, 2 * m, 4 * m + 4097, 9 * m + 1}) {
-        std::vector<std::uint8_t> hits(n, 0);
-        std::vector<std::pair<std::size_t, std::size_t>> pieces;
-        std::mutex guard;
-        forEachPiece(n, [&](std::size_t begin, std::size_t end) {
-            {
-                std::lock_guard<std::mutex> lock(guard);
-                pieces.emplace_back(begin, end);
-            }
-            for (std::size_t i = begin; i < end; ++i)
-                ++hits[i];
-        });
-        std::size_t once = 0;
-        for (std::uint8_t h : hits)
-            once += h == 1 ? 1 : 0;
-        EXPECT_EQ(once, n) << n;
-        EXPECT_LE(pieces.size(), 4u) << n;
-        EXPECT_EQ(pieces.size() > 1, threads && n >= 2 * m) << n;
-        for (const auto& p : pieces)
-            EXPECT_EQ(p.first % 4096, 0u) << n;
-    }
+    for (int limit : {-1, 0, 1})
+        for (std::size_t n : {std::size_t(0), std::size_t(1), 2 * m - 1, 2 * m, 4 * m + 4097, 9 * m + 1}) {
+            SCOPED_TRACE(limit);
+            std::unique_ptr<vorl::ThreadStartLimit> held;
+            if (limit >= 0)
+                held = std::make_unique<vorl::ThreadStartLimit>(limit);
+            std::vector<std::uint8_t> hits(n, 0);
+            std::vector<std::pair<std::size_t, std::size_t>> pieces;
+            std::mutex guard;
+            forEachPiece(n, [&](std::size_t begin, std::size_t end) {
+                {
+                    std::lock_guard<std::mutex> lock(guard);
+                    pieces.emplace_back(begin, end);
+                }
+                for (std::size_t i = begin; i < end; ++i)
+                    ++hits[i];
+            });
+            std::size_t once = 0;
+            for (std::uint8_t h : hits)
+                once += h == 1 ? 1 : 0;
+            EXPECT_EQ(once, n) << n;
+            EXPECT_LE(pieces.size(), 4u) << n;
+            EXPECT_EQ(pieces.size() > 1, threads && n >= 2 * m) << n;
+            for (const auto& p : pieces)
+                EXPECT_EQ(p.first % 4096, 0u) << n;
+        }
 }
 
 namespace {

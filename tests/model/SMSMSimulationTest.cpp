@@ -3,8 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ModelTestSupport.h"
+#include "core/ParallelFor.h"
 #include "model/DataCollection.h"
 #include "model/LassoSensor.h"
 
@@ -438,24 +440,30 @@ TEST(SMSMSimulation, PackedStepsOnSeveralThreadsEqualOneThread)
 {
     // Large models pass over their masses in pieces on several threads; here
     // a small one does, and must end bit for bit where one thread ends, also
-    // when masses change directly between steps.
-    for (const bool torsion : {false, true}) {
-        const std::string what = torsion ? "torsion:" : "springs:";
-        auto pieces = torusModel(9, 7);
-        auto whole = torusModel(9, 7);
-        pieces->packed.parallelFrom = 8;
-        whole->packed.parallelFrom = 0;
-        for (OpenModel* model : {pieces.get(), whole.get()})
-            model->TorsionForcesActive = torsion;
-        for (int step = 0; step < 30; ++step) {
-            for (OpenModel* model : {pieces.get(), whole.get()}) {
-                if (step == 10)
-                    model->massList.back()->dynamicStateSystem[0].coordinates[1] -= 0.5;
-                if (step == 20)
-                    model->massList.front()->active = false;
-                model->simulateStep(false);
+    // when masses change directly between steps, and when no helper thread
+    // or only one can be started (-1: no limit).
+    for (const int limit : {-1, 0, 1}) {
+        for (const bool torsion : {false, true}) {
+            const std::string what = (torsion ? "torsion, limit " : "springs, limit ") + std::to_string(limit) + ":";
+            std::unique_ptr<vorl::ThreadStartLimit> held;
+            if (limit >= 0)
+                held = std::make_unique<vorl::ThreadStartLimit>(limit);
+            auto pieces = torusModel(9, 7);
+            auto whole = torusModel(9, 7);
+            pieces->packed.parallelFrom = 8;
+            whole->packed.parallelFrom = 0;
+            for (OpenModel* model : {pieces.get(), whole.get()})
+                model->TorsionForcesActive = torsion;
+            for (int step = 0; step < 30; ++step) {
+                for (OpenModel* model : {pieces.get(), whole.get()}) {
+                    if (step == 10)
+                        model->massList.back()->dynamicStateSystem[0].coordinates[1] -= 0.5;
+                    if (step == 20)
+                        model->massList.front()->active = false;
+                    model->simulateStep(false);
+                }
             }
+            expectSameModels(*pieces, *whole, 0.0, what);
         }
-        expectSameModels(*pieces, *whole, 0.0, what);
     }
 }

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <vtkPoints.h>
 
 #include "MarchingCubesFixtures.h"
+#include "core/ParallelFor.h"
 
 using namespace mcfixture;
 
@@ -91,6 +93,13 @@ TEST(MarchingCubesParallel, EveryThreadCountGivesTheSingleThreadedSurface)
         expectSame(maskOnly, run(mask.get(), nullptr, threads));
         expectSame(withValues, run(mask.get(), values.get(), threads, 0.5, 1.5));
     }
+    // No thread, or only one, to be had: the calling thread takes the rest.
+    for (int limit : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "thread starts " << limit);
+        vorl::ThreadStartLimit held(limit);
+        expectSame(maskOnly, run(mask.get(), nullptr, 8));
+        expectSame(withValues, run(mask.get(), values.get(), 8, 0.5, 1.5));
+    }
 }
 
 namespace {
@@ -107,8 +116,9 @@ void onProgress(vtkObject* caller, unsigned long, void* client, void* data)
 }
 }  // namespace
 
-// With several threads progress still rises to 1 from the calling thread,
-// and an abort leaves no more than the single-threaded walk would have.
+// With several threads (or none to be had) progress still rises to 1 from
+// the calling thread, and an abort, before or during the walk, leaves no
+// more than the single-threaded walk would have.
 TEST(MarchingCubesParallel, KeepsProgressAndAbort)
 {
     Held mask(volume<bool>(64, 64, 96));
@@ -117,25 +127,33 @@ TEST(MarchingCubesParallel, KeepsProgressAndAbort)
             for (std::size_t x = 4; x < 60; x += 2)
                 put<bool>(mask.get(), x, y, z, true);
     const Result whole = run(mask.get(), nullptr, 1);
-    for (int abortAfter : {-1, 0}) {
-        Progress log;
-        log.abortAfter = abortAfter;
-        vtkNew<vtkCallbackCommand> cb;
-        cb->SetCallback(onProgress);
-        cb->SetClientData(&log);
-        vtkNew<krv::MarchingCubes> f;
-        f->setThreadCount(4);
-        f->AddObserver(vtkCommand::ProgressEvent, cb);
-        f->setMaskDataset(mask.get());
-        f->Update();
-        ASSERT_FALSE(log.values.empty());
-        for (std::size_t i = 1; i < log.values.size(); ++i)
-            EXPECT_LE(log.values[i - 1], log.values[i]);
-        EXPECT_EQ(log.values.back(), 1.0);
-        const vtkIdType polys = f->GetOutput()->GetNumberOfPolys();
-        if (abortAfter < 0)
-            EXPECT_EQ(polys * 4, static_cast<vtkIdType>(whole.cells.size()));
-        else
-            EXPECT_EQ(polys, 0);
+    for (int limit : {-1, 0}) {
+        for (int abortAfter : {-1, 0, 3}) {
+            SCOPED_TRACE(testing::Message() << "thread starts " << limit << ", abort after " << abortAfter);
+            std::unique_ptr<vorl::ThreadStartLimit> held;
+            if (limit >= 0)
+                held = std::make_unique<vorl::ThreadStartLimit>(limit);
+            Progress log;
+            log.abortAfter = abortAfter;
+            vtkNew<vtkCallbackCommand> cb;
+            cb->SetCallback(onProgress);
+            cb->SetClientData(&log);
+            vtkNew<krv::MarchingCubes> f;
+            f->setThreadCount(4);
+            f->AddObserver(vtkCommand::ProgressEvent, cb);
+            f->setMaskDataset(mask.get());
+            f->Update();
+            ASSERT_FALSE(log.values.empty());
+            for (std::size_t i = 1; i < log.values.size(); ++i)
+                EXPECT_LE(log.values[i - 1], log.values[i]);
+            EXPECT_EQ(log.values.back(), 1.0);
+            const vtkIdType polys = f->GetOutput()->GetNumberOfPolys();
+            if (abortAfter < 0)
+                EXPECT_EQ(polys * 4, static_cast<vtkIdType>(whole.cells.size()));
+            else if (abortAfter == 0)
+                EXPECT_EQ(polys, 0);
+            else
+                EXPECT_LT(polys * 4, static_cast<vtkIdType>(whole.cells.size()));
+        }
     }
 }

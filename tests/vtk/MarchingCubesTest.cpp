@@ -263,7 +263,7 @@ TEST(MarchingCubesShapes, ValueDatasetNotCoveringTheMaskIsNotReadOutside)
     EXPECT_EQ(empty.mesh()->GetNumberOfPolys(), run.mesh()->GetNumberOfPolys());
 }
 
-TEST(MarchingCubesFilter, SettersClampAndOnlySwitchesMarkModified)
+TEST(MarchingCubesFilter, SettersClampAndMarkModifiedOnChange)
 {
     vtkNew<krv::MarchingCubes> f;
     EXPECT_STREQ(f->GetClassName(), "MarchingCubes");
@@ -298,7 +298,6 @@ TEST(MarchingCubesFilter, SettersClampAndOnlySwitchesMarkModified)
     // The progress denominator must not overflow with the largest step count
     // (nothing here is non-crossing, so no step runs).
     f->setRelaxationSteps(std::numeric_limits<int>::max());
-    f->Modified();
     f->Update();
     EXPECT_EQ(f->GetOutput()->GetNumberOfPolys(), 8);
 }

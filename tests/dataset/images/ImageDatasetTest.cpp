@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 
 namespace {
@@ -268,6 +270,27 @@ TEST(ImageDataset, ComputeMinMaxLeavesOutputsForEmptyDatasets)
     vorl::computeMinMaxValue(ds.get(), min, max);
     EXPECT_EQ(min, -5.0);
     EXPECT_EQ(max, 5.0);
+}
+
+// Volumes large enough to be scanned in pieces give the same range however
+// many threads can be started (-1: no limit), extremes at either end.
+TEST(ImageDataset, RangeOfALargeVolumeDoesNotDependOnThreads)
+{
+    const std::size_t n = std::size_t(1) << 25;
+    Owned<unsigned char> ds(makeDataset<unsigned char>(n / 4096, 64, 64));
+    auto& v = ds->blocks[0].voxels;
+    std::fill(v.begin(), v.end(), static_cast<unsigned char>(100));
+    v[1] = 3;
+    v[n - 1] = 200;
+    for (int limit : {-1, 0, 1}) {
+        std::unique_ptr<vorl::ThreadStartLimit> held;
+        if (limit >= 0)
+            held = std::make_unique<vorl::ThreadStartLimit>(limit);
+        double min = 0, max = 0;
+        vorl::computeMinMaxValue(ds.get(), min, max);
+        EXPECT_EQ(min, 3.0) << limit;
+        EXPECT_EQ(max, 200.0) << limit;
+    }
 }
 
 TEST(ImageDataset, ConcurrentReadersFillTheCacheOnce)

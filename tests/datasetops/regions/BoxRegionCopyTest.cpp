@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "core/ParallelFor.h"
 #include "datasetops/BoxRegionCopy.h"
 #include "RegionsTestSupport.h"
 
@@ -407,27 +409,38 @@ TEST(BoxRegionCopy, LargeBoxesOnSeveralThreads)
             copyBoxRegion(src.get(), box(1, 0, z, 130, 128, z), bySlice.get(), at3(c.p[0], c.p[1], c.p[2] + z),
                           nullptr, 0, 1);
         const std::size_t slice = c.t[0] * c.t[1];
-        for (int cancelAt : {0, 1}) {
-            Held dst(fresh());
-            RecordingProgress progress(cancelAt);
-            copyBoxRegion(src.get(), b, dst.get(), at3(c.p[0], c.p[1], c.p[2]), &progress, 0, 1);
-            if (cancelAt == 0) {
-                ASSERT_EQ(progress.reports.size(), std::size_t(slices));
-                for (int k = 0; k < slices; ++k)
-                    ASSERT_DOUBLE_EQ(progress.reports[k], double(k + 1) / slices);
-                EXPECT_TRUE(sameVoxels(dst.get(), bySlice.get(), 0, voxels(dst.get())));
-                continue;
+        // Also with no thread, or one, to be had (-1: no limit). A cancel is
+        // tried with every thread started and with none (how many slices it
+        // leaves depends on how the threads are scheduled).
+        for (int limit : {-1, 0, 1}) {
+            for (int cancelAt : {0, 1}) {
+                if (cancelAt == 1 && limit == 1)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << "thread starts " << limit << ", cancel at " << cancelAt);
+                std::unique_ptr<vorl::ThreadStartLimit> held;
+                if (limit >= 0)
+                    held = std::make_unique<vorl::ThreadStartLimit>(limit);
+                Held dst(fresh());
+                RecordingProgress progress(cancelAt);
+                copyBoxRegion(src.get(), b, dst.get(), at3(c.p[0], c.p[1], c.p[2]), &progress, 0, 1);
+                if (cancelAt == 0) {
+                    ASSERT_EQ(progress.reports.size(), std::size_t(slices));
+                    for (int k = 0; k < slices; ++k)
+                        ASSERT_DOUBLE_EQ(progress.reports[k], double(k + 1) / slices);
+                    EXPECT_TRUE(sameVoxels(dst.get(), bySlice.get(), 0, voxels(dst.get())));
+                    continue;
+                }
+                EXPECT_EQ(progress.reports, std::vector<double>{1.0 / slices});
+                std::size_t copied = 0;
+                const std::size_t first = std::size_t(c.p[2]);
+                while (copied < std::size_t(slices) &&
+                       sameVoxels(dst.get(), bySlice.get(), (first + copied) * slice, (first + copied + 1) * slice))
+                    ++copied;
+                EXPECT_GE(copied, 1u);
+                EXPECT_LT(copied, std::size_t(slices));
+                EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), 0, first * slice));
+                EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), (first + copied) * slice, voxels(dst.get())));
             }
-            EXPECT_EQ(progress.reports, std::vector<double>{1.0 / slices});
-            std::size_t copied = 0;
-            const std::size_t first = std::size_t(c.p[2]);
-            while (copied < std::size_t(slices) &&
-                   sameVoxels(dst.get(), bySlice.get(), (first + copied) * slice, (first + copied + 1) * slice))
-                ++copied;
-            EXPECT_GE(copied, 1u);
-            EXPECT_LT(copied, std::size_t(slices));
-            EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), 0, first * slice));
-            EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), (first + copied) * slice, voxels(dst.get())));
         }
     }
 }

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+// The one way loops are split over threads. The caller cuts the work into
+// pieces with fixed boundaries (never derived from how many threads start),
+// so a result assembled piece by piece is the same for every thread count.
+// The helper only hands the pieces out: in ascending order, each once, to
+// the threads it could start and to the calling thread. A thread that cannot
+// be started (the system has none to give) leaves its share to the others;
+// with none at all the calling thread runs every piece. Every thread started
+// has been joined when a call returns. An exception from a piece lets no
+// further piece start; the first one is thrown again on the calling thread
+// once every thread has ended.
+namespace vorl {
+
+// Cores of this machine, at least 1.
+unsigned hardwareThreads();
+
+// Test seam: while an instance lives, at most `starts` threads may start in
+// the whole process (counted over all calls); further starts fail as if the
+// system had no thread left. Instances nest; the previous limit returns when
+// one ends.
+class ThreadStartLimit {
+public:
+    explicit ThreadStartLimit(int starts);
+    ~ThreadStartLimit();
+    ThreadStartLimit(const ThreadStartLimit&) = delete;
+    ThreadStartLimit& operator=(const ThreadStartLimit&) = delete;
+
+private:
+    int previous;
+};
+
+namespace detail {
+// Type-erased calls, so that the thread handling lives in one source file.
+struct PieceCall {
+    void* self;
+    void (*call)(void* self, std::size_t piece);
+};
+struct ReportCall {
+    void* self;
+    bool (*call)(void* self, std::size_t finished);
+};
+std::size_t runPieces(std::size_t pieces, unsigned threads, PieceCall work, const ReportCall* report);
+
+template <typename F>
+void* erase(F& f)
+{
+    return const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+}
+}  // namespace detail
+
+// Runs work(k) once for every k in [0, pieces) on up to `threads` threads
+// (0: one per core), the calling thread one of them.
+template <typename F>
+void parallelPieces(std::size_t pieces, unsigned threads, F&& work)
+{
+    using W = std::remove_reference_t<F>;
+    if (pieces == 1 || threads == 1) {
+        for (std::size_t k = 0; k < pieces; ++k)
+            work(k);
+        return;
+    }
+    detail::runPieces(pieces, threads,
+                      {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }}, nullptr);
+}
+
+// Runs work(k) once for every k in [0, pieces) as parallelPieces does, while
+// the calling thread reports: report(finished), with the number of pieces
+// finished so far, each time that number rises, until report returns false.
+// Then no further piece starts (a piece that must end early watches a flag
+// its report sets). The calling thread reports after each piece it runs
+// itself, and once none is left to start sleeps until another thread
+// finishes one. Returns n: the pieces [0, n) were run, and no others.
+// report is only ever called on the calling thread.
+template <typename F, typename R>
+std::size_t parallelPiecesReporting(std::size_t pieces, unsigned threads, F&& work, R&& report)
+{
+    using W = std::remove_reference_t<F>;
+    using P = std::remove_reference_t<R>;
+    const detail::ReportCall r{detail::erase(report),
+                               [](void* f, std::size_t n) { return static_cast<bool>((*static_cast<P*>(f))(n)); }};
+    return detail::runPieces(pieces, threads,
+                             {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }}, &r);
+}
+
+// Threads kept for many short loops, where starting threads for each would
+// cost more than the loop: the same hand-out as parallelPieces, on helpers
+// started once. Helpers that cannot be started leave their share to the
+// others. One loop at a time, from one thread; the destructor stops and
+// joins the helpers.
+class PieceWorkers {
+public:
+    // Starts up to `helpers` threads besides the caller's.
+    explicit PieceWorkers(unsigned helpers);
+    ~PieceWorkers();
+    PieceWorkers(const PieceWorkers&) = delete;
+    PieceWorkers& operator=(const PieceWorkers&) = delete;
+
+    // Helpers actually started.
+    unsigned helpers() const;
+
+    // Runs work(k) once for every k in [0, pieces) on the helpers and the
+    // calling thread; returns when every piece has ended.
+    template <typename F>
+    void run(std::size_t pieces, F&& work)
+    {
+        using W = std::remove_reference_t<F>;
+        runErased(pieces, {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }});
+    }
+
+private:
+    void runErased(std::size_t pieces, detail::PieceCall work);
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace vorl

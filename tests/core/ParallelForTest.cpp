@@ -1,0 +1,184 @@
+#include "core/ParallelFor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Which threads ran pieces, and how often each piece ran.
+struct Record {
+    explicit Record(std::size_t pieces) : runs(pieces) {}
+    void piece(std::size_t k)
+    {
+        runs[k].fetch_add(1);
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    }
+    std::vector<std::atomic<int>> runs;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+};
+
+// Thread counts asked for, by start limits (-1: none).
+struct Case {
+    unsigned threads;
+    int limit;
+};
+const Case cases[] = {{1, -1}, {2, -1}, {3, -1}, {8, -1}, {0, -1}, {8, 0}, {8, 1}, {0, 2}};
+
+std::unique_ptr<vorl::ThreadStartLimit> limitFor(int limit)
+{
+    return limit < 0 ? nullptr : std::make_unique<vorl::ThreadStartLimit>(limit);
+}
+
+}  // namespace
+
+// Every piece runs once on no more threads than asked for and could start;
+// with no thread to be had the calling thread runs them all.
+TEST(ParallelFor, EveryPieceOnceOnTheThreadsThatStart)
+{
+    for (const Case& c : cases)
+        for (std::size_t pieces : {0u, 1u, 2u, 7u, 64u}) {
+            SCOPED_TRACE(testing::Message() << c.threads << " threads, limit " << c.limit << ", " << pieces << " pieces");
+            const auto limit = limitFor(c.limit);
+            Record r(pieces);
+            vorl::parallelPieces(pieces, c.threads, [&](std::size_t k) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                r.piece(k);
+            });
+            for (std::size_t k = 0; k < pieces; ++k)
+                EXPECT_EQ(r.runs[k].load(), 1) << k;
+            const unsigned asked = c.threads == 0 ? vorl::hardwareThreads() : c.threads;
+            EXPECT_LE(r.threads.size(), asked);
+            if (c.limit >= 0) {
+                EXPECT_LE(r.threads.size(), std::size_t(c.limit) + 1);
+            }
+            if (c.limit == 0 && pieces > 0) {
+                EXPECT_EQ(r.threads.size(), 1u);
+                EXPECT_EQ(*r.threads.begin(), std::this_thread::get_id());
+            }
+        }
+}
+
+// The calling thread reports rising counts up to every piece, on itself;
+// with no worker to be had it runs the pieces and reports after each.
+TEST(ParallelFor, ReportsFromTheCallingThread)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, limit " << c.limit);
+        const auto limit = limitFor(c.limit);
+        const std::size_t pieces = 40;
+        Record r(pieces);
+        std::vector<std::size_t> reports;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool elsewhere = false;
+        const std::size_t n = vorl::parallelPiecesReporting(
+            pieces, c.threads, [&](std::size_t k) { r.piece(k); },
+            [&](std::size_t finished) {
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                reports.push_back(finished);
+                return true;
+            });
+        EXPECT_FALSE(elsewhere);
+        EXPECT_EQ(n, pieces);
+        for (std::size_t k = 0; k < pieces; ++k)
+            EXPECT_EQ(r.runs[k].load(), 1) << k;
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), pieces);
+        for (std::size_t i = 1; i < reports.size(); ++i)
+            EXPECT_LT(reports[i - 1], reports[i]);
+        if (c.limit == 0) {
+            EXPECT_EQ(reports.size(), pieces);
+        }
+    }
+}
+
+// A report that says stop lets no further piece start: the pieces run are
+// the first n, each once, no more than those finished at the stop and one
+// in flight and one about to start per other thread, and the report is not
+// asked again.
+TEST(ParallelFor, StopLeavesAPrefix)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, limit " << c.limit);
+        const auto limit = limitFor(c.limit);
+        const std::size_t pieces = 2000;
+        Record r(pieces);
+        std::size_t finishedAtStop = 0;
+        bool askedAfterStop = false;
+        const std::size_t n = vorl::parallelPiecesReporting(
+            pieces, c.threads,
+            [&](std::size_t k) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                r.piece(k);
+            },
+            [&](std::size_t finished) {
+                askedAfterStop = askedAfterStop || finishedAtStop != 0;
+                if (finished < 2)
+                    return true;
+                finishedAtStop = finished;
+                return false;
+            });
+        EXPECT_FALSE(askedAfterStop);
+        const unsigned asked = c.threads == 0 ? vorl::hardwareThreads() : c.threads;
+        EXPECT_GE(n, finishedAtStop);
+        EXPECT_LE(n, finishedAtStop + 2 * (asked - 1));
+        for (std::size_t k = 0; k < pieces; ++k)
+            EXPECT_EQ(r.runs[k].load(), k < n ? 1 : 0) << k;
+    }
+}
+
+// Kept helpers serve loop after loop; those that cannot start leave the
+// work to the others.
+TEST(ParallelFor, KeptWorkersRunEveryLoop)
+{
+    for (int limit : {-1, 0, 2}) {
+        SCOPED_TRACE(limit);
+        const auto held = limitFor(limit);
+        vorl::PieceWorkers workers(3);
+        EXPECT_EQ(workers.helpers(), limit < 0 ? 3u : unsigned(limit));
+        for (std::size_t pieces : {0u, 1u, 5u, 100u, 3u}) {
+            Record r(pieces);
+            workers.run(pieces, [&](std::size_t k) { r.piece(k); });
+            for (std::size_t k = 0; k < pieces; ++k)
+                EXPECT_EQ(r.runs[k].load(), 1) << pieces << " pieces, piece " << k;
+            EXPECT_LE(r.threads.size(), workers.helpers() + 1);
+        }
+    }
+}
+
+// A piece that throws stops the hand-out; the exception reaches the caller
+// after every thread has ended, with or without reports.
+TEST(ParallelFor, AThrowingPieceReachesTheCaller)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, limit " << c.limit);
+        const auto limit = limitFor(c.limit);
+        const std::size_t pieces = 200;
+        std::atomic<int> ran{0};
+        const auto work = [&](std::size_t k) {
+            ++ran;
+            if (k == 3)
+                throw std::runtime_error("piece 3");
+        };
+        EXPECT_THROW(vorl::parallelPieces(pieces, c.threads, work), std::runtime_error);
+        EXPECT_GE(ran.load(), 4);
+        ran = 0;
+        EXPECT_THROW(vorl::parallelPiecesReporting(pieces, c.threads, work, [](std::size_t) { return true; }),
+                     std::runtime_error);
+        vorl::PieceWorkers kept(2);
+        EXPECT_THROW(kept.run(pieces, work), std::runtime_error);
+        // The kept helpers serve the next loop as before.
+        ran = 0;
+        kept.run(pieces, [&](std::size_t) { ++ran; });
+        EXPECT_EQ(ran.load(), int(pieces));
+    }
+}
