@@ -333,6 +333,11 @@ void MainWindow::lateInit()
         connect(state, &ApplicationState::profileChanged, m_windowLevelMenu,
                 [this](krv::ProfileId profile) { m_windowLevelMenu->setProfile(int(profile)); });
         m_windowLevelMenu->setProfile(int(state->profileId()));
+        // The profile was read before the views listened, and a view left in
+        // the start profile shows axial slices upside down for the medical one.
+        for (ViewportSlot* v : m_viewports)
+            if (v)
+                v->setProfile(int(state->profileId()));
         state->emitCurrentState();
     }
     m_feedbackManager->notifyGuiStarted();

@@ -5,7 +5,7 @@
 #include "views/View2D.h"
 
 #include <QHBoxLayout>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +39,9 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
         // The widget paints through the interactor, which renders only when enabled.
         view->getInteractor()->Initialize();
         widget->setMinimumSize(64, 64);
+        // Each view follows its own widget's size: the layout also resizes
+        // the widgets when the container only becomes visible.
+        widget->installEventFilter(this);
         m_widgets[i] = widget;
         layout->addWidget(widget, 1);
         view->setViewPerspective(i);
@@ -56,23 +59,30 @@ SliceViewContainer::~SliceViewContainer()
     delete m_crosshair;
 }
 
-void SliceViewContainer::resizeEvent(QResizeEvent* event)
+bool SliceViewContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    resizeViews();
+    if (event->type() == QEvent::Resize)
+        for (int i = 0; i < viewCount; ++i)
+            if (watched == m_widgets[i])
+                resizeView(i);
+    return QWidget::eventFilter(watched, event);
 }
 
 void SliceViewContainer::resizeViews()
 {
-    for (int i = 0; i < viewCount; ++i) {
-        const double w = std::max(1.0, double(m_widgets[i]->width()) * m_widgets[i]->devicePixelRatioF());
-        const double h = std::max(1.0, double(m_widgets[i]->height()) * m_widgets[i]->devicePixelRatioF());
-        const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
-        m_views[i]->setViewportGeometry(rect, size);
-        // The slice stays fitted to the view's new size.
-        if (m_dataset)
-            m_views[i]->resetPanZoom();
-    }
+    for (int i = 0; i < viewCount; ++i)
+        resizeView(i);
+}
+
+void SliceViewContainer::resizeView(int i)
+{
+    const double w = std::max(1.0, double(m_widgets[i]->width()) * m_widgets[i]->devicePixelRatioF());
+    const double h = std::max(1.0, double(m_widgets[i]->height()) * m_widgets[i]->devicePixelRatioF());
+    const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
+    m_views[i]->setViewportGeometry(rect, size);
+    // The whole slice stays in view at the view's new size.
+    if (m_dataset)
+        m_views[i]->resetPanZoom();
 }
 
 void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)

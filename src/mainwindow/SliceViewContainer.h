@@ -39,10 +39,11 @@ public slots:
     void requestRenderTargetUpdate();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void resizeViews();
+    void resizeView(int index);
 
     krv::Crosshair* m_crosshair = nullptr;
     krv::View2D* m_views[viewCount] = {};

@@ -390,7 +390,12 @@ void View2D::setLineWidth(double width)
 
 void View2D::setProfile(int id)
 {
+    const bool wasMedical = profileId == 0;
     ViewWidgetBase::setProfile(id);
+    // The medical profile sees axial slices from the other side: a view fitted
+    // before the profile was known must turn, or anterior stays at the bottom.
+    if (wasMedical != (id == 0) && perspective == 0)
+        resetPanZoom();
     annotationTexts->updateAll();
 }
 

@@ -30,6 +30,76 @@ void vtkPatchedCornerAnnotation::TextReplace(vtkImageActor*, vtkImageMapToWindow
         TextMapper[i]->SetInput(CornerText[i] ? CornerText[i] : "");
 }
 
+bool vtkPatchedCornerAnnotation::GetTextBox(vtkViewport* viewport, int corner, int box[4])
+{
+    if (corner < 0 || corner >= NumTextPositions || !viewport)
+        return false;
+    const char* text = TextMapper[corner]->GetInput();
+    if (!text || !*text)
+        return false;
+    int extent[2] = {0, 0};
+    TextMapper[corner]->GetSize(viewport, extent);
+    const double* anchor = TextActor[corner]->GetPosition();
+    const int x = int(anchor[0]), y = int(anchor[1]);
+    vtkTextProperty* p = TextMapper[corner]->GetTextProperty();
+    switch (p->GetJustification()) {
+    case VTK_TEXT_RIGHT:
+        box[0] = x - extent[0];
+        break;
+    case VTK_TEXT_CENTERED:
+        box[0] = x - extent[0] / 2;
+        break;
+    default:
+        box[0] = x;
+    }
+    switch (p->GetVerticalJustification()) {
+    case VTK_TEXT_TOP:
+        box[2] = y - extent[1];
+        break;
+    case VTK_TEXT_CENTERED:
+        box[2] = y - extent[1] / 2;
+        break;
+    default:
+        box[2] = y;
+    }
+    box[1] = box[0] + extent[0];
+    box[3] = box[2] + extent[1];
+    return true;
+}
+
+int vtkPatchedCornerAnnotation::GetCornerFontSize(int corner)
+{
+    return corner >= 0 && corner < NumTextPositions ? TextMapper[corner]->GetTextProperty()->GetFontSize() : 0;
+}
+
+void vtkPatchedCornerAnnotation::SeparateCorners(vtkViewport* viewport, int leftCorner, int rightCorner, bool lower)
+{
+    // Room kept between the two texts, in pixels.
+    const int gap = FontSize > 8 ? FontSize / 2 : 4;
+    int left[4], right[4];
+    auto apart = [&]() {
+        return !GetTextBox(viewport, leftCorner, left) || !GetTextBox(viewport, rightCorner, right) ||
+               left[1] + gap <= right[0] || right[1] + gap <= left[0] || left[3] <= right[2] || right[3] <= left[2];
+    };
+    if (apart())
+        return;
+    vtkTextProperty* leftText = TextMapper[leftCorner]->GetTextProperty();
+    vtkTextProperty* rightText = TextMapper[rightCorner]->GetTextProperty();
+    for (int font = FontSize - 1; font >= MinimumFontSize && font > 0; --font) {
+        leftText->SetFontSize(font);
+        rightText->SetFontSize(font);
+        if (apart())
+            return;
+    }
+    // Too narrow even for the smallest font: the full-size right text moves
+    // past the left one, away from the edge they share.
+    leftText->SetFontSize(FontSize);
+    rightText->SetFontSize(FontSize);
+    if (GetTextBox(viewport, leftCorner, left))
+        TextActor[rightCorner]->SetPosition(TextActor[rightCorner]->GetPosition()[0],
+                                            lower ? left[3] + gap : left[2] - gap);
+}
+
 int vtkPatchedCornerAnnotation::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     if (FontScalingMode == 0)
@@ -98,6 +168,8 @@ int vtkPatchedCornerAnnotation::RenderOpaqueGeometry(vtkViewport* viewport)
             SetTextActorsPosition(size);
             for (int i = 0; i < NumTextPositions; ++i)
                 TextActor[i]->SetProperty(GetProperty());
+            SeparateCorners(viewport, 0, 1, true);
+            SeparateCorners(viewport, 2, 3, false);
         }
         BuildTime.Modified();
         LastImageActor = ia;

@@ -4,6 +4,8 @@
 #include "app/ApplicationState.h"
 #include "app/MessageBoxPresenter.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "views/View2D.h"
 #include "widgets/SplashScreen.h"
 
 #include <QDialogButtonBox>
@@ -109,6 +111,9 @@ TEST(MainWindow, FirstShowRunsLateInitAndSavesIntoTheSettings)
         window.show();
         EXPECT_TRUE(window.lateInitDone());
         EXPECT_EQ(state->profileId(), 1);
+        // The slice views took the stored profile, though it was read before they listened.
+        for (int v = 0; v < SliceViewContainer::viewCount; ++v)
+            EXPECT_EQ(window.viewContainer()->view(v)->getProfile(), 1) << "view " << v;
         // No stored geometry: the default size, as far as the screen (and the
         // form's least size) allows, inside the screen.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -72,6 +72,77 @@ TEST(PatchedCornerAnnotation, FontFollowsTheSmallerSideWithinLimitsTextsVerbatim
     corners->ReleaseGraphicsResources(window);
 }
 
+// The corners of a 2D view as a CT fills them: side by side where there is
+// room, a smaller font where that is enough, else one above the other;
+// never overlapping, with every text kept whole.
+TEST(PatchedCornerAnnotation, CornersOnOneEdgeNeverOverlap)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    const char* lowerLeft = "Plane: (X -Y)\nSlice: 63 (Z)\nZoom: 187.5 %\nSize: (512 512 128)\n"
+                            "Spacing: (0.781 0.781 1.000) mm\xc2\xb3";
+    const char* lowerRight = "Value: -1024\nPosition: (255 255 63)\nWindow / Level: 4095.000 / 1023.500";
+    const char* upperLeft = "Patient: Doe^Jane Mary Elizabeth\nBirth: 19700101\nGender: F";
+    const char* upperRight = "Institution: General Hospital of Somewhere\nModality: CT";
+    enum Layout { SideBySide, Smaller, Stacked };
+    struct Row {
+        int w, h;
+        Layout layout;
+    };
+    const Row rows[] = {{900, 600, SideBySide}, {480, 700, Smaller}, {300, 700, Stacked}, {120, 700, Stacked}};
+    vtkNew<vtkRenderWindow> window;
+    window->SetOffScreenRendering(1);
+    vtkNew<vtkRenderer> renderer;
+    window->AddRenderer(renderer);
+    vtkNew<ProbedCornerAnnotation> corners;
+    corners->SetFontScalingMode(1);
+    corners->SetLinearFontScaleFactor(0.03);
+    corners->SetMinimumFontSize(10);
+    corners->SetMaximumFontSize(16);
+    corners->SetText(0, lowerLeft);
+    corners->SetText(1, lowerRight);
+    corners->SetText(2, upperLeft);
+    corners->SetText(3, upperRight);
+    renderer->AddViewProp(corners);
+    for (const Row& r : rows) {
+        window->SetSize(r.w, r.h);
+        window->Render();
+        vorl::test::pinGlDriver();
+        int left[4], right[4];
+        for (int edge : {0, 2}) {
+            ASSERT_TRUE(corners->GetTextBox(renderer, edge, left));
+            ASSERT_TRUE(corners->GetTextBox(renderer, edge + 1, right));
+            const bool apart = left[1] <= right[0] || right[1] <= left[0] || left[3] <= right[2] || right[3] <= left[2];
+            EXPECT_TRUE(apart) << r.w << " x " << r.h << ", corners " << edge << " and " << edge + 1 << ": left x "
+                               << left[0] << "-" << left[1] << " y " << left[2] << "-" << left[3] << ", right x "
+                               << right[0] << "-" << right[1] << " y " << right[2] << "-" << right[3];
+        }
+        EXPECT_EQ(corners->shown(0), lowerLeft);
+        EXPECT_EQ(corners->shown(1), lowerRight);
+        EXPECT_EQ(corners->shown(2), upperLeft);
+        EXPECT_EQ(corners->shown(3), upperRight);
+        ASSERT_TRUE(corners->GetTextBox(renderer, 0, left));
+        ASSERT_TRUE(corners->GetTextBox(renderer, 1, right));
+        const int font = corners->GetFontSize();
+        switch (r.layout) {
+        case SideBySide:
+            EXPECT_EQ(corners->GetCornerFontSize(0), font) << r.w;
+            EXPECT_EQ(right[2], left[2]) << r.w;
+            break;
+        case Smaller:
+            EXPECT_LT(corners->GetCornerFontSize(0), font) << r.w;
+            EXPECT_GE(corners->GetCornerFontSize(1), 10) << r.w;
+            EXPECT_EQ(right[2], left[2]) << r.w;
+            break;
+        case Stacked:
+            EXPECT_EQ(corners->GetCornerFontSize(1), font) << r.w;
+            EXPECT_GT(right[2], left[3]) << r.w;
+            break;
+        }
+    }
+    corners->ReleaseGraphicsResources(window);
+}
+
 TEST(DicomOrientationActor, LettersFromDirections)
 {
     struct Row {
