@@ -253,6 +253,9 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
     const std::uint64_t limit = memoryLimit() / sizeof(T);
     if (voxels > limit || tileElements > limit - voxels)
         return nullptr;
+    // So is a tile buffer no file of this length can fill.
+    if (!detail::decodedSizeIsPlausible(fileBytes, static_cast<std::uint64_t>(tileElements) * sizeof(T)))
+        return nullptr;
     // The volume is allocated before anything is read: a size no file of this length
     // can fill is the header's claim, not an image.
     if (!detail::decodedSizeIsPlausible(fileBytes, static_cast<std::uint64_t>(voxels) * sizeof(T)))

@@ -2,6 +2,8 @@
 
 #include <tiffio.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "dataset/DatasetMemory.h"
+#include "dataset/DecodedSizeLimits.h"
 #include "dataset/FileReadDataset.h"
 #include "dataset/TiffFileHeader.h"
 
@@ -112,6 +115,11 @@ bool TiffFileReadModule::readBlock(FileReadDataset* dataset, const DatasetCoordi
     if (pageBytes == 0 || pageBytes > maximalPageBytes)
         return false;
     if (d->page.size() != pageBytes) {
+        // A tile no file of this length can fill is the header's claim.
+        struct stat st {};
+        if (::stat(fileName.c_str(), &st) != 0 ||
+            !detail::decodedSizeIsPlausible(static_cast<std::uint64_t>(st.st_size), pageBytes))
+            return false;
         try {
             d->page.assign(static_cast<std::size_t>(pageBytes), 0);
         } catch (const std::bad_alloc&) {

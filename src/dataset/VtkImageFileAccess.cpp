@@ -31,6 +31,7 @@
 #include "core/AtomicFileWrite.h"
 #include "dataset/Dataset.h"
 #include "dataset/DecodedSizeLimits.h"
+#include "dataset/VtkXmlHeaderCheck.h"
 
 namespace vorl::detail {
 
@@ -331,46 +332,6 @@ void turnSingleSliceForTiff(vtkImageData* image)
 
 // ---- VTI -------------------------------------------------------------------
 
-std::string attribute(const std::string& text, std::size_t from, std::size_t to, const std::string& name)
-{
-    const std::string key = " " + name + "=\"";
-    const std::size_t at = text.find(key, from);
-    if (at == std::string::npos || at >= to)
-        return std::string();
-    const std::size_t start = at + key.size();
-    const std::size_t end = text.find('"', start);
-    return end == std::string::npos || end > to ? std::string() : text.substr(start, end - start);
-}
-
-// The first bytes that base64 text stands for (stops at anything else).
-std::string base64Prefix(const std::string& text, std::size_t bytes)
-{
-    std::string out;
-    unsigned bits = 0, value = 0;
-    for (char c : text) {
-        int v = -1;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        if (v < 0 || out.size() >= bytes)
-            break;
-        value = ((value << 6) | static_cast<unsigned>(v)) & 0xFFFFFF;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((value >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
 std::string readAt(std::FILE* file, std::uint64_t offset, std::size_t bytes)
 {
     std::string out(bytes, '\0');
@@ -380,10 +341,9 @@ std::string readAt(std::FILE* file, std::uint64_t offset, std::size_t bytes)
     return out;
 }
 
-// VTK's XML reader allocates the block table of a compressed array as the
-// array's header says, before it reads a block: a table that the file cannot
-// hold is refused here. Appended arrays (raw or base64) and inline binary
-// arrays carry such headers; other layouts do not.
+// VTK's XML reader allocates pieces, arrays and the block tables of
+// compressed arrays as the file says, before it reads them: what the file
+// cannot hold is refused here.
 bool checkVti(const std::string& path, std::string& reason)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -394,50 +354,11 @@ bool checkVti(const std::string& path, std::string& reason)
     const std::uint64_t bytes = fileSize(path);
     const std::string head =
         readAt(file.get(), 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::uint64_t(16) << 20)));
-    const std::size_t fileTag = head.find("<VTKFile");
-    const std::size_t fileTagEnd = fileTag == std::string::npos ? std::string::npos : head.find('>', fileTag);
-    if (fileTagEnd == std::string::npos || attribute(head, fileTag, fileTagEnd, "compressor").empty())
+    if (checkVtkXmlHeaders(head, bytes, [&file](std::uint64_t offset, std::size_t n) { return readAt(file.get(), offset, n); },
+                           reason))
         return true;
-    const std::size_t word = attribute(head, fileTag, fileTagEnd, "header_type") == "UInt64" ? 8 : 4;
-    const bool bigEndian = attribute(head, fileTag, fileTagEnd, "byte_order") == "BigEndian";
-    const std::size_t appendedTag = head.find("<AppendedData");
-    // The data start one byte after the first non-space behind the tag, which
-    // is meant to be "_" (VTK skips that byte whatever it is).
-    const std::size_t appendedTagEnd = appendedTag == std::string::npos ? std::string::npos : head.find('>', appendedTag);
-    const std::size_t underscore =
-        appendedTagEnd == std::string::npos ? std::string::npos : head.find_first_not_of(" \t\r\n", appendedTagEnd + 1);
-    const bool appendedBase64 =
-        underscore != std::string::npos && attribute(head, appendedTag, appendedTagEnd, "encoding") != "raw";
-    const std::size_t xmlEnd = appendedTag == std::string::npos ? head.size() : appendedTag;
-
-    for (std::size_t at = head.find("<DataArray"); at < xmlEnd; at = head.find("<DataArray", at + 1)) {
-        const std::size_t tagEnd = head.find('>', at);
-        if (tagEnd == std::string::npos)
-            break;
-        const std::string format = attribute(head, at, tagEnd, "format");
-        std::string header;
-        if (format == "appended" && underscore != std::string::npos) {
-            const std::uint64_t offset =
-                std::strtoull(attribute(head, at, tagEnd, "offset").c_str(), nullptr, 10);
-            const std::uint64_t start = underscore + 1 + offset;
-            header = appendedBase64 ? base64Prefix(readAt(file.get(), start, 2 * word), word)
-                                    : readAt(file.get(), start, word);
-        } else if (format == "binary") {
-            const std::size_t text = head.find_first_not_of(" \t\r\n", tagEnd + 1);
-            if (text != std::string::npos)
-                header = base64Prefix(head.substr(text, 2 * word), word);
-        }
-        if (header.size() < word)
-            continue;  // VTK reports a short array itself
-        std::uint64_t blocks = 0;
-        for (std::size_t i = 0; i < word; ++i)
-            blocks = (blocks << 8) | static_cast<unsigned char>(header[bigEndian ? i : word - 1 - i]);
-        if (blocks > bytes / word) {
-            reason = "the compression header of " + path + " claims more blocks than the file can hold";
-            return false;
-        }
-    }
-    return true;
+    reason = "the header of " + path + ": " + reason;
+    return false;
 }
 
 }  // namespace

@@ -72,3 +72,23 @@ bool isBareFileNameInFolder(const QString& folder, const QString& name)
 }
 
 }  // namespace krv
+
+namespace krv {
+
+bool isRegularFileToRead(const QString& path, QString* reason)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    const char* why = nullptr;
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+        why = "no such file";
+    else if (S_ISDIR(st.st_mode))
+        why = "a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file (a pipe or device)";
+    if (why && reason)
+        *reason = QString::fromLatin1(why);
+    return why == nullptr;
+}
+
+}  // namespace krv

@@ -23,3 +23,12 @@ bool isSafeRelativeName(const QString& name);
 bool isBareFileNameInFolder(const QString& folder, const QString& name);
 
 }  // namespace krv
+
+namespace krv {
+
+// Whether path names a regular file (links followed), looked at before
+// anything opens it: opening a FIFO waits for a writer for ever, a device
+// never ends. False, with reason (when given) in English, otherwise.
+bool isRegularFileToRead(const QString& path, QString* reason = nullptr);
+
+}  // namespace krv

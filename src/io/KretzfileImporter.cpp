@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "io/CatalogueText.h"
+#include "io/FolderFilePath.h"
+#include "io/ImportedGeometryCheck.h"
+
+#include <cmath>
 
 namespace krv {
 
@@ -83,6 +87,8 @@ void KretzfileImporter::findMarkers(const QByteArray& bytes, qint64 positions[4]
 RawImportOptions KretzfileImporter::parseHeader(const QString& fileName, unsigned& errorCode, QString& dataFileName)
 {
     dataFileName = fileName;
+    if (!isRegularFileToRead(fileName))
+        return RawImportOptions();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return RawImportOptions();
@@ -122,7 +128,21 @@ RawImportOptions KretzfileImporter::parseHeader(const QString& fileName, unsigne
                                           "Dataset is defined in cylindric coordinates. The visualization is deformed.");
     }
     double s = voxelSize * 1000.0;
-    if (!haveVoxelSize) {
+    const double noOrigin[3] = {0.0, 0.0, 0.0};
+    const double dims[3] = {double(size[0]), double(size[1]), double(size[2])};
+    const double unit[3] = {1.0, 1.0, 1.0};
+    QString message;
+    if (!checkImportedGeometry(dims, unit, noOrigin, message)) {
+        warningList << message;
+        errorCode = 2;
+        return RawImportOptions();
+    }
+    if (haveVoxelSize && !(std::isfinite(s) && s > 0.0)) {
+        warningList << tr("The voxel size in the Kretzfile (%1 mm) is not a positive finite number. Setting voxel "
+                          "size to 1 mm.")
+                           .arg(s);
+        s = 1.0;
+    } else if (!haveVoxelSize) {
         warningList << catalogueText("KretzfileImporter", "Warning: No voxelsize defined in Kretzfile. Set voxelsize to 1 mm.",
                                       "No voxel size defined in Kretzfile. Setting voxel size to 1 mm (default size).");
         s = 1.0;

@@ -16,7 +16,9 @@
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/VoxelTypeTable.h"
 #include "io/FolderFilePath.h"
+#include "io/ImportedGeometryCheck.h"
 #include "io/MetaElementData.h"
+#include "io/MetaImageHeaderCheck.h"
 #include "io/VoxelMemory.h"
 
 namespace {
@@ -32,48 +34,6 @@ bool setError(QString* errorText, const QString& text)
     if (errorText)
         *errorText = text;
     return false;
-}
-
-// The header text up to and including its "ElementDataFile" line. MetaIO
-// sizes its per-axis reads by NDims without a bound (a header claiming two
-// billion axes keeps it reading for hours), so the count is checked here
-// first: 1 to 10 axes, as MetaIO itself stores at most.
-constexpr std::size_t headerLimit = std::size_t(1) << 20;
-
-bool takeHeaderText(std::istream& stream, std::string& text)
-{
-    std::string line;
-    bool dimsOk = true;
-    while (text.size() < headerLimit && std::getline(stream, line)) {
-        text += line;
-        text += '\n';
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos)
-            continue;
-        const std::size_t end = line.find_first_of(" \t=:", start);
-        const std::string key = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (key == "NDims") {
-            const std::size_t value = line.find_first_of("0123456789-+", end == std::string::npos ? line.size() : end);
-            const long dims = value == std::string::npos ? 0 : std::strtol(line.c_str() + value, nullptr, 10);
-            dimsOk = dims >= 1 && dims <= 10;
-        }
-        if (key == "ElementDataFile")
-            return dimsOk;
-    }
-    return dimsOk && text.size() < headerLimit;
-}
-
-// MetaIO reads its header from file streams only; the checked text is put
-// behind a file stream's interface.
-bool readHeader(vtkmetaio::MetaImage& image, std::istream& stream)
-{
-    std::string text;
-    if (!takeHeaderText(stream, text))
-        return false;
-    std::istringstream checked(text);
-    std::ifstream file;
-    static_cast<std::istream&>(file).rdbuf(checked.rdbuf());
-    return image.ReadStream(0, &file, false);
 }
 
 std::uint64_t streamSize(std::istream& stream)
@@ -125,6 +85,10 @@ int MetaHeaderImport::typeIdForElementType(int type)
 
 bool MetaHeaderImport::canOpen(const QString& fileName, QString* errorText) const
 {
+    // Looked at first: opening a FIFO would wait for a writer for ever.
+    QString reason;
+    if (QFileInfo::exists(fileName) && !krv::isRegularFileToRead(fileName, &reason))
+        return setError(errorText, tr("Cannot open file %1: %2").arg(fileName, reason));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return setError(errorText, tr("Cannot open file %1: %2").arg(fileName, file.errorString()));
@@ -136,8 +100,8 @@ bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* e
     if (image.NDims() != 3)
         return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("NDims")).arg(image.NDims()));
     const int* d = image.DimSize();
-    const bool allZero = d[0] == 0 && d[1] == 0 && d[2] == 0;
-    if (!allZero && (d[0] < 1 || d[1] < 1 || d[2] < 1))
+    // A volume without voxels is refused as well: nothing downstream expects one.
+    if (d[0] < 1 || d[1] < 1 || d[2] < 1)
         return setError(errorText, tr("'%1 = %2 %3 %4' unsupported")
                                        .arg(QStringLiteral("DimSize"))
                                        .arg(d[0])
@@ -157,6 +121,12 @@ bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* e
         || name.startsWith(QLatin1String("LIST")) || name.contains(QLatin1Char('%'))
         || !krv::isSafeRelativeName(name))
         return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("ElementDataFileName"), name));
+    const double dims[3] = {double(d[0]), double(d[1]), double(d[2])};
+    const double spacing[3] = {image.ElementSpacing(0), image.ElementSpacing(1), image.ElementSpacing(2)};
+    const double origin[3] = {image.Offset(0), image.Offset(1), image.Offset(2)};
+    QString message;
+    if (!krv::checkImportedGeometry(dims, spacing, origin, message))
+        return setError(errorText, message);
     return true;
 }
 
@@ -240,12 +210,11 @@ vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progres
     if (!canOpen(headerFile, errorText))
         return nullptr;
     MetaImageAccess image;
-    {
-        std::ifstream header(QFile::encodeName(headerFile).constData(), std::ios::binary);
-        if (!header || !readHeader(image, header)) {
-            setError(errorText, tr("Unknown error while reading %1").arg(headerFile));
-            return nullptr;
-        }
+    std::string headerReason;
+    if (!krv::readCheckedMetaImageHeaderFile(image, headerFile, headerReason)) {
+        setError(errorText, tr("Unknown error while reading %1").arg(headerFile) + QStringLiteral(": ") +
+                                QString::fromStdString(headerReason));
+        return nullptr;
     }
     report(progress, 0.1);
     if (!isSupported(image, errorText))
@@ -277,8 +246,10 @@ vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::ist
         return nullptr;
     }
     MetaImageAccess image;
-    if (!readHeader(image, *header)) {
-        setError(errorText, tr("Unknown error while reading %1").arg(headerFile));
+    std::string reason;
+    if (!krv::readCheckedMetaImageHeader(image, *header, reason)) {
+        setError(errorText, tr("Unknown error while reading %1").arg(headerFile) + QStringLiteral(": ") +
+                                QString::fromStdString(reason));
         return nullptr;
     }
     report(progress, 0.3);

@@ -6,6 +6,9 @@
 #include <QTextStream>
 
 #include "io/FolderFilePath.h"
+#include "io/ImportedGeometryCheck.h"
+
+#include <cmath>
 
 namespace krv {
 
@@ -36,6 +39,8 @@ int voxelTypeOf(const QString& dataType, int bits)
 
 RawImportOptions VgImporter::parseHeader(const QString& headerFileName, unsigned& errorCode, QString& dataFileName)
 {
+    if (!isRegularFileToRead(headerFileName))
+        return RawImportOptions();
     QFile file(headerFileName);
     if (!file.open(QIODevice::ReadOnly))
         return RawImportOptions();
@@ -153,6 +158,16 @@ RawImportOptions VgImporter::parseHeader(const QString& headerFileName, unsigned
     if (!isSafeRelativeName(suffix) || suffix.contains(QLatin1Char('/')) || suffix.contains(QLatin1Char('\\'))
         || !resolveFileInFolder(header.path(), dataName, resolved))
         return fail(3);
+
+    const double dims[3] = {double(size[0]), double(size[1]), double(size[2])};
+    QString message;
+    bool finiteRotation = true;
+    for (double r : rotate)
+        finiteRotation = finiteRotation && std::isfinite(r);
+    if (!checkImportedGeometry(dims, resolution, position, message) || !finiteRotation) {
+        warningList << (finiteRotation ? message : tr("The rotation of the volume holds a value that is not a finite number."));
+        return fail(5);
+    }
 
     // Each voxel axis (a matrix column) is scaled by its own voxel size.
     vorl::TransformationMatrix m;

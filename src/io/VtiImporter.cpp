@@ -1,54 +1,49 @@
 #include "io/VtiImporter.h"
 
-#include <vtkCallbackCommand.h>
-#include <vtkExecutive.h>
 #include <vtkImageData.h>
-#include <vtkNew.h>
+#include <vtkSmartPointer.h>
+
+#include <QFile>
 
 #include "algorithm/ImageDataConversion.h"
 #include "core/Progress.h"
+#include "dataset/Dataset.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/VTIDatasetFileReadWrite.h"
 #include "io/CatalogueText.h"
-#include "io/VtkXmlReaders.h"
+#include "io/ImportedGeometryCheck.h"
+
+#include <new>
 
 namespace krv {
-
-VtiImporter::VtiImporter() : reader(VerboseXMLImageDataReader::New()) {}
-
-VtiImporter::~VtiImporter()
-{
-    reader->Delete();
-}
 
 vorl::ImageDataset* VtiImporter::import(const QString& fileName, const QString&, unsigned& errorCode,
                                         vorl::Progress* progress)
 {
     errorCode = 0;
-    reader->SetFileName(fileName.toUtf8().constData());
-    vtkNew<vtkCallbackCommand> progressCallback;
-    unsigned long tag = 0;
-    if (progress) {
-        // The read takes the first 80 % of the progress range.
-        progressCallback->SetClientData(progress);
-        progressCallback->SetCallback([](vtkObject* caller, unsigned long, void* client, void*) {
-            auto* algorithm = static_cast<vtkAlgorithm*>(caller);
-            static_cast<vorl::Progress*>(client)->report(0.8 * algorithm->GetProgress());
-        });
-        tag = reader->AddObserver(vtkCommand::ProgressEvent, progressCallback);
-    }
-    bool ok = reader->GetExecutive() && reader->GetExecutive()->Update() != 0;
     if (progress)
-        reader->RemoveObserver(tag);
-    const std::string messages = reader->errorMessages();
-    if (!messages.empty()) {
-        warningList << QString::fromStdString(messages);
-        ok = false;
-    }
+        progress->report(0.0);
     vorl::ImageDataset* dataset = nullptr;
-    if (ok) {
-        dataset = vorl::toImageDataset(reader->GetOutput());
-        if (!dataset)
-            warningList << tr("Conversion error while loading %1").arg(fileName);
+    try {
+        vorl::Dataset read(true);
+        vorl::VTIDatasetFileReadWrite file;
+        file.setFileName(QFile::encodeName(fileName).toStdString());
+        if (!file.read(&read, 0) || !read.hasData()) {
+            const std::string reason = file.getLastError();
+            warningList << QStringLiteral("VTI reader: ") +
+                               QString::fromStdString(reason.empty() ? "no image data" : reason);
+        } else {
+            if (progress)
+                progress->report(0.8);
+            vtkSmartPointer<vtkImageData> image = vtkSmartPointer<vtkImageData>::Take(read.toImageData(0, true));
+            QString message;
+            if (image && !checkImportedGeometry(image->GetDimensions(), image->GetSpacing(), image->GetOrigin(), message))
+                warningList << message;
+            else if (image && (dataset = vorl::toImageDataset(image)) == nullptr)
+                warningList << tr("Conversion error while loading %1").arg(fileName);
+        }
+    } catch (const std::bad_alloc&) {
+        warningList << QStringLiteral("VTI reader: not enough memory for %1").arg(fileName);
     }
     if (progress)
         progress->report(1.0);

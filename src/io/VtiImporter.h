@@ -4,26 +4,19 @@
 
 #include "io/ImporterFactory.h"
 
-class VerboseXMLImageDataReader;
-
 namespace krv {
 
-// VTK XML image data (".vti"). Any VTK error or warning during the read
-// fails the import; the collected text becomes the importer's warning.
+// VTK XML image data (".vti"), read through the dataset library's guarded
+// reader: the file's sizes are checked before VTK allocates, and no error
+// leaves the load thread. A failed read gives the reason as the warning.
 class VtiImporter : public DatasetImporter {
     Q_DECLARE_TR_FUNCTIONS(krv::VtiImporter)
 public:
-    VtiImporter();
-    ~VtiImporter() override;
-    VtiImporter(const VtiImporter&) = delete;
-    VtiImporter& operator=(const VtiImporter&) = delete;
-
     vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
                                vorl::Progress* progress) override;
     QStringList warnings() const override;
 
 private:
-    VerboseXMLImageDataReader* reader;
     QStringList warningList;
 };
 

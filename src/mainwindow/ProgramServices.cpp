@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramServices.h"
 
 #include "io/ImporterRegistration.h"
+#include "io/MetaImageHeaderCheck.h"
 #include "resources/ResourceServices.h"
 
 #include "dataset/DecodedSizeLimits.h"
@@ -23,7 +24,8 @@ namespace {
 bool metaImageFitsInMemory(const QString& headerFile, QString* errorText)
 {
     vtkmetaio::MetaImage header;
-    if (!header.Read(QFile::encodeName(headerFile).constData(), false))
+    std::string reason;
+    if (!krv::readCheckedMetaImageHeaderFile(header, headerFile, reason))
         return true;  // the reader reports what is wrong with the header
     std::uint64_t bytes = std::uint64_t(header.ElementNumberOfChannels() > 0 ? header.ElementNumberOfChannels() : 1);
     int elementBytes = 0;

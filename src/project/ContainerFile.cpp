@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace krv::file {
 
@@ -35,6 +36,9 @@ ContainerFile::ContainerFile(const QString& path, int mode)
 {
     const std::string native = QFile::encodeName(path).toStdString();
     if (mode == Reading) {
+        // Only a regular file: opening a FIFO would wait for a writer for ever.
+        if (!QFileInfo(path).isFile())
+            return;
         auto file = std::make_unique<std::ifstream>(native, std::ios::binary);
         if (!file->is_open())
             return;
@@ -137,15 +141,20 @@ std::uint64_t ContainerFile::entrySize(int i) const { return entryAt(i).size; }
 
 bool ContainerFile::findEntry(const std::string& name, std::uint64_t* size, int* index) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].name == name) {
-            if (size)
-                *size = m_entries[i].size;
-            if (index)
-                *index = int(i);
-            return true;
-        }
-    return false;
+    if (m_indexed > m_entries.size()) {
+        m_firstByName.clear();
+        m_indexed = 0;
+    }
+    for (; m_indexed < m_entries.size(); ++m_indexed)
+        m_firstByName.emplace(m_entries[m_indexed].name, int(m_indexed));
+    const auto found = m_firstByName.find(name);
+    if (found == m_firstByName.end())
+        return false;
+    if (size)
+        *size = m_entries[std::size_t(found->second)].size;
+    if (index)
+        *index = found->second;
+    return true;
 }
 
 bool ContainerFile::readEntry(const std::string& name, char* buffer, std::uint64_t expectedSize, std::uint64_t* size)

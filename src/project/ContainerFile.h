@@ -13,6 +13,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -68,6 +69,10 @@ private:
     std::unique_ptr<std::istream> m_ownedIn;
     std::unique_ptr<std::ostream> m_ownedOut;
     std::vector<ContainerFileEntry> m_entries;
+    // First entry of each name, extended as entries are added, so that a
+    // lookup costs the same in a container of ten or ten thousand entries.
+    mutable std::unordered_map<std::string, int> m_firstByName;
+    mutable std::size_t m_indexed = 0;
     bool m_closed = false;
     std::uint64_t m_readPosition = ~std::uint64_t(0);  // where the input stream stands, when known
 };

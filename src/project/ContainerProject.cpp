@@ -11,6 +11,8 @@
 #include "kernel/InformationTreeNode.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -410,6 +412,9 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
         QString companion;
     };
     std::vector<Record> records;
+    // Records by the base name they share with their companion: a lookup per
+    // entry, not a walk over all records.
+    QHash<QString, std::size_t> recordByBase;
     bool haveCaseRecord = false;
     for (int i = 0; i < n; ++i) {
         const auto entry = container.entryAt(i);
@@ -418,11 +423,9 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
             continue;
         const int kind = classifyEntryName(name);
         const QString base = QFileInfo(name).completeBaseName();
-        auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
-            return (!r.main.isEmpty() && QFileInfo(r.main).completeBaseName() == base) ||
-                   (!r.companion.isEmpty() && QFileInfo(r.companion).completeBaseName() == base);
-        });
-        if (found != records.end()) {
+        const auto at = recordByBase.constFind(base);
+        Record* found = at == recordByBase.constEnd() ? nullptr : &records[*at];
+        if (found) {
             if (found->main.isEmpty())
                 found->main = name;
             if (found->companion.isEmpty()) {
@@ -433,6 +436,7 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
             if (suffix == QLatin1String("mhd") || suffix == QLatin1String("dcm"))
                 std::swap(found->main, found->companion);
         } else if (kind <= 4) {
+            recordByBase.insert(base, records.size());
             records.push_back(Record{kind, name, false, {}});
         } else if (kind == 5 && !haveCaseRecord) {
             QByteArray document;
@@ -479,9 +483,13 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
     }
     // A file the case record vouches for that no entry brought (its entry
     // lost or renamed) is missing, not silently absent.
+    QSet<QString> brought;
+    for (const Record& r : records) {
+        brought.insert(r.main);
+        brought.insert(r.companion);
+    }
     for (const auto& [file, digests] : hashes) {
-        const bool present = std::any_of(records.begin(), records.end(),
-                                         [&](const Record& r) { return r.main == file || r.companion == file; });
+        const bool present = brought.contains(file);
         if (!present && !digests.isEmpty())
             messages << QStringLiteral("The file \"%1\" does not exist or is corrupted.").arg(file);
     }

@@ -86,6 +86,11 @@ bool KRVXMLReader::ReadFile()
         SetStatus(XMLStatus::System, XMLStatus::FileNotFound);
         return false;
     }
+    // Only a regular file: opening a FIFO would wait for a writer for ever.
+    if (!QFileInfo(path).isFile()) {
+        SetStatus(XMLStatus::System, XMLStatus::FileNotReadable);
+        return false;
+    }
     QFile file(path);
     // The whole document is held in memory: refuse sizes no byte array holds.
     if (!file.open(QIODevice::ReadOnly) || file.size() >= std::numeric_limits<int>::max()) {

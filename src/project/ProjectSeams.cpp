@@ -3,6 +3,7 @@
 #include "app/UnshownErrorMessages.h"
 #include "core/AtomicFileWrite.h"
 #include "io/FolderFilePath.h"
+#include "io/MetaImageHeaderCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,8 @@ bool readElementDataFileEntry(const QString& path, QString& elementDataFile)
     if (!info.isFile() || info.size() > maxHeaderBytes)
         return false;
     vtkmetaio::MetaImage image;
-    if (!image.Read(QFile::encodeName(path).constData(), false))
+    std::string reason;
+    if (!krv::readCheckedMetaImageHeaderFile(image, path, reason))
         return false;
     elementDataFile = QString::fromUtf8(image.ElementDataFileName()).trimmed();
     return !elementDataFile.isEmpty();

@@ -76,9 +76,13 @@ QStringList hashesOf(const QString& fileName, const QString& folder, QSet<QStrin
 QString fileSha1(const QString& path)
 {
     static const EVP_MD* sha1 = EVP_sha1();
-    FdCloser file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    // Only regular files: a folder fails at once, a pipe would never end.
+    // Only regular files: a folder fails at once, a pipe would never end, and
+    // opening one would wait for a writer; the open itself never blocks.
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    FdCloser file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

@@ -1,6 +1,7 @@
 #include "ShadowFileSave.h"
 
 #include "core/AtomicFileWrite.h"
+#include "project/RemoveWithoutFollowing.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,10 @@ void ShadowFileSave::generateShadowFileName(const QString& filename)
     m_saveTarget = filename;
     for (int n = 0;; ++n) {
         const QString candidate = shadowName(filename, n);
-        if (!exists(candidate) && !(isXmlProject(candidate) && exists(asideFolderOf(candidate)))) {
+        // Nothing of a save may already lie under its names: the clean-up
+        // removes what is there.
+        if (!exists(candidate) &&
+            !(isXmlProject(candidate) && (exists(asideFolderOf(candidate)) || exists(dataFolderOf(candidate))))) {
             m_shadowFile = candidate;
             return;
         }
@@ -86,7 +90,7 @@ bool ShadowFileSave::copyAndRemoveShadowSaveFile()
     const QString shadowFolder = xml ? dataFolderOf(m_shadowFile) : QString();
     const QString targetFolder = xml ? dataFolderOf(m_saveTarget) : QString();
     const QString asideFolder = xml ? asideFolderOf(m_shadowFile) : QString();
-    const bool swapFolder = xml && QFileInfo(shadowFolder).isDir();
+    const bool swapFolder = xml && isRealFolder(shadowFolder);
     bool movedAside = false;
 
     auto undoFolders = [&] {
@@ -126,8 +130,9 @@ bool ShadowFileSave::copyAndRemoveShadowSaveFile()
         return refuse(error);
     }
     step("file in");
+    // The old data folder may be a link: the link goes, never what it points to.
     if (movedAside)
-        QDir(asideFolder).removeRecursively();
+        removeWithoutFollowingLinks(asideFolder);
     step("done");
     return true;
 }
@@ -138,7 +143,7 @@ void ShadowFileSave::removeShadowFiles()
         return;
     QFile::remove(m_shadowFile);
     if (isXmlProject(m_shadowFile))
-        QDir(dataFolderOf(m_shadowFile)).removeRecursively();
+        removeWithoutFollowingLinks(dataFolderOf(m_shadowFile));
 }
 
 void ShadowFileSave::clear()
@@ -158,6 +163,10 @@ void ShadowFileSave::recoverInterruptedSave(const QString& target)
                                                 QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : asides) {
         const QString aside = folder.filePath(name);
+        // A save leaves a real folder here; anything else (a link named like
+        // one) is not ours to move or empty.
+        if (!isRealFolder(aside))
+            continue;
         const QString shadowFolder = aside.left(aside.size() - int(sizeof("-previous") - 1));
         const QString shadowFile = shadowFolder.left(shadowFolder.size() - 5) + QStringLiteral(".qvnm");
         bool numbered = false;
@@ -172,7 +181,7 @@ void ShadowFileSave::recoverInterruptedSave(const QString& target)
             if (!exists(targetFolder))
                 renamePath(aside, targetFolder);
         } else {
-            QDir(aside).removeRecursively();
+            removeWithoutFollowingLinks(aside);
         }
     }
 }

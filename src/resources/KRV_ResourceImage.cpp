@@ -6,6 +6,7 @@
 #include "dicom/DcmHeader.h"
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
+#include "io/FolderFilePath.h"
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 
@@ -161,9 +162,30 @@ QString KRV_ResourceImage::detectFormat(const QString& fileName) const
     return QStringLiteral("dcm");
 }
 
+bool KRV_ResourceImage::filesAreRegular(const QString& name, const QString& fmt)
+{
+    // Looked at before any reader opens them: a FIFO or device named like a
+    // resource would keep the loading thread waiting for ever.
+    const QStringList files = fmt == "dcm-seq" ? name.split(';', Qt::SkipEmptyParts) : QStringList{name};
+    for (const QString& file : files) {
+        QString reason;
+        // A missing file is reported by the reader, as before.
+        if (QFileInfo::exists(file) && !krv::isRegularFileToRead(file, &reason)) {
+            QWriteLocker locker(&lock);
+            messages << QStringLiteral("Cannot open file %1: %2").arg(file, reason);
+            loaded = true;
+            hasData = false;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadProgress* progress)
 {
     const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    if (!filesAreRegular(name, fmt))
+        return false;
     int code = 1;
     {
         QWriteLocker locker(&lock);

@@ -70,6 +70,8 @@ protected:
     // Takes the reader's reference: set, then dropped.
     void adoptDataset(vorl::ImageDataset* dataset);
 
+    // False, with the message, when a file to load is not a regular file.
+    bool filesAreRegular(const QString& name, const QString& fmt);
     bool saveMetaImage(const QString& fileName, vorl::ImageDataset* dataset, const KRV_SaveOptions& options,
                        ThreadProgress* progress, QStringList* messages, bool rawNamed);
     bool saveDicom(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,

@@ -1,8 +1,11 @@
 #include "resources/KRV_ResourceLoadTask.h"
 
+#include "io/FolderFilePath.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/ResourceServices.h"
 #include "resources/ResourceUserInterface.h"
+
+#include <QFileInfo>
 
 void KRV_ResourceLoadTask::TaskNodeThread::run()
 {
@@ -28,6 +31,12 @@ void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
         if (!mesh)
             continue;
         const QString name = fileNames[i];
+        // A FIFO or device named like a mesh would keep this thread waiting.
+        QString reason;
+        if (QFileInfo::exists(name) && !krv::isRegularFileToRead(name, &reason)) {
+            krv::ResourceUserInterface::deferMessages({QStringLiteral("Cannot open file %1: %2").arg(name, reason)});
+            continue;
+        }
         const QString type = fileTypes[i].isEmpty() ? meshTypeForFile(name) : fileTypes[i];
         std::unique_ptr<krv::MeshImporterService> importer = krv::resourceServices().createMeshImporter(type);
         if (!importer)

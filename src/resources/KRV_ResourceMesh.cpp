@@ -1,5 +1,7 @@
 #include "resources/KRV_ResourceMesh.h"
 
+#include "dataset/VtkXmlHeaderCheck.h"
+
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
@@ -255,6 +257,26 @@ bool KRV_ResourceMesh::copyStream(std::istream& from, std::ostream& to)
     return from.eof() && !to.fail() && !to.bad();
 }
 
+namespace {
+
+bool cellsNameExistingPoints(vtkPolyData* poly)
+{
+    const vtkIdType points = poly->GetNumberOfPoints();
+    for (vtkCellArray* cells : {poly->GetVerts(), poly->GetLines(), poly->GetPolys(), poly->GetStrips()}) {
+        if (!cells)
+            continue;
+        vtkIdType count = 0;
+        const vtkIdType* ids = nullptr;
+        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
+            for (vtkIdType i = 0; i < count; ++i)
+                if (ids[i] < 0 || ids[i] >= points)
+                    return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool KRV_ResourceMesh::loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
                                       std::istream*, ThreadProgress* progress)
 {
@@ -266,6 +288,17 @@ bool KRV_ResourceMesh::loadFromStream(const QString& fileName, const QString& fo
         std::ostringstream text;
         if (!copyStream(*headerStream, text))
             return false;
+        // VTK's reader trusts the sizes in the text: what the entry cannot
+        // hold is refused before it allocates (or divides) by them.
+        std::string reason;
+        if (!vorl::detail::checkVtkXmlText(text.str(), reason)) {
+            messages << tr("Cannot read the mesh %1: %2").arg(fileName, QString::fromStdString(reason));
+            ThreadProgress::updateOf(progress, 1.0);
+            setSourceFileName(fileName);
+            hasData = false;
+            loaded = true;
+            return false;
+        }
         auto reader = vtkSmartPointer<vtkXMLPolyDataReader>::New();
         auto errors = vtkSmartPointer<ErrorCollector>::New();
         reader->AddObserver(vtkCommand::ErrorEvent, errors);
@@ -276,12 +309,20 @@ bool KRV_ResourceMesh::loadFromStream(const QString& fileName, const QString& fo
         const unsigned long code = reader->GetErrorCode();
         auto data = vtkSmartPointer<vtkPolyData>::New();
         data->DeepCopy(reader->GetOutput());
-        setPolyData(data);
         ok = code == 0;
         if (!errors->text.empty()) {
             messages << QString::fromStdString(errors->text);
             ok = false;
         }
+        // Normals and every later step index points by the cells' ids
+        // without looking: a mesh with a cell naming a missing point is
+        // dropped before anything uses it.
+        if (!cellsNameExistingPoints(data)) {
+            messages << tr("Cannot read the mesh %1: a cell names a point that does not exist").arg(fileName);
+            data = vtkSmartPointer<vtkPolyData>::New();
+            ok = false;
+        }
+        setPolyData(data);
     } else {
         messages << tr("KRV_ResourceMesh: Unknown file extension \"%1\", don't know how to load from stream").arg(fmt);
     }

@@ -1,5 +1,7 @@
 #include "resources/KRV_ResourceThumbnail.h"
 
+#include "io/FolderFilePath.h"
+
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 
@@ -114,6 +116,15 @@ KRV_Resource* KRV_ResourceThumbnail::clone() const
 bool KRV_ResourceThumbnail::load(const QString& name, const QString& format, ThreadProgress* progress)
 {
     ThreadProgress::updateOf(progress, 0.0);
+    // Looked at before the reader opens it: a FIFO would block for ever.
+    QString reason;
+    if (QFileInfo::exists(name) && !krv::isRegularFileToRead(name, &reason)) {
+        messages << QStringLiteral("Cannot open file %1: %2").arg(name, reason);
+        setSourceFileName(name);
+        loaded = true;
+        hasData = false;
+        return false;
+    }
     QImageReader reader(name, format.toUtf8());
     return finishLoad(reader, name, progress);
 }

@@ -145,7 +145,7 @@ TEST(MetaImage, RejectedHeadersAndDataFiles)
         const char* error;  // start of the expected text; null: reads
     } cases[] = {
         {base + "DimSize = 2 3 4\nElementType = MET_UCHAR\nElementDataFile = d.raw\n", nullptr},
-        {base + "DimSize = 0 0 0\nElementType = MET_UCHAR\nElementDataFile = d.raw\n", nullptr},
+        {base + "DimSize = 0 0 0\nElementType = MET_UCHAR\nElementDataFile = d.raw\n", "'DimSize = 0 0 0' unsupported"},
         {"ObjectType = Image\nNDims = 2\nDimSize = 2 3\nElementType = MET_UCHAR\nElementDataFile = d.raw\n",
          "'NDims = 2' unsupported"},
         {"ObjectType = Image\nNDims = 2000000000\nElementSpacing = 1 1\nElementType = MET_UCHAR\n"

@@ -23,8 +23,11 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -344,4 +347,37 @@ TEST(KRV_QvnCryptoImporter, RefusesACaseRecordEntryTooLargeToRead)
     KRV_QvnCryptoImporter importer(&loaded);
     EXPECT_FALSE(importer.importFromFile(path, &module));
     EXPECT_EQ(importer.errorText(), "Could not evaluate the project file.");
+}
+
+TEST(KRV_QvnCryptoImporter, TensOfThousandsOfEmptyEntriesOpenInLinearTime)
+{
+    projecttest::application();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.qvn");
+    constexpr int entries = 40000;
+    {
+        std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+        ContainerFile container(&out);
+        for (int i = 0; i < entries; ++i)
+            ASSERT_TRUE(container.addEntry("entry" + std::to_string(i) + (i % 2 ? ".raw" : ".vtp"), "", 0));
+        ASSERT_TRUE(container.close());
+    }
+    ASSERT_GT(QFileInfo(path).size(), 1 << 20);
+    FakeResourceManager loaded;
+    MedicalCaseRecordModule module;
+    KRV_QvnCryptoImporter importer(&loaded);
+    const auto start = std::chrono::steady_clock::now();
+    importer.importFromFile(path, &module);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Quadratic work over 40,000 entries took minutes; linear work takes about
+    // a second here under the sanitizers, a fraction of that in a release build.
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_TRUE(loaded.m_resources.empty());
+
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    ContainerFile container(&in);
+    int index = -1;
+    EXPECT_TRUE(container.findEntry("entry39999.raw", nullptr, &index));
+    EXPECT_EQ(index, 39999);
+    EXPECT_FALSE(container.findEntry("entry40000.raw"));
 }

@@ -7,6 +7,7 @@
 #include "kernel/ITUTCTimeAttribute.h"
 #include "kernel/InformationTreeLinkURI.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "project/ContainerFile.h"
 #include "project/KRVXMLReader.h"
 #include "project/KRVXMLWriter.h"
 
@@ -14,7 +15,10 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -223,6 +227,15 @@ TEST_F(KRVXMLTest, MissingFileGivesFileStatus)
     KRVXMLReader folder(dir.path().toStdString());
     EXPECT_FALSE(folder.ReadFile());
     EXPECT_EQ(folder.status().category, XMLStatus::System);
+
+    // A FIFO named like a project is refused, not waited on.
+    const QString fifo = dir.path() + "/fifo.qvnm";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    KRVXMLReader pipe(fifo.toStdString());
+    EXPECT_FALSE(pipe.ReadFile());
+    EXPECT_EQ(pipe.status().category, XMLStatus::System);
+    krv::file::ContainerFile container(dir.path() + "/fifo.qvnm", krv::file::ContainerFile::Reading);
+    EXPECT_EQ(container.mode(), krv::file::ContainerFile::None);
 }
 
 // Documents may be parsed and written from several threads at once.

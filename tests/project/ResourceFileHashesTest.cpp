@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using kernel::resourceFileHashes;
 
@@ -97,4 +101,28 @@ TEST(ResourceFileHashesTest, BareNameCheck)
                           {"dangling.raw", false}, {"real.raw", true}, {"inside.raw", true}, {"C:x.raw", false}};
     for (const Case& c : cases)
         EXPECT_EQ(kernel::seams::checkBareRegularFileName(dir.path(), c.name), c.bare) << c.name;
+}
+
+TEST(ResourceFileHashesTest, FifosFoldersAndHostileHeadersNeitherBlockNorCrash)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/fifo.raw").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/fifo.mhd").constData(), 0600), 0);
+    ASSERT_TRUE(QDir(d).mkdir("folder.vti"));
+    QByteArray manyValues = "NDims = 10000\nDimSize =";
+    for (int i = 0; i < 10000; ++i)
+        manyValues += " 1";
+    const QByteArray tail = "\nElementType = MET_SHORT\nElementDataFile = a.raw\n";
+    ASSERT_TRUE(projecttest::writeFile(d + "/a.raw", "voxels"));
+    ASSERT_TRUE(projecttest::writeFile(d + "/many.mhd", manyValues + tail));
+    ASSERT_TRUE(projecttest::writeFile(d + "/key.mhd", "NDims = 3\n" + QByteArray(300, 'K') + " = 1" + tail));
+    ASSERT_TRUE(projecttest::writeFile(d + "/huge.mhd", "NDims = 2000000000\nElementSpacing = 1 1" + tail));
+    ASSERT_TRUE(projecttest::writeFile(d + "/names-fifo.mhd", header("fifo.raw")));
+    for (const char* name : {"fifo.raw", "fifo.mhd", "folder.vti", "many.mhd", "key.mhd", "huge.mhd"})
+        EXPECT_EQ(resourceFileHashes(name, d), QStringList()) << name;
+    // A header naming a FIFO is unreadable as a whole; the FIFO is never opened.
+    EXPECT_EQ(resourceFileHashes("names-fifo.mhd", d), QStringList());
+    QString dataFile;
+    EXPECT_FALSE(kernel::seams::readMetaImageHeader(d + "/fifo.mhd", dataFile));
 }

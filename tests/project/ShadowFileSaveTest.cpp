@@ -180,3 +180,79 @@ TEST(ShadowFileSave, ASaveKilledAtAnyStepLeavesAProjectThatLoads)
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("knee_shadow0.data-previous"))) << steps[kill];
     }
 }
+
+namespace {
+
+// A folder outside the project holding a file that no save or open may touch.
+QString makeVictim(const QTemporaryDir& outside)
+{
+    const QString victim = outside.filePath("victim");
+    QDir().mkpath(victim + "/inner");
+    writeText(victim + "/keep.txt", "keep");
+    writeText(victim + "/inner/keep2.txt", "keep2");
+    return victim;
+}
+
+void expectVictimIntact(const QString& victim)
+{
+    EXPECT_EQ(readText(victim + "/keep.txt"), "keep");
+    EXPECT_EQ(readText(victim + "/inner/keep2.txt"), "keep2");
+}
+
+}  // namespace
+
+TEST(ShadowFileSave, LinksBesideOrInsideAProjectAreNeverFollowed)
+{
+    QTemporaryDir dir, outside;
+    const QString victim = makeVictim(outside);
+    const QString target = dir.filePath("knee.qvnm");
+    writeProject(target, "old");
+
+    // A link named like a killed save's leftover, with and without a shadow
+    // file beside it: the recovery on open neither empties nor moves it.
+    for (bool withShadowFile : {false, true}) {
+        const QString trap = dir.filePath("knee_shadow0.data-previous");
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(trap).constData()), 0);
+        if (withShadowFile) {
+            ASSERT_TRUE(writeText(dir.filePath("knee_shadow0.qvnm"), "project new"));
+        }
+        ShadowFileSave::recoverInterruptedSave(target);
+        expectVictimIntact(victim);
+        EXPECT_TRUE(QFileInfo(trap).isSymLink());
+        EXPECT_EQ(loadProject(target), "old");
+        QFile::remove(trap);
+        QFile::remove(dir.filePath("knee_shadow0.qvnm"));
+    }
+
+    // A data folder that is a link: the save replaces the link, and leaves
+    // what it pointed to as it was.
+    const QString linked = dir.filePath("linked.qvnm");
+    ASSERT_TRUE(writeText(linked, "project old"));
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(ShadowFileSave::dataFolderOf(linked)).constData()),
+              0);
+    FakeWindow window;
+    ShadowFileSave save(window);
+    save.generateShadowFileName(linked);
+    writeProject(save.shadowFile(), "new");
+    ASSERT_TRUE(save.copyAndRemoveShadowSaveFile());
+    EXPECT_EQ(loadProject(linked), "new");
+    expectVictimIntact(victim);
+
+    // A link inside a failed save's own folder is removed as a link.
+    save.generateShadowFileName(linked);
+    writeProject(save.shadowFile(), "failed");
+    const QString inner = ShadowFileSave::dataFolderOf(save.shadowFile()) + "/link";
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(inner).constData()), 0);
+    save.removeShadowFiles();
+    EXPECT_FALSE(QFileInfo::exists(ShadowFileSave::dataFolderOf(save.shadowFile())));
+    expectVictimIntact(victim);
+
+    // A link already sitting at a shadow's data folder name is skipped over.
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(dir.filePath("linked_shadow0.data")).constData()),
+              0);
+    save.generateShadowFileName(linked);
+    EXPECT_EQ(save.shadowFile(), dir.filePath("linked_shadow1.qvnm"));
+    EXPECT_TRUE(window.errors.isEmpty());
+}

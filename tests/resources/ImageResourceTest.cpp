@@ -4,6 +4,7 @@
 #include "datasetops/DatasetFactory.h"
 #include "dicom/DcmHeader.h"
 #include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceThumbnail.h"
 #include "resources/ThreadProgress.h"
 #include "support/DicomFixtures.h"
 
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -340,4 +343,23 @@ TEST(ImageResource, DefaultImportersAreTheRegisteredOnes)
     EXPECT_TRUE(krv::resourceServices().createDatasetImporter("VTI"));
     EXPECT_FALSE(krv::resourceServices().createDatasetImporter("xyz"));
     EXPECT_EQ(KRV_ResourceImage("x", nullptr).detectFormat("scan.VGI"), "vgi");
+}
+
+TEST(ImageResource, FifosAndFoldersNamedLikeResourcesAreRefusedWithoutBlocking)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.mhd").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.vti").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder.dcm").c_str(), 0700), 0);
+    for (const char* name : {"fifo.mhd", "fifo.vti", "folder.dcm"}) {
+        KRV_ResourceImage image(q(dir.file(name)), nullptr);
+        EXPECT_FALSE(image.load(q(dir.file(name)), "", nullptr)) << name;
+        EXPECT_FALSE(image.hasData) << name;
+        ASSERT_FALSE(image.messages.isEmpty()) << name;
+        EXPECT_TRUE(image.messages.last().startsWith("Cannot open file ")) << image.messages.last().toStdString();
+    }
+    KRV_ResourceThumbnail thumbnail(q(dir.file("fifo.png")), QImage());
+    EXPECT_FALSE(thumbnail.load(q(dir.file("fifo.png")), "", nullptr));
+    EXPECT_FALSE(thumbnail.hasData);
 }

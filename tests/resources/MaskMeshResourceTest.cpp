@@ -1,4 +1,5 @@
 #include "ResourceTestSupport.h"
+#include "support/HostileVtkXml.h"
 
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/LabelRegions.h"
@@ -258,3 +259,32 @@ TEST(PictureResources, LoadSaveStreamsAndTheSizeLimit)
 }
 
 }  // namespace
+
+TEST(MeshResource, DamagedStreamEntriesAreRefusedBeforeVtkReadsThem)
+{
+    for (const vorl::test::HostileVtkXmlCase& c : vorl::test::hostileVtkXmlCases()) {
+        if (std::string(c.what) == "a sound piece")
+            continue;
+        std::stringstream stream(c.text);
+        KRV_ResourceMesh mesh("e.vtp", nullptr);
+        EXPECT_FALSE(mesh.loadFromStream("e.vtp", "", &stream, nullptr, nullptr)) << c.what;
+        EXPECT_FALSE(mesh.hasData) << c.what;
+        ASSERT_FALSE(mesh.messages.isEmpty()) << c.what;
+        EXPECT_TRUE(mesh.messages.last().startsWith("Cannot read the mesh e.vtp: ")) << c.what;
+    }
+}
+
+TEST(MeshResource, ACellNamingAMissingPointIsRefused)
+{
+    std::stringstream stream(
+        "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+        "<PolyData><Piece NumberOfPoints=\"1\" NumberOfPolys=\"1\"><Points>"
+        "<DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0</DataArray></Points><Polys>"
+        "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 5 0</DataArray>"
+        "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">3</DataArray></Polys>"
+        "</Piece></PolyData></VTKFile>\n");
+    KRV_ResourceMesh mesh("e.vtp", nullptr);
+    EXPECT_FALSE(mesh.loadFromStream("e.vtp", "", &stream, nullptr, nullptr));
+    EXPECT_FALSE(mesh.hasData);
+    EXPECT_FALSE(mesh.messages.isEmpty());
+}

@@ -3,14 +3,17 @@
 
 #include <tiffio.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "FileTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/TiffBuilder.h"
 #include "dataset/FileReadDataset.h"
+#include "dataset/ImageDatasetTiff.h"
 #include "dataset/TiffDatasetFileWrite.h"
 #include "dataset/TiffFileReadModule.h"
 
@@ -345,4 +348,41 @@ TEST(TiffDatasetFile, ADamagedTileIsReadAndReportedOnce)
     EXPECT_EQ(values[0], 1);
     EXPECT_EQ(values[20], 2);
     EXPECT_EQ(values[31 * 32 + 31], 4);
+}
+
+TEST(TiffDatasetFile, TileBuffersAreBoundedByWhatTheFileCanHold)
+{
+    // A few hundred bytes whose float tiles claim 65536 x 16384 samples (4 GiB)
+    // and 8-bit tiles 16384 x 16384 (256 MiB): neither buffer is allocated.
+    TempDir dir;
+    for (const auto& [bits, format, width, length] :
+         {std::tuple<unsigned, unsigned, unsigned, unsigned>{32, 3, 65536, 16384}, {8, 1, 16384, 16384}}) {
+        vorl::test::TiffBuilder b;
+        b.set(256, b.LONG, {16});
+        b.set(257, b.LONG, {16});
+        b.set(258, b.SHORT, {bits});
+        b.set(259, b.SHORT, {1});
+        b.set(262, b.SHORT, {1});
+        b.set(277, b.SHORT, {1});
+        b.set(339, b.SHORT, {format});
+        b.set(322, b.LONG, {width});
+        b.set(323, b.LONG, {length});
+        b.addTile(std::string(10, '\x01'));
+        const std::string path = dir.file("huge-tile.tif");
+        vorl::test::writeFile(path, b.build());
+        ASSERT_LT(std::filesystem::file_size(path), 1000u);
+
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(readTiffFile(path, nullptr), nullptr);
+        FileReadDataset d;
+        d.setFileReadModule(new TiffFileReadModule());
+        testing::internal::CaptureStderr();
+        if (d.openFile(path)) {
+            EXPECT_EQ(d.getElement<int>(dc(0, 0, 0)), 0);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << bits;
+    }
 }

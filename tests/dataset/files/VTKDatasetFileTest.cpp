@@ -9,11 +9,13 @@
 
 #include "FileTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/HostileVtkXml.h"
 #include "support/TiffBuilder.h"
 #include "dataset/JPEGDatasetFileReadWrite.h"
 #include "dataset/PNGDatasetFileReadWrite.h"
 #include "dataset/TIFFDatasetFileReadWrite.h"
 #include "dataset/VTIDatasetFileReadWrite.h"
+#include "dataset/VtkXmlHeaderCheck.h"
 
 using namespace vorl;
 using namespace vorl::filetest;
@@ -274,4 +276,28 @@ TEST(VTKDatasetFile, DamagedFilesFailCleanlyAndLeaveTheDataset)
         EXPECT_EQ(kept.getSize(), dc(2, 2, 1, 1, 1));
         EXPECT_EQ(kept.getElement<int>(dc(1, 1)), 42);
     }
+}
+
+TEST(VtkXmlHeaderCheck, SizesTheFileCannotHoldAreRefused)
+{
+    for (const vorl::test::HostileVtkXmlCase& c : vorl::test::hostileVtkXmlCases()) {
+        std::string reason;
+        const bool sound = std::string(c.what) == "a sound piece";
+        EXPECT_EQ(vorl::detail::checkVtkXmlText(c.text, reason), sound) << c.what;
+        EXPECT_EQ(reason.empty(), sound) << c.what << ": " << reason;
+    }
+}
+
+TEST(VtkXmlHeaderCheck, WrittenFilesPass)
+{
+    TempDir dir;
+    Dataset d(true);
+    d.newDataset<float>(dc(40, 30, 20, 1, 1), DatasetWorldEmbedding());
+    VTIDatasetFileReadWrite vti;
+    vti.setFileName(dir.file("c.vti"));
+    ASSERT_TRUE(vti.write(&d, 0));
+    std::string reason;
+    EXPECT_TRUE(vorl::detail::checkVtkXmlText(vorl::test::readFile(dir.file("c.vti")), reason)) << reason;
+    Dataset r(true);
+    EXPECT_TRUE(vti.read(&r, 0)) << vti.getLastError();
 }

@@ -1,0 +1,51 @@
+#include "io/ImportedGeometryCheck.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace krv {
+
+namespace {
+const char* const axes[3] = {"x", "y", "z"};
+}
+
+bool checkImportedGeometry(const double dims[3], const double spacing[3], const double origin[3], QString& message)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!(dims[i] >= 1.0)) {
+            message = QCoreApplication::translate("krv::ImportedGeometry",
+                                                  "The volume has no voxels along %1 (size %2).")
+                          .arg(QLatin1String(axes[i]))
+                          .arg(dims[i]);
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(spacing[i]) || spacing[i] <= 0.0) {
+            message = QCoreApplication::translate("krv::ImportedGeometry",
+                                                  "The voxel spacing along %1 (%2) is not a positive finite number.")
+                          .arg(QLatin1String(axes[i]))
+                          .arg(spacing[i]);
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(origin[i])) {
+            message = QCoreApplication::translate("krv::ImportedGeometry",
+                                                  "The volume position along %1 (%2) is not a finite number.")
+                          .arg(QLatin1String(axes[i]))
+                          .arg(origin[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkImportedGeometry(const int dims[3], const double spacing[3], const double origin[3], QString& message)
+{
+    const double d[3] = {double(dims[0]), double(dims[1]), double(dims[2])};
+    return checkImportedGeometry(d, spacing, origin, message);
+}
+
+}  // namespace krv

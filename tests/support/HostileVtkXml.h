@@ -1,0 +1,63 @@
+#pragma once
+
+// VTK XML texts whose sizes VTK's reader would trust: shared by the tests of
+// the size check and the fuzz target that seeds from them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorl::test {
+
+inline std::string polyDataPiece(const std::string& pieceAttributes, const std::string& arrayAttributes,
+                                 const std::string& fileAttributes = "", const std::string& appended = "")
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" "
+                       "byte_order=\"LittleEndian\"" + fileAttributes + ">\n<PolyData>\n<Piece " +
+                       pieceAttributes + ">\n<Points>\n<DataArray type=\"Float32\" " + arrayAttributes;
+    text += appended.empty() ? ">0 0 0</DataArray>\n" : "/>\n";
+    text += "</Points>\n</Piece>\n</PolyData>\n";
+    if (!appended.empty())
+        text += "<AppendedData encoding=\"raw\">\n_" + appended + "\n</AppendedData>\n";
+    return text + "</VTKFile>\n";
+}
+
+// Little-endian 32-bit words.
+inline std::string words(const std::vector<std::uint32_t>& values)
+{
+    std::string out;
+    for (std::uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+    return out;
+}
+
+struct HostileVtkXmlCase {
+    const char* what;
+    std::string text;
+};
+
+// Each is refused by the size check; the first passes.
+inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
+{
+    const std::string onePoint = "NumberOfPoints=\"1\" NumberOfPolys=\"0\"";
+    const std::string ascii = "NumberOfComponents=\"3\" format=\"ascii\"";
+    const std::string zlib = " header_type=\"UInt32\" compressor=\"vtkZLibDataCompressor\"";
+    const std::string appended = "NumberOfComponents=\"3\" format=\"appended\" offset=\"0\"";
+    return {
+        {"a sound piece", polyDataPiece(onePoint, ascii)},
+        {"a billion points", polyDataPiece("NumberOfPoints=\"1000000000\"", ascii)},
+        {"a billion points in single quotes", polyDataPiece("NumberOfPoints = '1000000000'", ascii)},
+        {"points given as an entity", polyDataPiece("NumberOfPoints=\"&#49;000000000\"", ascii)},
+        {"a billion polygons", polyDataPiece("NumberOfPoints=\"1\" NumberOfPolys=\"1000000000\"", ascii)},
+        {"negative points", polyDataPiece("NumberOfPoints=\"-5\"", ascii)},
+        {"zero components", polyDataPiece(onePoint, "NumberOfComponents=\"0\" format=\"ascii\"")},
+        {"a huge tuple count", polyDataPiece(onePoint, ascii + " NumberOfTuples=\"4000000000\"")},
+        {"a zero block size", polyDataPiece(onePoint, appended, zlib, words({1, 0, 0, 4}) + "abcd")},
+        {"a huge block size", polyDataPiece(onePoint, appended, zlib, words({1, 0xF0000000u, 0, 4}) + "abcd")},
+        {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
+        {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
+    };
+}
+
+}  // namespace vorl::test
