@@ -107,6 +107,26 @@ bool operator!=(const DatasetPtr<T>& a, const DatasetPtr<U>& b) noexcept
 {
     return a.get() != b.get();
 }
+template <typename T, typename U>
+bool operator==(const DatasetPtr<T>& a, U* b) noexcept
+{
+    return a.get() == b;
+}
+template <typename T, typename U>
+bool operator==(U* a, const DatasetPtr<T>& b) noexcept
+{
+    return a == b.get();
+}
+template <typename T, typename U>
+bool operator!=(const DatasetPtr<T>& a, U* b) noexcept
+{
+    return a.get() != b;
+}
+template <typename T, typename U>
+bool operator!=(U* a, const DatasetPtr<T>& b) noexcept
+{
+    return a != b.get();
+}
 template <typename T>
 bool operator==(const DatasetPtr<T>& a, std::nullptr_t) noexcept
 {
