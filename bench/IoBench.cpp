@@ -132,8 +132,7 @@ void BM_MetaImageRead(benchmark::State& state)
     makeFiles();
     if (state.range(0) == 0) {
         timeDatasetReads(state, [] {
-            QString error;
-            return importMetaImage(QString::fromStdString(path("vol.mhd")), &error, nullptr);
+            return importMetaImage(QString::fromStdString(path("vol.mhd")), nullptr).dataset.release();
         });
         return;
     }
@@ -159,7 +158,8 @@ void BM_MetaImageWrite(benchmark::State& state)
     const bool vtk = state.range(0) == 1;
     // Both sides write the same voxels, already in memory in their own form.
     QString error;
-    vorl::ImageDataset* d = importMetaImage(QString::fromStdString(path("vol.mhd")), &error, nullptr);
+    const vorl::ImageDatasetPtr held = importMetaImage(QString::fromStdString(path("vol.mhd")), nullptr).dataset;
+    const vorl::ImageDataset* d = held.get();
     vtkNew<vtkMetaImageReader> reader;
     reader->SetFileName(path("vol.mhd").c_str());
     reader->Update();
@@ -178,7 +178,6 @@ void BM_MetaImageWrite(benchmark::State& state)
             break;
         }
     }
-    d->UnRegister();
     state.SetBytesProcessed(state.iterations() * std::int64_t(edge * edge * edge * 2));
 }
 BENCHMARK(BM_MetaImageWrite)->ArgName("vtk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

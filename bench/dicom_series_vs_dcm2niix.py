@@ -8,6 +8,13 @@ each peer's (at most 1.0 means we are as fast or faster).
 dcm2niix also writes its volume to disk (to a folder under /dev/shm when
 there is one); pydicom and our reader only build the volume in memory.
 
+Then opens a 512 x 512 x 600 int16 series, which the benchmark program writes
+with DCMTK, through the image resource as the window's open does, each open
+in a child process of its own; dcm2niix converts the same files, both timed
+from process start to volume. Prints the open's peak resident memory growth
+over the volume's bytes (target at most 1.15) and its time over dcm2niix's
+(target at most 1.0), once the voxel sums agree.
+
     /usr/bin/python3 bench/dicom_series_vs_dcm2niix.py [--bench PATH] [--repetitions N]
 """
 
@@ -120,7 +127,8 @@ def main():
             sys.exit("dcm2niix output differs from the written series")
 
         env = dict(os.environ, QV_DICOM_SERIES_DIR=folder)
-        runs = benchlib.run_benchmarks(bench, ["--benchmark_repetitions=%d" % args.repetitions], env)
+        runs = benchlib.run_benchmarks(bench, ["--benchmark_repetitions=%d" % args.repetitions,
+                                               "--benchmark_filter=BM_DcmReadSeries"], env)
         ours = [r for r in runs if r.get("run_type", "iteration") == "iteration"]
         if not ours:
             sys.exit("no result from bench_dicom_series")
@@ -134,6 +142,36 @@ def main():
     print("  ours (krv::DcmReadSeries) %.1f ms" % (t_ours * 1e3))
     print("  dcm2niix (uncompressed NIfTI) %.1f ms   ratio ours/dcm2niix = %.3f" % (t_dcm2niix * 1e3, t_ours / t_dcm2niix))
     print("  pydicom + numpy stack %.1f ms   ratio ours/pydicom = %.3f" % (t_pydicom * 1e3, t_ours / t_pydicom))
+    return open_through_resource(bench, args.repetitions, scratch)
+
+
+def open_through_resource(bench, repetitions, scratch):
+    with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory(dir=scratch) as out:
+        # The benchmark program writes the series (DCMTK) on its first run.
+        env = dict(os.environ, QV_DICOM_OPEN_DIR=folder)
+        runs = benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_ResourceOpenSeries"], env)
+        ours = [r for r in runs if r.get("run_type", "iteration") == "iteration"]
+        if not ours or "error_message" in ours[0]:
+            sys.exit("no result from BM_ResourceOpenSeries")
+        entry = ours[0]
+        t_ours = entry["seconds"]
+        t_dcm2niix = benchlib.best_of(lambda: run_dcm2niix(folder, out), repetitions)
+        niftis = [f for f in os.listdir(out) if f.endswith(".nii")]
+        if len(niftis) != 1:
+            sys.exit("dcm2niix wrote %d volumes" % len(niftis))
+        theirs = read_nifti(os.path.join(out, niftis[0]))
+        z = np.arange(theirs.shape[0], dtype=np.float64)[:, None, None]
+        slice_sums = theirs.sum(axis=(1, 2), dtype=np.float64)
+        weighted = {float((slice_sums * z[:, 0, 0]).sum()), float((slice_sums[::-1] * z[:, 0, 0]).sum())}
+        if (entry["int16"] != 1 or int(entry["slices"]) != theirs.shape[0]
+                or entry["sum"] != float(slice_sums.sum()) or entry["weighted"] not in weighted):
+            sys.exit("our opened volume differs from dcm2niix's")
+        peak = entry["peak_over_volume"]
+    print("512 x 512 x %d int16 series opened through the image resource (DCMTK-written):" % theirs.shape[0])
+    print("  ours (KRV_ResourceImage::load, child process) %.1f ms" % (t_ours * 1e3))
+    print("  dcm2niix (uncompressed NIfTI to tmpfs) %.1f ms   ratio ours/dcm2niix = %.3f (target <= 1.0)"
+          % (t_dcm2niix * 1e3, t_ours / t_dcm2niix))
+    print("  peak resident growth / volume bytes = %.3f (target <= 1.15)" % peak)
     return 0
 
 

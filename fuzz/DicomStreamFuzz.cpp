@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.allow4D = true;
     krv::DcmReadImage reader(options);
     std::shared_ptr<DcmDataset> header;
-    const std::shared_ptr<vorl::ImageDataset> image = reader.loadStream(&header, in);
+    const vorl::ImageDatasetPtr image = reader.loadStream(&header, in).dataset;
     if (image) {
         std::size_t count = 0;
         if (!vorl::ImageDataset::voxelCount(image->dimensions(), count) || count == 0 || image->isEmpty() || !header)

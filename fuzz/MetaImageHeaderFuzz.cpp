@@ -78,11 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = vorl::fuzz::scratchPath("x.mhd");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    QString error;
-    if (vorl::ImageDataset* d = importMetaImage(QString::fromStdString(path), &error, nullptr))
-        d->UnRegister();
-    else if (error.isEmpty())
+    const vorl::ReadResult read = importMetaImage(QString::fromStdString(path), nullptr);
+    if (!read.ok && read.message.empty())
         std::abort();
+    QString error;
 
     std::istringstream header(text);
     std::istringstream bytes(std::string(4096, '\x7f'));

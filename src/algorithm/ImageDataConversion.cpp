@@ -14,6 +14,7 @@
 #include <vtkType.h>
 
 #include "dataset/ImageDatasetDump.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
 
@@ -30,10 +31,6 @@ bool isBufferType(TypeID type)
 // TypeID, so vorl::dump can read them directly.
 template <typename C, typename B>
 constexpr bool sameLayout = sizeof(C) == sizeof(B) && std::is_signed<C>::value == std::is_signed<B>::value;
-
-struct Releaser {
-    void operator()(const ImageDataset* dataset) const { dataset->UnRegister(); }
-};
 
 }  // namespace
 
@@ -148,12 +145,12 @@ ImageDataset* toImageDataset(const vtkImageData* constImage, TypeID type)
         static_cast<std::size_t>(scalars->GetNumberOfTuples()) < count)
         return nullptr;
 
-    std::unique_ptr<ImageDataset, Releaser> result;
+    ImageDatasetPtr result;
     dispatchTypeId<VoxelTypes>(type, [&](auto tag) {
         using T = typename decltype(tag)::type;
-        auto* dataset = new TImageDataset<T, 3>();
-        result.reset(dataset);
+        auto dataset = makeDataset<TImageDataset<T, 3>>();
         dataset->setDimensions(extent);
+        result = std::move(dataset);
     });
 
     // The first stored voxel lies at the lower corner of the extent, which

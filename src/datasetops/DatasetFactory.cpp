@@ -18,13 +18,13 @@ void createDataset(vorl::ImageDataset*& dataset, int typeId)
     });
 }
 
-std::shared_ptr<vorl::ImageDataset> createSharedDataset(int typeId, const std::size_t dimensions[3])
+vorl::ImageDatasetPtr createHeldDataset(int typeId, const std::size_t dimensions[3])
 {
-    return dispatchVoxelType(typeId, std::shared_ptr<vorl::ImageDataset>(), [&](auto tag) {
+    return dispatchVoxelType(typeId, vorl::ImageDatasetPtr(), [&](auto tag) {
         using T = typename decltype(tag)::type;
-        auto d = std::make_shared<vorl::TImageDataset<T, 3>>();
+        auto d = vorl::makeDataset<vorl::TImageDataset<T, 3>>();
         d->setDimensions(dimensions);
-        return std::shared_ptr<vorl::ImageDataset>(std::move(d));
+        return vorl::ImageDatasetPtr(std::move(d));
     });
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "core/DatasetCoordinates.h"
+#include "dataset/ImageDatasetPtr.h"
 
 namespace vorl {
 class ImageDataset;
@@ -17,8 +17,8 @@ namespace ImageDatasetOps {
 // TypeID 1 to 11: a new empty dataset of that type (reference count 1, owned
 // by the caller) is stored through `dataset`; other numbers leave it as it was.
 void createDataset(vorl::ImageDataset*& dataset, int typeId);
-// One allocation for control block and dataset; empty for other TypeIDs.
-std::shared_ptr<vorl::ImageDataset> createSharedDataset(int typeId, const std::size_t dimensions[3]);
+// A new held dataset of those dimensions; empty for other TypeIDs.
+vorl::ImageDatasetPtr createHeldDataset(int typeId, const std::size_t dimensions[3]);
 
 // Resizes through the dataset's own typed setDimensions: nothing happens for
 // unchanged dimensions, otherwise one block with new voxels 0 and an unknown

@@ -1,5 +1,6 @@
 #include "dicom/DcmReadImage.h"
 
+#include <exception>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -96,7 +97,38 @@ DcmReadImage::DcmReadImage() = default;
 
 DcmReadImage::DcmReadImage(const Options& options) : m_options(options) {}
 
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadFile(std::shared_ptr<DcmDataset>* header, const QString& path)
+template <typename Read>
+vorl::ReadResult DcmReadImage::entry(Read&& read)
+{
+    vorl::ImageDatasetPtr image;
+    try {
+        image = read();
+    } catch (const std::bad_alloc&) {
+        messages << tr("-- FAILED: not enough memory");
+    } catch (const std::exception& e) {
+        messages << tr("-- FAILED: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    std::string text = messages.join('\n').toStdString();
+    return image ? vorl::ReadResult::success(std::move(image), std::move(text))
+                 : vorl::ReadResult::failure(std::move(text));
+}
+
+vorl::ReadResult DcmReadImage::loadFile(std::shared_ptr<DcmDataset>* header, const QString& path)
+{
+    return entry([&] { return fileImage(header, path); });
+}
+
+vorl::ReadResult DcmReadImage::loadStream(std::shared_ptr<DcmDataset>* header, std::istream& in)
+{
+    return entry([&] { return streamImage(header, in); });
+}
+
+vorl::ReadResult DcmReadImage::readDataset(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset)
+{
+    return entry([&] { return decodeAndConvert(header, dataset); });
+}
+
+vorl::ImageDatasetPtr DcmReadImage::fileImage(std::shared_ptr<DcmDataset>* header, const QString& path)
 {
     messages.clear();
     messages << tr("Loading DICOM image data from %1").arg(path);
@@ -109,10 +141,10 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadFile(std::shared_ptr<DcmDa
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));
         return nullptr;
     }
-    return readDataset(header, file.getDataset());
+    return decodeAndConvert(header, file.getDataset());
 }
 
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadStream(std::shared_ptr<DcmDataset>* header, std::istream& in)
+vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* header, std::istream& in)
 {
     messages.clear();
     messages << tr("Loading DICOM streamed...");
@@ -146,21 +178,10 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadStream(std::shared_ptr<Dcm
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));
         return nullptr;
     }
-    return readDataset(header, file.getDataset());
+    return decodeAndConvert(header, file.getDataset());
 }
 
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::readDataset(std::shared_ptr<DcmDataset>* header,
-                                                              DcmDataset* dataset)
-{
-    try {
-        return decodeAndConvert(header, dataset);
-    } catch (const std::bad_alloc&) {
-        messages << tr("-- FAILED: not enough memory");
-        return nullptr;
-    }
-}
-
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::decodeAndConvert(std::shared_ptr<DcmDataset>* header,
+vorl::ImageDatasetPtr DcmReadImage::decodeAndConvert(std::shared_ptr<DcmDataset>* header,
                                                                    DcmDataset* dataset)
 {
     if (!dataset)
@@ -188,7 +209,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::decodeAndConvert(std::shared_p
         messages << tr("-- unsupported encoding: %1").arg(transferSyntaxName(dataset));
         return nullptr;
     }
-    std::shared_ptr<vorl::ImageDataset> image = convertPixelData(dataset);
+    vorl::ImageDatasetPtr image = convertPixelData(dataset);
     if (!image) {
         messages << tr("-- FAILED");
         return nullptr;
@@ -201,7 +222,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::decodeAndConvert(std::shared_p
     return image;
 }
 
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertPixelData(DcmDataset* dataset)
+vorl::ImageDatasetPtr DcmReadImage::convertPixelData(DcmDataset* dataset)
 {
     if (!dataset)
         return nullptr;
@@ -283,7 +304,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertPixelData(DcmDataset* d
     format.bitsStored = bitsStored;
     format.isSigned = pixelRepresentation != 0;
 
-    std::shared_ptr<vorl::ImageDataset> image = createTypedDataset(dataset, dims, format, pixelRepresentation);
+    vorl::ImageDatasetPtr image = createTypedDataset(dataset, dims, format, pixelRepresentation);
     if (!image)
         return nullptr;
     image->worldEmbedding = embedding;
@@ -297,7 +318,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertPixelData(DcmDataset* d
     return image;
 }
 
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::createTypedDataset(DcmDataset* dataset,
+vorl::ImageDatasetPtr DcmReadImage::createTypedDataset(DcmDataset* dataset,
                                                                      const std::size_t dims[3],
                                                                      const PixelFormat& format,
                                                                      unsigned pixelRepresentation)

@@ -9,9 +9,7 @@
 
 class DcmDataset;
 
-namespace vorl {
-class ImageDataset;
-}
+#include "dataset/ReadResult.h"
 
 namespace krv {
 
@@ -20,7 +18,7 @@ namespace krv {
 // and the modality table (not applied) from its attributes; frames become z
 // slices. Voxels hold the stored values: masked to Bits Stored and
 // sign-extended, never rendered or inverted. Colour is turned into grey.
-// Never throws; a failed read returns empty with the reason in `messages`.
+// Never throws; a failed read returns not ok with the reason in `messages`.
 class DcmReadImage {
 public:
     struct Options {
@@ -40,23 +38,29 @@ public:
     DcmReadImage();
     explicit DcmReadImage(const Options& options);
 
-    std::shared_ptr<vorl::ImageDataset> loadFile(std::shared_ptr<DcmDataset>* header, const QString& path);
-    std::shared_ptr<vorl::ImageDataset> loadStream(std::shared_ptr<DcmDataset>* header, std::istream& in);
+    // The entry points: the result's text is `messages` joined by newlines.
+    vorl::ReadResult loadFile(std::shared_ptr<DcmDataset>* header, const QString& path);
+    vorl::ReadResult loadStream(std::shared_ptr<DcmDataset>* header, std::istream& in);
     // Decodes compressed pixel data in place first. On success with a header
     // slot the data set loses its pixel data to the header copy.
-    std::shared_ptr<vorl::ImageDataset> readDataset(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset);
-    std::shared_ptr<vorl::ImageDataset> convertPixelData(DcmDataset* dataset);
-    std::shared_ptr<vorl::ImageDataset> createTypedDataset(DcmDataset* dataset, const std::size_t dimensions[3],
+    vorl::ReadResult readDataset(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset);
+    vorl::ImageDatasetPtr convertPixelData(DcmDataset* dataset);
+    vorl::ImageDatasetPtr createTypedDataset(DcmDataset* dataset, const std::size_t dimensions[3],
                                                            const PixelFormat& format, unsigned pixelRepresentation);
     // One instance per integer voxel type (int8 to uint64).
     template <typename T>
-    std::shared_ptr<vorl::ImageDataset> convertFrames(DcmDataset* dataset, const std::size_t dimensions[3],
+    vorl::ImageDatasetPtr convertFrames(DcmDataset* dataset, const std::size_t dimensions[3],
                                                       const PixelFormat& format);
 
     QStringList messages;
 
 private:
-    std::shared_ptr<vorl::ImageDataset> decodeAndConvert(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset);
+    // Runs a read, stops any exception here and makes the result.
+    template <typename Read>
+    vorl::ReadResult entry(Read&& read);
+    vorl::ImageDatasetPtr fileImage(std::shared_ptr<DcmDataset>* header, const QString& path);
+    vorl::ImageDatasetPtr streamImage(std::shared_ptr<DcmDataset>* header, std::istream& in);
+    vorl::ImageDatasetPtr decodeAndConvert(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset);
 
     Options m_options;
 };

@@ -91,12 +91,12 @@ T truncated(double v)
 }  // namespace frames
 
 template <typename T>
-std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertFrames(DcmDataset* dataset, const std::size_t dims[3],
+vorl::ImageDatasetPtr DcmReadImage::convertFrames(DcmDataset* dataset, const std::size_t dims[3],
                                                                 const PixelFormat& format)
 {
     using Unsigned = std::make_unsigned_t<T>;
     const std::size_t n = dims[0] * dims[1];
-    auto volume = std::make_shared<vorl::TImageDataset<T, 3>>();
+    auto volume = vorl::makeDataset<vorl::TImageDataset<T, 3>>();
     volume->setDimensions(dims);
     T* voxels = volume->blocks.front().voxels.data();
 
@@ -136,5 +136,5 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertFrames(DcmDataset* data
 }  // namespace krv
 
 #define KRV_DCM_READ_IMAGE_INSTANCE(T)                                                                              \
-    template std::shared_ptr<vorl::ImageDataset> krv::DcmReadImage::convertFrames<T>(                                \
+    template vorl::ImageDatasetPtr krv::DcmReadImage::convertFrames<T>(                                \
         DcmDataset*, const std::size_t[3], const krv::DcmReadImage::PixelFormat&);

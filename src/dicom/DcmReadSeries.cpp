@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ double squaredDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
 
 }  // namespace
 
-DcmReadSeries::Slice::Slice(std::shared_ptr<vorl::ImageDataset> img, std::shared_ptr<DcmDataset> hdr,
+DcmReadSeries::Slice::Slice(vorl::ImageDatasetPtr img, std::shared_ptr<DcmDataset> hdr,
                             QStringList& messages)
     : image(std::move(img)), header(std::move(hdr))
 {
@@ -119,11 +120,26 @@ DcmReadSeries::DcmReadSeries() = default;
 
 DcmReadSeries::DcmReadSeries(const Options& options) : m_options(options) {}
 
-std::shared_ptr<vorl::ImageDataset> DcmReadSeries::load(const QStringList& files,
-                                                        std::shared_ptr<DcmDataset>* header,
-                                                        vorl::Progress* progress)
+vorl::ReadResult DcmReadSeries::load(const QStringList& files, std::shared_ptr<DcmDataset>* header,
+                                     vorl::Progress* progress)
 {
     messages.clear();
+    vorl::ImageDatasetPtr volume;
+    try {
+        volume = loadVolume(files, header, progress);
+    } catch (const std::bad_alloc&) {
+        messages << tr("  not enough memory for the joined volume");
+    } catch (const std::exception& e) {
+        messages << tr("  reading FAILED: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    std::string text = messages.join('\n').toStdString();
+    return volume ? vorl::ReadResult::success(std::move(volume), std::move(text))
+                  : vorl::ReadResult::failure(std::move(text));
+}
+
+vorl::ImageDatasetPtr DcmReadSeries::loadVolume(const QStringList& files, std::shared_ptr<DcmDataset>* header,
+                                                vorl::Progress* progress)
+{
     std::vector<SlicePtr> slices;
     bool failed = false;
     read(files, slices, failed, progress);
@@ -134,7 +150,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadSeries::load(const QStringList& files
     bool stackByIndex = false;
     insertSlice(messages, slices, set, stackByIndex);
     messages << tr("joining %1 DCM slices into 3D image dataset").arg(set.size());
-    std::shared_ptr<vorl::ImageDataset> volume;
+    vorl::ImageDatasetPtr volume;
     try {
         if (set.size() == 1)
             volume = (*set.begin())->image;
@@ -164,13 +180,13 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
     for (const QString& path : files) {
         messages << tr("DcmReadSeries: processing %1").arg(path);
         std::shared_ptr<DcmDataset> header;
-        std::shared_ptr<vorl::ImageDataset> image = reader.loadFile(&header, path);
+        vorl::ImageDatasetPtr image = reader.loadFile(&header, path).dataset;
         if (!image) {
             messages << tr("  reading DCM file FAILED");
             failed = true;
             return;
         }
-        auto slice = std::make_shared<Slice>(image, header, messages);
+        auto slice = std::make_shared<Slice>(std::move(image), header, messages);
         slice->index = index++;
         if (!slice->isValid()) {
             messages << tr("  invalid DCM slice, DROPPING");
@@ -251,7 +267,7 @@ void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& s
     }
 }
 
-std::shared_ptr<vorl::ImageDataset> DcmReadSeries::joinByIndex(const SliceSet& set) const
+vorl::ImageDatasetPtr DcmReadSeries::joinByIndex(const SliceSet& set) const
 {
     std::size_t dims[3] = {0, 0, set.size()};
     for (const SlicePtr& s : set) {
@@ -259,7 +275,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadSeries::joinByIndex(const SliceSet& s
         dims[1] = std::max(dims[1], s->dimensions[1]);
     }
     const SlicePtr& first = *set.begin();
-    std::shared_ptr<vorl::ImageDataset> volume = ImageDatasetOps::createSharedDataset(first->typeId, dims);
+    vorl::ImageDatasetPtr volume = ImageDatasetOps::createHeldDataset(first->typeId, dims);
     if (!volume)
         return nullptr;
     volume->worldEmbedding = first->image->worldEmbedding;
@@ -271,14 +287,14 @@ std::shared_ptr<vorl::ImageDataset> DcmReadSeries::joinByIndex(const SliceSet& s
     return volume;
 }
 
-std::shared_ptr<vorl::ImageDataset> DcmReadSeries::joinByPosition(QStringList& out, const SliceSet& set) const
+vorl::ImageDatasetPtr DcmReadSeries::joinByPosition(QStringList& out, const SliceSet& set) const
 {
     const SlicePtr& first = *set.begin();
     std::size_t dims[3] = {first->dimensions[0], first->dimensions[1], first->dimensions[2]};
     vorl::DatasetWorldEmbedding embedding = first->image->worldEmbedding;
     bool gaps = false, placeByIndex = false;
     checkMissingSlices(out, set, dims, embedding, gaps, placeByIndex);
-    std::shared_ptr<vorl::ImageDataset> volume = ImageDatasetOps::createSharedDataset(first->typeId, dims);
+    vorl::ImageDatasetPtr volume = ImageDatasetOps::createHeldDataset(first->typeId, dims);
     if (!volume)
         return nullptr;
     volume->worldEmbedding = embedding;

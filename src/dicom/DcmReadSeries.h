@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/Vector3D.h"
+#include "dataset/ReadResult.h"
 
 class DcmDataset;
 
@@ -23,8 +24,8 @@ namespace krv {
 // Reads the files of one DICOM series into one volume: every file through
 // the single-image reader, slices checked against each other, ordered along
 // the slice normal (or stacked in file order when the first file has no
-// complete geometry), tested for missing slices and joined. Never throws; an
-// empty result leaves its reason in `messages`.
+// complete geometry), tested for missing slices and joined. Never throws; a
+// failed read leaves its reason in `messages`.
 class DcmReadSeries {
 public:
     struct Options {
@@ -37,11 +38,11 @@ public:
     // What is known of one file.
     struct Slice {
         Slice() = default;
-        Slice(std::shared_ptr<vorl::ImageDataset> image, std::shared_ptr<DcmDataset> header,
+        Slice(vorl::ImageDatasetPtr image, std::shared_ptr<DcmDataset> header,
               QStringList& messages);
         bool isValid() const;
 
-        std::shared_ptr<vorl::ImageDataset> image;
+        vorl::ImageDatasetPtr image;
         std::shared_ptr<DcmDataset> header;
         QString seriesUid;
         QString frameOfReferenceUid;
@@ -69,14 +70,15 @@ public:
     DcmReadSeries();
     explicit DcmReadSeries(const Options& options);
 
-    std::shared_ptr<vorl::ImageDataset> load(const QStringList& files, std::shared_ptr<DcmDataset>* header,
-                                             vorl::Progress* progress = nullptr);
+    // The entry point: the result's text is `messages` joined by newlines.
+    vorl::ReadResult load(const QStringList& files, std::shared_ptr<DcmDataset>* header,
+                          vorl::Progress* progress = nullptr);
     void read(const QStringList& files, std::vector<SlicePtr>& slices, bool& failed, vorl::Progress* progress);
     bool checkCompatibility(const Slice& slice, const Slice& reference, QStringList& messages) const;
     void insertSlice(QStringList& messages, const std::vector<SlicePtr>& slices, SliceSet& set,
                      bool& stackByIndex) const;
-    std::shared_ptr<vorl::ImageDataset> joinByIndex(const SliceSet& set) const;
-    std::shared_ptr<vorl::ImageDataset> joinByPosition(QStringList& messages, const SliceSet& set) const;
+    vorl::ImageDatasetPtr joinByIndex(const SliceSet& set) const;
+    vorl::ImageDatasetPtr joinByPosition(QStringList& messages, const SliceSet& set) const;
     // Sets z and the z spacing; a count of slices beyond four times the files
     // is not believed: the slices are then placed one after the other.
     void checkMissingSlices(QStringList& messages, const SliceSet& set, std::size_t dimensions[3],
@@ -85,6 +87,9 @@ public:
     QStringList messages;
 
 private:
+    vorl::ImageDatasetPtr loadVolume(const QStringList& files, std::shared_ptr<DcmDataset>* header,
+                                     vorl::Progress* progress);
+
     Options m_options;
 };
 

@@ -15,6 +15,19 @@ DatasetImporter::PrepareResult DatasetImporter::prepare(const QString&, const vo
     return PrepareResult{true, QString()};
 }
 
+vorl::ReadResult DatasetImporter::read(const QString& fileName, const QString& options, vorl::Progress* progress)
+{
+    return vorl::guardedRead([&] {
+        unsigned code = 0;
+        vorl::ImageDatasetPtr dataset(import(fileName, options, code, progress));
+        if (code == 0 && dataset)
+            return vorl::ReadResult::success(std::move(dataset));
+        const QStringList notes = warnings();
+        const QString text = code != 0 || notes.isEmpty() ? errorText(code) : notes.join('\n');
+        return vorl::ReadResult::failure(text.toStdString());
+    });
+}
+
 QString DatasetImporter::errorText(unsigned errorCode) const
 {
     return QCoreApplication::translate("DatasetImporter", "Unknown Error %1").arg(errorCode);

@@ -9,20 +9,22 @@
 
 #include <vtkSmartPointer.h>
 
+#include "dataset/ReadResult.h"
+
 class QWidget;
 class vtkAlgorithm;
 class vtkPolyData;
 
 namespace vorl {
-class ImageDataset;
 class Progress;
 }  // namespace vorl
 
 namespace krv {
 
 // Turns a volume file into an image dataset. prepare() may ask the user for
-// options (GUI thread); import() reads the file (any thread) and returns a
-// dataset with one reference for the caller.
+// options (GUI thread); read() reads the file (any thread) through the
+// format's import(), which returns a dataset with one reference for the
+// caller.
 class DatasetImporter {
 public:
     struct PrepareResult {
@@ -33,6 +35,9 @@ public:
     virtual ~DatasetImporter();
     virtual PrepareResult prepare(const QString& fileName, const vorl::ImageDataset* reference,
                                   const QString& title, QWidget* parent);
+    // The entry point: ok with the dataset, or the error code's text (the
+    // warnings when the format gave no code). Exceptions stop here.
+    vorl::ReadResult read(const QString& fileName, const QString& options, vorl::Progress* progress);
     virtual vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
                                        vorl::Progress* progress) = 0;
     virtual QString errorText(unsigned errorCode) const;

@@ -144,8 +144,9 @@ vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image,
                                                    std::uint64_t dataBytes, QString* errorText)
 {
     const int typeId = typeIdForElementType(image.ElementType());
-    vorl::ImageDataset* dataset = nullptr;
-    ImageDatasetOps::createDataset(dataset, typeId);
+    vorl::ImageDataset* created = nullptr;
+    ImageDatasetOps::createDataset(created, typeId);
+    vorl::ImageDatasetPtr dataset(created);
     if (!dataset)
         return nullptr;
     const int* d = image.DimSize();
@@ -166,21 +167,20 @@ vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image,
         reason = "the data file is shorter than the header declares";
     if (reason.empty()) {
         try {
-            ImageDatasetOps::setDimensionsXYZ(dataset, std::uint64_t(d[0]), std::uint64_t(d[1]), std::uint64_t(d[2]));
+            ImageDatasetOps::setDimensionsXYZ(dataset.get(), std::uint64_t(d[0]), std::uint64_t(d[1]), std::uint64_t(d[2]));
         } catch (const std::bad_alloc&) {
             reason = "not enough memory";
         }
     }
     if (reason.empty() && bytes)
-        krv::readMetaElements(data, layout, dataBytes, krv::voxelMemory(dataset), bytes, reason);
+        krv::readMetaElements(data, layout, dataBytes, krv::voxelMemory(dataset.get()), bytes, reason);
     if (!reason.empty()) {
-        dataset->UnRegister();
         setError(errorText, tr("Unknown error while reading %1").arg(dataFile) + QStringLiteral(": ")
                                 + QString::fromStdString(reason));
         return nullptr;
     }
     dataset->setMinMaxValue(1.0, 0.0);
-    return dataset;
+    return dataset.release();
 }
 
 void MetaHeaderImport::applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image)
@@ -273,8 +273,30 @@ vorl::ImageDataset* MetaHeaderImport::finish(const MetaImageAccess& image, std::
     return dataset;
 }
 
-vorl::ImageDataset* importMetaImage(const QString& headerFileName, QString* errorText, vorl::Progress* progress)
+namespace {
+
+template <typename Read>
+vorl::ReadResult metaImageResult(Read&& read)
 {
-    MetaHeaderImport reader(headerFileName);
-    return reader.readFile(errorText, progress);
+    return vorl::guardedRead([&] {
+        QString error;
+        vorl::ImageDatasetPtr dataset(read(&error));
+        return dataset ? vorl::ReadResult::success(std::move(dataset))
+                       : vorl::ReadResult::failure(error.toStdString());
+    });
+}
+
+}  // namespace
+
+vorl::ReadResult importMetaImage(const QString& headerFileName, vorl::Progress* progress)
+{
+    return metaImageResult(
+        [&](QString* error) { return MetaHeaderImport(headerFileName).readFile(error, progress); });
+}
+
+vorl::ReadResult importMetaImageStreams(std::istream* header, std::istream* data, const QString& name,
+                                        vorl::Progress* progress)
+{
+    return metaImageResult(
+        [&](QString* error) { return MetaHeaderImport(name).readStreams(header, data, error, progress); });
 }

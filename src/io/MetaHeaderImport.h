@@ -5,8 +5,9 @@
 
 #include <iosfwd>
 
+#include "dataset/ReadResult.h"
+
 namespace vorl {
-class ImageDataset;
 class Progress;
 }  // namespace vorl
 
@@ -47,4 +48,8 @@ private:
     QString dataFile;
 };
 
-vorl::ImageDataset* importMetaImage(const QString& headerFileName, QString* errorText, vorl::Progress* progress);
+// The entry points: a header file, or header and data streams (`name` names
+// the data in messages). Not ok with the reader's text; exceptions stop here.
+vorl::ReadResult importMetaImage(const QString& headerFileName, vorl::Progress* progress);
+vorl::ReadResult importMetaImageStreams(std::istream* header, std::istream* data, const QString& name,
+                                        vorl::Progress* progress);

@@ -83,22 +83,20 @@ int readRawVoxels(const QString& fileName, const RawImportOptions& options, vorl
 vorl::ImageDataset* readRawDataset(const QString& fileName, const RawImportOptions& options, int& result,
                                    vorl::Progress* progress)
 {
-    vorl::ImageDataset* dataset = nullptr;
-    ImageDatasetOps::createDataset(dataset, options.type_id);
+    vorl::ImageDataset* created = nullptr;
+    ImageDatasetOps::createDataset(created, options.type_id);
+    vorl::ImageDatasetPtr dataset(created);
     if (!dataset)
         return nullptr;
     if (options.type_id == 1) {
         result = RawReadNoReader;
-        dataset->UnRegister();
         return nullptr;
     }
-    result = readRawVoxels(fileName, options, dataset, progress);
-    if (result != RawReadSuccess) {
-        dataset->UnRegister();
+    result = readRawVoxels(fileName, options, dataset.get(), progress);
+    if (result != RawReadSuccess)
         return nullptr;
-    }
     dataset->worldEmbedding = options.worldEmbedding;
-    return dataset;
+    return dataset.release();
 }
 
 }  // namespace krv

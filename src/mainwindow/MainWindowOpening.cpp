@@ -195,13 +195,11 @@ void MainWindow::newDataset()
     krv::NewDatasetDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    vorl::ImageDataset* dataset = dialog.takeDataset();
+    // The resource holds its own reference.
+    const vorl::ImageDatasetPtr dataset = dialog.takeDataset();
     const QString name = dialog.name();
     if (dataset && !name.isEmpty())
-        setupNewDataset(dataset, name, true);
-    // The resource holds its own reference.
-    if (dataset)
-        dataset->UnRegister();
+        setupNewDataset(dataset.get(), name, true);
 }
 
 void MainWindow::setupNewDataset(vorl::ImageDataset* dataset, QString name, bool /*addDefaultMaterials*/)

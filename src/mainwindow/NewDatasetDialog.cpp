@@ -75,22 +75,16 @@ NewDatasetDialog::NewDatasetDialog(QWidget* parent) : QDialog(parent)
     updateSize();
 }
 
-NewDatasetDialog::~NewDatasetDialog()
-{
-    if (m_dataset)
-        m_dataset->UnRegister();
-}
+NewDatasetDialog::~NewDatasetDialog() = default;
 
 QString NewDatasetDialog::name() const
 {
     return m_name->text().trimmed();
 }
 
-vorl::ImageDataset* NewDatasetDialog::takeDataset()
+vorl::ImageDatasetPtr NewDatasetDialog::takeDataset()
 {
-    vorl::ImageDataset* dataset = m_dataset;
-    m_dataset = nullptr;
-    return dataset;
+    return std::move(m_dataset);
 }
 
 void NewDatasetDialog::updateSize()
@@ -116,22 +110,20 @@ void NewDatasetDialog::accept()
     }
     if (bytes > maxBytes)
         return;
-    vorl::ImageDataset* dataset = nullptr;
-    ImageDatasetOps::createDataset(dataset, t.id);
+    vorl::ImageDataset* created = nullptr;
+    ImageDatasetOps::createDataset(created, t.id);
+    vorl::ImageDatasetPtr dataset(created);
     if (!dataset)
         return;
     try {
-        ImageDatasetOps::setDimensions(dataset, dims);
+        ImageDatasetOps::setDimensions(dataset.get(), dims);
     } catch (const std::bad_alloc&) {
-        dataset->UnRegister();
         m_size->setText(tr("Not enough memory for a dataset of this size."));
         return;
     }
     dataset->worldEmbedding.setVoxelSpacing(
         vorl::WorldCoordinates(m_spacing[0]->value(), m_spacing[1]->value(), m_spacing[2]->value(), 0.0));
-    if (m_dataset)
-        m_dataset->UnRegister();
-    m_dataset = dataset;
+    m_dataset = std::move(dataset);
     QDialog::accept();
 }
 

@@ -8,9 +8,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
-namespace vorl {
-class ImageDataset;
-}
+#include "dataset/ImageDatasetPtr.h"
 
 namespace krv {
 
@@ -26,8 +24,8 @@ public:
     ~NewDatasetDialog() override;
 
     QString name() const;
-    // The dataset made on acceptance (reference count 1, now the caller's), or null.
-    vorl::ImageDataset* takeDataset();
+    // The dataset made on acceptance, now the caller's, or null.
+    vorl::ImageDatasetPtr takeDataset();
 
     void accept() override;
 
@@ -40,7 +38,7 @@ private:
     QComboBox* m_type = nullptr;
     QLabel* m_size = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
-    vorl::ImageDataset* m_dataset = nullptr;
+    vorl::ImageDatasetPtr m_dataset;
 };
 
 }  // namespace krv

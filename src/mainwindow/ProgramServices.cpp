@@ -61,11 +61,12 @@ void wireProgramServices()
         // The resources read MetaImage files through the importers' reader;
         // the window refuses first what this computer cannot hold.
         krv::ResourceServices& services = krv::resourceServices();
-        services.readMetaImageFile = [read = services.readMetaImageFile](
-                                         const QString& headerFile, QString* errorText, vorl::Progress* progress) {
-            if (!metaImageFitsInMemory(headerFile, errorText))
-                return static_cast<vorl::ImageDataset*>(nullptr);
-            return read(headerFile, errorText, progress);
+        services.readMetaImageFile = [read = services.readMetaImageFile](const QString& headerFile,
+                                                                         vorl::Progress* progress) {
+            QString error;
+            if (!metaImageFitsInMemory(headerFile, &error))
+                return vorl::ReadResult::failure(error.toStdString());
+            return read(headerFile, progress);
         };
     });
 }

@@ -19,7 +19,9 @@
 #include <QSettings>
 
 #include <cmath>
+#include <exception>
 #include <fstream>
+#include <new>
 
 namespace {
 
@@ -51,17 +53,12 @@ KRV_ResourceImage::KRV_ResourceImage(const QString& fileName, vorl::ImageDataset
 {
     if (dataset) {
         QWriteLocker locker(&lock);
-        m_dataset = dataset;
-        m_dataset->Register();
+        m_dataset = vorl::ImageDatasetPtr::share(dataset);
     }
     hasData = dataset != nullptr;
 }
 
-KRV_ResourceImage::~KRV_ResourceImage()
-{
-    if (m_dataset)
-        m_dataset->UnRegister();
-}
+KRV_ResourceImage::~KRV_ResourceImage() = default;
 
 bool KRV_ResourceImage::isEmpty() const
 {
@@ -96,7 +93,7 @@ KRV_Resource* KRV_ResourceImage::clone() const
 {
     auto* copy = new KRV_ResourceImage(fileName(), nullptr);
     if (m_dataset)
-        copy->m_dataset = ImageDatasetOps::copyConvert(m_dataset, nullptr, nullptr, 0.0, 1.0);
+        copy->m_dataset.reset(ImageDatasetOps::copyConvert(m_dataset.get(), nullptr, nullptr, 0.0, 1.0));
     if (dicomHeader && !dicomHeader->isEmpty())
         copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
     return copy;
@@ -110,30 +107,27 @@ const krv::DcmHeader& KRV_ResourceImage::dicomHeaderOrEmpty() const
 
 vorl::ImageDataset* KRV_ResourceImage::setDataset(vorl::ImageDataset* dataset)
 {
-    if (dataset == m_dataset)
+    if (dataset == m_dataset.get())
         return dataset;
     QWriteLocker locker(&lock);
-    if (m_dataset)
-        m_dataset->UnRegister();
-    m_dataset = dataset;
-    if (m_dataset)
-        m_dataset->Register();
+    m_dataset = vorl::ImageDatasetPtr::share(dataset);
     loaded = false;
     incomplete = false;
     hasData = dataset != nullptr;
     return dataset;
 }
 
-void KRV_ResourceImage::adoptDataset(vorl::ImageDataset* dataset)
+void KRV_ResourceImage::adoptDataset(vorl::ImageDatasetPtr dataset)
 {
-    setDataset(dataset);
-    if (dataset)
-        dataset->UnRegister();
+    // Through setDataset, so that a subclass sees every new dataset.
+    setDataset(dataset.get());
 }
 
-vorl::ImageDataset* KRV_ResourceImage::copyDataset(const vorl::ImageDataset* image)
+vorl::ReadResult KRV_ResourceImage::loadedResult(bool ok, int firstMessage) const
 {
-    return image ? ImageDatasetOps::copyConvert(image, nullptr, nullptr, 0.0, 1.0) : nullptr;
+    std::string text = messages.mid(firstMessage).join('\n').toStdString();
+    return ok && m_dataset ? vorl::ReadResult::success(m_dataset, std::move(text))
+                           : vorl::ReadResult::failure(std::move(text));
 }
 
 QString KRV_ResourceImage::importerSuffixFor(const QString& fileName)
@@ -183,23 +177,28 @@ bool KRV_ResourceImage::filesAreRegular(const QString& name, const QString& fmt)
 
 bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadProgress* progress)
 {
+    return loadImage(name, format, progress).ok;
+}
+
+vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString& format, ThreadProgress* progress)
+{
+    const int firstMessage = messages.size();
     const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
     if (!filesAreRegular(name, fmt))
         return false;
     int code = 1;
-    {
+    try {
         QWriteLocker locker(&lock);
         if (fmt == "dcm-seq") {
             code = loadDicomSeries(name.split(';', Qt::KeepEmptyParts), progress, QString());
         } else if (fmt == "dcm-single") {
             code = loadDicomFile(name, progress);
         } else if (fmt == "mhd") {
-            QString error;
-            vorl::ImageDataset* read = krv::resourceServices().readMetaImageFile(name, &error, progress);
-            if (!read)
-                messages << error;
-            adoptDataset(read);
-            code = read ? 0 : 1;
+            vorl::ReadResult read = krv::resourceServices().readMetaImageFile(name, progress);
+            if (!read.ok)
+                messages << QString::fromStdString(read.message);
+            code = read.ok ? 0 : 1;
+            adoptDataset(std::move(read.dataset));
         } else if (fmt.startsWith("raw;")) {
             const QStringList series = seriesFilesOf(name);
             code = series.isEmpty() ? 1 : loadDicomSeries(series, progress, name);
@@ -213,11 +212,19 @@ bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadP
         } else {
             code = loadByImporter(name, format, fmt, progress);
         }
+    } catch (const std::bad_alloc&) {
+        messages << tr("Loading from %1: not enough memory, load FAILED").arg(name);
+        setDataset(nullptr);
+        code = 1;
+    } catch (const std::exception& e) {
+        messages << tr("Loading from %1: %2, load FAILED").arg(name, QString::fromLocal8Bit(e.what()));
+        setDataset(nullptr);
+        code = 1;
     }
     if (progress) {
         progress->update(1.0);
         if (progress->canceled())
-            return false;
+            return loadedResult(false, firstMessage);
     }
     if (applyModalityLut(name)) {
         hasData = code == 0 && m_dataset;
@@ -228,7 +235,7 @@ bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadP
     loaded = true;
     setSourceFileName(name);
     setFileName(name);
-    return code == 0;
+    return loadedResult(code == 0, firstMessage);
 }
 
 bool KRV_ResourceImage::reload(ThreadProgress* progress)
@@ -251,22 +258,18 @@ int KRV_ResourceImage::loadByImporter(const QString& name, const QString& format
         messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt);
         return 1;
     }
-    unsigned error = 0;
-    vorl::ImageDataset* read = importer->import(name, options, error, progress);
-    int code = 0;
-    if (error != 0) {
-        messages << importer->errorText(error);
-        code = 1;
-    }
-    setDataset(read);
+    vorl::ReadResult read = importer->read(name, options, progress);
     const QStringList warnings = importer->warnings();
+    // A failure without an error code has the warnings as its text: shown once.
+    const QString failure = QString::fromStdString(read.message);
+    if (!read.ok && failure != warnings.join('\n'))
+        messages << failure;
+    adoptDataset(std::move(read.dataset));
     if (!warnings.isEmpty()) {
         messages << warnings.join('\n');
         incomplete = true;
     }
-    if (read)
-        read->UnRegister();
-    return code;
+    return read.ok ? 0 : 1;
 }
 
 int KRV_ResourceImage::loadDicomFile(const QString& name, ThreadProgress* progress)
@@ -284,10 +287,10 @@ int KRV_ResourceImage::loadDicomFile(const QString& name, ThreadProgress* progre
         return 2;
     dicomHeader = std::make_shared<krv::DcmHeader>();
     krv::DcmReadImage reader(options);
-    std::shared_ptr<vorl::ImageDataset> image = reader.readDataset(dicomHeader->datasetSlot(), file->getDataset());
+    vorl::ReadResult read = reader.readDataset(dicomHeader->datasetSlot(), file->getDataset());
     messages << reader.messages;
-    adoptDataset(copyDataset(image.get()));
-    if (!image)
+    adoptDataset(std::move(read.dataset));
+    if (!read.ok)
         return 1;
     ThreadProgress::updateOf(progress, 1.0);
     return 0;
@@ -327,10 +330,10 @@ int KRV_ResourceImage::loadDicomSeries(const QStringList& files, ThreadProgress*
     }
     dicomHeader = std::make_shared<krv::DcmHeader>();
     krv::DcmReadSeries reader(options);
-    std::shared_ptr<vorl::ImageDataset> image = reader.load(toRead, dicomHeader->datasetSlot(), progress);
+    vorl::ReadResult read = reader.load(toRead, dicomHeader->datasetSlot(), progress);
     messages << reader.messages;
-    const int code = (!image || dicomHeader->isEmpty()) ? 1 : 0;
-    adoptDataset(copyDataset(image.get()));
+    const int code = (!read.ok || dicomHeader->isEmpty()) ? 1 : 0;
+    adoptDataset(std::move(read.dataset));
     if (firstHeader)
         dicomHeader = firstHeader;
     if (m_dataset && std::size_t(toRead.size()) != m_dataset->dimensions()[2] && dicomHeader &&
@@ -350,12 +353,11 @@ int KRV_ResourceImage::loadDicomTiff(const QString& name, ThreadProgress* progre
 
 int KRV_ResourceImage::loadRaw(const QString& name, const QString& fmt, ThreadProgress* progress)
 {
-    unsigned error = 0;
-    vorl::ImageDataset* read = krv::resourceServices().readRawFile(name, fmt.mid(4), error, progress);
-    if (error != 0)
-        messages << tr("Error code %1").arg(error);
-    adoptDataset(read);
-    return error != 0 ? 1 : 0;
+    vorl::ReadResult read = krv::resourceServices().readRawFile(name, fmt.mid(4), progress);
+    if (!read.ok)
+        messages << QString::fromStdString(read.message);
+    adoptDataset(std::move(read.dataset));
+    return read.ok ? 0 : 1;
 }
 
 bool KRV_ResourceImage::applyModalityLut(const QString& name)
@@ -366,9 +368,9 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
     const double intercept = m_dataset->modalityLut.getIntercept();
     if (slope != 1.0 || intercept != 0.0) {
         // A non-finite table would feed NaN or infinity into integer conversions.
-        vorl::ImageDataset* mapped = (std::isfinite(slope) && std::isfinite(intercept))
-                                         ? ImageDatasetOps::applyModalityLut(m_dataset, nullptr)
-                                         : nullptr;
+        vorl::ImageDatasetPtr mapped((std::isfinite(slope) && std::isfinite(intercept))
+                                         ? ImageDatasetOps::applyModalityLut(m_dataset.get(), nullptr)
+                                         : nullptr);
         if (!mapped) {
             messages << tr("Loading from %1: Applying the modality LUT failed, Dataset not rescaled, loading "
                            "INCOMPLETE")
@@ -376,7 +378,7 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
             return false;
         }
         messages << tr("Converted the dataset, applied modality LUT");
-        adoptDataset(mapped);
+        adoptDataset(std::move(mapped));
     }
     if (dicomHeader && dicomHeader->dataset()) {
         DcmDataset* header = dicomHeader->dataset().get();
@@ -398,34 +400,49 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
 bool KRV_ResourceImage::loadFromStream(const QString& name, const QString& format, std::istream* headerStream,
                                        std::istream* dataStream, ThreadProgress* progress)
 {
+    return loadImageFromStream(name, format, headerStream, dataStream, progress).ok;
+}
+
+vorl::ReadResult KRV_ResourceImage::loadImageFromStream(const QString& name, const QString& format,
+                                                        std::istream* headerStream, std::istream* dataStream,
+                                                        ThreadProgress* progress)
+{
+    const int firstMessage = messages.size();
     const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
     bool result = false;
-    {
+    try {
         QWriteLocker locker(&lock);
         if (fmt == "mhd") {
-            QString error;
-            vorl::ImageDataset* read =
-                krv::resourceServices().readMetaImageStreams(headerStream, dataStream, name, &error, progress);
-            if (!read)
-                messages << error;
-            adoptDataset(read);
-            result = read != nullptr;
+            vorl::ReadResult read =
+                krv::resourceServices().readMetaImageStreams(headerStream, dataStream, name, progress);
+            if (!read.ok)
+                messages << QString::fromStdString(read.message);
+            result = read.ok;
+            adoptDataset(std::move(read.dataset));
         } else if (fmt == "dcm") {
             result = loadDicomStream(name, headerStream, progress);
         } else {
             messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt);
         }
+    } catch (const std::bad_alloc&) {
+        messages << tr("Loading from %1: not enough memory, load FAILED").arg(name);
+        setDataset(nullptr);
+        result = false;
+    } catch (const std::exception& e) {
+        messages << tr("Loading from %1: %2, load FAILED").arg(name, QString::fromLocal8Bit(e.what()));
+        setDataset(nullptr);
+        result = false;
     }
     if (progress) {
         progress->update(1.0);
         if (progress->canceled())
-            return false;
+            return loadedResult(false, firstMessage);
     }
     result = applyModalityLut(name) && result;
     hasData = result && m_dataset;
     loaded = true;
     setSourceFileName(name);
-    return result;
+    return loadedResult(result, firstMessage);
 }
 
 bool KRV_ResourceImage::loadDicomStream(const QString& name, std::istream* stream, ThreadProgress* progress)
@@ -439,13 +456,13 @@ bool KRV_ResourceImage::loadDicomStream(const QString& name, std::istream* strea
     options.allow4D = settingFlag("import/4d");
     dicomHeader = std::make_shared<krv::DcmHeader>();
     krv::DcmReadImage reader(options);
-    std::shared_ptr<vorl::ImageDataset> image = reader.loadStream(dicomHeader->datasetSlot(), *stream);
+    vorl::ReadResult read = reader.loadStream(dicomHeader->datasetSlot(), *stream);
     messages << reader.messages;
-    if (!image || dicomHeader->isEmpty()) {
+    if (!read.ok || dicomHeader->isEmpty()) {
         setDataset(nullptr);
         return false;
     }
-    adoptDataset(copyDataset(image.get()));
+    adoptDataset(std::move(read.dataset));
     ThreadProgress::updateOf(progress, 1.0);
     return true;
 }

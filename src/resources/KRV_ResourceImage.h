@@ -2,13 +2,12 @@
 
 #include <memory>
 
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/ReadResult.h"
 #include "resources/KRV_Resource.h"
 
 class vtkImageData;
 
-namespace vorl {
-class ImageDataset;
-}
 namespace krv {
 class DcmHeader;
 }
@@ -28,6 +27,9 @@ public:
     std::uint64_t sizeEstimate() const override;
     KRV_Resource* clone() const override;
     bool load(const QString& fileName, const QString& format, ThreadProgress* progress) override;
+    // The entry point of every image load: ok with the resource's dataset, or
+    // not ok with the failure lines (also left in `messages`). Never throws.
+    vorl::ReadResult loadImage(const QString& fileName, const QString& format, ThreadProgress* progress);
     bool reload(ThreadProgress* progress) override;
     bool save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
               ThreadProgress* progress, QStringList* messages) override;
@@ -35,6 +37,8 @@ public:
                             QString* dataFile) override;
     bool loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
                         std::istream* dataStream, ThreadProgress* progress) override;
+    vorl::ReadResult loadImageFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
+                                         std::istream* dataStream, ThreadProgress* progress);
     bool saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,
                       std::ostream* dataStream, ThreadProgress* progress, QStringList* messages) override;
 
@@ -43,10 +47,9 @@ public:
     virtual vorl::ImageDataset* setDataset(vorl::ImageDataset* dataset);
     virtual QString detectFormat(const QString& fileName) const;
 
-    vorl::ImageDataset* dataset() const { return m_dataset; }
+    vorl::ImageDataset* dataset() const { return m_dataset.get(); }
     const krv::DcmHeader& dicomHeaderOrEmpty() const;
 
-    static vorl::ImageDataset* copyDataset(const vorl::ImageDataset* image);
     static QStringList seriesFilesOf(const QString& fileName);
     static QString importerSuffixFor(const QString& fileName);
 
@@ -67,8 +70,9 @@ protected:
                        ThreadProgress* progress);
     bool loadDicomStream(const QString& fileName, std::istream* stream, ThreadProgress* progress);
     bool applyModalityLut(const QString& fileName);
-    // Takes the reader's reference: set, then dropped.
-    void adoptDataset(vorl::ImageDataset* dataset);
+    // Holds the reader's dataset as it is, without a copy.
+    void adoptDataset(vorl::ImageDatasetPtr dataset);
+    vorl::ReadResult loadedResult(bool ok, int firstMessage) const;
 
     // False, with the message, when a file to load is not a regular file.
     bool filesAreRegular(const QString& name, const QString& fmt);
@@ -80,5 +84,5 @@ protected:
                  QStringList* messages);
 
 private:
-    vorl::ImageDataset* m_dataset = nullptr;
+    vorl::ImageDatasetPtr m_dataset;
 };

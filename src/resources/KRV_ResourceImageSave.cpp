@@ -35,7 +35,7 @@ const QStringList& imageSliceWords()
 bool KRV_ResourceImage::save(const QString& name, const QString& format, const KRV_SaveOptions& options,
                              ThreadProgress* progress, QStringList* messageList)
 {
-    return saveDataset(name, format, m_dataset, options, progress, messageList);
+    return saveDataset(name, format, m_dataset.get(), options, progress, messageList);
 }
 
 bool KRV_ResourceImage::saveDataset(const QString& name, const QString& format, vorl::ImageDataset* dataset,
@@ -124,14 +124,12 @@ bool KRV_ResourceImage::saveDicom(const QString& name, vorl::ImageDataset* datas
     }
     const double slope = dataset->originalModalityLut.getSlope();
     const double intercept = dataset->originalModalityLut.getIntercept();
-    vorl::ImageDataset* reverted =
-        (intercept != 0.0 || slope != 1.0) ? ImageDatasetOps::revertModalityLut(dataset) : nullptr;
-    const vorl::ImageDataset* toWrite = (intercept != 0.0 || slope != 1.0) ? reverted : dataset;
+    const vorl::ImageDatasetPtr reverted(
+        (intercept != 0.0 || slope != 1.0) ? ImageDatasetOps::revertModalityLut(dataset) : nullptr);
+    const vorl::ImageDataset* toWrite = (intercept != 0.0 || slope != 1.0) ? reverted.get() : dataset;
     QStringList details;
     const bool ok = toWrite && krv::resourceServices().writeDicomFile(&details, name, toWrite,
                                                                       &dicomHeaderOrEmpty(), stack);
-    if (reverted)
-        reverted->UnRegister();
     *out << saveResultMessages(ok, name, details);
     ThreadProgress::updateOf(progress, 1.0);
     return ok;
@@ -193,13 +191,12 @@ bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format,
         const double slope = m_dataset->originalModalityLut.getSlope();
         const double intercept = m_dataset->originalModalityLut.getIntercept();
         const bool mapped = intercept != 0.0 || slope != 1.0;
-        vorl::ImageDataset* reverted = mapped ? ImageDatasetOps::revertModalityLut(m_dataset) : nullptr;
+        const vorl::ImageDatasetPtr reverted(mapped ? ImageDatasetOps::revertModalityLut(m_dataset.get()) : nullptr);
         QStringList details;
         const bool ok = (mapped ? reverted != nullptr : true) &&
                         krv::resourceServices().writeDicomStream(&details, headerStream,
-                                                                 mapped ? reverted : m_dataset, &dicomHeaderOrEmpty());
-        if (reverted)
-            reverted->UnRegister();
+                                                                 mapped ? reverted.get() : m_dataset.get(),
+                                                                 &dicomHeaderOrEmpty());
         out << saveResultMessages(ok, name, details);
         ThreadProgress::updateOf(progress, 1.0);
         return ok;
@@ -208,7 +205,7 @@ bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format,
     const QFileInfo info(name);
     const QString dataName = fmt == "raw" ? info.fileName() : info.completeBaseName() + ".raw";
     QString error;
-    const bool ok = krv::resourceServices().writeMetaImageStreams(m_dataset, dataName, headerStream, dataStream,
+    const bool ok = krv::resourceServices().writeMetaImageStreams(m_dataset.get(), dataName, headerStream, dataStream,
                                                                   false, &error, progress);
     out << saveResultMessages(ok, name, {error});
     return ok;

@@ -33,19 +33,11 @@ KRV_ResourceMask::KRV_ResourceMask(const QString& fileName, vorl::ImageDataset* 
 {
 }
 
-KRV_ResourceMask::~KRV_ResourceMask()
-{
-    if (m_reference)
-        m_reference->UnRegister();
-}
+KRV_ResourceMask::~KRV_ResourceMask() = default;
 
 void KRV_ResourceMask::setReferenceDataset(vorl::ImageDataset* dataset)
 {
-    if (dataset)
-        dataset->Register();
-    if (m_reference)
-        m_reference->UnRegister();
-    m_reference = dataset;
+    m_reference = vorl::ImageDatasetPtr::share(dataset);
 }
 
 vorl::ImageDataset* KRV_ResourceMask::setDataset(vorl::ImageDataset* dataset)
@@ -80,25 +72,23 @@ bool KRV_ResourceMask::save(const QString& fileName, const QString& format, cons
                 *messages << saveResultMessages(false, fileName, {tr("Invalid full volume size")});
             return false;
         }
-        vorl::ImageDataset* fullSize = nullptr;
-        ImageDatasetOps::createDataset(fullSize, mask->type_id());
+        vorl::ImageDataset* created = nullptr;
+        ImageDatasetOps::createDataset(created, mask->type_id());
+        const vorl::ImageDatasetPtr fullSize(created);
         if (!fullSize)
             return saveDataset(fileName, format, mask, options, progress, messages);
         try {
-            ImageDatasetOps::setDimensionsXYZ(fullSize, extent[0], extent[1], extent[2]);
+            ImageDatasetOps::setDimensionsXYZ(fullSize.get(), extent[0], extent[1], extent[2]);
         } catch (...) {
-            fullSize->UnRegister();
             if (messages)
                 *messages << saveResultMessages(false, fileName, {tr("Not enough memory")});
             return false;
         }
         const vorl::DatasetCoordinates at =
             m_reference->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
-        ImageDatasetOps::pasteDataset(mask, fullSize, at, nullptr, 0.0, 1.0);
+        ImageDatasetOps::pasteDataset(mask, fullSize.get(), at, nullptr, 0.0, 1.0);
         fullSize->worldEmbedding = m_reference->worldEmbedding;
-        const bool ok = saveDataset(fileName, format, fullSize, options, progress, messages);
-        fullSize->UnRegister();
-        return ok;
+        return saveDataset(fileName, format, fullSize.get(), options, progress, messages);
     }
     return saveDataset(fileName, format, mask, options, progress, messages);
 }
@@ -107,15 +97,13 @@ KRV_Resource* KRV_ResourceMask::clone() const
 {
     auto* copy = new KRV_ResourceMask(fileName(), nullptr);
     if (dataset()) {
-        vorl::ImageDataset* data = ImageDatasetOps::copyConvert(dataset(), nullptr, nullptr, 0.0, 1.0);
-        copy->KRV_ResourceImage::setDataset(data);
-        if (data)
-            data->UnRegister();
+        const vorl::ImageDatasetPtr data(ImageDatasetOps::copyConvert(dataset(), nullptr, nullptr, 0.0, 1.0));
+        copy->KRV_ResourceImage::setDataset(data.get());
     }
     copy->hasData = false;
     if (dicomHeader && !dicomHeader->isEmpty())
         copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
-    copy->setReferenceDataset(m_reference);
+    copy->setReferenceDataset(m_reference.get());
     return copy;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "resources/KRV_ResourceImage.h"
 
 namespace ImageDatasetOps {
@@ -27,10 +28,10 @@ public:
     // The volume whose grid places the mask at full size. A counted reference
     // is held, so a background save of a clone outlives the volume's removal.
     void setReferenceDataset(vorl::ImageDataset* dataset);
-    vorl::ImageDataset* referenceDataset() const { return m_reference; }
+    vorl::ImageDataset* referenceDataset() const { return m_reference.get(); }
     bool isLabelMap() const;
     std::vector<ImageDatasetOps::LabelRegion> labelBoundingBoxes(ThreadProgress* progress) const;
 
 private:
-    vorl::ImageDataset* m_reference = nullptr;
+    vorl::ImageDatasetPtr m_reference;
 };

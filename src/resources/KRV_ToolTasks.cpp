@@ -61,11 +61,9 @@ void KRV_TaskNodeThreadCreateMask::run()
     auto* mesh = qobject_cast<KRV_ResourceMesh*>(meshResource);
     if (!mask || !mesh || !referenceDataset)
         return;
-    vorl::ImageDataset* dataset = krv::resourceServices().meshToMask(
-        referenceDataset, mesh->polyData(), static_cast<int>(integerOption), flagOption > 0.0, getThreadProgress());
-    mask->setDataset(dataset);
-    if (dataset)
-        dataset->UnRegister();
+    const vorl::ImageDatasetPtr dataset(krv::resourceServices().meshToMask(
+        referenceDataset, mesh->polyData(), static_cast<int>(integerOption), flagOption > 0.0, getThreadProgress()));
+    mask->setDataset(dataset.get());
 }
 
 KRV_TaskCreateMask::KRV_TaskCreateMask() : node(new KRV_TaskNodeCreateMask)

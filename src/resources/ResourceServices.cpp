@@ -16,6 +16,7 @@
 
 #include <vtkPolyData.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
@@ -29,12 +30,10 @@ namespace {
 class DatasetImporterAdapter : public DatasetImporterService {
 public:
     explicit DatasetImporterAdapter(std::shared_ptr<DatasetImporter> importer) : m_importer(std::move(importer)) {}
-    vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
-                               vorl::Progress* progress) override
+    vorl::ReadResult read(const QString& fileName, const QString& options, vorl::Progress* progress) override
     {
-        return m_importer->import(fileName, options, errorCode, progress);
+        return m_importer->read(fileName, options, progress);
     }
-    QString errorText(unsigned code) const override { return m_importer->errorText(code); }
     QStringList warnings() const override { return m_importer->warnings(); }
 
 private:
@@ -83,16 +82,20 @@ std::unique_ptr<Service> createImporter(const QString& suffix)
 
 // ---- raw voxels: the option text of RawImportOptions -------------------------
 
-vorl::ImageDataset* readRaw(const QString& fileName, const QString& optionsText, unsigned& errorCode,
-                            vorl::Progress* progress)
+vorl::ReadResult readRaw(const QString& fileName, const QString& optionsText, vorl::Progress* progress)
 {
-    RawImportOptions options;
-    int result = RawReadNoReader;
-    vorl::ImageDataset* dataset = options.deserialize(optionsText.toStdString())
-                                      ? readRawDataset(fileName, options, result, progress)
-                                      : nullptr;
-    errorCode = dataset ? 0u : unsigned(result != RawReadSuccess ? result : RawReadNoReader);
-    return dataset;
+    return vorl::guardedRead([&] {
+        RawImportOptions options;
+        int result = RawReadNoReader;
+        vorl::ImageDatasetPtr dataset(options.deserialize(optionsText.toStdString())
+                                          ? readRawDataset(fileName, options, result, progress)
+                                          : nullptr);
+        if (dataset)
+            return vorl::ReadResult::success(std::move(dataset));
+        const int code = result != RawReadSuccess ? result : RawReadNoReader;
+        return vorl::ReadResult::failure(
+            QCoreApplication::translate("KRV_ResourceImage", "Error code %1").arg(code).toStdString());
+    });
 }
 
 // ---- MetaImage ---------------------------------------------------------------
@@ -153,10 +156,7 @@ QStringList seriesFilesOfStandIn(const QString& fileName)
 ResourceServices standIns()
 {
     ResourceServices s;
-    s.readMetaImageStreams = [](std::istream* header, std::istream* data, const QString& name, QString* errorText,
-                                vorl::Progress* progress) {
-        return MetaHeaderImport(name).readStreams(header, data, errorText, progress);
-    };
+    s.readMetaImageStreams = importMetaImageStreams;
     s.readMetaImageFile = importMetaImage;
     s.writeMetaImageStreams = writeMetaImage;
     s.readRawFile = readRaw;

@@ -10,6 +10,8 @@
 #include <iosfwd>
 #include <memory>
 
+#include "dataset/ReadResult.h"
+
 class MeshCreatorParameters;
 class QDir;
 class ThreadProgress;
@@ -27,10 +29,9 @@ namespace krv {
 class DatasetImporterService {
 public:
     virtual ~DatasetImporterService() = default;
-    // The dataset (one reference for the caller) or null; errorCode 0 on success.
-    virtual vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
-                                       vorl::Progress* progress) = 0;
-    virtual QString errorText(unsigned code) const = 0;
+    // Ok with the dataset, or the importer's failure text.
+    virtual vorl::ReadResult read(const QString& fileName, const QString& options, vorl::Progress* progress) = 0;
+    // What the last read left out; a read with warnings is incomplete.
     virtual QStringList warnings() const = 0;
 };
 
@@ -65,23 +66,22 @@ public:
 // folder, which the program replaces at start-up, before the first resource
 // loads. Tests may replace any field.
 struct ResourceServices {
+    // The readers return ok with the dataset or the failure text.
     // MetaImage: the header and the voxel data from two streams (`name` names
-    // the data in messages); errorText gets the reason of a null result.
-    std::function<vorl::ImageDataset*(std::istream* header, std::istream* data, const QString& name,
-                                      QString* errorText, vorl::Progress* progress)>
+    // the data in messages).
+    std::function<vorl::ReadResult(std::istream* header, std::istream* data, const QString& name,
+                                   vorl::Progress* progress)>
         readMetaImageStreams;
     // MetaImage from a header file; the data file it names must lie in the
     // header's folder.
-    std::function<vorl::ImageDataset*(const QString& headerFile, QString* errorText, vorl::Progress* progress)>
-        readMetaImageFile;
+    std::function<vorl::ReadResult(const QString& headerFile, vorl::Progress* progress)> readMetaImageFile;
     // Header text naming dataFileName, and the voxel data, each into its stream.
     std::function<bool(const vorl::ImageDataset* dataset, const QString& dataFileName, std::ostream* header,
                        std::ostream* data, bool compressed, QString* errorText, vorl::Progress* progress)>
         writeMetaImageStreams;
-    // Raw voxels described by an options text (RawImportOptions' form);
-    // errorCode 0 on success.
-    std::function<vorl::ImageDataset*(const QString& fileName, const QString& optionsText, unsigned& errorCode,
-                                      vorl::Progress* progress)>
+    // Raw voxels described by an options text (RawImportOptions' form); the
+    // failure text names the raw reader's error code.
+    std::function<vorl::ReadResult(const QString& fileName, const QString& optionsText, vorl::Progress* progress)>
         readRawFile;
     std::function<std::unique_ptr<DatasetImporterService>(const QString& word)> createDatasetImporter;
     // Suffixes of the registered dataset importers, in registration order.

@@ -64,12 +64,8 @@ IRGA::~IRGA()
 
 void IRGA::releaseDatasets()
 {
-    if (waveState.waveDataset)
-        waveState.waveDataset->UnRegister();
-    waveState.waveDataset = nullptr;
-    if (barrierDataset)
-        barrierDataset->UnRegister();
-    barrierDataset = nullptr;
+    waveState.waveDataset.reset();
+    barrierDataset.reset();
 }
 
 void IRGA::clear()
@@ -122,10 +118,10 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
             paddedSizes[i] = d[i] + 2;
         }
         const std::size_t extent[3] = {d[0], d[1], d[2]};
-        waveState.waveDataset = new vorl::TImageDataset<std::uint16_t, 3>();
+        waveState.waveDataset = vorl::makeDataset<vorl::TImageDataset<std::uint16_t, 3>>();
         waveState.waveDataset->setDimensions(extent);
         waveState.waveDataset->worldEmbedding = in->worldEmbedding;
-        barrierDataset = new vorl::TImageDataset<std::uint8_t, 3>();
+        barrierDataset = vorl::makeDataset<vorl::TImageDataset<std::uint8_t, 3>>();
         barrierDataset->setDimensions(extent);
         barrierDataset->worldEmbedding = in->worldEmbedding;
         barrierDataset->setMinMaxValue(0.0, 0.0);
@@ -217,7 +213,7 @@ std::uint64_t IRGA::inputIndexOfPadded(std::uint64_t p) const
 
 std::uint16_t IRGA::waveOfPadded(std::uint64_t p) const
 {
-    return voxelData(waveState.waveDataset)[inputIndexOfPadded(p)];
+    return voxelData(waveState.waveDataset.get())[inputIndexOfPadded(p)];
 }
 
 void IRGA::label(std::uint64_t inputIndex, std::uint16_t wave)
@@ -226,7 +222,7 @@ void IRGA::label(std::uint64_t inputIndex, std::uint16_t wave)
         waveState.maxWave = wave;
     if (waveState.voxelsPerWave.size() < std::size_t(waveState.maxWave) + 1)
         waveState.voxelsPerWave.resize(std::size_t(waveState.maxWave) + 1, 0);
-    std::uint16_t& slot = voxelData(waveState.waveDataset)[inputIndex];
+    std::uint16_t& slot = voxelData(waveState.waveDataset.get())[inputIndex];
     if (slot != 0)
         --waveState.voxelsPerWave[slot];
     slot = wave;
@@ -489,7 +485,7 @@ void IRGA::setMark(std::uint64_t p, std::uint8_t mark)
         state[p] |= barrierBit;
     else
         state[p] &= std::uint8_t(~barrierBit);
-    voxelData(barrierDataset)[inputIndexOfPadded(p)] = mark;
+    voxelData(barrierDataset.get())[inputIndexOfPadded(p)] = mark;
 }
 
 IRGAH::Barrier* IRGA::addBarrier(const vorl::DatasetCoordinates& voxel)

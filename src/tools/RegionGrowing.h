@@ -11,6 +11,8 @@
 
 #include "core/DatasetCoordinates.h"
 
+#include "dataset/ImageDatasetPtr.h"
+
 namespace vorl {
 class ImageDataset;
 template <typename T, std::size_t N>
@@ -64,7 +66,7 @@ struct Barrier {
 };
 
 struct WaveState {
-    vorl::TImageDataset<std::uint16_t, 3>* waveDataset = nullptr;  // 0 never reached
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waveDataset;  // 0 never reached
     std::uint16_t currentWave = 0;
     std::uint16_t maxWave = 0;                 // largest number assigned since the last reset
     std::vector<std::int64_t> voxelsPerWave;   // index = wave number
@@ -161,10 +163,10 @@ public:
 
     std::uint16_t getMaxWave() const { return waveState.maxWave; }
     std::uint16_t getCurrentWave() const { return waveState.currentWave; }
-    vorl::TImageDataset<std::uint16_t, 3>* getWaveDataset() const { return waveState.waveDataset; }
+    vorl::TImageDataset<std::uint16_t, 3>* getWaveDataset() const { return waveState.waveDataset.get(); }
     // 0 none, otherwise 3 + (id - 3) mod 253: a barrier's mark never reads
     // as 0, 1 or 2, however many barriers there are.
-    vorl::TImageDataset<std::uint8_t, 3>* getBarrierDataset() const { return barrierDataset; }
+    vorl::TImageDataset<std::uint8_t, 3>* getBarrierDataset() const { return barrierDataset.get(); }
     const std::vector<std::int64_t>& getVoxelsPerWave() const { return waveState.voxelsPerWave; }
 
     std::vector<int> regionMembership(const vorl::DatasetCoordinates& voxel) const;
@@ -234,7 +236,7 @@ private:
     std::uint16_t cachedWave = 0;
     const vorl::ImageDataset* input = nullptr;
     std::unique_ptr<IRGAH::PaddedVolume> paddedVolume;
-    vorl::TImageDataset<std::uint8_t, 3>* barrierDataset = nullptr;
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barrierDataset;
     std::vector<std::uint32_t> history;  // padded index per applied pop
     IRGAH::ByteStack changes;
     std::uint64_t position = 0;

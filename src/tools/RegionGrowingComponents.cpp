@@ -25,16 +25,9 @@ private:
 
 }  // namespace
 
-ComponentHandler::ComponentHandler()
-{
-    componentDataset = new Labels();
-}
+ComponentHandler::ComponentHandler() : componentDataset(vorl::makeDataset<Labels>()) {}
 
-ComponentHandler::~ComponentHandler()
-{
-    if (componentDataset)
-        componentDataset->UnRegister();
-}
+ComponentHandler::~ComponentHandler() = default;
 
 std::uint16_t ComponentHandler::getHighestComponent() const
 {
@@ -53,9 +46,7 @@ std::uint16_t ComponentHandler::getHighestComponent() const
 // gives each piece its first run, which holds its smallest voxel index.
 void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_t highestWave)
 {
-    if (componentDataset)
-        componentDataset->UnRegister();
-    componentDataset = new Labels();
+    componentDataset = vorl::makeDataset<Labels>();
     componentsPerWave.assign(1, 0);
     componentCount = 0;
     if (!waveDataset)

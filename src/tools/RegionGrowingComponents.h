@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dataset/ImageDatasetPtr.h"
+
 namespace vorl {
 template <typename T, std::size_t N>
 class TImageDataset;
@@ -29,13 +31,13 @@ public:
     void extractComponents(const vorl::TImageDataset<std::uint16_t, 3>* waveDataset, std::uint16_t highestWave);
 
     std::uint16_t getHighestComponent() const;
-    vorl::TImageDataset<std::uint16_t, 3>* getComponentDataset() const { return componentDataset; }
+    vorl::TImageDataset<std::uint16_t, 3>* getComponentDataset() const { return componentDataset.get(); }
     // Index = wave number; entry 0 is 0. Counts past 65535 stay at 65535.
     const std::vector<std::uint16_t>& getComponentsPerWave() const { return componentsPerWave; }
 
 private:
     std::vector<std::uint16_t> componentsPerWave{0};
-    vorl::TImageDataset<std::uint16_t, 3>* componentDataset = nullptr;
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> componentDataset;
     std::uint16_t componentCount = 0;
 };
 

@@ -17,16 +17,15 @@ namespace krv {
 
 vtkStandardNewMacro(MaskOverlayList);
 
-MaskOverlayList::Overlay::Overlay(const vorl::ImageDataset* d) : dataset(d), actor(vtkSmartPointer<VORLImageActor>::New())
+MaskOverlayList::Overlay::Overlay(const vorl::ImageDataset* d)
+    : dataset(vorl::ConstImageDatasetPtr::share(d)), actor(vtkSmartPointer<VORLImageActor>::New())
 {
-    dataset->Register();
 }
 
 MaskOverlayList::Overlay::~Overlay()
 {
     // The image the actor reads may wrap the mask's voxels: let it go first.
     actor = nullptr;
-    dataset->UnRegister();
 }
 
 MaskOverlayList::MaskOverlayList() = default;
@@ -48,7 +47,7 @@ MaskOverlayList::Overlay* MaskOverlayList::findOverlay(const vorl::ImageDataset*
     if (!dataset)
         return nullptr;
     for (Overlay* o : overlays)
-        if (o->dataset == dataset)
+        if (o->dataset.get() == dataset)
             return o;
     return nullptr;
 }
@@ -60,7 +59,7 @@ bool MaskOverlayList::containsOverlay(const vorl::ImageDataset* dataset) const
 
 void MaskOverlayList::loadOverlayInput(Overlay* overlay)
 {
-    const vorl::ImageDataset* d = overlay->dataset;
+    const vorl::ImageDataset* d = overlay->dataset.get();
     double low = 0, high = 1;
     if (d->type_id() != vorl::TYPE_BOOL && d->type_id() != vorl::TYPE_UINT8) {
         low = d->getMinValue();
@@ -152,7 +151,7 @@ void MaskOverlayList::setOverlayOrder(const std::vector<const vorl::ImageDataset
     }
     QList<Overlay*> dropped;
     for (Overlay* o : overlays)
-        if (!taken.contains(o->dataset))
+        if (!taken.contains(o->dataset.get()))
             dropped.append(o);
     overlays = ordered;
     qDeleteAll(dropped);
@@ -219,8 +218,8 @@ const vorl::ImageDataset* MaskOverlayList::pickMaskAtWorldPos(const double world
     for (const Overlay* o : overlays) {
         if (!allowInvisible && !o->actor->GetVisibility())
             continue;
-        if (ImageDatasetOps::isSetAtWorldPosition(o->dataset, position))
-            return o->dataset;
+        if (ImageDatasetOps::isSetAtWorldPosition(o->dataset.get(), position))
+            return o->dataset.get();
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "dataset/DatasetWorldEmbedding.h"
+#include "dataset/ImageDatasetPtr.h"
 
 class vtkRenderPass;
 
@@ -40,7 +41,7 @@ public:
         Overlay(const Overlay&) = delete;
         Overlay& operator=(const Overlay&) = delete;
         bool visible = true;
-        const vorl::ImageDataset* dataset;
+        vorl::ConstImageDatasetPtr dataset;
         vtkSmartPointer<VORLImageActor> actor;
     };
 

@@ -92,10 +92,10 @@ TEST(DatasetFactory, CreateForEveryTypeAndRefuseOthers)
         createDataset(d, id);
         EXPECT_EQ(d, nullptr);
         const std::size_t dims[3] = {4, 3, 2};
-        EXPECT_FALSE(createSharedDataset(id, dims));
+        EXPECT_FALSE(createHeldDataset(id, dims));
     }
     const std::size_t dims[3] = {4, 3, 2};
-    auto shared = createSharedDataset(5, dims);
+    auto shared = createHeldDataset(5, dims);
     ASSERT_TRUE(shared);
     auto* u16 = static_cast<vorl::TImageDataset<std::uint16_t, 3>*>(shared.get());
     ASSERT_EQ(u16->blocks.size(), 1u);

@@ -83,13 +83,13 @@ std::vector<PixelCase> pixelCases()
 
 class DcmReadImageTest : public ::testing::Test {
 protected:
-    std::shared_ptr<vorl::ImageDataset> load(const ImageSpec& spec, Codec codec, DcmReadImage& reader,
+    vorl::ImageDatasetPtr load(const ImageSpec& spec, Codec codec, DcmReadImage& reader,
                                              std::shared_ptr<DcmDataset>* header = nullptr)
     {
         const std::string path = dir.file(std::string("image-") + std::to_string(counter++) + ".dcm");
         const std::string error = writeImage(spec, path, codec);
         EXPECT_EQ(error, "");
-        return reader.loadFile(header, QString::fromStdString(path));
+        return reader.loadFile(header, QString::fromStdString(path)).dataset;
     }
     vorl::test::TempDir dir;
     int counter = 0;
@@ -101,7 +101,7 @@ TEST_F(DcmReadImageTest, LosslessDataDecodesToTheStoredValues)
         for (Codec codec : c.codecs) {
             SCOPED_TRACE(std::string(c.name) + " " + codecName(codec));
             DcmReadImage reader(colourAnd4D());
-            const std::shared_ptr<vorl::ImageDataset> image = load(c.spec, codec, reader);
+            const vorl::ImageDatasetPtr image = load(c.spec, codec, reader);
             ASSERT_TRUE(image) << reader.messages.join("\n").toStdString();
             EXPECT_EQ(reader.messages.last(), QStringLiteral("-- OK"));
             EXPECT_EQ(image->type_id(), c.type);
@@ -125,7 +125,7 @@ TEST_F(DcmReadImageTest, NativeTransferSyntaxes)
             const std::string path = dir.file("xfer" + std::to_string(counter++) + ".dcm");
             ASSERT_TRUE(file->saveFile(path.c_str(), xfer).good());
             DcmReadImage reader;
-            const auto image = reader.loadFile(nullptr, QString::fromStdString(path));
+            const auto image = reader.loadFile(nullptr, QString::fromStdString(path)).dataset;
             ASSERT_TRUE(image) << reader.messages.join("\n").toStdString();
             EXPECT_EQ(voxels(*image), storedValues(spec));
         }
@@ -158,7 +158,7 @@ TEST_F(DcmReadImageTest, ColourBecomesGrey)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DcmReadImage reader(colourAnd4D());
-        const std::shared_ptr<vorl::ImageDataset> image = load(c.spec, c.codec, reader);
+        const vorl::ImageDatasetPtr image = load(c.spec, c.codec, reader);
         ASSERT_TRUE(image) << reader.messages.join("\n").toStdString();
         EXPECT_EQ(image->type_id(), vorl::TYPE_UINT8);
         EXPECT_EQ(voxels(*image), c.expected);
@@ -169,7 +169,7 @@ TEST_F(DcmReadImageTest, ColourBecomesGrey)
 
     // JPEG 2000 colour becomes the mean of the three components.
     DcmReadImage reader(colourAnd4D());
-    const std::shared_ptr<vorl::ImageDataset> image = load(rgb, Codec::Jpeg2000, reader);
+    const vorl::ImageDatasetPtr image = load(rgb, Codec::Jpeg2000, reader);
     ASSERT_TRUE(image) << reader.messages.join("\n").toStdString();
     const std::vector<long long> v = voxels(*image);
     EXPECT_EQ(v[0], 85);
@@ -187,7 +187,7 @@ TEST_F(DcmReadImageTest, GeometryAndHeader)
     spec.orientation[4] = 0;
     DcmReadImage reader;
     std::shared_ptr<DcmDataset> header;
-    const std::shared_ptr<vorl::ImageDataset> image = load(spec, Codec::None, reader, &header);
+    const vorl::ImageDatasetPtr image = load(spec, Codec::None, reader, &header);
     ASSERT_TRUE(image);
     const vorl::WorldCoordinates origin = image->worldEmbedding.getDatasetOrigin();
     EXPECT_DOUBLE_EQ(origin[0], -10.0);
@@ -275,7 +275,7 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
         options.allowColor = c.allowColor;
         options.allow4D = c.allow4D;
         DcmReadImage reader(options);
-        const std::shared_ptr<vorl::ImageDataset> image = reader.readDataset(nullptr, d);
+        const vorl::ImageDatasetPtr image = reader.readDataset(nullptr, d).dataset;
         EXPECT_EQ(bool(image), c.loads) << reader.messages.join("\n").toStdString();
         EXPECT_TRUE(reader.messages.contains(c.expected)) << reader.messages.join("\n").toStdString();
         EXPECT_EQ(reader.messages.last(), c.loads ? QStringLiteral("-- OK") : QStringLiteral("-- FAILED"));
@@ -298,8 +298,11 @@ TEST_F(DcmReadImageTest, BadFilesAndStreams)
     const std::string bytes = vorl::test::readFile(good);
 
     DcmReadImage reader;
-    EXPECT_FALSE(reader.loadFile(nullptr, QString::fromStdString(dir.file("missing.dcm"))));
+    const vorl::ReadResult missing = reader.loadFile(nullptr, QString::fromStdString(dir.file("missing.dcm")));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.dataset);
     EXPECT_EQ(reader.messages.at(1), QStringLiteral("-- FAILED to read DICOM data from file"));
+    EXPECT_EQ(missing.message, reader.messages.join('\n').toStdString());
 
     // Every truncation of the file fails cleanly or loads (a cut in the
     // padding), never reads past what is there.
@@ -307,7 +310,7 @@ TEST_F(DcmReadImageTest, BadFilesAndStreams)
         const std::string path = dir.file("cut.dcm");
         vorl::test::writeFile(path, bytes.substr(0, cut));
         DcmReadImage r;
-        const auto image = r.loadFile(nullptr, QString::fromStdString(path));
+        const auto image = r.loadFile(nullptr, QString::fromStdString(path)).dataset;
         EXPECT_FALSE(image) << cut;
     }
 
@@ -317,7 +320,7 @@ TEST_F(DcmReadImageTest, BadFilesAndStreams)
 
     std::istringstream stream(bytes);
     std::shared_ptr<DcmDataset> header;
-    const std::shared_ptr<vorl::ImageDataset> image = reader.loadStream(&header, stream);
+    const vorl::ImageDatasetPtr image = reader.loadStream(&header, stream).dataset;
     ASSERT_TRUE(image) << reader.messages.join("\n").toStdString();
     EXPECT_EQ(voxels(*image), storedValues(spec));
     EXPECT_TRUE(header);
@@ -386,7 +389,8 @@ TEST_F(DcmReadImageTest, LoadsOnSeveralThreadsAtOnce)
         threads.emplace_back([&, t] {
             for (int round = 0; round < 5; ++round) {
                 DcmReadImage reader;
-                const auto image = reader.loadFile(nullptr, QString::fromStdString(paths[(t + round) % 4]));
+                const auto image =
+                    reader.loadFile(nullptr, QString::fromStdString(paths[(t + round) % 4])).dataset;
                 good[t] += image && voxels(*image) == storedValues(spec);
             }
         });

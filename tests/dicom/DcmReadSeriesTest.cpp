@@ -81,7 +81,7 @@ TEST_F(DcmReadSeriesTest, JoinsFilesInAnyOrderAlongTheNormal)
     std::shuffle(specs.begin(), specs.end(), std::mt19937(7));
     DcmReadSeries reader(options());
     std::shared_ptr<DcmDataset> header;
-    const auto volume = reader.load(write(specs), &header);
+    const auto volume = reader.load(write(specs), &header).dataset;
     ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
     EXPECT_EQ(volume->dimensions()[2], 10u);
     EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
@@ -118,7 +118,7 @@ TEST_F(DcmReadSeriesTest, MissingSlicesAndIrregularSpacing)
         for (std::size_t i = 0; i < c.z.size(); ++i)
             specs.push_back(slice(c.z[i], int(i) + 1, c.numbers.empty() ? -1 : c.numbers[i]));
         DcmReadSeries reader(options());
-        const auto volume = reader.load(write(specs), nullptr);
+        const auto volume = reader.load(write(specs), nullptr).dataset;
         ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
         EXPECT_EQ(volume->dimensions()[2], c.slices);
         EXPECT_NEAR(volume->worldEmbedding.getVoxelSpacing()[2], c.spacing, 1e-12);
@@ -136,7 +136,8 @@ TEST_F(DcmReadSeriesTest, DropsDuplicatesOtherSeriesAndBadGeometry)
     ImageSpec nan = slice(5, 6);
     nan.position[0] = std::nan("");
     DcmReadSeries reader(options());
-    const auto volume = reader.load(write({slice(0, 1), slice(1, 2), slice(1, 3), other, noUid, nan}), nullptr);
+    const auto volume =
+        reader.load(write({slice(0, 1), slice(1, 2), slice(1, 3), other, noUid, nan}), nullptr).dataset;
     ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
     EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{1, 2}));
     const QStringList& m = reader.messages;
@@ -169,12 +170,12 @@ TEST_F(DcmReadSeriesTest, StacksFilesWithoutGeometryInFileOrder)
     specs.push_back(tilted);
     const QStringList files = write(specs);
     DcmReadSeries stacking(options(true));
-    const auto stacked = stacking.load(files, nullptr);
+    const auto stacked = stacking.load(files, nullptr).dataset;
     ASSERT_TRUE(stacked);
     EXPECT_EQ(sliceValues(*stacked), (std::vector<long long>{7, 3, 5, 9}));
 
     DcmReadSeries positional(options(false));
-    const auto single = positional.load(files.mid(0, 3), nullptr);
+    const auto single = positional.load(files.mid(0, 3), nullptr).dataset;
     ASSERT_TRUE(single);
     EXPECT_EQ(sliceValues(*single), (std::vector<long long>{7}));
 }
@@ -184,8 +185,11 @@ TEST_F(DcmReadSeriesTest, FailuresAndCancellation)
     QStringList files = write({slice(0, 1), slice(1, 2)});
     files.insert(1, QString::fromStdString(dir.file("missing.dcm")));
     DcmReadSeries reader(options());
-    EXPECT_FALSE(reader.load(files, nullptr));
+    const vorl::ReadResult failed = reader.load(files, nullptr);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.dataset);
     EXPECT_EQ(reader.messages.last(), QStringLiteral("  reading DCM file FAILED"));
+    EXPECT_EQ(failed.message, reader.messages.join('\n').toStdString());
 
     std::vector<ImageSpec> specs;
     for (int i = 0; i < 20; ++i)
@@ -202,7 +206,7 @@ TEST_F(DcmReadSeriesTest, OneMultiFrameFileIsItsOwnVolume)
     frames.frames = 4;
     frames.values.clear();
     DcmReadSeries reader(options());
-    const auto volume = reader.load(write({frames}), nullptr);
+    const auto volume = reader.load(write({frames}), nullptr).dataset;
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->dimensions()[2], 4u);
     EXPECT_EQ(voxels(*volume), storedValues(frames));

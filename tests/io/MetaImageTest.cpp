@@ -27,6 +27,14 @@ using vorl::test::HeldDataset;
 
 namespace {
 
+// The reader's dataset, with the result's text in `error`.
+HeldDataset readMeta(const QString& header, QString& error)
+{
+    vorl::ReadResult read = importMetaImage(header, nullptr);
+    error = QString::fromStdString(read.message);
+    return std::move(read.dataset);
+}
+
 // A 5 x 4 x 3 volume of the type with distinct values and an oblique embedding.
 vorl::ImageDataset* sample(int type)
 {
@@ -75,7 +83,7 @@ TEST(MetaImage, EveryTypeRoundTripsThroughFilesAndStreams)
             MetaHeaderExport::Options options;
             options.compress = compress;
             ASSERT_TRUE(MetaHeaderExport::writeFiles(d.get(), header, QString(), options, error, nullptr)) << error.toStdString();
-            HeldDataset back(importMetaImage(header, &error, nullptr));
+            HeldDataset back = readMeta(header, error);
             ASSERT_TRUE(back.get()) << type << " " << error.toStdString();
             EXPECT_EQ(int(back->type_id()), type == 1 ? 2 : type);
             EXPECT_EQ(valuesOf(back.get()), valuesOf(d.get())) << type;
@@ -124,7 +132,7 @@ TEST(MetaImage, VtkReaderAndWriterAgreeWithOurs)
             writer->SetRAWFileName(dir.file(compress ? "theirs.zraw" : "theirs.raw").c_str());
             writer->SetCompression(compress);
             writer->Write();
-            HeldDataset back(importMetaImage(QString::fromStdString(theirs), &error, nullptr));
+            HeldDataset back = readMeta(QString::fromStdString(theirs), error);
             ASSERT_TRUE(back.get()) << error.toStdString();
             EXPECT_EQ(valuesOf(back.get()), valuesOf(d.get())) << type << compress;
             EXPECT_DOUBLE_EQ(back->worldEmbedding.getDatasetOrigin()[0], 1.5);
@@ -176,7 +184,7 @@ TEST(MetaImage, RejectedHeadersAndDataFiles)
     for (const Case& c : cases) {
         vorl::test::writeFile(header.toStdString(), c.header + "\n");
         QString error;
-        HeldDataset d(importMetaImage(header, &error, nullptr));
+        HeldDataset d = readMeta(header, error);
         if (!c.error) {
             EXPECT_TRUE(d.get()) << c.header << error.toStdString();
         } else {
@@ -193,7 +201,7 @@ TEST(MetaImage, MicrometresScaleAndNamesComplete)
     vorl::test::writeFile(dir.file("u.mhd"), "ObjectType = Image\nNDims = 3\nDimSize = 1 1 1\nElementSpacing = 500 500 "
                                              "500\nDistanceUnits = um\nElementType = MET_UCHAR\nElementDataFile = d.raw\n");
     QString error;
-    HeldDataset d(importMetaImage(QString::fromStdString(dir.file("u.mhd")), &error, nullptr));
+    HeldDataset d = readMeta(QString::fromStdString(dir.file("u.mhd")), error);
     ASSERT_TRUE(d.get()) << error.toStdString();
     EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[0], 0.5);
 

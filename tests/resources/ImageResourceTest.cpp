@@ -239,9 +239,8 @@ TEST(ImageResource, NonFiniteModalityTablesAreRefused)
         HeldDataset volume(restest::rampVolume(2, 2, 1));
         volume->modalityLut.set(v[0], v[1]);
         restest::ServicesGuard guard;
-        krv::resourceServices().readMetaImageFile = [&](const QString&, QString*, vorl::Progress*) {
-            volume->Register();
-            return volume.get();
+        krv::resourceServices().readMetaImageFile = [&](const QString&, vorl::Progress*) {
+            return vorl::ReadResult::success(volume);
         };
         KRV_ResourceImage image("x", nullptr);
         EXPECT_FALSE(image.load("m.mhd", "mhd", nullptr));
@@ -278,13 +277,11 @@ TEST(ImageResource, RawAndImporterWords)
 
     struct Importer : krv::DatasetImporterService {
         QString seenOptions;
-        vorl::ImageDataset* import(const QString&, const QString& options, unsigned& error, vorl::Progress*) override
+        vorl::ReadResult read(const QString&, const QString& options, vorl::Progress*) override
         {
             seenOptions = options;
-            error = 0;
-            return restest::rampVolume(2, 2, 2);
+            return vorl::ReadResult::success(HeldDataset(restest::rampVolume(2, 2, 2)));
         }
-        QString errorText(unsigned) const override { return "bad"; }
         QStringList warnings() const override { return {"slice 2 dropped", "slice 3 dropped"}; }
     };
     QString askedWord, seenOptions;

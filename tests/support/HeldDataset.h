@@ -2,33 +2,13 @@
 
 #include <cstddef>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 
 namespace vorl::test {
 
-// Holds the creator's reference of a dataset and releases it.
-class HeldDataset {
-public:
-    explicit HeldDataset(vorl::ImageDataset* d = nullptr) : p(d) {}
-    ~HeldDataset()
-    {
-        if (p)
-            p->UnRegister();
-    }
-    HeldDataset(const HeldDataset&) = delete;
-    HeldDataset& operator=(const HeldDataset&) = delete;
-    vorl::ImageDataset* get() const { return p; }
-    vorl::ImageDataset* operator->() const { return p; }
-    void reset(vorl::ImageDataset* d)
-    {
-        if (p)
-            p->UnRegister();
-        p = d;
-    }
-
-private:
-    vorl::ImageDataset* p;
-};
+// Tests hold datasets with the program's own holder.
+using HeldDataset = vorl::ImageDatasetPtr;
 
 // A new zero-filled dataset of x * y * z voxels, owned by the caller.
 template <typename T>
