@@ -50,7 +50,7 @@ void MarchingCubes::setMaskDataset(vorl::ImageDataset* mask)
 {
     if (mask == maskDataset.get())
         return;
-    maskDataset.reset(mask);
+    maskDataset = vorl::ImageDatasetPtr::share(mask);
     Modified();
 }
 
@@ -58,7 +58,7 @@ void MarchingCubes::setValueDataset(vorl::ImageDataset* values)
 {
     if (values == valueDataset.get())
         return;
-    valueDataset.reset(values);
+    valueDataset = vorl::ImageDatasetPtr::share(values);
     Modified();
 }
 
@@ -240,7 +240,7 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
     // The mask takes the place of missing values for this and later runs;
     // not a change by the user, so the filter is not marked modified.
     if (valueDataset.get() == nullptr) {
-        valueDataset.reset(mask);
+        valueDataset = vorl::ImageDatasetPtr::share(mask);
         valueRange[0] = 0.5;
         valueRange[1] = 1.5;
     }

@@ -5,7 +5,7 @@
 #include <vtkPolyDataAlgorithm.h>
 #include <vtkSmartPointer.h>
 
-#include "vtk/HeldImageDataset.h"
+#include "dataset/ImageDatasetPtr.h"
 
 class vtkCellArray;
 class vtkDataArray;
@@ -161,8 +161,8 @@ private:
     vtkSmartPointer<vtkIdList> CrossingPointIds;
     vtkSmartPointer<vtkIdList> NonCrossingPointIds;
     vtkSmartPointer<vtkIdList> BorderPointIds;
-    HeldImageDataset valueDataset;
-    HeldImageDataset maskDataset;
+    vorl::ImageDatasetPtr valueDataset;
+    vorl::ImageDatasetPtr maskDataset;
     // The container the locator inserts into during a run, so that the
     // kernel can append points that cannot coincide with others directly.
     vtkPoints* runPoints = nullptr;
