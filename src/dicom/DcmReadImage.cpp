@@ -21,6 +21,7 @@
 #include "dicom/DcmStreams.h"
 #include "dicom/DicomProbe.h"
 #include "dicom/ImageAttributes.h"
+#include "dicom/UnknownVrConversion.h"
 
 namespace krv {
 
@@ -152,6 +153,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::loadStream(std::shared_ptr<Dcm
 std::shared_ptr<vorl::ImageDataset> DcmReadImage::readDataset(std::shared_ptr<DcmDataset>* header,
                                                               DcmDataset* dataset)
 {
+    warnings.clear();
     try {
         return decodeAndConvert(header, dataset);
     } catch (const std::bad_alloc&) {
@@ -165,6 +167,9 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::decodeAndConvert(std::shared_p
 {
     if (!dataset)
         return nullptr;
+    // Anonymisers and archives often leave attributes as UN; read as UN,
+    // spacing and position would silently fall back to their defaults.
+    dcm::convertUnknownVrElements(dataset);
     if (!dcm::plausibleEncapsulatedSize(dataset)) {
         messages << tr("-- FAILED: the compressed pixel data cannot hold the image its attributes describe");
         messages << tr("-- unsupported encoding: %1").arg(transferSyntaxName(dataset));
@@ -249,7 +254,7 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertPixelData(DcmDataset* d
     vorl::ModalityLUT lut;
     vorl::DatasetWorldEmbedding embedding;
     dcm::readModalityLut(dataset, getter, lut, messages);
-    dcm::readWorldEmbedding(dataset, getter, embedding, messages);
+    dcm::readWorldEmbedding(dataset, getter, embedding, messages, &warnings);
 
     unsigned short rows = 0, columns = 0;
     if (!readType1(getter, DCM_Rows, rows, messages) || !readType1(getter, DCM_Columns, columns, messages))
@@ -282,6 +287,8 @@ std::shared_ptr<vorl::ImageDataset> DcmReadImage::convertPixelData(DcmDataset* d
     format.bitsAllocated = bitsAllocated;
     format.bitsStored = bitsStored;
     format.isSigned = pixelRepresentation != 0;
+    format.wordsReversed = bitsAllocated >= 32 && element->getVR() == EVR_OW &&
+                           DcmXfer(dataset->getOriginalXfer()).isBigEndian();
 
     std::shared_ptr<vorl::ImageDataset> image = createTypedDataset(dataset, dims, format, pixelRepresentation);
     if (!image)
