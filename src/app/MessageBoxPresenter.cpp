@@ -36,31 +36,55 @@ QMessageBox::Icon iconFor(const QString& iconType)
     return QMessageBox::NoIcon;
 }
 
-int showQtMessageBox(const MessageBoxRequest& request)
+void fill(QMessageBox& box, const MessageBoxRequest& request)
 {
-    QMessageBox box(request.parent);
     box.setText(request.text);
     box.setWindowTitle(request.title);
     box.setIcon(iconFor(request.iconType));
     if (!request.details.isEmpty())
         box.setDetailedText(request.details);
     box.setStandardButtons(QMessageBox::StandardButtons(request.buttons));
+}
+
+int showQtMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(request.parent);
+    fill(box, request);
     return box.exec();
+}
+
+MessageBoxPresenter::Presenter currentPresenter()
+{
+    QMutexLocker lock(&presenterMutex);
+    return installedPresenter();
+}
+
+MessageBoxRequest placed(const MessageBoxRequest& request)
+{
+    MessageBoxRequest out = request;
+    if (!out.parent && defaultParent() && defaultParent()->isVisible())
+        out.parent = defaultParent();
+    return out;
 }
 
 }  // namespace
 
 int MessageBoxPresenter::show(const MessageBoxRequest& request)
 {
-    Presenter presenter;
-    {
-        QMutexLocker lock(&presenterMutex);
-        presenter = installedPresenter();
+    const Presenter presenter = currentPresenter();
+    return presenter ? presenter(placed(request)) : showQtMessageBox(placed(request));
+}
+
+void MessageBoxPresenter::notify(const MessageBoxRequest& request)
+{
+    if (const Presenter presenter = currentPresenter()) {
+        presenter(placed(request));
+        return;
     }
-    MessageBoxRequest placed = request;
-    if (!placed.parent && defaultParent() && defaultParent()->isVisible())
-        placed.parent = defaultParent();
-    return presenter ? presenter(placed) : showQtMessageBox(placed);
+    auto* box = new QMessageBox(placed(request).parent);
+    fill(*box, request);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void MessageBoxPresenter::setDefaultParent(QWidget* parent)

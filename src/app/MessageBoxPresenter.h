@@ -27,6 +27,11 @@ public:
     using Presenter = std::function<int(const MessageBoxRequest&)>;
 
     static int show(const MessageBoxRequest& request);
+    // Shows the box without waiting for it to close, for messages that must
+    // not stop what runs (start-up, the end of a load): an installed
+    // presenter gets the request as from show; otherwise the plain Qt box
+    // opens window-modal and deletes itself when closed.
+    static void notify(const MessageBoxRequest& request);
 
     // Replaces the presenter; an empty one restores the plain Qt message box.
     // Returns the presenter that was installed before.

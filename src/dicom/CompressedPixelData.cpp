@@ -335,14 +335,24 @@ bool decompressJpeg2000PixelData(DcmItem* item)
     OFString photometric;
     item->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
     const bool monochrome = photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
+    // For monochrome data the header decides how the samples read, as other
+    // readers do: encoders often write signed data as an unsigned code stream
+    // of Bits Stored bits, which Pixel Representation then marks signed. The
+    // samples keep their bits; the reader masks and sign-extends them.
+    Uint16 storedBits = 0, representation = 0;
+    const bool headerSays = monochrome && item->findAndGetUint16(DCM_BitsStored, storedBits).good() &&
+                            storedBits > 0 && storedBits <= bits &&
+                            item->findAndGetUint16(DCM_PixelRepresentation, representation).good();
+    const unsigned stored = headerSays ? storedBits : bits;
+    const bool signedSamples = headerSays ? representation != 0 : isSigned;
     if (!putNativePixelData(item, pixels.data(), pixels.size(), bits))
         return false;
     item->putAndInsertUint16(DCM_SamplesPerPixel, 1);
     item->putAndInsertString(DCM_PhotometricInterpretation, monochrome ? photometric.c_str() : "MONOCHROME2");
     item->putAndInsertUint16(DCM_BitsAllocated, static_cast<Uint16>(bits));
-    item->putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(bits));
-    item->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(bits - 1));
-    item->putAndInsertUint16(DCM_PixelRepresentation, isSigned ? 1 : 0);
+    item->putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(stored));
+    item->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(stored - 1));
+    item->putAndInsertUint16(DCM_PixelRepresentation, signedSamples ? 1 : 0);
     item->findAndDeleteElement(DCM_PlanarConfiguration);
     return true;
 }

@@ -26,7 +26,9 @@ bool isRleCompressed(DcmItem* item);
 // Every frame through the JPEG 2000 decoder. The result is one sample per
 // pixel (three 8-bit colour components become their mean) at 8, 16 or 32
 // bits, with the source's monochrome interpretation (MONOCHROME2 for
-// colour) and the decoded signedness.
+// colour). Monochrome data keeps the header's Bits Stored and Pixel
+// Representation where they fit the decoded samples, whatever signedness the
+// code stream states; colour takes the decoded signedness.
 bool decompressJpeg2000PixelData(DcmItem* item);
 // Every frame and every sample; Bits Stored, High Bit and Planar
 // Configuration keep describing the decoded bytes.

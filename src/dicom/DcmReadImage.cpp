@@ -22,6 +22,7 @@
 #include "dicom/DcmStreams.h"
 #include "dicom/DicomProbe.h"
 #include "dicom/ImageAttributes.h"
+#include "dicom/UnknownVrConversion.h"
 
 namespace krv {
 
@@ -182,10 +183,14 @@ vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* hea
 }
 
 vorl::ImageDatasetPtr DcmReadImage::decodeAndConvert(std::shared_ptr<DcmDataset>* header,
-                                                                   DcmDataset* dataset)
+                                                     DcmDataset* dataset)
 {
+    warnings.clear();
     if (!dataset)
         return nullptr;
+    // Anonymisers and archives often leave attributes as UN; read as UN,
+    // spacing and position would silently fall back to their defaults.
+    dcm::convertUnknownVrElements(dataset);
     if (!dcm::plausibleEncapsulatedSize(dataset)) {
         messages << tr("-- FAILED: the compressed pixel data cannot hold the image its attributes describe");
         messages << tr("-- unsupported encoding: %1").arg(transferSyntaxName(dataset));
@@ -270,7 +275,7 @@ vorl::ImageDatasetPtr DcmReadImage::convertPixelData(DcmDataset* dataset)
     vorl::ModalityLUT lut;
     vorl::DatasetWorldEmbedding embedding;
     dcm::readModalityLut(dataset, getter, lut, messages);
-    dcm::readWorldEmbedding(dataset, getter, embedding, messages);
+    dcm::readWorldEmbedding(dataset, getter, embedding, messages, &warnings);
 
     unsigned short rows = 0, columns = 0;
     if (!readType1(getter, DCM_Rows, rows, messages) || !readType1(getter, DCM_Columns, columns, messages))
@@ -303,6 +308,8 @@ vorl::ImageDatasetPtr DcmReadImage::convertPixelData(DcmDataset* dataset)
     format.bitsAllocated = bitsAllocated;
     format.bitsStored = bitsStored;
     format.isSigned = pixelRepresentation != 0;
+    format.wordsReversed = bitsAllocated >= 32 && element->getVR() == EVR_OW &&
+                           DcmXfer(dataset->getOriginalXfer()).isBigEndian();
 
     vorl::ImageDatasetPtr image = createTypedDataset(dataset, dims, format, pixelRepresentation);
     if (!image)

@@ -33,6 +33,10 @@ public:
         bool isSigned = false;
         unsigned samples = 1;
         bool monochrome = true;
+        // 32- and 64-bit samples read from big-endian OW data: the toolkit
+        // hands them out as little-endian 16-bit words in stored order, so
+        // the words of each sample are reversed.
+        bool wordsReversed = false;
     };
 
     DcmReadImage();
@@ -53,6 +57,9 @@ public:
                                                       const PixelFormat& format);
 
     QStringList messages;
+    // The lines of `messages` of the last read that the user should see even
+    // when it succeeded: stored geometry replaced by defaults.
+    QStringList warnings;
 
 private:
     // Runs a read, stops any exception here and makes the result.

@@ -33,22 +33,43 @@ void registerColourSupport();
 
 // Stored samples of `bytes` bytes each, masked to `bitsStored` and, when
 // signed, sign-extended, converted to T.
+// A sample of 16-bit words in reversed order, put right.
+inline std::uint32_t reverseWords(std::uint32_t v)
+{
+    return (v >> 16) | (v << 16);
+}
+
+inline std::uint64_t reverseWords(std::uint64_t v)
+{
+    return (v >> 48) | ((v >> 16) & 0xFFFF0000ull) | ((v << 16) & 0xFFFF00000000ull) | (v << 48);
+}
+
+template <typename Raw>
+Raw readSample(const std::uint8_t* src, bool wordsReversed)
+{
+    Raw raw;
+    std::memcpy(&raw, src, sizeof(Raw));
+    if constexpr (sizeof(Raw) >= 4)
+        return wordsReversed ? reverseWords(raw) : raw;
+    else
+        return raw;
+}
+
 template <typename Raw, typename T>
-void unpack(const std::uint8_t* src, std::size_t count, unsigned bitsStored, bool isSigned, T* dst)
+void unpack(const std::uint8_t* src, std::size_t count, unsigned bitsStored, bool isSigned, bool wordsReversed,
+            T* dst)
 {
     const std::uint64_t mask = bitsStored >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bitsStored) - 1;
     const std::uint64_t sign = bitsStored >= 64 ? std::uint64_t(1) << 63 : std::uint64_t(1) << (bitsStored - 1);
     if (isSigned) {
         for (std::size_t i = 0; i < count; ++i) {
-            Raw raw;
-            std::memcpy(&raw, src + i * sizeof(Raw), sizeof(Raw));
+            const Raw raw = readSample<Raw>(src + i * sizeof(Raw), wordsReversed);
             const std::uint64_t v = ((std::uint64_t(raw) & mask) ^ sign) - sign;
             dst[i] = static_cast<T>(static_cast<std::int64_t>(v));
         }
     } else {
         for (std::size_t i = 0; i < count; ++i) {
-            Raw raw;
-            std::memcpy(&raw, src + i * sizeof(Raw), sizeof(Raw));
+            const Raw raw = readSample<Raw>(src + i * sizeof(Raw), wordsReversed);
             dst[i] = static_cast<T>(std::uint64_t(raw) & mask);
         }
     }
@@ -58,10 +79,10 @@ template <typename T>
 void unpackAll(const std::uint8_t* src, std::size_t count, const DcmReadImage::PixelFormat& f, T* dst)
 {
     switch (f.bitsAllocated) {
-    case 8: unpack<std::uint8_t>(src, count, f.bitsStored, f.isSigned, dst); break;
-    case 16: unpack<std::uint16_t>(src, count, f.bitsStored, f.isSigned, dst); break;
-    case 32: unpack<std::uint32_t>(src, count, f.bitsStored, f.isSigned, dst); break;
-    default: unpack<std::uint64_t>(src, count, f.bitsStored, f.isSigned, dst); break;
+    case 8: unpack<std::uint8_t>(src, count, f.bitsStored, f.isSigned, false, dst); break;
+    case 16: unpack<std::uint16_t>(src, count, f.bitsStored, f.isSigned, false, dst); break;
+    case 32: unpack<std::uint32_t>(src, count, f.bitsStored, f.isSigned, f.wordsReversed, dst); break;
+    default: unpack<std::uint64_t>(src, count, f.bitsStored, f.isSigned, f.wordsReversed, dst); break;
     }
 }
 

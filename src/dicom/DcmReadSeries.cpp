@@ -52,6 +52,30 @@ bool finite(const vorl::Vector3D& v)
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+// Stored values of Image Position (Patient) that are not finite, which the
+// image reader replaced by 0: such a file cannot be placed in a series.
+bool storedPositionFinite(DcmDataset* header)
+{
+    for (unsigned long i = 0; i < 3; ++i) {
+        Float64 v = 0.0;
+        if (header->findAndGetFloat64(DCM_ImagePositionPatient, v, i).good() && !std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+QString acquisitionGroupOf(DcmDataset* header)
+{
+    QStringList parts;
+    for (const DcmTagKey& tag : {DCM_EchoNumbers, DCM_TemporalPositionIdentifier, DCM_TemporalPositionIndex,
+                                 DCM_TriggerTime}) {
+        OFString text;
+        header->findAndGetOFStringArray(tag, text);
+        parts << QString::fromLatin1(text.c_str()).trimmed();
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
 double squaredDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
 {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -93,7 +117,8 @@ DcmReadSeries::Slice::Slice(vorl::ImageDatasetPtr img, std::shared_ptr<DcmDatase
     position = vorl::Vector3D(origin[0], origin[1], origin[2]);
     normal = vorl::Vector3D(0.0, 0.0, 1.0);
     image->worldEmbedding.getVoxel2WorldMatrix().transform(normal);
-    finiteGeometry = finite(position) && finite(normal);
+    acquisitionGroup = acquisitionGroupOf(header.get());
+    finiteGeometry = finite(position) && finite(normal) && storedPositionFinite(header.get());
     if (finiteGeometry)
         normal.normalize();
     else
@@ -124,6 +149,8 @@ vorl::ReadResult DcmReadSeries::load(const QStringList& files, std::shared_ptr<D
                                      vorl::Progress* progress)
 {
     messages.clear();
+    warnings.clear();
+    droppedAtSamePosition = 0;
     vorl::ImageDatasetPtr volume;
     try {
         volume = loadVolume(files, header, progress);
@@ -186,6 +213,11 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
             failed = true;
             return;
         }
+        for (const QString& line : reader.warnings) {
+            messages << line;
+            if (!warnings.contains(line))
+                warnings << line;
+        }
         auto slice = std::make_shared<Slice>(std::move(image), header, messages);
         slice->index = index++;
         if (!slice->isValid()) {
@@ -239,14 +271,40 @@ bool DcmReadSeries::checkCompatibility(const Slice& slice, const Slice& referenc
 }
 
 void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& slices, SliceSet& set,
-                                bool& stackByIndex) const
+                                bool& stackByIndex)
 {
+    droppedAtSamePosition = 0;
     stackByIndex = false;
     if (!slices.empty() && m_options.stackSlices)
         stackByIndex = !dcm::hasCompleteGeometry(dcm::AttributeGetter(slices.front()->header.get()));
     set = SliceSet(SliceOrder{stackByIndex});
+    // Several echoes or temporal positions at each position: the first
+    // file's decides which are joined.
+    QString group;
+    if (!stackByIndex && !slices.empty()) {
+        SliceSet positions{SliceOrder{false}};
+        bool groups = false;
+        std::size_t placed = 0;
+        QStringList unused;
+        for (const SlicePtr& slice : slices) {
+            // Only slices of the first one's orientation keep the order strict.
+            if (!checkCompatibility(*slice, *slices.front(), unused))
+                continue;
+            ++placed;
+            positions.insert(slice);
+            groups = groups || slice->acquisitionGroup != slices.front()->acquisitionGroup;
+        }
+        if (groups && positions.size() < placed)
+            group = slices.front()->acquisitionGroup;
+    }
     int running = 0;
     for (const SlicePtr& slice : slices) {
+        if (!group.isNull() && slice->acquisitionGroup != group) {
+            ++running;
+            ++droppedAtSamePosition;
+            out << tr("  DCM slice of another echo or temporal position, DROPPING");
+            continue;
+        }
         if (stackByIndex) {
             slice->position[2] = running;
             slice->index = running;
@@ -260,7 +318,10 @@ void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& s
         const bool compatible = checkCompatibility(*slice, **set.begin(), out);
         if (compatible || stackByIndex) {
             out << tr("  DCM slice OK, inserting into image stack");
-            set.insert(slice);
+            if (!set.insert(slice).second) {
+                ++droppedAtSamePosition;
+                out << tr("  DCM slice at the position of another slice, DROPPING");
+            }
         } else {
             out << tr("  incompatible DCM slice, DROPPING");
         }
@@ -335,7 +396,7 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
     }
 
     bool useNumbers = true;
-    long lowest = 0, highest = 0;
+    long long lowest = 0, highest = 0;
     bool firstNumber = true;
     for (const SlicePtr& s : set) {
         OFString text;
@@ -343,14 +404,17 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
             useNumbers = false;
             break;
         }
-        const long number = std::strtol(text.c_str(), nullptr, 10);
+        // Archives write numbers beyond 32 bits; strtoll saturates, so the
+        // range below cannot overflow.
+        const long long number = std::strtoll(text.c_str(), nullptr, 10);
         lowest = firstNumber ? number : std::min(lowest, number);
         highest = firstNumber ? number : std::max(highest, number);
         firstNumber = false;
     }
-    const long range = highest - lowest + 1;
-    if (useNumbers && !(range <= 1 && n > 1))
-        gaps = static_cast<long>(n) != range;
+    // highest - lowest in unsigned arithmetic is exact, as highest >= lowest.
+    const unsigned long long span = static_cast<unsigned long long>(highest) - static_cast<unsigned long long>(lowest);
+    if (useNumbers && !(span == 0 && n > 1))
+        gaps = span == ~0ull || static_cast<unsigned long long>(n) != span + 1;
     else
         gaps = !(std::fabs(std::sqrt(sMax) - std::sqrt(sMin)) <= std::sqrt(sMin));
     placeByIndex = !(std::fabs(sMax - sMin) <= 0.5 * sMin) && !gaps;

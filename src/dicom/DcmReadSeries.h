@@ -52,6 +52,10 @@ public:
         vorl::Vector3D normal;
         std::size_t dimensions[3] = {0, 0, 0};
         int typeId = 0;
+        // Echo and temporal position (Echo Numbers, Temporal Position
+        // Identifier and Index, Trigger Time) as one text: files of one
+        // series that share positions are told apart by it.
+        QString acquisitionGroup;
         // Position in file order, which orders the slices when stacking.
         int index = 0;
         bool finiteGeometry = false;
@@ -75,8 +79,12 @@ public:
                           vorl::Progress* progress = nullptr);
     void read(const QStringList& files, std::vector<SlicePtr>& slices, bool& failed, vorl::Progress* progress);
     bool checkCompatibility(const Slice& slice, const Slice& reference, QStringList& messages) const;
+    // Slices at the position of one already in the set are dropped with a
+    // line each. When positions repeat because the files hold several echoes
+    // or temporal positions, only those of the first file's echo and
+    // temporal position are used.
     void insertSlice(QStringList& messages, const std::vector<SlicePtr>& slices, SliceSet& set,
-                     bool& stackByIndex) const;
+                     bool& stackByIndex);
     vorl::ImageDatasetPtr joinByIndex(const SliceSet& set) const;
     vorl::ImageDatasetPtr joinByPosition(QStringList& messages, const SliceSet& set) const;
     // Sets z and the z spacing; a count of slices beyond four times the files
@@ -85,6 +93,12 @@ public:
                             vorl::DatasetWorldEmbedding& embedding, bool& gapsFound, bool& placeByIndex) const;
 
     QStringList messages;
+    // Lines the user should see even when the load succeeded: geometry of a
+    // file replaced by defaults (each line once).
+    QStringList warnings;
+    // Files of the last load left out because another file lies at their
+    // position (a copy, or another echo or temporal position).
+    int droppedAtSamePosition = 0;
 
 private:
     vorl::ImageDatasetPtr loadVolume(const QStringList& files, std::shared_ptr<DcmDataset>* header,

@@ -1,5 +1,9 @@
 #include "dicom/ImageAttributes.h"
 
+#include <cmath>
+
+#include <QCoreApplication>
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcuid.h>
@@ -42,6 +46,57 @@ AttributeResult<double> readDouble(const AttributeGetter& g, const DcmTagKey& ta
     return r;
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("KRV_Resource", text);
+}
+
+void warn(const QString& line, QStringList& messages, QStringList* warnings)
+{
+    messages << line;
+    if (warnings)
+        *warnings << line;
+}
+
+// A stored spacing is used only when it is a finite length above 0; anything
+// else keeps the default of 1 mm and says so.
+void takeSpacing(const AttributeResult<double>& r, const char* name, double& target, QStringList& messages,
+                 QStringList* warnings)
+{
+    if (!r.hasValue || r.value == 0.0)
+        return;
+    if (std::isfinite(r.value) && r.value > 0.0) {
+        target = r.value;
+        return;
+    }
+    warn(tr("  -- WARNING: %1 of %2 is not a usable length, %3 used instead")
+             .arg(QLatin1String(name))
+             .arg(r.value)
+             .arg(target),
+         messages, warnings);
+}
+
+bool finiteVector(const double* v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
+
+// Spacing between the frames of a multi-frame object whose Grid Frame Offset
+// Vector (RT dose) places them; 0 when the vector says nothing usable. A
+// negative value means the frames run against the slice normal.
+double frameOffsetStep(const AttributeGetter& g)
+{
+    const AttributeResult<double> first = g.getValue<double>(3, DCM_GridFrameOffsetVector, 0.0, 0);
+    const AttributeResult<double> second = g.getValue<double>(3, DCM_GridFrameOffsetVector, 0.0, 1);
+    if (!first.hasValue || !second.hasValue)
+        return 0.0;
+    const double step = second.value - first.value;
+    return std::isfinite(step) ? step : 0.0;
+}
+
 }  // namespace
 
 bool readModalityLut(DcmItem*, const AttributeGetter& getter, vorl::ModalityLUT& lut, QStringList& messages)
@@ -58,33 +113,30 @@ bool readModalityLut(DcmItem*, const AttributeGetter& getter, vorl::ModalityLUT&
 }
 
 bool readVoxelSpacing(DcmItem*, const AttributeGetter& getter, double spacing[3], QStringList& messages,
-                      bool required)
+                      bool required, QStringList* warnings)
 {
     bool ok = true;
     spacing[0] = spacing[1] = spacing[2] = 1.0;
     const AttributeResult<double> rows = readDouble(getter, DCM_PixelSpacing, 0, 1.0, required, ok, messages);
     const AttributeResult<double> columns = readDouble(getter, DCM_PixelSpacing, 1, 1.0, required, ok, messages);
-    if (rows.hasValue && rows.value != 0.0)
-        spacing[1] = rows.value;
-    if (columns.hasValue && columns.value != 0.0)
-        spacing[0] = columns.value;
+    takeSpacing(rows, "Pixel Spacing", spacing[1], messages, warnings);
+    takeSpacing(columns, "Pixel Spacing", spacing[0], messages, warnings);
     const AttributeResult<double> thickness = readDouble(getter, DCM_SliceThickness, 0, 1.0, required, ok, messages);
-    if (thickness.hasValue && thickness.value != 0.0)
-        spacing[2] = thickness.value;
+    takeSpacing(thickness, "Slice Thickness", spacing[2], messages, warnings);
     const AttributeResult<double> between = getter.getValue<double>(3, DCM_SpacingBetweenSlices, 0.0);
-    if (between.hasValue && between.value > 0.0)
+    if (between.hasValue && std::isfinite(between.value) && between.value > 0.0)
         spacing[2] = between.value;
     return ok;
 }
 
 bool readWorldEmbedding(DcmItem* item, const AttributeGetter& getter, vorl::DatasetWorldEmbedding& embedding,
-                        QStringList& messages)
+                        QStringList& messages, QStringList* warnings)
 {
     const QString uid = sopClass(getter, messages);
     const bool required =
         isOneOf(uid, {UID_MRImageStorage, UID_CTImageStorage, UID_PositronEmissionTomographyImageStorage});
     double spacing[3];
-    bool ok = readVoxelSpacing(item, getter, spacing, messages, required);
+    bool ok = readVoxelSpacing(item, getter, spacing, messages, required, warnings);
     double origin[3];
     for (int i = 0; i < 3; ++i)
         origin[i] = readDouble(getter, DCM_ImagePositionPatient, i, 0.0, required, ok, messages).value;
@@ -92,10 +144,36 @@ bool readWorldEmbedding(DcmItem* item, const AttributeGetter& getter, vorl::Data
     double directions[6];
     for (int i = 0; i < 6; ++i)
         directions[i] = readDouble(getter, DCM_ImageOrientationPatient, i, defaults[i], required, ok, messages).value;
+    if (!finiteVector(origin, 3)) {
+        warn(tr("  -- WARNING: Image Position (Patient) is not a finite position, (0, 0, 0) used instead"), messages,
+             warnings);
+        origin[0] = origin[1] = origin[2] = 0.0;
+    }
+    vorl::Vector3D row(directions[0], directions[1], directions[2]);
+    vorl::Vector3D column(directions[3], directions[4], directions[5]);
+    const vorl::Vector3D normal = vorl::Vector3D::crossProduct(row, column);
+    // Directions that do not span a plane would give a grid without an
+    // inverse.
+    if (!finiteVector(directions, 6) || !(normal.getLength() > 1e-6 * row.getLength() * column.getLength())) {
+        warn(tr("  -- WARNING: Image Orientation (Patient) does not span a plane, axial orientation used instead"),
+             messages, warnings);
+        row = vorl::Vector3D(1.0, 0.0, 0.0);
+        column = vorl::Vector3D(0.0, 1.0, 0.0);
+    }
+    // Frames of an RT dose grid are placed by their offsets, not by the
+    // thickness of one plane.
+    const double step = frameOffsetStep(getter);
+    if (step != 0.0)
+        spacing[2] = std::fabs(step);
     vorl::WorldCoordinates o(origin[0], origin[1], origin[2], 0.0);
     vorl::WorldCoordinates s(spacing[0], spacing[1], spacing[2], 1.0);
-    embedding = vorl::DatasetWorldEmbedding(o, s, vorl::Vector3D(directions[0], directions[1], directions[2]),
-                                            vorl::Vector3D(directions[3], directions[4], directions[5]));
+    embedding = vorl::DatasetWorldEmbedding(o, s, row, column);
+    if (step < 0.0) {
+        vorl::TransformationMatrix orientation = embedding.getOrientation();
+        for (int r = 0; r < 3; ++r)
+            orientation(r, 2) = -orientation(r, 2);
+        embedding.setOrientation(orientation);
+    }
     return ok;
 }
 

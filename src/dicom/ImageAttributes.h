@@ -22,12 +22,18 @@ class AttributeGetter;
 // valid. Required for CT and PET images.
 bool readModalityLut(DcmItem* item, const AttributeGetter& getter, vorl::ModalityLUT& lut, QStringList& messages);
 // x, y and z spacing from Pixel Spacing (row spacing is y), Slice Thickness
-// and Spacing Between Slices; 1.0 where nothing usable is stored.
+// and Spacing Between Slices; 1.0 where nothing usable is stored. A stored
+// value that is not a finite length above 0 (NaN, infinite, negative) is
+// replaced by the default with a warning line, also added to `warnings`.
 bool readVoxelSpacing(DcmItem* item, const AttributeGetter& getter, double spacing[3], QStringList& messages,
-                      bool required);
+                      bool required, QStringList* warnings = nullptr);
 // Origin from Image Position (Patient), directions from Image Orientation
-// (Patient), spacing as above. Required for MR, CT and PET images.
+// (Patient), spacing as above; the frames of a multi-frame object with a
+// Grid Frame Offset Vector (RT dose) are spaced by its steps. Required for
+// MR, CT and PET images. A non-finite position becomes 0 and directions that
+// do not span a plane become the axial ones, each with a warning line, so
+// the embedding is always finite and invertible.
 bool readWorldEmbedding(DcmItem* item, const AttributeGetter& getter, vorl::DatasetWorldEmbedding& embedding,
-                        QStringList& messages);
+                        QStringList& messages, QStringList* warnings = nullptr);
 
 }  // namespace dcm

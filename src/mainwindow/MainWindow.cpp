@@ -63,7 +63,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -802,9 +801,13 @@ void MainWindow::reportFileError(const QString& message)
 {
     qWarning("%s", qUtf8Printable(message));
     // Not blocking: start-up goes on, and the box closes with the window.
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("File Error"), message, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    krv::MessageBoxRequest request;
+    request.iconType = QStringLiteral("Warning");
+    request.title = tr("File Error");
+    request.text = message;
+    request.buttons = QDialogButtonBox::Ok;
+    request.parent = this;
+    krv::MessageBoxPresenter::notify(request);
     emit fileErrorReported(message);
 }
 

@@ -14,6 +14,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -34,6 +35,13 @@ bool hasPixelData(DcmDataset* dataset)
 {
     DcmElement* element = nullptr;
     return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good();
+}
+
+bool hasTiffCompanion(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString base = info.absoluteDir().filePath(info.completeBaseName());
+    return QFileInfo(base + QStringLiteral(".tif")).isFile() || QFileInfo(base + QStringLiteral(".tiff")).isFile();
 }
 
 // Large values stay on disk until the pixel data is read.
@@ -207,8 +215,10 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
         } else if (fmt == "dcm" || fmt == "dcm+tif") {
             const QStringList series = seriesFilesOf(name);
             code = series.size() < 2 ? loadDicomFile(name, progress) : loadDicomSeries(series, progress, name);
+            // Without a TIFF file beside it, a DICOM file without pixel data
+            // has nothing to load.
             if (code == 2)
-                code = loadDicomTiff(name, progress);
+                code = hasTiffCompanion(name) ? loadDicomTiff(name, progress) : 1;
         } else {
             code = loadByImporter(name, format, fmt, progress);
         }
@@ -283,8 +293,12 @@ int KRV_ResourceImage::loadDicomFile(const QString& name, ThreadProgress* progre
         messages << tr("  -- FAILED to read DICOM data from file") << tr("  -- DCMTK message: %1").arg(status.text());
         return 1;
     }
-    if (!hasPixelData(file->getDataset()))
+    if (!hasPixelData(file->getDataset())) {
+        // An RT plan, structure set or report: nothing to show unless a
+        // TIFF file beside it holds the voxels.
+        messages << tr("  -- the DICOM file holds no image (no Pixel Data)");
         return 2;
+    }
     dicomHeader = std::make_shared<krv::DcmHeader>();
     krv::DcmReadImage reader(options);
     vorl::ReadResult read = reader.readDataset(dicomHeader->datasetSlot(), file->getDataset());
@@ -292,6 +306,9 @@ int KRV_ResourceImage::loadDicomFile(const QString& name, ThreadProgress* progre
     adoptDataset(std::move(read.dataset));
     if (!read.ok)
         return 1;
+    // Geometry replaced by defaults: the user decides whether to use it.
+    if (!reader.warnings.isEmpty())
+        incomplete = true;
     ThreadProgress::updateOf(progress, 1.0);
     return 0;
 }
@@ -313,8 +330,10 @@ int KRV_ResourceImage::loadDicomSeries(const QStringList& files, ThreadProgress*
             return 1;
         }
         firstHeader = std::make_shared<krv::DcmHeader>(*file->getDataset());
-        if (!hasPixelData(file->getDataset()))
+        if (!hasPixelData(file->getDataset())) {
+            messages << tr("  -- the DICOM file holds no image (no Pixel Data)");
             return 2;
+        }
         multiFrame = file->getDataset()->tagExists(DCM_NumberOfFrames, OFFalse);
     }
     QStringList toRead;
@@ -333,10 +352,14 @@ int KRV_ResourceImage::loadDicomSeries(const QStringList& files, ThreadProgress*
     vorl::ReadResult read = reader.load(toRead, dicomHeader->datasetSlot(), progress);
     messages << reader.messages;
     const int code = (!read.ok || dicomHeader->isEmpty()) ? 1 : 0;
+    if (!reader.warnings.isEmpty())
+        incomplete = true;
     adoptDataset(std::move(read.dataset));
     if (firstHeader)
         dicomHeader = firstHeader;
-    if (m_dataset && std::size_t(toRead.size()) != m_dataset->dimensions()[2] && dicomHeader &&
+    // Copies and other echoes at a slice's position are left out on purpose.
+    const std::size_t expected = std::size_t(toRead.size()) - std::size_t(reader.droppedAtSamePosition);
+    if (m_dataset && expected != m_dataset->dimensions()[2] && dicomHeader &&
         !(dicomHeader->dataset() && dicomHeader->dataset()->tagExists(DCM_NumberOfFrames, OFFalse)))
         incomplete = true;
     return code;

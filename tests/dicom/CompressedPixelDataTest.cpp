@@ -78,7 +78,7 @@ TEST(RleDecoderTest, Frames)
 TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
 {
     vorl::test::TempDir dir;
-    ImageSpec spec;
+    DicomImageFixture spec;
     spec.bitsStored = 12;
     spec.isSigned = true;
     spec.photometric = "MONOCHROME1";
@@ -113,7 +113,7 @@ TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
         d->findAndGetUint16(DCM_PixelRepresentation, representation);
         EXPECT_EQ(bitsAllocated, 16);
         EXPECT_EQ(samples, 1);
-        EXPECT_EQ(representation, 1);  // the decoded signedness
+        EXPECT_EQ(representation, 1);  // the header's signedness
         OFString photometric;
         d->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
         EXPECT_EQ(photometric, "MONOCHROME1");  // kept, so nothing inverts the values

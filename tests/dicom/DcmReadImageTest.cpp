@@ -28,9 +28,9 @@ DcmReadImage::Options colourAnd4D()
     return o;
 }
 
-ImageSpec mono(unsigned allocated, unsigned stored, bool isSigned)
+DicomImageFixture mono(unsigned allocated, unsigned stored, bool isSigned)
 {
-    ImageSpec s;
+    DicomImageFixture s;
     s.bitsAllocated = allocated;
     s.bitsStored = stored;
     s.isSigned = isSigned;
@@ -39,7 +39,7 @@ ImageSpec mono(unsigned allocated, unsigned stored, bool isSigned)
 
 struct PixelCase {
     const char* name;
-    ImageSpec spec;
+    DicomImageFixture spec;
     std::vector<Codec> codecs;
     vorl::TypeID type;
 };
@@ -56,7 +56,7 @@ std::vector<PixelCase> pixelCases()
     cases.push_back({"uint12", mono(16, 12, false), all, vorl::TYPE_UINT16});
     cases.push_back({"int12", mono(16, 12, true), all, vorl::TYPE_INT16});
     // Bits above Bits Stored that are not a sign extension are masked.
-    ImageSpec noisy = mono(16, 12, true);
+    DicomImageFixture noisy = mono(16, 12, true);
     noisy.highBits = 0xA;
     cases.push_back({"int12 high bits", noisy, {Codec::None, Codec::Rle}, vorl::TYPE_INT16});
     cases.push_back({"uint32", mono(32, 32, false), {Codec::None, Codec::Rle}, vorl::TYPE_UINT32});
@@ -65,15 +65,15 @@ std::vector<PixelCase> pixelCases()
     cases.push_back({"int64", mono(64, 64, true), {Codec::None, Codec::Rle}, vorl::TYPE_INT64});
     cases.push_back({"uint64", mono(64, 64, false), {Codec::None}, vorl::TYPE_UINT64});
     // MONOCHROME1 keeps the stored values, also through JPEG 2000.
-    ImageSpec inverse = mono(16, 16, false);
+    DicomImageFixture inverse = mono(16, 16, false);
     inverse.photometric = "MONOCHROME1";
     cases.push_back({"MONOCHROME1", inverse, all, vorl::TYPE_UINT16});
     // Every frame of compressed multi-frame data.
-    ImageSpec frames = mono(16, 12, true);
+    DicomImageFixture frames = mono(16, 12, true);
     frames.frames = 3;
     cases.push_back({"3 frames", frames, all, vorl::TYPE_INT16});
     // The rescale stays in the table; the voxels keep the stored values.
-    ImageSpec rescaled = mono(16, 16, true);
+    DicomImageFixture rescaled = mono(16, 16, true);
     rescaled.rescale = true;
     rescaled.slope = 0.5;
     rescaled.intercept = -1024;
@@ -83,7 +83,7 @@ std::vector<PixelCase> pixelCases()
 
 class DcmReadImageTest : public ::testing::Test {
 protected:
-    vorl::ImageDatasetPtr load(const ImageSpec& spec, Codec codec, DcmReadImage& reader,
+    vorl::ImageDatasetPtr load(const DicomImageFixture& spec, Codec codec, DcmReadImage& reader,
                                              std::shared_ptr<DcmDataset>* header = nullptr)
     {
         const std::string path = dir.file(std::string("image-") + std::to_string(counter++) + ".dcm");
@@ -119,7 +119,7 @@ TEST_F(DcmReadImageTest, LosslessDataDecodesToTheStoredValues)
 TEST_F(DcmReadImageTest, NativeTransferSyntaxes)
 {
     for (E_TransferSyntax xfer : {EXS_LittleEndianImplicit, EXS_BigEndianExplicit, EXS_DeflatedLittleEndianExplicit}) {
-        for (const ImageSpec& spec : {mono(8, 8, false), mono(16, 12, true), mono(16, 16, false)}) {
+        for (const DicomImageFixture& spec : {mono(8, 8, false), mono(16, 12, true), mono(16, 16, false)}) {
             SCOPED_TRACE(std::string(DcmXfer(xfer).getXferName()) + " " + std::to_string(spec.bitsStored));
             std::unique_ptr<DcmFileFormat> file = buildImage(spec);
             const std::string path = dir.file("xfer" + std::to_string(counter++) + ".dcm");
@@ -134,17 +134,17 @@ TEST_F(DcmReadImageTest, NativeTransferSyntaxes)
 
 TEST_F(DcmReadImageTest, ColourBecomesGrey)
 {
-    ImageSpec rgb = mono(8, 8, false);
+    DicomImageFixture rgb = mono(8, 8, false);
     rgb.photometric = "RGB";
     rgb.values = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 0, 1, 2, 3,
                   4,   5, 6, 7, 8,   9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-    ImageSpec planar = rgb;
+    DicomImageFixture planar = rgb;
     planar.planar = 1;
-    ImageSpec palette = mono(8, 8, false);
+    DicomImageFixture palette = mono(8, 8, false);
     palette.photometric = "PALETTE COLOR";
     const struct {
         const char* name;
-        ImageSpec spec;
+        DicomImageFixture spec;
         Codec codec;
         std::vector<long long> expected;
     } cases[] = {
@@ -178,7 +178,7 @@ TEST_F(DcmReadImageTest, ColourBecomesGrey)
 
 TEST_F(DcmReadImageTest, GeometryAndHeader)
 {
-    ImageSpec spec = mono(16, 16, true);
+    DicomImageFixture spec = mono(16, 16, true);
     spec.position[0] = -10;
     spec.position[2] = 42.5;
     spec.orientation[0] = 0;
@@ -222,7 +222,7 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
     const QString color = "  -- Data containing color is not supported. ";
     const struct {
         const char* name;
-        ImageSpec spec;
+        DicomImageFixture spec;
         std::vector<Edit> edits;
         bool allowColor, allow4D;
         bool loads;
@@ -236,13 +236,13 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
          "  -- Unsupported pixel format: SamplesPerPixel (0x0028, 0x0002) is 2, should be 1"},
         {"no samples per pixel", mono(8, 8, false), {{DCM_SamplesPerPixel, nullptr}}, true, true, true,
          "  FAILED to access attribute 'SamplesPerPixel'"},
-        {"rgb without colour", [] { ImageSpec s = mono(8, 8, false); s.photometric = "RGB"; return s; }(), {}, false,
+        {"rgb without colour", [] { DicomImageFixture s = mono(8, 8, false); s.photometric = "RGB"; return s; }(), {}, false,
          true, false, color},
-        {"palette without colour", [] { ImageSpec s = mono(8, 8, false); s.photometric = "PALETTE COLOR"; return s; }(),
+        {"palette without colour", [] { DicomImageFixture s = mono(8, 8, false); s.photometric = "PALETTE COLOR"; return s; }(),
          {}, false, true, false, color},
-        {"temporal", [] { ImageSpec s = mono(8, 8, false); s.frames = 2; return s; }(),
+        {"temporal", [] { DicomImageFixture s = mono(8, 8, false); s.frames = 2; return s; }(),
          {{DCM_DimensionOrganizationType, "3D_TEMPORAL"}}, true, false, false, " -- Temporal data is not supported."},
-        {"temporal allowed", [] { ImageSpec s = mono(8, 8, false); s.frames = 2; return s; }(),
+        {"temporal allowed", [] { DicomImageFixture s = mono(8, 8, false); s.frames = 2; return s; }(),
          {{DCM_DimensionOrganizationType, "3D_TEMPORAL"}}, true, true, true, "-- OK"},
         {"huge frame count", mono(16, 16, false), {{DCM_NumberOfFrames, "2147483647"}}, true, true, false,
          "  -- Pixel data too short: 24 bytes for 2147483647 frames of 3 x 4 pixels"},
@@ -252,7 +252,7 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
          "-- Successfully loaded DICOM image: 3 x 4 pixel of depth 16 (16), unsigned, MONOCHROME2"},
         {"CT without rescale", mono(16, 16, false), {}, true, true, true,
          "  FAILED to access attribute 'RescaleIntercept'"},
-        {"MR without spacing", [] { ImageSpec s = mono(16, 16, false); s.sopClass = MrImageStorage; return s; }(),
+        {"MR without spacing", [] { DicomImageFixture s = mono(16, 16, false); s.sopClass = MrImageStorage; return s; }(),
          {{DCM_PixelSpacing, nullptr}}, true, true, true, "  FAILED to access attribute 'PixelSpacing'"},
         {"no rows", mono(16, 16, false), {{DCM_Rows, nullptr}}, true, true, false,
          "  FAILED to access attribute 'Rows'"},
@@ -281,7 +281,7 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
         EXPECT_EQ(reader.messages.last(), c.loads ? QStringLiteral("-- OK") : QStringLiteral("-- FAILED"));
     }
     // An MR image without spacing keeps spacing 1; a secondary capture reports nothing.
-    ImageSpec sc = mono(16, 16, false);
+    DicomImageFixture sc = mono(16, 16, false);
     sc.sopClass = SecondaryCaptureStorage;
     sc.geometry = false;
     std::unique_ptr<DcmFileFormat> file = buildImage(sc);
@@ -292,7 +292,7 @@ TEST_F(DcmReadImageTest, RefusedAndDegradedAttributes)
 
 TEST_F(DcmReadImageTest, BadFilesAndStreams)
 {
-    const ImageSpec spec = mono(16, 16, true);
+    const DicomImageFixture spec = mono(16, 16, true);
     const std::string good = dir.file("good.dcm");
     ASSERT_EQ(writeImage(spec, good), "");
     const std::string bytes = vorl::test::readFile(good);
@@ -337,7 +337,7 @@ TEST_F(DcmReadImageTest, BadFilesAndStreams)
 
 TEST_F(DcmReadImageTest, CorruptCompressedStreamsFail)
 {
-    const ImageSpec spec = mono(16, 16, false);
+    const DicomImageFixture spec = mono(16, 16, false);
     for (Codec codec : {Codec::Rle, Codec::Jpeg2000, Codec::JpegLs, Codec::JpegLossless}) {
         SCOPED_TRACE(codecName(codec));
         const std::string path = dir.file(std::string("corrupt-") + codecName(codec) + ".dcm");
@@ -375,7 +375,7 @@ TEST_F(DcmReadImageTest, CompressedDataMustHoldTheDeclaredFrames)
 
 TEST_F(DcmReadImageTest, LoadsOnSeveralThreadsAtOnce)
 {
-    ImageSpec spec = mono(16, 12, true);
+    DicomImageFixture spec = mono(16, 12, true);
     spec.frames = 2;
     std::vector<std::string> paths;
     const Codec codecs[] = {Codec::JpegLossless, Codec::JpegLs, Codec::Rle, Codec::Jpeg2000};

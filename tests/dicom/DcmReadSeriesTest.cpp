@@ -21,9 +21,9 @@ using krv::DcmReadSeries;
 using namespace vorl::test::dicom;
 
 // A slice at height z whose voxels all hold `value`.
-ImageSpec slice(double z, int value, int instance = -1)
+DicomImageFixture slice(double z, int value, long long instance = -1)
 {
-    ImageSpec s;
+    DicomImageFixture s;
     s.isSigned = true;
     s.position[2] = z;
     s.instanceNumber = instance;
@@ -44,10 +44,10 @@ public:
 
 class DcmReadSeriesTest : public ::testing::Test {
 protected:
-    QStringList write(const std::vector<ImageSpec>& specs)
+    QStringList write(const std::vector<DicomImageFixture>& specs)
     {
         QStringList files;
-        for (const ImageSpec& s : specs) {
+        for (const DicomImageFixture& s : specs) {
             const std::string path = dir.file("s" + std::to_string(counter++) + ".dcm");
             EXPECT_EQ(writeImage(s, path), "");
             files << QString::fromStdString(path);
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(DcmReadSeriesTest, JoinsFilesInAnyOrderAlongTheNormal)
 {
-    std::vector<ImageSpec> specs;
+    std::vector<DicomImageFixture> specs;
     for (int i = 0; i < 10; ++i)
         specs.push_back(slice(5.0 + i, 100 + i, i + 1));
     std::shuffle(specs.begin(), specs.end(), std::mt19937(7));
@@ -114,7 +114,7 @@ TEST_F(DcmReadSeriesTest, MissingSlicesAndIrregularSpacing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<ImageSpec> specs;
+        std::vector<DicomImageFixture> specs;
         for (std::size_t i = 0; i < c.z.size(); ++i)
             specs.push_back(slice(c.z[i], int(i) + 1, c.numbers.empty() ? -1 : c.numbers[i]));
         DcmReadSeries reader(options());
@@ -129,11 +129,11 @@ TEST_F(DcmReadSeriesTest, MissingSlicesAndIrregularSpacing)
 
 TEST_F(DcmReadSeriesTest, DropsDuplicatesOtherSeriesAndBadGeometry)
 {
-    ImageSpec other = slice(3, 4);
+    DicomImageFixture other = slice(3, 4);
     other.seriesUid = "1.2.3.999";
-    ImageSpec noUid = slice(4, 5);
+    DicomImageFixture noUid = slice(4, 5);
     noUid.seriesUid.clear();
-    ImageSpec nan = slice(5, 6);
+    DicomImageFixture nan = slice(5, 6);
     nan.position[0] = std::nan("");
     DcmReadSeries reader(options());
     const auto volume =
@@ -152,16 +152,16 @@ TEST_F(DcmReadSeriesTest, DropsDuplicatesOtherSeriesAndBadGeometry)
 
 TEST_F(DcmReadSeriesTest, StacksFilesWithoutGeometryInFileOrder)
 {
-    std::vector<ImageSpec> specs;
+    std::vector<DicomImageFixture> specs;
     for (int v : {7, 3, 5}) {
-        ImageSpec s = slice(0, v);
+        DicomImageFixture s = slice(0, v);
         s.geometry = false;
         s.sopClass = SecondaryCaptureStorage;
         specs.push_back(s);
     }
     // A file of another series is stacked too; its other orientation must
     // not break the order.
-    ImageSpec tilted = slice(0, 9);
+    DicomImageFixture tilted = slice(0, 9);
     tilted.seriesUid = "1.2.3.998";
     tilted.orientation[1] = 1;
     tilted.orientation[0] = 0;
@@ -191,7 +191,7 @@ TEST_F(DcmReadSeriesTest, FailuresAndCancellation)
     EXPECT_EQ(reader.messages.last(), QStringLiteral("  reading DCM file FAILED"));
     EXPECT_EQ(failed.message, reader.messages.join('\n').toStdString());
 
-    std::vector<ImageSpec> specs;
+    std::vector<DicomImageFixture> specs;
     for (int i = 0; i < 20; ++i)
         specs.push_back(slice(i, i));
     CancelAfter cancel(5);
@@ -202,7 +202,7 @@ TEST_F(DcmReadSeriesTest, FailuresAndCancellation)
 
 TEST_F(DcmReadSeriesTest, OneMultiFrameFileIsItsOwnVolume)
 {
-    ImageSpec frames = slice(0, 1);
+    DicomImageFixture frames = slice(0, 1);
     frames.frames = 4;
     frames.values.clear();
     DcmReadSeries reader(options());
@@ -210,6 +210,73 @@ TEST_F(DcmReadSeriesTest, OneMultiFrameFileIsItsOwnVolume)
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->dimensions()[2], 4u);
     EXPECT_EQ(voxels(*volume), storedValues(frames));
+}
+
+// Files that share positions: several echoes keep to the first file's echo,
+// plain copies are dropped with a line each; the spacing is never 0.
+TEST_F(DcmReadSeriesTest, FilesAtTheSamePosition)
+{
+    std::vector<DicomImageFixture> echoes;
+    for (int echo : {2, 1})
+        for (int z = 0; z < 4; ++z) {
+            DicomImageFixture s = slice(z, 10 * echo + z, 4 * (echo - 1) + z + 1);
+            s.echoNumber = echo;
+            echoes.push_back(s);
+        }
+    // Interleaved, as a folder listing may give them.
+    std::swap(echoes[1], echoes[5]);
+    std::vector<DicomImageFixture> copies;
+    for (int z : {0, 0, 3, 3, 6, 6})
+        copies.push_back(slice(z, z));
+    const struct {
+        const char* name;
+        std::vector<DicomImageFixture> specs;
+        std::vector<long long> values;
+        double spacing;
+        const char* dropLine;
+        int dropped;
+    } cases[] = {
+        {"two echoes", echoes, {20, 21, 22, 23}, 1.0, "  DCM slice of another echo or temporal position, DROPPING", 4},
+        {"plain copies", copies, {0, 3, 6}, 3.0, "  DCM slice at the position of another slice, DROPPING", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DcmReadSeries reader(options());
+        const auto volume = reader.load(write(c.specs), nullptr).dataset;
+        ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+        EXPECT_EQ(sliceValues(*volume), c.values);
+        EXPECT_DOUBLE_EQ(volume->worldEmbedding.getVoxelSpacing()[2], c.spacing);
+        EXPECT_EQ(reader.messages.count(c.dropLine), c.dropped);
+        EXPECT_FALSE(reader.messages.contains("WARNING: some DCM slices appear to be missing"));
+    }
+}
+
+// Instance Numbers beyond 32 bits, as some archives write them, count
+// without overflow.
+TEST_F(DcmReadSeriesTest, InstanceNumbersBeyond32Bits)
+{
+    const struct {
+        const char* name;
+        std::vector<long long> numbers;
+        bool warning;
+    } cases[] = {
+        {"consecutive above 2^32", {4294967296LL, 4294967297LL, 4294967298LL}, false},
+        {"a gap above 2^32", {4294967296LL, 4294967297LL, 4294967300LL}, true},
+        // The old range highest - lowest + 1 overflowed here.
+        {"up to the largest number", {0, 1, 9223372036854775807LL}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DicomImageFixture> specs;
+        for (std::size_t i = 0; i < c.numbers.size(); ++i)
+            specs.push_back(slice(double(i), int(i) + 1, c.numbers[i]));
+        DcmReadSeries reader(options());
+        const auto volume = reader.load(write(specs), nullptr).dataset;
+        ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+        EXPECT_EQ(reader.messages.contains("WARNING: some DCM slices appear to be missing"), c.warning);
+        EXPECT_GE(volume->dimensions()[2], 3u);
+        EXPECT_GT(volume->worldEmbedding.getVoxelSpacing()[2], 0.0);
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(DicomProbeTest, Files)
     vorl::test::TempDir dir;
     EXPECT_FALSE(dcm::probeFile(QString::fromStdString(dir.file("none.dcm"))).isDicom());
 
-    ImageSpec ct;
+    DicomImageFixture ct;
     ASSERT_EQ(writeImage(ct, dir.file("ct.dcm")), "");
     vorl::test::writeFile(dir.file("ct.tiff"), "tiff");
     dcm::ProbeResult r = dcm::probeFile(QString::fromStdString(dir.file("ct.dcm")));

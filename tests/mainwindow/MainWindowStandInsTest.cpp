@@ -69,7 +69,7 @@ QStringList traced(const QStringList& trace, QChar suffix)
 // One CT slice of 8 x 8 as a DICOM file in dir.
 QString writeDicomSlice(const QDir& dir)
 {
-    vorl::test::dicom::ImageSpec spec;
+    vorl::test::dicom::DicomImageFixture spec;
     spec.rows = spec.columns = 8;
     spec.values.assign(64, 100);
     const QString path = dir.filePath("slice.dcm");

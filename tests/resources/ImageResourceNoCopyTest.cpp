@@ -70,9 +70,9 @@ int volumeSizedAllocations(const std::function<void()>& work)
 #endif
 }
 
-vorl::test::dicom::ImageSpec sliceSpec(int z, unsigned frames)
+vorl::test::dicom::DicomImageFixture sliceSpec(int z, unsigned frames)
 {
-    vorl::test::dicom::ImageSpec spec;
+    vorl::test::dicom::DicomImageFixture spec;
     spec.rows = kSide;
     spec.columns = kSide;
     spec.frames = frames;

@@ -33,7 +33,7 @@ namespace {
 std::string writeSlice(const TempDir& dir, const std::string& name, int z, bool rescale = false, double slope = 1.0,
                        double intercept = 0.0, const std::string& series = "1.2.826.0.1.3680043.99.1")
 {
-    vorl::test::dicom::ImageSpec spec;
+    vorl::test::dicom::DicomImageFixture spec;
     spec.position[2] = z;
     spec.instanceNumber = z;
     spec.rescale = rescale;

@@ -1,5 +1,6 @@
 #include "support/DicomFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
@@ -127,7 +129,7 @@ bool encodeJ2k(const std::vector<long long>& values, unsigned width, unsigned he
     return ok;
 }
 
-std::string compressJpeg2000(const std::string& source, const std::string& target)
+std::string compressJpeg2000(const std::string& source, const std::string& target, bool unsignedStream)
 {
     DcmFileFormat file;
     if (file.loadFile(source.c_str()).bad())
@@ -167,10 +169,11 @@ std::string compressJpeg2000(const std::string& source, const std::string& targe
                 const std::size_t index = planar ? (f * samples + s) * pixels + p : (f * pixels + p) * samples + s;
                 unsigned long long v = 0;
                 std::memcpy(&v, raw + index * bytes, bytes);
-                values[p * samples + s] = storedFromRaw(v, bitsStored, representation != 0);
+                values[p * samples + s] = unsignedStream ? static_cast<long long>(v & bitMask(bitsStored))
+                                                         : storedFromRaw(v, bitsStored, representation != 0);
             }
         std::vector<unsigned char> stream;
-        if (!encodeJ2k(values, columns, rows, samples, bitsStored, representation != 0, stream))
+        if (!encodeJ2k(values, columns, rows, samples, bitsStored, representation != 0 && !unsignedStream, stream))
             return "OpenJPEG failed";
         if (stream.size() % 2)
             stream.push_back(0);
@@ -198,11 +201,12 @@ const char* codecName(Codec codec)
     case Codec::JpegLs: return "jpeg-ls";
     case Codec::Rle: return "rle";
     case Codec::Jpeg2000: return "jpeg2000";
+    case Codec::Jpeg2000Unsigned: return "jpeg2000-unsigned";
     }
     return "?";
 }
 
-std::vector<long long> pattern(const ImageSpec& spec)
+std::vector<long long> pattern(const DicomImageFixture& spec)
 {
     const std::size_t n = spec.sampleCount();
     const bool palette = spec.photometric == "PALETTE COLOR";
@@ -223,12 +227,12 @@ std::vector<long long> pattern(const ImageSpec& spec)
     return v;
 }
 
-std::vector<long long> storedValues(const ImageSpec& spec)
+std::vector<long long> storedValues(const DicomImageFixture& spec)
 {
     return spec.values.empty() ? pattern(spec) : spec.values;
 }
 
-std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec)
+std::unique_ptr<DcmFileFormat> buildImage(const DicomImageFixture& spec)
 {
     auto file = std::make_unique<DcmFileFormat>();
     DcmDataset* d = file->getDataset();
@@ -245,6 +249,11 @@ std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec)
     d->putAndInsertString(DCM_PatientName, "Doe^John");
     if (spec.instanceNumber >= 0)
         d->putAndInsertString(DCM_InstanceNumber, std::to_string(spec.instanceNumber).c_str());
+    if (spec.echoNumber >= 0)
+        d->putAndInsertString(DCM_EchoNumbers, std::to_string(spec.echoNumber).c_str());
+    if (!spec.gridFrameOffsets.empty())
+        d->putAndInsertString(DCM_GridFrameOffsetVector,
+                              numbers(spec.gridFrameOffsets.data(), int(spec.gridFrameOffsets.size())).c_str());
     const unsigned samples = spec.samples();
     d->putAndInsertUint16(DCM_Rows, static_cast<Uint16>(spec.rows));
     d->putAndInsertUint16(DCM_Columns, static_cast<Uint16>(spec.columns));
@@ -311,9 +320,60 @@ std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec)
     return file;
 }
 
+bool storeAsUnknownVr(DcmItem* item, const DcmTagKey& tag)
+{
+    DcmElement* element = nullptr;
+    if (!item || item->findAndGetElement(tag, element).bad() || !element)
+        return false;
+    std::vector<Uint8> bytes;
+    if (element->isaString()) {
+        OFString text;
+        if (element->getOFStringArray(text).bad())
+            return false;
+        bytes.assign(text.begin(), text.end());
+        if (bytes.size() % 2)
+            bytes.push_back(' ');
+    } else {
+        // Binary values of the local (little-endian) byte order, as stored.
+        Uint8* value = nullptr;
+        if (element->getUint8Array(value).bad() && element->getVR() != EVR_US)
+            return false;
+        if (element->getVR() == EVR_US) {
+            Uint16 v = 0;
+            for (unsigned long i = 0; element->getUint16(v, i).good(); ++i) {
+                bytes.push_back(static_cast<Uint8>(v & 0xFF));
+                bytes.push_back(static_cast<Uint8>(v >> 8));
+            }
+        } else {
+            bytes.assign(value, value + element->getLength());
+        }
+    }
+    auto* unknown = new DcmOtherByteOtherWord(DcmTag(tag, EVR_UN));
+    unknown->putUint8Array(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    return item->insert(unknown, OFTrue).good();
+}
+
 std::string saveFile(DcmFileFormat& file, const std::string& path)
 {
     const OFCondition status = file.saveFile(path.c_str(), EXS_LittleEndianExplicit);
+    return status.good() ? std::string() : std::string("cannot save ") + path + ": " + status.text();
+}
+
+std::string saveBigEndian(DcmFileFormat& file, const std::string& path)
+{
+    DcmDataset* d = file.getDataset();
+    Uint16 bitsAllocated = 0;
+    d->findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    DcmElement* element = nullptr;
+    Uint16* words = nullptr;
+    if (bitsAllocated >= 32 && d->findAndGetElement(DCM_PixelData, element).good() &&
+        element->getVR() == EVR_OW && element->getUint16Array(words).good() && words) {
+        const std::size_t perSample = bitsAllocated / 16;
+        const std::size_t count = element->getLength() / 2;
+        for (std::size_t i = 0; i + perSample <= count; i += perSample)
+            std::reverse(words + i, words + i + perSample);
+    }
+    const OFCondition status = file.saveFile(path.c_str(), EXS_BigEndianExplicit);
     return status.good() ? std::string() : std::string("cannot save ") + path + ": " + status.text();
 }
 
@@ -325,7 +385,8 @@ std::string compressFile(const std::string& source, const std::string& target, C
     case Codec::JpegLossless: tool = "dcmcjpeg"; break;
     case Codec::JpegLs: tool = "dcmcjpls"; break;
     case Codec::Rle: tool = "dcmcrle"; break;
-    case Codec::Jpeg2000: return compressJpeg2000(source, target);
+    case Codec::Jpeg2000: return compressJpeg2000(source, target, false);
+    case Codec::Jpeg2000Unsigned: return compressJpeg2000(source, target, true);
     }
     const std::string command = std::string(tool) + " " + quoted(source) + " " + quoted(target) + " 2>&1";
     if (std::system(command.c_str()) != 0)
@@ -333,7 +394,7 @@ std::string compressFile(const std::string& source, const std::string& target, C
     return std::string();
 }
 
-std::string writeImage(const ImageSpec& spec, const std::string& path, Codec codec)
+std::string writeImage(const DicomImageFixture& spec, const std::string& path, Codec codec)
 {
     std::unique_ptr<DcmFileFormat> file = buildImage(spec);
     if (codec == Codec::None)
@@ -346,7 +407,7 @@ std::string writeImage(const ImageSpec& spec, const std::string& path, Codec cod
     return error;
 }
 
-std::vector<long long> luminance(const ImageSpec& spec)
+std::vector<long long> luminance(const DicomImageFixture& spec)
 {
     const std::vector<long long> v = storedValues(spec);
     std::vector<long long> grey;

@@ -17,14 +17,22 @@ enum class Codec {
     JpegLs,        // dcmcjpls (lossless)
     Rle,           // dcmcrle
     Jpeg2000,      // OpenJPEG codestreams (reversible) wrapped with DCMTK
+    // As Jpeg2000, but the code stream states unsigned samples of Bits Stored
+    // bits (the stored bit patterns), whatever Pixel Representation says, as
+    // some encoders write signed data.
+    Jpeg2000Unsigned,
 };
 const char* codecName(Codec codec);
 
 inline constexpr const char* CtImageStorage = "1.2.840.10008.5.1.4.1.1.2";
 inline constexpr const char* MrImageStorage = "1.2.840.10008.5.1.4.1.1.4";
 inline constexpr const char* SecondaryCaptureStorage = "1.2.840.10008.5.1.4.1.1.7";
+inline constexpr const char* RtDoseStorage = "1.2.840.10008.5.1.4.1.1.481.2";
+inline constexpr const char* RtPlanStorage = "1.2.840.10008.5.1.4.1.1.481.5";
 
-struct ImageSpec {
+// What one DICOM image file of a test holds: pixel layout, geometry and the
+// stored values, from which buildImage makes the data set.
+struct DicomImageFixture {
     unsigned rows = 4;
     unsigned columns = 3;
     unsigned frames = 1;
@@ -48,7 +56,10 @@ struct ImageSpec {
     double intercept = 0.0;
     std::string seriesUid = "1.2.826.0.1.3680043.99.1";
     std::string frameOfReferenceUid = "1.2.826.0.1.3680043.99.2";
-    int instanceNumber = -1;  // written when >= 0
+    long long instanceNumber = -1;  // written when >= 0
+    int echoNumber = -1;            // written when >= 0
+    // Grid Frame Offset Vector (RT dose), written when not empty.
+    std::vector<double> gridFrameOffsets;
     // Stored sample values, frame by frame, pixel by pixel, sample by
     // sample (colour-by-pixel whatever `planar` says); empty: pattern().
     std::vector<long long> values;
@@ -63,20 +74,28 @@ struct ImageSpec {
 // Values that cover the stored range of the image: its minimum, its maximum
 // and a spread between them, so that stretching, inversion or lost sign bits
 // show.
-std::vector<long long> pattern(const ImageSpec& spec);
+std::vector<long long> pattern(const DicomImageFixture& spec);
 // The image's own values or its pattern.
-std::vector<long long> storedValues(const ImageSpec& spec);
+std::vector<long long> storedValues(const DicomImageFixture& spec);
 
-std::unique_ptr<DcmFileFormat> buildImage(const ImageSpec& spec);
+std::unique_ptr<DcmFileFormat> buildImage(const DicomImageFixture& spec);
 // Writes the image (native) and, for a codec, replaces it by the compressed
 // copy. Empty on success, else what failed.
-std::string writeImage(const ImageSpec& spec, const std::string& path, Codec codec = Codec::None);
+std::string writeImage(const DicomImageFixture& spec, const std::string& path, Codec codec = Codec::None);
+// Replaces the element of `tag` by one of VR UN holding the same value, as
+// Implicit VR Little Endian encodes it (what anonymisers and archives leave).
+bool storeAsUnknownVr(DcmItem* item, const DcmTagKey& tag);
 // A compressed copy of a native file.
 std::string compressFile(const std::string& source, const std::string& target, Codec codec);
 std::string saveFile(DcmFileFormat& file, const std::string& path);
+// Saves in Explicit VR Big Endian with every sample in big-endian byte order,
+// as the standard and other readers have it. DCMTK itself swaps OW data as
+// 16-bit words, which leaves 32- and 64-bit samples with their words in
+// little-endian order; their words are reversed in memory first.
+std::string saveBigEndian(DcmFileFormat& file, const std::string& path);
 
 // Expected voxel (grey) values of a colour image: the luminance of each
 // pixel, truncated.
-std::vector<long long> luminance(const ImageSpec& spec);
+std::vector<long long> luminance(const DicomImageFixture& spec);
 
 }  // namespace vorl::test::dicom
