@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer, and runs every test; then builds the threaded
+# kernels' tests a second time with ThreadSanitizer and runs them again.
+# Exits non-zero on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,4 +31,29 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_cmd[@]}"
 else
   "${ctest_cmd[@]}"
+fi
+
+# ThreadSanitizer: a second, small build of only the tests of the threaded
+# code that needs no window (typed operations, marching cubes, region
+# growing, the shape model simulation) and what they link. The task nodes'
+# tests (test_resources) are left out: their threads are QThreads whose
+# signals cross threads inside Qt, which is not instrumented, so the checker
+# reports Qt's own hand-overs. VORL_SKIP_TSAN=1 leaves the whole stage out.
+if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
+  TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
+  tsan_tests=(test_datasetops test_datasetops_queries test_datasetops_filters test_datasetops_regions
+              test_vtk test_tools test_model)
+  cmake -S . -B "$TSAN_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DVORL_SANITIZE=thread \
+    -DVORL_BUILD_TESTS=ON \
+    -DVORL_BUILD_BENCHMARKS=OFF
+  cmake --build "$TSAN_DIR" -j "$JOBS" --target "${tsan_tests[@]}"
+  # Any report fails its test. VTK's own threads (its TBB backend is not
+  # instrumented, so its synchronisation is invisible) are turned off: the
+  # threads checked are ours.
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+  export VTK_SMP_BACKEND_IN_USE=Sequential
+  labels="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+  ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$JOBS" --timeout 900 -L "$labels" "$@"
 fi

@@ -1,7 +1,10 @@
 # Build options shared by every target.
 option(VORL_BUILD_TESTS "Build the unit tests and fuzz drivers" ON)
 option(VORL_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
-option(VORL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# ON: AddressSanitizer and UndefinedBehaviorSanitizer. "thread":
+# ThreadSanitizer (it cannot be combined with AddressSanitizer), meant for a
+# small build of the threaded kernels' tests only.
+set(VORL_SANITIZE OFF CACHE STRING "Sanitizers: OFF, ON (address and undefined) or thread")
 option(VORL_LIBFUZZER "Link the fuzz targets with libFuzzer (clang only) for fuzz campaigns" OFF)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
@@ -22,7 +25,11 @@ if(VORL_SANITIZE)
   # compiles the typed kernels in a fraction of the time (it inlines far less
   # instrumented code).
   set(VORL_SANITIZE_OPTIMIZATION -Og CACHE STRING "Optimisation level of the libraries in sanitizer builds")
-  set(_vorl_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  if(VORL_SANITIZE STREQUAL "thread")
+    set(_vorl_san -fsanitize=thread -fno-omit-frame-pointer)
+  else()
+    set(_vorl_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  endif()
   add_compile_options(${_vorl_san} ${VORL_SANITIZE_OPTIMIZATION} -D_GLIBCXX_ASSERTIONS)
   # Sanitizer reports need only line tables; full variable debug info costs a
   # third of the compile time of the typed kernels.

@@ -81,7 +81,7 @@ AttributeGetter::AttributeGetter(DcmItem* item) : m_item(item), m_codecs(Dcm2Qt:
 DcmElement* AttributeGetter::findElement(AttributeStatus& result, const DcmTagKey& tag, unsigned long index) const
 {
     if (!m_item) {
-        result.messages << tr("FIXME: DcmAttrGetter operating on nullptr dataset");
+        result.messages << tr("No DICOM data set to read the attribute from.");
         result.failed = true;
         return nullptr;
     }

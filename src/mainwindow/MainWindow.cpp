@@ -129,8 +129,9 @@ private:
     MainWindow* w;
 };
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     : QMainWindow(nullptr)
+    , m_buildObserver(buildObserver)
     , m_resourceManager(&m_taskManager, this)
     , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
     , m_form(new MainWindowForm)
@@ -141,6 +142,7 @@ MainWindow::MainWindow()
     m_feedbackManager = new FeedbackManager;
     qRegisterMetaType<vorl::ImageDataset*>("vorl::ImageDataset*");
     m_textureDatabase = new TextureImageDatabase(&m_resourceManager, this);
+    noteBuilt(m_textureDatabase, "TextureImageDatabase");
     if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
         setWindowIcon(application->getApplicationIcon());
 
@@ -167,13 +169,17 @@ MainWindow::MainWindow()
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
     createRightControlPanel();
     m_mainMenuBar = new krv::MainMenuBar(this);
+    noteBuilt(m_mainMenuBar, "MainMenuBar");
     setMenuBar(m_mainMenuBar);
     createMenus();
     m_topToolBar = new krv::TopToolBar(m_mainMenuBar, f.viewContainer, this);
+    noteBuilt(m_topToolBar, "TopToolBar");
     f.verticalLayout->insertWidget(0, m_topToolBar, 0);
     m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
                                                    f.statusBarWidget, this);
+    noteBuilt(m_viewStateControl, "ViewStateControl");
     m_windowStateHelper = new krv::MainWindowStateHelper(this, m_form.get(), m_viewStateControl);
+    noteBuilt(m_windowStateHelper, "MainWindowStateHelper");
 
     // Window/level: its presets and shortcuts live in the View menu.
     m_windowLevelWidget = new WindowLevelWidget;
@@ -194,6 +200,7 @@ MainWindow::MainWindow()
 
     createToolSet();
     m_statusHelpControl = new krv::StatusHelpControl(f.statusBarWidget, this);
+    noteBuilt(m_statusHelpControl, "StatusHelpControl");
     f.maskTreeView->setCategory(1);
     f.meshTreeView->setCategory(2);
     createMaterialModules();
@@ -208,10 +215,12 @@ MainWindow::MainWindow()
     loadLastDirectories();
     setToolsEnabled(false);
     m_histogramWidget = new HistogramWidget;
+    noteBuilt(m_histogramWidget, "HistogramWidget");
     m_histogramWidget->materialsComboBox()->setModel(m_materialsController->itemModel());
     giveToolInputQueries();
     setAttribute(Qt::WA_MouseTracking);
     m_pacsModule = new PACSNetworkModule;
+    noteBuilt(m_pacsModule, "PACSNetworkModule");
     m_feedbackManager->setParent(this);
     TextureImageDatabase::setResourceManager(&m_resourceManager);
     setViewContainerVisible(false);
@@ -618,7 +627,7 @@ void MainWindow::OnCRDatasetRootChanged()
     kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
     if (!caseRecord)
         return;
-    KRV_Resource* image =
+    const KRV_ResourceManager::ResourcePtr image =
         m_currentDataset ? m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image) : nullptr;
     kernel::CRDatasetLeaf* leaf = image ? kernel::firstDatasetLeaf(caseRecord) : nullptr;
     if (image && leaf) {
@@ -629,7 +638,7 @@ void MainWindow::OnCRDatasetRootChanged()
         if (kernel::InformationTreeAttribute* file = leaf->findByPath("Filename"))
             m_currentDatasetFileName = QString::fromStdString(file->toString());
     }
-    adoptDatasetRoot(caseRecord, image);
+    adoptDatasetRoot(caseRecord, image.get());
 }
 
 void MainWindow::currentDatasetModified()
@@ -676,7 +685,8 @@ void MainWindow::resetAfterEmptyLoad()
 
 void MainWindow::reloadDataset()
 {
-    KRV_Resource* old = m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image);
+    const KRV_ResourceManager::ResourcePtr old =
+        m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image);
     if (!old || m_loading)
         return;
     KRV_Resource* fresh = m_resourceManager.createResourceForFile(old->fileName(), KrvResourceType::Image, QString());
@@ -721,7 +731,7 @@ void MainWindow::reloadFinished(KRV_Resource* res)
     if (res->typeId() != KrvResourceType::Image)
         return;
     auto* image = static_cast<KRV_ResourceImage*>(res);
-    if (KRV_Resource* old = m_resourceManager.getResource(oldId)) {
+    if (const KRV_ResourceManager::ResourcePtr old = m_resourceManager.getResource(oldId)) {
         if (image->dataset() && m_currentDataset)
             image->dataset()->worldEmbedding = m_currentDataset->worldEmbedding;
         res->setFileName(old->fileName());

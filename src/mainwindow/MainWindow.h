@@ -16,6 +16,7 @@
 #include "mainwindow/WindowBlockingRegistry.h"
 
 class FeedbackManager;
+class MainWindowBuildObserver;
 class HistogramWidget;
 class MainWindowProject;
 class MaskExporter;
@@ -72,7 +73,8 @@ public:
     // A stored window smaller than this is replaced by 1600 x 900, centred.
     static constexpr QSize MinimumRestoredWindowSize{500, 400};
 
-    MainWindow();
+    // buildObserver, when given, hears of each module built and taken down.
+    explicit MainWindow(MainWindowBuildObserver* buildObserver = nullptr);
     ~MainWindow() override;
 
     // The frame moved, and shrunk where it must be, to lie wholly inside the
@@ -255,6 +257,11 @@ private:
     void resetAfterEmptyLoad();
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
+    // Tell the build observer, if any; a QObject module's teardown is told
+    // when it is destroyed, another's by noteTakenDown.
+    void noteBuilt(QObject* module, const char* name);
+    void noteBuilt(const char* name);
+    void noteTakenDown(const char* name);
     // Modules that stand in for the ones still to come.
     void createMaterialModules();
     void createTreeModules();
@@ -271,6 +278,7 @@ private:
     // Reports the first of the files that does not exist or is a folder; false when there is none.
     bool reportUnreadable(const QStringList& filenames);
 
+    MainWindowBuildObserver* m_buildObserver = nullptr;
     KRV_TaskManager m_taskManager;
     KRV_ResourceManager m_resourceManager;
     kernel::MedicalCaseRecordModule* m_caseRecordModule = nullptr;

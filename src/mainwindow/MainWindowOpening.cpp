@@ -225,16 +225,16 @@ void MainWindow::reloadMaskOrder()
         ids = m_maskOrderSource();
     } else {
         // No mask tree to reorder them yet: the order in which they were made.
-        for (KRV_Resource* mask : m_resourceManager.getResources(KrvResourceType::Mask))
+        for (const KRV_ResourceManager::ResourcePtr& mask : m_resourceManager.getResources(KrvResourceType::Mask))
             ids << mask->id();
         std::sort(ids.begin(), ids.end());
     }
     QVector<const vorl::ImageDataset*> order;
     for (int id : ids) {
         // A mask whose resource is gone has no overlay; the others keep their order.
-        KRV_Resource* resource = m_resourceManager.getResource(id);
+        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(id);
         if (resource && resource->typeId() == KrvResourceType::Mask)
-            if (const vorl::ImageDataset* dataset = static_cast<KRV_ResourceMask*>(resource)->dataset())
+            if (const vorl::ImageDataset* dataset = static_cast<KRV_ResourceMask*>(resource.get())->dataset())
                 order << dataset;
     }
     for (ViewportSlot* v : m_viewports)

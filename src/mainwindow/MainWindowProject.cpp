@@ -351,7 +351,7 @@ void MainWindowProject::assignResourceIds()
     kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
     for (KrvResourceType type : {KrvResourceType::Image, KrvResourceType::Mask, KrvResourceType::Mesh,
                                  KrvResourceType::Thumbnail, KrvResourceType::Picture, KrvResourceType::Texture})
-        for (KRV_Resource* r : w->resourceManager()->getResources(type)) {
+        for (const KRV_ResourceManager::ResourcePtr& r : w->resourceManager()->getResources(type)) {
             module->assignResourceIdToCaseRecord(r->id(), r->fileName());
             module->assignResourceIdToCaseRecord(r->id(), QFileInfo(r->fileName()).fileName());
         }

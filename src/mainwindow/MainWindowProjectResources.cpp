@@ -32,7 +32,7 @@ KrvResourceType volumeTypeOf(const QString& name)
 
 bool MainWindowProjectResources::resource(int id, Info& info) const
 {
-    KRV_Resource* r = m_manager.getResource(id);
+    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
     if (!r)
         return false;
     info.id = id;
@@ -44,14 +44,15 @@ bool MainWindowProjectResources::resource(int id, Info& info) const
 std::vector<kernel::ProjectResourceManager::Info> MainWindowProjectResources::resources(int typeId) const
 {
     std::vector<Info> result;
-    for (KRV_Resource* r : m_manager.getResources(KrvResourceType(typeId)))
+    for (const KRV_ResourceManager::ResourcePtr& r : m_manager.getResources(KrvResourceType(typeId)))
         result.push_back(Info{r->id(), typeId, r->fileName()});
     return result;
 }
 
 QImage MainWindowProjectResources::resourceImage(int id) const
 {
-    auto* picture = qobject_cast<KRV_ResourceThumbnail*>(m_manager.getResource(id));
+    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
+    auto* picture = qobject_cast<KRV_ResourceThumbnail*>(r.get());
     return picture ? picture->image() : QImage();
 }
 
@@ -104,10 +105,10 @@ bool MainWindowProjectResources::saveResources(const std::map<int, QString>& pat
 {
     QMap<KRV_Resource*, QString> files;
     for (const auto& [id, path] : paths) {
-        KRV_Resource* r = m_manager.getResource(id);
+        const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
         if (!r)
             return false;
-        files.insert(r, path);
+        files.insert(r.get(), path);  // cloned by the task below, on this thread
     }
     // The task clones every resource now; the project may change meanwhile.
     auto* task = new KRV_ResourceSaveTask(files, saveMode, QString(), KRV_SaveOptions());
@@ -133,7 +134,7 @@ bool MainWindowProjectResources::resourceFileNames(int id, const QString& fileNa
 {
     main = fileName;
     companion.clear();
-    KRV_Resource* r = m_manager.getResource(id);
+    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
     if (!r || !r->companionFileNames(fileName, QString(), &main, &companion)) {
         main = fileName;
         companion.clear();
@@ -145,7 +146,8 @@ bool MainWindowProjectResources::resourceFileNames(int id, const QString& fileNa
 bool MainWindowProjectResources::saveResourceToStreams(int id, const QString& fileName, std::ostream* first,
                                                        std::ostream* second, QStringList& errors)
 {
-    KRV_Resource* r = m_manager.getResource(id);
+    // Held for the whole write: a removal meanwhile cannot free it.
+    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
     if (!r) {
         errors << QObject::tr("The resource of %1 no longer exists.").arg(fileName);
         return false;

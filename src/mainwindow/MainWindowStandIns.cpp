@@ -19,6 +19,7 @@
 #include "dicom/DcmHeader.h"
 #include "mainwindow/AnnotationControlsPanel.h"
 #include "mainwindow/DatasetsControlsPanel.h"
+#include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
@@ -64,7 +65,9 @@ void MainWindow::createMaterialModules()
                                                   {2, f.materialsControlsPropertiesButton},
                                                   {6, f.materialControlsExportButton}};
     m_materialsController = new MaterialsController(f.materialsTreeView, materialButtons);
+    noteBuilt(m_materialsController, "MaterialsController");
     m_materialsAssistant = new MaterialsAssistant(this, m_materialsController);
+    noteBuilt(m_materialsAssistant, "MaterialsAssistant");
     auto* materialExportMenu = new QMenu;
     materialExportMenu->addAction(f.actionExportMaterialToGeneral);
     materialExportMenu->addAction(f.actionExportMaterialToModality);
@@ -72,6 +75,7 @@ void MainWindow::createMaterialModules()
     connect(f.materialControlsExportButton, &QObject::destroyed, [materialExportMenu] { delete materialExportMenu; });
     f.materialControlsExportButton->setMenu(materialExportMenu);
     m_materialConversion = new MaterialConversion;
+    noteBuilt(m_materialConversion, "MaterialConversion");
     m_materialConversion->setTaskManager(&m_taskManager);
     m_materialConversion->setMaterialsController(m_materialsController);
     f.materialsTreeView->header()->hide();
@@ -81,6 +85,7 @@ void MainWindow::createTreeModules()
 {
     MainWindowForm& f = *m_form;
     m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, this);
+    noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_treeWrapper->setCaseRecordModule(nullptr);
     f.annotationControlsPanel->setModule(nullptr);
@@ -96,14 +101,43 @@ void MainWindow::createExportModules()
     MainWindowForm& f = *m_form;
     // Both exporters read the one mask directory string.
     m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
+    noteBuilt("MaskExporter");
     f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
     m_meshExporter = new MeshExporter(this, &m_taskManager, &m_lastMaskDir);
+    noteBuilt("MeshExporter");
     f.meshControlsExportStructures->setMenu(m_meshExporter->exportMenu());
     m_snapshotManager =
         new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, f.viewContainer);
+    noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
+    noteBuilt(m_leftControlPanel, "LeftControlPanel");
     m_multimediaExportControl = new krv::MultimediaExportControl(m_snapshotManager, &m_taskManager, this);
+    noteBuilt(m_multimediaExportControl, "MultimediaExportControl");
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
+    noteBuilt(m_conversionControl, "ConversionControl");
+}
+
+void MainWindow::noteBuilt(QObject* module, const char* name)
+{
+    if (!m_buildObserver || !module)
+        return;
+    m_buildObserver->moduleBuilt(QString::fromLatin1(name));
+    // Qt children go after the window's own destructor: their destruction
+    // is the only moment to tell.
+    MainWindowBuildObserver* observer = m_buildObserver;
+    connect(module, &QObject::destroyed, [observer, name] { observer->moduleTakenDown(QString::fromLatin1(name)); });
+}
+
+void MainWindow::noteBuilt(const char* name)
+{
+    if (m_buildObserver)
+        m_buildObserver->moduleBuilt(QString::fromLatin1(name));
+}
+
+void MainWindow::noteTakenDown(const char* name)
+{
+    if (m_buildObserver)
+        m_buildObserver->moduleTakenDown(QString::fromLatin1(name));
 }
 
 void MainWindow::deleteOwnedModules()
@@ -122,7 +156,11 @@ void MainWindow::deleteOwnedModules()
     drop(m_multimediaExportControl);
     drop(m_leftControlPanel);
     drop(m_snapshotManager);
+    if (m_meshExporter)
+        noteTakenDown("MeshExporter");
     drop(m_meshExporter);
+    if (m_maskExporter)
+        noteTakenDown("MaskExporter");
     drop(m_maskExporter);
     drop(m_treeWrapper);
     drop(m_materialConversion);
@@ -221,9 +259,9 @@ void MainWindow::addDefaultData()
         kernel::ITSLongAttribute* id = mesh ? kernel::getDbId(mesh) : nullptr;
         if (!scale || !id || scale->getValue() > 0.0)
             continue;
-        KRV_Resource* resource = m_resourceManager.getResource(int(id->getValue()));
+        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(int(id->getValue()));
         auto* meshResource = resource && resource->typeId() == KrvResourceType::Mesh
-                                 ? static_cast<KRV_ResourceMesh*>(resource)
+                                 ? static_cast<KRV_ResourceMesh*>(resource.get())
                                  : nullptr;
         if (!meshResource || !meshResource->polyData())
             continue;

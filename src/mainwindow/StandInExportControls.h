@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QObject>
 
 class KRV_ResourceManager;
@@ -22,9 +20,7 @@ public:
     MultimediaExportControl(SnapshotManager* snapshots, KRV_TaskManager* tasks, QWidget* window)
         : m_snapshots(snapshots), m_tasks(tasks), m_window(window)
     {
-        standInTrace() << QStringLiteral("MultimediaExportControl+");
     }
-    ~MultimediaExportControl() override { standInTrace() << QStringLiteral("MultimediaExportControl-"); }
     SnapshotManager* snapshotManager() const { return m_snapshots; }
     KRV_TaskManager* taskManager() const { return m_tasks; }
     QWidget* window() const { return m_window; }
@@ -44,9 +40,7 @@ public:
                       QObject* parent)
         : QObject(parent), m_resources(resources), m_tasks(tasks), m_trees(trees)
     {
-        standInTrace() << QStringLiteral("ConversionControl+");
     }
-    ~ConversionControl() override { standInTrace() << QStringLiteral("ConversionControl-"); }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
     KRV_TaskManager* taskManager() const { return m_tasks; }
     TreeWidgetWrapper* treeWrapper() const { return m_trees; }

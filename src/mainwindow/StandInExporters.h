@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QMenu>
 
 #include <array>
@@ -21,9 +19,7 @@ public:
     StructureExporterStandIn(QWidget* window, KRV_TaskManager* tasks, const QString* directory)
         : m_menu(window), m_tasks(tasks), m_directory(directory)
     {
-        krv::standInTrace() << QLatin1String(Name) + QLatin1Char('+');
     }
-    ~StructureExporterStandIn() { krv::standInTrace() << QLatin1String(Name) + QLatin1Char('-'); }
     StructureExporterStandIn(const StructureExporterStandIn&) = delete;
     StructureExporterStandIn& operator=(const StructureExporterStandIn&) = delete;
     QMenu* exportMenu() { return &m_menu; }

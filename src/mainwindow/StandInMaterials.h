@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QMap>
 #include <QObject>
 #include <QStandardItemModel>
@@ -25,9 +23,7 @@ public:
     MaterialsController(MaterialItemView* view, const QMap<int, QToolButton*>& buttons)
         : m_view(view), m_buttons(buttons), m_model(new QStandardItemModel(this))
     {
-        krv::standInTrace() << QStringLiteral("MaterialsController+");
     }
-    ~MaterialsController() override { krv::standInTrace() << QStringLiteral("MaterialsController-"); }
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
     kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
     void setMaterialRoot(kernel::CRMaterialGroup* root, const QString& modality)
@@ -60,9 +56,7 @@ public:
     MaterialsAssistant(QWidget* window, MaterialsController* controller)
         : m_window(window), m_controller(controller)
     {
-        krv::standInTrace() << QStringLiteral("MaterialsAssistant+");
     }
-    ~MaterialsAssistant() override { krv::standInTrace() << QStringLiteral("MaterialsAssistant-"); }
     void setModality(const QString& modality) { m_modality = modality; }
     QString modality() const { return m_modality; }
 
@@ -76,8 +70,7 @@ private:
 class MaterialConversion : public QObject {
     Q_OBJECT
 public:
-    MaterialConversion() { krv::standInTrace() << QStringLiteral("MaterialConversion+"); }
-    ~MaterialConversion() override { krv::standInTrace() << QStringLiteral("MaterialConversion-"); }
+    MaterialConversion() {}
     void setTaskManager(KRV_TaskManager* tasks) { m_tasks = tasks; }
     void setMaterialsController(MaterialsController* controller) { m_controller = controller; }
     MaterialsController* materialsController() const { return m_controller; }

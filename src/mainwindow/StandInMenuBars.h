@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QMenuBar>
 
 namespace krv {
@@ -11,8 +9,7 @@ namespace krv {
 class MainMenuBar : public QMenuBar {
     Q_OBJECT
 public:
-    explicit MainMenuBar(QWidget* parent) : QMenuBar(parent) { standInTrace() << QStringLiteral("MainMenuBar+"); }
-    ~MainMenuBar() override { standInTrace() << QStringLiteral("MainMenuBar-"); }
+    explicit MainMenuBar(QWidget* parent) : QMenuBar(parent) {}
     QMenu* projectMenu() const { return findChild<QMenu*>(QStringLiteral("projectMenu")); }
     QMenu* viewMenu() const { return findChild<QMenu*>(QStringLiteral("viewMenu")); }
 };
@@ -27,9 +24,7 @@ public:
         setObjectName(QStringLiteral("topToolBar"));
         // Empty for now: hidden, so it takes no room from the views.
         setVisible(false);
-        standInTrace() << QStringLiteral("TopToolBar+");
     }
-    ~TopToolBar() override { standInTrace() << QStringLiteral("TopToolBar-"); }
     MainMenuBar* menuBar() const { return m_menuBar; }
     QWidget* renderWindow() const { return m_renderWindow; }
 
@@ -52,9 +47,7 @@ public:
         , m_topToolBar(topToolBar)
         , m_statusBar(statusBar)
     {
-        standInTrace() << QStringLiteral("ViewStateControl+");
     }
-    ~ViewStateControl() override { standInTrace() << QStringLiteral("ViewStateControl-"); }
 
     void initInitialViewState(bool restore) { ++initialViewStates; lastInitRestore = restore; }
     void updateConditionalVisibleObjects() { ++conditionalUpdates; }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QObject>
 #include <QStringList>
 
@@ -25,6 +23,5 @@ using DicomImportDialog =
 class PACSNetworkModule : public QObject {
     Q_OBJECT
 public:
-    PACSNetworkModule() { krv::standInTrace() << QStringLiteral("PACSNetworkModule+"); }
-    ~PACSNetworkModule() override { krv::standInTrace() << QStringLiteral("PACSNetworkModule-"); }
+    PACSNetworkModule() {}
 };

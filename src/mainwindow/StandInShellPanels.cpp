@@ -7,13 +7,9 @@ namespace krv {
 StatusHelpControl::StatusHelpControl(StatusBarWidget* statusBar, QObject* parent)
     : QObject(parent), m_statusBar(statusBar)
 {
-    standInTrace() << QStringLiteral("StatusHelpControl+");
 }
 
-StatusHelpControl::~StatusHelpControl()
-{
-    standInTrace() << QStringLiteral("StatusHelpControl-");
-}
+StatusHelpControl::~StatusHelpControl() = default;
 
 StatusBarWidget* StatusHelpControl::statusBar() const
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -22,9 +20,7 @@ public:
     MainWindowStateHelper(QObject* parent, MainWindowForm* form, ViewStateControl* viewState)
         : QObject(parent), m_form(form), m_viewState(viewState)
     {
-        standInTrace() << QStringLiteral("MainWindowStateHelper+");
     }
-    ~MainWindowStateHelper() override { standInTrace() << QStringLiteral("MainWindowStateHelper-"); }
     MainWindowForm* form() const { return m_form; }
     ViewStateControl* viewStateControl() const { return m_viewState; }
 
@@ -62,9 +58,7 @@ public:
     {
         setObjectName(QStringLiteral("leftControlPanel"));
         setVisible(false);
-        standInTrace() << QStringLiteral("LeftControlPanel+");
     }
-    ~LeftControlPanel() override { standInTrace() << QStringLiteral("LeftControlPanel-"); }
     SnapshotManager* snapshotManager() const { return m_snapshots; }
     MainWindowForm* form() const { return m_form; }
 

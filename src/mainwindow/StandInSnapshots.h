@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QObject>
 
 class KRV_ResourceManager;
@@ -24,9 +22,7 @@ public:
     TextureImageDatabase(KRV_ResourceManager* resources, QObject* parent)
         : QObject(parent), m_resources(resources)
     {
-        krv::standInTrace() << QStringLiteral("TextureImageDatabase+");
     }
-    ~TextureImageDatabase() override { krv::standInTrace() << QStringLiteral("TextureImageDatabase-"); }
     void setCaseRecordModule(kernel::MedicalCaseRecordModule* module) { m_module = module; }
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
@@ -55,9 +51,7 @@ public:
                     QWidget* viewContainer)
         : m_resources(resources), m_textures(textures), m_windowState(windowState), m_viewContainer(viewContainer)
     {
-        standInTrace() << QStringLiteral("SnapshotManager+");
     }
-    ~SnapshotManager() override { standInTrace() << QStringLiteral("SnapshotManager-"); }
     void setSnapshotRoot(kernel::CRSnapshotList* snapshots) { m_snapshots = snapshots; }
     kernel::CRSnapshotList* snapshotRoot() const { return m_snapshots; }
     void restoreFirstSnapshot() { ++firstSnapshotRestores; }

@@ -5,13 +5,9 @@
 TreeWidgetWrapper::TreeWidgetWrapper(const QList<TreeWidgetView*>& views, QObject* parent)
     : QObject(parent), m_views(views)
 {
-    krv::standInTrace() << QStringLiteral("TreeWidgetWrapper+");
 }
 
-TreeWidgetWrapper::~TreeWidgetWrapper()
-{
-    krv::standInTrace() << QStringLiteral("TreeWidgetWrapper-");
-}
+TreeWidgetWrapper::~TreeWidgetWrapper() = default;
 
 TreeWidgetView* TreeWidgetWrapper::view(int category) const
 {

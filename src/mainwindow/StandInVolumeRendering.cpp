@@ -8,13 +8,9 @@ HistogramWidget::HistogramWidget(QWidget* parent) : QWidget(parent), m_materials
     m_materials->setObjectName(QStringLiteral("materialsComboBox"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_materials);
-    krv::standInTrace() << QStringLiteral("HistogramWidget+");
 }
 
-HistogramWidget::~HistogramWidget()
-{
-    krv::standInTrace() << QStringLiteral("HistogramWidget-");
-}
+HistogramWidget::~HistogramWidget() = default;
 
 namespace krv {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mainwindow/StandInTrace.h"
-
 #include <QObject>
 #include <QWidget>
 

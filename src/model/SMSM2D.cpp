@@ -150,8 +150,8 @@ void SMSM2D::createGridMassesOnObject(Dataset* dataset, double* steps, double th
 
 void SMSM2D::createGridMassesOn2DObject(Dataset*, double*, double, bool, int, int, std::string)
 {
-    std::cerr << "vorl::SMSM2D::createGridMassesOn2DObject Warning: This function is broken for "
-                 "non axial oriented datasets! FIXME\n";
+    std::cerr << "vorl::SMSM2D::createGridMassesOn2DObject Warning: Grid masses on 2D objects are not "
+                 "supported; no masses were created.\n";
 }
 
 void SMSM2D::createContourAroundObject(Dataset* dataset, double threshold, int timePoint,

@@ -118,8 +118,8 @@ void SMSM3D::importFromVTKPolyData(vtkPolyData* polyData, const TransformationMa
 void SMSM3D::createGridMassesOnObject(Dataset* dataset, double* steps, double threshold,
                                       bool stepsInWorldUnits, int timePoint, std::string group)
 {
-    std::cerr << "vorl::SMSM3D::createGridMassesOnObject Warning: This function is broken for "
-                 "non axial oriented datasets! FIXME\n";
+    std::cerr << "vorl::SMSM3D::createGridMassesOnObject Warning: The grid follows the voxel axes; on a "
+                 "dataset that is not axially oriented the masses may lie off the object.\n";
     if (!dataset || !steps)
         return;
     if (stepsInWorldUnits) {

@@ -50,8 +50,12 @@ void KRV_ResourceManager::addResource(KRV_Resource* newResource)
         return;
     {
         QMutexLocker locker(&mutex);
-        reserveFileName(bareName(newResource->fileName()));
-        resources.insert(newResource->id(), newResource);
+        // Adding one already held again only announces it again: a second
+        // owning reference would free it twice.
+        if (resources.value(newResource->id()).get() != newResource) {
+            reserveFileName(bareName(newResource->fileName()));
+            resources.insert(newResource->id(), ResourcePtr(newResource, &KRV_ResourceManager::destroyResource));
+        }
     }
     if (newResource->hasData)
         emit resourceAdded(newResource);
@@ -59,7 +63,7 @@ void KRV_ResourceManager::addResource(KRV_Resource* newResource)
 
 void KRV_ResourceManager::removeResource(int id)
 {
-    KRV_Resource* resource = nullptr;
+    ResourcePtr resource;
     {
         QMutexLocker locker(&mutex);
         resource = resources.value(id);
@@ -67,7 +71,7 @@ void KRV_ResourceManager::removeResource(int id)
     if (!resource)
         return;
     // Receivers run with the manager's mutex free, so they may look things up.
-    emit resourceAboutToBeRemoved(resource);
+    emit resourceAboutToBeRemoved(resource.get());
     {
         QMutexLocker locker(&mutex);
         if (resources.value(id) != resource)
@@ -75,29 +79,28 @@ void KRV_ResourceManager::removeResource(int id)
         resources.remove(id);
         releaseFileName(bareName(resource->fileName()));
     }
-    destroyResource(resource);
+    // Dropping the last reference here frees it; a reader that still holds
+    // one frees it when done.
 }
 
 void KRV_ResourceManager::clear()
 {
-    QList<KRV_Resource*> all;
+    QList<ResourcePtr> all;
     {
         QMutexLocker locker(&mutex);
         all = resources.values();
     }
-    for (KRV_Resource* r : all)
-        emit resourceAboutToBeRemoved(r);
+    for (const ResourcePtr& r : all)
+        emit resourceAboutToBeRemoved(r.get());
     {
         QMutexLocker locker(&mutex);
         all = resources.values();
         resources.clear();
         fileNames.clear();
     }
-    for (KRV_Resource* r : all)
-        destroyResource(r);
 }
 
-KRV_Resource* KRV_ResourceManager::getResource(int id)
+KRV_ResourceManager::ResourcePtr KRV_ResourceManager::getResource(int id)
 {
     QMutexLocker locker(&mutex);
     return resources.value(id);
@@ -109,26 +112,26 @@ bool KRV_ResourceManager::hasResource(int id)
     return resources.contains(id);
 }
 
-QList<KRV_Resource*> KRV_ResourceManager::getResources(KrvResourceType type)
+QList<KRV_ResourceManager::ResourcePtr> KRV_ResourceManager::getResources(KrvResourceType type)
 {
     QMutexLocker locker(&mutex);
-    QList<KRV_Resource*> found;
-    for (KRV_Resource* r : resources)
+    QList<ResourcePtr> found;
+    for (const ResourcePtr& r : resources)
         if (r->typeId() == type)
             found << r;
     return found;
 }
 
-KRV_Resource* KRV_ResourceManager::findResourceByData(const void* data, KrvResourceType type)
+KRV_ResourceManager::ResourcePtr KRV_ResourceManager::findResourceByData(const void* data, KrvResourceType type)
 {
     QMutexLocker locker(&mutex);
-    for (KRV_Resource* r : resources) {
+    for (const ResourcePtr& r : resources) {
         if (type == KrvResourceType::Image || type == KrvResourceType::Mask) {
-            auto* image = qobject_cast<KRV_ResourceImage*>(r);
+            auto* image = qobject_cast<KRV_ResourceImage*>(r.get());
             if (image && image->dataset() == data)
                 return r;
         } else if (type == KrvResourceType::Mesh) {
-            auto* mesh = qobject_cast<KRV_ResourceMesh*>(r);
+            auto* mesh = qobject_cast<KRV_ResourceMesh*>(r.get());
             if (mesh && mesh->polyData() == data)
                 return r;
         } else {
@@ -140,8 +143,9 @@ KRV_Resource* KRV_ResourceManager::findResourceByData(const void* data, KrvResou
 
 std::uint64_t KRV_ResourceManager::totalSizeEstimate() const
 {
+    QMutexLocker locker(&mutex);
     std::uint64_t sum = 0;
-    for (const KRV_Resource* r : resources)
+    for (const ResourcePtr& r : resources)
         sum += r->sizeEstimate();
     return sum;
 }
@@ -237,7 +241,7 @@ bool KRV_ResourceManager::loadResourceFiles(const QMap<QString, KrvResourceType>
             }
             KRV_Resource* resource = createResource(path, type);
             if (!resource) {
-                qDebug().noquote() << "KRV_ResourceManager: FIXME: don't know how to create a resource for " + name;
+                qDebug().noquote() << "KRV_ResourceManager: cannot create a resource for " + name;
                 result = false;
                 continue;
             }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "resources/KRV_Resource.h"
 #include "resources/ResourceUserInterface.h"
@@ -31,6 +32,11 @@ class ImageDataset;
 // The registry of the open project's resources by id, the index of file
 // names in the project's data folder, and the loading of a project's
 // resource files with progress and questions about damaged data.
+//
+// Resources are handed out shared: removing one drops only the manager's
+// reference, so a tool or task still holding it keeps reading valid data and
+// the last holder frees it. The raw pointers of the signals and of the add*
+// and create* functions are for immediate use on the manager's thread.
 class KRV_ResourceManager : public KRV_ResourceLoadingInterface {
     Q_OBJECT
 public:
@@ -43,14 +49,16 @@ public:
     KRV_ResourceManager(KRV_TaskManager* taskManager, QWidget* mainWindow);
     ~KRV_ResourceManager() override;
 
+    using ResourcePtr = std::shared_ptr<KRV_Resource>;
+
     void setAsker(Asker asker) { m_asker = std::move(asker); }
 
     void removeResource(int id);
     void clear();
-    KRV_Resource* getResource(int id);
+    ResourcePtr getResource(int id);
     bool hasResource(int id);
-    QList<KRV_Resource*> getResources(KrvResourceType type);
-    KRV_Resource* findResourceByData(const void* data, KrvResourceType type);
+    QList<ResourcePtr> getResources(KrvResourceType type);
+    ResourcePtr findResourceByData(const void* data, KrvResourceType type);
     std::uint64_t totalSizeEstimate() const;
 
     bool reserveFileName(const QString& bareName);
@@ -104,12 +112,13 @@ public slots:
 private:
     static QString bareName(const QString& path);
     void emitTrackedProgress();
-    // Waits for a running load of the resource, then deletes it.
+    // Waits for a running load of the resource, then deletes it; also the
+    // deleter of the shared references.
     static void destroyResource(KRV_Resource* resource);
     int ask(const QString& iconType, int buttons, const QString& title, const QString& text,
             const QString& details);
 
-    QMap<int, KRV_Resource*> resources;
+    QMap<int, ResourcePtr> resources;
     QSet<QString> fileNames;
     QSet<QString> passFileNames;
     // Guarded: the task manager deletes tasks that end by termination too.

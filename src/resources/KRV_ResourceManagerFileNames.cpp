@@ -151,12 +151,12 @@ KRV_Resource* KRV_ResourceManager::createResourceForFile(const QString& fileName
 
 void KRV_ResourceManager::renameResourcesForSave()
 {
-    const QList<KRV_Resource*> all = resources.values();
-    for (KRV_Resource* r : all) {
+    const QList<ResourcePtr> all = resources.values();
+    for (const ResourcePtr& r : all) {
         QString extension, prefix;
         switch (r->typeId()) {
         case KrvResourceType::Image: {
-            auto* image = static_cast<KRV_ResourceImage*>(r);
+            auto* image = static_cast<KRV_ResourceImage*>(r.get());
             extension = image->dicomHeader && image->dicomHeader->dataset() ? "dcm" : "mhd";
             prefix = "img";
             break;

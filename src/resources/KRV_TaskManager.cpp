@@ -8,7 +8,17 @@
 
 KRV_TaskManager::KRV_TaskManager(QObject* parent) : KRV_TaskManagerInterface(parent) {}
 
-KRV_TaskManager::~KRV_TaskManager() = default;
+KRV_TaskManager::~KRV_TaskManager()
+{
+    // The manager took its tasks: those still waiting or running go with it,
+    // their nodes joining their threads, rather than running on unowned.
+    const QList<KRV_Task*> left = tasks;
+    tasks.clear();
+    for (KRV_Task* t : left) {
+        disconnect(t, nullptr, this, nullptr);
+        delete t;
+    }
+}
 
 KRV_Task* KRV_TaskManager::addTask(KRV_Task* task, bool forwardSignals)
 {

@@ -7,6 +7,11 @@ KRV_TaskNode::KRV_TaskNode() = default;
 
 KRV_TaskNode::~KRV_TaskNode()
 {
+    // The node owns the thread: stop and join it here, while the thread
+    // object (and everything its run() uses) is still whole. Its own base
+    // destructor would wait only after the subclass's members are gone.
+    if (thread && thread->isRunning())
+        thread->cancelAndWait();
     if (thread && thread->parent() != this)
         delete thread;
 }
@@ -54,6 +59,9 @@ double KRV_TaskNode::getProgress() const
 
 void KRV_TaskNode::threadWorkFinished()
 {
+    // Acquires what run() wrote; the receivers of the signals below read it.
+    if (thread)
+        thread->workEnded();
     if (thread && thread->getThreadProgress()->canceled()) {
         state = KRV_TaskTerminated;
         emit terminated(this);

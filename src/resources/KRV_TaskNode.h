@@ -11,6 +11,7 @@ class KRV_TaskNode : public QObject {
     Q_OBJECT
 public:
     KRV_TaskNode();
+    // Cancels a running thread and waits for it before anything is freed.
     ~KRV_TaskNode() override;
 
     virtual void start(bool threaded);
@@ -31,7 +32,8 @@ public slots:
     void threadWorkFinished();
 
 protected:
-    // Takes the thread; it is deleted with the node (unless a Qt parent already does).
+    // Takes the thread; it is joined and deleted with the node (the node's
+    // Qt children are deleted after its destructor has joined them).
     void setThread(KRV_TaskNodeThread* t);
 
 private:

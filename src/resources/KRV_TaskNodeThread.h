@@ -2,10 +2,13 @@
 
 #include <QThread>
 
+#include <atomic>
+
 class ThreadProgress;
 
 // The worker of one task node: run() does the work, reports through the
-// thread's progress and polls its cancel flag.
+// thread's progress and polls its cancel flag. The node that owns it joins it
+// before deleting it, so run() never sees a half-destroyed object.
 class KRV_TaskNodeThread : public QThread {
     Q_OBJECT
 public:
@@ -17,6 +20,11 @@ public:
     void cancelAndWait();
     // The work without a thread of its own (a task started unthreaded).
     void runInCallingThread() { run(); }
+    // Whether run() has returned on the thread. Read after the thread's end
+    // (its queued finished signal or a wait), it also orders everything run()
+    // wrote before what the reader does next, in a way thread checkers see:
+    // Qt signals a thread's end through synchronisation they cannot follow.
+    bool workEnded() const { return ended.load(std::memory_order_acquire); }
 
 signals:
     void nodeThreadProgressUpdated(double progress);
@@ -27,4 +35,5 @@ protected:
 
 private:
     ThreadProgress* progress;
+    std::atomic<bool> ended{false};
 };

@@ -92,7 +92,7 @@ TEST_F(AttributeGetterTest, NullItemFailsEveryTypeWithOneText)
         EXPECT_TRUE(r.failed);
         EXPECT_FALSE(r.isOk());
         EXPECT_EQ(r.value, 42);
-        EXPECT_EQ(r.messages, QStringList{"FIXME: DcmAttrGetter operating on nullptr dataset"});
+        EXPECT_EQ(r.messages, QStringList{"No DICOM data set to read the attribute from."});
     }
     EXPECT_FALSE(AttributeResult<int>{}.isOk());  // attribute type 0
 }

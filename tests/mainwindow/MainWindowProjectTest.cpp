@@ -220,9 +220,9 @@ TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
         const auto& voxels = static_cast<const vorl::TImageDataset<short, 3>*>(d)->blocks.front().voxels;
         EXPECT_EQ(voxels[std::size_t(8) * n * n + 8 * n + 8], 1000);
         EXPECT_EQ(voxels[0], -1000);
-        const QList<KRV_Resource*> masks = reopened.resourceManager()->getResources(KrvResourceType::Mask);
+        const auto masks = reopened.resourceManager()->getResources(KrvResourceType::Mask);
         ASSERT_EQ(masks.size(), 1) << qPrintable(name);
-        const vorl::ImageDataset* mask = static_cast<KRV_ResourceMask*>(masks.first())->dataset();
+        const vorl::ImageDataset* mask = static_cast<KRV_ResourceMask*>(masks.first().get())->dataset();
         ASSERT_TRUE(mask);
         EXPECT_EQ(mask->dimensions()[0] * mask->dimensions()[1] * mask->dimensions()[2], 27u) << "the cube";
         EXPECT_EQ(reopened.projectFileName(), target);

@@ -15,6 +15,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MaterialItemView.h"
 #include "mainwindow/AnnotationControlsPanel.h"
@@ -55,6 +56,13 @@
 #include <vtkPolyData.h>
 
 namespace {
+
+// The window's modules as they come ("Name+") and go ("Name-"), in order.
+struct BuildTrace : MainWindowBuildObserver {
+    QStringList entries;
+    void moduleBuilt(const QString& name) override { entries << name + '+'; }
+    void moduleTakenDown(const QString& name) override { entries << name + '-'; }
+};
 
 // The entries of the trace that end in suffix, in order, without it.
 QStringList traced(const QStringList& trace, QChar suffix)
@@ -126,12 +134,13 @@ private:
 // Notes when its view lets go of the crosshair and when it goes.
 class TracedViewport : public FakeViewport {
 public:
-    explicit TracedViewport(int index) : FakeViewport(View2DType, nullptr), m_index(index) {}
-    ~TracedViewport() override { krv::standInTrace() << QStringLiteral("Viewport%1-").arg(m_index); }
-    void detachCrosshair() override { krv::standInTrace() << QStringLiteral("Crosshair%1").arg(m_index); }
+    TracedViewport(int index, QStringList& trace) : FakeViewport(View2DType, nullptr), m_index(index), m_trace(trace) {}
+    ~TracedViewport() override { m_trace << QStringLiteral("Viewport%1-").arg(m_index); }
+    void detachCrosshair() override { m_trace << QStringLiteral("Crosshair%1").arg(m_index); }
 
 private:
     int m_index;
+    QStringList& m_trace;
 };
 
 // A tool that asks for the given selection.
@@ -148,9 +157,9 @@ public:
 TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
 {
     mainwindowtest::app();
-    krv::standInTrace().clear();
-    auto* window = new MainWindow;
-    EXPECT_EQ(traced(krv::standInTrace(), '+'),
+    BuildTrace trace;
+    auto* window = new MainWindow(&trace);
+    EXPECT_EQ(traced(trace.entries, '+'),
               QStringList({"TextureImageDatabase", "MainMenuBar", "TopToolBar", "ViewStateControl",
                            "MainWindowStateHelper", "StatusHelpControl", "MaterialsController", "MaterialsAssistant",
                            "MaterialConversion", "TreeWidgetWrapper", "MaskExporter", "MeshExporter",
@@ -238,9 +247,9 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     // Taken down before lateInit: the owned modules in order, then the children;
     // the process-wide stores go with the window.
     krv::CursorManager::instance();
-    krv::standInTrace().clear();
+    trace.entries.clear();
     delete window;
-    const QStringList down = traced(krv::standInTrace(), '-');
+    const QStringList down = traced(trace.entries, '-');
     EXPECT_EQ(down.mid(0, 11),
               QStringList({"HistogramWidget", "MultimediaExportControl", "LeftControlPanel", "SnapshotManager",
                            "MeshExporter", "MaskExporter", "TreeWidgetWrapper", "MaterialConversion",
@@ -261,13 +270,14 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
 TEST(MainWindowModules, ViewportsLetGoOfTheCrosshairBeforeAnyViewportOrModuleGoes)
 {
     mainwindowtest::app();
-    auto* window = new MainWindow;
+    BuildTrace built;
+    auto* window = new MainWindow(&built);
     // Slots 1 and 3 stay empty.
     for (int i : {0, 2})
-        window->setViewport(i, new TracedViewport(i));
-    krv::standInTrace().clear();
+        window->setViewport(i, new TracedViewport(i, built.entries));
+    built.entries.clear();
     delete window;
-    const QStringList& trace = krv::standInTrace();
+    const QStringList& trace = built.entries;
     ASSERT_EQ(trace.mid(0, 4), QStringList({"Crosshair0", "Crosshair2", "Viewport0-", "Viewport2-"}));
     EXPECT_EQ(trace.value(4), "HistogramWidget-");
 }

@@ -233,18 +233,24 @@ TEST(DataCollection, WaitingSensorsHearOfNamedArrivals)
     CountingSensor w1, w2;
     c.registerSensorForWaiting(&w1);
     c.registerSensorForWaiting(&w2);
-    // A sensor that finds its input leaves the waiting set while told.
-    w1.onRefresh = [&] { c.unregisterSensorForWaiting(&w1); c.unregisterSensorForWaiting(&w2); };
+    // A sensor that finds its input leaves the waiting set while told. The
+    // sensors are told in address order, which the stack layout decides: the
+    // first one told takes both out, whichever it is.
+    const auto leaveBoth = [&] { c.unregisterSensorForWaiting(&w1); c.unregisterSensorForWaiting(&w2); };
+    w1.onRefresh = leaveBoth;
+    w2.onRefresh = leaveBoth;
     c.addDependentDataset(gradient(a), "");
-    EXPECT_EQ(w1.refreshes, 0);
+    EXPECT_EQ(w1.refreshes + w2.refreshes, 0);
     c.addDependentDataset(gradient(a, 1), "G");
     EXPECT_EQ(w1.refreshes + w2.refreshes, 1);
+    const int before = w2.refreshes;
+    w2.onRefresh = nullptr;
     c.registerSensorForWaiting(&w2);
     c.addUnsetBasicDataset("B");
-    EXPECT_EQ(w2.refreshes, 1);
+    EXPECT_EQ(w2.refreshes, before + 1);
     c.unregisterAllSensors();
     c.addUnsetBasicDataset("C");
-    EXPECT_EQ(w2.refreshes, 1);
+    EXPECT_EQ(w2.refreshes, before + 1);
 }
 
 TEST(DataCollection, MakeValidRemovesFiltersThatLostTheirSource)

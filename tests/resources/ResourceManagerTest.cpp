@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -68,14 +69,14 @@ TEST(ResourceManager, RegistryAndRemovalWithReceiversThatLookUp)
     manager.addResource(mask);
     EXPECT_EQ(added.count(), 2);
     EXPECT_EQ(manager.getResources(KrvResourceType::Mask).size(), 1);
-    EXPECT_EQ(manager.findResourceByData(volume.get(), KrvResourceType::Image), mask);
+    EXPECT_EQ(manager.findResourceByData(volume.get(), KrvResourceType::Image).get(), mask);
     EXPECT_TRUE(manager.fileNameIndex().contains("mask1.mhd"));
 
     // A receiver may use the manager while it hears of the removal.
     const int id = mask->id();
     bool seen = false;
     QObject::connect(&manager, &KRV_ResourceManager::resourceAboutToBeRemoved, [&](KRV_Resource* r) {
-        seen = manager.getResource(r->id()) == r && manager.hasResource(r->id());
+        seen = manager.getResource(r->id()).get() == r && manager.hasResource(r->id());
     });
     QPointer<KRV_Resource> guard(mask);
     manager.removeResource(id);
@@ -86,6 +87,41 @@ TEST(ResourceManager, RegistryAndRemovalWithReceiversThatLookUp)
     manager.removeResource(id);  // unknown: nothing
     manager.clear();
     EXPECT_TRUE(manager.fileNameIndex().isEmpty());
+}
+
+TEST(ResourceManager, RemovedOrClearedResourceStaysValidForAReaderThatHoldsIt)
+{
+    for (const bool byClear : {false, true}) {
+        KRV_ResourceManager manager(nullptr, nullptr);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(0x123456);
+        const int id = manager.addThumbnailResource(picture)->id();
+        KRV_ResourceManager::ResourcePtr held = manager.getResource(id);
+        ASSERT_TRUE(held);
+        QPointer<KRV_Resource> guard(held.get());
+        QSemaphore reading, removed;
+        std::atomic<long> sum{0};
+        // The reader keeps reading its resource after the manager let go of it.
+        std::thread reader([&, held = std::move(held)]() mutable {
+            auto* thumbnail = static_cast<KRV_ResourceThumbnail*>(held.get());
+            reading.release();
+            removed.acquire();
+            for (int i = 0; i < 100; ++i)
+                sum += thumbnail->image().constBits()[i] + thumbnail->fileName().size();
+            held.reset();
+        });
+        reading.acquire();
+        if (byClear)
+            manager.clear();
+        else
+            manager.removeResource(id);
+        EXPECT_FALSE(manager.hasResource(id));
+        EXPECT_FALSE(guard.isNull()) << "freed under its reader";
+        removed.release();
+        reader.join();
+        EXPECT_GT(sum.load(), 0);
+        EXPECT_TRUE(guard.isNull()) << "the last holder frees it";
+    }
 }
 
 TEST(ResourceManager, RemovalWaitsForALoadThatHoldsTheLock)

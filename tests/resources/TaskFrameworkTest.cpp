@@ -5,14 +5,17 @@
 #include "resources/ThreadProgress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -166,6 +169,62 @@ TEST(TaskFramework, CancelWaitsForTheWorkerDeletesTheNodesAndTerminatesOnce)
     EXPECT_EQ(terminated.count(), 1);
     QCoreApplication::processEvents();  // a queued end of the deleted thread is dropped
     deleteLaterNow();
+}
+
+// Work that reads memory it owns (captured in the work function, so freed
+// with the thread object) until it is cancelled, then writes it once more.
+// Its two-second limit keeps a thread that is never cancelled from hanging.
+struct OwnedMemoryWork {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> returned{false};
+    KRV_TaskSingle::Work work()
+    {
+        return [this, data = std::vector<int>(4096, 1)](ThreadProgress* p) mutable {
+            entered = true;
+            QElapsedTimer timer;
+            timer.start();
+            long sum = 0;
+            for (std::size_t i = 0; !p->canceled() && timer.elapsed() < 2000; ++i)
+                sum += data[i % data.size()];
+            data[0] = int(sum);
+            returned = true;
+        };
+    }
+    void waitUntilEntered() const
+    {
+        while (!entered.load())
+            QThread::yieldCurrentThread();
+    }
+};
+
+TEST(TaskFramework, DestroyingARunningTaskStopsAndJoinsTheWorkBeforeFreeingIt)
+{
+    // Deleted directly.
+    {
+        OwnedMemoryWork w;
+        auto* task = new KRV_TaskSingle(w.work(), 0);
+        task->start(true);
+        w.waitUntilEntered();
+        QElapsedTimer timer;
+        timer.start();
+        delete task;
+        EXPECT_TRUE(w.returned.load());
+        EXPECT_LT(timer.elapsed(), 1500) << "the work was cancelled, not waited out";
+        QCoreApplication::processEvents();
+    }
+    // Deleted with the manager that took it, a second task still queued.
+    {
+        OwnedMemoryWork w, queued;
+        {
+            KRV_TaskManager manager;
+            manager.addTask(new KRV_TaskSingle(w.work(), 0), true);
+            manager.addTask(new KRV_TaskSingle(queued.work(), 0), true);
+            w.waitUntilEntered();
+        }
+        EXPECT_TRUE(w.returned.load());
+        EXPECT_FALSE(queued.entered.load());
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(TaskFramework, NodeCancelledByItsOwnWorkEndsTerminatedAndTheTaskStillFinishes)

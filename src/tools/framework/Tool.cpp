@@ -160,7 +160,7 @@ QList<kernel::CRSegmentedStructure*> selectStructures(const QList<kernel::CRSegm
             continue;
         auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
         kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-        if (id && dynamic_cast<Resource*>(resources->getResource(int(id->getValue()))))
+        if (id && dynamic_cast<Resource*>(resources->getResource(int(id->getValue())).get()))
             picked.append(s);
     }
     return picked;
