@@ -193,7 +193,7 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
     const int firstMessage = messages.size();
     const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
     if (!filesAreRegular(name, fmt))
-        return false;
+        return loadedResult(false, firstMessage);
     int code = 1;
     try {
         QWriteLocker locker(&lock);
