@@ -115,9 +115,9 @@ TEST(MetaImageHeaderCheck, ImporterRefusesBadGeometryAndSpecialFiles)
     const QString header = QString::fromStdString(dir.file("x.mhd"));
     for (const Case& c : cases) {
         vorl::test::writeFile(header.toStdString(), c.header);
-        QString error;
-        HeldDataset d(importMetaImage(header, &error, nullptr));
-        EXPECT_EQ(d.get() != nullptr, c.error == nullptr) << c.header << error.toStdString();
+        const vorl::ReadResult read = importMetaImage(header, nullptr);
+        const QString error = QString::fromStdString(read.message);
+        EXPECT_EQ(read.dataset != nullptr, c.error == nullptr) << c.header << error.toStdString();
         if (c.error) {
             EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
         }
@@ -127,8 +127,9 @@ TEST(MetaImageHeaderCheck, ImporterRefusesBadGeometryAndSpecialFiles)
     ASSERT_EQ(::mkfifo(dir.file("fifo.mhd").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir(dir.file("folder.mhd").c_str(), 0700), 0);
     for (const char* name : {"fifo.mhd", "folder.mhd"}) {
-        QString error;
-        EXPECT_EQ(importMetaImage(QString::fromStdString(dir.file(name)), &error, nullptr), nullptr);
+        const vorl::ReadResult read = importMetaImage(QString::fromStdString(dir.file(name)), nullptr);
+        const QString error = QString::fromStdString(read.message);
+        EXPECT_FALSE(read.ok);
         EXPECT_TRUE(error.startsWith("Cannot open file")) << error.toStdString();
         vtkmetaio::MetaImage image;
         std::string reason;
