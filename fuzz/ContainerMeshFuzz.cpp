@@ -35,17 +35,8 @@ std::string containerOf(const std::string& name, const std::string& entry)
 
 void checkCells(vtkPolyData* poly)
 {
-    const vtkIdType points = poly->GetNumberOfPoints();
-    for (vtkCellArray* cells : {poly->GetVerts(), poly->GetLines(), poly->GetPolys(), poly->GetStrips()}) {
-        if (!cells)
-            continue;
-        vtkIdType count = 0;
-        const vtkIdType* ids = nullptr;
-        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
-            for (vtkIdType i = 0; i < count; ++i)
-                if (ids[i] < 0 || ids[i] >= points)
-                    std::abort();
-    }
+    if (!KRV_ResourceMesh::cellsNameExistingPoints(poly))
+        std::abort();
 }
 
 }  // namespace

@@ -257,26 +257,6 @@ bool KRV_ResourceMesh::copyStream(std::istream& from, std::ostream& to)
     return from.eof() && !to.fail() && !to.bad();
 }
 
-namespace {
-
-bool cellsNameExistingPoints(vtkPolyData* poly)
-{
-    const vtkIdType points = poly->GetNumberOfPoints();
-    for (vtkCellArray* cells : {poly->GetVerts(), poly->GetLines(), poly->GetPolys(), poly->GetStrips()}) {
-        if (!cells)
-            continue;
-        vtkIdType count = 0;
-        const vtkIdType* ids = nullptr;
-        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
-            for (vtkIdType i = 0; i < count; ++i)
-                if (ids[i] < 0 || ids[i] >= points)
-                    return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool KRV_ResourceMesh::loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
                                       std::istream*, ThreadProgress* progress)
 {
@@ -375,4 +355,20 @@ bool KRV_ResourceMesh::saveToStream(const QString& fileName, const QString& form
     out << saveResultMessages(ok, fileName,
                               {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), fileName, typeWord())});
     return ok;
+}
+
+bool KRV_ResourceMesh::cellsNameExistingPoints(vtkPolyData* poly)
+{
+    const vtkIdType points = poly->GetNumberOfPoints();
+    for (vtkCellArray* cells : {poly->GetVerts(), poly->GetLines(), poly->GetPolys(), poly->GetStrips()}) {
+        if (!cells)
+            continue;
+        vtkIdType count = 0;
+        const vtkIdType* ids = nullptr;
+        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
+            for (vtkIdType i = 0; i < count; ++i)
+                if (ids[i] < 0 || ids[i] >= points)
+                    return false;
+    }
+    return true;
 }

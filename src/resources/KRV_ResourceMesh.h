@@ -16,6 +16,9 @@ public:
     KrvResourceType typeId() const override { return KrvResourceType::Mesh; }
     QString typeWord() const override { return tr("mesh", "Single word describing this resource typ."); }
     bool isEmpty() const override;
+    // Whether every cell names points the mesh has; VTK's filters read past
+    // the points of a mesh that fails this.
+    static bool cellsNameExistingPoints(vtkPolyData* poly);
     std::uint64_t sizeEstimate() const override;
     KRV_Resource* clone() const override;
     bool load(const QString& fileName, const QString& format, ThreadProgress* progress) override;
