@@ -61,8 +61,8 @@ public:
     QString modality() const { return m_modality; }
 
 private:
-    QWidget* m_window;
-    MaterialsController* m_controller;
+    [[maybe_unused]] QWidget* m_window;
+    [[maybe_unused]] MaterialsController* m_controller;
     QString m_modality;
 };
 

@@ -62,7 +62,7 @@ public:
     int firstSnapshotRestores = 0;
 
 private:
-    KRV_ResourceManager* m_resources;
+    [[maybe_unused]] KRV_ResourceManager* m_resources;
     TextureImageDatabase* m_textures;
     MainWindowStateHelper* m_windowState;
     QWidget* m_viewContainer;

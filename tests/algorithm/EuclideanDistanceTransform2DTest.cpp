@@ -66,7 +66,8 @@ TEST(SqrtLookUpTable, CopiesOwnTheirEntries)
     EXPECT_EQ(copy.lastIndex(), 4);
     EXPECT_EQ(assigned.lastIndex(), 4);
     EXPECT_EQ(assigned[4], 2.0f);
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self;
     EXPECT_EQ(assigned[2], std::sqrt(2.0f));
 }
 

@@ -76,11 +76,11 @@ std::vector<NamedShape> shapes()
         auto bits = std::make_shared<std::vector<bool>>();
         std::mt19937 rng(p < 0.2 ? 7 : 11);
         std::bernoulli_distribution coin(p);
-        const int n = 14;
+        constexpr int n = 14;
         for (int i = 0; i < n * n * n; ++i)
             bits->push_back(coin(rng));
         out.push_back({"random " + std::to_string(p), n,
-                       [bits, n](int x, int y, int z) { return (*bits)[x + n * (y + n * z)]; }});
+                       [bits](int x, int y, int z) { return (*bits)[x + n * (y + n * z)]; }});
     }
     // Wider than a 64-bit row word, so that row words join.
     out.push_back({"wide slab", 70, [](int x, int y, int z) { return y > 1 && y < 4 && z == 2 && x > 2 && x != 63; }});

@@ -38,7 +38,8 @@ TEST(VTKDatasetFile, SettingsAndFileNames)
     EXPECT_EQ(png.getFileName(), "b.png");
     PNGDatasetFileReadWrite assigned;
     assigned = copy;
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self;
     EXPECT_EQ(assigned.getFileName(), "b.png");
 
     VTKWrapperDatasetFileReadWrite writerOnly(nullptr, vtkPNGWriter::New());

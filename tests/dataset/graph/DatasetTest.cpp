@@ -147,7 +147,8 @@ TEST(Dataset, HandleKeepsAndReleasesTheDataset)
         h = nullptr;
         EXPECT_TRUE(!h);
         EXPECT_TRUE(log.empty());
-        copy = copy;
+        const auto& self = copy;
+        copy = self;
         EXPECT_TRUE(log.empty());
     }
     EXPECT_EQ(log, std::vector<int>{1});
