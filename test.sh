@@ -26,7 +26,11 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan.supp"
 
 # GUI and OpenGL tests need a display: give them a virtual one with Mesa.
-ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 "$@")
+# Mesa's software renderer draws in the calling thread: its worker threads,
+# still alive when a test process exits, can crash LeakSanitizer's tracer
+# while it stops them for the leak check.
+export LP_NUM_THREADS=0
+ctest_cmd=(scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 "$@")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_cmd[@]}"
 else
