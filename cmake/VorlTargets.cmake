@@ -32,13 +32,34 @@ function(vorl_add_library name kind)
   vorl_wall_register(${name})
 endfunction()
 
-# Every test has a time limit; slow ones (vorl_slow_tests) a longer one and
+# Every test has a time limit; slow ones (VORL_SLOW_TESTS) a longer one and
 # the label "slow", so `ctest -LE slow` gives a quick run.
 set(VORL_TEST_TIMEOUT 300 CACHE STRING "Time limit of one test in seconds")
 set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seconds")
 
+# vorl_register_test_suites(<test program> [ENVIRONMENT <VAR=value>...])
+# Each GoogleTest suite of the program becomes one CTest test, listed when
+# ctest starts (cmake/VorlTestSuites.cmake), with the program's label and time
+# limit; the suites of VORL_SLOW_TESTS get the label "slow".
+function(vorl_register_test_suites name)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  set(env "")
+  foreach(entry IN LISTS ARG_ENVIRONMENT)
+    string(APPEND env " \"${entry}\"")
+  endforeach()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT "include(${PROJECT_SOURCE_DIR}/cmake/VorlTestSuites.cmake)
+vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
+  TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
+  WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
+  ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [WALL <key>])
-# One GoogleTest executable per tested target; each test case shows up in CTest.
+# One GoogleTest executable per tested target; each of its suites is a test
+# in CTest.
 # The test keeps to the module walls of its folder (or of WALL, e.g. app/main
 # for the tests that start the program).
 function(vorl_add_test name)
@@ -60,21 +81,11 @@ function(vorl_add_test name)
   else()
     vorl_wall_register(${name} TEST)
   endif()
-  set(props TIMEOUT ${VORL_TEST_TIMEOUT})
   if(ARG_GUI)
-    list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    vorl_register_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    vorl_register_test_suites(${name})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-  DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ${props} LABELS ${name})
-  # Runs after the discovered tests are defined and marks the slow ones.
-  set(slow_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_slow.cmake)
-  file(GENERATE OUTPUT ${slow_script} CONTENT "include(${PROJECT_SOURCE_DIR}/cmake/VorlSlowTests.cmake)
-vorl_mark_slow_tests(${name} ${VORL_SLOW_TEST_TIMEOUT} \"${VORL_SLOW_TESTS}\")
-")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${slow_script})
 endfunction()
 
 # vorl_add_benchmark(<name> LINK <targets...> [SOURCES ...])

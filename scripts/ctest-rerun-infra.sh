@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs ctest; when every failing test failed for a reason outside the code
 # under test (LeakSanitizer's tracer crashing while it stops the threads of
-# an exiting process, or the virtual display refusing a connection), runs
-# those tests once more. Any other failure is final.
+# an exiting process), runs those tests once more. Any other failure is final.
 # Usage: ctest-rerun-infra.sh BUILD_DIR [ctest arguments...]
 set -uo pipefail
 build_dir=$1; shift
@@ -21,7 +20,7 @@ failed="$build_dir/Testing/Temporary/LastTestsFailed.log"
 listed=$(cut -d: -f1 "$failed" | sort -u)
 outside=$(awk '
   /^[0-9]+\/[0-9]+ Test: / { split($1, a, "/"); n = a[1] }
-  /LeakSanitizer has encountered a fatal error|Tracer caught signal|bad X server connection/ { print n }
+  /LeakSanitizer has encountered a fatal error|Tracer caught signal/ { print n }
 ' "$log" | sort -u)
 if [ -n "$(comm -23 <(echo "$listed") <(echo "$outside"))" ]; then
   exit "$rc"

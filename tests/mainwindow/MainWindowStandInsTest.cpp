@@ -49,6 +49,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -265,6 +266,10 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     MainWindow closing;
     closing.close();
     EXPECT_EQ(closing.pacsNetworkModule(), nullptr);
+    // Closing told the application to quit; Qt 5 then ends every later event
+    // loop at once. Let that quit run out here so the next test's loops wait.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST(MainWindowModules, ViewportsLetGoOfTheCrosshairBeforeAnyViewportOrModuleGoes)
