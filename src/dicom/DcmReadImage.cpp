@@ -289,6 +289,22 @@ bool nativePixelData(DcmDataset* dataset)
            static_cast<DcmPixelData*>(element)->hasRepresentation(EXS_LittleEndianExplicit);
 }
 
+// Encodings whose decoders leave every attribute of a monochrome image as
+// it was (JPEG 2000's may change them).
+bool keepsAttributes(DcmDataset* dataset)
+{
+    switch (dataset->getOriginalXfer()) {
+    case EXS_JPEGProcess1:
+    case EXS_JPEGProcess2_4:
+    case EXS_JPEGProcess14:
+    case EXS_JPEGProcess14SV1:
+    case EXS_JPEGLSLossless:
+    case EXS_JPEGLSLossy:
+    case EXS_RLELossless: return true;
+    default: return false;
+    }
+}
+
 int voxelTypeOf(unsigned bitsAllocated, bool isSigned)
 {
     switch (bitsAllocated) {
@@ -319,9 +335,25 @@ std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Pla
     }
     DcmDataset* dataset = file->getDataset();
     dcm::convertUnknownVrElements(dataset);
-    // Encapsulated data is decoded whole by readDataset, which checks it.
-    if (!nativePixelData(dataset))
+    if (!nativePixelData(dataset)) {
+        // Decoders that keep the attributes: the plan is made now and the
+        // data decoded when its voxels are wanted. Anything else, or a plan
+        // the attributes refuse, is decoded whole by readDataset, which
+        // reports as for a single file.
+        if (!keepsAttributes(dataset))
+            return file;
+        Plan encoded;
+        QStringList lines;
+        std::swap(lines, messages);
+        const bool planned = planPixelData(dataset, encoded) && checkPixelData(dataset, encoded, false);
+        std::swap(lines, messages);
+        if (planned && encoded.format.monochrome && encoded.format.samples == 1) {
+            messages << lines;
+            plan = encoded;
+            plan.direct = plan.encoded = true;
+        }
         return file;
+    }
     if (!planPixelData(dataset, plan) || !checkPixelData(dataset, plan)) {
         messages << tr("-- FAILED");
         return nullptr;
@@ -330,10 +362,33 @@ std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Pla
     return file;
 }
 
+bool DcmReadImage::decodePixelData(DcmDataset* dataset, const Plan& plan)
+{
+    if (!dataset || !plan.encoded || !dcm::plausibleEncapsulatedSize(dataset))
+        return false;
+    const bool decoded =
+        dcm::isRleCompressed(dataset) ? dcm::decompressRlePixelData(dataset) : dcm::decompressToNative(dataset, true);
+    if (!decoded || !nativePixelData(dataset))
+        return false;
+    // The decoded data must be what the volume was made for.
+    Options any;
+    any.allowColor = any.allow4D = true;
+    DcmReadImage check(any);
+    Plan now;
+    if (!check.planPixelData(dataset, now) || !check.checkPixelData(dataset, now))
+        return false;
+    const PixelFormat& a = now.format;
+    const PixelFormat& b = plan.format;
+    return now.typeId == plan.typeId && std::equal(now.dimensions, now.dimensions + 3, plan.dimensions) &&
+           a.bitsAllocated == b.bitsAllocated && a.bitsStored == b.bitsStored && a.isSigned == b.isSigned &&
+           a.samples == b.samples && a.monochrome == b.monochrome && a.wordsReversed == b.wordsReversed;
+}
+
 bool DcmReadImage::readFrames(DcmDataset* dataset, const Plan& plan, std::size_t first, std::size_t count,
                               void* voxels)
 {
-    if (!dataset || !plan.direct || first > plan.dimensions[2] || count > plan.dimensions[2] - first)
+    if (!dataset || !plan.direct || first > plan.dimensions[2] || count > plan.dimensions[2] - first ||
+        (plan.encoded && !nativePixelData(dataset)))
         return false;
     return frames::readNative(dataset, plan.dimensions, plan.format, first, count, voxels);
 }
@@ -445,7 +500,7 @@ bool DcmReadImage::planPixelData(DcmDataset* dataset, Plan& plan)
     return true;
 }
 
-bool DcmReadImage::checkPixelData(DcmDataset* dataset, Plan& plan)
+bool DcmReadImage::checkPixelData(DcmDataset* dataset, Plan& plan, bool checkLength)
 {
     const PixelFormat& format = plan.format;
     const std::size_t* dims = plan.dimensions;
@@ -471,7 +526,7 @@ bool DcmReadImage::checkPixelData(DcmDataset* dataset, Plan& plan)
     std::size_t length = 0;
     const bool fits = vorl::ImageDataset::voxelCount(dims, voxels) && stored <= ~0ull / dims[2] / (b / 8);
     const unsigned long long needed = fits ? stored * dims[2] * (b / 8) : ~0ull;
-    if (!frames::nativeLength(dataset, length) || !fits || length < needed) {
+    if (!fits || (checkLength && (!frames::nativeLength(dataset, length) || length < needed))) {
         messages << tr("  -- Pixel data too short: %1 bytes for %2 frames of %3 x %4 pixels")
                         .arg(length)
                         .arg(dims[2])

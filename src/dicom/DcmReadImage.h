@@ -52,9 +52,11 @@ public:
         QString photometric;
         vorl::ModalityLUT lut;
         vorl::DatasetWorldEmbedding embedding;
-        // Native monochrome samples: read from the file straight into a
-        // volume (readFrames), with no decoded copy of the object in between.
+        // Monochrome samples read straight into a volume (readFrames), with
+        // no dataset of the object in between.
         bool direct = false;
+        // Direct, but JPEG, JPEG-LS or RLE encoded: decodePixelData first.
+        bool encoded = false;
     };
 
     DcmReadImage();
@@ -70,15 +72,18 @@ public:
     // Loads a file's attributes only (values over 4096 bytes, the pixel data
     // among them, stay on disk) and plans its dataset with every check that
     // convertPixelData makes. Null with the reason in `messages` when the
-    // file cannot be read or its native pixel data fails a check. Encapsulated
-    // or colour data is not checked here: `plan.direct` is false and
-    // readDataset decodes it.
+    // file cannot be read or its native pixel data fails a check. Monochrome
+    // JPEG, JPEG-LS or RLE data, whose decoders keep the attributes, is
+    // planned from them (`plan.encoded`); other encapsulated data and colour
+    // are not checked here: `plan.direct` is false and readDataset decodes
+    // them.
     std::shared_ptr<DcmFileFormat> loadHeader(const QString& path, Plan& plan);
     // The attribute checks of convertPixelData, messages as there.
     bool planPixelData(DcmDataset* dataset, Plan& plan);
     // Voxel type and pixel data size against the plan: createTypedDataset's
     // checks, before anything is allocated.
-    bool checkPixelData(DcmDataset* dataset, Plan& plan);
+    // Without `length` the pixel data size is left for after decoding.
+    bool checkPixelData(DcmDataset* dataset, Plan& plan, bool length = true);
     // Frames [first, first + count) of a direct plan written to `voxels`
     // (the plan's voxel type, x fastest), read piecewise from the pixel
     // data wherever it is kept, on disk or in memory. No messages; false when
@@ -86,6 +91,10 @@ public:
     // data sets.
     static bool readFrames(DcmDataset* dataset, const Plan& plan, std::size_t first, std::size_t count,
                            void* voxels);
+    // Decodes the pixel data of an encoded plan in place and checks that it
+    // is what the plan says. No messages; safe on several threads for
+    // different data sets.
+    static bool decodePixelData(DcmDataset* dataset, const Plan& plan);
     vorl::ImageDatasetPtr createTypedDataset(DcmDataset* dataset, const std::size_t dimensions[3],
                                                            const PixelFormat& format, unsigned pixelRepresentation);
     // One instance per integer voxel type (int8 to uint64).

@@ -25,6 +25,7 @@
 #include "datasetops/Fill.h"
 #include "datasetops/TypedDispatch.h"
 #include "dataset/TImageDataset.h"
+#include "dicom/CompressedPixelData.h"
 #include "dicom/DcmReadImage.h"
 #include "dicom/DicomProbe.h"
 #include "dicom/CTImageModule.h"
@@ -100,6 +101,20 @@ std::uint8_t* voxelBytes(vorl::ImageDataset* volume, std::size_t& sliceBytes)
                 return reinterpret_cast<std::uint8_t*>(typed.blocks.front().voxels.data());
             }
         });
+}
+
+// Frames [0, count) of a slice whose pixels were left in its file, into
+// `voxels`. Encoded data is decoded first and dropped once read, so that no
+// more than a few decoded files exist at a time.
+bool readSlice(const DcmReadSeries::Slice& slice, std::size_t count, std::uint8_t* voxels)
+{
+    DcmDataset* dataset = slice.file->getDataset();
+    if (slice.plan.encoded && !DcmReadImage::decodePixelData(dataset, slice.plan))
+        return false;
+    const bool read = DcmReadImage::readFrames(dataset, slice.plan, 0, count, voxels);
+    if (slice.plan.encoded)
+        dcm::insertEmptyPixelData(dataset);
+    return read;
 }
 
 double squaredDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
@@ -266,8 +281,9 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
     int index = 0;
     for (const QString& path : files) {
         messages << tr("DcmReadSeries: processing %1").arg(path);
-        // Native monochrome pixels stay on disk until the volume is made;
-        // anything else is decoded now, as it may change what the file holds.
+        // Monochrome pixels, native or with a decoder that keeps the
+        // attributes, stay in their file until the volume is made; anything
+        // else is decoded now, as decoding may change what the file says.
         DcmReadImage::Plan plan;
         std::shared_ptr<DcmFileFormat> file = reader.loadHeader(path, plan);
         std::shared_ptr<DcmDataset> header;
@@ -476,8 +492,7 @@ vorl::ImageDatasetPtr DcmReadSeries::singleVolume(QStringList& out, const Slice&
         return nullptr;
     std::size_t sliceBytes = 0;
     std::uint8_t* voxels = voxelBytes(volume.get(), sliceBytes);
-    if (!voxels ||
-        !DcmReadImage::readFrames(slice.file->getDataset(), slice.plan, 0, slice.dimensions[2], voxels)) {
+    if (!voxels || !readSlice(slice, slice.dimensions[2], voxels)) {
         out << tr("DcmReadSeries: processing %1").arg(slice.path) << tr("  reading DCM file FAILED");
         return nullptr;
     }
@@ -515,7 +530,7 @@ bool DcmReadSeries::fillVolume(QStringList& out, const std::vector<std::pair<Sli
         direct.size(), std::min(vorl::hardwareThreads(), 4u),
         [&](std::size_t k) {
             const Slice& s = *direct[k].first;
-            failed[k] = !DcmReadImage::readFrames(s.file->getDataset(), s.plan, 0, 1, voxels + direct[k].second * sliceBytes);
+            failed[k] = !readSlice(s, 1, voxels + direct[k].second * sliceBytes);
         },
         [&](std::size_t finished) {
             if (!m_progress)

@@ -27,10 +27,11 @@ namespace krv {
 // every file first, through the single-image reader's checks; the slices
 // checked against each other, ordered along the slice normal (or stacked in
 // file order when the first file has no complete geometry) and tested for
-// missing slices; then the volume is made once and the native pixels of each
-// file are read straight into their place in it, a few files at a time.
-// Encapsulated or colour files are decoded whole while their attributes are
-// read. Never throws; a failed read leaves its reason in `messages`.
+// missing slices; then the volume is made once and the pixels of each file
+// are read (JPEG, JPEG-LS and RLE data decoded) straight into their place in
+// it, a few files at a time. JPEG 2000 and colour files, whose decoding may
+// change what their attributes say, are decoded whole while the attributes
+// are read. Never throws; a failed read leaves its reason in `messages`.
 class DcmReadSeries {
 public:
     struct Options {

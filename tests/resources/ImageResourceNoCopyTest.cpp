@@ -7,6 +7,7 @@
 
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
+#include "core/ParallelFor.h"
 #include "resources/KRV_ResourceImage.h"
 #include "support/DicomFixtures.h"
 
@@ -184,13 +185,20 @@ TEST(ImageResourceNoCopy, DicomLoadsPeakNearOneVolume)
         return s;
     };
     TempDir dir;
-    QStringList series, rescaled;
+    QStringList series, rescaled, compressed;
     for (unsigned z = 0; z < slices; ++z) {
         for (bool rescale : {false, true}) {
             const std::string path = dir.file((rescale ? "r" : "s") + std::to_string(z) + ".dcm");
             ASSERT_EQ(vorl::test::dicom::writeImage(spec(int(z), 1, rescale), path), "");
             (rescale ? rescaled : series) << q(path);
         }
+    }
+    // Each file being decoded holds a few slices' worth besides the volume.
+    constexpr unsigned compressedSlices = 2 * slices;
+    for (unsigned z = 0; z < compressedSlices; ++z) {
+        const std::string path = dir.file("c" + std::to_string(z) + ".dcm");
+        ASSERT_EQ(vorl::test::dicom::writeImage(spec(int(z), 1, false), path, vorl::test::dicom::Codec::Rle), "");
+        compressed << q(path);
     }
     const std::string frames = dir.file("frames.dcm");
     ASSERT_EQ(vorl::test::dicom::writeImage(spec(0, slices, true), frames), "");
@@ -230,6 +238,19 @@ TEST(ImageResourceNoCopy, DicomLoadsPeakNearOneVolume)
         EXPECT_EQ(volumeSizedCount, 1);
         EXPECT_LE(double(peakBytes), 1.15 * volumeBytes) << peakBytes / volumeBytes << " volumes";
     }
+
+    // Compressed files are decoded one after the other here, each dropped
+    // once its voxels are in the volume.
+    vorl::ThreadStartLimit sequential(0);
+    vorl::ImageDatasetPtr volume;
+    int volumeSizedCount = 0;
+    long long peakBytes = 0;
+    countAllocations([&] { volume = krv::DcmReadSeries().load(compressed, nullptr).dataset; }, volumeSizedCount,
+                     peakBytes);
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->dimensions()[2], compressedSlices);
+    const double sliceBytes = volumeBytes / slices;
+    EXPECT_LE(double(peakBytes), (compressedSlices + 6) * sliceBytes) << peakBytes / sliceBytes << " slices";
 }
 
 TEST(ImageResourceNoCopy, LoadResultHoldsTheResourcesDataset)
