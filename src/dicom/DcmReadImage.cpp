@@ -225,6 +225,10 @@ vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* hea
     file.transferInit();
     const OFCondition status = file.read(stream, EXS_Unknown, EGL_noChange, 4096);
     file.transferEnd();
+    // A buffer stream leaves nothing on disk to load later: every value is
+    // in the data set now, and the copy of the stream can go before the
+    // volume is made.
+    std::vector<char>().swap(bytes);
     if (status.bad() || !file.getDataset()) {
         messages << tr("-- failed to read DCM file stream");
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));
