@@ -8,7 +8,10 @@
 #include <QStringList>
 
 class DcmDataset;
+class DcmFileFormat;
 
+#include "dataset/DatasetWorldEmbedding.h"
+#include "dataset/ModalityLUT.h"
 #include "dataset/ReadResult.h"
 
 namespace krv {
@@ -39,6 +42,23 @@ public:
         bool wordsReversed = false;
     };
 
+    // What the attributes of one object say its dataset will be, found
+    // without touching the pixel data.
+    struct Plan {
+        PixelFormat format;
+        std::size_t dimensions[3] = {0, 0, 0};
+        unsigned pixelRepresentation = 0;
+        int typeId = 0;
+        QString photometric;
+        vorl::ModalityLUT lut;
+        vorl::DatasetWorldEmbedding embedding;
+        // Monochrome samples read straight into a volume (readFrames), with
+        // no dataset of the object in between.
+        bool direct = false;
+        // Direct, but JPEG, JPEG-LS or RLE encoded: decodePixelData first.
+        bool encoded = false;
+    };
+
     DcmReadImage();
     explicit DcmReadImage(const Options& options);
 
@@ -49,6 +69,32 @@ public:
     // slot the data set loses its pixel data to the header copy.
     vorl::ReadResult readDataset(std::shared_ptr<DcmDataset>* header, DcmDataset* dataset);
     vorl::ImageDatasetPtr convertPixelData(DcmDataset* dataset);
+    // Loads a file's attributes only (values over 4096 bytes, the pixel data
+    // among them, stay on disk) and plans its dataset with every check that
+    // convertPixelData makes. Null with the reason in `messages` when the
+    // file cannot be read or its native pixel data fails a check. Monochrome
+    // JPEG, JPEG-LS or RLE data, whose decoders keep the attributes, is
+    // planned from them (`plan.encoded`); other encapsulated data and colour
+    // are not checked here: `plan.direct` is false and readDataset decodes
+    // them.
+    std::shared_ptr<DcmFileFormat> loadHeader(const QString& path, Plan& plan);
+    // The attribute checks of convertPixelData, messages as there.
+    bool planPixelData(DcmDataset* dataset, Plan& plan);
+    // Voxel type and pixel data size against the plan: createTypedDataset's
+    // checks, before anything is allocated.
+    // Without `length` the pixel data size is left for after decoding.
+    bool checkPixelData(DcmDataset* dataset, Plan& plan, bool length = true);
+    // Frames [first, first + count) of a direct plan written to `voxels`
+    // (the plan's voxel type, x fastest), read piecewise from the pixel
+    // data wherever it is kept, on disk or in memory. No messages; false when
+    // the pixel data cannot be read. Safe on several threads for different
+    // data sets.
+    static bool readFrames(DcmDataset* dataset, const Plan& plan, std::size_t first, std::size_t count,
+                           void* voxels);
+    // Decodes the pixel data of an encoded plan in place and checks that it
+    // is what the plan says. No messages; safe on several threads for
+    // different data sets.
+    static bool decodePixelData(DcmDataset* dataset, const Plan& plan);
     vorl::ImageDatasetPtr createTypedDataset(DcmDataset* dataset, const std::size_t dimensions[3],
                                                            const PixelFormat& format, unsigned pixelRepresentation);
     // One instance per integer voxel type (int8 to uint64).

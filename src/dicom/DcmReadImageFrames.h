@@ -26,9 +26,16 @@ namespace krv {
 namespace frames {
 
 QString tr(const char* text);
-// The native pixel bytes (little-endian) and their count; null when the
-// element is missing or unreadable.
-const std::uint8_t* nativeBytes(DcmDataset* dataset, std::size_t& length);
+// The byte length of the native pixel data, without reading it; false when
+// there is none.
+bool nativeLength(DcmDataset* dataset, std::size_t& length);
+// Native pixel bytes [offset, offset + length), little-endian, copied to
+// `to` from wherever the value is kept (memory or file).
+bool readNativeBytes(DcmDataset* dataset, std::uint64_t offset, std::uint64_t length, std::uint8_t* to);
+// Frames [first, first + count) of native monochrome data as voxels of the
+// format's type (its size is Bits Allocated), straight into `voxels`.
+bool readNative(DcmDataset* dataset, const std::size_t dims[3], const DcmReadImage::PixelFormat& format,
+                std::size_t first, std::size_t count, void* voxels);
 void registerColourSupport();
 
 // Stored samples of `bytes` bytes each, masked to `bitsStored` and, when
@@ -75,17 +82,6 @@ void unpack(const std::uint8_t* src, std::size_t count, unsigned bitsStored, boo
     }
 }
 
-template <typename T>
-void unpackAll(const std::uint8_t* src, std::size_t count, const DcmReadImage::PixelFormat& f, T* dst)
-{
-    switch (f.bitsAllocated) {
-    case 8: unpack<std::uint8_t>(src, count, f.bitsStored, f.isSigned, false, dst); break;
-    case 16: unpack<std::uint16_t>(src, count, f.bitsStored, f.isSigned, false, dst); break;
-    case 32: unpack<std::uint32_t>(src, count, f.bitsStored, f.isSigned, f.wordsReversed, dst); break;
-    default: unpack<std::uint64_t>(src, count, f.bitsStored, f.isSigned, f.wordsReversed, dst); break;
-    }
-}
-
 // The offset that turns the toolkit's unsigned rendering into T's range.
 template <typename T>
 constexpr std::uint64_t renderOffset()
@@ -121,14 +117,8 @@ vorl::ImageDatasetPtr DcmReadImage::convertFrames(DcmDataset* dataset, const std
     volume->setDimensions(dims);
     T* voxels = volume->blocks.front().voxels.data();
 
-    if (format.monochrome && format.samples == 1) {
-        std::size_t length = 0;
-        const std::uint8_t* bytes = frames::nativeBytes(dataset, length);
-        if (!bytes)
-            return nullptr;
-        frames::unpackAll(bytes, n * dims[2], format, voxels);
-        return volume;
-    }
+    if (format.monochrome && format.samples == 1)
+        return frames::readNative(dataset, dims, format, 0, dims[2], voxels) ? volume : nullptr;
 
     // Colour: the toolkit renders R, G, B of each pixel at the stored depth;
     // their luminance is the voxel.

@@ -1,6 +1,9 @@
 #include "dicom/DcmReadSeries.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -10,14 +13,19 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "core/Mathematics.h"
+#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/BoxRegionCopy.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
+#include "datasetops/TypedDispatch.h"
+#include "dataset/TImageDataset.h"
+#include "dicom/CompressedPixelData.h"
 #include "dicom/DcmReadImage.h"
 #include "dicom/DicomProbe.h"
 #include "dicom/CTImageModule.h"
@@ -76,6 +84,39 @@ QString acquisitionGroupOf(DcmDataset* header)
     return parts.join(QLatin1Char('/'));
 }
 
+// The voxels of a volume as bytes and the bytes of one z slice; null for
+// bool or an empty volume.
+std::uint8_t* voxelBytes(vorl::ImageDataset* volume, std::size_t& sliceBytes)
+{
+    return ImageDatasetOps::dispatchVoxelType(
+        volume->type_id(), static_cast<std::uint8_t*>(nullptr), [&](auto tag) -> std::uint8_t* {
+            using T = typename decltype(tag)::type;
+            if constexpr (std::is_same<T, bool>::value) {
+                return nullptr;
+            } else {
+                auto& typed = static_cast<vorl::TImageDataset<T, 3>&>(*volume);
+                if (typed.blocks.empty())
+                    return nullptr;
+                sliceBytes = typed.extent[0] * typed.extent[1] * sizeof(T);
+                return reinterpret_cast<std::uint8_t*>(typed.blocks.front().voxels.data());
+            }
+        });
+}
+
+// Frames [0, count) of a slice whose pixels were left in its file, into
+// `voxels`. Encoded data is decoded first and dropped once read, so that no
+// more than a few decoded files exist at a time.
+bool readSlice(const DcmReadSeries::Slice& slice, std::size_t count, std::uint8_t* voxels)
+{
+    DcmDataset* dataset = slice.file->getDataset();
+    if (slice.plan.encoded && !DcmReadImage::decodePixelData(dataset, slice.plan))
+        return false;
+    const bool read = DcmReadImage::readFrames(dataset, slice.plan, 0, count, voxels);
+    if (slice.plan.encoded)
+        dcm::insertEmptyPixelData(dataset);
+    return read;
+}
+
 double squaredDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
 {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -94,6 +135,35 @@ DcmReadSeries::Slice::Slice(vorl::ImageDatasetPtr img, std::shared_ptr<DcmDatase
         header.reset();
         return;
     }
+    for (int i = 0; i < 3; ++i)
+        dimensions[i] = image->dimensions()[i];
+    typeId = image->type_id();
+    embedding = image->worldEmbedding;
+    modalityLut = image->modalityLut;
+    describe(messages);
+}
+
+DcmReadSeries::Slice::Slice(std::shared_ptr<DcmFileFormat> loaded, const DcmReadImage::Plan& plan_,
+                            QStringList& messages)
+    : file(std::move(loaded)), plan(plan_)
+{
+    if (!file || !file->getDataset() || !plan.direct) {
+        messages << tr("  empty DCM slice");
+        file.reset();
+        return;
+    }
+    // The header shares the file's life.
+    header = std::shared_ptr<DcmDataset>(file, file->getDataset());
+    for (int i = 0; i < 3; ++i)
+        dimensions[i] = plan.dimensions[i];
+    typeId = plan.typeId;
+    embedding = plan.embedding;
+    modalityLut = plan.lut;
+    describe(messages);
+}
+
+void DcmReadSeries::Slice::describe(QStringList& messages)
+{
     dcm::GeneralSeriesModule series(header.get(), dcm::Keep);
     seriesUid = series.getSeriesInstanceUid();
     if (seriesUid.isEmpty()) {
@@ -110,13 +180,10 @@ DcmReadSeries::Slice::Slice(vorl::ImageDatasetPtr img, std::shared_ptr<DcmDatase
     if (imageOrientation.isEmpty())
         messages << missingLine("DCM_ImageOrientationPatient", DCM_ImageOrientationPatient);
 
-    for (int i = 0; i < 3; ++i)
-        dimensions[i] = image->dimensions()[i];
-    typeId = image->type_id();
-    const vorl::WorldCoordinates origin = image->worldEmbedding.getDatasetOrigin();
+    const vorl::WorldCoordinates origin = embedding.getDatasetOrigin();
     position = vorl::Vector3D(origin[0], origin[1], origin[2]);
     normal = vorl::Vector3D(0.0, 0.0, 1.0);
-    image->worldEmbedding.getVoxel2WorldMatrix().transform(normal);
+    embedding.getVoxel2WorldMatrix().transform(normal);
     acquisitionGroup = acquisitionGroupOf(header.get());
     finiteGeometry = finite(position) && finite(normal) && storedPositionFinite(header.get());
     if (finiteGeometry)
@@ -127,7 +194,8 @@ DcmReadSeries::Slice::Slice(vorl::ImageDatasetPtr img, std::shared_ptr<DcmDatase
 
 bool DcmReadSeries::Slice::isValid() const
 {
-    return header && image && !image->isEmpty() && finiteGeometry;
+    const bool voxels = image ? !image->isEmpty() : (file && plan.direct);
+    return header && voxels && finiteGeometry;
 }
 
 bool DcmReadSeries::SliceOrder::operator()(const SlicePtr& a, const SlicePtr& b) const
@@ -151,6 +219,8 @@ vorl::ReadResult DcmReadSeries::load(const QStringList& files, std::shared_ptr<D
     messages.clear();
     warnings.clear();
     droppedAtSamePosition = 0;
+    m_progress = progress;
+    m_files = std::size_t(files.size());
     vorl::ImageDatasetPtr volume;
     try {
         volume = loadVolume(files, header, progress);
@@ -159,6 +229,7 @@ vorl::ReadResult DcmReadSeries::load(const QStringList& files, std::shared_ptr<D
     } catch (const std::exception& e) {
         messages << tr("  reading FAILED: %1").arg(QString::fromLocal8Bit(e.what()));
     }
+    m_progress = nullptr;
     std::string text = messages.join('\n').toStdString();
     return volume ? vorl::ReadResult::success(std::move(volume), std::move(text))
                   : vorl::ReadResult::failure(std::move(text));
@@ -180,7 +251,7 @@ vorl::ImageDatasetPtr DcmReadSeries::loadVolume(const QStringList& files, std::s
     vorl::ImageDatasetPtr volume;
     try {
         if (set.size() == 1)
-            volume = (*set.begin())->image;
+            volume = singleVolume(messages, **set.begin());
         else if (stackByIndex)
             volume = joinByIndex(set);
         else if (!set.empty())
@@ -189,8 +260,12 @@ vorl::ImageDatasetPtr DcmReadSeries::loadVolume(const QStringList& files, std::s
         messages << tr("  not enough memory for the joined volume");
         return nullptr;
     }
-    if (!set.empty() && header)
-        *header = (*set.begin())->header;
+    if (volume && header) {
+        // A file read straight into the volume hands out its attributes
+        // without the pixel data.
+        const SlicePtr& first = *set.begin();
+        *header = first->image ? first->header : dcm::makeSharedDataset(*first->header);
+    }
     return volume;
 }
 
@@ -206,9 +281,18 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
     int index = 0;
     for (const QString& path : files) {
         messages << tr("DcmReadSeries: processing %1").arg(path);
+        // Monochrome pixels, native or with a decoder that keeps the
+        // attributes, stay in their file until the volume is made; anything
+        // else is decoded now, as decoding may change what the file says.
+        DcmReadImage::Plan plan;
+        std::shared_ptr<DcmFileFormat> file = reader.loadHeader(path, plan);
         std::shared_ptr<DcmDataset> header;
-        vorl::ImageDatasetPtr image = reader.loadFile(&header, path).dataset;
-        if (!image) {
+        vorl::ImageDatasetPtr image;
+        if (file && !plan.direct) {
+            image = reader.readDataset(&header, file->getDataset()).dataset;
+            file.reset();
+        }
+        if (!file && !image) {
             messages << tr("  reading DCM file FAILED");
             failed = true;
             return;
@@ -218,7 +302,9 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
             if (!warnings.contains(line))
                 warnings << line;
         }
-        auto slice = std::make_shared<Slice>(std::move(image), header, messages);
+        auto slice = file ? std::make_shared<Slice>(std::move(file), plan, messages)
+                          : std::make_shared<Slice>(std::move(image), header, messages);
+        slice->path = path;
         slice->index = index++;
         if (!slice->isValid()) {
             messages << tr("  invalid DCM slice, DROPPING");
@@ -226,7 +312,8 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
         }
         slices.push_back(slice);
         if (progress) {
-            progress->report(double(slices.size()) / double(files.size()));
+            // The first half: reading the files' pixels into the volume is the other.
+            progress->report(0.5 * double(slices.size()) / double(files.size()));
             if (progress->canceled()) {
                 messages << tr("DcmReadSeries: read() CANCELLED after processing %1 out of %2 files.")
                                 .arg(slices.size())
@@ -328,7 +415,7 @@ void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& s
     }
 }
 
-vorl::ImageDatasetPtr DcmReadSeries::joinByIndex(const SliceSet& set) const
+vorl::ImageDatasetPtr DcmReadSeries::joinByIndex(const SliceSet& set)
 {
     std::size_t dims[3] = {0, 0, set.size()};
     for (const SlicePtr& s : set) {
@@ -339,29 +426,48 @@ vorl::ImageDatasetPtr DcmReadSeries::joinByIndex(const SliceSet& set) const
     vorl::ImageDatasetPtr volume = ImageDatasetOps::createHeldDataset(first->typeId, dims);
     if (!volume)
         return nullptr;
-    volume->worldEmbedding = first->image->worldEmbedding;
-    volume->modalityLut = first->image->modalityLut;
-    int z = 0;
+    volume->worldEmbedding = first->embedding;
+    volume->modalityLut = first->modalityLut;
+    // Slices of the volume's type and size go straight into their place;
+    // their further frames would be overwritten by the next slice or lie
+    // beyond the volume. Anything else is pasted whole, in order, as a
+    // smaller slice leaves the frames of an earlier one partly visible.
+    bool uniform = true;
     for (const SlicePtr& s : set)
-        ImageDatasetOps::pasteDataset(s->image.get(), volume.get(), vorl::DatasetCoordinates(0, 0, z++, 0, 0), nullptr, 0.0,
-                                      1.0);
+        uniform = uniform && s->typeId == first->typeId && s->dimensions[0] == dims[0] && s->dimensions[1] == dims[1];
+    std::vector<std::pair<SlicePtr, std::size_t>> placements;
+    std::size_t z = 0;
+    for (const SlicePtr& s : set) {
+        if (uniform) {
+            placements.emplace_back(s, z++);
+            continue;
+        }
+        vorl::ImageDatasetPtr image = s->image ? s->image : singleVolume(messages, *s);
+        if (!image)
+            return nullptr;
+        ImageDatasetOps::pasteDataset(image.get(), volume.get(), vorl::DatasetCoordinates(0, 0, int(z++), 0, 0),
+                                      nullptr, 0.0, 1.0);
+    }
+    if (!fillVolume(messages, placements, volume.get()))
+        return nullptr;
     return volume;
 }
 
-vorl::ImageDatasetPtr DcmReadSeries::joinByPosition(QStringList& out, const SliceSet& set) const
+vorl::ImageDatasetPtr DcmReadSeries::joinByPosition(QStringList& out, const SliceSet& set)
 {
     const SlicePtr& first = *set.begin();
     std::size_t dims[3] = {first->dimensions[0], first->dimensions[1], first->dimensions[2]};
-    vorl::DatasetWorldEmbedding embedding = first->image->worldEmbedding;
+    vorl::DatasetWorldEmbedding embedding = first->embedding;
     bool gaps = false, placeByIndex = false;
     checkMissingSlices(out, set, dims, embedding, gaps, placeByIndex);
     vorl::ImageDatasetPtr volume = ImageDatasetOps::createHeldDataset(first->typeId, dims);
     if (!volume)
         return nullptr;
     volume->worldEmbedding = embedding;
-    volume->modalityLut = first->image->modalityLut;
+    volume->modalityLut = first->modalityLut;
     if (gaps)
         ImageDatasetOps::fillWithInteger(volume.get(), 0);
+    std::vector<std::pair<SlicePtr, std::size_t>> placements;
     int k = 0;
     for (const SlicePtr& s : set) {
         int z = k++;
@@ -370,9 +476,80 @@ vorl::ImageDatasetPtr DcmReadSeries::joinByPosition(QStringList& out, const Slic
             z = embedding.worldToVoxel(p)[2];
         }
         if (z >= 0 && static_cast<std::size_t>(z) < dims[2])
-            ImageDatasetOps::copySlice(s->image.get(), 0, volume.get(), z);
+            placements.emplace_back(s, std::size_t(z));
     }
+    if (!fillVolume(out, placements, volume.get()))
+        return nullptr;
     return volume;
+}
+
+vorl::ImageDatasetPtr DcmReadSeries::singleVolume(QStringList& out, const Slice& slice)
+{
+    if (slice.image)
+        return slice.image;
+    vorl::ImageDatasetPtr volume = ImageDatasetOps::createHeldDataset(slice.typeId, slice.dimensions);
+    if (!volume)
+        return nullptr;
+    std::size_t sliceBytes = 0;
+    std::uint8_t* voxels = voxelBytes(volume.get(), sliceBytes);
+    if (!voxels || !readSlice(slice, slice.dimensions[2], voxels)) {
+        out << tr("DcmReadSeries: processing %1").arg(slice.path) << tr("  reading DCM file FAILED");
+        return nullptr;
+    }
+    volume->worldEmbedding = slice.embedding;
+    volume->modalityLut = slice.modalityLut;
+    return volume;
+}
+
+bool DcmReadSeries::fillVolume(QStringList& out, const std::vector<std::pair<SlicePtr, std::size_t>>& placements,
+                               vorl::ImageDataset* volume) const
+{
+    // The last slice placed at a z is the one that stays there.
+    std::vector<std::pair<SlicePtr, std::size_t>> direct;
+    std::vector<char> taken(volume->dimensions()[2], 0);
+    for (auto p = placements.rbegin(); p != placements.rend(); ++p) {
+        if (taken[p->second])
+            continue;
+        taken[p->second] = 1;
+        if (p->first->image)
+            ImageDatasetOps::copySlice(p->first->image.get(), 0, volume, int(p->second));
+        else
+            direct.push_back(*p);
+    }
+    std::reverse(direct.begin(), direct.end());
+    std::size_t sliceBytes = 0;
+    std::uint8_t* voxels = voxelBytes(volume, sliceBytes);
+    if (!voxels && !direct.empty())
+        return false;
+    if (direct.empty())
+        return true;
+    std::vector<char> failed(direct.size(), 0);
+    bool canceled = false;
+    // A few files at a time: each piece reads one file into its own slice.
+    const std::size_t done = vorl::parallelPiecesReporting(
+        direct.size(), std::min(vorl::hardwareThreads(), 4u),
+        [&](std::size_t k) {
+            const Slice& s = *direct[k].first;
+            failed[k] = !readSlice(s, 1, voxels + direct[k].second * sliceBytes);
+        },
+        [&](std::size_t finished) {
+            if (!m_progress)
+                return true;
+            m_progress->report(0.5 + 0.5 * double(finished) / double(direct.size()));
+            canceled = m_progress->canceled();
+            return !canceled;
+        });
+    for (std::size_t k = 0; k < done; ++k) {
+        if (failed[k]) {
+            out << tr("DcmReadSeries: processing %1").arg(direct[k].first->path) << tr("  reading DCM file FAILED");
+            return false;
+        }
+    }
+    if (canceled || done < direct.size()) {
+        out << tr("DcmReadSeries: read() CANCELLED after processing %1 out of %2 files.").arg(done).arg(m_files);
+        return false;
+    }
+    return true;
 }
 
 void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, std::size_t dims[3],

@@ -10,8 +10,10 @@
 
 #include "core/Vector3D.h"
 #include "dataset/ReadResult.h"
+#include "dicom/DcmReadImage.h"
 
 class DcmDataset;
+class DcmFileFormat;
 
 namespace vorl {
 class DatasetWorldEmbedding;
@@ -21,11 +23,15 @@ class Progress;
 
 namespace krv {
 
-// Reads the files of one DICOM series into one volume: every file through
-// the single-image reader, slices checked against each other, ordered along
-// the slice normal (or stacked in file order when the first file has no
-// complete geometry), tested for missing slices and joined. Never throws; a
-// failed read leaves its reason in `messages`.
+// Reads the files of one DICOM series into one volume: the attributes of
+// every file first, through the single-image reader's checks; the slices
+// checked against each other, ordered along the slice normal (or stacked in
+// file order when the first file has no complete geometry) and tested for
+// missing slices; then the volume is made once and the pixels of each file
+// are read (JPEG, JPEG-LS and RLE data decoded) straight into their place in
+// it, a few files at a time. JPEG 2000 and colour files, whose decoding may
+// change what their attributes say, are decoded whole while the attributes
+// are read. Never throws; a failed read leaves its reason in `messages`.
 class DcmReadSeries {
 public:
     struct Options {
@@ -38,12 +44,25 @@ public:
     // What is known of one file.
     struct Slice {
         Slice() = default;
+        // A file decoded whole: its image and its header without pixel data.
         Slice(vorl::ImageDatasetPtr image, std::shared_ptr<DcmDataset> header,
               QStringList& messages);
+        // A file whose native pixels stay where they are kept until they are
+        // read into the joined volume.
+        Slice(std::shared_ptr<DcmFileFormat> file, const DcmReadImage::Plan& plan, QStringList& messages);
         bool isValid() const;
 
+        QString path;
+        // Null for a file read straight into the volume.
         vorl::ImageDatasetPtr image;
+        // The loaded file of such a slice (pixel data on disk) and its plan.
+        std::shared_ptr<DcmFileFormat> file;
+        DcmReadImage::Plan plan;
+        // The file's attributes; for a file read straight into the volume its
+        // data set, pixel data included.
         std::shared_ptr<DcmDataset> header;
+        vorl::DatasetWorldEmbedding embedding;
+        vorl::ModalityLUT modalityLut;
         QString seriesUid;
         QString frameOfReferenceUid;
         QStringList imageType;
@@ -59,6 +78,9 @@ public:
         // Position in file order, which orders the slices when stacking.
         int index = 0;
         bool finiteGeometry = false;
+
+    private:
+        void describe(QStringList& messages);
     };
     using SlicePtr = std::shared_ptr<Slice>;
 
@@ -85,8 +107,10 @@ public:
     // temporal position are used.
     void insertSlice(QStringList& messages, const std::vector<SlicePtr>& slices, SliceSet& set,
                      bool& stackByIndex);
-    vorl::ImageDatasetPtr joinByIndex(const SliceSet& set) const;
-    vorl::ImageDatasetPtr joinByPosition(QStringList& messages, const SliceSet& set) const;
+    // Both joins read the files' pixels into the volume; a file that cannot
+    // be read then fails the join with its lines in `messages`.
+    vorl::ImageDatasetPtr joinByIndex(const SliceSet& set);
+    vorl::ImageDatasetPtr joinByPosition(QStringList& messages, const SliceSet& set);
     // Sets z and the z spacing; a count of slices beyond four times the files
     // is not believed: the slices are then placed one after the other.
     void checkMissingSlices(QStringList& messages, const SliceSet& set, std::size_t dimensions[3],
@@ -103,8 +127,18 @@ public:
 private:
     vorl::ImageDatasetPtr loadVolume(const QStringList& files, std::shared_ptr<DcmDataset>* header,
                                      vorl::Progress* progress);
+    // The one slice of a set as a volume of all its frames.
+    vorl::ImageDatasetPtr singleVolume(QStringList& messages, const Slice& slice);
+    // Writes frame 0 of each slice into volume slice z (placements in set
+    // order; a later slice for the same z wins). False with the reason in
+    // `messages` when a file cannot be read or the user cancelled.
+    bool fillVolume(QStringList& messages, const std::vector<std::pair<SlicePtr, std::size_t>>& placements,
+                    vorl::ImageDataset* volume) const;
 
     Options m_options;
+    // The load's progress and file count, for the reading into the volume.
+    vorl::Progress* m_progress = nullptr;
+    std::size_t m_files = 0;
 };
 
 }  // namespace krv

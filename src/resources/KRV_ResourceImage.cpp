@@ -391,9 +391,14 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
     const double intercept = m_dataset->modalityLut.getIntercept();
     if (slope != 1.0 || intercept != 0.0) {
         // A non-finite table would feed NaN or infinity into integer conversions.
-        vorl::ImageDatasetPtr mapped((std::isfinite(slope) && std::isfinite(intercept))
-                                         ? ImageDatasetOps::applyModalityLut(m_dataset.get(), nullptr)
-                                         : nullptr);
+        const bool finiteTable = std::isfinite(slope) && std::isfinite(intercept);
+        // A table that keeps the voxel type maps a volume no one else holds
+        // in place: a second volume would double the load's peak memory.
+        const bool inPlace = finiteTable && m_dataset->GetRefCount() == 1 &&
+                             ImageDatasetOps::modalityLutTargetType(m_dataset.get()) == m_dataset->type_id();
+        vorl::ImageDataset* mapped = nullptr;
+        if (finiteTable)
+            mapped = ImageDatasetOps::applyModalityLut(m_dataset.get(), inPlace ? m_dataset.get() : nullptr);
         if (!mapped) {
             messages << tr("Loading from %1: Applying the modality LUT failed, Dataset not rescaled, loading "
                            "INCOMPLETE")
@@ -401,7 +406,12 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
             return false;
         }
         messages << tr("Converted the dataset, applied modality LUT");
-        adoptDataset(std::move(mapped));
+        if (!inPlace) {
+            // The load's verdict on its geometry stays with the mapped volume.
+            const bool wasIncomplete = incomplete;
+            adoptDataset(vorl::ImageDatasetPtr(mapped));
+            incomplete = wasIncomplete;
+        }
     }
     if (dicomHeader && dicomHeader->dataset()) {
         DcmDataset* header = dicomHeader->dataset().get();

@@ -194,10 +194,63 @@ TEST_F(DcmReadSeriesTest, FailuresAndCancellation)
     std::vector<DicomImageFixture> specs;
     for (int i = 0; i < 20; ++i)
         specs.push_back(slice(i, i));
+    const QStringList twenty = write(specs);
     CancelAfter cancel(5);
-    EXPECT_FALSE(reader.load(write(specs), nullptr, &cancel));
+    EXPECT_FALSE(reader.load(twenty, nullptr, &cancel));
     EXPECT_EQ(reader.messages.last(),
               QStringLiteral("DcmReadSeries: read() CANCELLED after processing 5 out of 20 files."));
+    // Cancelled once every file's attributes are read, while the pixels go
+    // into the volume.
+    CancelAfter late(21);
+    const vorl::ReadResult stopped = reader.load(twenty, nullptr, &late);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_FALSE(stopped.dataset);
+    EXPECT_TRUE(reader.messages.last().startsWith("DcmReadSeries: read() CANCELLED after processing "))
+        << reader.messages.last().toStdString();
+}
+
+// Native files are read straight into the volume, compressed ones decoded
+// first; both kinds land at their place, also in a stack of unequal sizes.
+TEST_F(DcmReadSeriesTest, JoinsCompressedNativeAndSmallerSlices)
+{
+    const struct {
+        const char* name;
+        std::vector<Codec> codecs;
+        bool geometry;
+        unsigned smallerColumns;  // columns of the second file when not 0
+        std::vector<long long> values;
+    } cases[] = {
+        {"native and RLE along the normal", {Codec::None, Codec::Rle, Codec::None, Codec::JpegLossless}, true, 0,
+         {1, 2, 3, 4}},
+        {"stacked, one file narrower", {Codec::None, Codec::None, Codec::Rle}, false, 2, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList files;
+        for (std::size_t i = 0; i < c.codecs.size(); ++i) {
+            DicomImageFixture s = slice(double(i), int(i) + 1, static_cast<long long>(i) + 1);
+            s.geometry = c.geometry;
+            if (!c.geometry)
+                s.sopClass = SecondaryCaptureStorage;
+            if (i == 1 && c.smallerColumns) {
+                s.columns = c.smallerColumns;
+                s.values.assign(s.sampleCount(), int(i) + 1);
+            }
+            const std::string path = dir.file("c" + std::to_string(counter++) + ".dcm");
+            ASSERT_EQ(writeImage(s, path, c.codecs[i]), "");
+            files << QString::fromStdString(path);
+        }
+        DcmReadSeries reader(options());
+        const auto volume = reader.load(files, nullptr).dataset;
+        ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+        EXPECT_EQ(sliceValues(*volume), c.values);
+        if (c.smallerColumns) {
+            // The narrower file leaves the rest of its rows at 0.
+            const std::vector<long long> v = voxels(*volume);
+            EXPECT_EQ(v[12 + c.smallerColumns], 0);
+            EXPECT_EQ(v[12 + c.smallerColumns - 1], 2);
+        }
+    }
 }
 
 TEST_F(DcmReadSeriesTest, OneMultiFrameFileIsItsOwnVolume)
