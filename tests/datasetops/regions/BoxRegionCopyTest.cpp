@@ -436,8 +436,14 @@ TEST(BoxRegionCopy, LargeBoxesOnSeveralThreads)
                 while (copied < std::size_t(slices) &&
                        sameVoxels(dst.get(), bySlice.get(), (first + copied) * slice, (first + copied + 1) * slice))
                     ++copied;
-                EXPECT_GE(copied, 1u);
-                EXPECT_LT(copied, std::size_t(slices));
+                // Alone, the calling thread stops right after its first
+                // slice; with helpers running, they may have copied every
+                // slice before it sees the cancel. Either way the copied
+                // slices form one run from the box's start.
+                if (limit == 0)
+                    EXPECT_EQ(copied, 1u);
+                else
+                    EXPECT_GE(copied, 1u);
                 EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), 0, first * slice));
                 EXPECT_TRUE(sameVoxels(dst.get(), untouched.get(), (first + copied) * slice, voxels(dst.get())));
             }
