@@ -87,10 +87,10 @@ kernel::CRSegmentedStructure* addStructure(kernel::MedicalCaseRecord& record, ke
     kernel::getClipping(s)->setValue("0");
     kernel::getOriginalDataType(s)->setValue(type);
     kernel::getOriginalStructureSize(s)->setValue(42.0);
-    if (type == "Mesh")
-        kernel::getDbId(s->getMesh(0))->setValue(dbId);
-    else
-        kernel::getDbId(s->getMask())->setValue(dbId);
+    kernel::InformationTreeNode* entry = type == "Mesh" ? static_cast<kernel::InformationTreeNode*>(s->getMesh(0))
+                                                        : static_cast<kernel::InformationTreeNode*>(s->getMask());
+    kernel::getDbId(entry)->setValue(dbId);
+    kernel::getFilename(entry)->setValue(name + (type == "Mesh" ? ".vtp" : ".vti"));
     kernel::getStructures(&record)->getEntries()->addChild(s);
     if (group)
         linkStructure(group, s, name);
