@@ -286,8 +286,7 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
             id = m_structureIds.value(s);
         } else {
             id = ++m_lastStructureId;
-            m_structureIds.insert(s, id);
-            m_structuresById.insert(id, s);
+            registerStructure(id, s);
         }
         m_structureItemCounts[id] += 1;
         auto* item = new TreeWidgetItem(valuesOfStructure(s, false), m_columns, parent);
@@ -302,8 +301,19 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
     }
 }
 
+void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure)
+{
+    m_structureIds.insert(structure, id);
+    m_structuresById.insert(id, structure);
+    const QString text = textOf(structure, "Id");
+    m_idTextOf.insert(id, text);
+    m_idTextUse[text] += 1;
+}
+
 void TreeWidgetModel::resetMaps()
 {
+    m_idTextOf.clear();
+    m_idTextUse.clear();
     m_structureItemCounts.clear();
     m_structuresById.clear();
     m_structureIds.clear();

@@ -141,7 +141,8 @@ private:
     bool removeItemRow(TreeWidgetItem* item);
     void pruneClipboard();
     bool moveEntry(TreeWidgetItem* moved, TreeWidgetItem* targetItem, TreeWidgetItem* before);
-    bool deleteStructureById(int id, bool keepItems, bool notify);
+    bool deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt = true);
+    void registerStructure(int id, kernel::CRSegmentedStructure* structure);
     // Inserts with row notifications; row -1 appends.
     void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1);
     QModelIndex parentIndexFor(const TreeWidgetItem* parentItem) const;
@@ -155,6 +156,10 @@ private:
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
     QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> m_itemLinks;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
+    // "Id" texts of the known structures, so that a new id is found without
+    // walking every item.
+    QHash<int, QString> m_idTextOf;
+    QHash<QString, int> m_idTextUse;
     TreeWidgetAttributeSet* m_columns;
     TreeWidgetItem* m_rootItem;
     QModelIndex m_rootIndex;

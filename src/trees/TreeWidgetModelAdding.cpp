@@ -99,13 +99,12 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         return nullptr;
     std::unique_ptr<kernel::CRSegmentedStructure> created;
     if (!structure) {
-        const QStringList ids = structureIdTextsBelow(m_rootItem);
         QString idText;
         for (int n = 0;; ++n) {
             idText = (itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_%1_%2") : QStringLiteral("mesh_%1_%2"))
                          .arg(n)
                          .arg(name);
-            if (!ids.contains(idText))
+            if (m_idTextUse.value(idText, 0) == 0)
                 break;
         }
         created = std::make_unique<kernel::CRSegmentedStructure>(idText.toStdString());
@@ -162,9 +161,8 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
     item->setId(id);
     attachItem(receiving, item, TreeWidgetItem::PropagateUp);
     m_itemLinks.insert(item, linkNode);
-    m_structuresById.insert(id, structure);
+    registerStructure(id, structure);
     m_structureItemCounts[id] += 1;
-    m_structureIds.insert(structure, id);
     announceLayout();
     return item;
 }

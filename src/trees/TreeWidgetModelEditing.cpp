@@ -208,8 +208,9 @@ bool TreeWidgetModel::removeStructureItem(const QModelIndex& index, bool deleteI
     // The item no longer shows the structure, so deleting the structure
     // below cannot leave it pointing at a freed node.
     item->setStructure(nullptr);
+    // No item shows the structure any more: no walk is needed.
     if (deleteIfUnused && m_structureItemCounts.value(id, 0) <= 0)
-        deleteStructureById(id, false, false);
+        deleteStructureById(id, false, false, false);
     removeItemRow(item);
     if (p && p->childCount() == 1)
         p->adoptColumnValues(p->childAt(0)->columnValues(), true);
@@ -230,14 +231,14 @@ bool TreeWidgetModel::deleteStructure(const QModelIndex& index, bool keepItems, 
     return deleteStructureById(item->id(), keepItems, notify);
 }
 
-bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify)
+bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt)
 {
     kernel::CRSegmentedStructure* s = structureById(id);
     if (!s)
         return false;
     forgetStructureId(id);
     bool failed = false;
-    if (!keepItems) {
+    if (!keepItems && itemsMayShowIt) {
         for (const QModelIndex& index : structureIndexesBelow(m_rootIndex)) {
             TreeWidgetItem* item = itemOf(index);
             if (item && item->structure() == s && !removeStructureItem(index, false))
@@ -246,10 +247,12 @@ bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify)
     }
     // Items that still show the structure (kept, or whose removal failed)
     // let go of it before it is freed.
-    TreeWidgetItem::visitBelow(m_rootItem, [s](TreeWidgetItem* i) {
-        if (i->structure() == s)
-            i->setStructure(nullptr);
-    });
+    if (itemsMayShowIt) {
+        TreeWidgetItem::visitBelow(m_rootItem, [s](TreeWidgetItem* i) {
+            if (i->structure() == s)
+                i->setStructure(nullptr);
+        });
+    }
     kernel::InformationTreeNode* holder = s->getParent();
     if (auto* entries = dynamic_cast<kernel::ITListDataContainer*>(holder))
         entries->deleteEntry(s->getKey());
@@ -267,6 +270,11 @@ void TreeWidgetModel::forgetStructureId(int id)
     kernel::CRSegmentedStructure* s = m_structuresById.value(id, nullptr);
     m_structuresById.remove(id);
     m_structureItemCounts.remove(id);
+    if (m_idTextOf.contains(id)) {
+        const QString text = m_idTextOf.take(id);
+        if (--m_idTextUse[text] <= 0)
+            m_idTextUse.remove(text);
+    }
     if (s)
         m_structureIds.remove(s);
 }
