@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 
 #include "FuzzSupport.h"
+#include "trees/AbstractTreeItemNode.h"
 #include "trees/TreeDragPayload.h"
+#include "trees/TreeWidgetAbstractModel.h"
 #include "trees/TreeItemMimeData.h"
 #include "trees/TreeTestSupport.h"
 #include "trees/TreeWidgetModel.h"
@@ -37,6 +39,73 @@ void checkTree(TreeWidgetModel& model, const QModelIndex& parent, int depth)
         if (!item || item->row() != r || model.parent(child) != parent)
             fail("row and parent out of step");
         checkTree(model, child, depth + 1);
+    }
+}
+
+// A generic tree whose items have a column count of their own: a leaf of 0
+// columns as a drop parent must not divide by zero.
+class Leaf : public AbstractTreeItem {
+public:
+    explicit Leaf(int columns) : m_columns(columns) {}
+    int columnCount() const override { return m_columns; }
+    QVariant data(int, int) const override { return QVariant(); }
+    Qt::ItemFlags flags(int) const override { return Qt::ItemIsEnabled; }
+    bool isSelectableColumn(int) const override { return true; }
+    bool setData(int, const QVariant&, int) override { return false; }
+    int checkState() const override { return 2; }
+    void setCheckState(int) override {}
+    QString name() const override { return QString(); }
+    void setName(const QString&) override {}
+    QColor color() const override { return QColor(); }
+    void setColor(const QColor&) override {}
+    int category() const override { return 3; }
+    int kind() const override { return 0; }
+    bool isGroup() const override { return false; }
+
+private:
+    int m_columns;
+};
+
+class Group : public AbstractTreeItemNode {
+public:
+    int columnCount() const override { return 2; }
+    QVariant data(int, int) const override { return QVariant(); }
+    Qt::ItemFlags flags(int) const override { return Qt::ItemIsEnabled; }
+    bool isSelectableColumn(int) const override { return true; }
+    bool setData(int, const QVariant&, int) override { return false; }
+    int checkState() const override { return m_state; }
+    void setCheckState(int state) override { m_state = state; }
+    QString name() const override { return QString(); }
+    void setName(const QString&) override {}
+    QColor color() const override { return QColor(); }
+    void setColor(const QColor&) override {}
+    int category() const override { return 3; }
+    int kind() const override { return 1; }
+    bool isGroup() const override { return true; }
+    bool holdsAttribute(kernel::InformationTreeAttribute*, bool) override { return true; }
+    void detachAttribute(kernel::InformationTreeAttribute*, bool) override {}
+    void attachAttribute(kernel::InformationTreeAttribute*, bool) override {}
+    void applyCheckState(int state) override { m_state = state; }
+
+private:
+    int m_state = 0;
+};
+
+class GenericModel : public TreeWidgetAbstractModel {
+public:
+    bool acceptsRoot(kernel::InformationTreeNode*) const override { return true; }
+    void createRootItem(kernel::InformationTreeNode*) override { root = new Group; }
+};
+
+void checkGeneric(const TreeWidgetAbstractModel& model, const QModelIndex& parent, int depth)
+{
+    if (depth > 16)
+        fail("generic tree deeper than the fixture allows: a cycle");
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex child = model.index(r, 0, parent);
+        if (model.parent(child) != parent)
+            fail("generic row and parent out of step");
+        checkGeneric(model, child, depth + 1);
     }
 }
 
@@ -122,5 +191,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.structureIndexesBelow(again.rootIndex()).size() != 3)
         fail("a drop lost or doubled a structure in the record");
     checkTree(again, QModelIndex(), 0);
+
+    // The generic tree: groups A > B > (b, zero-column leaf), and c.
+    GenericModel generic;
+    generic.setRootNode(nullptr);
+    auto* a = new Group;
+    auto* b = new Group;
+    generic.insertItem(a, QModelIndex());
+    generic.insertItem(new Leaf(2), QModelIndex());
+    generic.insertItem(b, generic.indexOf(a));
+    generic.insertItem(new Leaf(2), generic.indexOf(b));
+    auto* zero = new Leaf(0);
+    generic.insertItem(zero, generic.indexOf(b));
+    const QList<AbstractTreeItem*> items = {a, b, generic.rootNode()->child(1), b->child(0), zero};
+    QByteArray genericBytes(reinterpret_cast<const char*>(data) + 1, static_cast<int>(size - 1));
+    if (mode & 1u) {
+        QList<TreeDragPayload::Record> records;
+        for (int i = 0; i + 1 < genericBytes.size() && records.size() < 12; i += 2) {
+            const QModelIndex pick = generic.indexOf(items.at(static_cast<uchar>(genericBytes[i]) % items.size()));
+            records.append({pick.row(), static_cast<uchar>(genericBytes[i + 1]) % 3, pick.internalId()});
+        }
+        genericBytes = TreeDragPayload::encode(pid, "Material", records);
+    }
+    auto* genericPayload = new TreeItemMimeData(&generic);
+    genericPayload->setData(TreeDragPayload::mimeType(), genericBytes);
+    generic.dropMimeData(genericPayload, Qt::MoveAction, -1, -1, generic.indexOf(items.at((mode >> 2) % items.size())));
+    delete genericPayload;
+    checkGeneric(generic, QModelIndex(), 0);
     return 0;
 }
