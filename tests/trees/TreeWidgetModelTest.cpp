@@ -18,6 +18,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeLinkURI.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/MedicalCaseRecordWriter.h"
@@ -102,6 +103,26 @@ TEST_F(TreeWidgetModelTest, BuildsGroupsFirstInRecordOrderAndPassesTheTester)
     EXPECT_EQ(model.rowCount(), 0);
     model.setCaseRecord(&record);
     EXPECT_GT(model.itemOf(find("Heart"))->id(), before);
+}
+
+// Project content is outside input: links to nodes that are no structures
+// are skipped; resource ids match exactly, the largest one included.
+TEST_F(TreeWidgetModelTest, OddRecordContentIsSkippedAndIdsMatchExactly)
+{
+    auto* bad = new kernel::InformationTreeLinkURI("ToGroup");
+    bad->setPath("::" + abdomen->getPath());
+    kernel::getStructures(maskTop(record))->getEntries()->addChild(bad);
+    auto* dangling = new kernel::InformationTreeLinkURI("Nowhere");
+    dangling->setPath("::No::Such::Node");
+    kernel::getStructures(maskTop(record))->getEntries()->addChild(dangling);
+    kernel::getDbId(heart->getMask())->setValue(2147483647);
+    kernel::getDbId(liver->getMask())->setValue(7);
+    model.clear();
+    model.setCaseRecord(&record);
+    EXPECT_EQ(namesBelow(model), QStringList({"Abdomen", "Heart"}));
+    EXPECT_FALSE(model.indexOfDbId(5).isValid());
+    EXPECT_EQ(model.itemOf(model.indexOfDbId(2147483647))->structure(), heart);
+    EXPECT_EQ(model.itemOf(model.indexOfDbId(7))->structure(), liver);
 }
 
 TEST_F(TreeWidgetModelTest, SetDataWritesEveryStructureBelowAndRefusesMarkers)
