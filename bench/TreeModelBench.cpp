@@ -138,6 +138,6 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     state.counters["ratio"] = ours / peer;
 }
 
-BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -354,9 +354,12 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
         target->m_values[column] = value;
     else if (current != value)
         target->m_values[column] = a->mixedValue();
-    if (!target->m_children.isEmpty() && childrenAgree(target->m_children, column)) {
+    if (!target->m_children.isEmpty()) {
         const QVariant first = target->m_children.first()->valueAt(column);
-        if (!isUndefinedValue(first))
+        // Already the first member's value: agreeing members change nothing,
+        // so the members need no look.
+        if (target->m_values.at(column) != first && !isUndefinedValue(first) &&
+            childrenAgree(target->m_children, column))
             target->m_values[column] = first;
     }
 }
@@ -373,9 +376,17 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
 {
     if (children.size() < 2)
         return true;
-    const QVariant reference = children.first()->valueAt(column);
+    // Compared in place: this runs for every member each time a value is
+    // merged into a group.
+    static const QVariant invalid;
+    auto valueOf = [column](const TreeWidgetItem* item) -> const QVariant& {
+        return hasColumn(item->m_attributes, column) && column >= 0 && column < item->m_values.size()
+                   ? item->m_values.at(column)
+                   : invalid;
+    };
+    const QVariant& reference = valueOf(children.first());
     for (int i = 1; i < children.size(); ++i) {
-        if (children.at(i)->valueAt(column) != reference)
+        if (valueOf(children.at(i)) != reference)
             return false;
     }
     return true;
