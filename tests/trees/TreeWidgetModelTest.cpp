@@ -278,6 +278,28 @@ TEST_F(TreeWidgetModelTest, RemovalKeepsCountsRecordAndClipboardInStep)
     EXPECT_TRUE(model.insertRows(model.rowCount(), 1));
 }
 
+// A moved link whose key the target group already holds gets a free key
+// instead of replacing that entry; a deleted structure leaves no item
+// pointing at it.
+TEST_F(TreeWidgetModelTest, MovesKeepTakenKeysAndDeletionsLeaveNoDanglingItems)
+{
+    auto* other = addStructure(record, nullptr, "Other");
+    linkStructure(kidneys, other, "Heart");  // the key Heart's link has
+    model.clear();
+    model.setCaseRecord(&record);
+    std::unique_ptr<QMimeData> data(model.mimeData({find("Heart")}));
+    ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, find("Kidneys")));
+    EXPECT_EQ(linkKeys(kidneys), (std::vector<std::string>{"KidneyL", "Heart", "Heart_0"}));
+    EXPECT_EQ(namesBelow(model, find("Kidneys")), QStringList({"KidneyL", "Other", "Heart"}));
+
+    // Keeping the items: they let go of the freed structure.
+    TreeWidgetItem* spleenItem = model.itemOf(find("Spleen"));
+    ASSERT_TRUE(model.deleteStructure(find("Spleen"), true, true));
+    EXPECT_EQ(spleenItem->structure(), nullptr);
+    EXPECT_EQ(kernel::getStructures(&record)->getEntries()->findByPath("id_Spleen"), nullptr);
+    EXPECT_FALSE(model.deleteStructure(model.indexOfItem(spleenItem), false, true));
+}
+
 TEST_F(TreeWidgetModelTest, PasteLinksAndCutMoves)
 {
     model.addToClipboard(find("Liver"), false);
