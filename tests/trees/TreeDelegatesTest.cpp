@@ -57,10 +57,11 @@ TEST(TreeDelegates, ColourSwatchIsFilledOrCrossed)
         // with a white middle-left point.
         const QRgb middleLeft = image.pixel(8, 10);
         EXPECT_EQ(middleLeft != qRgb(255, 255, 255), c.filled) << c.text;
-        if (c.filled)
+        if (c.filled) {
             EXPECT_EQ(QColor(image.pixel(18, 10)), colorFromVariant(QString(c.text))) << c.text;
-        else
+        } else {
             EXPECT_NE(image.pixel(18, 10), qRgb(255, 255, 255)) << c.text << ": the cross meets in the middle";
+        }
     }
 }
 

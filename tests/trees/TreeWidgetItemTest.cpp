@@ -78,8 +78,9 @@ TEST(TreeWidgetItemValues, ColourTexts)
     for (const auto& c : cases) {
         const QColor got = colorFromVariant(c.text);
         EXPECT_EQ(got.isValid(), c.colour.isValid()) << c.text.toStdString();
-        if (c.colour.isValid())
+        if (c.colour.isValid()) {
             EXPECT_EQ(got.rgba(), c.colour.rgba()) << c.text.toStdString();
+        }
     }
     EXPECT_EQ(colorToVariant(QColor()), "-1,-1,-1,-1");
     EXPECT_EQ(colorToVariant(QColor(1, 2, 3, 4)), "1,2,3,4");
