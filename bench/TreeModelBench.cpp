@@ -1,0 +1,143 @@
+// The structure tree model on N structures in N/100 groups: add them all,
+// delete 1,000, move a group into another by drag and drop, paste one copied
+// structure. The same operations on a QStandardItemModel of the same shape
+// run in the same iteration; the ratio is printed only when both trees end
+// with the same number of rows. The structure model also writes every change
+// into its case record, which the standard model has none of.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QStandardItemModel>
+
+#include <memory>
+#include <vector>
+
+#include "app/TreeItemAttributes.h"
+#include "kernel/CRHierarchies.h"
+#include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "trees/TreeWidgetModel.h"
+
+namespace {
+
+constexpr int kDeleted = 1000;
+
+struct Columns {
+    Columns()
+    {
+        const QMap<QAbstractItemView*, QAbstractItemDelegate*> none;
+        auto add = [&](qint16 c, const QString& key, bool specific, QVector<QVariant> range, QVariant mixed) {
+            owned.push_back(std::make_unique<TreeWidgetAttribute>(none, c, key, specific, range, mixed, 20, 0));
+            set.all.append(owned.back().get());
+            if (specific)
+                set.itemSpecific.append(owned.back().get());
+        };
+        add(1, TW_ATT_NAME, true, {}, QVariant());
+        add(2, TW_ATT_COLOR, false, {-2, 255}, QStringLiteral("-2,-2,-2"));
+        add(3, TW_ATT_TRANS, false, {-2, 3}, QStringLiteral("-2"));
+        add(0, TW_ATT_VIS, false, {-2, 2}, QStringLiteral("1"));
+        add(4, TW_ATT_CLIP, false, {-2, 2}, QStringLiteral("1"));
+        add(5, TW_ATT_SIZE, true, {}, QVariant());
+    }
+    TreeWidgetAttributeSet set;
+    std::vector<std::unique_ptr<TreeWidgetAttribute>> owned;
+};
+
+int countRows(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex())
+{
+    int rows = model.rowCount(parent);
+    for (int r = model.rowCount(parent) - 1; r >= 0; --r)
+        rows += countRows(model, model.index(r, 0, parent));
+    return rows;
+}
+
+// Ours: returns the rows left.
+int runStructureModel(int n, const Columns& columns)
+{
+    kernel::MedicalCaseRecord record;
+    auto* top = kernel::getMaskGroup(kernel::getHierarchies(&record));
+    const int groups = n / 100;
+    for (int g = 0; g < groups; ++g) {
+        auto* group = new kernel::CRSegmentedStructureGroup("G" + std::to_string(g));
+        kernel::getName(group)->setValue("G" + std::to_string(g));
+        kernel::getStructureGroups(top)->getEntries()->addChild(group);
+    }
+    TreeWidgetModel model(const_cast<TreeWidgetAttributeSet*>(&columns.set), TreeWidgetItem::Mask);
+    model.setCaseRecord(&record);
+    for (int i = 0; i < n; ++i)
+        model.addItem(QStringLiteral("S%1").arg(i), model.index(i % groups, 0), QColor(i % 256, 0, 0), nullptr);
+    for (int i = 0; i < kDeleted; ++i) {
+        const QModelIndex group = model.index(i % groups, 0);
+        model.removeStructureItem(model.index(0, 0, group), true);
+    }
+    std::unique_ptr<QMimeData> drag(model.mimeData({model.index(0, 0)}));
+    model.dropMimeData(drag.get(), Qt::MoveAction, -1, -1, model.index(1, 0));
+    const QModelIndex last = model.index(model.rowCount() - 1, 0);
+    model.addToClipboard(model.index(0, 0, model.index(0, 0)), false);
+    model.paste(last);
+    return countRows(model);
+}
+
+int runStandardModel(int n)
+{
+    QStandardItemModel model(0, 6);
+    const int groups = n / 100;
+    for (int g = 0; g < groups; ++g)
+        model.appendRow(new QStandardItem(QStringLiteral("G%1").arg(g)));
+    for (int i = 0; i < n; ++i) {
+        QList<QStandardItem*> row;
+        row << new QStandardItem("2") << new QStandardItem(QStringLiteral("S%1").arg(i))
+            << new QStandardItem(QStringLiteral("%1,0,0,255").arg(i % 256)) << new QStandardItem("3")
+            << new QStandardItem("2") << new QStandardItem("0");
+        model.item(i % groups)->appendRow(row);
+    }
+    for (int i = 0; i < kDeleted; ++i)
+        model.item(i % groups)->removeRow(0);
+    const QList<QStandardItem*> moved = model.takeRow(0);
+    model.item(0)->appendRow(moved);
+    QList<QStandardItem*> copy;
+    QStandardItem* source = model.item(0)->child(0, 0);
+    for (int c = 0; c < 6; ++c)
+        copy << model.item(0)->child(0, c)->clone();
+    (void)source;
+    model.item(model.rowCount() - 1)->appendRow(copy);
+    return countRows(model);
+}
+
+void BM_StructureTreeVsStandardModel(benchmark::State& state)
+{
+    const Columns columns;
+    const int n = static_cast<int>(state.range(0));
+    double ours = 0;
+    double peer = 0;
+    int oursRows = 0;
+    int peerRows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        oursRows = runStructureModel(n, columns);
+        const double a = timer.nsecsElapsed() * 1e-9;
+        timer.restart();
+        peerRows = runStandardModel(n);
+        const double b = timer.nsecsElapsed() * 1e-9;
+        ours += a;
+        peer += b;
+        state.SetIterationTime(a);
+    }
+    if (oursRows != peerRows) {
+        state.SkipWithError("row counts differ: no ratio");
+        return;
+    }
+    state.counters["rows"] = oursRows;
+    state.counters["standard_s"] = peer / state.iterations();
+    state.counters["ratio"] = ours / peer;
+}
+
+BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "trees/KRVStandardAbstractDelegate.h"
+
+KRVStandardAbstractDelegate::KRVStandardAbstractDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace kernel {
+class MedicalCaseRecord;
+}
+
+// Base of the tree cell delegates: whether clicks and editing keys count, and
+// the case record that the name uniqueness check reads.
+class KRVStandardAbstractDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit KRVStandardAbstractDelegate(QObject* parent = nullptr);
+
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
+    kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
+    void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
+
+private:
+    bool m_editable = true;
+    kernel::MedicalCaseRecord* m_caseRecord = nullptr;
+};

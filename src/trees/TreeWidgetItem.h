@@ -1,0 +1,139 @@
+#pragma once
+
+#include "trees/TreeWidgetAttribute.h"
+
+#include <QColor>
+#include <QList>
+#include <QVariant>
+
+class BaseMaterialLink;
+namespace kernel {
+class CRSegmentedStructure;
+class CRSegmentedStructureGroup;
+}
+
+// One changed item, for the write-back into the case record.
+struct TreeWidgetItemChange {
+    int id = -1;
+    bool hasStructure = false;
+    QList<QVariant> values;
+};
+
+// Node of the structure tree models: the root, a group item (a case-record
+// structure group), a structure item (one segmented structure) or a plain
+// item. Holds one value per column and applies the column rules: range check
+// with "-2" replacement, spreading down to members, merging up into groups
+// (differing members give the column's mixed value).
+//
+// Values travel as texts: first part "-1" is undefined, "-2" failed its
+// range or is mixed; colours are "r,g,b,a". An item owns the items of its
+// children list: removing or destroying it destroys its subtree. Case-record
+// nodes are never freed here.
+class TreeWidgetItem {
+public:
+    enum ItemCategory { NoCategory = 0, Mask = 1, Mesh = 2, Material = 3, Annotation = 4 };
+    enum PropagationMode { PropagateNone = 0, PropagateDown = 1, PropagateUp = 2, PropagateBoth = 3 };
+
+    TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
+    TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
+    // Copies values, flags, category, id, attribute set, structure and group
+    // under a new parent. Children are not shared: each item owns its own.
+    TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* parent);
+    ~TreeWidgetItem();
+    TreeWidgetItem(const TreeWidgetItem&) = delete;
+    TreeWidgetItem& operator=(const TreeWidgetItem&) = delete;
+
+    static QString categoryName(int category);
+
+    TreeWidgetItem* parent() const { return m_parent; }
+    void setParent(TreeWidgetItem* parent) { m_parent = parent; }
+    QList<TreeWidgetItem*> children() const { return m_children; }
+    TreeWidgetItem* childAt(int row) const;
+    int childCount() const { return m_children.size(); }
+    int valueCount() const { return m_values.size(); }
+    int row() const;
+    int depth() const;
+    bool isRoot() const { return m_root; }
+    void setRoot(bool root) { m_root = root; }
+    int category() const { return m_category; }
+    void setCategory(int category) { m_category = category; }
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    TreeWidgetAttributeSet* attributes() const { return m_attributes; }
+    kernel::CRSegmentedStructure* structure() const { return m_structure; }
+    void setStructure(kernel::CRSegmentedStructure* structure) { m_structure = structure; }
+    kernel::CRSegmentedStructureGroup* group() const { return m_group; }
+    void setGroup(kernel::CRSegmentedStructureGroup* group) { m_group = group; }
+    bool hasStructure() const { return m_structure != nullptr; }
+    bool hasGroup() const { return m_group != nullptr; }
+
+    void appendChild(TreeWidgetItem* child, int mode, int row = -1);
+    bool insertChild(int row, TreeWidgetItem* child);
+    // Takes the child out and destroys it with its subtree.
+    bool removeChild(int row);
+    // Takes the child out without destroying it; null outside the rows.
+    TreeWidgetItem* takeChild(int row);
+    static bool containsItem(const QList<TreeWidgetItem*>& children, const TreeWidgetItem* item);
+    void linkMaterial(BaseMaterialLink* material);
+
+    QVariant valueAt(int column) const;
+    QList<QVariant> columnValues() const;
+    QVariant attribute(const QString& name) const;
+    void setValue(int column, const QVariant& value, bool validate);
+    void setValue(const TreeWidgetAttribute* attribute, const QVariant& value, bool validate);
+    void setValue(const QString& name, const QVariant& value, bool validate);
+    bool setData(int column, const QVariant& value, int mode, QList<TreeWidgetItemChange>* changes);
+    bool setAttribute(const QString& name, const QVariant& value, int mode, QList<TreeWidgetItemChange>* changes);
+    bool setColumnValues(const QList<QVariant>& values, int mode, QList<TreeWidgetItemChange>* changes);
+    void adoptColumnValues(const QList<QVariant>& values, bool keepItemSpecific);
+    void aggregateValue(TreeWidgetItem* target, const QVariant& value, int column);
+    void aggregateColumnValues(TreeWidgetItem* target, const QList<QVariant>& values);
+    static bool childrenAgree(const QList<TreeWidgetItem*>& children, int column);
+    static bool isUndefinedValue(const QVariant& value);
+    static bool isValidValue(const TreeWidgetAttribute* attribute, const QVariant& value);
+    // The "-2" form of a value that fails the attribute's range; other
+    // values unchanged.
+    static QVariant replaceInvalidValue(const TreeWidgetAttribute* attribute, const QVariant& value);
+
+    static TreeWidgetAttribute* findAttribute(const TreeWidgetAttributeSet* set, const QString& name);
+    static TreeWidgetAttribute* findAttributeByColumn(const TreeWidgetAttributeSet* set, int column);
+    static bool hasColumn(const TreeWidgetAttributeSet* set, int column);
+    static bool containsAttribute(const TreeWidgetAttributeSet* set, const TreeWidgetAttribute* attribute);
+    static bool isItemSpecificColumn(const TreeWidgetAttributeSet* set, int column);
+
+    // Calls visit for every item below start, breadth first, children in
+    // row order; start itself is not visited.
+    template <class Visit>
+    static void visitBelow(const TreeWidgetItem* start, Visit visit)
+    {
+        QList<const TreeWidgetItem*> queue{start};
+        for (int i = 0; i < queue.size(); ++i) {
+            for (TreeWidgetItem* child : queue.at(i)->m_children) {
+                visit(child);
+                queue.append(child);
+            }
+        }
+    }
+
+private:
+    TreeWidgetItemChange changeRecord() const;
+    // Breadth first, children in row order, this item excluded.
+    QList<TreeWidgetItem*> descendants() const;
+
+    QList<TreeWidgetItem*> m_children;
+    QList<QVariant> m_values;
+    TreeWidgetItem* m_parent = nullptr;
+    bool m_root = false;
+    int m_category = NoCategory;
+    int m_id = -1;
+    TreeWidgetAttributeSet* m_attributes = nullptr;
+    kernel::CRSegmentedStructure* m_structure = nullptr;
+    kernel::CRSegmentedStructureGroup* m_group = nullptr;
+};
+
+// "r,g,b,a" in decimal; -1 for every component of an invalid colour.
+QVariant colorToVariant(const QColor& color);
+// One part: grey or colour name; two: grey and alpha; three or four: red,
+// green, blue with alpha 255. Any component outside 0..255 gives an invalid
+// colour.
+QColor colorFromVariant(const QVariant& value);

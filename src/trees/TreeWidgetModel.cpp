@@ -1,0 +1,588 @@
+#include "trees/TreeWidgetModel.h"
+
+#include "trees/TreeRecordAccess.h"
+
+#include <QQueue>
+
+#include "app/TreeItemAttributes.h"
+#include "kernel/CRHierarchies.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeLinkURI.h"
+#include "kernel/MedicalCaseRecord.h"
+
+using treerecord::textOf;
+
+TreeWidgetModel::TreeWidgetModel(TreeWidgetAttributeSet* columns, int category, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_columns(columns)
+    , m_category(category)
+{
+    m_rootItem = new TreeWidgetItem(rootValues(), m_columns, nullptr);
+    m_rootItem->setRoot(true);
+    m_rootItem->setCategory(m_category);
+    m_rootIndex = createIndex(0, 0, m_rootItem);
+    // Persistent clipboard entries turn invalid with their rows; drop them
+    // once the removal is done.
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &TreeWidgetModel::pruneClipboard);
+    connect(this, &QAbstractItemModel::modelReset, this, &TreeWidgetModel::pruneClipboard);
+}
+
+TreeWidgetModel::~TreeWidgetModel()
+{
+    m_clipboard.clear();
+    delete m_rootItem;
+}
+
+QList<QVariant> TreeWidgetModel::rootValues() const
+{
+    QList<QVariant> values;
+    const int count = m_columns ? m_columns->all.size() : 0;
+    for (int i = 0; i < count; ++i)
+        values.append(QVariant());
+    if (m_columns) {
+        for (const TreeWidgetAttribute* a : m_columns->all) {
+            if (a->column() >= 0 && a->column() < values.size())
+                values[a->column()] = a->name();
+        }
+    }
+    return values;
+}
+
+TreeWidgetItem* TreeWidgetModel::itemOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<TreeWidgetItem*>(index.internalPointer());
+}
+
+QModelIndex TreeWidgetModel::index(int row, int column, const QModelIndex& parent) const
+{
+    TreeWidgetItem* p = parent.isValid() ? itemOf(parent) : m_rootItem;
+    if (!p || parent.column() > 0)
+        return QModelIndex();
+    if (row < 0 || row >= p->childCount() || column < 0)
+        return QModelIndex();
+    return createIndex(row, column, p->childAt(row));
+}
+
+QModelIndex TreeWidgetModel::parent(const QModelIndex& index) const
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item || !item->parent() || item->parent() == m_rootItem || item == m_rootItem)
+        return QModelIndex();
+    TreeWidgetItem* p = item->parent();
+    return createIndex(p->row(), 0, p);
+}
+
+int TreeWidgetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return m_rootItem->childCount();
+    TreeWidgetItem* item = itemOf(parent);
+    return item ? item->childCount() : 0;
+}
+
+int TreeWidgetModel::columnCount(const QModelIndex& parent) const
+{
+    TreeWidgetItem* item = parent.isValid() ? itemOf(parent) : m_rootItem;
+    return item ? item->valueCount() : 0;
+}
+
+QVariant TreeWidgetModel::data(const QModelIndex& index, int role) const
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item)
+        return QVariant();
+    const int column = index.column();
+    switch (column) {
+    case 0:
+        if (role == Qt::ToolTipRole)
+            return tr("Visibility");
+        if (role == Qt::CheckStateRole)
+            return item->valueAt(0);
+        break;
+    case 1:
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+            return item->valueAt(1);
+        break;
+    case 2:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return item->valueAt(2);
+        if (role == Qt::ToolTipRole)
+            return tr("Color (click to choose different one)");
+        break;
+    case 3:
+        if (role == Qt::DisplayRole)
+            return item->valueAt(3);
+        if (role == Qt::ToolTipRole)
+            return tr("Transparency");
+        break;
+    case 4:
+        if (role == Qt::ToolTipRole)
+            return tr("Volume rendering");
+        if (role == Qt::CheckStateRole)
+            return item->valueAt(4);
+        break;
+    case 5: {
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            break;
+        if (item->hasGroup())
+            return QString();
+        const QString number = QString::number(item->valueAt(5).toInt());
+        if (role == Qt::DisplayRole)
+            return number;
+        if (item->category() == TreeWidgetItem::Mask)
+            return tr("Voxel count: %1").arg(number);
+        if (item->category() == TreeWidgetItem::Mesh)
+            return tr("Triangle count: %1").arg(number);
+        return number;
+    }
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags TreeWidgetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = QAbstractItemModel::flags(index) | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
+                      Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    const int column = index.column();
+    if (column == 0 || column == 4)
+        f |= Qt::ItemIsUserCheckable;
+    else if (column >= 1 && column <= 3)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TreeWidgetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_rootItem->valueAt(section);
+    return QVariant();
+}
+
+bool TreeWidgetModel::insertRows(int row, int count, const QModelIndex& parent)
+{
+    TreeWidgetItem* p = parent.isValid() ? itemOf(parent) : m_rootItem;
+    if (!p || row < 0 || row > p->childCount())
+        return false;
+    if (count < 1)
+        return true;
+    QList<QVariant> values;
+    for (int i = 0; i < columnCount(parent); ++i)
+        values.append(QString());
+    beginInsertRows(parent, row, row + count - 1);
+    for (int i = 0; i < count; ++i) {
+        auto* item = new TreeWidgetItem(values, m_columns, p);
+        if (!p->insertChild(row, item)) {
+            delete item;
+            break;
+        }
+    }
+    endInsertRows();
+    return true;
+}
+
+// Building from the case record.
+
+QList<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents) const
+{
+    QList<QVariant> values;
+    for (int i = 0; i < m_columns->all.size(); ++i)
+        values.append(QVariant());
+    auto put = [&](const QString& key, const QVariant& value) {
+        if (const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key)) {
+            if (a->column() >= 0 && a->column() < values.size())
+                values[a->column()] = value;
+        }
+    };
+    QString colour;
+    if (kernel::ITVec4iAttribute* c = kernel::getColor(s)) {
+        const auto& v = c->getValue();
+        colour = fourComponents ? QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3])
+                                : QStringLiteral("%1,%2,%3").arg(v[0]).arg(v[1]).arg(v[2]);
+    }
+    double size = 0.0;
+    if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
+        size = d->getValue();
+    put(TW_ATT_VIS, textOf(s, "Visibility"));
+    put(TW_ATT_NAME, textOf(s, "Name"));
+    put(TW_ATT_COLOR, colour);
+    put(TW_ATT_TRANS, textOf(s, "Transparency"));
+    put(TW_ATT_CLIP, textOf(s, "Clipping"));
+    put(TW_ATT_SIZE, size);
+    return values;
+}
+
+void TreeWidgetModel::buildGroupItems(kernel::InformationTreeNode* groupList, TreeWidgetItem* parent)
+{
+    kernel::ITListDataContainer* entries = groupList ? groupList->getEntries() : nullptr;
+    if (!entries || !parent)
+        return;
+    for (int i = 0; i < static_cast<int>(entries->getChildCount()); ++i) {
+        auto* node = dynamic_cast<kernel::CRSegmentedStructureGroup*>(entries->childAt(i));
+        if (!node)
+            continue;
+        auto* item = new TreeWidgetItem(m_columns, parent);
+        item->setValue(TW_ATT_VIS, -1, false);
+        item->setValue(TW_ATT_NAME, textOf(node, "Name"), false);
+        item->setValue(TW_ATT_COLOR, QStringLiteral("0,0,0,255"), false);
+        item->setValue(TW_ATT_TRANS, -1, false);
+        item->setValue(TW_ATT_CLIP, -1, false);
+        item->setValue(TW_ATT_SIZE, QString(), false);
+        item->setCategory(parent->category());
+        item->setGroup(node);
+        item->setId(++m_lastGroupId);
+        parent->appendChild(item, TreeWidgetItem::PropagateUp);
+        m_groupsById.insert(item->id(), node);
+        m_groupIds.insert(node, item->id());
+        buildGroupItems(dynamic_cast<kernel::InformationTreeNode*>(node->findByPath("StructureGroups")), item);
+        buildStructureItems(dynamic_cast<kernel::InformationTreeNode*>(node->findByPath("Structures")), item);
+    }
+}
+
+kernel::CRSegmentedStructure* TreeWidgetModel::resolveStructure(kernel::InformationTreeLinkURI* link) const
+{
+    if (!link || !m_caseRecord)
+        return nullptr;
+    // A link from a project file may name any node; only structures count.
+    return dynamic_cast<kernel::CRSegmentedStructure*>(m_caseRecord->resolvePath(link->toString()));
+}
+
+void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structureList, TreeWidgetItem* parent)
+{
+    kernel::ITListDataContainer* entries = structureList ? structureList->getEntries() : nullptr;
+    if (!entries || !parent)
+        return;
+    for (int i = 0; i < static_cast<int>(entries->getChildCount()); ++i) {
+        auto* link = dynamic_cast<kernel::InformationTreeLinkURI*>(entries->childAt(i));
+        kernel::CRSegmentedStructure* s = resolveStructure(link);
+        if (!s)
+            continue;
+        kernel::CRSegmentationMask* mask = s->getMask();
+        kernel::CRSegmentationMesh* mesh = s->getMesh(0);
+        // Resource ids are 64-bit in the record: compared unnarrowed.
+        const long maskId = mask && kernel::getDbId(mask) ? kernel::getDbId(mask)->getValue() : -1;
+        const long meshId = mesh && kernel::getDbId(mesh) ? kernel::getDbId(mesh)->getValue() : -1;
+        if (maskId == -1 && meshId == -1)
+            continue;
+        const QString type = textOf(s, "OriginalDataType");
+        if ((type == QLatin1String("Mask") && m_category != TreeWidgetItem::Mask) ||
+            (type == QLatin1String("Mesh") && m_category != TreeWidgetItem::Mesh))
+            continue;
+        int id;
+        if (m_structureIds.contains(s)) {
+            id = m_structureIds.value(s);
+        } else {
+            id = ++m_lastStructureId;
+            registerStructure(id, s);
+        }
+        m_structureItemCounts[id] += 1;
+        auto* item = new TreeWidgetItem(valuesOfStructure(s, false), m_columns, parent);
+        item->setStructure(s);
+        item->setCategory(parent->category());
+        item->setId(id);
+        m_itemLinks.insert(item, link);
+        parent->appendChild(item, TreeWidgetItem::PropagateUp);
+        if (m_category == TreeWidgetItem::Mask)
+            emit maskStructureChanged(s);
+        emit itemPropertyChanged(item);
+    }
+}
+
+void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure)
+{
+    m_structureIds.insert(structure, id);
+    m_structuresById.insert(id, structure);
+    const QString text = textOf(structure, "Id");
+    m_idTextOf.insert(id, text);
+    m_idTextUse[text] += 1;
+}
+
+void TreeWidgetModel::resetMaps()
+{
+    m_idTextOf.clear();
+    m_idTextUse.clear();
+    m_structureItemCounts.clear();
+    m_structuresById.clear();
+    m_structureIds.clear();
+    m_groupsById.clear();
+    m_itemLinks.clear();
+    m_groupIds.clear();
+}
+
+void TreeWidgetModel::clear()
+{
+    beginResetModel();
+    // The tree goes as a whole; the case record keeps its content.
+    while (m_rootItem->childCount() > 0)
+        m_rootItem->removeChild(0);
+    resetMaps();
+    m_hierarchies = nullptr;
+    m_caseRecord = nullptr;
+    endResetModel();
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+    emit modelModified();
+}
+
+void TreeWidgetModel::announceLayout()
+{
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+    emit modelModified();
+}
+
+// Queries.
+
+QModelIndex TreeWidgetModel::indexOfItem(const TreeWidgetItem* item) const
+{
+    if (!item)
+        return QModelIndex();
+    if (item == m_rootItem)
+        return m_rootIndex;
+    // Parent chain up to the root: an item outside the tree gives nothing.
+    QList<const TreeWidgetItem*> chain;
+    const TreeWidgetItem* p = item;
+    while (p && p != m_rootItem) {
+        chain.prepend(p);
+        p = p->parent();
+    }
+    if (p != m_rootItem)
+        return QModelIndex();
+    QModelIndex index;
+    for (const TreeWidgetItem* step : chain) {
+        const int row = step->row();
+        if (row < 0)
+            return QModelIndex();
+        index = this->index(row, 0, index);
+    }
+    return index;
+}
+
+bool TreeWidgetModel::isLiveItem(const TreeWidgetItem* item) const
+{
+    return item == m_rootItem || (item && indexOfItem(item).isValid());
+}
+
+namespace {
+template <class Visit>
+void walkBelow(const TreeWidgetItem* start, Visit visit)
+{
+    QQueue<const TreeWidgetItem*> queue;
+    queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const TreeWidgetItem* item = queue.dequeue();
+        if (item != start)
+            visit(const_cast<TreeWidgetItem*>(item));
+        for (TreeWidgetItem* child : item->children())
+            queue.enqueue(child);
+    }
+}
+}  // namespace
+
+QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const QModelIndex& start) const
+{
+    QList<QModelIndex> result;
+    QQueue<QModelIndex> queue;
+    queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const QModelIndex index = queue.dequeue();
+        TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
+        if (!item)
+            continue;
+        if (index != start && item->hasStructure())
+            result.append(index);
+        const QModelIndex parentForChildren = item == m_rootItem ? QModelIndex() : index;
+        for (int r = 0; r < item->childCount(); ++r) {
+            const QModelIndex child = this->index(r, 0, parentForChildren);
+            if (child.isValid())
+                queue.enqueue(child);
+        }
+    }
+    return result;
+}
+
+QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const TreeWidgetItem* item) const
+{
+    const QModelIndex index = indexOfItem(item);
+    return index.isValid() ? structureIndexesBelow(index) : QList<QModelIndex>();
+}
+
+QList<QModelIndex> TreeWidgetModel::groupIndexesBelow(const QModelIndex& start) const
+{
+    QList<QModelIndex> result;
+    QQueue<QModelIndex> queue;
+    queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const QModelIndex index = queue.dequeue();
+        TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
+        if (!item)
+            continue;
+        if (index != start && item->hasGroup())
+            result.append(index);
+        const QModelIndex parentForChildren = item == m_rootItem ? QModelIndex() : index;
+        for (int r = 0; r < item->childCount(); ++r) {
+            const QModelIndex child = this->index(r, 0, parentForChildren);
+            if (child.isValid())
+                queue.enqueue(child);
+        }
+    }
+    return result;
+}
+
+QList<int> TreeWidgetModel::structureIdsBelow(const TreeWidgetItem* item) const
+{
+    QList<int> ids;
+    if (item)
+        walkBelow(item, [&](TreeWidgetItem* i) {
+            if (i->hasStructure())
+                ids.append(i->id());
+        });
+    return ids;
+}
+
+QStringList TreeWidgetModel::structureIdTextsBelow(const TreeWidgetItem* item) const
+{
+    QStringList texts;
+    if (item)
+        walkBelow(item, [&](TreeWidgetItem* i) {
+            if (i->hasStructure())
+                texts.append(textOf(i->structure(), "Id"));
+        });
+    return texts;
+}
+
+QStringList TreeWidgetModel::structureNamesBelow(const TreeWidgetItem* item) const
+{
+    QStringList names;
+    if (item)
+        walkBelow(item, [&](TreeWidgetItem* i) {
+            if (i->hasStructure())
+                names.append(i->attribute(TW_ATT_NAME).toString());
+        });
+    return names;
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetModel::structuresBelow(const TreeWidgetItem* item) const
+{
+    QList<kernel::CRSegmentedStructure*> result;
+    if (item)
+        walkBelow(item, [&](TreeWidgetItem* i) {
+            if (i->hasStructure() && !result.contains(i->structure()))
+                result.append(i->structure());
+        });
+    return result;
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetModel::structuresBelow(const QModelIndex& index) const
+{
+    return structuresBelow(index.isValid() ? itemOf(index) : m_rootItem);
+}
+
+QMap<kernel::CRSegmentedStructure*, QModelIndex> TreeWidgetModel::structureIndexMap() const
+{
+    QMap<kernel::CRSegmentedStructure*, QModelIndex> map;
+    for (const QModelIndex& index : structureIndexesBelow(m_rootIndex))
+        map.insert(itemOf(index)->structure(), index);
+    return map;
+}
+
+QModelIndex TreeWidgetModel::indexOfDbId(int dbId) const
+{
+    const auto map = structureIndexMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        kernel::CRSegmentedStructure* s = it.key();
+        for (kernel::InformationTreeNode* entry :
+             {static_cast<kernel::InformationTreeNode*>(s->getMesh(0)), static_cast<kernel::InformationTreeNode*>(s->getMask())}) {
+            kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+            if (id && id->getValue() == static_cast<long>(dbId))
+                return it.value();
+        }
+    }
+    return QModelIndex();
+}
+
+QList<QModelIndex> TreeWidgetModel::indexesOfId(int id) const
+{
+    QList<QModelIndex> result;
+    QQueue<QModelIndex> queue;
+    for (int r = 0; r < rowCount(); ++r)
+        queue.enqueue(index(r, 0));
+    while (!queue.isEmpty()) {
+        const QModelIndex idx = queue.dequeue();
+        TreeWidgetItem* item = itemOf(idx);
+        if (item && item->hasStructure() && item->id() == id)
+            result.append(idx);
+        for (int r = 0; r < rowCount(idx); ++r)
+            queue.enqueue(index(r, 0, idx));
+    }
+    return result;
+}
+
+kernel::CRSegmentedStructure* TreeWidgetModel::structureById(int id) const
+{
+    return m_structuresById.value(id, nullptr);
+}
+
+kernel::CRSegmentedStructureGroup* TreeWidgetModel::groupById(int id) const
+{
+    return m_groupsById.value(id, nullptr);
+}
+
+kernel::InformationTreeLinkURI* TreeWidgetModel::linkOfItem(TreeWidgetItem* item) const
+{
+    return m_itemLinks.value(item, nullptr);
+}
+
+// Clipboard.
+
+void TreeWidgetModel::addToClipboard(const QModelIndex& index, bool cut)
+{
+    TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
+    if (!item || item->hasGroup())
+        return;
+    m_clipboardIsCut = cut;
+    if (item != m_rootItem && index.isValid())
+        m_clipboard.append(QPersistentModelIndex(index));
+}
+
+bool TreeWidgetModel::canPaste() const
+{
+    int groups = 0;
+    int structures = 0;
+    for (const QPersistentModelIndex& entry : m_clipboard) {
+        TreeWidgetItem* item = entry.isValid() ? itemOf(entry) : nullptr;
+        if (!item)
+            continue;
+        groups += item->hasGroup() ? 1 : 0;
+        structures += item->hasStructure() ? 1 : 0;
+    }
+    if (structures + groups == 0 || groups > 0)
+        return false;
+    return m_clipboardIsCut ? structures >= 1 : structures == 1;
+}
+
+void TreeWidgetModel::clearClipboard()
+{
+    m_clipboard.clear();
+}
+
+void TreeWidgetModel::pruneClipboard()
+{
+    for (int i = m_clipboard.size() - 1; i >= 0; --i) {
+        if (!m_clipboard.at(i).isValid())
+            m_clipboard.removeAt(i);
+    }
+}

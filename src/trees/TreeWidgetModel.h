@@ -1,0 +1,171 @@
+#pragma once
+
+#include "trees/TreeWidgetItem.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPersistentModelIndex>
+#include <QSet>
+#include <QStringList>
+
+namespace kernel {
+class CRHierarchies;
+class CRSegmentedStructure;
+class CRSegmentedStructureGroup;
+class InformationTreeLinkURI;
+class InformationTreeNode;
+class ITListDataContainer;
+class MedicalCaseRecord;
+class MedicalCaseRecordModule;
+}
+
+// The item model of one structure tree: the masks (category 1) or meshes
+// (category 2) of the case record in their groups. Every edit, from a rename
+// to a drop, is written into the case record inside the editing call; the
+// model is the only writer of the structure hierarchy from the trees.
+//
+// Case-record shape: "Hierarchies" holds the top groups "Masks" and
+// "Meshes"; a group's "StructureGroups" entries are its subgroups, its
+// "Structures" entries are links ("::" + path) to the structures, which live
+// once in the record's own "Structures" list.
+//
+// Drops are accepted only from payloads this model wrote itself in this
+// process (TreeItemMimeData), and every item address in a payload must name
+// a live item of this model, else the whole payload is refused.
+//
+// GUI thread only; nothing is locked.
+class TreeWidgetModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    TreeWidgetModel(TreeWidgetAttributeSet* columns, int category, QObject* parent = nullptr);
+    ~TreeWidgetModel() override;
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override;
+
+    int category() const { return m_category; }
+    TreeWidgetItem* rootItem() const { return m_rootItem; }
+    QModelIndex rootIndex() const { return m_rootIndex; }
+    TreeWidgetItem* itemOf(const QModelIndex& index) const;
+
+    // Building and queries.
+    void buildGroupItems(kernel::InformationTreeNode* groupList, TreeWidgetItem* parent);
+    void buildStructureItems(kernel::InformationTreeNode* structureList, TreeWidgetItem* parent);
+    void clear();
+    QModelIndex indexOfItem(const TreeWidgetItem* item) const;
+    QList<QModelIndex> structureIndexesBelow(const QModelIndex& index) const;
+    QList<QModelIndex> structureIndexesBelow(const TreeWidgetItem* item) const;
+    QList<QModelIndex> groupIndexesBelow(const QModelIndex& index) const;
+    QList<int> structureIdsBelow(const TreeWidgetItem* item) const;
+    QStringList structureIdTextsBelow(const TreeWidgetItem* item) const;
+    QStringList structureNamesBelow(const TreeWidgetItem* item) const;
+    QList<kernel::CRSegmentedStructure*> structuresBelow(const QModelIndex& index) const;
+    QList<kernel::CRSegmentedStructure*> structuresBelow(const TreeWidgetItem* item) const;
+    QMap<kernel::CRSegmentedStructure*, QModelIndex> structureIndexMap() const;
+    QModelIndex indexOfDbId(int dbId) const;
+    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> itemLinkMap() const { return m_itemLinks; }
+    // Whether the item is a live item of this model (the root included).
+    bool isLiveItem(const TreeWidgetItem* item) const;
+
+    // Clipboard. Entries follow row removals: a removed row leaves the
+    // clipboard instead of pointing at a freed item.
+    void addToClipboard(const QModelIndex& index, bool cut);
+    bool canPaste() const;
+    void paste(const QModelIndex& index);
+    void clearClipboard();
+
+    // Adding, linking, converting.
+    TreeWidgetItem* addItem(const QString& name, const QModelIndex& parent, const QColor& color,
+                            kernel::InformationTreeNode* structure);
+    TreeWidgetItem* addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color);
+    TreeWidgetItem* addItemLink(const QString& name, const QModelIndex& parent, TreeWidgetItem* source);
+    TreeWidgetItem* convertStructure(const QModelIndex& index, TreeWidgetModel* target);
+    QString makeUniqueId(const QString& text, const QModelIndex& index) const;
+
+    // Editing.
+    void setCaseRecordModule(kernel::MedicalCaseRecordModule* module);
+    // The record itself, for callers that hold no module (tests, tools).
+    void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
+    kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
+    bool setItemValues(const QModelIndex& index, const QList<QVariant>& values, int role);
+    void writeBack(const TreeWidgetItemChange& change);
+    bool removeStructureItem(const QModelIndex& index, bool deleteIfUnused);
+    bool removeGroup(const QModelIndex& index);
+    bool deleteStructure(const QModelIndex& index, bool keepItems, bool notify);
+    void forgetStructureId(int id);
+    void setOriginalStructureSize(double size, kernel::CRSegmentedStructure* structure);
+    kernel::CRSegmentedStructure* structureById(int id) const;
+    kernel::CRSegmentedStructureGroup* groupById(int id) const;
+    kernel::InformationTreeLinkURI* linkOfItem(TreeWidgetItem* item) const;
+    QList<QModelIndex> indexesOfId(int id) const;
+    int structureItemCount(int id) const { return m_structureItemCounts.value(id, 0); }
+
+signals:
+    void itemPropertyChanged(TreeWidgetItem* item);
+    void modelModified();
+    void collapseIndex(QModelIndex index);
+    void maskStructureChanged(kernel::CRSegmentedStructure* structure);
+    void dragDropCompleted();
+
+private:
+    void buildFromRecord();
+    void resetMaps();
+    QList<QVariant> rootValues() const;
+    QList<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents) const;
+    TreeWidgetItem* receivingItem(const QModelIndex& index) const;
+    kernel::CRSegmentedStructureGroup* targetGroup(TreeWidgetItem* item) const;
+    kernel::CRSegmentedStructureGroup* topGroup() const;
+    kernel::ITListDataContainer* recordStructureEntries() const;
+    kernel::CRSegmentedStructure* resolveStructure(kernel::InformationTreeLinkURI* link) const;
+    void announceLayout();
+    void writeStructureValues(kernel::CRSegmentedStructure* structure, const TreeWidgetItem* item);
+    void dropSubtreeMaps(TreeWidgetItem* item);
+    bool removeItemRow(TreeWidgetItem* item);
+    void pruneClipboard();
+    bool moveEntry(TreeWidgetItem* moved, TreeWidgetItem* targetItem, TreeWidgetItem* before);
+    bool deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt = true);
+    void registerStructure(int id, kernel::CRSegmentedStructure* structure);
+    // Inserts with row notifications; row -1 appends.
+    void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1);
+    QModelIndex parentIndexFor(const TreeWidgetItem* parentItem) const;
+
+    kernel::MedicalCaseRecordModule* m_module = nullptr;
+    kernel::MedicalCaseRecord* m_caseRecord = nullptr;
+    kernel::CRHierarchies* m_hierarchies = nullptr;
+    QMap<int, int> m_structureItemCounts;
+    QMap<int, kernel::CRSegmentedStructure*> m_structuresById;
+    QHash<kernel::CRSegmentedStructure*, int> m_structureIds;
+    QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
+    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> m_itemLinks;
+    QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
+    // "Id" texts of the known structures, so that a new id is found without
+    // walking every item.
+    QHash<int, QString> m_idTextOf;
+    QHash<QString, int> m_idTextUse;
+    TreeWidgetAttributeSet* m_columns;
+    TreeWidgetItem* m_rootItem;
+    QModelIndex m_rootIndex;
+    int m_lastStructureId = -1;
+    int m_lastGroupId = -1;
+    QList<QPersistentModelIndex> m_clipboard;
+    bool m_clipboardIsCut = false;
+    int m_category;
+};

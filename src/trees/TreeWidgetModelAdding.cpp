@@ -1,0 +1,352 @@
+// Adding, linking and converting structures of the structure tree model.
+#include "trees/TreeWidgetModel.h"
+
+#include "trees/TreeRecordAccess.h"
+
+#include <memory>
+
+#include "app/TreeItemAttributes.h"
+#include "kernel/CRHierarchies.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeLinkURI.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/CaseRecordHelper.h"
+#include "project/CaseRecordQueries.h"
+
+using treerecord::textOf;
+
+QModelIndex TreeWidgetModel::parentIndexFor(const TreeWidgetItem* parentItem) const
+{
+    return parentItem == m_rootItem ? QModelIndex() : indexOfItem(parentItem);
+}
+
+void TreeWidgetModel::attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row)
+{
+    const int position = row < 0 ? parentItem->childCount() : row;
+    beginInsertRows(parentIndexFor(parentItem), position, position);
+    parentItem->appendChild(item, mode, row);
+    endInsertRows();
+}
+
+TreeWidgetItem* TreeWidgetModel::receivingItem(const QModelIndex& index) const
+{
+    TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
+    if (!item)
+        item = m_rootItem;
+    if (item->hasStructure() && item->parent())
+        item = item->parent();
+    return item;
+}
+
+kernel::CRSegmentedStructureGroup* TreeWidgetModel::topGroup() const
+{
+    if (!m_hierarchies)
+        return nullptr;
+    if (m_category == TreeWidgetItem::Mask)
+        return dynamic_cast<kernel::CRSegmentedStructureGroup*>(m_hierarchies->findByPath("Masks"));
+    if (m_category == TreeWidgetItem::Mesh)
+        return dynamic_cast<kernel::CRSegmentedStructureGroup*>(m_hierarchies->findByPath("Meshes"));
+    return nullptr;
+}
+
+kernel::CRSegmentedStructureGroup* TreeWidgetModel::targetGroup(TreeWidgetItem* item) const
+{
+    if (!item)
+        return nullptr;
+    if (item->hasStructure()) {
+        kernel::InformationTreeLinkURI* link = linkOfItem(item);
+        for (kernel::InformationTreeNode* p = link ? link->getParent() : nullptr; p; p = p->getParent()) {
+            if (auto* g = dynamic_cast<kernel::CRSegmentedStructureGroup*>(p))
+                return g;
+        }
+        return nullptr;
+    }
+    if (item == m_rootItem)
+        return topGroup();
+    return groupById(item->id());
+}
+
+kernel::ITListDataContainer* TreeWidgetModel::recordStructureEntries() const
+{
+    if (!m_caseRecord)
+        return nullptr;
+    for (int i = 0; i < static_cast<int>(m_caseRecord->getChildCount()); ++i) {
+        if (auto* list = dynamic_cast<kernel::ITList<kernel::CRSegmentedStructure>*>(m_caseRecord->childAt(i)))
+            return list->getEntries();
+    }
+    return nullptr;
+}
+
+TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex& parent, const QColor& color,
+                                         kernel::InformationTreeNode* givenStructure)
+{
+    TreeWidgetItem* indexItem = parent.isValid() ? itemOf(parent) : m_rootItem;
+    if (!indexItem)
+        indexItem = m_rootItem;
+    const int itemCategory = indexItem->category();
+    TreeWidgetItem* receiving = receivingItem(parent);
+    kernel::ITListDataContainer* entries = treerecord::structureEntries(targetGroup(indexItem));
+    if (!entries)
+        return nullptr;
+    auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(givenStructure);
+    if (givenStructure && !structure)
+        return nullptr;
+    std::unique_ptr<kernel::CRSegmentedStructure> created;
+    if (!structure) {
+        QString idText;
+        for (int n = 0;; ++n) {
+            idText = (itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_%1_%2") : QStringLiteral("mesh_%1_%2"))
+                         .arg(n)
+                         .arg(name);
+            if (m_idTextUse.value(idText, 0) == 0)
+                break;
+        }
+        created = std::make_unique<kernel::CRSegmentedStructure>(idText.toStdString());
+        structure = created.get();
+        treerecord::setText(structure, "Name", name);
+        if (itemCategory == TreeWidgetItem::Mesh)
+            treerecord::setText(structure, "OriginMask", QStringLiteral("mask_") + name);
+        if (kernel::ITVec4iAttribute* c = kernel::getColor(structure))
+            c->setValue({color.red(), color.green(), color.blue(), color.alpha()});
+        treerecord::setText(structure, "Transparency", QStringLiteral("3"));
+        treerecord::setText(structure, "Visibility", QStringLiteral("2"));
+        treerecord::setText(structure, "ParentID", textOf(m_caseRecord, "Id"));
+        treerecord::setText(structure, "Id", idText);
+        treerecord::setText(structure, "OriginalDataType",
+                            itemCategory == TreeWidgetItem::Mask ? QStringLiteral("Mask") : QStringLiteral("Mesh"));
+        if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(structure))
+            d->setValue(0.0);
+    }
+    kernel::ITListDataContainer* recordEntries = recordStructureEntries();
+    if (!recordEntries)
+        return nullptr;  // a created structure is released by its holder
+    if (givenStructure) {
+        const QString formerName = textOf(structure, "Name");
+        const std::string formerKey = structure->getKey();
+        const QString formerId = textOf(structure, "Id");
+        // A name or key already in the record's list gets a "_Copy" suffix:
+        // adding under a held key would delete the entry stored there.
+        for (int k = 1; treerecord::holdsKey(recordEntries, textOf(structure, "Name").toStdString()) ||
+                        treerecord::holdsKey(recordEntries, structure->getKey());
+             ++k) {
+            const QString suffix = k == 1 ? tr("_Copy") : tr("_Copy") + QString::number(k);
+            treerecord::setText(structure, "Name", formerName + suffix);
+            structure->setName(formerKey + suffix.toStdString());
+            treerecord::setText(structure, "Id", formerId + suffix);
+        }
+    }
+    if (m_category == TreeWidgetItem::Mask)
+        emit maskStructureChanged(structure);
+    if (!recordEntries->addChild(structure))
+        return nullptr;
+    created.release();
+    const std::string linkKey = treerecord::freeKey(entries, textOf(structure, "Name").toStdString());
+    auto link = std::make_unique<kernel::InformationTreeLinkURI>(linkKey);
+    link->setPath("::" + structure->getPath());
+    if (!entries->addChild(link.get())) {
+        recordEntries->deleteEntry(structure->getKey());
+        return nullptr;
+    }
+    kernel::InformationTreeLinkURI* linkNode = link.release();
+    const int id = ++m_lastStructureId;
+    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true), m_columns, nullptr);
+    item->setStructure(structure);
+    item->setCategory(itemCategory);
+    item->setId(id);
+    attachItem(receiving, item, TreeWidgetItem::PropagateUp);
+    m_itemLinks.insert(item, linkNode);
+    registerStructure(id, structure);
+    m_structureItemCounts[id] += 1;
+    announceLayout();
+    return item;
+}
+
+TreeWidgetItem* TreeWidgetModel::addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color)
+{
+    TreeWidgetItem* indexItem = parent.isValid() ? itemOf(parent) : m_rootItem;
+    if (!indexItem)
+        indexItem = m_rootItem;
+    TreeWidgetItem* receiving = receivingItem(parent);
+    kernel::ITListDataContainer* entries = treerecord::groupEntries(targetGroup(indexItem));
+    if (!entries)
+        return nullptr;
+    for (TreeWidgetItem* child : receiving->children()) {
+        if (!child->hasStructure() && child->attribute(TW_ATT_NAME).toString() == name)
+            return child;
+    }
+    auto group = std::make_unique<kernel::CRSegmentedStructureGroup>(
+        treerecord::freeKey(entries, name.toStdString()));
+    treerecord::setText(group.get(), "Name", name);
+    if (!entries->addChild(group.get()))
+        return nullptr;
+    kernel::CRSegmentedStructureGroup* node = group.release();
+    const int id = ++m_lastGroupId;
+    auto* item = new TreeWidgetItem(m_columns, nullptr);
+    item->setValue(TW_ATT_NAME, name, false);
+    item->setValue(TW_ATT_COLOR, color, false);
+    item->setValue(TW_ATT_TRANS, 3, false);
+    item->setValue(TW_ATT_VIS, 2, false);
+    item->setValue(TW_ATT_CLIP, 2, false);
+    item->setValue(TW_ATT_SIZE, QString(), false);
+    item->setCategory(indexItem->category());
+    item->setId(id);
+    item->setGroup(node);
+    attachItem(receiving, item, TreeWidgetItem::PropagateUp);
+    m_groupsById.insert(id, node);
+    m_groupIds.insert(node, id);
+    announceLayout();
+    return item;
+}
+
+TreeWidgetItem* TreeWidgetModel::addItemLink(const QString& name, const QModelIndex& parent, TreeWidgetItem* source)
+{
+    if (!source || !source->hasStructure())
+        return nullptr;
+    TreeWidgetItem* indexItem = parent.isValid() ? itemOf(parent) : m_rootItem;
+    if (!indexItem)
+        indexItem = m_rootItem;
+    TreeWidgetItem* receiving = receivingItem(parent);
+    for (TreeWidgetItem* child : receiving->children()) {
+        if (child->structure() == source->structure())
+            return nullptr;
+    }
+    kernel::ITListDataContainer* entries = treerecord::structureEntries(targetGroup(indexItem));
+    if (!entries)
+        return nullptr;
+    if (treerecord::holdsKey(entries, name.toStdString())) {
+        for (TreeWidgetItem* child : receiving->children()) {
+            if (child->hasStructure() && child->attribute(TW_ATT_NAME).toString() == name)
+                return child;
+        }
+    }
+    kernel::InformationTreeLinkURI* sourceLink = linkOfItem(source);
+    if (!sourceLink)
+        return nullptr;
+    auto link = std::make_unique<kernel::InformationTreeLinkURI>(treerecord::freeKey(entries, name.toStdString()));
+    link->setPath(sourceLink->getTargetPath());
+    if (!entries->addChild(link.get()))
+        return nullptr;
+    kernel::InformationTreeLinkURI* linkNode = link.release();
+    auto* item = new TreeWidgetItem(*source, nullptr);
+    attachItem(receiving, item, TreeWidgetItem::PropagateUp);
+    m_structureItemCounts[source->id()] += 1;
+    m_itemLinks.insert(item, linkNode);
+    announceLayout();
+    return item;
+}
+
+QString TreeWidgetModel::makeUniqueId(const QString& text, const QModelIndex& index) const
+{
+    TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
+    const QStringList texts = structureIdTextsBelow(item ? item : m_rootItem);
+    QString result = text;
+    bool found = true;
+    while (found) {
+        found = false;
+        for (const QString& entry : texts) {
+            if (entry != result)
+                continue;
+            found = true;
+            int digits = 0;
+            while (digits < result.size() && result.at(result.size() - 1 - digits).isDigit())
+                ++digits;
+            const QString number = result.right(digits);
+            // Long digit runs count as their value plus one, never overflowing.
+            qulonglong n = digits > 0 && digits <= 18 ? number.toULongLong() : 0;
+            result = result.left(result.size() - digits) + QString::number(n + 1);
+        }
+    }
+    return result;
+}
+
+TreeWidgetItem* TreeWidgetModel::convertStructure(const QModelIndex& index, TreeWidgetModel* target)
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item || !item->hasStructure() || !target)
+        return nullptr;
+    kernel::CRSegmentedStructure* s = item->structure();
+    const int c = target->category();
+    QString key;
+    if (c == TreeWidgetItem::Mesh) {
+        key = textOf(s, "Id");
+        key.replace(QLatin1String("mask"), QLatin1String("mesh"));
+        key = target->makeUniqueId(key, target->rootIndex());
+    }
+    std::unique_ptr<kernel::CRSegmentedStructure> copy(kernel::CaseRecordHelper::copyStructure(s, key.toStdString()));
+    if (!copy)
+        return nullptr;
+    treerecord::setText(copy.get(), "OriginalDataType", c == TreeWidgetItem::Mask ? QStringLiteral("Mask") : QStringLiteral("Mesh"));
+    if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(copy.get()))
+        d->setValue(0.0);
+    const QString copyName = textOf(copy.get(), "Name");
+    QString newName;
+    if (c == TreeWidgetItem::Mask)
+        newName = kernel::makeUniqueSegmentationName(m_caseRecord, copyName, false);
+    else if (c == TreeWidgetItem::Mesh)
+        newName = kernel::makeUniqueMeshName(m_caseRecord, copyName, false);
+    treerecord::setText(copy.get(), "Name", newName);
+    kernel::InformationTreeNode* sourceEntry = nullptr;
+    {
+        auto* list = dynamic_cast<kernel::InformationTreeNode*>(copy->findByPath(c == TreeWidgetItem::Mask ? "Meshes" : "Masks"));
+        kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
+        sourceEntry = entries ? dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0)) : nullptr;
+    }
+    if (sourceEntry) {
+        treerecord::setText(sourceEntry, "Filename", QString());
+        if (kernel::ITSLongAttribute* db = kernel::getDbId(sourceEntry))
+            db->setValue(-1);
+    }
+    if (c == TreeWidgetItem::Mesh)
+        treerecord::setText(copy.get(), "Id", key);
+
+    // The path of groups from the top level down to the item's parent.
+    QList<TreeWidgetItem*> path;
+    for (TreeWidgetItem* p = item->parent(); p && p != m_rootItem; p = p->parent())
+        path.prepend(p);
+    QModelIndex position = target->rootIndex();
+    TreeWidgetItem* lastGroup = nullptr;
+    bool madeCall = false;
+    auto mirrorFrom = [&](int first) {
+        for (int j = first; j < path.size(); ++j) {
+            if (!path.at(j)->hasGroup())
+                continue;
+            madeCall = true;
+            lastGroup = target->addGroupItem(path.at(j)->attribute(TW_ATT_NAME).toString(), position, QColor());
+            if (!lastGroup)
+                return;
+            lastGroup->adoptColumnValues(path.at(j)->columnValues(), false);
+            position = target->indexOfItem(lastGroup);
+        }
+    };
+    const QList<QModelIndex> targetGroups = target->groupIndexesBelow(target->rootIndex());
+    for (int k = path.size() - 1; k >= 0 && position == target->rootIndex(); --k) {
+        if (!path.at(k)->hasGroup())
+            continue;
+        const QString name = path.at(k)->attribute(TW_ATT_NAME).toString();
+        for (const QModelIndex& g : targetGroups) {
+            if (target->itemOf(g)->attribute(TW_ATT_NAME).toString() == name) {
+                position = g;
+                mirrorFrom(k + 1);
+                break;
+            }
+        }
+    }
+    if (position == target->rootIndex())
+        mirrorFrom(0);
+    kernel::CRSegmentedStructure* copyNode = copy.get();
+    TreeWidgetItem* result = target->addItem(QString(), position, QColor(), copyNode);
+    if (!result)
+        return nullptr;  // the copy is released here
+    copy.release();
+    treerecord::setText(s, "DestinationStructId", textOf(copyNode, "Id"));
+    treerecord::setText(copyNode, "SourceStructId", textOf(s, "Id"));
+    TreeWidgetItem* g = madeCall && lastGroup ? lastGroup : target->rootItem();
+    g->setColumnValues(g->columnValues(), TreeWidgetItem::PropagateBoth, nullptr);
+    return result;
+}

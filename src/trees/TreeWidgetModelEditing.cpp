@@ -1,0 +1,381 @@
+// Editing half of the structure tree model: setData, row removal, deleting
+// structures and groups, paste, write-back and the hand-over of a record.
+#include "trees/TreeWidgetModel.h"
+
+#include "trees/TreeRecordAccess.h"
+
+#include <QQueue>
+#include <cstdlib>
+
+#include "app/TreeItemAttributes.h"
+#include "kernel/CRHierarchies.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeLinkURI.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/MedicalCaseRecordModule.h"
+
+namespace {
+
+// Whether a value may be written into the record: every part an integer in
+// 0..maximum. Range markers ("-2") and undefined values ("-1") are tree-only.
+bool isRecordValue(const QVariant& value, int maximum)
+{
+    const QStringList parts = value.toString().split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int n = part.toInt(&ok, 10);
+        if (!ok || n < 0 || n > maximum)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TreeWidgetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item)
+        return false;
+    const int column = index.column();
+    const bool checkRole = role == Qt::CheckStateRole &&
+                           (column == 0 || (column == 4 && m_category == TreeWidgetItem::Mask));
+    if (role != Qt::EditRole && !checkRole)
+        return false;
+    // An edit that fails its column's range is refused rather than turned
+    // into a marker that would be written into the record.
+    const TreeWidgetAttribute* a = TreeWidgetItem::findAttributeByColumn(m_columns, column);
+    if (a && a->hasRange() && !TreeWidgetItem::isValidValue(a, value))
+        return false;
+    QList<TreeWidgetItemChange> changes;
+    if (!item->setData(column, value, TreeWidgetItem::PropagateBoth, &changes))
+        return false;
+    emit dataChanged(index, index, {});
+    for (const TreeWidgetItemChange& change : changes)
+        writeBack(change);
+    emit modelModified();
+    emit itemPropertyChanged(item);
+    return true;
+}
+
+bool TreeWidgetModel::setItemValues(const QModelIndex& index, const QList<QVariant>& values, int role)
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item || role != Qt::EditRole)
+        return false;
+    QList<TreeWidgetItemChange> changes{TreeWidgetItemChange{item->id(), item->hasStructure(), values}};
+    if (!item->setColumnValues(values, TreeWidgetItem::PropagateBoth, &changes))
+        return false;
+    emit dataChanged(index, index, {});
+    for (const TreeWidgetItemChange& change : changes)
+        writeBack(change);
+    emit modelModified();
+    emit itemPropertyChanged(item);
+    return true;
+}
+
+void TreeWidgetModel::writeBack(const TreeWidgetItemChange& change)
+{
+    auto valueOf = [&](const QString& key) {
+        const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key);
+        return a && a->column() >= 0 && a->column() < change.values.size() ? change.values.at(a->column())
+                                                                           : QVariant();
+    };
+    if (!change.hasStructure) {
+        if (kernel::CRSegmentedStructureGroup* g = groupById(change.id))
+            treerecord::setText(g, "Name", valueOf(TW_ATT_NAME).toString());
+        return;
+    }
+    kernel::CRSegmentedStructure* s = structureById(change.id);
+    if (!s)
+        return;
+    treerecord::setText(s, "Name", valueOf(TW_ATT_NAME).toString());
+    const QVariant colour = valueOf(TW_ATT_COLOR);
+    if (isRecordValue(colour, 255)) {
+        const QStringList parts = colour.toString().split(QLatin1Char(','));
+        if (parts.size() >= 3) {
+            if (kernel::ITVec4iAttribute* c = kernel::getColor(s))
+                c->setValue({parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(),
+                             parts.size() >= 4 ? parts.at(3).toInt() : 255});
+        }
+    }
+    const struct {
+        const QString& key;
+        const char* name;
+        int maximum;
+    } texts[] = {{TW_ATT_TRANS, "Transparency", 3}, {TW_ATT_VIS, "Visibility", 2}, {TW_ATT_CLIP, "Clipping", 2}};
+    for (const auto& t : texts) {
+        const QVariant v = valueOf(t.key);
+        if (isRecordValue(v, t.maximum))
+            treerecord::setText(s, t.name, v.toString());
+    }
+    if (m_category == TreeWidgetItem::Mask)
+        emit maskStructureChanged(s);
+    bool ok = false;
+    const double size = valueOf(TW_ATT_SIZE).toDouble(&ok);
+    if (ok) {
+        if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
+            d->setValue(size);
+    }
+}
+
+void TreeWidgetModel::writeStructureValues(kernel::CRSegmentedStructure* structure, const TreeWidgetItem* item)
+{
+    if (!structure || !item)
+        return;
+    const QVariant colour = item->attribute(TW_ATT_COLOR);
+    if (isRecordValue(colour, 255)) {
+        const QStringList parts = colour.toString().split(QLatin1Char(','));
+        if (parts.size() >= 3) {
+            if (kernel::ITVec4iAttribute* c = kernel::getColor(structure))
+                c->setValue({parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(),
+                             parts.size() >= 4 ? parts.at(3).toInt() : 255});
+        }
+    }
+    if (isRecordValue(item->attribute(TW_ATT_TRANS), 3))
+        treerecord::setText(structure, "Transparency", item->attribute(TW_ATT_TRANS).toString());
+    if (isRecordValue(item->attribute(TW_ATT_VIS), 2))
+        treerecord::setText(structure, "Visibility", item->attribute(TW_ATT_VIS).toString());
+    if (isRecordValue(item->attribute(TW_ATT_CLIP), 2))
+        treerecord::setText(structure, "Clipping", item->attribute(TW_ATT_CLIP).toString());
+    if (m_category == TreeWidgetItem::Mask)
+        emit maskStructureChanged(structure);
+}
+
+bool TreeWidgetModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    TreeWidgetItem* p = parent.isValid() ? itemOf(parent) : m_rootItem;
+    if (!p || row < 0 || row > p->childCount())
+        return false;
+    const int last = qMin(row + count, p->childCount()) - 1;
+    if (last < row)
+        return true;  // empty range: nothing to announce
+    beginRemoveRows(parent, row, last);
+    for (int i = row; i <= last; ++i)
+        p->removeChild(row);
+    endRemoveRows();
+    return true;
+}
+
+bool TreeWidgetModel::removeItemRow(TreeWidgetItem* item)
+{
+    TreeWidgetItem* p = item ? item->parent() : nullptr;
+    const int row = item ? item->row() : -1;
+    if (!p || row < 0)
+        return false;
+    const QModelIndex parentIndex = p == m_rootItem ? QModelIndex() : indexOfItem(p);
+    return removeRows(row, 1, parentIndex);
+}
+
+void TreeWidgetModel::dropSubtreeMaps(TreeWidgetItem* item)
+{
+    QQueue<TreeWidgetItem*> queue;
+    queue.enqueue(item);
+    while (!queue.isEmpty()) {
+        TreeWidgetItem* i = queue.dequeue();
+        if (i->hasStructure() || m_itemLinks.contains(i)) {
+            m_itemLinks.remove(i);
+            if (m_structureItemCounts.contains(i->id()))
+                m_structureItemCounts[i->id()] -= 1;
+        }
+        if (i->hasGroup()) {
+            m_groupsById.remove(i->id());
+            m_groupIds.remove(i->group());
+        }
+        for (TreeWidgetItem* child : i->children())
+            queue.enqueue(child);
+    }
+}
+
+bool TreeWidgetModel::removeStructureItem(const QModelIndex& index, bool deleteIfUnused)
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item || !item->hasStructure())
+        return false;
+    kernel::InformationTreeLinkURI* link = linkOfItem(item);
+    if (!link || !link->getParent())
+        return false;
+    auto* container = dynamic_cast<kernel::ITListDataContainer*>(link->getParent());
+    const int id = item->id();
+    TreeWidgetItem* p = item->parent();
+    m_itemLinks.remove(item);
+    if (m_structureItemCounts.contains(id))
+        m_structureItemCounts[id] -= 1;
+    // The item no longer shows the structure, so deleting the structure
+    // below cannot leave it pointing at a freed node.
+    item->setStructure(nullptr);
+    // No item shows the structure any more: no walk is needed.
+    if (deleteIfUnused && m_structureItemCounts.value(id, 0) <= 0)
+        deleteStructureById(id, false, false, false);
+    removeItemRow(item);
+    if (p && p->childCount() == 1)
+        p->adoptColumnValues(p->childAt(0)->columnValues(), true);
+    const std::string key = link->getKey();
+    if (container)
+        container->deleteEntry(key);
+    else
+        link->getParent()->deleteChild(key);
+    announceLayout();
+    return true;
+}
+
+bool TreeWidgetModel::deleteStructure(const QModelIndex& index, bool keepItems, bool notify)
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item || !item->hasStructure())
+        return false;
+    return deleteStructureById(item->id(), keepItems, notify);
+}
+
+bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt)
+{
+    kernel::CRSegmentedStructure* s = structureById(id);
+    if (!s)
+        return false;
+    forgetStructureId(id);
+    bool failed = false;
+    if (!keepItems && itemsMayShowIt) {
+        for (const QModelIndex& index : structureIndexesBelow(m_rootIndex)) {
+            TreeWidgetItem* item = itemOf(index);
+            if (item && item->structure() == s && !removeStructureItem(index, false))
+                failed = true;
+        }
+    }
+    // Items that still show the structure (kept, or whose removal failed)
+    // let go of it before it is freed.
+    if (itemsMayShowIt) {
+        TreeWidgetItem::visitBelow(m_rootItem, [s](TreeWidgetItem* i) {
+            if (i->structure() == s)
+                i->setStructure(nullptr);
+        });
+    }
+    kernel::InformationTreeNode* holder = s->getParent();
+    if (auto* entries = dynamic_cast<kernel::ITListDataContainer*>(holder))
+        entries->deleteEntry(s->getKey());
+    else if (holder)
+        holder->deleteChild(s->getKey());
+    else
+        delete s;
+    if (notify)
+        announceLayout();
+    return !failed;
+}
+
+void TreeWidgetModel::forgetStructureId(int id)
+{
+    kernel::CRSegmentedStructure* s = m_structuresById.value(id, nullptr);
+    m_structuresById.remove(id);
+    m_structureItemCounts.remove(id);
+    if (m_idTextOf.contains(id)) {
+        const QString text = m_idTextOf.take(id);
+        if (--m_idTextUse[text] <= 0)
+            m_idTextUse.remove(text);
+    }
+    if (s)
+        m_structureIds.remove(s);
+}
+
+bool TreeWidgetModel::removeGroup(const QModelIndex& index)
+{
+    TreeWidgetItem* item = itemOf(index);
+    if (!item || item->hasStructure())
+        return false;
+    kernel::CRSegmentedStructureGroup* g = groupById(item->id());
+    if (!g || !g->getParent())
+        return false;
+    // Structures shown only inside the group go with it; counts of items
+    // inside the group are not counted as shown elsewhere.
+    QMap<int, int> inside;
+    for (int id : structureIdsBelow(item))
+        inside[id] += 1;
+    for (auto it = inside.cbegin(); it != inside.cend(); ++it) {
+        if (m_structureItemCounts.value(it.key(), 0) - it.value() <= 0)
+            deleteStructureById(it.key(), true, false);
+    }
+    dropSubtreeMaps(item);
+    TreeWidgetItem* p = item->parent();
+    removeItemRow(item);
+    kernel::InformationTreeNode* holder = g->getParent();
+    if (auto* entries = dynamic_cast<kernel::ITListDataContainer*>(holder))
+        entries->deleteEntry(g->getKey());
+    else
+        holder->deleteChild(g->getKey());
+    if (p && p->childCount() == 1)
+        p->adoptColumnValues(p->childAt(0)->columnValues(), true);
+    announceLayout();
+    return true;
+}
+
+void TreeWidgetModel::paste(const QModelIndex& index)
+{
+    TreeWidgetItem* item = index.isValid() ? itemOf(index) : nullptr;
+    TreeWidgetItem* target = m_rootItem;
+    if (item && item->hasGroup())
+        target = item;
+    else if (item && item->parent())
+        target = item->parent();
+    const QModelIndex targetIndex = indexOfItem(target);
+    const QList<QPersistentModelIndex> entries = m_clipboard;
+    for (const QPersistentModelIndex& entry : entries) {
+        TreeWidgetItem* source = entry.isValid() ? itemOf(entry) : nullptr;
+        if (!source || !source->hasStructure())
+            continue;
+        const QStringList ids = structureIdTextsBelow(m_rootItem);
+        QString key;
+        do {
+            key = QString::number(std::rand() % 10000000);
+        } while (ids.contains(key));
+        if (addItemLink(key, targetIndex, source) && m_clipboardIsCut && entry.isValid())
+            removeStructureItem(entry, true);
+    }
+    clearClipboard();
+}
+
+void TreeWidgetModel::setCaseRecordModule(kernel::MedicalCaseRecordModule* module)
+{
+    m_module = module;
+    setCaseRecord(module ? module->caseRecord() : nullptr);
+}
+
+void TreeWidgetModel::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
+{
+    if (!caseRecord) {
+        clear();
+        return;
+    }
+    kernel::CRHierarchies* hierarchies = nullptr;
+    bool hasStructureList = false;
+    for (int i = 0; i < static_cast<int>(caseRecord->getChildCount()); ++i) {
+        kernel::InformationTreeAttribute* child = caseRecord->childAt(i);
+        if (!hierarchies)
+            hierarchies = dynamic_cast<kernel::CRHierarchies*>(child);
+        if (dynamic_cast<kernel::ITList<kernel::CRSegmentedStructure>*>(child))
+            hasStructureList = true;
+    }
+    if (!hierarchies || !hasStructureList)
+        return;
+    m_caseRecord = caseRecord;
+    m_hierarchies = hierarchies;
+    beginResetModel();
+    if (kernel::CRSegmentedStructureGroup* top = topGroup()) {
+        buildGroupItems(dynamic_cast<kernel::InformationTreeNode*>(top->findByPath("StructureGroups")), m_rootItem);
+        buildStructureItems(dynamic_cast<kernel::InformationTreeNode*>(top->findByPath("Structures")), m_rootItem);
+    }
+    endResetModel();
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
+void TreeWidgetModel::setOriginalStructureSize(double size, kernel::CRSegmentedStructure* structure)
+{
+    if (m_rootItem->structure() == structure)
+        m_rootItem->setValue(TW_ATT_SIZE, size, false);
+    TreeWidgetItem::visitBelow(m_rootItem, [&](TreeWidgetItem* i) {
+        if (i->structure() == structure)
+            i->setValue(TW_ATT_SIZE, size, false);
+    });
+}

@@ -1,0 +1,214 @@
+#include "TreeTestSupport.h"
+
+#include "trees/BaseMaterialLink.h"
+#include "trees/TreeWidgetItem.h"
+
+#include <gtest/gtest.h>
+
+#include "app/TreeItemAttributes.h"
+#include "kernel/CRSegmentedStructure.h"
+
+using treetest::Columns;
+
+namespace {
+
+struct RangeCase {
+    const char* key;
+    QVariant value;
+    bool valid;
+    QVariant replaced;  // what setData stores
+};
+
+// Range check, and the "-2" forms that stand in for a failed value.
+TEST(TreeWidgetItemValues, RangeChecksAndReplacements)
+{
+    Columns columns;
+    const RangeCase cases[] = {
+        {"TW_ATT_COLOR", "255,0,0,255", true, "255,0,0,255"},
+        {"TW_ATT_COLOR", "300,0,0,255", false, "-2,-2,-2,-2"},
+        {"TW_ATT_COLOR", "1,,2", false, "-2,-2,-2"},
+        {"TW_ATT_COLOR", "-2,-2,-2", true, "-2,-2,-2"},
+        {"TW_ATT_TRANS", "7", false, -2},
+        {"TW_ATT_TRANS", "3", true, "3"},
+        {"TW_ATT_TRANS", "x", false, -2},
+        {"TW_ATT_VIS", "12", false, "-2"},
+        {"TW_ATT_VIS", 2, true, 2},
+        {"TW_ATT_NAME", "anything, really", true, "anything, really"},
+    };
+    for (const RangeCase& c : cases) {
+        const TreeWidgetAttribute* a = columns.byName(c.key);
+        EXPECT_EQ(TreeWidgetItem::isValidValue(a, c.value), c.valid) << c.key << " " << c.value.toString().toStdString();
+        TreeWidgetItem item(&columns.set, nullptr);
+        ASSERT_TRUE(item.setData(a->column(), c.value, TreeWidgetItem::PropagateNone, nullptr));
+        EXPECT_EQ(item.valueAt(a->column()), c.replaced) << c.key << " " << c.value.toString().toStdString();
+    }
+    // The empty text escapes replacement but fails the stored range check.
+    TreeWidgetItem item(&columns.set, nullptr);
+    item.setValue(3, "2", false);
+    EXPECT_FALSE(TreeWidgetItem::isValidValue(columns.byName(TW_ATT_TRANS), ""));
+    item.setData(3, QString(), TreeWidgetItem::PropagateNone, nullptr);
+    EXPECT_EQ(item.valueAt(3), "2");
+    item.setValue(3, "5", true);
+    EXPECT_EQ(item.valueAt(3), "2");
+    item.setValue(3, "5", false);
+    EXPECT_EQ(item.valueAt(3), "5");
+    EXPECT_FALSE(item.setData(9, "1", TreeWidgetItem::PropagateNone, nullptr));
+    EXPECT_FALSE(item.setAttribute("NO_SUCH", "1", TreeWidgetItem::PropagateNone, nullptr));
+    EXPECT_FALSE(item.setColumnValues({1, 2}, TreeWidgetItem::PropagateNone, nullptr));
+}
+
+TEST(TreeWidgetItemValues, ColourTexts)
+{
+    const struct {
+        QString text;
+        QColor colour;
+    } cases[] = {
+        {"0,128,255,10", QColor(0, 128, 255, 255)},
+        {"255,0,0", QColor(255, 0, 0)},
+        {"red", QColor(Qt::red)},
+        {"128", QColor(128, 128, 128, 255)},
+        {"128,64", QColor(128, 128, 128, 64)},
+        {"128,x", QColor()},
+        {"1,2,3,4,5", QColor()},
+        {"-1,-1,-1,-1", QColor()},
+        {"-2,-2,-2", QColor()},
+        {"300,0,0", QColor()},
+        {"nonsense", QColor()},
+    };
+    for (const auto& c : cases) {
+        const QColor got = colorFromVariant(c.text);
+        EXPECT_EQ(got.isValid(), c.colour.isValid()) << c.text.toStdString();
+        if (c.colour.isValid()) {
+            EXPECT_EQ(got.rgba(), c.colour.rgba()) << c.text.toStdString();
+        }
+    }
+    EXPECT_EQ(colorToVariant(QColor()), "-1,-1,-1,-1");
+    EXPECT_EQ(colorToVariant(QColor(1, 2, 3, 4)), "1,2,3,4");
+    EXPECT_EQ(TreeWidgetItem::categoryName(1), "Mask");
+    EXPECT_EQ(TreeWidgetItem::categoryName(4), "Annotation");
+    EXPECT_EQ(TreeWidgetItem::categoryName(7), "");
+}
+
+// A root with group g holding two structure items a and b, and a nested
+// group h with c below g.
+class TreeWidgetItemTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = new TreeWidgetItem(&columns.set, nullptr);
+        root->setRoot(true);
+        g = make("g", "-1", root);
+        a = make("a", "255,0,0,255", g);
+        b = make("b", "0,0,255,255", g);
+        h = make("h", "-1", g);
+        c = make("c", "0,0,255,255", h);
+    }
+    void TearDown() override { delete root; }
+
+    TreeWidgetItem* make(const char* name, const char* colour, TreeWidgetItem* parent)
+    {
+        auto* item = new TreeWidgetItem(&columns.set, nullptr);
+        item->setValue(TW_ATT_NAME, name, false);
+        item->setValue(TW_ATT_COLOR, colour, false);
+        item->setValue(TW_ATT_VIS, "2", false);
+        item->setValue(TW_ATT_TRANS, "-1", false);
+        parent->appendChild(item, TreeWidgetItem::PropagateUp);
+        return item;
+    }
+
+    Columns columns;
+    TreeWidgetItem* root = nullptr;
+    TreeWidgetItem *g = nullptr, *a = nullptr, *b = nullptr, *h = nullptr, *c = nullptr;
+};
+
+TEST_F(TreeWidgetItemTree, GroupsMergeTheirMembersAndSpreadTheirValues)
+{
+    EXPECT_EQ(g->valueAt(2), "-2,-2,-2") << "red and blue members make a mixed group";
+    EXPECT_EQ(h->valueAt(2), "0,0,255,255") << "an undefined group takes the first value merged into it";
+    EXPECT_TRUE(root->valueAt(2).isNull()) << "the root is never merged into";
+
+    QList<TreeWidgetItemChange> changes;
+    ASSERT_TRUE(b->setData(2, "255,0,0,255", TreeWidgetItem::PropagateBoth, &changes));
+    // b and h's c are not both red yet: g stays mixed until every member agrees.
+    EXPECT_EQ(g->valueAt(2), "-2,-2,-2");
+    ASSERT_TRUE(h->setData(2, "255,0,0,255", TreeWidgetItem::PropagateBoth, &changes));
+    EXPECT_EQ(c->valueAt(2), "255,0,0,255") << "spread down";
+    EXPECT_EQ(g->valueAt(2), "255,0,0,255") << "members agree: the first child's value";
+
+    // A name never spreads or merges; visibility reaches all below and above.
+    changes.clear();
+    ASSERT_TRUE(g->setData(1, "renamed", TreeWidgetItem::PropagateBoth, &changes));
+    EXPECT_EQ(a->valueAt(1), "a");
+    EXPECT_EQ(changes.size(), 1);
+    changes.clear();
+    ASSERT_TRUE(h->setData(0, "0", TreeWidgetItem::PropagateBoth, &changes));
+    EXPECT_EQ(c->valueAt(0), "0");
+    EXPECT_EQ(g->valueAt(0), "1") << "visible and hidden members: partly checked";
+    EXPECT_TRUE(root->valueAt(0).isNull());
+    ASSERT_EQ(changes.size(), 3);  // h, then c below, then g above
+    EXPECT_EQ(changes.at(1).values.at(1), "c");
+    EXPECT_EQ(changes.at(2).values.at(1), "renamed");
+}
+
+TEST_F(TreeWidgetItemTree, AppendDownTakesTheGroupsValuesButKeepsNameAndSize)
+{
+    auto* moved = new TreeWidgetItem(&columns.set, nullptr);
+    moved->setValue(TW_ATT_NAME, "m", false);
+    moved->setValue(TW_ATT_SIZE, 7.0, false);
+    moved->setValue(TW_ATT_COLOR, "0,255,0,255", false);
+    auto* below = new TreeWidgetItem(&columns.set, nullptr);
+    moved->appendChild(below, TreeWidgetItem::PropagateNone);
+    h->setValue(TW_ATT_COLOR, "255,0,0,255", false);
+    h->appendChild(moved, TreeWidgetItem::PropagateDown);
+    EXPECT_EQ(moved->valueAt(2), "255,0,0,255");
+    EXPECT_EQ(below->valueAt(2), "255,0,0,255");
+    EXPECT_EQ(moved->valueAt(1), "m");
+    EXPECT_EQ(moved->valueAt(5), 7.0);
+
+    auto* top = new TreeWidgetItem(&columns.set, nullptr);
+    top->setValue(TW_ATT_COLOR, "9,9,9,255", false);
+    root->appendChild(top, TreeWidgetItem::PropagateDown);
+    EXPECT_EQ(top->valueAt(2), "9,9,9,255") << "the root spreads nothing";
+}
+
+TEST_F(TreeWidgetItemTree, RowsDepthAndSubtrees)
+{
+    EXPECT_EQ(root->depth(), 0);
+    EXPECT_EQ(g->depth(), 1);
+    EXPECT_EQ(c->depth(), 3);
+    EXPECT_EQ(b->row(), 1);
+    EXPECT_TRUE(TreeWidgetItem::containsItem(g->children(), c));
+    EXPECT_FALSE(TreeWidgetItem::containsItem(h->children(), g));
+    TreeWidgetItem loose(&columns.set, nullptr);
+    EXPECT_FALSE(g->insertChild(4, &loose));
+    EXPECT_FALSE(g->insertChild(-1, &loose));
+    TreeWidgetItem* taken = g->takeChild(0);
+    ASSERT_EQ(taken, a);
+    EXPECT_EQ(a->row(), 0) << "no parent";
+    a->setParent(g);
+    EXPECT_EQ(a->row(), -1) << "a parent that does not list the item";
+    delete a;
+    EXPECT_FALSE(g->removeChild(5));
+    EXPECT_TRUE(g->removeChild(0));
+}
+
+// The material link goes through the narrow interface, only for structures.
+TEST(TreeWidgetItemMaterial, LinksOnlyStructures)
+{
+    struct FakeMaterial : BaseMaterialLink {
+        void linkAsBaseMaterial(kernel::InformationTreeNode* s) override { linked.push_back(s); }
+        std::vector<kernel::InformationTreeNode*> linked;
+    } material;
+    Columns columns;
+    kernel::CRSegmentedStructure structure("s");
+    TreeWidgetItem group(&columns.set, nullptr);
+    TreeWidgetItem item(&columns.set, nullptr);
+    item.setStructure(&structure);
+    group.linkMaterial(&material);
+    item.linkMaterial(&material);
+    item.linkMaterial(nullptr);
+    ASSERT_EQ(material.linked.size(), 1u);
+    EXPECT_EQ(material.linked.front(), &structure);
+}
+
+}  // namespace

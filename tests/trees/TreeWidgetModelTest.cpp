@@ -1,0 +1,385 @@
+#include "TreeTestSupport.h"
+
+#include "trees/TreeDragPayload.h"
+#include "trees/TreeItemMimeData.h"
+#include "trees/TreeWidgetModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/TreeItemAttributes.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeLinkURI.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/MedicalCaseRecordWriter.h"
+#include "project/StartupRegistrations.h"
+
+using namespace treetest;
+
+namespace {
+
+QStringList namesBelow(TreeWidgetModel& model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList names;
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        names << model.index(r, 1, parent).data().toString();
+    return names;
+}
+
+// Organs: group "Abdomen" with Liver and Spleen, nested group "Kidneys" with
+// KidneyL; top-level Heart; a mesh-only Bone.
+class TreeWidgetModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        abdomen = addGroup(maskTop(record), "Abdomen");
+        kidneys = addGroup(abdomen, "Kidneys");
+        liver = addStructure(record, abdomen, "Liver", Qt::red);
+        spleen = addStructure(record, abdomen, "Spleen", Qt::blue);
+        kidneyL = addStructure(record, kidneys, "KidneyL", Qt::green);
+        heart = addStructure(record, maskTop(record), "Heart", Qt::red);
+        bone = addStructure(record, meshTop(record), "Bone", Qt::white, "Mesh", 9);
+        model.setCaseRecord(&record);
+    }
+
+    QModelIndex find(const QString& name)
+    {
+        for (const QModelIndex& i : model.groupIndexesBelow(model.rootIndex()) + model.structureIndexesBelow(model.rootIndex()))
+            if (model.itemOf(i)->attribute(TW_ATT_NAME).toString() == name)
+                return i;
+        return QModelIndex();
+    }
+
+    Columns columns;
+    kernel::MedicalCaseRecord record;
+    kernel::CRSegmentedStructureGroup *abdomen = nullptr, *kidneys = nullptr;
+    kernel::CRSegmentedStructure *liver = nullptr, *spleen = nullptr, *kidneyL = nullptr, *heart = nullptr,
+                                 *bone = nullptr;
+    TreeWidgetModel model{&columns.set, TreeWidgetItem::Mask};
+};
+
+TEST_F(TreeWidgetModelTest, BuildsGroupsFirstInRecordOrderAndPassesTheTester)
+{
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(namesBelow(model), QStringList({"Abdomen", "Heart"}));
+    const QModelIndex ab = model.index(0, 0);
+    EXPECT_EQ(namesBelow(model, ab), QStringList({"Kidneys", "Liver", "Spleen"}));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "TW_ATT_NAME");
+    EXPECT_EQ(model.index(0, 2, ab.siblingAtColumn(0)).data().toString(), "0,255,0") << "Kidneys takes its one member";
+    EXPECT_EQ(model.index(0, 2).data().toString(), "-2,-2,-2") << "mixed colours";
+    EXPECT_EQ(model.index(0, 5).data().toString(), "");
+    EXPECT_EQ(model.index(1, 5).data().toString(), "42");
+    EXPECT_EQ(model.index(1, 5).data(Qt::ToolTipRole).toString(), "Voxel count: 42");
+    EXPECT_FALSE(model.parent(model.index(0, 0)).isValid());
+    EXPECT_EQ(model.rowCount(model.index(0, 1)), 0);
+    EXPECT_TRUE(model.flags(model.index(1, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.flags(model.index(1, 5)) & Qt::ItemIsEditable);
+
+    TreeWidgetModel meshes(&columns.set, TreeWidgetItem::Mesh);
+    meshes.setCaseRecord(&record);
+    EXPECT_EQ(namesBelow(meshes), QStringList({"Bone"}));
+    // A structure of no stated type shows in both trees; mask structures
+    // linked from the mesh hierarchy stay out of the mesh tree.
+    addStructure(record, meshTop(record), "Either", Qt::red, "", 4);
+    linkStructure(meshTop(record), liver, "LiverLink");
+    TreeWidgetModel again(&columns.set, TreeWidgetItem::Mesh);
+    again.setCaseRecord(&record);
+    EXPECT_EQ(namesBelow(again), QStringList({"Bone", "Either"}));
+
+    // Rebuilding continues the ids.
+    const int before = model.itemOf(find("Heart"))->id();
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    model.setCaseRecord(&record);
+    EXPECT_GT(model.itemOf(find("Heart"))->id(), before);
+}
+
+// Project content is outside input: links to nodes that are no structures
+// are skipped; resource ids match exactly, the largest one included.
+TEST_F(TreeWidgetModelTest, OddRecordContentIsSkippedAndIdsMatchExactly)
+{
+    auto* bad = new kernel::InformationTreeLinkURI("ToGroup");
+    bad->setPath("::" + abdomen->getPath());
+    kernel::getStructures(maskTop(record))->getEntries()->addChild(bad);
+    auto* dangling = new kernel::InformationTreeLinkURI("Nowhere");
+    dangling->setPath("::No::Such::Node");
+    kernel::getStructures(maskTop(record))->getEntries()->addChild(dangling);
+    kernel::getDbId(heart->getMask())->setValue(2147483647);
+    kernel::getDbId(liver->getMask())->setValue(7);
+    model.clear();
+    model.setCaseRecord(&record);
+    EXPECT_EQ(namesBelow(model), QStringList({"Abdomen", "Heart"}));
+    EXPECT_FALSE(model.indexOfDbId(5).isValid());
+    EXPECT_EQ(model.itemOf(model.indexOfDbId(2147483647))->structure(), heart);
+    EXPECT_EQ(model.itemOf(model.indexOfDbId(7))->structure(), liver);
+}
+
+TEST_F(TreeWidgetModelTest, SetDataWritesEveryStructureBelowAndRefusesMarkers)
+{
+    const QModelIndex ab = find("Abdomen");
+    ASSERT_TRUE(model.setData(ab.siblingAtColumn(2), "10,20,30", Qt::EditRole));
+    for (kernel::CRSegmentedStructure* s : {liver, spleen, kidneyL}) {
+        const auto& c = kernel::getColor(s)->getValue();
+        EXPECT_EQ((std::array<int, 4>{c[0], c[1], c[2], c[3]}), (std::array<int, 4>{10, 20, 30, 255}));
+    }
+    EXPECT_EQ(text(abdomen, "Name"), "Abdomen");
+    const struct {
+        int column;
+        QVariant value;
+        int role;
+        bool accepted;
+    } cases[] = {
+        {2, "300,0,0", Qt::EditRole, false},  {3, "7", Qt::EditRole, false},   {3, "2", Qt::EditRole, true},
+        {0, 0, Qt::CheckStateRole, true},     {4, 2, Qt::CheckStateRole, true}, {1, "x", Qt::DisplayRole, false},
+        {0, "-2", Qt::CheckStateRole, true},
+    };
+    const QModelIndex lv = find("Liver");
+    for (const auto& c : cases)
+        EXPECT_EQ(model.setData(lv.siblingAtColumn(c.column), c.value, c.role), c.accepted) << c.column;
+    EXPECT_EQ(text(liver, "Transparency"), "2");
+    EXPECT_EQ(text(liver, "Visibility"), "0") << "the -2 marker never reaches the record";
+    EXPECT_EQ(text(liver, "Clipping"), "2");
+    EXPECT_EQ(kernel::getColor(liver)->getValue()[0], 10);
+
+    TreeWidgetModel meshes(&columns.set, TreeWidgetItem::Mesh);
+    meshes.setCaseRecord(&record);
+    EXPECT_FALSE(meshes.setData(meshes.index(1, 4), 2, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setItemValues(lv, {1, 2}, Qt::EditRole));
+}
+
+TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
+{
+    const QModelIndex ab = find("Abdomen");
+    TreeWidgetItem* first = model.addItem("Liver", ab, Qt::yellow, nullptr);
+    TreeWidgetItem* second = model.addItem("Liver", ab, Qt::yellow, nullptr);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(text(first->structure(), "Id"), "mask_0_Liver");
+    EXPECT_EQ(text(second->structure(), "Id"), "mask_1_Liver");
+    EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Liver", "Spleen", "Liver_0", "Liver_1"}));
+    EXPECT_EQ(model.itemOf(find("Abdomen"))->childCount(), 5);
+
+    // Beside a structure: into its group.
+    TreeWidgetItem* beside = model.addItem("Cyst", find("KidneyL"), Qt::yellow, nullptr);
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->parent(), model.itemOf(find("Kidneys")));
+    EXPECT_EQ(linkKeys(kidneys).back(), "Cyst");
+
+    // Same-named group: the existing one.
+    EXPECT_EQ(model.addGroupItem("Kidneys", ab, QColor()), model.itemOf(find("Kidneys")));
+    EXPECT_EQ(groupKeys(abdomen).size(), 1u);
+
+    // A given structure whose name or key the record holds: "_Copy", "_Copy2".
+    for (const char* expected : {"Heart_Copy", "Heart_Copy2"}) {
+        auto* copy = new kernel::CRSegmentedStructure("id_Heart");
+        kernel::getName(copy)->setValue("Heart");
+        kernel::getId(copy)->setValue("id_Heart");
+        TreeWidgetItem* added = model.addItem("", QModelIndex(), QColor(), copy);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(text(copy, "Name"), expected);
+        EXPECT_EQ(copy->getKey(), std::string("id_") + expected);
+    }
+    EXPECT_EQ(text(heart, "Name"), "Heart") << "the structure under the taken key survives";
+
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    TreeWidgetModel meshes(&columns.set, TreeWidgetItem::Mesh);
+    meshes.setCaseRecord(&record);
+    TreeWidgetItem* mesh = meshes.addItem("Bone2", QModelIndex(), Qt::gray, nullptr);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(text(mesh->structure(), "OriginMask"), "mask_Bone2");
+    EXPECT_EQ(text(mesh->structure(), "OriginalDataType"), "Mesh");
+}
+
+TEST_F(TreeWidgetModelTest, UniqueIdsCountUp)
+{
+    for (const char* id : {"liver", "liver1", "x09", "x9"})
+        kernel::getId(addStructure(record, maskTop(record), std::string("s_") + id))->setValue(id);
+    model.clear();
+    model.setCaseRecord(&record);
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"liver", "liver2"}, {"x09", "x10"}, {"x9", "x10"}, {"free", "free"}, {"liver1", "liver2"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(model.makeUniqueId(c.in, model.rootIndex()), c.out) << c.in;
+}
+
+TEST_F(TreeWidgetModelTest, ConversionMirrorsTheGroupPath)
+{
+    kernel::getId(kidneyL)->setValue("mask_3_KidneyL");
+    // The mesh side has "Abdomen" but no "Kidneys".
+    auto* meshAbdomen = addGroup(meshTop(record), "Abdomen");
+    kernel::getId(addStructure(record, meshAbdomen, "Taken", Qt::red, "Mesh", 5))->setValue("mesh_3_KidneyL");
+    model.clear();
+    model.setCaseRecord(&record);
+    TreeWidgetModel meshes(&columns.set, TreeWidgetItem::Mesh);
+    meshes.setCaseRecord(&record);
+    TreeWidgetItem* converted = model.convertStructure(find("KidneyL"), &meshes);
+    ASSERT_TRUE(converted);
+    kernel::CRSegmentedStructure* copy = converted->structure();
+    EXPECT_EQ(text(copy, "Id"), "mesh_3_KidneyL1");
+    EXPECT_EQ(text(copy, "OriginalDataType"), "Mesh");
+    EXPECT_EQ(text(copy, "SourceStructId"), "mask_3_KidneyL");
+    EXPECT_EQ(text(kidneyL, "DestinationStructId"), "mesh_3_KidneyL1");
+    EXPECT_EQ(kernel::getDbId(copy->getMask())->getValue(), -1);
+    ASSERT_TRUE(converted->parent());
+    EXPECT_EQ(converted->parent()->attribute(TW_ATT_NAME).toString(), "Kidneys");
+    EXPECT_EQ(converted->parent()->parent()->attribute(TW_ATT_NAME).toString(), "Abdomen");
+    EXPECT_EQ(groupKeys(meshAbdomen), (std::vector<std::string>{"Kidneys"}));
+}
+
+TEST_F(TreeWidgetModelTest, RemovalKeepsCountsRecordAndClipboardInStep)
+{
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // Heart shown twice: once top-level, once inside Kidneys.
+    linkStructure(kidneys, heart, "HeartLink");
+    model.clear();
+    model.setCaseRecord(&record);
+    EXPECT_EQ(model.structureItemCount(model.itemOf(find("Heart"))->id()), 2);
+
+    // Clipboard entries follow removals.
+    model.addToClipboard(find("Spleen"), true);
+    EXPECT_TRUE(model.canPaste());
+
+    // Removing the group that holds Kidneys (with KidneyL only there and a
+    // second Heart link) deletes KidneyL, keeps Heart, frees the group.
+    ASSERT_TRUE(model.removeGroup(find("Kidneys")));
+    auto* structures = kernel::getStructures(&record)->getEntries();
+    EXPECT_EQ(structures->findByPath("id_KidneyL"), nullptr);
+    ASSERT_NE(structures->findByPath("id_Heart"), nullptr);
+    EXPECT_EQ(model.structureItemCount(model.itemOf(find("Heart"))->id()), 1);
+    EXPECT_TRUE(groupKeys(abdomen).empty());
+    // Now the last Heart item deletes the structure.
+    ASSERT_TRUE(model.removeStructureItem(find("Heart"), true));
+    EXPECT_EQ(structures->findByPath("id_Heart"), nullptr);
+    EXPECT_TRUE(linkKeys(maskTop(record)).empty());
+
+    ASSERT_TRUE(model.removeStructureItem(find("Spleen"), true));
+    EXPECT_FALSE(model.canPaste()) << "the removed row left the clipboard";
+    model.paste(find("Abdomen"));  // nothing to paste, nothing breaks
+    EXPECT_EQ(namesBelow(model, find("Abdomen")), QStringList({"Liver"}));
+    EXPECT_EQ(model.index(0, 2).data().toString(), "255,0,0") << "a group with one member shows it";
+
+    // Empty and out-of-range removals.
+    EXPECT_TRUE(model.removeRows(model.rowCount(), 1));
+    EXPECT_FALSE(model.removeRows(model.rowCount() + 1, 1));
+    EXPECT_TRUE(model.removeRows(0, 0));
+    EXPECT_FALSE(model.insertRows(model.rowCount() + 1, 1));
+    EXPECT_TRUE(model.insertRows(model.rowCount(), 1));
+}
+
+// A moved link whose key the target group already holds gets a free key
+// instead of replacing that entry; a deleted structure leaves no item
+// pointing at it.
+TEST_F(TreeWidgetModelTest, MovesKeepTakenKeysAndDeletionsLeaveNoDanglingItems)
+{
+    auto* other = addStructure(record, nullptr, "Other");
+    linkStructure(kidneys, other, "Heart");  // the key Heart's link has
+    model.clear();
+    model.setCaseRecord(&record);
+    std::unique_ptr<QMimeData> data(model.mimeData({find("Heart")}));
+    ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, find("Kidneys")));
+    EXPECT_EQ(linkKeys(kidneys), (std::vector<std::string>{"KidneyL", "Heart", "Heart_0"}));
+    EXPECT_EQ(namesBelow(model, find("Kidneys")), QStringList({"KidneyL", "Other", "Heart"}));
+
+    // Keeping the items: they let go of the freed structure.
+    TreeWidgetItem* spleenItem = model.itemOf(find("Spleen"));
+    ASSERT_TRUE(model.deleteStructure(find("Spleen"), true, true));
+    EXPECT_EQ(spleenItem->structure(), nullptr);
+    EXPECT_EQ(kernel::getStructures(&record)->getEntries()->findByPath("id_Spleen"), nullptr);
+    EXPECT_FALSE(model.deleteStructure(model.indexOfItem(spleenItem), false, true));
+}
+
+TEST_F(TreeWidgetModelTest, PasteLinksAndCutMoves)
+{
+    model.addToClipboard(find("Liver"), false);
+    model.addToClipboard(find("Heart"), false);
+    EXPECT_FALSE(model.canPaste()) << "two copied structures";
+    model.clearClipboard();
+    model.addToClipboard(find("Abdomen"), false);
+    EXPECT_FALSE(model.canPaste()) << "groups are never copied";
+
+    model.addToClipboard(find("Heart"), true);
+    ASSERT_TRUE(model.canPaste());
+    model.paste(find("Kidneys"));
+    EXPECT_EQ(namesBelow(model), QStringList({"Abdomen"}));
+    EXPECT_EQ(namesBelow(model, find("Kidneys")), QStringList({"KidneyL", "Heart"}));
+    ASSERT_EQ(linkKeys(kidneys).size(), 2u);
+    EXPECT_TRUE(linkKeys(maskTop(record)).empty());
+    bool numeric = false;
+    QString::fromStdString(linkKeys(kidneys).back()).toInt(&numeric);
+    EXPECT_TRUE(numeric);
+    EXPECT_NE(kernel::getStructures(&record)->getEntries()->findByPath("id_Heart"), nullptr);
+}
+
+// Drag payloads are honoured only from this model, and every address must be
+// one of its live items.
+TEST_F(TreeWidgetModelTest, DropsMoveRowsAndRecordEntriesAndRefuseForeignPayloads)
+{
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex heartIndex = find("Heart");
+    std::unique_ptr<QMimeData> data(model.mimeData({heartIndex, heartIndex.siblingAtColumn(1)}));
+    ASSERT_TRUE(data);
+    const QByteArray payload = data->data("application/vnd.text.list");
+
+    // A foreign QMimeData with the very same bytes is refused.
+    QMimeData foreign;
+    foreign.setData("application/vnd.text.list", payload);
+    EXPECT_FALSE(model.dropMimeData(&foreign, Qt::MoveAction, -1, -1, find("Kidneys")));
+    TreeWidgetModel other(&columns.set, TreeWidgetItem::Mask);
+    EXPECT_FALSE(other.dropMimeData(data.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+
+    auto forged = [&](const QList<TreeDragPayload::Record>& records, qint64 pid, const QString& category) {
+        auto* m = new TreeItemMimeData(&model);
+        m->setData("application/vnd.text.list", TreeDragPayload::encode(pid, category, records));
+        return std::unique_ptr<QMimeData>(m);
+    };
+    const quint64 heartId = heartIndex.internalId();
+    const qint64 pid = QCoreApplication::applicationPid();
+    const struct {
+        const char* what;
+        std::unique_ptr<QMimeData> data;
+    } refused[] = {
+        {"unknown id", forged({{0, 0, 12345}, {0, 1, 12345}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}, {0, 5, 1}}, pid, "Mask")},
+        {"id 0", forged({{0, 0, 0}}, pid, "Mask")},
+        {"other pid", forged({{1, 0, heartId}}, pid + 1, "Mask")},
+        {"other category", forged({{1, 0, heartId}}, pid, "Mesh")},
+    };
+    for (const auto& r : refused)
+        EXPECT_FALSE(model.dropMimeData(r.data.get(), Qt::MoveAction, -1, -1, find("Kidneys"))) << r.what;
+    EXPECT_EQ(namesBelow(model), QStringList({"Abdomen", "Heart"}));
+
+    // A group onto its own descendant, a row onto itself.
+    std::unique_ptr<QMimeData> group(model.mimeData({find("Abdomen")}));
+    EXPECT_FALSE(model.dropMimeData(group.get(), Qt::MoveAction, -1, -1, find("Kidneys")));
+    EXPECT_FALSE(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, heartIndex));
+
+    // Onto a structure of another group: before it, in its group, in the
+    // tree and in the record.
+    QList<QModelIndex> collapsed;
+    QObject::connect(&model, &TreeWidgetModel::collapseIndex, [&](QModelIndex i) { collapsed << i; });
+    ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, find("Spleen")));
+    EXPECT_EQ(namesBelow(model, find("Abdomen")), QStringList({"Kidneys", "Liver", "Heart", "Spleen"}));
+    EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Liver", "Heart", "Spleen"}));
+    EXPECT_TRUE(linkKeys(maskTop(record)).empty());
+
+    // A group onto the root: to the end.
+    std::unique_ptr<QMimeData> kid(model.mimeData({find("Kidneys")}));
+    collapsed.clear();
+    ASSERT_TRUE(model.dropMimeData(kid.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+    EXPECT_EQ(namesBelow(model), QStringList({"Abdomen", "Kidneys"}));
+    EXPECT_EQ(groupKeys(maskTop(record)), (std::vector<std::string>{"Abdomen", "Kidneys"}));
+    EXPECT_GE(collapsed.size(), 1);
+}
+
+}  // namespace
