@@ -43,6 +43,9 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/OrientationWidget.h"
 #include "views/StandInVolumeRenderModule.h"
+#include "views/View3DEndoscopyInteractorStyle.h"
+#include "views/View3DInteractorStyle.h"
+#include "views/View3DWindowingInteractorStyle.h"
 #include "views/ViewportRuler.h"
 
 namespace krv {
@@ -425,6 +428,7 @@ void View3D::setInput(const vorl::ImageDataset* dataset)
                                                               static_cast<double>(d[2] ? d[2] - 1 : 0), 0, 0)};
         getCrosshair()->setDataset(dataset->worldEmbedding, box, false);
     }
+    configureEndoscopy();
     computeCameraTarget();
     Modified();
     resetCamera(false, false);
@@ -688,17 +692,48 @@ void View3D::setVoxelInterpolation(const int& mode)
     }
 }
 
-void View3D::setNavigationMode(int)
+void View3D::setNavigationMode(int mode)
 {
     if (interactorStyle) {
+        disconnect(interactorStyle.Get(), nullptr, this, nullptr);
         interactor->SetInteractorStyle(nullptr);
         connectInteractorStyle(nullptr);
     }
-    vtkSmartPointer<InteractorStyleCommon> style = vtkSmartPointer<InteractorStyleCommon>::Take(InteractorStyleCommon::New());
+    vtkSmartPointer<InteractorStyleCommon> style;
+    if (mode == 1) {
+        style = vtkSmartPointer<View3DEndoscopyInteractorStyle>::Take(View3DEndoscopyInteractorStyle::New());
+    } else if (mode == 2) {
+        style = vtkSmartPointer<View3DWindowingInteractorStyle>::Take(View3DWindowingInteractorStyle::New());
+    } else {
+        style = vtkSmartPointer<View3DInteractorStyle>::Take(View3DInteractorStyle::New());
+    }
     style->SetPriority(0.6f);
-    connectInteractorStyle(style);
     interactor->SetInteractorStyle(style);
     style->SetDefaultRenderer(renderer());
+    connectInteractorStyle(style);
+    configureEndoscopy();
+}
+
+void View3D::configureEndoscopy()
+{
+    auto* endoscopy = View3DEndoscopyInteractorStyle::SafeDownCast(interactorStyle);
+    if (!endoscopy) {
+        return;
+    }
+    endoscopy->AutoAdjustCameraClippingRangeOn();
+    endoscopy->setInvertWheel(endoscopyInversion[0] ? 1 : 0);
+    endoscopy->setInvertHorizontal(endoscopyInversion[1] ? 1 : 0);
+    endoscopy->setInvertVertical(endoscopyInversion[2] ? 1 : 0);
+    endoscopy->setKeys(endoscopyKeys[0], endoscopyKeys[1], endoscopyKeys[2], endoscopyKeys[3]);
+    if (endoscopySpeed > 0) {
+        endoscopy->setStepSize(endoscopySpeed);
+    }
+    if (endoscopyRoll > 0) {
+        endoscopy->setTurnAngle(endoscopyRoll);
+    }
+    if (volumeDataset) {
+        endoscopy->setEmbedding(volumeDataset->worldEmbedding);
+    }
 }
 
 void View3D::setEndoscopyKeys(const std::string& left, const std::string& right, const std::string& up,
@@ -708,6 +743,7 @@ void View3D::setEndoscopyKeys(const std::string& left, const std::string& right,
     endoscopyKeys[1] = right;
     endoscopyKeys[2] = up;
     endoscopyKeys[3] = down;
+    configureEndoscopy();
 }
 
 void View3D::setEndoscopyInversion(bool wheel, bool horizontal, bool vertical)
@@ -715,6 +751,7 @@ void View3D::setEndoscopyInversion(bool wheel, bool horizontal, bool vertical)
     endoscopyInversion[0] = wheel;
     endoscopyInversion[1] = horizontal;
     endoscopyInversion[2] = vertical;
+    configureEndoscopy();
 }
 
 void View3D::addActor(vtkProp* prop)
@@ -795,8 +832,10 @@ void View3D::setAlignedPlaneVisible(int i, bool visible)
     if (i < 0 || i > 2 || (visible && !volumeDataset)) {
         return;
     }
-    planes[i]->SetInteraction(visible ? 1 : 0);
     planes[i]->SetEnabled(visible ? 1 : 0);
+    if (visible) {
+        planes[i]->SetInteraction(1);
+    }
 }
 
 void View3D::setFreePlaneVisible(int i, bool visible)
@@ -804,8 +843,10 @@ void View3D::setFreePlaneVisible(int i, bool visible)
     if (i < 0 || i > 1 || (visible && !volumeDataset)) {
         return;
     }
-    planes[3 + i]->SetInteraction(visible ? 1 : 0);
     planes[3 + i]->SetEnabled(visible ? 1 : 0);
+    if (visible) {
+        planes[3 + i]->SetInteraction(1);
+    }
     InvokeEvent(FreePlaneEvent, &i);
 }
 

@@ -111,8 +111,16 @@ public:
     void refreshDisplay();
     void setEndoscopyKeys(const std::string& left, const std::string& right, const std::string& up,
                           const std::string& down);
-    void setEndoscopyMovementSpeed(double speed) { endoscopySpeed = speed; }
-    void setEndoscopyRollSpeed(double speed) { endoscopyRoll = speed; }
+    void setEndoscopyMovementSpeed(double speed)
+    {
+        endoscopySpeed = speed;
+        configureEndoscopy();
+    }
+    void setEndoscopyRollSpeed(double speed)
+    {
+        endoscopyRoll = speed;
+        configureEndoscopy();
+    }
     void setEndoscopyInversion(bool wheel, bool horizontal, bool vertical);
 
     // Planes, clipping and volume.
@@ -167,6 +175,7 @@ private:
     void computeCameraTarget();
     void resetCamera(bool resetOrientation, bool paraxial);
     void applyRulerVisibility();
+    void configureEndoscopy();
     void foregroundColour(double rgb[3]) const;
 
     ImagePlaneWidget* planes[5] = {};

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vtkImageData.h>
 #include <vtkLookupTable.h>
 #include <vtkMapper.h>
+#include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkProperty.h>
@@ -460,6 +462,146 @@ TEST(View3D, AlignedPlaneDragMovesTheCrosshairAndBack)
     host.crosshair.setPosition(0, 13);
     host.view->onCrosshairPositionChanged();
     EXPECT_EQ(host.view->planeWidget(0)->GetSliceIndex(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+void press(View3DHost& host, unsigned long event, int x, int y, bool ctrl = false, bool shift = false)
+{
+    QVTKInteractor* i = host.view->getInteractor();
+    i->SetEventInformation(x, y, ctrl ? 1 : 0, shift ? 1 : 0);
+    i->InvokeEvent(event, nullptr);
+}
+
+void key(View3DHost& host, unsigned long event, const char* symbol, bool ctrl = false, bool alt = false)
+{
+    QVTKInteractor* i = host.view->getInteractor();
+    i->SetEventInformation(120, 120, ctrl ? 1 : 0, 0, 0, 0, symbol);
+    i->SetAltKey(alt ? 1 : 0);
+    i->InvokeEvent(event, nullptr);
+}
+
+TEST(View3DStyles, NavigationModesInstallTheirStyles)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host;
+    const struct {
+        int mode;
+        const char* name;
+    } cases[] = {{0, "View3DInteractorStyle"}, {2, "View3DWindowingInteractorStyle"},
+                 {1, "View3DEndoscopyInteractorStyle"}, {7, "View3DInteractorStyle"}};
+    for (const auto& c : cases) {
+        host.view->setNavigationMode(c.mode);
+        EXPECT_STREQ(host.view->getInteractorStyle()->GetClassName(), c.name);
+        EXPECT_EQ(host.view->getInteractor()->GetInteractorStyle(), host.view->getInteractorStyle());
+    }
+}
+
+TEST(View3DStyles, DragTurnsNearTheCentreAndRollsAtTheTopEdge)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host;
+    HeldDataset d = halves(20, 20, 20, 1, 2);
+    host.view->setInput(d.get());
+    vtkCamera* cam = host.view->renderer()->GetActiveCamera();
+    struct Case {
+        int y;
+        bool turns, rolls;
+    };
+    const Case cases[] = {{120, true, false}, {239, false, true}};
+    for (const Case& c : cases) {
+        host.view->reset(true, true);
+        double dop0[3], up0[3], dop1[3], up1[3];
+        cam->GetDirectionOfProjection(dop0);
+        cam->GetViewUp(up0);
+        press(host, vtkCommand::LeftButtonPressEvent, 120, c.y);
+        press(host, vtkCommand::MouseMoveEvent, 140, c.y);
+        press(host, vtkCommand::LeftButtonReleaseEvent, 140, c.y);
+        cam->GetDirectionOfProjection(dop1);
+        cam->GetViewUp(up1);
+        const double turned = std::acos(std::min(1.0, vtkMath::Dot(dop0, dop1)));
+        const double rolled = std::acos(std::min(1.0, vtkMath::Dot(up0, up1)));
+        EXPECT_EQ(turned > 0.01, c.turns) << c.y << " " << turned;
+        EXPECT_EQ(rolled > 0.01, c.rolls) << c.y << " " << rolled;
+    }
+}
+
+TEST(View3DStyles, EndoscopyKeysFlyAndRoll)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host;
+    HeldDataset d = halves(20, 20, 20, 1, 2);
+    host.view->setInput(d.get());
+    host.view->setNavigationMode(1);
+    host.view->setEndoscopyKeys("left", "right", "up", "down");  // any case names the arrow keys
+    vtkCamera* cam = host.view->renderer()->GetActiveCamera();
+    struct Case {
+        std::vector<const char*> held;
+        bool ctrl, alt;
+        int forward;  // +1 forward, -1 back, 0 none
+        int roll;     // sign of the view-up turn about the direction of projection
+    };
+    const Case cases[] = {
+        {{"Up"}, false, false, 1, 0},
+        {{"Up", "Down"}, false, false, -1, 0},
+        {{"Left"}, false, false, 0, 1},
+        {{"Left", "Right"}, false, false, 0, 1},
+        {{"Right"}, false, false, 0, -1},
+        {{"Up"}, true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        host.view->reset(true, true);
+        // The keys held before the last one; the step of the last press counts.
+        for (std::size_t k = 0; k + 1 < c.held.size(); ++k) {
+            key(host, vtkCommand::KeyPressEvent, c.held[k], c.ctrl, c.alt);
+        }
+        double p0[3], up0[3], dop[3];
+        cam->GetPosition(p0);
+        cam->GetViewUp(up0);
+        cam->GetDirectionOfProjection(dop);
+        key(host, vtkCommand::KeyPressEvent, c.held.back(), c.ctrl, c.alt);
+        double p1[3], up1[3];
+        cam->GetPosition(p1);
+        cam->GetViewUp(up1);
+        for (const char* k : c.held) {
+            key(host, vtkCommand::KeyReleaseEvent, k);
+        }
+        const double moved[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const double along = vtkMath::Dot(moved, dop);
+        EXPECT_EQ(along > 1e-6 ? 1 : along < -1e-6 ? -1 : 0, c.forward) << c.held[0] << " " << c.held.size();
+        double cross[3];
+        vtkMath::Cross(up0, up1, cross);
+        const double turn = vtkMath::Dot(cross, dop);
+        EXPECT_EQ(turn > 1e-6 ? 1 : turn < -1e-6 ? -1 : 0, c.roll) << c.held[0] << " " << c.held.size();
+    }
+}
+
+TEST(View3DStyles, EndoscopyViewAngleStaysWithinItsRange)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host;
+    host.view->setNavigationMode(1);
+    vtkCamera* cam = host.view->renderer()->GetActiveCamera();
+    for (int i = 0; i < 100; ++i) {
+        press(host, vtkCommand::MouseWheelForwardEvent, 120, 120);
+    }
+    // VTK's camera itself stops at 179 degrees.
+    EXPECT_LE(cam->GetViewAngle(), 359);
+    EXPECT_GT(cam->GetViewAngle(), 170);
+    for (int i = 0; i < 100; ++i) {
+        press(host, vtkCommand::MouseWheelBackwardEvent, 120, 120);
+    }
+    EXPECT_DOUBLE_EQ(cam->GetViewAngle(), 1);
 }
 
 }  // namespace
