@@ -91,6 +91,7 @@ ImagePlaneWidget::ImagePlaneWidget()
     planeDirections = vtkMatrix4x4::New();
     MarginSizeX = 0.125;
     MarginSizeY = 0.125;
+    TexturePlaneActor->PickableOff();
 }
 
 ImagePlaneWidget::~ImagePlaneWidget()
@@ -98,6 +99,12 @@ ImagePlaneWidget::~ImagePlaneWidget()
     worldToPlane->Delete();
     planeToWorld->Delete();
     planeDirections->Delete();
+}
+
+void ImagePlaneWidget::SetEnabled(int enabling)
+{
+    vtkImagePlaneWidget::SetEnabled(enabling);
+    TexturePlaneActor->SetPickable(GetEnabled() ? 1 : 0);
 }
 
 void ImagePlaneWidget::setUserMatrix(vtkMatrix4x4* matrix)

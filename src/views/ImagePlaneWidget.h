@@ -51,6 +51,10 @@ public:
     // Whether the plane's texture lies under a display position.
     bool isPickedAt(const double display[2]);
 
+    // A hidden plane's texture stays out of picks: the planes of a view share
+    // one picker, and a hidden plane must not shadow a shown one.
+    void SetEnabled(int enabling) override;
+
     bool movingEnabled = false;
     bool scalingEnabled = false;
 
@@ -62,6 +66,9 @@ public:
     virtual void rotateByDrag(const double p1[3], const double p2[3]);
     virtual void updatePlane();
 
+    // The base widget's states, readable from outside.
+    enum PlaneState { StateStart = 0, StateCursoring, StateWindowLevelling, StatePushing, StateSpinning,
+                      StateRotating, StateMoving, StateScaling, StateOutside };
     int getState() const { return State; }
 
 signals:

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <limits>
@@ -602,6 +603,139 @@ TEST(View3DStyles, EndoscopyViewAngleStaysWithinItsRange)
         press(host, vtkCommand::MouseWheelBackwardEvent, 120, 120);
     }
     EXPECT_DOUBLE_EQ(cam->GetViewAngle(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+void displayOf(View3DHost& host, double x, double y, double z, int& px, int& py)
+{
+    vtkRenderer* r = host.view->renderer();
+    r->SetWorldPoint(x, y, z, 1);
+    r->WorldToDisplay();
+    double d[3];
+    r->GetDisplayPoint(d);
+    px = int(std::lround(d[0]));
+    py = int(std::lround(d[1]));
+}
+
+struct BoxHost : View3DHost {
+    HeldDataset data = halves(100, 100, 50, 1, 2);
+    ClippingBoxRepresentation* rep = nullptr;
+
+    BoxHost() : View3DHost(400, 400)
+    {
+        view->setInput(data.get());
+        view->reset(true, true);  // looking along +y at the box's -y face
+        view->setClippingPlanes(true);
+        rep = view->clippingBox()->clippingRepresentation();
+        vorl::test::renderAndCapture(window);
+    }
+    // Presses on the -y face at (x, z), moves by (dx, dy) pixels, releases;
+    // returns the representation's state during the drag.
+    int drag(double x, double z, int dx, int dy, unsigned long pressEvent = vtkCommand::LeftButtonPressEvent,
+             bool ctrl = false)
+    {
+        int px = 0, py = 0;
+        displayOf(*this, x, -0.501, z, px, py);
+        press(*this, pressEvent, px, py, ctrl);
+        press(*this, vtkCommand::MouseMoveEvent, px + dx, py + dy, ctrl);
+        const int state = rep->GetInteractionState();
+        const unsigned long release = pressEvent == vtkCommand::RightButtonPressEvent
+                                          ? vtkCommand::RightButtonReleaseEvent
+                                          : vtkCommand::LeftButtonReleaseEvent;
+        press(*this, release, px + dx, py + dy, ctrl);
+        return state;
+    }
+};
+
+TEST(ClippingBox, GrabsByWhereTheFaceIsHeld)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    BoxHost host;
+    struct Case {
+        const char* name;
+        double x, z;
+        int state;
+    };
+    // Face 100 wide and 50 high: edge zones 12.5 and 6.25 deep.
+    const Case cases[] = {
+        {"centre moves the face", 50, 25, ClippingBoxRepresentation::MoveF2},
+        {"near one edge turns about it", 5, 25, ClippingBoxRepresentation::RotatingAboutEdge},
+        {"near two edges turns freely", 5, 3, ClippingBoxRepresentation::Rotating},
+        {"between the zones moves the face", 20, 12, ClippingBoxRepresentation::MoveF2},
+    };
+    for (const Case& c : cases) {
+        host.view->placeClippingBox();
+        vorl::test::renderAndCapture(host.window);
+        EXPECT_EQ(host.drag(c.x, c.z, 0, 0), c.state) << c.name;
+    }
+
+    // A drag parallel to the grabbed face leaves the box as it was.
+    host.view->placeClippingBox();
+    double before[8][3], after[8][3];
+    host.rep->corners(before);
+    host.drag(50, 25, 20, 10);
+    host.rep->corners(after);
+    for (int i = 0; i < 8; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(after[i][k], before[i][k], 1e-3);
+        }
+    }
+    // Ctrl+right and a step down grows the box by 1/0.97.
+    EXPECT_EQ(host.drag(50, 25, 0, -1, vtkCommand::RightButtonPressEvent, true), ClippingBoxRepresentation::Scaling);
+    host.rep->corners(after);
+    EXPECT_NEAR((after[1][0] - after[0][0]) / (before[1][0] - before[0][0]), 1 / 0.97, 1e-4);
+    // Ctrl+left translates; Shift+left only once shift translation is on.
+    host.view->placeClippingBox();
+    host.rep->corners(before);
+    EXPECT_EQ(host.drag(50, 25, 30, 0, vtkCommand::LeftButtonPressEvent, true), ClippingBoxRepresentation::Translating);
+    host.rep->corners(after);
+    EXPECT_GT(after[0][0] - before[0][0], 1);
+    EXPECT_NEAR(after[0][1] - before[0][1], 0, 1e-3);
+}
+
+TEST(ImagePlaneWidget, PressesChooseStatesAndDragsMoveTheCrosshair)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host(400, 400);
+    HeldDataset d = halves(100, 100, 100, 1, 2);
+    host.view->setInput(d.get());
+    host.view->reset(true, true);
+    host.view->setAlignedPlaneVisible(1, true);  // normal y, facing the camera
+    host.view->setFreePlaneVisible(0, true);     // free plane 1: normal z
+    host.view->setFreePlaneVisible(0, false);
+    vorl::test::renderAndCapture(host.window);
+    krv::ImagePlaneWidget* plane = host.view->planeWidget(1);
+
+    int px = 0, py = 0;
+    displayOf(host, 50, 49.5, 50, px, py);
+    press(host, vtkCommand::LeftButtonPressEvent, px, py);
+    EXPECT_EQ(plane->getState(), krv::ImagePlaneWidget::StatePushing);
+    press(host, vtkCommand::LeftButtonReleaseEvent, px, py);
+    // The middle button does nothing on the plane.
+    press(host, vtkCommand::MiddleButtonPressEvent, px, py);
+    EXPECT_EQ(plane->getState(), krv::ImagePlaneWidget::StateStart);
+    press(host, vtkCommand::MiddleButtonReleaseEvent, px, py);
+
+    // From the oblique reset direction the normal shows on screen.
+    host.view->reset(true, false);
+    vorl::test::renderAndCapture(host.window);
+    const int sliceBefore = plane->GetSliceIndex();
+    displayOf(host, 50, 49.5, 50, px, py);
+    int qx = 0, qy = 0;
+    displayOf(host, 50, 79.5, 50, qx, qy);  // where the plane's normal points on screen
+    press(host, vtkCommand::LeftButtonPressEvent, px, py);
+    EXPECT_EQ(plane->getState(), krv::ImagePlaneWidget::StatePushing);
+    press(host, vtkCommand::MouseMoveEvent, (px + qx) / 2, (py + qy) / 2);
+    press(host, vtkCommand::LeftButtonReleaseEvent, (px + qx) / 2, (py + qy) / 2);
+    EXPECT_GT(plane->GetSliceIndex(), sliceBefore + 3);
+    EXPECT_EQ(host.crosshair.position(1), plane->GetSliceIndex());
 }
 
 }  // namespace
