@@ -739,3 +739,74 @@ TEST(ImagePlaneWidget, PressesChooseStatesAndDragsMoveTheCrosshair)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImagePlaneWidget, FixedStepWindowLevelDragStaysInItsRange)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host(400, 400);
+    HeldDataset d = halves(50, 50, 50, 0, 5000);
+    host.view->setInput(d.get());
+    host.view->reset(true, true);
+    host.view->setAlignedPlaneVisible(1, true);
+    host.view->setPlaneWindowLevel(1000, 2500);
+    vorl::test::renderAndCapture(host.window);
+    krv::ImagePlaneWidget* plane = host.view->planeWidget(1);
+    EXPECT_DOUBLE_EQ(plane->getWindowStep(), 1.0);  // range 0 .. 5000 in 5000 steps
+    double reported[2] = {0, 0};
+    QObject::connect(plane, &krv::ImagePlaneWidget::windowLevelInteractionUpdated,
+                     [&](double w, double l) { reported[0] = w, reported[1] = l; });
+    int px = 0, py = 0;
+    displayOf(host, 25, 24.5, 25, px, py);
+    struct Case {
+        int dx;
+        double window;
+    };
+    const Case cases[] = {{10, 1040}, {-100, 600}, {2000, 5000}, {-2000, 0.01}};
+    for (const Case& c : cases) {
+        press(host, vtkCommand::RightButtonPressEvent, px, py);
+        press(host, vtkCommand::MouseMoveEvent, px + c.dx, py);
+        EXPECT_DOUBLE_EQ(plane->GetWindow(), c.window) << c.dx;
+        EXPECT_DOUBLE_EQ(reported[0], c.window) << c.dx;
+        press(host, vtkCommand::RightButtonReleaseEvent, px + c.dx, py);
+        host.view->setPlaneWindowLevel(1000, 2500);
+    }
+}
+
+TEST(View3D, WholeSceneScreenshot)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host(480, 480);
+    HeldDataset d = halves(60, 60, 60, 300, 900);
+    host.view->setInput(d.get());
+    host.view->setBackground3D(krv::Background3D::DarkGradient);
+    host.view->reset(true, false);
+    krv::VolumeRendererState on;
+    on.volumeOn = true;
+    on.windowLevelFunctionOn = true;
+    host.view->refreshVolumeRenderer(on);
+    host.view->setWindowLevel(2000, 1000);
+    for (int i = 0; i < 3; ++i) {
+        host.view->setAlignedPlaneVisible(i, true);
+    }
+    host.view->setClippingPlanes(true);
+    host.view->enableOrientationWidget(true);
+    host.view->set3DWorldCoordinatesSystem(true);
+    const auto f = vorl::test::renderAndCapture(host.window, screenshotPath("view3d-scene.png"));
+    // Something is drawn in the marker's corner and at the centre.
+    int markerPixels = 0;
+    for (int y = 0; y < f.height / 10; ++y) {
+        for (int x = 0; x < f.width / 10; ++x) {
+            markerPixels += f.r(x, y) > 120;
+        }
+    }
+    EXPECT_GT(markerPixels, 20);
+    EXPECT_GT(f.r(3 * f.width / 4, f.height / 2), 60);  // the bright half of the volume
+}
+
+}  // namespace
