@@ -43,6 +43,7 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/OrientationWidget.h"
 #include "views/StandInVolumeRenderModule.h"
+#include "views/View3DCamera.h"
 #include "views/View3DEndoscopyInteractorStyle.h"
 #include "views/View3DInteractorStyle.h"
 #include "views/View3DWindowingInteractorStyle.h"
@@ -136,7 +137,7 @@ View3D::View3D()
     planeObserver->view = this;
 
     vtkRenderer* ren = renderer();
-    vtkNew<vtkCamera> camera;
+    vtkNew<View3DCamera> camera;
     ren->SetActiveCamera(camera);
     ruler->VisibilityOff();
     ren->AddActor2D(ruler);
@@ -733,6 +734,30 @@ void View3D::configureEndoscopy()
     }
     if (volumeDataset) {
         endoscopy->setEmbedding(volumeDataset->worldEmbedding);
+    }
+}
+
+View3DCamera* View3D::camera() const
+{
+    return View3DCamera::SafeDownCast(sceneRendererCamera());
+}
+
+vtkCamera* View3D::sceneRendererCamera() const
+{
+    return const_cast<View3D*>(this)->renderer()->GetActiveCamera();
+}
+
+void View3D::setEyesSwapped(bool swapped)
+{
+    if (View3DCamera* c = camera()) {
+        c->setEyesSwapped(swapped);
+    }
+}
+
+void View3D::setRowParity(bool parity)
+{
+    if (View3DCamera* c = camera()) {
+        c->setRowParity(parity);
     }
 }
 

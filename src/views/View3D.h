@@ -15,6 +15,7 @@ class ClippingBoxWidget;
 class OrientationWidget;
 class vtkActor;
 class vtkBoxRepresentation;
+class vtkCamera;
 class vtkCellPicker;
 class vtkClipClosedSurface;
 class vtkCubeAxesActor2D;
@@ -31,6 +32,7 @@ class ImageDataset;
 namespace krv {
 
 class ImagePlaneWidget;
+class View3DCamera;
 class VolumeRendering;
 
 enum class Background3D { DarkGradient, GreyGradient, BrightGradient, Black, White, Grey, Beige };
@@ -122,6 +124,11 @@ public:
         configureEndoscopy();
     }
     void setEndoscopyInversion(bool wheel, bool horizontal, bool vertical);
+    void setEyesSwapped(bool swapped);
+    void setRowParity(bool parity);
+    // The main renderer's active camera as the stereo camera; null when
+    // someone replaced it with a plain one.
+    View3DCamera* camera() const;
 
     // Planes, clipping and volume.
     void setAlignedPlaneVisible(int index, bool visible);
@@ -176,6 +183,7 @@ private:
     void resetCamera(bool resetOrientation, bool paraxial);
     void applyRulerVisibility();
     void configureEndoscopy();
+    vtkCamera* sceneRendererCamera() const;
     void foregroundColour(double rgb[3]) const;
 
     ImagePlaneWidget* planes[5] = {};

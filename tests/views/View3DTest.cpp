@@ -810,3 +810,30 @@ TEST(View3D, WholeSceneScreenshot)
 }
 
 }  // namespace
+
+#include "views/View3DCamera.h"
+
+namespace {
+
+TEST(View3DCamera, EyeFollowsTheRequestAndTheSwapWhateverTheRowParity)
+{
+    vtkNew<krv::View3DCamera> cam;
+    for (const bool parity : {false, true}) {
+        for (const bool swapped : {false, true}) {
+            for (const int eye : {0, 1}) {
+                cam->setEyesSwapped(false);
+                cam->setRowParity(parity);
+                cam->setEyesSwapped(swapped);
+                cam->SetLeftEye(eye);
+                EXPECT_EQ(cam->GetLeftEye(), eye ^ int(swapped)) << parity << swapped << eye;
+            }
+        }
+    }
+    // Swapping after a request turns the reported eye at once.
+    cam->setEyesSwapped(false);
+    cam->SetLeftEye(1);
+    cam->setEyesSwapped(true);
+    EXPECT_EQ(cam->GetLeftEye(), 0);
+}
+
+}  // namespace
