@@ -863,6 +863,19 @@ void View3D::setAlignedPlaneVisible(int i, bool visible)
     }
 }
 
+void View3D::setFreePlaneRightButtonSlicing(bool on)
+{
+    for (int i = 3; i < 5; ++i) {
+        planes[i]->SetRightButtonAction(on ? vtkImagePlaneWidget::VTK_SLICE_MOTION_ACTION
+                                           : vtkImagePlaneWidget::VTK_WINDOW_LEVEL_ACTION);
+    }
+}
+
+vtkImageReslice* View3D::freePlaneReslice(int i) const
+{
+    return i >= 0 && i <= 1 ? planes[3 + i]->GetReslice() : nullptr;
+}
+
 void View3D::setFreePlaneVisible(int i, bool visible)
 {
     if (i < 0 || i > 1 || (visible && !volumeDataset)) {

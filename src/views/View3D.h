@@ -20,6 +20,7 @@ class vtkCellPicker;
 class vtkClipClosedSurface;
 class vtkCubeAxesActor2D;
 class vtkImageData;
+class vtkImageReslice;
 class vtkLookupTable;
 class vtkMatrix4x4;
 class vtkPolyData;
@@ -132,6 +133,9 @@ public:
 
     // Planes, clipping and volume.
     void setAlignedPlaneVisible(int index, bool visible);
+    // Right button on the free planes: slice motion (true) or window/level.
+    void setFreePlaneRightButtonSlicing(bool on);
+    vtkImageReslice* freePlaneReslice(int index) const;
     ImagePlaneWidget* planeWidget(int index) const;
     ImagePlaneWidget* freePlaneWidget(int index) const { return planeWidget(3 + index); }
     void planeWindowLevelValues(int index, double& window, double& level) const;

@@ -837,3 +837,66 @@ TEST(View3DCamera, EyeFollowsTheRequestAndTheSwapWhateverTheRowParity)
 }
 
 }  // namespace
+
+#include <vtkClipClosedSurface.h>
+#include <vtkPropCollection.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkSphereSource.h>
+
+namespace {
+
+TEST(View3D, MeshesFollowTheClippingSwitches)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host;
+    HeldDataset d = halves(20, 20, 20, 1, 2);
+    host.view->setInput(d.get());
+    host.view->enableMeshClipping(true);
+    auto makeMesh = [&]() {
+        vtkNew<vtkSphereSource> sphere;
+        sphere->SetCenter(10, 10, 10);
+        sphere->SetRadius(8);
+        auto clip = vtkSmartPointer<vtkClipClosedSurface>::New();
+        clip->SetInputConnection(sphere->GetOutputPort());
+        vtkNew<vtkPolyDataMapper> mapper;
+        mapper->SetInputConnection(clip->GetOutputPort());
+        auto actor = vtkSmartPointer<vtkActor>::New();
+        actor->SetMapper(mapper);
+        return std::make_pair(actor, clip);
+    };
+    auto capped = [](const std::pair<vtkSmartPointer<vtkActor>, vtkSmartPointer<vtkClipClosedSurface>>& m) {
+        const int filterPlanes = m.second->GetClippingPlanes() ? m.second->GetClippingPlanes()->GetNumberOfItems() : 0;
+        const int mapperPlanes =
+            m.first->GetMapper()->GetClippingPlanes() ? m.first->GetMapper()->GetClippingPlanes()->GetNumberOfItems() : 0;
+        return std::make_pair(filterPlanes, mapperPlanes);
+    };
+    // Added while the box clips: a capped cut at once.
+    const auto a = makeMesh();
+    host.view->addMesh(a.first, a.second);
+    EXPECT_EQ(capped(a), std::make_pair(6, 0));
+    // A second add of the same actor leaves one entry and one prop.
+    const int props = host.view->renderer()->GetViewProps()->GetNumberOfItems();
+    host.view->addMesh(a.first, a.second);
+    EXPECT_EQ(host.view->renderer()->GetViewProps()->GetNumberOfItems(), props);
+    EXPECT_TRUE(host.view->renderer()->HasViewProp(a.first));
+    struct Case {
+        bool clipping, closing;
+        std::pair<int, int> planes;  // on the filter, on the mapper
+    };
+    const Case cases[] = {{true, false, {0, 6}}, {true, true, {6, 0}}, {false, true, {0, 0}}, {false, false, {0, 0}}};
+    for (const Case& c : cases) {
+        host.view->enableMeshClipping(c.clipping);
+        host.view->enableClippedSurfaceClosing(c.closing);
+        EXPECT_EQ(capped(a), c.planes) << c.clipping << c.closing;
+    }
+    host.view->removeActor(a.first);
+    host.view->setFreePlaneRightButtonSlicing(true);
+    EXPECT_EQ(host.view->freePlaneWidget(0)->GetRightButtonAction(), vtkImagePlaneWidget::VTK_SLICE_MOTION_ACTION);
+    EXPECT_NE(host.view->freePlaneReslice(1), nullptr);
+    EXPECT_EQ(host.view->freePlaneReslice(2), nullptr);
+}
+
+}  // namespace
