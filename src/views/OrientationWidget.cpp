@@ -1,0 +1,252 @@
+#include "views/OrientationWidget.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <QFile>
+#include <QImage>
+
+#include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkCubeSource.h>
+#include <vtkMatrix4x4.h>
+#include <vtkImageData.h>
+#include <vtkObjectFactory.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkQImageToImageSource.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <vtkTexture.h>
+
+#include "vtkAddons/vtkOBJFromQFileReader.h"
+
+vtkStandardNewMacro(OrientationWidget);
+
+class OrientationWidget::Observer : public vtkCommand {
+public:
+    static Observer* New() { return new Observer; }
+    void Execute(vtkObject*, unsigned long, void*) override
+    {
+        if (widget) {
+            widget->followCamera();
+        }
+    }
+    OrientationWidget* widget = nullptr;
+};
+
+namespace {
+
+void ignoreEvents(vtkObject*, unsigned long, void*, void*) {}
+
+}  // namespace
+
+vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
+{
+    vtkNew<vtkQImageToImageSource> image;
+    QImage picture(QString::fromLatin1(texture));
+    image->SetQImage(&picture);
+    image->Update();
+    QFile file(QString::fromLatin1(model));
+    vtkNew<vtkOBJFromQFileReader> reader;
+    reader->setFile(&file);
+    reader->Update();
+    errorCode = static_cast<int>(reader->GetErrorCode());
+    vtkNew<vtkPolyDataMapper> mapper;
+    if (errorCode != 0 || reader->GetOutput()->GetNumberOfPolys() == 0) {
+        std::cerr << "OrientationWidget::buildShape\n An error occurred while reading the OrientationMarkerShape.\n "
+                     "Falling back to a Cube\n Error code:"
+                  << errorCode << "\n";
+        vtkNew<vtkCubeSource> source;
+        source->Update();
+        mapper->SetInputData(source->GetOutput());
+    } else {
+        mapper->SetInputData(reader->GetOutput());
+    }
+    vtkNew<vtkTexture> tex;
+    tex->SetInputData(static_cast<vtkDataObject*>(image->GetOutput()));
+    tex->InterpolateOn();
+    vtkActor* actor = vtkActor::New();
+    actor->SetMapper(mapper);
+    actor->SetTexture(tex);
+    actor->GetProperty()->BackfaceCullingOn();
+    return actor;
+}
+
+OrientationWidget::OrientationWidget()
+{
+    EventCallbackCommand->SetCallback(ignoreEvents);
+    observer = Observer::New();
+    observer->widget = this;
+    renderer = vtkRenderer::New();
+    renderer->SetViewport(0, 0, 0.2, 0.2);
+    renderer->SetLayer(1);
+    renderer->InteractiveOff();
+    Priority = 0.55f;
+    int code = 0;
+    head = buildShape(":/headvis.obj", ":/headvis-material.bmp", code);
+    cube = buildShape(":/cubevis.obj", ":/cubevis-material.bmp", code);
+    SetOrientationMarker(head);
+}
+
+OrientationWidget::~OrientationWidget()
+{
+    observer->widget = nullptr;
+    observer->Delete();
+    SetOrientationMarker(nullptr);
+    renderer->Delete();
+    head->Delete();
+    cube->Delete();
+}
+
+void OrientationWidget::SetOrientationMarker(vtkProp* prop)
+{
+    if (prop == marker) {
+        return;
+    }
+    if (marker) {
+        renderer->RemoveViewProp(marker);
+        marker->UnRegister(this);
+    }
+    marker = prop;
+    if (marker) {
+        marker->Register(this);
+        if (Enabled) {
+            renderer->AddViewProp(marker);
+        }
+    }
+    Modified();
+}
+
+void OrientationWidget::setCubeShown(bool on)
+{
+    cubeShown = on;
+    SetOrientationMarker(on ? static_cast<vtkProp*>(cube) : static_cast<vtkProp*>(head));
+}
+
+void OrientationWidget::setViewport(double x0, double y0, double x1, double y1)
+{
+    renderer->SetViewport(x0, y0, x1, y1);
+}
+
+void OrientationWidget::SetTolerance(int t)
+{
+    t = std::max(1, std::min(10, t));
+    if (t != tolerance) {
+        tolerance = t;
+        Modified();
+    }
+}
+
+void OrientationWidget::SetEnabled(int enabling)
+{
+    if (!Interactor) {
+        vtkErrorMacro("The interactor must be set prior to enabling/disabling widget");
+        return;
+    }
+    if (enabling && !Enabled) {
+        if (!marker) {
+            vtkErrorMacro("An orientation marker must be set prior to enabling/disabling widget");
+            return;
+        }
+        if (!CurrentRenderer) {
+            SetCurrentRenderer(DefaultRenderer);
+        }
+        if (!CurrentRenderer || !CurrentRenderer->GetRenderWindow()) {
+            return;
+        }
+        Enabled = 1;
+        vtkRenderWindow* window = CurrentRenderer->GetRenderWindow();
+        window->AddRenderer(renderer);
+        if (window->GetNumberOfLayers() < 2) {
+            window->SetNumberOfLayers(2);
+        }
+        renderer->AddViewProp(marker);
+        marker->VisibilityOn();
+        if (interactive) {
+            for (unsigned long e : {vtkCommand::MouseMoveEvent, vtkCommand::LeftButtonPressEvent,
+                                    vtkCommand::LeftButtonReleaseEvent, vtkCommand::LeaveEvent}) {
+                Interactor->AddObserver(e, EventCallbackCommand, Priority);
+            }
+        }
+        renderer->GetActiveCamera()->SetParallelProjection(
+            CurrentRenderer->GetActiveCamera()->GetParallelProjection());
+        startEventObserverId = CurrentRenderer->AddObserver(vtkCommand::StartEvent, observer, 1);
+        InvokeEvent(vtkCommand::EnableEvent, nullptr);
+    } else if (!enabling && Enabled) {
+        Enabled = 0;
+        Interactor->RemoveObserver(EventCallbackCommand);
+        marker->VisibilityOff();
+        renderer->RemoveViewProp(marker);
+        if (CurrentRenderer) {
+            if (vtkRenderWindow* window = CurrentRenderer->GetRenderWindow()) {
+                window->RemoveRenderer(renderer);
+            }
+            if (startEventObserverId != 0) {
+                CurrentRenderer->RemoveObserver(startEventObserverId);
+                startEventObserverId = 0;
+            }
+        }
+        InvokeEvent(vtkCommand::DisableEvent, nullptr);
+        SetCurrentRenderer(nullptr);
+    }
+}
+
+void OrientationWidget::SetInteractive(int on)
+{
+    if (!Interactor || !Enabled) {
+        vtkWarningMacro("Set interactor and Enabled before changing interaction.");
+        return;
+    }
+    if ((on != 0) == (interactive != 0)) {
+        return;
+    }
+    if (on) {
+        Interactor->AddObserver(vtkCommand::MouseMoveEvent, EventCallbackCommand, Priority);
+    } else {
+        Interactor->RemoveObserver(EventCallbackCommand);
+    }
+    interactive = on;
+    if (Interactor->GetRenderWindow()) {
+        Interactor->GetRenderWindow()->InvokeEvent(vtkCommand::UserEvent + 14, nullptr);
+    }
+}
+
+void OrientationWidget::followCamera()
+{
+    if (!CurrentRenderer || !marker) {
+        return;
+    }
+    vtkCamera* parent = CurrentRenderer->GetActiveCamera();
+    vtkCamera* own = renderer->GetActiveCamera();
+    own->SetPosition(parent->GetPosition());
+    own->SetFocalPoint(parent->GetFocalPoint());
+    own->SetViewUp(parent->GetViewUp());
+    auto* actor = vtkActor::SafeDownCast(marker);
+    if (!actor || !actor->GetMapper()) {
+        renderer->ResetCamera();
+        return;
+    }
+    double b[6];
+    actor->GetMapper()->GetBounds(b);
+    vtkNew<vtkMatrix4x4> m;
+    actor->GetMatrix(m);
+    const double lo[4] = {b[0], b[2], b[4], 1};
+    const double hi[4] = {b[1], b[3], b[5], 1};
+    double p[4], q[4];
+    m->MultiplyPoint(lo, p);
+    m->MultiplyPoint(hi, q);
+    const double bounds[6] = {std::min(p[0], q[0]), std::max(p[0], q[0]), std::min(p[1], q[1]),
+                              std::max(p[1], q[1]), std::min(p[2], q[2]), std::max(p[2], q[2])};
+    renderer->ResetCamera(bounds);
+}
+
+void OrientationWidget::PrintSelf(ostream& os, vtkIndent indent)
+{
+    Superclass::PrintSelf(os, indent);
+    os << indent << "OrientationMarker: " << marker << "\n";
+    os << indent << "Interactive: " << interactive << "\n";
+    os << indent << "Tolerance: " << tolerance << "\n";
+}
