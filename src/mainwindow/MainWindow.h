@@ -42,7 +42,7 @@ class SnapshotManager;
 class StatusHelpControl;
 class ToolSideBar;
 class TopToolBar;
-class View3D;
+class View3DStandIn;
 class ViewStateControl;
 }
 class SliceViewContainer;
@@ -221,7 +221,7 @@ public slots:
     void reloadMaskOrder();
     void addDefaultData();
     void currentDescription(QString& description, QString& name);
-    krv::View3D* getView3D() const;
+    krv::View3DStandIn* getView3D() const;
     void openPatientCollection(krv::Tribool showPacsTab = krv::Tribool::Indeterminate, bool importDicom = true);
     void openDiskWithPatientCollection(QDir diskDrive);
 

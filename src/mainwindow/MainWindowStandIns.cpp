@@ -305,7 +305,7 @@ void MainWindow::currentDescription(QString& description, QString& name)
     }
 }
 
-krv::View3D* MainWindow::getView3D() const
+krv::View3DStandIn* MainWindow::getView3D() const
 {
     ViewportSlot* viewport = getViewport3D();
     return viewport ? viewport->view3D() : nullptr;

@@ -107,7 +107,7 @@ bool openVolume(MainWindow& window, const QDir& dir)
     return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
 }
 
-class FakeView3D : public krv::View3D {
+class FakeView3D : public krv::View3DStandIn {
 public:
     void setInput(const vorl::ImageDataset*) override {}
     void resetPlanesAndCamera() override {}
@@ -116,9 +116,9 @@ public:
 
 class FakeViewport : public ViewportSlot {
 public:
-    FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
+    FakeViewport(int type, krv::View3DStandIn* view) : m_type(type), m_view(view) {}
     int viewType() const override { return m_type; }
-    krv::View3D* view3D() const override { return m_view; }
+    krv::View3DStandIn* view3D() const override { return m_view; }
     void setInput(const vorl::ImageDataset*, bool) override {}
     void setWindowLevel(double, double) override {}
     void setPlaneWindowLevel(double, double) override {}
@@ -129,7 +129,7 @@ public:
 
 private:
     int m_type;
-    krv::View3D* m_view;
+    krv::View3DStandIn* m_view;
 };
 
 // Notes when its view lets go of the crosshair and when it goes.
@@ -465,8 +465,8 @@ TEST(MainWindowModules, TheView3DIsThatOfTheFirst3DViewport)
     struct Case {
         const char* name;
         int types[4];
-        krv::View3D* views[4];
-        krv::View3D* expected;
+        krv::View3DStandIn* views[4];
+        krv::View3DStandIn* expected;
     } cases[] = {{"only 2D", {1, 1, 1, 1}, {nullptr, nullptr, nullptr, nullptr}, nullptr},
                  {"first 3D wins", {1, 2, 1, 2}, {nullptr, &first, nullptr, &second}, &first},
                  {"3D viewport without a view", {1, 1, 2, 1}, {nullptr, nullptr, nullptr, nullptr}, nullptr}};
