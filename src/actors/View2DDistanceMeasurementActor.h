@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vtkViewport.h>
+#include <vtkWeakPointer.h>
+
 #include "actors/AnnotationActor.h"
 
 class QImage;
@@ -117,7 +120,8 @@ private:
     std::string lowerText;
     vtkGlyph2D* glyphs1;
     vtkGlyph2D* glyphs2;
-    vtkViewport* lastViewport = nullptr;
+    // Weak: a renderer may go before its actors.
+    vtkWeakPointer<vtkViewport> lastViewport;
     std::string customText;
     bool invertedValue = false;
     int fontSize = 14;

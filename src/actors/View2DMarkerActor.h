@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vtkViewport.h>
+#include <vtkWeakPointer.h>
+
 #include "actors/MarkerActor.h"
 
 class vtkActor2D;
@@ -33,6 +36,7 @@ public:
     void setLineWidth(unsigned int width) override;
     void setSize(double size) override;
     double getSize() override { return size; }
+    const double* markerPosition() const { return position; }
 
     const std::string& label() const { return text; }
     vtkGlyphSource2D* glyphSource() const { return source; }
@@ -56,7 +60,8 @@ private:
     double position[3] = {0, 0, 0};
     std::string text;
     vtkGlyph2D* glyphFilter;
-    vtkViewport* lastViewport = nullptr;
+    // Weak: a renderer may go before its actors.
+    vtkWeakPointer<vtkViewport> lastViewport;
     int fontSize = 14;
     double size = 10;
     vtkPoints* points;

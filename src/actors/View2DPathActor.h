@@ -2,6 +2,9 @@
 
 #include <vtkSmartPointer.h>
 
+#include <vtkViewport.h>
+#include <vtkWeakPointer.h>
+
 #include "actors/AnnotationActor.h"
 
 class vtkPoints;
@@ -62,7 +65,8 @@ private:
     vtkSmartPointer<vtkPolyData> polyData;
     vtkSmartPointer<krv::View2DPolyDataClippingActor> line;
     vtkSmartPointer<vtkPoints> points;
-    vtkViewport* lastViewport = nullptr;
+    // Weak: a renderer may go before its actors.
+    vtkWeakPointer<vtkViewport> lastViewport;
     double tolerance = 10;
 };
 
@@ -110,6 +114,7 @@ private:
     vtkSmartPointer<vtkPolyData> polyData;
     vtkSmartPointer<vtkActor> line;
     vtkSmartPointer<vtkPoints> points;
-    vtkViewport* lastViewport = nullptr;
+    // Weak: a renderer may go before its actors.
+    vtkWeakPointer<vtkViewport> lastViewport;
     double tolerance = 10;
 };

@@ -31,6 +31,7 @@ public:
     void setLineWidth(unsigned int) override {}
     void setSize(double size) override;
     double getSize() override { return size; }
+    const double* markerPosition() const { return position; }
 
     vtkActor* sphereActor() const { return sphere; }
     vtkKrvTextActor* labelActor() const;
