@@ -89,6 +89,21 @@ bool intersect(const double a[2], const double b[2], const double c[2], const do
     return true;
 }
 
+// True when the point set holds a (and b, for two points) up to rounding.
+bool geometrySame(vtkPoints* points, const double a[3], const double b[3])
+{
+    const bool two = a != b;
+    if (points->GetNumberOfPoints() != (two ? 2 : 1))
+        return false;
+    auto near = [](const double* p, const double* q) {
+        for (int i = 0; i < 3; ++i)
+            if (!(std::fabs(p[i] - q[i]) <= 1e-9 * (1 + std::fabs(q[i]))))
+                return false;
+        return true;
+    };
+    return near(points->GetPoint(0), a) && (!two || near(points->GetPoint(1), b));
+}
+
 }  // namespace
 
 View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
@@ -301,24 +316,29 @@ void View2DDistanceMeasurementActor::refresh()
             anchor[i] = labelAlongLine ? (p1[i] + p2[i]) / 2 : p1[i];
     }
 
-    endPoints1->Reset();
-    endPoints2->Reset();
-    linePoints->Reset();
-    lineCells->Reset();
-    endPoints1->InsertNextPoint(p1);
-    endPoints2->InsertNextPoint(p2);
-    linePoints->InsertNextPoint(lineEnd1);
-    linePoints->InsertNextPoint(lineEnd2);
-    // Three ids: the edge extraction turns the cell into the one segment.
-    const vtkIdType ids[3] = {0, 1, 1};
-    lineCells->InsertNextCell(3, ids);
-    for (vtkPoints* p : {endPoints1, endPoints2, linePoints}) {
-        p->Squeeze();
-        p->Modified();
+    // Unchanged geometry (a slice step in a parallel view) keeps the
+    // pipelines behind it from running again.
+    if (!geometrySame(endPoints1, p1, p1) || !geometrySame(endPoints2, p2, p2) ||
+        !geometrySame(linePoints, lineEnd1, lineEnd2)) {
+        endPoints1->Reset();
+        endPoints2->Reset();
+        linePoints->Reset();
+        lineCells->Reset();
+        endPoints1->InsertNextPoint(p1);
+        endPoints2->InsertNextPoint(p2);
+        linePoints->InsertNextPoint(lineEnd1);
+        linePoints->InsertNextPoint(lineEnd2);
+        // Three ids: the edge extraction turns the cell into the one segment.
+        const vtkIdType ids[3] = {0, 1, 1};
+        lineCells->InsertNextCell(3, ids);
+        for (vtkPoints* p : {endPoints1, endPoints2, linePoints}) {
+            p->Squeeze();
+            p->Modified();
+        }
+        lineCells->Squeeze();
+        lineCells->Modified();
+        lineData->Modified();
     }
-    lineCells->Squeeze();
-    lineCells->Modified();
-    lineData->Modified();
 
     vtkTextProperty* tp = upper->GetTextProperty();
     if (labelAlongLine) {
@@ -339,10 +359,12 @@ void View2DDistanceMeasurementActor::layout(vtkViewport* vp)
     worldToDisplay(vp, p1, d1);
     worldToDisplay(vp, p2, d2);
     const double ax = d2[0] - d1[0], ay = d2[1] - d1[1];
-    direction1->SetTuple3(0, -ax, -ay, 0);
-    direction2->SetTuple3(0, ax, ay, 0);
-    direction1->Modified();
-    direction2->Modified();
+    if (direction2->GetComponent(0, 0) != ax || direction2->GetComponent(0, 1) != ay) {
+        direction1->SetTuple3(0, -ax, -ay, 0);
+        direction2->SetTuple3(0, ax, ay, 0);
+        direction1->Modified();
+        direction2->Modified();
+    }
 
     double angle = 0;
     if (labelAlongLine) {
@@ -386,10 +408,21 @@ int View2DDistanceMeasurementActor::RenderOverlay(vtkViewport* vp)
     drawOrder.clear();
     transform1->SetViewport(vp);
     transform2->SetViewport(vp);
-    // The viewport transforms do not see camera changes themselves.
-    transform1->Modified();
-    transform2->Modified();
     layout(vp);
+    // The viewport transforms do not see camera changes themselves: they run
+    // again when an end moved on the screen.
+    double d1[3], d2[3];
+    worldToDisplay(vp, p1, d1);
+    worldToDisplay(vp, p2, d2);
+    const double screen[4] = {d1[0], d1[1], d2[0], d2[1]};
+    if (!std::equal(screen, screen + 4, lastScreen) || vp->GetSize()[0] != lastSize[0] ||
+        vp->GetSize()[1] != lastSize[1]) {
+        std::copy_n(screen, 4, lastScreen);
+        lastSize[0] = vp->GetSize()[0];
+        lastSize[1] = vp->GetSize()[1];
+        transform1->Modified();
+        transform2->Modified();
+    }
 
     double v[3];
     worldToView(vp, p1, v);

@@ -157,6 +157,8 @@ private:
     int captionBelow = 1;
     bool ignoreDepth = false;
     std::string drawOrder;
+    double lastScreen[4] = {0, 0, 0, 0};
+    int lastSize[2] = {-1, -1};
 };
 
 }  // namespace krv

@@ -1,16 +1,11 @@
 #pragma once
 
 #include <vtkActor2D.h>
+#include <vtkSmartPointer.h>
 #include <vtkTimeStamp.h>
 
-#include "actors/ViewportMath.h"
-
-class vtkAppendPolyData;
-class vtkClipPolyData;
-class vtkExtractEdges;
 class vtkPlane;
 class vtkPolyData;
-class vtkTransformCoordinateSystems;
 
 namespace krv {
 
@@ -18,7 +13,11 @@ namespace krv {
 // camera's near and far clipping planes: the part between them (on the slice)
 // in the inside style, the parts in front of and behind them in the outside
 // style, so that a line leaving the slice stays visible but faint. The planes
-// follow the camera, recomputed at the first render after it changed.
+// follow the camera, recomputed at the first render after it changed; a
+// point on a plane counts as inside.
+// The split is done here on the segments themselves (lines, polylines and,
+// as edges, polygon outlines) into buffers that are reused, so a slice step
+// through a view with a thousand measurements stays cheap.
 // Line stipple is ignored by VTK's OpenGL2 back end: the outside parts differ
 // by colour and opacity only.
 class View2DPolyDataClippingActor : public vtkActor2D {
@@ -29,9 +28,9 @@ public:
     View2DPolyDataClippingActor(const View2DPolyDataClippingActor&) = delete;
     void operator=(const View2DPolyDataClippingActor&) = delete;
 
-    // Null draws nothing.
+    // Lines and polylines; null draws nothing.
     void setInputData(vtkPolyData* data);
-    // Cells become their edges first.
+    // Every cell becomes its edges first (a polygon its outline).
     void setInputEdges(vtkPolyData* data);
 
     void setInsideColor(double r, double g, double b);
@@ -49,10 +48,10 @@ public:
     // The planes in force (for inspection).
     vtkPlane* nearPlane() const;
     vtkPlane* farPlane() const;
-    vtkActor2D* wholeActor() const { return whole; }
-    vtkActor2D* insideActor() const { return inside; }
-    vtkActor2D* frontActor() const { return front; }
-    vtkActor2D* behindActor() const { return behind; }
+    vtkActor2D* wholeActor() const { return parts[Whole]; }
+    vtkActor2D* insideActor() const { return parts[Inside]; }
+    vtkActor2D* frontActor() const { return parts[Front]; }
+    vtkActor2D* behindActor() const { return parts[Behind]; }
 
     int RenderOverlay(vtkViewport* viewport) override;
     int RenderOpaqueGeometry(vtkViewport*) override { return 0; }
@@ -65,18 +64,18 @@ protected:
     ~View2DPolyDataClippingActor() override;
 
 private:
+    enum Part { Whole, Inside, Front, Behind };
+    void split();
+
     bool showWhole = true, showInside = true, showFront = false, showBehind = false;
-    vtkAppendPolyData* input;
-    vtkExtractEdges* edges;
-    vtkClipPolyData* nearClip;
-    vtkClipPolyData* farClip;
-    vtkActor2D* whole;
-    vtkActor2D* inside;
-    vtkActor2D* front;
-    vtkActor2D* behind;
-    vtkTransformCoordinateSystems* transforms[4];
+    vtkSmartPointer<vtkPolyData> input;
+    bool edges = false;
+    vtkSmartPointer<vtkPlane> nearClip;
+    vtkSmartPointer<vtkPlane> farClip;
+    vtkSmartPointer<vtkActor2D> parts[4];
+    vtkSmartPointer<vtkPolyData> pieces[4];
     vtkTimeStamp planesTime;
-    ViewportWatch watch;
+    vtkTimeStamp splitTime;
 };
 
 }  // namespace krv
