@@ -89,6 +89,13 @@ bool intersect(const double a[2], const double b[2], const double c[2], const do
     return true;
 }
 
+void setInputIfChanged(vtkTextActor* t, const std::string& text)
+{
+    const char* now = t->GetInput();
+    if (!now || text != now)
+        t->SetInput(text.c_str());
+}
+
 // True when the point set holds a (and b, for two points) up to rounding.
 bool geometrySame(vtkPoints* points, const double a[3], const double b[3])
 {
@@ -233,9 +240,10 @@ double View2DDistanceMeasurementActor::markerLineWidth() const
 void View2DDistanceMeasurementActor::refresh()
 {
     labelText = customText.empty() ? lengthText() : customText;
-    upper->SetInput(labelText.c_str());
-    lower->SetInput(lowerText.c_str());
-    captionText->SetInput(labelText.c_str());
+    // A text actor draws its text anew after every SetInput, same or not.
+    setInputIfChanged(upper, labelText);
+    setInputIfChanged(lower, lowerText);
+    setInputIfChanged(captionText, labelText);
 
     const double lw = line->getLineWidth();
     double anchor[3];
@@ -372,8 +380,10 @@ void View2DDistanceMeasurementActor::layout(vtkViewport* vp)
         if (ax < 0)
             angle += 180;
     }
-    upper->SetOrientation(angle);
-    lower->SetOrientation(angle);
+    if (upper->GetOrientation() != angle) {
+        upper->SetOrientation(angle);
+        lower->SetOrientation(angle);
+    }
 
     const double lw = line->getLineWidth();
     if (!labelAlongLine) {

@@ -1,6 +1,7 @@
 #include "actors/View2DPolyDataClippingActor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <vtkCamera.h>
 #include <vtkCellArray.h>
@@ -146,19 +147,10 @@ float View2DPolyDataClippingActor::getLineWidth()
 
 void View2DPolyDataClippingActor::split()
 {
-    vtkPoints* out[4];
-    vtkCellArray* cells[4];
-    for (int i = 0; i < 4; ++i) {
-        out[i] = pieces[i]->GetPoints();
-        cells[i] = pieces[i]->GetLines();
-        out[i]->Reset();
-        cells[i]->Reset();
-    }
+    std::vector<double> coords[4];
     auto emit = [&](int part, const double a[3], const double b[3]) {
-        const vtkIdType first = out[part]->InsertNextPoint(a);
-        out[part]->InsertNextPoint(b);
-        const vtkIdType ids[2] = {first, first + 1};
-        cells[part]->InsertNextCell(2, ids);
+        coords[part].insert(coords[part].end(), a, a + 3);
+        coords[part].insert(coords[part].end(), b, b + 3);
     };
     // Splits one segment where it meets the planes; each piece goes to the
     // part its middle lies in.
@@ -215,9 +207,24 @@ void View2DPolyDataClippingActor::split()
         if (edges)
             walk(input->GetPolys(), true);
     }
+    // Unchanged pieces (a slice step that leaves a line on the slab) keep
+    // their buffers on the graphics card.
     for (int i = 0; i < 4; ++i) {
-        out[i]->Modified();
-        cells[i]->Modified();
+        if (coords[i] == lastCoords[i])
+            continue;
+        lastCoords[i] = coords[i];
+        vtkPoints* out = pieces[i]->GetPoints();
+        vtkCellArray* cells = pieces[i]->GetLines();
+        out->Reset();
+        cells->Reset();
+        for (std::size_t k = 0; k + 5 < coords[i].size(); k += 6) {
+            const vtkIdType first = out->InsertNextPoint(&coords[i][k]);
+            out->InsertNextPoint(&coords[i][k + 3]);
+            const vtkIdType pair[2] = {first, first + 1};
+            cells->InsertNextCell(2, pair);
+        }
+        out->Modified();
+        cells->Modified();
         pieces[i]->Modified();
     }
     splitTime.Modified();
@@ -244,14 +251,10 @@ int View2DPolyDataClippingActor::RenderOverlay(vtkViewport* viewport)
     if (size[0] < 1 || size[1] < 1)
         return 0;
     int count = 0;
-    if (showWhole)
-        count += parts[Whole]->RenderOverlay(viewport);
-    if (showBehind)
-        count += parts[Behind]->RenderOverlay(viewport);
-    if (showInside)
-        count += parts[Inside]->RenderOverlay(viewport);
-    if (showFront)
-        count += parts[Front]->RenderOverlay(viewport);
+    const bool shown[4] = {showWhole, showInside, showFront, showBehind};
+    for (int i : {Whole, Behind, Inside, Front})
+        if (shown[i] && pieces[i]->GetNumberOfPoints() > 0)
+            count += parts[i]->RenderOverlay(viewport);
     return count;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <vtkActor2D.h>
 #include <vtkSmartPointer.h>
 #include <vtkTimeStamp.h>
@@ -76,6 +78,7 @@ private:
     vtkSmartPointer<vtkPolyData> pieces[4];
     vtkTimeStamp planesTime;
     vtkTimeStamp splitTime;
+    std::vector<double> lastCoords[4];
 };
 
 }  // namespace krv
