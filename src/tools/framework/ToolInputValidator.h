@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "tools/framework/AnnotationType.h"
+#include "actors/AnnotationType.h"
 
 class ToolInfo;
 

@@ -1,11 +1,11 @@
 #include "tools/framework/ToolMarkers.h"
 
+#include <vtkRenderer.h>
+
+#include "actors/View2DMarkerActor.h"
+#include "actors/View3DMarkerActor.h"
+
 namespace {
-ToolMarkerActorCollection::ActorFactory& actorFactory()
-{
-    static ToolMarkerActorCollection::ActorFactory f;
-    return f;
-}
 std::function<QColor()>& colorSource()
 {
     static std::function<QColor()> f;
@@ -63,13 +63,6 @@ void ToolMarkerCollection::setMarkerColor(MarkerID id, QColor color)
         emit markerColorChangeTriggered(id, color);
 }
 
-MarkerActor::~MarkerActor() = default;
-
-void ToolMarkerActorCollection::setActorFactory(ActorFactory factory)
-{
-    actorFactory() = std::move(factory);
-}
-
 void ToolMarkerActorCollection::setAnnotationColorSource(std::function<QColor()> source)
 {
     colorSource() = std::move(source);
@@ -79,58 +72,63 @@ ToolMarkerActorCollection::~ToolMarkerActorCollection()
 {
     while (!actors.isEmpty()) {
         auto it = actors.begin();
-        MarkerActor* a = it.value();
+        const vtkSmartPointer<MarkerActor> a = it.value();
         actors.erase(it);
-        emit actorAboutToBeDeleted(a->prop());
-        a->release();
+        emit actorAboutToBeDeleted(a);
     }
+}
+
+MarkerActor* ToolMarkerActorCollection::actor(MarkerID id) const
+{
+    return actors.value(id);
 }
 
 void ToolMarkerActorCollection::addMarker(MarkerID id, const double* p)
 {
-    if (!p || !actorFactory())
+    if (!p)
         return;
-    MarkerActor* a = actorFactory()(threeDimensional);
-    if (!a)
-        return;
-    a->setPosition(p[0], p[1], p[2]);
+    vtkSmartPointer<MarkerActor> a;
+    if (threeDimensional)
+        a = vtkSmartPointer<krv::View3DMarkerActor>::New();
+    else
+        a = vtkSmartPointer<krv::View2DMarkerActor>::New();
+    a->addPoint(p[0], p[1], p[2]);
     a->setText(std::string());
     const QColor c = colorSource() ? colorSource()() : QColor(Qt::yellow);
     a->setColor(c.redF(), c.greenF(), c.blueF());
-    a->setLineWidth(width);
-    if (MarkerActor* old = actors.value(id, nullptr)) {
-        emit actorAboutToBeDeleted(old->prop());
-        old->release();
+    a->setLineWidth(unsigned(width));
+    if (const vtkSmartPointer<MarkerActor> old = actors.value(id)) {
+        actors.remove(id);
+        emit actorAboutToBeDeleted(old);
     }
     actors.insert(id, a);
-    emit actorCreated(a->prop());
+    emit actorCreated(a);
 }
 
 void ToolMarkerActorCollection::removeMarker(MarkerID id)
 {
-    MarkerActor* a = actors.value(id, nullptr);
+    const vtkSmartPointer<MarkerActor> a = actors.value(id);
     if (!a)
         return;
-    emit actorAboutToBeDeleted(a->prop());
+    emit actorAboutToBeDeleted(a);
     actors.remove(id);
-    a->release();
 }
 
 void ToolMarkerActorCollection::setMarkerPosition(MarkerID id, const double* p)
 {
-    if (MarkerActor* a = actors.value(id, nullptr); a && p)
-        a->setPosition(p[0], p[1], p[2]);
+    if (MarkerActor* a = actors.value(id); a && p)
+        a->addPoint(p[0], p[1], p[2]);
 }
 
 void ToolMarkerActorCollection::setMarkerText(MarkerID id, QString text)
 {
-    if (MarkerActor* a = actors.value(id, nullptr))
+    if (MarkerActor* a = actors.value(id))
         a->setText(text.toUtf8().toStdString());
 }
 
 void ToolMarkerActorCollection::setMarkerColor(MarkerID id, QColor c)
 {
-    if (MarkerActor* a = actors.value(id, nullptr))
+    if (MarkerActor* a = actors.value(id))
         a->setColor(c.redF(), c.greenF(), c.blueF());
 }
 
@@ -139,8 +137,8 @@ void ToolMarkerActorCollection::setMarkerLineWidth(int lineWidth)
     width = lineWidth == 1 ? 2 : lineWidth;
     if (threeDimensional)
         return;
-    for (MarkerActor* a : actors)
-        a->setLineWidth(width);
+    for (const vtkSmartPointer<MarkerActor>& a : actors)
+        a->setLineWidth(unsigned(width));
 }
 
 bool ToolMarkerActorCollection::pickMarker(const double* position, vtkRenderer* renderer, MarkerID& id)

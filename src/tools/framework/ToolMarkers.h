@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 
+#include <vtkSmartPointer.h>
+
+class MarkerActor;
 class vtkProp;
 class vtkRenderer;
 
@@ -48,28 +51,12 @@ private:
     int maximum = 0;
 };
 
-// What the marker collection needs of the scene's marker actors.
-class MarkerActor {
-public:
-    virtual ~MarkerActor();
-    virtual vtkProp* prop() = 0;
-    virtual void setPosition(double x, double y, double z) = 0;
-    virtual void setText(const std::string& utf8) = 0;
-    virtual void setColor(double r, double g, double b) = 0;
-    virtual void setLineWidth(int width) = 0;
-    virtual bool hitTest(const double* world, vtkRenderer* renderer) = 0;
-    // Gives up the collection's reference.
-    virtual void release() = 0;
-};
-
-// One view's marker actors. The actors come from a factory the scene
-// installs (2D or 3D kind); without one no actor is made.
+// One view's marker actors: the 2D kind for slice views, the 3D kind for the
+// 3D view. Markers are asked in ascending id order when picking.
 class ToolMarkerActorCollection : public QObject {
     Q_OBJECT
 public:
     using MarkerID = ToolMarkerCollection::MarkerID;
-    using ActorFactory = std::function<MarkerActor*(bool threeDimensional)>;
-    static void setActorFactory(ActorFactory factory);
     static void setAnnotationColorSource(std::function<QColor()> source);
 
     explicit ToolMarkerActorCollection(QObject* parent = nullptr) : QObject(parent) {}
@@ -85,7 +72,7 @@ public:
     bool isThreeDimensional() const { return threeDimensional; }
     int lineWidth() const { return width; }
     int count() const { return actors.size(); }
-    MarkerActor* actor(MarkerID id) const { return actors.value(id); }
+    MarkerActor* actor(MarkerID id) const;
 
     bool pickMarker(const double* position, vtkRenderer* renderer, MarkerID& id);
     void requestMarkerCreation(const double* position);
@@ -108,7 +95,7 @@ signals:
     void actorAboutToBeDeleted(vtkProp* actor);
 
 private:
-    QMap<MarkerID, MarkerActor*> actors;
+    QMap<MarkerID, vtkSmartPointer<MarkerActor>> actors;
     bool threeDimensional = false;
     bool pickable = true;
     bool placement = false;

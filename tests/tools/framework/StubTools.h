@@ -122,35 +122,6 @@ inline void registerStubTools(ToolRegistry& r)
     }
 }
 
-// A marker actor that records what it is given and hits within 1 mm.
-struct FakeMarker : MarkerActor {
-    vtkActor* actor = vtkActor::New();
-    double pos[3] = {0, 0, 0};
-    int width = 0;
-    std::string text;
-    static inline int released = 0;
-    vtkProp* prop() override { return actor; }
-    void setPosition(double x, double y, double z) override
-    {
-        pos[0] = x;
-        pos[1] = y;
-        pos[2] = z;
-    }
-    void setText(const std::string& t) override { text = t; }
-    void setColor(double, double, double) override {}
-    void setLineWidth(int w) override { width = w; }
-    bool hitTest(const double* w, vtkRenderer*) override
-    {
-        return std::abs(w[0] - pos[0]) < 1 && std::abs(w[1] - pos[1]) < 1 && std::abs(w[2] - pos[2]) < 1;
-    }
-    void release() override
-    {
-        ++released;
-        actor->Delete();
-        delete this;
-    }
-};
-
 inline QApplication* app()
 {
     static QApplication* instance = nullptr;

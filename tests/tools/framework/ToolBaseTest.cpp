@@ -10,8 +10,17 @@
 #include <QToolButton>
 
 #include <vtkActor.h>
+#include <vtkActor2D.h>
+#include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkProperty2D.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkWeakPointer.h>
 
 #include "StubTools.h"
+#include "actors/View2DMarkerActor.h"
+#include "actors/View3DMarkerActor.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -158,8 +167,16 @@ TEST(ToolMarkers, LimitIdsAndUnknownIds)
 TEST(ToolMarkers, ViewsMirrorTheModelThroughTheirActors)
 {
     app();
-    ToolMarkerActorCollection::setActorFactory([](bool) { return new FakeMarker; });
-    FakeMarker::released = 0;
+    // A renderer in a window that is never drawn: enough for the markers'
+    // display coordinates (2 pixels per millimetre around the origin).
+    vtkNew<vtkRenderWindow> window;
+    vtkNew<vtkRenderer> renderer;
+    window->SetSize(200, 200);
+    window->AddRenderer(renderer);
+    renderer->GetActiveCamera()->ParallelProjectionOn();
+    renderer->GetActiveCamera()->SetPosition(0, 0, 100);
+    renderer->GetActiveCamera()->SetParallelScale(50);
+    vtkWeakPointer<MarkerActor> first, second;
     {
         StubTool tool;
         tool.setAnnotationLineWidth(1);
@@ -170,24 +187,28 @@ TEST(ToolMarkers, ViewsMirrorTheModelThroughTheirActors)
         emit tool.markerCreationRequested(p);
         ASSERT_EQ(added.count(), 1);
         EXPECT_EQ(added[0][1].toInt(), 1);
-        auto* actor = static_cast<FakeMarker*>(view.markerActors()->actor(0));
+        auto* actor = krv::View2DMarkerActor::SafeDownCast(view.markerActors()->actor(0));
         ASSERT_TRUE(actor);
-        EXPECT_EQ(actor->pos[1], 2);
+        first = actor;
+        EXPECT_EQ(actor->markerPosition()[1], 2);
         emit tool.markerTextChangeRequested(0, QString::fromUtf8("Größe"));
-        EXPECT_EQ(actor->text, "Größe");
+        EXPECT_EQ(actor->label(), "Größe");
         tool.setAnnotationLineWidth(1);
-        EXPECT_EQ(actor->width, 2);
+        EXPECT_EQ(actor->glyphActor()->GetProperty()->GetLineWidth(), 2);
         tool.setAnnotationLineWidth(3);
-        EXPECT_EQ(actor->width, 3);
+        EXPECT_EQ(actor->glyphActor()->GetProperty()->GetLineWidth(), 3);
 
         // Picking and the request gates.
         ToolMarkerActorCollection& c = *view.markerActors();
         ToolMarkerActorCollection::MarkerID id = 99;
+        EXPECT_FALSE(c.pickMarker(p, nullptr, id)) << "no renderer, no hit";
         c.setPickable(false);
-        EXPECT_FALSE(c.pickMarker(p, nullptr, id));
+        EXPECT_FALSE(c.pickMarker(p, renderer, id));
         c.setPickable(true);
-        EXPECT_TRUE(c.pickMarker(p, nullptr, id));
+        EXPECT_TRUE(c.pickMarker(p, renderer, id));
         EXPECT_EQ(id, 0u);
+        const double away[3] = {1 + 5.5, 2, 3};  // 11 pixels: beyond the marker's size
+        EXPECT_FALSE(c.pickMarker(away, renderer, id));
         QSignalSpy moves(&c, &ToolMarkerActorCollection::markerPositionChangeRequested);
         QSignalSpy creations(&c, &ToolMarkerActorCollection::markerCreationRequested);
         c.requestMarkerCreation(p);
@@ -199,18 +220,25 @@ TEST(ToolMarkers, ViewsMirrorTheModelThroughTheirActors)
         EXPECT_EQ(moves.count(), 0);
         EXPECT_EQ(creations.count(), 1);
         EXPECT_EQ(tool.markerCollection().count(), 2);  // the request reached the model
+        // The second marker came while the collection was three-dimensional.
+        second = krv::View3DMarkerActor::SafeDownCast(c.actor(1));
+        EXPECT_TRUE(second);
         c.setThreeDimensional(false);
         c.requestMarkerMove(0, p);
         EXPECT_EQ(moves.count(), 1);
 
+        // Both markers lie under the query: the lower id answers.
+        id = 99;
+        EXPECT_TRUE(c.pickMarker(p, renderer, id));
+        EXPECT_EQ(id, 0u);
+
         emit tool.markerRemovalRequested(0);
         EXPECT_EQ(gone.count(), 1);
-        EXPECT_EQ(FakeMarker::released, 1);
+        EXPECT_FALSE(first) << "the collection held the last reference";
         emit tool.markerCreationRequested(p);
     }
     // The view's end released the two actors left.
-    EXPECT_EQ(FakeMarker::released, 3);
-    ToolMarkerActorCollection::setActorFactory(nullptr);
+    EXPECT_FALSE(second);
 }
 
 TEST(ToolView, ActorsAndOverlays)

@@ -6,12 +6,12 @@
 #include <QSignalSpy>
 
 #include "StubTools.h"
+#include "actors/View2DMarkerActor.h"
 #include "View2DHost.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/framework/View2DToolViewport.h"
 #include "support/DisplayRequirement.h"
 
-using frameworktest::FakeMarker;
 using frameworktest::StubTool;
 using vorl::test::HeldDataset;
 
@@ -235,7 +235,6 @@ TEST(ToolViewInput, TwoPointsPlacedFollowedAndGrabbed)
 TEST(ToolViewInput, ShiftClicksPlaceAndRemoveMarkers)
 {
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
-    ToolMarkerActorCollection::setActorFactory([](bool) { return new FakeMarker; });
     Qt::KeyboardModifiers keys = Qt::ShiftModifier;
     ToolView::MarkerInteraction::keyboardState() = [&keys] { return keys; };
     {
@@ -255,9 +254,9 @@ TEST(ToolViewInput, ShiftClicksPlaceAndRemoveMarkers)
         s.release(Qt::LeftButton, 95, 80, Qt::ShiftModifier);
         EXPECT_NEAR(s.tool.markerCollection().position(0)[0], s.worldAt(95, 80)[0], 1e-9);
         EXPECT_EQ(s.tool.markerCollection().count(), 1);
-        auto* actor = static_cast<FakeMarker*>(s.view->markerActors()->actor(0));
+        auto* actor = krv::View2DMarkerActor::SafeDownCast(s.view->markerActors()->actor(0));
         ASSERT_TRUE(actor);
-        EXPECT_NEAR(actor->pos[0], s.worldAt(95, 80)[0], 1e-9);
+        EXPECT_NEAR(actor->markerPosition()[0], s.worldAt(95, 80)[0], 1e-9);
         s.press(Qt::LeftButton, 95, 80, Qt::ShiftModifier);  // back where it was placed
         s.release(Qt::LeftButton, 70, 80, Qt::ShiftModifier);
 
@@ -276,5 +275,4 @@ TEST(ToolViewInput, ShiftClicksPlaceAndRemoveMarkers)
         EXPECT_EQ(removed.count(), 1);
     }
     ToolView::MarkerInteraction::keyboardState() = [] { return QGuiApplication::keyboardModifiers(); };
-    ToolMarkerActorCollection::setActorFactory(nullptr);
 }

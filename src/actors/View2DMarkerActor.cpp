@@ -1,0 +1,203 @@
+#include "actors/View2DMarkerActor.h"
+
+#include <cmath>
+
+#include <vtkActor2D.h>
+#include <vtkCoordinate.h>
+#include <vtkGlyph2D.h>
+#include <vtkGlyphSource2D.h>
+#include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper2D.h>
+#include <vtkProperty2D.h>
+#include <vtkTextActor.h>
+#include <vtkTextProperty.h>
+#include <vtkTransformCoordinateSystems.h>
+#include <vtkViewport.h>
+
+#include "actors/ViewportMath.h"
+
+namespace krv {
+
+vtkStandardNewMacro(View2DMarkerActor);
+
+View2DMarkerActor::View2DMarkerActor()
+{
+    points = vtkPoints::New();
+    vtkNew<vtkPolyData> data;
+    data->SetPoints(points);
+
+    anchor = vtkCoordinate::New();
+    anchor->SetCoordinateSystemToWorld();
+    labelText = vtkTextActor::New();
+    labelText->SetInput(text.c_str());
+    vtkTextProperty* tp = labelText->GetTextProperty();
+    tp->SetFontFamilyToArial();
+    tp->SetFontSize(fontSize);
+    tp->SetJustificationToCentered();
+    tp->SetVerticalJustificationToBottom();
+    tp->SetLineOffset(4);
+    tp->SetColor(0, 1, 0);
+    labelText->GetPositionCoordinate()->SetReferenceCoordinate(anchor);
+    labelText->GetPositionCoordinate()->SetCoordinateSystemToViewport();
+    labelText->GetPositionCoordinate()->SetValue(0, 0);
+
+    transform = vtkTransformCoordinateSystems::New();
+    transform->SetInputData(data);
+    transform->SetInputCoordinateSystemToWorld();
+    transform->SetOutputCoordinateSystemToViewport();
+
+    source = vtkGlyphSource2D::New();
+    source->SetGlyphTypeToCross();
+    source->SetScale(10);
+    source->CrossOff();
+    source->FilledOn();
+
+    glyphFilter = vtkGlyph2D::New();
+    glyphFilter->SetInputConnection(transform->GetOutputPort());
+    glyphFilter->SetSourceConnection(source->GetOutputPort());
+    glyphFilter->SetIndexModeToOff();
+    glyphFilter->SetRange(0, 5);
+    glyphFilter->SetScaleModeToDataScalingOff();
+    glyphFilter->ScalingOff();
+    glyphFilter->SetVectorModeToUseVector();
+
+    vtkNew<vtkPolyDataMapper2D> mapper;
+    mapper->SetInputConnection(glyphFilter->GetOutputPort());
+    glyphs = vtkActor2D::New();
+    glyphs->SetMapper(mapper);
+    glyphs->GetProperty()->SetColor(0, 1, 0);
+    refresh();
+}
+
+View2DMarkerActor::~View2DMarkerActor()
+{
+    glyphs->Delete();
+    labelText->Delete();
+    transform->Delete();
+    anchor->Delete();
+    source->Delete();
+    glyphFilter->Delete();
+    points->Delete();
+}
+
+void View2DMarkerActor::refresh()
+{
+    labelText->SetInput(text.c_str());
+    double a[3] = {position[0], position[1], position[2]};
+    if (lastViewport) {
+        double d[3];
+        worldToDisplay(lastViewport, position, d);
+        const double half = glyphs->GetProperty()->GetLineWidth() / 2.0;
+        d[0] += half;
+        d[1] += half;
+        displayToWorld(lastViewport, d, a);
+    }
+    points->Reset();
+    points->InsertNextPoint(position);
+    points->Squeeze();
+    points->Modified();
+    labelText->GetTextProperty()->SetJustificationToLeft();
+    labelText->GetTextProperty()->SetVerticalJustificationToCentered();
+    anchor->SetValue(a);
+}
+
+void View2DMarkerActor::setColor(double r, double g, double b)
+{
+    labelText->GetTextProperty()->SetColor(r, g, b);
+    glyphs->GetProperty()->SetColor(r, g, b);
+}
+
+void View2DMarkerActor::setText(std::string t)
+{
+    text = std::move(t);
+    refresh();
+}
+
+void View2DMarkerActor::setPosition(double x, double y, double z)
+{
+    if (position[0] == x && position[1] == y && position[2] == z)
+        return;
+    position[0] = x;
+    position[1] = y;
+    position[2] = z;
+    Modified();
+    refresh();
+}
+
+bool View2DMarkerActor::hitTest(const double p[3], vtkViewport* viewport)
+{
+    if (!viewport)
+        return false;
+    double m[3], q[3];
+    worldToDisplay(viewport, position, m);
+    worldToDisplay(viewport, p, q);
+    return std::hypot(m[0] - q[0], m[1] - q[1]) < size;
+}
+
+void View2DMarkerActor::setLineWidth(unsigned int width)
+{
+    glyphs->GetProperty()->SetLineWidth(float(width));
+    source->SetScale(3.0 * width + 2.0);
+    source->Update();
+    refresh();
+}
+
+void View2DMarkerActor::setSize(double s)
+{
+    if (s == size)
+        return;
+    size = s;
+    Modified();
+}
+
+double* View2DMarkerActor::GetBounds()
+{
+    for (int i = 0; i < 3; ++i) {
+        Bounds[2 * i] = position[i] - size;
+        Bounds[2 * i + 1] = position[i] + size;
+    }
+    return Bounds;
+}
+
+int View2DMarkerActor::RenderOverlay(vtkViewport* viewport)
+{
+    transform->SetViewport(viewport);
+    // The viewport transform does not see camera changes itself.
+    transform->Modified();
+    lastViewport = viewport;
+    refresh();
+    labelText->SetOrientation(0);
+
+    double a[3], d[3];
+    anchor->GetValue(a);
+    worldToDisplay(viewport, a, d);
+    d[0] += 4.0 * glyphs->GetProperty()->GetLineWidth();
+    displayToWorld(viewport, d, a);
+    anchor->SetValue(a);
+
+    double view[3];
+    worldToView(viewport, position, view);
+    if (std::isnan(view[2]))
+        return 0;
+    glyphs->GetProperty()->SetOpacity(depthOnSlice(view[2]) ? 1.0 : offSliceOpacity);
+
+    int count = glyphs->RenderOverlay(viewport);
+    const int* s = viewport->GetSize();
+    if (s[0] >= 2 && s[1] >= 2 && !text.empty()) {
+        count += labelText->RenderOpaqueGeometry(viewport);
+        count += labelText->RenderOverlay(viewport);
+    }
+    return count;
+}
+
+void View2DMarkerActor::ReleaseGraphicsResources(vtkWindow* window)
+{
+    glyphs->ReleaseGraphicsResources(window);
+    labelText->ReleaseGraphicsResources(window);
+    Superclass::ReleaseGraphicsResources(window);
+}
+
+}  // namespace krv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vtkViewport.h>
+#include <vtkWeakPointer.h>
+
+#include "actors/MarkerActor.h"
+
+class vtkActor2D;
+class vtkCoordinate;
+class vtkGlyph2D;
+class vtkGlyphSource2D;
+class vtkPoints;
+class vtkTextActor;
+class vtkTransformCoordinateSystems;
+
+namespace krv {
+
+// A marker of a 2D slice view: a cross of constant pixel size with its label
+// to the right, drawn in the overlay pass; faint (opacity 0.25) when the
+// point lies off the slice.
+class View2DMarkerActor : public MarkerActor {
+public:
+    static View2DMarkerActor* New();
+    vtkTypeMacro(View2DMarkerActor, MarkerActor);
+
+    View2DMarkerActor(const View2DMarkerActor&) = delete;
+    void operator=(const View2DMarkerActor&) = delete;
+
+    using MarkerActor::addPoint;
+    using MarkerActor::setPosition;
+    using PointsActor::setColor;
+    void setColor(double r, double g, double b) override;
+    void setText(std::string text) override;
+    void setPosition(double x, double y, double z) override;
+    bool hitTest(const double worldPoint[3], vtkViewport* viewport) override;
+    void setLineWidth(unsigned int width) override;
+    void setSize(double size) override;
+    double getSize() override { return size; }
+    const double* markerPosition() const { return position; }
+
+    const std::string& label() const { return text; }
+    vtkGlyphSource2D* glyphSource() const { return source; }
+    vtkActor2D* glyphActor() const { return glyphs; }
+    vtkTextActor* labelActor() const { return labelText; }
+
+    double* GetBounds() override;
+    int RenderOverlay(vtkViewport* viewport) override;
+    int RenderOpaqueGeometry(vtkViewport*) override { return 0; }
+    int RenderTranslucentPolygonalGeometry(vtkViewport*) override { return 0; }
+    vtkTypeBool HasTranslucentPolygonalGeometry() override { return 0; }
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+
+protected:
+    View2DMarkerActor();
+    ~View2DMarkerActor() override;
+
+private:
+    void refresh();
+
+    double position[3] = {0, 0, 0};
+    std::string text;
+    vtkGlyph2D* glyphFilter;
+    // Weak: a renderer may go before its actors.
+    vtkWeakPointer<vtkViewport> lastViewport;
+    int fontSize = 14;
+    double size = 10;
+    vtkPoints* points;
+    vtkGlyphSource2D* source;
+    vtkCoordinate* anchor;
+    vtkTransformCoordinateSystems* transform;
+    vtkTextActor* labelText;
+    vtkActor2D* glyphs;
+    double offSliceOpacity = 0.25;
+};
+
+}  // namespace krv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "actors/ViewTextActor.h"
+
+class vtkActor2D;
+class vtkGlyph2D;
+class vtkGlyphSource2D;
+class vtkPoints;
+class vtkTransformCoordinateSystems;
+
+namespace krv {
+
+// The text annotation of 2D slice views; its marker is a filled circle 3
+// pixels across.
+class View2DTextActor : public ViewTextActor {
+public:
+    static View2DTextActor* New();
+    vtkTypeMacro(View2DTextActor, ViewTextActor);
+
+    View2DTextActor(const View2DTextActor&) = delete;
+    void operator=(const View2DTextActor&) = delete;
+
+    const double* markerColor() override;
+    void setMarkerColor(double r, double g, double b) override;
+    void update() override;
+    vtkActor2D* markerActor() const { return marker; }
+
+    int RenderOverlay(vtkViewport* viewport) override;
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+
+protected:
+    View2DTextActor();
+    ~View2DTextActor() override;
+    void setMarkerOpacity(double opacity) override;
+
+private:
+    vtkActor2D* marker;
+    vtkGlyph2D* glyphs;
+    vtkGlyphSource2D* source;
+    vtkPoints* markerPoints;
+    vtkTransformCoordinateSystems* transform;
+};
+
+}  // namespace krv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "actors/ViewTextActor.h"
+
+class vtkSphereSource;
+
+namespace krv {
+
+// The text annotation of the 3D view; its marker is a sphere of 3 mm radius
+// drawn on top of the scene.
+class View3DTextActor : public ViewTextActor {
+public:
+    static View3DTextActor* New();
+    vtkTypeMacro(View3DTextActor, ViewTextActor);
+
+    View3DTextActor(const View3DTextActor&) = delete;
+    void operator=(const View3DTextActor&) = delete;
+
+    const double* markerColor() override;
+    void setMarkerColor(double r, double g, double b) override;
+    void update() override;
+    vtkActor* markerActor() const { return marker; }
+
+    int RenderOverlay(vtkViewport* viewport) override;
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+
+protected:
+    View3DTextActor();
+    ~View3DTextActor() override;
+    void setMarkerOpacity(double opacity) override;
+
+private:
+    vtkActor* marker;
+    vtkSphereSource* sphere;
+};
+
+}  // namespace krv
