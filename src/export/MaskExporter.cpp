@@ -199,7 +199,8 @@ QList<StructureExporter::SaveItem> MaskExporter::buildExportTasks(
             const QString path = krv::exportnames::targetInFolder(folder, stem, QLatin1Char('.') + format);
             if (path.isEmpty())
                 continue;
-            mask->setReferenceDataset(m_dataset);
+            // The mask only reads its reference dataset.
+            mask->setReferenceDataset(const_cast<vorl::ImageDataset*>(m_dataset));
             items.append({mask, path, format, options});
         }
     }

@@ -26,7 +26,7 @@ public:
 
     void updateMenu();
     static QString formatWord(int index);
-    void setDataset(vorl::ImageDataset* dataset) { m_dataset = dataset; }
+    void setDataset(const vorl::ImageDataset* dataset) { m_dataset = dataset; }
     const vorl::ImageDataset* dataset() const { return m_dataset; }
     void setOriginalDatasetSize(const std::array<std::uint64_t, 3>& size) { m_fullSize = size; }
     std::array<std::uint64_t, 3> originalDatasetSize() const { return m_fullSize; }
@@ -68,7 +68,7 @@ public slots:
 private:
     void exportFormat(int index);
 
-    vorl::ImageDataset* m_dataset = nullptr;
+    const vorl::ImageDataset* m_dataset = nullptr;
     std::array<QAction*, FormatCount> m_actions{};
     std::array<std::uint64_t, 3> m_fullSize{{0, 0, 0}};
     std::function<bool(const vorl::ImageDataset*)> m_confirmVti;

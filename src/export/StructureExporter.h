@@ -66,6 +66,8 @@ public:
     ~StructureExporter() override;
 
     QMenu* exportMenu() const { return m_menu; }
+    // The export folder the window shares between its exporters.
+    QString directory() const { return m_exportFolder ? *m_exportFolder : QString(); }
     void setSource(StructureExportSource* source) { m_source = source; }
     void setDialogs(StructureExportDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
