@@ -31,6 +31,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <unistd.h>
 
 #include "core/AtomicFileWrite.h"
 #include "core/Progress.h"
@@ -160,6 +161,30 @@ OpenCascadeExporterError guarded(Work work)
 
 }  // namespace
 
+std::uint64_t OpenCascadeExporter::defaultMemoryLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0 ? std::uint64_t(pages) * std::uint64_t(size) / 2 : (std::uint64_t(1) << 32);
+}
+
+bool OpenCascadeExporter::fitsInMemory() const
+{
+    if (!m_mesh)
+        return true;
+    // Triangles the mesh gives after triangulation, counted without it.
+    std::uint64_t triangles = 0;
+    for (vtkCellArray* cells : {m_mesh->GetPolys(), m_mesh->GetStrips()}) {
+        if (!cells)
+            continue;
+        const auto ids = std::uint64_t(cells->GetNumberOfConnectivityIds());
+        const auto count = std::uint64_t(cells->GetNumberOfCells());
+        triangles += ids > 2 * count ? ids - 2 * count : 0;
+    }
+    constexpr std::uint64_t bytesPerFace = 50 * 1024;
+    return triangles <= m_memoryLimit / bytesPerFace;
+}
+
 TopoDS_Shape OpenCascadeExporter::convertToShape(vtkPolyData* mesh, vorl::Progress* progress)
 {
     Handle(OpenCascadeExporterProgress) indicator = new OpenCascadeExporterProgress(progress);
@@ -168,6 +193,8 @@ TopoDS_Shape OpenCascadeExporter::convertToShape(vtkPolyData* mesh, vorl::Progre
 
 OpenCascadeExporterError OpenCascadeExporter::exportStep()
 {
+    if (!fitsInMemory())
+        return OpenCascadeExporterError(OpenCascadeExporterError::TooLarge);
     return guarded([this] {
         Handle(OpenCascadeExporterProgress) indicator = new OpenCascadeExporterProgress(m_progress);
         Message_ProgressScope whole(indicator->Start(), nullptr, 10.0);
@@ -203,6 +230,8 @@ OpenCascadeExporterError OpenCascadeExporter::exportStep()
 
 OpenCascadeExporterError OpenCascadeExporter::exportIges()
 {
+    if (!fitsInMemory())
+        return OpenCascadeExporterError(OpenCascadeExporterError::TooLarge);
     return guarded([this] {
         Handle(OpenCascadeExporterProgress) indicator = new OpenCascadeExporterProgress(m_progress);
         Message_ProgressScope whole(indicator->Start(), nullptr, 10.0);

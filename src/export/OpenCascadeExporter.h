@@ -2,6 +2,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include <cstdint>
 #include <string>
 
 #include "export/OpenCascadeExporterError.h"
@@ -36,6 +37,12 @@ public:
     void setFileName(const std::string& fileName) { m_fileName = fileName; }
     void setPolyData(vtkSmartPointer<vtkPolyData> mesh) { m_mesh = std::move(mesh); }
 
+    // Every face costs about 50 KiB while Open CASCADE builds the file; a
+    // mesh whose faces would need more than this (default: half the
+    // physical memory) is refused with TooLarge before anything is built.
+    void setMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+    static std::uint64_t defaultMemoryLimit();
+
     OpenCascadeExporterError exportStep();
     OpenCascadeExporterError exportIges();
 
@@ -46,4 +53,7 @@ private:
     vorl::Progress* m_progress = nullptr;
     std::string m_fileName;
     vtkSmartPointer<vtkPolyData> m_mesh;
+    std::uint64_t m_memoryLimit = defaultMemoryLimit();
+
+    bool fitsInMemory() const;
 };

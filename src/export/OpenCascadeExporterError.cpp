@@ -20,6 +20,8 @@ QString OpenCascadeExporterError::message() const
         return tr("An unknown error appeared.");
     case Cancelled:
         return tr("The export was cancelled.");
+    case TooLarge:
+        return tr("The mesh has too many triangles to be written in this format.");
     default:
         return tr("Invalid error id %1").arg(m_type);
     }

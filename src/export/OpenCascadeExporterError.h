@@ -15,8 +15,10 @@ public:
         IgesWriteFailed = 3,
         OpenCascadeFailure = 4,
         Unknown = 5,
-        // Beyond the translated table: the export was cancelled.
-        Cancelled = 6,
+        // Beyond the translated table: the export was cancelled, or the mesh
+        // would need more memory than the export may take.
+        Cancelled = 100,
+        TooLarge = 101,
     };
 
     explicit OpenCascadeExporterError(int type = Success) : m_type(type) {}

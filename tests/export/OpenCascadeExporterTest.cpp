@@ -128,6 +128,15 @@ TEST(OpenCascadeExporter, CancelAndFailuresWriteNothing)
             EXPECT_TRUE(vorl::test::folderEntries(dir.path()).empty());
         }
     }
+    // Too many faces for the memory the export may take: refused at once.
+    OpenCascadeExporter large;
+    large.setFileName(dir.file("large.step"));
+    large.setPolyData(sphere);
+    large.setMemoryLimit(std::uint64_t(sphere->GetNumberOfPolys()) * 50 * 1024 - 1);
+    EXPECT_EQ(large.exportStep().type(), OpenCascadeExporterError::TooLarge);
+    EXPECT_EQ(large.exportIges().type(), OpenCascadeExporterError::TooLarge);
+    EXPECT_TRUE(vorl::test::folderEntries(dir.path()).empty());
+
     OpenCascadeExporter exporter;
     exporter.setFileName(dir.file("missing/x.step"));
     exporter.setPolyData(exporttest::sphere(4));
