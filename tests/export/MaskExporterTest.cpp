@@ -106,3 +106,41 @@ TEST(MaskExporter, WritesEachMaskOfAStructureThatReadersOpenAndLeavesEmptyOnesOu
 }
 
 }  // namespace
+
+#include "export/DatasetExporter.h"
+#include "resources/KRV_ResourceImage.h"
+
+#include <QTest>
+
+namespace {
+
+TEST(DatasetExporter, OneExportPerTargetAtATimeInAnySpelling)
+{
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources(&tasks, nullptr);
+    vorl::test::HeldDataset volume(vorl::test::volume<short>(5, 4, 3));
+    resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
+    DatasetExporter& exporter = DatasetExporter::instance();
+    exporter.setTaskManager(&tasks);
+
+    int calls = 0;
+    const QString target = dir.filePath(QStringLiteral("d.vti"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(exporter.exportDataset(volume.get(), &resources, target, nullptr, nullptr, QStringLiteral("vti")));
+        // The file does not exist yet: the guard still knows every spelling.
+        EXPECT_FALSE(exporter.exportDataset(volume.get(), &resources, dir.path() + QStringLiteral("/./d.vti"), nullptr,
+                                            nullptr, QStringLiteral("vti")));
+        EXPECT_TRUE(exporter.isPending(target));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !exporter.isPending(target); }, 60000));
+        ++calls;
+    }
+    EXPECT_EQ(calls, 2);
+    vtkNew<vtkXMLImageDataReader> reader;
+    reader->SetFileName(QFile::encodeName(target).constData());
+    reader->Update();
+    int* dims = reader->GetOutput()->GetDimensions();
+    EXPECT_EQ(std::vector<int>(dims, dims + 3), (std::vector<int>{5, 4, 3}));
+}
+
+}  // namespace
