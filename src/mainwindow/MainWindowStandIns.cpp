@@ -26,7 +26,9 @@
 #include "mainwindow/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StandInExportControls.h"
-#include "mainwindow/StandInExporters.h"
+#include "export/MaskExporter.h"
+#include "export/MeshExporter.h"
+#include "mainwindow/StandInExportStructureChoice.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/StandInMenuBars.h"
 #include "mainwindow/StandInShellPanels.h"
@@ -100,12 +102,18 @@ void MainWindow::createExportModules()
 {
     MainWindowForm& f = *m_form;
     // Both exporters read the one mask directory string.
+    m_exportChoice = new StandInExportStructureChoice(f.maskTreeView, f.meshTreeView, &m_resourceManager);
     m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
     noteBuilt("MaskExporter");
     f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
     m_meshExporter = new MeshExporter(this, &m_taskManager, &m_lastMaskDir);
     noteBuilt("MeshExporter");
     f.meshControlsExportStructures->setMenu(m_meshExporter->exportMenu());
+    for (StructureExporter* exporter : {static_cast<StructureExporter*>(m_maskExporter),
+                                        static_cast<StructureExporter*>(m_meshExporter)}) {
+        exporter->setSource(m_exportChoice);
+        connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
+    }
     m_snapshotManager =
         new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, f.viewContainer);
     noteBuilt(m_snapshotManager, "SnapshotManager");
@@ -162,6 +170,7 @@ void MainWindow::deleteOwnedModules()
     if (m_maskExporter)
         noteTakenDown("MaskExporter");
     drop(m_maskExporter);
+    drop(m_exportChoice);
     drop(m_treeWrapper);
     drop(m_materialConversion);
     drop(m_materialsAssistant);
@@ -193,10 +202,10 @@ void MainWindow::attachCaseModules(kernel::MedicalCaseRecord* caseRecord)
     m_materialsController->setCaseRecord(caseRecord);
     if (m_currentDataset) {
         const std::size_t* dims = m_currentDataset->dimensions();
-        m_maskExporter->setReferenceDimensions({{int(dims[0]), int(dims[1]), int(dims[2])}});
+        m_maskExporter->setOriginalDatasetSize({{dims[0], dims[1], dims[2]}});
     }
     m_maskExporter->setDataset(m_currentDataset);
-    m_maskExporter->updateExportActions();
+    m_maskExporter->updateActions();
 }
 
 void MainWindow::detachCaseModules()

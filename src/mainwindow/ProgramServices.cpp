@@ -2,7 +2,9 @@
 
 #include "io/ImporterRegistration.h"
 #include "io/MetaImageHeaderCheck.h"
+#include "export/MeshFileFormats.h"
 #include "resources/ResourceServices.h"
+#include "resources/ThreadProgress.h"
 
 #include "dataset/DecodedSizeLimits.h"
 
@@ -67,6 +69,10 @@ void wireProgramServices()
             if (!metaImageFitsInMemory(headerFile, &error))
                 return vorl::ReadResult::failure(error.toStdString());
             return read(headerFile, progress);
+        };
+        services.exportMesh = [](const QString& format, vtkPolyData* mesh, const QString& fileName,
+                                 const QMap<QString, QString>& options, ThreadProgress* progress, QString* detail) {
+            return krv::exportMeshFile(format, mesh, fileName, options, progress, detail);
         };
     });
 }

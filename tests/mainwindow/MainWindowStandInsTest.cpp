@@ -21,7 +21,8 @@
 #include "mainwindow/AnnotationControlsPanel.h"
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
-#include "mainwindow/StandInExporters.h"
+#include "export/MaskExporter.h"
+#include "export/MeshExporter.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/StandInMenuBars.h"
 #include "mainwindow/StandInShellPanels.h"
@@ -336,7 +337,7 @@ TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
     EXPECT_EQ(window.materialsController()->materialRoot(), kernel::getMaterialRoot(caseRecord));
     EXPECT_EQ(window.materialsController()->modality(), "");
     EXPECT_EQ(window.maskExporter()->dataset(), window.currentDataset());
-    EXPECT_EQ(window.maskExporter()->referenceDimensions(), (std::array<int, 3>{{8, 8, 8}}));
+    EXPECT_EQ(window.maskExporter()->originalDatasetSize(), (std::array<std::uint64_t, 3>{{8, 8, 8}}));
     EXPECT_EQ(window.snapshotManager()->snapshotRoot(), kernel::getSnapshots(caseRecord));
     EXPECT_EQ(window.snapshotManager()->firstSnapshotRestores, 1);
     EXPECT_EQ(window.treeWrapper()->caseRecordModule(), window.caseRecordModule());

@@ -1,0 +1,65 @@
+#include "export/DatasetExporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "export/ExportFileNames.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceSaveTask.h"
+#include "resources/KRV_TaskManager.h"
+
+DatasetExporter& DatasetExporter::instance()
+{
+    static DatasetExporter exporter;
+    return exporter;
+}
+
+bool DatasetExporter::isPending(const QString& fileName) const
+{
+    return m_pending.contains(krv::exportnames::targetKey(fileName));
+}
+
+bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_ResourceManager* resources,
+                                    QString fileName, QObject* receiver, const char* slot, QString format)
+{
+    // The key is the same for every spelling of the target, also before the
+    // file exists; the canonical path alone is empty then.
+    const QString key = krv::exportnames::targetKey(fileName);
+    if (m_pending.contains(key) || krv::exportnames::isTargetClaimed(key))
+        return false;
+    const QString folder = QFileInfo(QFileInfo(fileName).absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isWritable()) {
+        emit errorOccured(tr("Cannot write to directory '%1'.").arg(folder));
+        return false;
+    }
+    auto resource = resources ? resources->findResourceByData(dataset, KrvResourceType::Image) : nullptr;
+    if (!resource || !m_tasks) {
+        emit errorOccured(tr("Could not write dataset."));
+        return false;
+    }
+    QMap<KRV_Resource*, QString> files;
+    files.insert(resource.get(), fileName);
+    auto* task = new KRV_ResourceSaveTask(files, 0, format, {{QStringLiteral("compressed"), QStringLiteral("0")}});
+    task->setName(tr("Exporting Dataset ..."));
+    m_pending.insert(key, task);
+    krv::exportnames::claimTarget(key);
+    connect(task, &KRV_Task::taskFinished, this, &DatasetExporter::writerFinished);
+    connect(task, &KRV_Task::taskTerminated, this, &DatasetExporter::writerFinished);
+    connect(task, &KRV_ResourceSaveTask::errorOccured, this, &DatasetExporter::errorOccured);
+    if (receiver && slot) {
+        connect(task, SIGNAL(taskFinished(KRV_Task*)), receiver, slot);
+        connect(task, SIGNAL(taskTerminated(KRV_Task*)), receiver, slot);
+    }
+    m_tasks->addTask(task, true);
+    return true;
+}
+
+void DatasetExporter::writerFinished(KRV_Task* writer)
+{
+    if (!qobject_cast<KRV_ResourceSaveTask*>(writer))
+        return;
+    for (const QString& key : m_pending.keys(writer)) {
+        m_pending.remove(key);
+        krv::exportnames::releaseTarget(key);
+    }
+}

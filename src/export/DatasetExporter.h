@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class KRV_ResourceManager;
+class KRV_Task;
+class KRV_TaskManager;
+
+namespace vorl {
+class ImageDataset;
+}
+
+// Writes the current image dataset to a file in a background save task,
+// one task per target at a time: a second export to a target that is still
+// being written is refused, however the target is spelled. The single
+// object lives for the whole process; GUI thread only.
+class DatasetExporter : public QObject {
+    Q_OBJECT
+public:
+    static DatasetExporter& instance();
+
+    void setTaskManager(KRV_TaskManager* tasks) { m_tasks = tasks; }
+    // True when a save task was started. receiver and slot (Qt's string
+    // form, e.g. SLOT(saveSucceeded())) are called when the task has ended,
+    // also when it was cancelled.
+    bool exportDataset(const vorl::ImageDataset* dataset, KRV_ResourceManager* resources, QString fileName,
+                       QObject* receiver, const char* slot, QString format);
+    bool isPending(const QString& fileName) const;
+
+signals:
+    void errorOccured(QString message);
+
+public slots:
+    void writerFinished(KRV_Task* writer);
+
+private:
+    DatasetExporter() = default;
+
+    // Keyed by the target's absolute, cleaned path.
+    QMap<QString, KRV_Task*> m_pending;
+    KRV_TaskManager* m_tasks = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// File names made from structure names, which come from project files and
+// other people: they must not leave the folder the user chose.
+namespace krv::exportnames {
+
+// One path component: "/", "\", NUL and control characters become "_";
+// an empty name, "." and ".." become "_".
+QString safeStem(const QString& name);
+// folder + separator + safe stem + suffix (suffix with its dot, may be
+// empty), or an empty text when the result would not lie directly inside
+// the folder.
+QString targetInFolder(const QString& folder, const QString& name, const QString& suffix);
+// The spelling-independent key of a target: absolute and cleaned, links of
+// existing folders resolved.
+QString targetKey(const QString& fileName);
+
+// Targets written by running exports, on the GUI thread: a target can be
+// claimed once until it is released.
+bool claimTarget(const QString& key);
+void releaseTarget(const QString& key);
+bool isTargetClaimed(const QString& key);
+
+}  // namespace krv::exportnames

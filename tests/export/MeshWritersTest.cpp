@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QString>
+
+#include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkDataArray.h>
+#include <vtkErrorCode.h>
+#include <vtkMapper.h>
+#include <vtkNew.h>
+#include <vtkPLYReader.h>
+#include <vtkPointData.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkVRMLImporter.h>
+
+#include <array>
+
+#include "ExportTestMeshes.h"
+#include "export/MeshExportColor.h"
+#include "export/MeshFileFormats.h"
+#include "export/PlyExporter.h"
+#include "export/VrmlSceneWriter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+vtkSmartPointer<vtkUnsignedCharArray> colours(const char* name, int components, vtkIdType count, unsigned char value)
+{
+    auto array = vtkSmartPointer<vtkUnsignedCharArray>::New();
+    array->SetName(name);
+    array->SetNumberOfComponents(components);
+    array->SetNumberOfTuples(count);
+    array->FillValue(value);
+    return array;
+}
+
+TEST(PlyExporter, WritesEachItemAsNamePlyWithItsColours)
+{
+    vorl::test::TempDir dir;
+    auto plain = exporttest::sphere();
+    auto coloured = exporttest::sphere();
+    coloured->GetPointData()->AddArray(colours("RGBA", 4, coloured->GetNumberOfPoints(), 9));
+    coloured->GetPointData()->AddArray(colours("RGB", 3, coloured->GetNumberOfPoints(), 200));
+
+    krv::PlyExporter exporter;
+    exporter.exportMeshes(QString::fromStdString(dir.path()),
+                          {{QStringLiteral("scan"), coloured}, {QStringLiteral("scan.ply"), plain}});
+    EXPECT_EQ(exporter.errorCode(), 0u);
+    EXPECT_TRUE(exporter.warnings().isEmpty());
+    EXPECT_EQ(vorl::test::folderEntries(dir.path()), (std::vector<std::string>{"scan.ply", "scan.ply.ply"}));
+
+    vtkNew<vtkPLYReader> reader;
+    reader->SetFileName(dir.file("scan.ply").c_str());
+    reader->Update();
+    vtkPolyData* back = reader->GetOutput();
+    EXPECT_EQ(back->GetNumberOfPoints(), coloured->GetNumberOfPoints());
+    EXPECT_EQ(back->GetNumberOfPolys(), coloured->GetNumberOfPolys());
+    vtkDataArray* rgb = back->GetPointData()->GetArray("RGB");
+    ASSERT_NE(rgb, nullptr);  // "RGB" wins over "RGBA"
+    EXPECT_EQ(rgb->GetComponent(0, 0), 200.0);
+
+    // An empty list leaves the code as it was; a folder that is not there fails.
+    exporter.exportMeshes(QString::fromStdString(dir.file("missing")), {{QStringLiteral("x"), plain}});
+    EXPECT_NE(exporter.errorCode(), 0u);
+    const auto code = exporter.errorCode();
+    exporter.exportMeshes(QString::fromStdString(dir.path()), {});
+    EXPECT_EQ(exporter.errorCode(), code);
+}
+
+TEST(MeshExporterInterface, UnknownErrorTextKeepsTheSign)
+{
+    krv::PlyExporter exporter;
+    EXPECT_EQ(exporter.errorText(7), QStringLiteral("Unknown Error 7"));
+    EXPECT_EQ(exporter.errorText(-3), QStringLiteral("Unknown Error -3"));
+}
+
+TEST(MeshExportColor, ReadsWritesAndMapsLevels)
+{
+    MeshExportColor empty{QMap<QString, QString>()};
+    const std::array<double, 4> emptyValues{empty.red, empty.green, empty.blue, empty.opacity};
+    EXPECT_EQ(emptyValues, (std::array<double, 4>{0, 0, 0, 100}));
+    MeshExportColor junk{QMap<QString, QString>{{"r", "x"}, {"a", "1,5"}}};
+    EXPECT_EQ(junk.red, 0.0);
+    EXPECT_EQ(junk.opacity, 0.0);
+
+    struct Level {
+        int level;
+        double opacity;
+    };
+    for (const Level& l : {Level{-4, 0.15}, Level{0, 0.15}, Level{1, 0.15}, Level{2, 0.4}, Level{3, 1.0}, Level{9, 1.0}}) {
+        MeshExportColor c;
+        c.setTransparencyLevel(l.level);
+        EXPECT_DOUBLE_EQ(c.opacity, l.opacity) << l.level;
+    }
+
+    MeshExportColor c;
+    c.setRgb({255, 0, 200, 7});
+    c.setTransparencyLevel(2);
+    const auto map = c.toMap();
+    EXPECT_EQ(map, (QMap<QString, QString>{{"r", "1"}, {"g", "0"}, {"b", "0.784314"}, {"a", "0.4"}}));
+    const MeshExportColor back(map);
+    EXPECT_NEAR(back.blue, 200 / 255.0, 1e-6);
+    EXPECT_EQ(back.toMap(), map);
+}
+
+TEST(VrmlSceneWriter, VtkImportsTheMeshInItsColour)
+{
+    vorl::test::TempDir dir;
+    const std::string path = dir.file("bones.wrl");
+    MeshExportColor colour;
+    colour.setRgb({255, 0, 0, 255});
+    colour.setTransparencyLevel(2);
+    auto sphere = exporttest::sphere();
+    ASSERT_TRUE(VrmlSceneWriter(sphere, colour, path).write());
+    const std::string text = vorl::test::readFile(path);
+    EXPECT_NE(text.find("#VRML V2.0"), std::string::npos);
+    EXPECT_NE(text.find("diffuseColor 1 0 0"), std::string::npos);
+
+    vtkNew<vtkRenderWindow> window;
+    window->SetOffScreenRendering(1);
+    vtkNew<vtkVRMLImporter> importer;
+    importer->SetFileName(path.c_str());
+    importer->SetRenderWindow(window);
+    importer->Update();
+    vtkActorCollection* actors = importer->GetRenderer()->GetActors();
+    ASSERT_EQ(actors->GetNumberOfItems(), 1);
+    vtkActor* actor = actors->GetLastActor();
+    double rgb[3];
+    actor->GetProperty()->GetDiffuseColor(rgb);
+    const std::array<double, 3> diffuse{rgb[0], rgb[1], rgb[2]};
+    EXPECT_EQ(diffuse, (std::array<double, 3>{1, 0, 0}));
+    EXPECT_NEAR(actor->GetProperty()->GetOpacity(), 0.4, 1e-6);
+    vtkPolyData* back = vtkPolyData::SafeDownCast(actor->GetMapper()->GetInputAsDataSet());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetNumberOfPoints(), sphere->GetNumberOfPoints());
+
+    EXPECT_FALSE(VrmlSceneWriter(sphere, colour, dir.file("missing/x.wrl")).write());
+}
+
+TEST(MeshFileFormats, EachWordWritesItsFormatAndFailuresSayWhy)
+{
+    vorl::test::TempDir dir;
+    auto sphere = exporttest::sphere();
+    struct Case {
+        const char* word;
+        const char* start;
+    };
+    for (const Case& c : {Case{"obj", "# wavefront obj"}, Case{"ply", "ply"}, Case{"wrl", "#VRML V2.0"},
+                          Case{"step", "ISO-10303-21"}}) {
+        SCOPED_TRACE(c.word);
+        const QString file = QString::fromStdString(dir.file(std::string("m.") + c.word));
+        QString detail;
+        EXPECT_TRUE(krv::exportMeshFile(c.word, sphere, file, {}, nullptr, &detail)) << detail.toStdString();
+        EXPECT_EQ(vorl::test::readFile(file.toStdString()).rfind(c.start, 0), 0u);
+        EXPECT_FALSE(krv::exportMeshFile(c.word, sphere, QString::fromStdString(dir.file("no/m.x")), {}, nullptr,
+                                         &detail));
+        EXPECT_FALSE(detail.isEmpty());
+    }
+    QString detail;
+    EXPECT_FALSE(krv::exportMeshFile("xyz", sphere, QString::fromStdString(dir.file("m.xyz")), {}, nullptr, &detail));
+    EXPECT_EQ(detail, QStringLiteral("Unsupported file format 'xyz'"));
+}
+
+}  // namespace

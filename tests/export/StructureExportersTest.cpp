@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <vtkNew.h>
+#include <vtkOBJReader.h>
+#include <vtkSTLReader.h>
+#include <vtkXMLPolyDataReader.h>
+
+#include "ExportTestMeshes.h"
+#include "export/DatasetExporter.h"
+#include "export/ExportFileNames.h"
+#include "export/MeshExporter.h"
+#include "export/MeshFileFormats.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/ResourceServices.h"
+#include "resources/ThreadProgress.h"
+
+namespace {
+
+namespace names = krv::exportnames;
+
+TEST(ExportFileNames, NamesStayOneComponentInsideTheFolder)
+{
+    const std::pair<const char*, const char*> stems[] = {
+        {"Bones", "Bones"}, {"../x", ".._x"}, {"a/b\\c", "a_b_c"}, {"", "_"}, {".", "_"}, {"..", "_"},
+        {"tab\there", "tab_here"}, {"Kn\xC3\xB6" "chel", "Kn\xC3\xB6" "chel"}, {"..x", "..x"},
+    };
+    for (const auto& s : stems)
+        EXPECT_EQ(names::safeStem(QString::fromUtf8(s.first)), QString::fromUtf8(s.second)) << s.first;
+
+    QTemporaryDir dir;
+    EXPECT_EQ(names::targetInFolder(dir.path(), QStringLiteral("../../etc/passwd"), QStringLiteral(".stl")),
+              dir.path() + QStringLiteral("/.._.._etc_passwd.stl"));
+    EXPECT_EQ(names::targetInFolder(dir.path(), QStringLiteral(".."), QString()), dir.path() + QStringLiteral("/_"));
+    // Every spelling of one target gives one key, before and after it exists.
+    const QString plain = dir.filePath(QStringLiteral("m.vti"));
+    const QString other = dir.path() + QStringLiteral("/./sub/../m.vti");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_EQ(names::targetKey(plain), names::targetKey(other));
+    QFile(plain).open(QIODevice::WriteOnly);
+    EXPECT_EQ(names::targetKey(plain), names::targetKey(other));
+}
+
+// The window's structure choice and the answers of a user.
+class FakeWindow : public StructureExportSource {
+public:
+    QList<kernel::InformationTreeNode*> collectExportStructures(int kind, QStringList* warnings) override
+    {
+        askedKind = kind;
+        *warnings = this->warnings;
+        return structures;
+    }
+    KRV_ResourceManager* exportResourceManager() override { return resources; }
+
+    StructureExportDialogs dialogs()
+    {
+        StructureExportDialogs d;
+        d.chooseFolder = [this](QWidget*, const QString&, const QString&) { return folder; };
+        d.chooseFile = [this](QWidget*, const QString& caption, const QString&, const QString&) {
+            captions << caption;
+            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        };
+        d.warn = [this](QWidget*, const QString&, const QString& text) { shown << text; };
+        return d;
+    }
+
+    QList<kernel::InformationTreeNode*> structures;
+    QStringList warnings;
+    KRV_ResourceManager* resources = nullptr;
+    QString folder;
+    QStringList fileAnswers;
+    QStringList captions;
+    QStringList shown;
+    int askedKind = 0;
+};
+
+class MeshExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        krv::resourceServices().exportMesh = [](const QString& format, vtkPolyData* mesh, const QString& fileName,
+                                                const QMap<QString, QString>& options, ThreadProgress* progress,
+                                                QString* detail) {
+            return krv::exportMeshFile(format, mesh, fileName, options, progress, detail);
+        };
+        window.resources = &resources;
+        window.folder = dir.path();
+        exporter.setSource(&window);
+        exporter.setDialogs(window.dialogs());
+    }
+    void TearDown() override
+    {
+        qDeleteAll(structures);
+        krv::resetResourceServices();
+    }
+
+    int addMesh(vtkSmartPointer<vtkPolyData> data)
+    {
+        auto* mesh = new KRV_ResourceMesh(dir.filePath(QStringLiteral("m%1.vtp").arg(resources.getResources(KrvResourceType::Mesh).size())), data);
+        resources.addResource(mesh);
+        return mesh->id();
+    }
+    kernel::CRSegmentedStructure* addStructure(const char* name, const std::vector<int>& ids, const char* type = "Mesh")
+    {
+        auto* structure = new kernel::CRSegmentedStructure(name);
+        kernel::getName(structure)->setValue(name);
+        kernel::getOriginalDataType(structure)->setValue(type);
+        for (int id : ids) {
+            auto* entry = new kernel::CRSegmentationMesh();
+            entry->createDefaultChildren(true);
+            kernel::getDbId(entry)->setValue(id);
+            kernel::getMeshList(structure)->getEntries()->addChild(entry);
+        }
+        structures << structure;
+        window.structures << structure;
+        return structure;
+    }
+    // Runs one export and waits for its summary.
+    QString run(void (MeshExporter::*slot)())
+    {
+        QSignalSpy summaries(&exporter, &StructureExporter::showSummary);
+        QSignalSpy done(&exporter, &StructureExporter::done);
+        (exporter.*slot)();
+        if (done.isEmpty())
+            done.wait(60000);
+        EXPECT_EQ(done.size(), 1);
+        return summaries.isEmpty() ? QString() : summaries.last().at(0).toString();
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    FakeWindow window;
+    QString lastFolder;
+    MeshExporter exporter{nullptr, &tasks, &lastFolder};
+    QList<kernel::InformationTreeNode*> structures;
+};
+
+TEST_F(MeshExport, WritesOneFilePerMeshThatReadersOpen)
+{
+    auto sphere = exporttest::sphere();
+    const int a = addMesh(sphere), b = addMesh(sphere);
+    addStructure("Bones", {a, 99999, b});
+    addStructure("../escape", {a});
+    addStructure("Masks only", {a}, "Mask");
+
+    EXPECT_EQ(run(&MeshExporter::exportSTL), QStringLiteral("3 files saved"));
+    EXPECT_EQ(window.askedKind, 3);
+    EXPECT_EQ(lastFolder, dir.path());
+    EXPECT_EQ(files(), (QStringList{".._escape.stl", "Bones.stl", "Bones_2.stl"}));
+    vtkNew<vtkSTLReader> stl;
+    stl->SetFileName(QFile::encodeName(dir.filePath(QStringLiteral("Bones_2.stl"))).constData());
+    stl->Update();
+    EXPECT_EQ(stl->GetOutput()->GetNumberOfPolys(), sphere->GetNumberOfPolys());
+
+    EXPECT_EQ(run(&MeshExporter::exportOBJ), QStringLiteral("3 files saved"));
+    vtkNew<vtkOBJReader> obj;
+    obj->SetFileName(QFile::encodeName(dir.filePath(QStringLiteral("Bones.obj"))).constData());
+    obj->Update();
+    EXPECT_EQ(obj->GetOutput()->GetNumberOfPoints(), sphere->GetNumberOfPoints());
+    EXPECT_EQ(obj->GetOutput()->GetNumberOfPolys(), sphere->GetNumberOfPolys());
+}
+
+TEST_F(MeshExport, ExistingTargetsAreAskedAboutAndNeverEmptiedBeforehand)
+{
+    const int a = addMesh(exporttest::sphere());
+    addStructure("Bones", {a});
+    addStructure("Bones", {a});
+    QFile old(dir.filePath(QStringLiteral("Bones.vtp")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    // The first is skipped by the user, the second (same name) is asked
+    // about too instead of writing the same file at once.
+    EXPECT_EQ(run(&MeshExporter::exportVTP), QStringLiteral("0 files saved, 2 skipped"));
+    EXPECT_EQ(window.captions, (QStringList{"Export: \"Bones\" to VTK PolyData ...",
+                                             "Export: \"Bones\" to VTK PolyData ..."}));
+    QFile back(old.fileName());
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("old"));
+
+    // Both answered: two files, each once.
+    window.fileAnswers = QStringList{dir.filePath(QStringLiteral("first.vtp")), dir.filePath(QStringLiteral("second.vtp"))};
+    EXPECT_EQ(run(&MeshExporter::exportVTP), QStringLiteral("2 files saved"));
+    vtkNew<vtkXMLPolyDataReader> reader;
+    reader->SetFileName(QFile::encodeName(dir.filePath(QStringLiteral("second.vtp"))).constData());
+    reader->Update();
+    EXPECT_GT(reader->GetOutput()->GetNumberOfPoints(), 0);
+}
+
+TEST_F(MeshExport, NothingChosenOrCancelledStillEndsWithASummary)
+{
+    QSignalSpy busy(&exporter, &StructureExporter::busy);
+    EXPECT_EQ(run(&MeshExporter::exportPLY), QStringLiteral("0 files saved"));
+    EXPECT_EQ(window.shown, QStringList{"No Data Present"});
+
+    addStructure("Bones", {addMesh(exporttest::sphere())});
+    window.folder.clear();
+    EXPECT_EQ(run(&MeshExporter::exportPLY), QStringLiteral("0 files saved"));
+    EXPECT_EQ(busy.size(), 2);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(MeshExport, UnwritableFolderIsWarnedAboutAndSkipped)
+{
+    addStructure("Bones", {addMesh(exporttest::sphere())});
+    window.folder = dir.filePath(QStringLiteral("missing"));
+    EXPECT_EQ(run(&MeshExporter::exportOBJ), QStringLiteral("0 files saved, 1 skipped"));
+    ASSERT_EQ(window.shown.size(), 1);
+    EXPECT_EQ(window.shown[0], QStringLiteral("Cannot open file %1 for writing: error code 2")
+                                   .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/Bones.obj")))));
+}
+
+TEST_F(MeshExport, VrmlItemsCarryTheStructureColour)
+{
+    const int a = addMesh(exporttest::sphere());
+    auto* structure = addStructure("Bones", {a});
+    kernel::getColor(structure)->setValue({255, 0, 0, 255});
+    kernel::getTransparencyText(structure)->setValue("2");
+    int empty = -1;
+    auto items = exporter.buildExportTasks(window.structures, &resources, dir.path(), QStringLiteral("wrl"), empty);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(items[0].options, (QMap<QString, QString>{{"r", "1"}, {"g", "0"}, {"b", "0"}, {"a", "0.4"}}));
+    items = exporter.buildExportTasks(window.structures, &resources, dir.path(), QStringLiteral("stl"), empty);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items[0].options.isEmpty());
+    EXPECT_TRUE(exporter.buildExportTasks(window.structures, &resources, dir.path(), "xyz", empty).isEmpty());
+    EXPECT_EQ(exporter.progressText("ply"), QStringLiteral("Exporting 3D Models to PLY..."));
+    EXPECT_EQ(exporter.fileFilter("xyz"), QStringLiteral("All Files (*)"));
+    QStringList menu;
+    for (QAction* action : exporter.exportMenu()->actions())
+        menu << action->text();
+    EXPECT_EQ(menu, (QStringList{"Export STL Model", "Export Wavefront OBJ Model", "Export PLY", "Export VRML Model",
+                                 "Export VTK PolyData", "Export STEP", "Export IGES CAD Model",
+                                 "Export OpenInventor Model"}));
+}
+
+TEST(DatasetExporter, RefusesMissingFoldersAndDatasetsWithoutResource)
+{
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources(&tasks, nullptr);
+    DatasetExporter& exporter = DatasetExporter::instance();
+    exporter.setTaskManager(&tasks);
+    QSignalSpy errors(&exporter, &DatasetExporter::errorOccured);
+    EXPECT_FALSE(exporter.exportDataset(nullptr, &resources, dir.filePath("missing/d.mhd"), nullptr, nullptr, "mhd"));
+    EXPECT_FALSE(exporter.exportDataset(nullptr, &resources, dir.filePath("d.mhd"), nullptr, nullptr, "mhd"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0].at(0).toString(), QStringLiteral("Cannot write to directory ''."));
+    EXPECT_EQ(errors[1].at(0).toString(), QStringLiteral("Could not write dataset."));
+    // A target some export is writing is refused silently, in any spelling.
+    ASSERT_TRUE(names::claimTarget(names::targetKey(dir.filePath("busy.mhd"))));
+    EXPECT_FALSE(exporter.exportDataset(nullptr, &resources, dir.path() + "/./busy.mhd", nullptr, nullptr, "mhd"));
+    EXPECT_EQ(errors.size(), 2);
+    names::releaseTarget(names::targetKey(dir.filePath("busy.mhd")));
+}
+
+}  // namespace
