@@ -208,10 +208,6 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
 
 View2DDistanceMeasurementActor::~View2DDistanceMeasurementActor()
 {
-    if (imageData)
-        imageData->UnRegister(this);
-    if (originalAlpha)
-        originalAlpha->Delete();
     for (vtkObject* o : std::initializer_list<vtkObject*>{
              picture, pictureMapper, captionText, marker1, marker2, transform1, transform2, glyphs1, glyphs2, upper,
              lower, line, labelAnchor, captionAnchor, imageAnchor, source, lineData, direction1, direction2,
@@ -705,18 +701,17 @@ void View2DDistanceMeasurementActor::setImage(const QImage* image)
     setImageData(data);
 }
 
+vtkImageData* View2DDistanceMeasurementActor::image() const
+{
+    return imageData;
+}
+
 void View2DDistanceMeasurementActor::setImageData(vtkImageData* image)
 {
-    if (imageData)
-        imageData->UnRegister(this);
-    if (originalAlpha) {
-        originalAlpha->Delete();
-        originalAlpha = nullptr;
-    }
+    originalAlpha = nullptr;
     imageData = image;
     imageWidth = imageHeight = 0;
     if (image) {
-        image->Register(this);
         pictureMapper->SetInputData(image);
         int dims[3];
         image->GetDimensions(dims);
@@ -726,7 +721,7 @@ void View2DDistanceMeasurementActor::setImageData(vtkImageData* image)
         // without an alpha channel fade through the actor's opacity alone.
         auto* scalars = vtkUnsignedCharArray::SafeDownCast(image->GetPointData()->GetScalars());
         if (scalars && scalars->GetNumberOfComponents() == 4) {
-            originalAlpha = vtkUnsignedCharArray::New();
+            originalAlpha = vtkSmartPointer<vtkUnsignedCharArray>::New();
             originalAlpha->SetNumberOfValues(scalars->GetNumberOfTuples());
             for (vtkIdType i = 0; i < scalars->GetNumberOfTuples(); ++i)
                 originalAlpha->SetValue(i, scalars->GetValue(i * 4 + 3));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include <vtkViewport.h>
 #include <vtkWeakPointer.h>
 
@@ -87,7 +88,7 @@ public:
     vtkTextActor* caption() const { return captionText; }
     vtkActor2D* endMarker(int i) const { return i == 0 ? marker1 : marker2; }
     vtkActor2D* imageActor() const { return picture; }
-    vtkImageData* image() const { return imageData; }
+    vtkImageData* image() const;
     View2DPolyDataClippingActor* lineActor() const { return line; }
     vtkGlyphSource2D* glyphSource() const { return source; }
     // Which parts the last render drew, in order: 'a' end marker 1, 'b' end
@@ -149,9 +150,9 @@ private:
     vtkActor2D* picture;
     vtkImageMapper* pictureMapper;
     vtkTextActor* captionText;
-    vtkImageData* imageData = nullptr;
+    vtkSmartPointer<vtkImageData> imageData;
     // The picture's own alpha, so opacities never destroy it.
-    vtkUnsignedCharArray* originalAlpha = nullptr;
+    vtkSmartPointer<vtkUnsignedCharArray> originalAlpha;
     int imageWidth = 0, imageHeight = 0;
     double imageOpacity = 255;
     int captionBelow = 1;

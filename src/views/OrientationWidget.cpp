@@ -91,6 +91,11 @@ OrientationWidget::OrientationWidget()
     SetOrientationMarker(head);
 }
 
+vtkProp* OrientationWidget::GetOrientationMarker() const
+{
+    return marker;
+}
+
 OrientationWidget::~OrientationWidget()
 {
     observer->widget = nullptr;
@@ -108,11 +113,9 @@ void OrientationWidget::SetOrientationMarker(vtkProp* prop)
     }
     if (marker) {
         renderer->RemoveViewProp(marker);
-        marker->UnRegister(this);
     }
     marker = prop;
     if (marker) {
-        marker->Register(this);
         if (Enabled) {
             renderer->AddViewProp(marker);
         }

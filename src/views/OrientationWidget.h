@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vtkInteractorObserver.h>
+#include <vtkSmartPointer.h>
 
 class vtkActor;
 class vtkProp;
@@ -32,7 +33,7 @@ public:
     void SetInteractive(int on);
 
     void SetOrientationMarker(vtkProp* prop);
-    vtkProp* GetOrientationMarker() const { return marker; }
+    vtkProp* GetOrientationMarker() const;
     void setCubeShown(bool cube);
     bool isCubeShown() const { return cubeShown; }
     void setViewport(double x0, double y0, double x1, double y1);
@@ -57,7 +58,7 @@ private:
     unsigned long startEventObserverId = 0;
     int interactive = 1;
     int tolerance = 7;
-    vtkProp* marker = nullptr;
+    vtkSmartPointer<vtkProp> marker;
     vtkActor* head = nullptr;
     vtkActor* cube = nullptr;
     bool cubeShown = false;
