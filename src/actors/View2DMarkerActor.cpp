@@ -110,23 +110,6 @@ void View2DMarkerActor::setColor(double r, double g, double b)
     glyphs->GetProperty()->SetColor(r, g, b);
 }
 
-void View2DMarkerActor::setText(std::string t)
-{
-    text = std::move(t);
-    refresh();
-}
-
-void View2DMarkerActor::setPosition(double x, double y, double z)
-{
-    if (position[0] == x && position[1] == y && position[2] == z)
-        return;
-    position[0] = x;
-    position[1] = y;
-    position[2] = z;
-    Modified();
-    refresh();
-}
-
 bool View2DMarkerActor::hitTest(const double p[3], vtkViewport* viewport)
 {
     if (!viewport)

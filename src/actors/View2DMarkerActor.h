@@ -30,13 +30,9 @@ public:
     using MarkerActor::setPosition;
     using PointsActor::setColor;
     void setColor(double r, double g, double b) override;
-    void setText(std::string text) override;
-    void setPosition(double x, double y, double z) override;
     bool hitTest(const double worldPoint[3], vtkViewport* viewport) override;
     void setLineWidth(unsigned int width) override;
     void setSize(double size) override;
-    double getSize() override { return size; }
-    const double* markerPosition() const { return position; }
 
     const std::string& label() const { return text; }
     vtkGlyphSource2D* glyphSource() const { return source; }
@@ -55,15 +51,12 @@ protected:
     ~View2DMarkerActor() override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    double position[3] = {0, 0, 0};
-    std::string text;
     vtkGlyph2D* glyphFilter;
     // Weak: a renderer may go before its actors.
     vtkWeakPointer<vtkViewport> lastViewport;
     int fontSize = 14;
-    double size = 10;
     vtkPoints* points;
     vtkGlyphSource2D* source;
     vtkCoordinate* anchor;

@@ -69,23 +69,6 @@ void View3DMarkerActor::setColor(double r, double g, double b)
     sphere->GetProperty()->SetColor(r, g, b);
 }
 
-void View3DMarkerActor::setText(std::string t)
-{
-    text = std::move(t);
-    refresh();
-}
-
-void View3DMarkerActor::setPosition(double x, double y, double z)
-{
-    if (position[0] == x && position[1] == y && position[2] == z)
-        return;
-    position[0] = x;
-    position[1] = y;
-    position[2] = z;
-    Modified();
-    refresh();
-}
-
 bool View3DMarkerActor::hitTest(const double p[3], vtkViewport* viewport)
 {
     if (!viewport)

@@ -25,13 +25,9 @@ public:
     using MarkerActor::setPosition;
     using PointsActor::setColor;
     void setColor(double r, double g, double b) override;
-    void setText(std::string text) override;
-    void setPosition(double x, double y, double z) override;
     bool hitTest(const double worldPoint[3], vtkViewport* viewport) override;
     void setLineWidth(unsigned int) override {}
     void setSize(double size) override;
-    double getSize() override { return size; }
-    const double* markerPosition() const { return position; }
 
     vtkActor* sphereActor() const { return sphere; }
     vtkKrvTextActor* labelActor() const;
@@ -48,13 +44,10 @@ protected:
     ~View3DMarkerActor() override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    std::string text;
-    double size = 10;
     vtkSmartPointer<vtkActor> sphere;
     vtkSmartPointer<vtkSphereSource> sphereSource;
-    double position[3] = {0, 0, 0};
     vtkSmartPointer<vtkCoordinate> anchor;
     vtkSmartPointer<vtkKrvTextActor> labelText;
     int fontSize = 14;
