@@ -392,7 +392,7 @@ void walkBelow(const TreeWidgetItem* start, Visit visit)
 }
 }  // namespace
 
-QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const QModelIndex& start) const
+QList<QModelIndex> TreeWidgetModel::indexesBelow(const QModelIndex& start, bool (TreeWidgetItem::*has)() const) const
 {
     QList<QModelIndex> result;
     QQueue<QModelIndex> queue;
@@ -402,7 +402,7 @@ QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const QModelIndex& sta
         TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
         if (!item)
             continue;
-        if (index != start && item->hasStructure())
+        if (index != start && (item->*has)())
             result.append(index);
         const QModelIndex parentForChildren = item == m_rootItem ? QModelIndex() : index;
         for (int r = 0; r < item->childCount(); ++r) {
@@ -412,6 +412,11 @@ QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const QModelIndex& sta
         }
     }
     return result;
+}
+
+QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const QModelIndex& start) const
+{
+    return indexesBelow(start, &TreeWidgetItem::hasStructure);
 }
 
 QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const TreeWidgetItem* item) const
@@ -422,24 +427,7 @@ QList<QModelIndex> TreeWidgetModel::structureIndexesBelow(const TreeWidgetItem* 
 
 QList<QModelIndex> TreeWidgetModel::groupIndexesBelow(const QModelIndex& start) const
 {
-    QList<QModelIndex> result;
-    QQueue<QModelIndex> queue;
-    queue.enqueue(start);
-    while (!queue.isEmpty()) {
-        const QModelIndex index = queue.dequeue();
-        TreeWidgetItem* item = index.isValid() ? itemOf(index) : m_rootItem;
-        if (!item)
-            continue;
-        if (index != start && item->hasGroup())
-            result.append(index);
-        const QModelIndex parentForChildren = item == m_rootItem ? QModelIndex() : index;
-        for (int r = 0; r < item->childCount(); ++r) {
-            const QModelIndex child = this->index(r, 0, parentForChildren);
-            if (child.isValid())
-                queue.enqueue(child);
-        }
-    }
-    return result;
+    return indexesBelow(start, &TreeWidgetItem::hasGroup);
 }
 
 QList<int> TreeWidgetModel::structureIdsBelow(const TreeWidgetItem* item) const

@@ -126,6 +126,8 @@ signals:
     void dragDropCompleted();
 
 private:
+    // Indexes below start (breadth first) whose item answers true to has.
+    QList<QModelIndex> indexesBelow(const QModelIndex& start, bool (TreeWidgetItem::*has)() const) const;
     void buildFromRecord();
     void resetMaps();
     QList<QVariant> rootValues() const;
