@@ -49,7 +49,7 @@ void KRV_ResourceManager::addResource(KRV_Resource* newResource)
     if (!newResource)
         return;
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         // Adding one already held again only announces it again: a second
         // owning reference would free it twice.
         if (resources.value(newResource->id()).get() != newResource) {
@@ -65,7 +65,7 @@ void KRV_ResourceManager::removeResource(int id)
 {
     ResourcePtr resource;
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         resource = resources.value(id);
     }
     if (!resource)
@@ -73,7 +73,7 @@ void KRV_ResourceManager::removeResource(int id)
     // Receivers run with the manager's mutex free, so they may look things up.
     emit resourceAboutToBeRemoved(resource.get());
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         if (resources.value(id) != resource)
             return;  // a receiver removed it already
         resources.remove(id);
@@ -87,13 +87,13 @@ void KRV_ResourceManager::clear()
 {
     QList<ResourcePtr> all;
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         all = resources.values();
     }
     for (const ResourcePtr& r : all)
         emit resourceAboutToBeRemoved(r.get());
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         all = resources.values();
         resources.clear();
         fileNames.clear();
@@ -102,19 +102,19 @@ void KRV_ResourceManager::clear()
 
 KRV_ResourceManager::ResourcePtr KRV_ResourceManager::getResource(int id)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::mutex> locker(mutex);
     return resources.value(id);
 }
 
 bool KRV_ResourceManager::hasResource(int id)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::mutex> locker(mutex);
     return resources.contains(id);
 }
 
 QList<KRV_ResourceManager::ResourcePtr> KRV_ResourceManager::getResources(KrvResourceType type)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::mutex> locker(mutex);
     QList<ResourcePtr> found;
     for (const ResourcePtr& r : resources)
         if (r->typeId() == type)
@@ -124,7 +124,7 @@ QList<KRV_ResourceManager::ResourcePtr> KRV_ResourceManager::getResources(KrvRes
 
 KRV_ResourceManager::ResourcePtr KRV_ResourceManager::findResourceByData(const void* data, KrvResourceType type)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::mutex> locker(mutex);
     for (const ResourcePtr& r : resources) {
         if (type == KrvResourceType::Image || type == KrvResourceType::Mask) {
             auto* image = qobject_cast<KRV_ResourceImage*>(r.get());
@@ -143,7 +143,7 @@ KRV_ResourceManager::ResourcePtr KRV_ResourceManager::findResourceByData(const v
 
 std::uint64_t KRV_ResourceManager::totalSizeEstimate() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::mutex> locker(mutex);
     std::uint64_t sum = 0;
     for (const ResourcePtr& r : resources)
         sum += r->sizeEstimate();
@@ -208,7 +208,7 @@ bool KRV_ResourceManager::loadResourceFiles(const QMap<QString, KrvResourceType>
     bool result = true;
     QStringList refused;
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         for (auto it = files.begin(); it != files.end(); ++it) {
             const QString& name = it.key();
             // Names come from a project file, possibly someone else's: only

@@ -4,13 +4,13 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QPointer>
 #include <QSet>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "resources/KRV_Resource.h"
 #include "resources/ResourceUserInterface.h"
@@ -123,7 +123,7 @@ private:
     QSet<QString> passFileNames;
     // Guarded: the task manager deletes tasks that end by termination too.
     QList<QPointer<KRV_Task>> trackedTasks;
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QWidget* mainWindow;
     KRV_TaskManager* taskManager;
     Asker m_asker;

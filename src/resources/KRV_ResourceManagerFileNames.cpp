@@ -35,7 +35,7 @@ QString KRV_ResourceManager::findFreeFileName(const QDir& directory, const QStri
 
 QString KRV_ResourceManager::uniqueFileName(const QString& extension, const QString& prefix)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::mutex> locker(mutex);
     const QString name = findFreeFileName(dataDirectory, extension, prefix);
     fileNames.insert(name);
     return dataDirectory.absoluteFilePath(name);

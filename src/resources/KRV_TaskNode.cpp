@@ -10,7 +10,7 @@ KRV_TaskNode::~KRV_TaskNode()
     // The node owns the thread: stop and join it here, while the thread
     // object (and everything its run() uses) is still whole. Its own base
     // destructor would wait only after the subclass's members are gone.
-    if (thread && thread->isRunning())
+    if (thread)
         thread->cancelAndWait();
     if (thread && thread->parent() != this)
         delete thread;
@@ -28,11 +28,11 @@ void KRV_TaskNode::start(bool threaded)
     state = KRV_TaskRunning;
     if (!thread)
         return;
-    connect(thread, &QThread::finished, this, &KRV_TaskNode::threadWorkFinished, Qt::UniqueConnection);
+    connect(thread, &KRV_TaskNodeThread::finished, this, &KRV_TaskNode::threadWorkFinished, Qt::UniqueConnection);
     connect(thread, &KRV_TaskNodeThread::nodeThreadProgressUpdated, this, &KRV_TaskNode::progressUpdated,
             Qt::UniqueConnection);
     if (threaded) {
-        thread->start(QThread::InheritPriority);
+        thread->start();
     } else {
         thread->runInCallingThread();
     }
@@ -59,10 +59,11 @@ double KRV_TaskNode::getProgress() const
 
 void KRV_TaskNode::threadWorkFinished()
 {
-    // Acquires what run() wrote; the receivers of the signals below read it.
+    // The join hands over what run() wrote; the receivers of the signals
+    // below read it.
     if (thread)
-        thread->workEnded();
-    if (thread && thread->getThreadProgress()->canceled()) {
+        thread->wait();
+    if (thread && (thread->startFailed() || thread->getThreadProgress()->canceled())) {
         state = KRV_TaskTerminated;
         emit terminated(this);
     } else {

@@ -1,8 +1,8 @@
 #include "resources/ResourceUserInterface.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtGlobal>
+
+#include <mutex>
 
 namespace krv {
 
@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kNoButton = 0x10000;  // QDialogButtonBox::No
 
-QMutex mutex;
+// Worker threads read what the program installs from the GUI thread.
+std::mutex mutex;
 
 ResourceUserInterface::Asker& installedAsker()
 {
@@ -30,7 +31,7 @@ int ResourceUserInterface::ask(const ResourceQuestion& question)
 {
     Asker asker;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         asker = installedAsker();
     }
     if (asker)
@@ -43,7 +44,7 @@ void ResourceUserInterface::deferMessages(const QStringList& messages)
 {
     MessageSink sink;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         sink = installedSink();
     }
     if (sink) {
@@ -56,7 +57,7 @@ void ResourceUserInterface::deferMessages(const QStringList& messages)
 
 ResourceUserInterface::Asker ResourceUserInterface::setAsker(Asker asker)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     Asker previous = std::move(installedAsker());
     installedAsker() = std::move(asker);
     return previous;
@@ -64,7 +65,7 @@ ResourceUserInterface::Asker ResourceUserInterface::setAsker(Asker asker)
 
 ResourceUserInterface::MessageSink ResourceUserInterface::setMessageSink(MessageSink sink)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     MessageSink previous = std::move(installedSink());
     installedSink() = std::move(sink);
     return previous;
