@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QSemaphore>
@@ -122,6 +123,40 @@ TEST(ResourceManager, RemovedOrClearedResourceStaysValidForAReaderThatHoldsIt)
         EXPECT_GT(sum.load(), 0);
         EXPECT_TRUE(guard.isNull()) << "the last holder frees it";
     }
+}
+
+// A project loader adds resources on its thread while the GUI thread looks
+// them up and hands out new file names.
+TEST(ResourceManager, RegistryAndNamesAreSharedWithALoaderThread)
+{
+    TempDir dir;
+    KRV_ResourceManager manager(nullptr, nullptr);
+    manager.dataDirectory = QDir(q(dir.path()));
+    constexpr int count = 100;
+    std::vector<KRV_Resource*> made;
+    for (int i = 0; i < count; ++i)
+        made.push_back(new KRV_ResourceImage(q(dir.file("loaded" + std::to_string(i) + ".mhd")), nullptr));
+    QStringList loaderNames;
+    std::thread loader([&] {
+        for (KRV_Resource* r : made) {
+            manager.addResource(r);
+            loaderNames << manager.uniqueFileName("mhd", "mask");
+        }
+    });
+    QStringList guiNames;
+    QElapsedTimer timer;
+    timer.start();
+    int found = 0;
+    while (found < count && timer.elapsed() < 10000) {
+        found = manager.getResources(KrvResourceType::Image).size();
+        guiNames << manager.uniqueFileName("mhd", "mask");
+    }
+    loader.join();
+    EXPECT_EQ(found, count);
+    for (KRV_Resource* r : made)
+        EXPECT_TRUE(manager.hasResource(r->id()));
+    const QStringList all = loaderNames + guiNames;
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << "a name handed out twice";
 }
 
 TEST(ResourceManager, RemovalWaitsForALoadThatHoldsTheLock)

@@ -7,6 +7,10 @@
 #include <QDialogButtonBox>
 #include <QPointer>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using vorl::test::HeldDataset;
@@ -81,4 +85,38 @@ TEST_F(ResourceUserInterfaceTest, InstalledAskerAndSinkAreUsed)
     // An empty asker restores the default.
     krv::ResourceUserInterface::setAsker({});
     EXPECT_EQ(krv::ResourceUserInterface::ask({}), QDialogButtonBox::No);
+}
+
+// Loader threads defer their texts while the program replaces the sink: each
+// text reaches exactly one of the sinks, and the swap is ordered with the
+// threads' reads of it.
+TEST_F(ResourceUserInterfaceTest, SinkReplacedWhileLoadersDeferTheirTexts)
+{
+    struct Collected {
+        std::mutex mutex;
+        int count = 0;
+        krv::ResourceUserInterface::MessageSink sink()
+        {
+            return [this](const QStringList& m) {
+                std::lock_guard<std::mutex> lock(mutex);
+                count += m.size();
+            };
+        }
+    } first, second;
+    krv::ResourceUserInterface::setMessageSink(first.sink());
+    constexpr int threads = 4, texts = 200;
+    std::atomic<int> started{0};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < threads; ++t)
+        loaders.emplace_back([&] {
+            ++started;
+            for (int i = 0; i < texts; ++i)
+                krv::ResourceUserInterface::deferMessages({"damaged"});
+        });
+    while (started.load() < threads)
+        std::this_thread::yield();
+    krv::ResourceUserInterface::setMessageSink(second.sink());
+    for (std::thread& t : loaders)
+        t.join();
+    EXPECT_EQ(first.count + second.count, threads * texts);
 }

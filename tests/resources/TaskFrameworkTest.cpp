@@ -227,6 +227,85 @@ TEST(TaskFramework, DestroyingARunningTaskStopsAndJoinsTheWorkBeforeFreeingIt)
     }
 }
 
+TEST(TaskFramework, NodeThreadRunsOncePerStartAndIsJoinedByWait)
+{
+    Gate gate;
+    std::atomic<int> runs{0};
+    KRV_TaskSingle::Thread thread(
+        [&](ThreadProgress* p) {
+            ++runs;
+            gate.work()(p);
+        },
+        nullptr);
+    EXPECT_FALSE(thread.isRunning());
+    thread.wait();  // never started: returns at once
+    QSignalSpy finished(&thread, &KRV_TaskNodeThread::finished);
+    thread.start();
+    EXPECT_TRUE(thread.isRunning());
+    thread.start();  // still running: no second run beside it
+    gate.open.release();
+    thread.wait();
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_FALSE(thread.startFailed());
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    // Started again once it has ended.
+    gate.open.release();
+    thread.start();
+    thread.wait();
+    EXPECT_EQ(runs.load(), 2);
+    EXPECT_EQ(finished.count(), 2);
+    QCoreApplication::processEvents();
+}
+
+// The work writes plain data and the receivers of its node's end read it,
+// all of it: the node joins the thread before it announces the end.
+TEST(TaskFramework, WhatTheWorkWroteIsWholeWhenItsNodeEnds)
+{
+    struct Written {
+        std::vector<int> values;
+        QStringList lines;
+    };
+    constexpr int nodeCount = 4;
+    std::vector<Written> written(nodeCount);
+    auto* task = new KRV_Task;
+    std::vector<std::size_t> seen(nodeCount, 0);
+    for (int i = 0; i < nodeCount; ++i) {
+        KRV_TaskNode* node = task->addNode(new KRV_TaskSingle::Node([&written, i](ThreadProgress* p) {
+            for (int k = 0; k < 1000; ++k) {
+                written[i].values.push_back(i * k);
+                p->update(k / 1000.0);
+            }
+            written[i].lines << QString("node %1").arg(i);
+        }));
+        QObject::connect(node, &KRV_TaskNode::workFinished, [&, i] {
+            seen[i] = written[i].values.size();
+            EXPECT_EQ(written[i].lines, QStringList{QString("node %1").arg(i)});
+        });
+    }
+    KRV_TaskManager manager;
+    QSignalSpy done(&manager, &KRV_TaskManager::tasksFinished);
+    manager.addTask(task, true);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(seen, std::vector<std::size_t>(nodeCount, 1000));
+    deleteLaterNow();
+}
+
+// A thread whose work has returned but whose end the event loop has not
+// delivered yet is still joined when its task goes.
+TEST(TaskFramework, TaskDeletedBeforeItHearsItsNodesEndJoinsThem)
+{
+    std::atomic<bool> returned{false};
+    auto* task = new KRV_TaskSingle([&](ThreadProgress*) { returned = true; }, 0);
+    task->start(true);
+    while (!returned.load())
+        QThread::yieldCurrentThread();
+    QSignalSpy finished(task, &KRV_Task::taskFinished);
+    delete task;
+    QCoreApplication::processEvents();  // the queued end of the deleted node is dropped
+    EXPECT_EQ(finished.count(), 0);
+}
+
 TEST(TaskFramework, NodeCancelledByItsOwnWorkEndsTerminatedAndTheTaskStillFinishes)
 {
     auto* task = new KRV_Task;
