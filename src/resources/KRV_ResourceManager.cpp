@@ -53,7 +53,7 @@ void KRV_ResourceManager::addResource(KRV_Resource* newResource)
         // Adding one already held again only announces it again: a second
         // owning reference would free it twice.
         if (resources.value(newResource->id()).get() != newResource) {
-            reserveFileName(bareName(newResource->fileName()));
+            reserveFileNameLocked(bareName(newResource->fileName()));
             resources.insert(newResource->id(), ResourcePtr(newResource, &KRV_ResourceManager::destroyResource));
         }
     }
@@ -77,7 +77,7 @@ void KRV_ResourceManager::removeResource(int id)
         if (resources.value(id) != resource)
             return;  // a receiver removed it already
         resources.remove(id);
-        releaseFileName(bareName(resource->fileName()));
+        releaseFileNameLocked(bareName(resource->fileName()));
     }
     // Dropping the last reference here frees it; a reader that still holds
     // one frees it when done.
@@ -152,6 +152,12 @@ std::uint64_t KRV_ResourceManager::totalSizeEstimate() const
 
 bool KRV_ResourceManager::reserveFileName(const QString& name)
 {
+    std::lock_guard<std::mutex> locker(mutex);
+    return reserveFileNameLocked(name);
+}
+
+bool KRV_ResourceManager::reserveFileNameLocked(const QString& name)
+{
     if (fileNames.contains(name))
         return false;
     fileNames.insert(name);
@@ -160,11 +166,24 @@ bool KRV_ResourceManager::reserveFileName(const QString& name)
 
 bool KRV_ResourceManager::releaseFileName(const QString& name)
 {
+    std::lock_guard<std::mutex> locker(mutex);
+    return releaseFileNameLocked(name);
+}
+
+bool KRV_ResourceManager::releaseFileNameLocked(const QString& name)
+{
     return fileNames.remove(name);
+}
+
+QSet<QString> KRV_ResourceManager::fileNameIndex() const
+{
+    std::lock_guard<std::mutex> locker(mutex);
+    return fileNames;
 }
 
 bool KRV_ResourceManager::recordPassFileName(const QString& name)
 {
+    std::lock_guard<std::mutex> locker(mutex);
     if (passFileNames.contains(name))
         return false;
     passFileNames.insert(name);

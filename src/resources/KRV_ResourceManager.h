@@ -61,10 +61,11 @@ public:
     ResourcePtr findResourceByData(const void* data, KrvResourceType type);
     std::uint64_t totalSizeEstimate() const;
 
+    // The file-name index is shared with loader threads, like the registry.
     bool reserveFileName(const QString& bareName);
     bool releaseFileName(const QString& bareName);
     bool recordPassFileName(const QString& name);
-    const QSet<QString>& fileNameIndex() const { return fileNames; }
+    QSet<QString> fileNameIndex() const;
 
     static KRV_Resource* createResource(const QString& path, KrvResourceType type);
     bool loadResourceFiles(const QMap<QString, KrvResourceType>& files, QObject* receiver, const char* slot);
@@ -73,6 +74,8 @@ public:
 
     // File names and kinds.
     static QString composeFileName(const QString& prefix, int number, const QString& extension);
+    // The first free name in the directory and the index; call it with the
+    // manager's mutex held (uniqueFileName does).
     QString findFreeFileName(const QDir& directory, const QString& extension, const QString& prefix) const;
     QString uniqueFileName(const QString& extension, const QString& prefix);
     KRV_ResourceImage* createImageResource(vorl::ImageDataset* dataset = nullptr);
@@ -111,6 +114,10 @@ public slots:
 
 private:
     static QString bareName(const QString& path);
+    // The forms of the name functions for callers that hold the mutex.
+    bool reserveFileNameLocked(const QString& bareName);
+    bool releaseFileNameLocked(const QString& bareName);
+    QString uniqueFileNameLocked(const QString& extension, const QString& prefix);
     void emitTrackedProgress();
     // Waits for a running load of the resource, then deletes it; also the
     // deleter of the shared references.

@@ -36,6 +36,11 @@ QString KRV_ResourceManager::findFreeFileName(const QDir& directory, const QStri
 QString KRV_ResourceManager::uniqueFileName(const QString& extension, const QString& prefix)
 {
     std::lock_guard<std::mutex> locker(mutex);
+    return uniqueFileNameLocked(extension, prefix);
+}
+
+QString KRV_ResourceManager::uniqueFileNameLocked(const QString& extension, const QString& prefix)
+{
     const QString name = findFreeFileName(dataDirectory, extension, prefix);
     fileNames.insert(name);
     return dataDirectory.absoluteFilePath(name);
@@ -151,6 +156,7 @@ KRV_Resource* KRV_ResourceManager::createResourceForFile(const QString& fileName
 
 void KRV_ResourceManager::renameResourcesForSave()
 {
+    std::lock_guard<std::mutex> locker(mutex);
     const QList<ResourcePtr> all = resources.values();
     for (const ResourcePtr& r : all) {
         QString extension, prefix;
@@ -182,9 +188,9 @@ void KRV_ResourceManager::renameResourcesForSave()
         }
         if (prefix.isEmpty())
             continue;
-        releaseFileName(bareName(r->fileName()));
-        const QString path = uniqueFileName(extension, prefix);
-        recordPassFileName(bareName(path));
+        releaseFileNameLocked(bareName(r->fileName()));
+        const QString path = uniqueFileNameLocked(extension, prefix);
+        passFileNames.insert(bareName(path));
         r->setFileName(path);
     }
     for (const QString& name : passFileNames)

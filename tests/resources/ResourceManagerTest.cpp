@@ -150,11 +150,17 @@ TEST(ResourceManager, RegistryAndNamesAreSharedWithALoaderThread)
     while (found < count && timer.elapsed() < 10000) {
         found = manager.getResources(KrvResourceType::Image).size();
         guiNames << manager.uniqueFileName("mhd", "mask");
+        EXPECT_TRUE(manager.reserveFileName("kept.mhd"));
+        EXPECT_TRUE(manager.releaseFileName("kept.mhd"));
     }
     loader.join();
     EXPECT_EQ(found, count);
-    for (KRV_Resource* r : made)
+    const QSet<QString> index = manager.fileNameIndex();
+    for (KRV_Resource* r : made) {
         EXPECT_TRUE(manager.hasResource(r->id()));
+        EXPECT_TRUE(index.contains(r->fileName().mid(r->fileName().lastIndexOf('/') + 1)));
+    }
+    EXPECT_FALSE(index.contains("kept.mhd"));
     const QStringList all = loaderNames + guiNames;
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << "a name handed out twice";
 }
