@@ -11,6 +11,15 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
 
+# Sources compiled in batches: most of a source's compile time goes into the
+# Qt, VTK and GoogleTest headers it shares with its neighbours.
+option(VORL_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(VORL_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Sources per batch of a batched build")
+if(VORL_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VORL_UNITY_BUILD_BATCH_SIZE})
+endif()
+
 find_program(VORL_CCACHE ccache)
 if(VORL_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${VORL_CCACHE})

@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/VorlUnity.cmake)
+
 # Test and benchmark code itself compiles at -O0 in sanitizer builds: that
 # halves its compile time, while the libraries it calls keep -O1 so that
 # volume-sized tests stay quick. (Release benchmark builds are unaffected.)
@@ -24,6 +26,7 @@ function(vorl_add_library name kind)
     return()
   endif()
   add_library(${name} ${kind} ${srcs})
+  vorl_unity_exclusions()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
   # No header uses an export macro; without one a module compiles the same
@@ -74,6 +77,7 @@ function(vorl_add_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  vorl_unity_exclusions()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   vorl_unoptimised_in_sanitizer_builds(${name})
   if(ARG_WALL)

@@ -253,11 +253,11 @@ private:
 // counted voxel (or up front with make).
 class SliceCounts {
 public:
-    SliceCounts(std::int64_t first, std::size_t slices, std::size_t bins) : first(first), bins(bins), slots(slices) {}
+    SliceCounts(std::int64_t first, std::size_t slices, std::size_t bins) : first(first), bins(bins), perSlice(slices) {}
 
     BinCounts& at(std::int64_t key)
     {
-        std::unique_ptr<BinCounts>& s = slots[std::size_t(key - first)];
+        std::unique_ptr<BinCounts>& s = perSlice[std::size_t(key - first)];
         if (!s)
             s = std::make_unique<BinCounts>(bins);
         return *s;
@@ -266,17 +266,17 @@ public:
     // Moves the made histograms into map, key by key.
     void moveInto(HistogramMap& map, bool normalise)
     {
-        for (std::size_t k = 0; k < slots.size(); ++k)
-            if (slots[k]) {
-                map[int(first + std::int64_t(k))] = slots[k]->histogram(normalise);
-                slots[k].reset();
+        for (std::size_t k = 0; k < perSlice.size(); ++k)
+            if (perSlice[k]) {
+                map[int(first + std::int64_t(k))] = perSlice[k]->histogram(normalise);
+                perSlice[k].reset();
             }
     }
 
 private:
     std::int64_t first;
     std::size_t bins;
-    std::vector<std::unique_ptr<BinCounts>> slots;
+    std::vector<std::unique_ptr<BinCounts>> perSlice;
 };
 
 // The voxel array of a mask read as TMask (bool words, or the signed twin of
