@@ -40,14 +40,14 @@ fi
 # ThreadSanitizer: a second, small build of only the tests of the threaded
 # code that needs no window (typed operations, marching cubes, region
 # growing, the shape model simulation, DICOM series read a few files at a
-# time) and what they link. The task nodes'
-# tests (test_resources) are left out: their threads are QThreads whose
-# signals cross threads inside Qt, which is not instrumented, so the checker
-# reports Qt's own hand-overs. VORL_SKIP_TSAN=1 leaves the whole stage out.
+# time, the resources' task nodes) and what they link. The task nodes'
+# threads are std::threads whose results are handed over by a join;
+# scripts/tsan.supp leaves out what Qt 5's own, uninstrumented code does.
+# VORL_SKIP_TSAN=1 leaves the whole stage out.
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
   tsan_tests=(test_datasetops test_datasetops_queries test_datasetops_filters test_datasetops_regions
-              test_vtk test_tools test_model test_dicom)
+              test_vtk test_tools test_model test_dicom test_resources)
   cmake -S . -B "$TSAN_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DVORL_SANITIZE=thread \
