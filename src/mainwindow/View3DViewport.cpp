@@ -6,7 +6,10 @@
 #include <QSettings>
 #include <QVTKOpenGLNativeWidget.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkRenderer.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
 
 namespace {
 
@@ -20,6 +23,19 @@ krv::Background3D storedBackground()
             return kind;
     }
     return krv::Background3D::DarkGradient;
+}
+
+// In a Qt GL widget, VTK's CPU ray caster reads back a depth buffer of zeros
+// when it mixes the volume with the scene's geometry, and so draws nothing:
+// it composites the volume over the scene instead.
+void drawCpuRayCastVolumesOverTheScene(vtkRenderer* renderer)
+{
+    vtkVolumeCollection* volumes = renderer->GetVolumes();
+    vtkCollectionSimpleIterator it;
+    volumes->InitTraversal(it);
+    while (vtkVolume* volume = volumes->GetNextVolume(it))
+        if (auto* mapper = vtkFixedPointVolumeRayCastMapper::SafeDownCast(volume->GetMapper()))
+            mapper->IntermixIntersectingGeometryOff();
 }
 
 }  // namespace
@@ -67,6 +83,7 @@ void View3DViewport::setInput(const vorl::ImageDataset* dataset, bool resetWindo
         volume.volumeOn = true;
         volume.windowLevelFunctionOn = true;
         m_view->refreshVolumeRenderer(volume);
+        drawCpuRayCastVolumesOverTheScene(m_view->renderer());
         for (int i = 0; i < 3; ++i)
             m_view->setAlignedPlaneVisible(i, true);
         m_view->setDisplayBoundingBox(true);

@@ -265,6 +265,46 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
     EXPECT_EQ(std::unique(greys.begin(), greys.end()) - greys.begin(), 4);
 }
 
+// Under X: the volume alone, opaque on black, then the clipping box over
+// its lower x half leaves background where the upper half was.
+TEST(MainWindowView3D, ABoxOverHalfTheVolumeLeavesBackgroundWhereTheCutHalfWas)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    krv::View3D* view = shown.view;
+    view->reset(true, true);
+    view->setBackground3D(krv::Background3D::Black);
+    for (int axis = 0; axis < 3; ++axis)
+        view->setAlignedPlaneVisible(axis, false);
+    view->setDisplayBoundingBox(false);
+    view->setWindowLevel(0, 100);  // a step below the lowest value: all opaque
+    std::vector<QPoint> kept, cut;
+    const QImage whole = shown.frame();
+    saveShot(whole, "mainwindow_view3d_volume.png");
+    // Away from the box's handles, which sit at mid-height.
+    for (double z : {N * 0.2, N * 0.35, N * 0.8}) {
+        double p[3];
+        shown.worldOf(N * 0.2, N / 2.0, z, p);
+        kept.push_back(pixelOf(shown.renderer3D, whole, p));
+        shown.worldOf(N * 0.8, N / 2.0, z, p);
+        cut.push_back(pixelOf(shown.renderer3D, whole, p));
+    }
+    for (const QPoint& p : cut)
+        EXPECT_GT(qGray(whole.pixel(p)), 100) << "the volume before the cut at " << p.x() << "," << p.y();
+    auto* box = view->clippingBox()->clippingRepresentation();
+    const double half[6] = {-0.5, N / 2.0 - 0.5, -0.5, N - 0.5, -0.5, N - 0.5};
+    box->PlaceWidget(const_cast<double*>(half));
+    view->applyClipping();
+    const QImage clipped = shown.frame();
+    saveShot(clipped, "mainwindow_view3d_clipped.png");
+    for (const QPoint& p : kept)
+        EXPECT_GT(qGray(clipped.pixel(p)), 100) << "the kept half at " << p.x() << "," << p.y();
+    for (const QPoint& p : cut)
+        EXPECT_EQ(clipped.pixel(p) & 0xffffff, 0u) << "the cut half at " << p.x() << "," << p.y();
+}
+
 // Under X: the marker alone on black, before and after a quarter turn of
 // the camera; its corner is widened so that its silhouette has pixels
 // enough to compare.
