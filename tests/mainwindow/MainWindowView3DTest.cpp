@@ -222,6 +222,7 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
     ShownBlocks shown;
     ASSERT_TRUE(shown.open());
     saveShot(shown.window.grab().toImage(), "mainwindow_view3d.png");
+    saveShot(shown.frame(), "mainwindow_view3d_opened.png");
     krv::View3D* view = shown.view;
     krv::VolumeRendererState off;
     view->refreshVolumeRenderer(off);
