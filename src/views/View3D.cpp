@@ -313,11 +313,13 @@ void View3D::tearDownImage(bool keepOutline)
 void View3D::setInput(const vorl::ImageDataset* dataset)
 {
     if (!dataset) {
-        tearDownImage(false);
-        input = nullptr;
+        // Disabling a plane renders the scene: the planes go while they
+        // still have their image, or the others fail on an empty input.
         for (ImagePlaneWidget* w : planes) {
             w->SetEnabled(0);
         }
+        tearDownImage(false);
+        input = nullptr;
         setVolumeRenderDataset(nullptr, false);
         return;
     }
