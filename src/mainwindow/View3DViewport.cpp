@@ -26,8 +26,9 @@ krv::Background3D storedBackground()
 }
 
 // In a Qt GL widget, VTK's CPU ray caster reads back a depth buffer of zeros
-// when it mixes the volume with the scene's geometry, and so draws nothing:
-// it composites the volume over the scene instead.
+// when it mixes the volume with the scene's geometry, and so draws nothing.
+// Unmixed it draws its image at the depth of the volume's centre: seen where
+// no opaque prop lies in front of that depth (planes through the centre hide it).
 void drawCpuRayCastVolumesOverTheScene(vtkRenderer* renderer)
 {
     vtkVolumeCollection* volumes = renderer->GetVolumes();
