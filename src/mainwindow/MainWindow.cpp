@@ -18,6 +18,7 @@
 #include "mainwindow/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SliceViewport.h"
+#include "mainwindow/View3DViewport.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/StandInMenuBars.h"
 #include "mainwindow/StandInShellPanels.h"
@@ -325,11 +326,13 @@ void MainWindow::lateInit()
     // Keep the splash out of the way of a feedback dialog.
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogShown, this, &MainWindow::hideSplashScreen);
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogHidden, this, &MainWindow::showSplashScreen);
-    // The three slice views of the view area fill slots 0 to 2; the 3D view joins later.
+    // The three slice views of the view area fill slots 0 to 2, its 3D view slot 3.
     SliceViewContainer* views = m_form->viewContainer;
     for (int i = 0; i < SliceViewContainer::viewCount; ++i)
         if (!m_viewports[i])
             setViewport(i, new SliceViewport(views->view(i), views->viewWidget(i), this));
+    if (!m_viewports[SliceViewContainer::viewCount])
+        setViewport(SliceViewContainer::viewCount, new View3DViewport(views->view3D(), views->view3DWidget(), this));
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
         for (ViewportSlot* v : m_viewports) {
@@ -574,6 +577,11 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
     else
         emit datasetChanged(m_currentDataset);
     rememberWindowLevel();
+    // The 3D slice planes show the grey of the 2D views, as after a 2D drag.
+    if (m_currentDataset)
+        for (ViewportSlot* v : m_viewports)
+            if (v && v->viewType() == ViewportSlot::View3DType)
+                v->setPlaneWindowLevel(m_window, m_level);
 }
 
 void MainWindow::fillQvnmUi()

@@ -43,7 +43,7 @@ class SnapshotManager;
 class StatusHelpControl;
 class ToolSideBar;
 class TopToolBar;
-class View3DStandIn;
+class View3D;
 class ViewStateControl;
 }
 class SliceViewContainer;
@@ -222,7 +222,7 @@ public slots:
     void reloadMaskOrder();
     void addDefaultData();
     void currentDescription(QString& description, QString& name);
-    krv::View3DStandIn* getView3D() const;
+    krv::View3D* getView3D() const;
     void openPatientCollection(krv::Tribool showPacsTab = krv::Tribool::Indeterminate, bool importDicom = true);
     void openDiskWithPatientCollection(QDir diskDrive);
 

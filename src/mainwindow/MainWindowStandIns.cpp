@@ -1,7 +1,7 @@
 // The modules the main window builds that stand in for ones still to come
 // (menu bar, tool bar, view state, textures, snapshots, materials, structure
 // trees and exporters, side panels, histogram, PACS, the DICOM import
-// dialog, the 3D view), their teardown, and what the window asks of them
+// dialog), their teardown, and what the window asks of them
 // while a case is loaded.
 #include "mainwindow/MainWindow.h"
 
@@ -34,7 +34,6 @@
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
 #include "mainwindow/StandInTreeWrapper.h"
-#include "mainwindow/StandInView3D.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
@@ -312,12 +311,6 @@ void MainWindow::currentDescription(QString& description, QString& name)
         kernel::ITStringAttribute* projectName = kernel::getProjectName(projectData);
         name = projectName ? QString::fromStdString(projectName->getValue()) : QString();
     }
-}
-
-krv::View3DStandIn* MainWindow::getView3D() const
-{
-    ViewportSlot* viewport = getViewport3D();
-    return viewport ? viewport->view3D() : nullptr;
 }
 
 QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom, const QString& startFolder)

@@ -25,6 +25,12 @@ ViewportSlot* MainWindow::viewport(int index) const
     return index >= 0 && index < viewportCount ? m_viewports[index] : nullptr;
 }
 
+krv::View3D* MainWindow::getView3D() const
+{
+    ViewportSlot* viewport = getViewport3D();
+    return viewport ? viewport->view3D() : nullptr;
+}
+
 void MainWindow::setViewport(int index, ViewportSlot* viewport)
 {
     if (index < 0 || index >= viewportCount || m_viewports[index] == viewport)

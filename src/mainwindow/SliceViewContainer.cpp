@@ -3,6 +3,8 @@
 #include "dataset/ImageDataset.h"
 #include "views/Crosshair.h"
 #include "views/View2D.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
 
 #include <QHBoxLayout>
 #include <QEvent>
@@ -13,6 +15,7 @@
 #include <QVTKOpenGLNativeWidget.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkNew.h>
+#include <vtkImageData.h>
 #include <vtkRenderer.h>
 
 SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_crosshair(new krv::Crosshair)
@@ -47,6 +50,23 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
         view->setViewPerspective(i);
         view->setCrosshair(m_crosshair);
     }
+
+    m_view3D = krv::View3D::New();
+    vtkNew<vtkGenericOpenGLRenderWindow> window;
+    window->SetNumberOfLayers(2);
+    window->SetMultiSamples(0);
+    window->AddRenderer(m_view3D->renderer());
+    window->AddRenderer(m_view3D->overlayRenderer());
+    m_view3D->getInteractor()->SetRenderWindow(window);
+    m_widget3D = new QVTKOpenGLNativeWidget(this);
+    m_widget3D->setObjectName(QStringLiteral("view3D"));
+    m_widget3D->setRenderWindow(window);
+    m_view3D->getInteractor()->Initialize();
+    m_widget3D->setMinimumSize(64, 64);
+    m_widget3D->installEventFilter(this);
+    layout->addWidget(m_widget3D, 1);
+    // Its planes follow the crosshair and drags on them move it.
+    m_view3D->setCrosshair(m_crosshair);
 }
 
 SliceViewContainer::~SliceViewContainer()
@@ -56,6 +76,9 @@ SliceViewContainer::~SliceViewContainer()
         delete m_widgets[i];
         m_views[i]->Delete();
     }
+    m_view3D->setCrosshair(nullptr);
+    delete m_widget3D;
+    m_view3D->Delete();
     delete m_crosshair;
 }
 
@@ -65,6 +88,8 @@ bool SliceViewContainer::eventFilter(QObject* watched, QEvent* event)
         for (int i = 0; i < viewCount; ++i)
             if (watched == m_widgets[i])
                 resizeView(i);
+    if (event->type() == QEvent::Resize && watched == m_widget3D)
+        resizeView3D();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -72,6 +97,20 @@ void SliceViewContainer::resizeViews()
 {
     for (int i = 0; i < viewCount; ++i)
         resizeView(i);
+    resizeView3D();
+}
+
+void SliceViewContainer::resizeView3D()
+{
+    // The orientation marker keeps its corner of the view.
+    const double w = std::max(1.0, double(m_widget3D->width()) * m_widget3D->devicePixelRatioF());
+    const double h = std::max(1.0, double(m_widget3D->height()) * m_widget3D->devicePixelRatioF());
+    const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
+    m_view3D->setViewportGeometry(rect, size);
+    // As the slice views do, the whole scene stays in view at the new size;
+    // the camera keeps its direction.
+    if (m_dataset && m_view3D->viewImage())
+        m_view3D->renderer()->ResetCamera();
 }
 
 void SliceViewContainer::resizeView(int i)
@@ -104,6 +143,7 @@ void SliceViewContainer::clearViews()
     m_dataset = nullptr;
     for (krv::View2D* view : m_views)
         view->setInput(nullptr, false);
+    m_view3D->setInput(nullptr);
 }
 
 void SliceViewContainer::renderAll()
@@ -111,6 +151,8 @@ void SliceViewContainer::renderAll()
     for (QVTKOpenGLNativeWidget* widget : m_widgets)
         if (widget->isVisible())
             widget->renderWindow()->Render();
+    if (m_widget3D->isVisible())
+        m_widget3D->renderWindow()->Render();
 }
 
 void SliceViewContainer::requestRenderTargetUpdate()

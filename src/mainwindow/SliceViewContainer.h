@@ -10,12 +10,13 @@ class ImageDataset;
 namespace krv {
 class Crosshair;
 class View2D;
+class View3D;
 }  // namespace krv
 
 // The view area until the four-viewport render widget arrives: the axial,
-// sagittal and coronal slice views side by side, each in its own GL widget,
-// sharing one crosshair. The main window reaches each view through a
-// viewport slot and keeps their window levels in step.
+// sagittal and coronal slice views and the 3D view side by side, each in its
+// own GL widget, sharing one crosshair. The main window reaches each view
+// through a viewport slot and keeps their window levels in step.
 class SliceViewContainer : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     static constexpr int viewCount = 3;
     krv::View2D* view(int index) const { return m_views[index]; }
     QVTKOpenGLNativeWidget* viewWidget(int index) const { return m_widgets[index]; }
+    krv::View3D* view3D() const { return m_view3D; }
+    QVTKOpenGLNativeWidget* view3DWidget() const { return m_widget3D; }
     void renderAll();
 
 public slots:
@@ -44,10 +47,13 @@ protected:
 private:
     void resizeViews();
     void resizeView(int index);
+    void resizeView3D();
 
     krv::Crosshair* m_crosshair = nullptr;
     krv::View2D* m_views[viewCount] = {};
     QVTKOpenGLNativeWidget* m_widgets[viewCount] = {};
+    krv::View3D* m_view3D = nullptr;
+    QVTKOpenGLNativeWidget* m_widget3D = nullptr;
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;
 };

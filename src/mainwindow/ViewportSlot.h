@@ -7,7 +7,7 @@ namespace vorl {
 class ImageDataset;
 }
 namespace krv {
-class View3DStandIn;
+class View3D;
 }
 
 // What the main window asks of one of its four viewports, until the
@@ -25,7 +25,7 @@ public:
     // viewport's; nothing for a 2D view.
     virtual void connectViewSignals() {}
     // The 3D view this viewport shows; null for a 2D view.
-    virtual krv::View3DStandIn* view3D() const { return nullptr; }
+    virtual krv::View3D* view3D() const { return nullptr; }
     // The view lets go of the shared crosshair; nothing for a viewport without a view.
     virtual void detachCrosshair() {}
 

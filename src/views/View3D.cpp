@@ -155,6 +155,9 @@ View3D::View3D()
     planeTable->SetSaturationRange(0, 0);
     planeTable->SetValueRange(0, 1);
     planeTable->SetAlphaRange(1, 1);
+    // A straight black-to-white ramp, as the 2D views map their greys; VTK's
+    // default S-curve would stretch the contrast around the middle.
+    planeTable->SetRampToLinear();
     planeTable->Build();
     for (int i = 0; i < 5; ++i) {
         setUpPlane(i);
@@ -310,11 +313,13 @@ void View3D::tearDownImage(bool keepOutline)
 void View3D::setInput(const vorl::ImageDataset* dataset)
 {
     if (!dataset) {
-        tearDownImage(false);
-        input = nullptr;
+        // Disabling a plane renders the scene: the planes go while they
+        // still have their image, or the others fail on an empty input.
         for (ImagePlaneWidget* w : planes) {
             w->SetEnabled(0);
         }
+        tearDownImage(false);
+        input = nullptr;
         setVolumeRenderDataset(nullptr, false);
         return;
     }

@@ -28,7 +28,8 @@
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
 #include "mainwindow/StandInTreeWrapper.h"
-#include "mainwindow/StandInView3D.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
@@ -108,18 +109,11 @@ bool openVolume(MainWindow& window, const QDir& dir)
     return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
 }
 
-class FakeView3D : public krv::View3DStandIn {
-public:
-    void setInput(const vorl::ImageDataset*) override {}
-    void resetPlanesAndCamera() override {}
-    void refresh() override {}
-};
-
 class FakeViewport : public ViewportSlot {
 public:
-    FakeViewport(int type, krv::View3DStandIn* view) : m_type(type), m_view(view) {}
+    FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
     int viewType() const override { return m_type; }
-    krv::View3DStandIn* view3D() const override { return m_view; }
+    krv::View3D* view3D() const override { return m_view; }
     void setInput(const vorl::ImageDataset*, bool) override {}
     void setWindowLevel(double, double) override {}
     void setPlaneWindowLevel(double, double) override {}
@@ -130,7 +124,7 @@ public:
 
 private:
     int m_type;
-    krv::View3DStandIn* m_view;
+    krv::View3D* m_view;
 };
 
 // Notes when its view lets go of the crosshair and when it goes.
@@ -462,14 +456,15 @@ TEST(MainWindowModules, DefaultMeshDataAndTheCurrentDescription)
 TEST(MainWindowModules, TheView3DIsThatOfTheFirst3DViewport)
 {
     mainwindowtest::app();
-    FakeView3D first, second;
+    vtkSmartPointer<krv::View3D> first = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
+    vtkSmartPointer<krv::View3D> second = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
     struct Case {
         const char* name;
         int types[4];
-        krv::View3DStandIn* views[4];
-        krv::View3DStandIn* expected;
+        krv::View3D* views[4];
+        krv::View3D* expected;
     } cases[] = {{"only 2D", {1, 1, 1, 1}, {nullptr, nullptr, nullptr, nullptr}, nullptr},
-                 {"first 3D wins", {1, 2, 1, 2}, {nullptr, &first, nullptr, &second}, &first},
+                 {"first 3D wins", {1, 2, 1, 2}, {nullptr, first, nullptr, second}, first},
                  {"3D viewport without a view", {1, 1, 2, 1}, {nullptr, nullptr, nullptr, nullptr}, nullptr}};
     for (const Case& c : cases) {
         MainWindow window;

@@ -1,0 +1,354 @@
+// The main window's fourth viewport: the 3D view shows the opened dataset as
+// a volume with slice planes on the shared crosshair, its outline, clipping
+// box and orientation marker, and follows the window's window level; under
+// X its frame carries the 2D views' greys, the box cuts the volume and the
+// marker turns with the camera.
+#include "MainWindowTestApp.h"
+
+#include "dataset/ImageDataset.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/ViewportSlot.h"
+#include "support/DisplayRequirement.h"
+#include "views/ClippingBoxRepresentation.h"
+#include "views/ClippingBoxWidget.h"
+#include "views/Crosshair.h"
+#include "views/ImagePlaneWidget.h"
+#include "views/OrientationWidget.h"
+#include "views/View2D.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
+#include "views/VolumeRendering.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkImageData.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int N = 32;
+
+// Four flat blocks over x and z, each the same along y: every slice plane
+// crosses all four away from their borders. Under window 500 and level 400
+// they are black, white and two greys that both the 2D views' mapping and
+// the planes' 256-step table give alike (76 and 181).
+short block(int x, int, int z)
+{
+    static const short values[2][2] = {{100, 300}, {505, 700}};
+    return values[z < N / 2][x < N / 2];
+}
+
+// An int16 N^3 MetaImage of block() in dir, opened in the window until it is filled.
+bool openBlocks(MainWindow& window, const QDir& dir)
+{
+    QByteArray bytes(N * N * N * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    for (int z = 0; z < N; ++z)
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x)
+                *v++ = block(x, y, z);
+    QFile raw(dir.filePath("blocks.raw"));
+    if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
+        return false;
+    raw.close();
+    QFile mhd(dir.filePath("blocks.mhd"));
+    if (!mhd.open(QIODevice::WriteOnly))
+        return false;
+    mhd.write(QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\nOffset = 0 0 0\n"
+                      "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = blocks.raw\n")
+                  .arg(N)
+                  .toUtf8());
+    mhd.close();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{dir.filePath("blocks.mhd")}, MainWindow::OpenImage);
+    return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
+}
+
+// Where a world point lands in a frame grabbed from the renderer's widget
+// (Qt rows run top-down, VTK's bottom-up).
+QPoint pixelOf(vtkRenderer* renderer, const QImage& frame, const double world[3])
+{
+    renderer->SetWorldPoint(world[0], world[1], world[2], 1);
+    renderer->WorldToDisplay();
+    double d[3];
+    renderer->GetDisplayPoint(d);
+    return QPoint(int(std::lround(d[0])), frame.height() - 1 - int(std::lround(d[1])));
+}
+
+void saveShot(const QImage& image, const char* name)
+{
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        image.save(QString(shots) + "/" + name);
+}
+
+}  // namespace
+
+// Without a display: the fourth slot holds the view area's 3D view, which
+// shows a new dataset with its planes on the crosshair, follows the
+// crosshair and moves it, and takes the window levels the 2D views get.
+TEST(MainWindowView3D, TheFourthViewportShowsTheDatasetOnTheSharedCrosshair)
+{
+    mainwindowtest::app();
+    QTemporaryDir tmp;
+    MainWindow window;
+    ASSERT_TRUE(openBlocks(window, QDir(tmp.path())));
+    ASSERT_TRUE(window.viewport(3));
+    EXPECT_EQ(window.viewport(3)->viewType(), ViewportSlot::View3DType);
+    EXPECT_EQ(window.getViewport3D(), window.viewport(3));
+    krv::View3D* view = window.getView3D();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view, window.viewContainer()->view3D());
+    ASSERT_TRUE(view->viewImage());
+    int dims[3];
+    view->viewImage()->GetDimensions(dims);
+    EXPECT_EQ(dims[0], N);
+    EXPECT_TRUE(view->volumeRendering()->isVolumeVisible());
+    EXPECT_TRUE(view->clippingBox()->GetEnabled());
+    EXPECT_TRUE(view->orientationWidget()->GetEnabled());
+    EXPECT_TRUE(view->outlineActor()->GetVisibility());
+    EXPECT_GT(view->cameraTargetRadius(), 0);
+
+    krv::Crosshair* crosshair = view->getCrosshair();
+    ASSERT_TRUE(crosshair);
+    EXPECT_EQ(crosshair, window.viewContainer()->view(0)->getCrosshair());
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_TRUE(view->planeWidget(axis)->GetEnabled()) << axis;
+        EXPECT_EQ(view->planeWidget(axis)->GetSliceIndex(), crosshair->position(axis)) << axis;
+    }
+    // The crosshair moves the plane, a plane drag moves the crosshair and
+    // with it the 2D view across that axis.
+    crosshair->setPosition(2, 5);
+    EXPECT_EQ(view->planeWidget(2)->GetSliceIndex(), 5);
+    view->planeWidget(0)->SetSliceIndex(9);
+    view->planeWidget(0)->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    EXPECT_EQ(crosshair->position(0), 9);
+    for (int v = 0; v < SliceViewContainer::viewCount; ++v) {
+        krv::View2D* slice = window.viewContainer()->view(v);
+        if (slice->sliceAxis() == 0)
+            EXPECT_EQ(slice->currentSlice(), 9);
+    }
+
+    // Window levels: the window's own reaches planes and volume, a 2D drag
+    // the planes only, a plane drag the 2D views.
+    const auto planeWindowLevel = [&](double& w, double& l) { view->planeWindowLevelValues(0, w, l); };
+    double w = 0, l = 0;
+    window.setWindowLevel(400, 350);
+    planeWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 400);
+    EXPECT_DOUBLE_EQ(l, 350);
+    view->getWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 400);
+    EXPECT_DOUBLE_EQ(l, 350);
+    emit window.viewContainer()->view(1)->windowLevelInteractionUpdated(200, 450);
+    planeWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 200);
+    EXPECT_DOUBLE_EQ(l, 450);
+    view->getWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 400);
+    emit view->planeWindowLevelInteractionUpdated(300, 250);
+    window.viewContainer()->view(2)->getWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 300);
+    EXPECT_DOUBLE_EQ(l, 250);
+    view->getWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 400);
+
+    // Closing the dataset empties the view and hides its planes.
+    window.viewContainer()->clearViews();
+    EXPECT_FALSE(view->viewImage());
+}
+
+// A window under X, shown at a size where every view is usable, with the
+// blocks opened; the 3D view, its widget and a voxel-to-world mapping.
+struct ShownBlocks {
+    QTemporaryDir tmp;
+    MainWindow window;
+    krv::View3D* view = nullptr;
+    QVTKOpenGLNativeWidget* widget3D = nullptr;
+    vtkRenderer* renderer3D = nullptr;
+
+    bool open()
+    {
+        window.show();
+        // After the first show, which puts the window where it was last.
+        window.resize(1800, 900);
+        if (!openBlocks(window, QDir(tmp.path())))
+            return false;
+        QTest::qWait(300);
+        view = window.getView3D();
+        widget3D = window.viewContainer()->view3DWidget();
+        renderer3D = view ? view->renderer() : nullptr;
+        return view && widget3D;
+    }
+    // The widget shows what was last rendered: render, then grab.
+    QImage frame() const
+    {
+        widget3D->renderWindow()->Render();
+        return widget3D->grabFramebuffer();
+    }
+    void worldOf(double x, double y, double z, double out[3]) const
+    {
+        const vorl::WorldCoordinates p =
+            window.currentDataset()->worldEmbedding.exactVoxelToWorld(vorl::WorldCoordinates(x, y, z, 0));
+        for (int k = 0; k < 3; ++k)
+            out[k] = p[k];
+    }
+};
+
+// Under X, through the window as a user sees it: with the coronal plane
+// faced head-on and nothing in front of it, its pixels carry the grey the
+// coronal 2D view shows for the same voxel.
+TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    saveShot(shown.window.grab().toImage(), "mainwindow_view3d.png");
+    saveShot(shown.frame(), "mainwindow_view3d_opened.png");
+    krv::View3D* view = shown.view;
+    krv::VolumeRendererState off;
+    view->refreshVolumeRenderer(off);
+    view->setClippingPlanes(false);
+    view->reset(true, true);
+    view->onCrosshairPositionChanged();
+    shown.window.setWindowLevel(500, 400);
+    const int y = view->getCrosshair()->position(1);
+    ASSERT_EQ(view->planeWidget(1)->GetSliceIndex(), y);
+    krv::View2D* coronal = nullptr;
+    int coronalIndex = -1;
+    for (int v = 0; v < SliceViewContainer::viewCount; ++v)
+        if (shown.window.viewContainer()->view(v)->sliceAxis() == 1) {
+            coronal = shown.window.viewContainer()->view(v);
+            coronalIndex = v;
+        }
+    ASSERT_TRUE(coronal);
+    ASSERT_EQ(coronal->currentSlice(), y);
+    QVTKOpenGLNativeWidget* widget2D = shown.window.viewContainer()->viewWidget(coronalIndex);
+    widget2D->renderWindow()->Render();
+    const QImage frame2D = widget2D->grabFramebuffer();
+    const QImage plane3D = shown.frame();
+    saveShot(plane3D, "mainwindow_view3d_plane.png");
+    std::vector<int> greys;
+    for (int x : {N / 4, 3 * N / 4})
+        for (int z : {N / 4, 3 * N / 4}) {
+            double p[3];
+            shown.worldOf(x, y, z, p);
+            const QPoint at2D = pixelOf(coronal->renderer(), frame2D, p);
+            const QPoint at3D = pixelOf(shown.renderer3D, plane3D, p);
+            ASSERT_TRUE(frame2D.rect().contains(at2D) && plane3D.rect().contains(at3D)) << x << "," << z;
+            const QRgb expected = frame2D.pixel(at2D);
+            const QRgb seen = plane3D.pixel(at3D);
+            EXPECT_EQ(qRed(seen), qRed(expected)) << "voxel " << x << "," << y << "," << z;
+            EXPECT_EQ(qGreen(seen), qGreen(expected)) << "voxel " << x << "," << y << "," << z;
+            EXPECT_EQ(qBlue(seen), qBlue(expected)) << "voxel " << x << "," << y << "," << z;
+            greys.push_back(qGray(seen));
+        }
+    // Four blocks, four greys: the check is not one of black on black.
+    std::sort(greys.begin(), greys.end());
+    EXPECT_EQ(std::unique(greys.begin(), greys.end()) - greys.begin(), 4);
+}
+
+// Under X: the volume alone, opaque on black, then the clipping box over
+// its lower x half leaves background where the upper half was.
+TEST(MainWindowView3D, ABoxOverHalfTheVolumeLeavesBackgroundWhereTheCutHalfWas)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    krv::View3D* view = shown.view;
+    view->reset(true, true);
+    view->setBackground3D(krv::Background3D::Black);
+    for (int axis = 0; axis < 3; ++axis)
+        view->setAlignedPlaneVisible(axis, false);
+    view->setDisplayBoundingBox(false);
+    view->setWindowLevel(0, 100);  // a step below the lowest value: all opaque
+    std::vector<QPoint> kept, cut;
+    const QImage whole = shown.frame();
+    saveShot(whole, "mainwindow_view3d_volume.png");
+    // Away from the box's handles, which sit at mid-height.
+    for (double z : {N * 0.2, N * 0.35, N * 0.8}) {
+        double p[3];
+        shown.worldOf(N * 0.2, N / 2.0, z, p);
+        kept.push_back(pixelOf(shown.renderer3D, whole, p));
+        shown.worldOf(N * 0.8, N / 2.0, z, p);
+        cut.push_back(pixelOf(shown.renderer3D, whole, p));
+    }
+    for (const QPoint& p : cut)
+        EXPECT_GT(qGray(whole.pixel(p)), 100) << "the volume before the cut at " << p.x() << "," << p.y();
+    auto* box = view->clippingBox()->clippingRepresentation();
+    const double half[6] = {-0.5, N / 2.0 - 0.5, -0.5, N - 0.5, -0.5, N - 0.5};
+    box->PlaceWidget(const_cast<double*>(half));
+    view->applyClipping();
+    const QImage clipped = shown.frame();
+    saveShot(clipped, "mainwindow_view3d_clipped.png");
+    for (const QPoint& p : kept)
+        EXPECT_GT(qGray(clipped.pixel(p)), 100) << "the kept half at " << p.x() << "," << p.y();
+    for (const QPoint& p : cut)
+        EXPECT_EQ(clipped.pixel(p) & 0xffffff, 0u) << "the cut half at " << p.x() << "," << p.y();
+}
+
+// Under X: the marker alone on black, before and after a quarter turn of
+// the camera; its corner is widened so that its silhouette has pixels
+// enough to compare.
+TEST(MainWindowView3D, TheMarkerSilhouetteChangesAfterAQuarterTurn)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    krv::View3D* view = shown.view;
+    view->reset(true, true);
+    view->setBackground3D(krv::Background3D::Black);
+    krv::VolumeRendererState off;
+    view->refreshVolumeRenderer(off);
+    view->setClippingPlanes(false);
+    for (int axis = 0; axis < 3; ++axis)
+        view->setAlignedPlaneVisible(axis, false);
+    view->setDisplayBoundingBox(false);
+    ASSERT_TRUE(view->orientationWidget()->GetEnabled());
+    view->orientationWidget()->setViewport(0, 0, 1, 0.5);
+    const auto markerMask = [&](const QImage& f, int& lit) {
+        std::vector<bool> mask;
+        lit = 0;
+        for (int y = f.height() / 2; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x) {
+                mask.push_back(qGray(f.pixel(x, y)) > 10);
+                lit += mask.back();
+            }
+        return mask;
+    };
+    int litFront = 0, litSide = 0;
+    const QImage front = shown.frame();
+    saveShot(front, "mainwindow_view3d_marker.png");
+    const std::vector<bool> before = markerMask(front, litFront);
+    shown.renderer3D->GetActiveCamera()->Azimuth(90);
+    shown.renderer3D->GetActiveCamera()->OrthogonalizeViewUp();
+    const QImage side = shown.frame();
+    saveShot(side, "mainwindow_view3d_marker_turned.png");
+    const std::vector<bool> after = markerMask(side, litSide);
+    int differing = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        differing += before[i] != after[i];
+    EXPECT_GT(litFront, 500);
+    EXPECT_GT(litSide, 500);
+    EXPECT_GT(differing, litFront / 10);
+}
