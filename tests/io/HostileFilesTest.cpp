@@ -24,6 +24,7 @@
 #include "io/VgImporter.h"
 #include "io/VtiImporter.h"
 #include "support/HeldDataset.h"
+#include "support/HostileMetaImage.h"
 #include "support/TestSupport.h"
 
 using vorl::test::HeldDataset;
@@ -134,6 +135,23 @@ TEST(MetaImageHeaderCheck, ImporterRefusesBadGeometryAndSpecialFiles)
         vtkmetaio::MetaImage image;
         std::string reason;
         EXPECT_FALSE(krv::readCheckedMetaImageHeaderFile(image, QString::fromStdString(dir.file(name)), reason));
+    }
+}
+
+// The importer (File > Open of a header) refuses what overran or stalled
+// MetaIO, at once and with a message.
+TEST(MetaImageHeaderCheck, ImporterRefusesHeadersThatHurtMetaIoQuickly)
+{
+    vorl::test::TempDir dir;
+    vorl::test::writeFile(dir.file("d.raw"), std::string(8, '\x01'));
+    const QString header = QString::fromStdString(dir.file("x.mhd"));
+    for (const vorl::test::HostileMetaImageCase& c : vorl::test::hostileMetaImageHeaders()) {
+        vorl::test::writeFile(header.toStdString(), c.header);
+        const auto start = std::chrono::steady_clock::now();
+        const vorl::ReadResult read = importMetaImage(header, nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_FALSE(read.ok) << c.what;
+        EXPECT_FALSE(read.message.empty()) << c.what;
     }
 }
 
@@ -264,6 +282,13 @@ TEST(KretzfileImporter, ZeroSizesAreRefusedAndBadVoxelSizesReplaced)
         EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[0], 1.0);
         EXPECT_TRUE(importer.warnings().join(' ').contains("Setting voxel size to 1 mm")) << size;
     }
+
+    // A header of nothing but zero bytes has no markers at all: the read
+    // through the importer's entry point fails with a text to show.
+    vorl::test::writeFile(path, std::string(512, '\0'));
+    const vorl::ReadResult blank = krv::KretzfileImporter().read(QString::fromStdString(path), QString(), nullptr);
+    EXPECT_FALSE(blank.ok);
+    EXPECT_FALSE(blank.message.empty());
 
     ASSERT_EQ(::mkfifo(dir.file("fifo.vol").c_str(), 0600), 0);
     krv::KretzfileImporter importer;
