@@ -24,7 +24,7 @@ TEST(ProgramServices, MemoryCheckBeforeALoadRefusesHeadersThatHurtMetaIoQuickly)
         vorl::test::writeFile(header.toStdString(), c.header);
         const auto start = std::chrono::steady_clock::now();
         const vorl::ReadResult read = krv::resourceServices().readMetaImageFile(header, nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
         EXPECT_FALSE(read.ok) << c.what;
         EXPECT_FALSE(read.message.empty()) << c.what;
     }

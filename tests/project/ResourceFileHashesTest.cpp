@@ -142,6 +142,6 @@ TEST(ResourceFileHashesTest, HeadersThatHurtMetaIoGiveNoHashesQuickly)
         EXPECT_EQ(resourceFileHashes("h.mhd", dir.path()), QStringList()) << c.what;
         QString dataFile;
         EXPECT_FALSE(kernel::seams::readMetaImageHeader(dir.path() + "/h.mhd", dataFile)) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
     }
 }

@@ -414,7 +414,7 @@ TEST(ImageResource, VtiFilesClaimingHugeSizesAreRefusedQuickly)
         bool loaded = true;
         // The window names the importer by the file's suffix.
         EXPECT_NO_THROW(loaded = image.load(q(path), "vti", nullptr)) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
         EXPECT_FALSE(loaded) << c.what;
         EXPECT_FALSE(image.hasData) << c.what;
         EXPECT_TRUE(image.messages.join('\n').contains("VTI reader: ")) << image.messages.join('\n').toStdString();
@@ -432,7 +432,7 @@ TEST(ImageResource, HostileMetaImageHeadersFromStreamsAreRefusedQuickly)
         KRV_ResourceImage image("img1.mhd", nullptr);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(image.loadFromStream("img1.mhd", "", &header, &data, nullptr)) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
         EXPECT_FALSE(image.hasData) << c.what;
         EXPECT_FALSE(image.messages.isEmpty()) << c.what;
     }
