@@ -167,6 +167,8 @@ TEST(VtiImporter, HugeExtentsBadGeometryAndFifosAreRefused)
         {vti("0 2147483646 0 2147483646 0 2147483646", "1 1 1", "0 0 0"), "VTI reader: "},
         {vti("0 1 0 1 0 1", "0 1 1", "0 0 0"), "The voxel spacing along x (0)"},
         {vti("0 1 0 1 0 1", "1 1 -1", "0 0 0"), "The voxel spacing along z (-1)"},
+        // An empty extent: a volume without voxels.
+        {vti("0 1 0 -1 0 1", "1 1 1", "0 0 0"), "VTI reader: "},
     };
     const std::string path = dir.file("v.vti");
     for (const Case& c : cases) {
@@ -229,6 +231,13 @@ TEST(VgImporter, NonFiniteOrNonPositiveGeometryIsRefusedWithAMessage)
         EXPECT_EQ(code, 5u) << extra;
         EXPECT_FALSE(importer.warnings().isEmpty()) << extra;
     }
+    // No voxels along an axis: refused with the size message.
+    vorl::test::writeFile(header.toStdString(),
+                          "size = 4 0 2\ndatatype = unsigned integer\nbitsperelement = 16\nName = scan.vol\n");
+    const vorl::ReadResult empty = krv::VgImporter().read(header, QString(), nullptr);
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, "Dataset size is not defined.");
+
     ASSERT_EQ(::mkfifo(dir.file("fifo.vgi").c_str(), 0600), 0);
     krv::VgImporter importer;
     unsigned code = 9;
