@@ -58,6 +58,15 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const std::uint8_t*, std::size_t
     // One regression input per damage the size check refuses.
     for (const vorl::test::HostileVtkXmlCase& c : vorl::test::hostileVtkXmlCases())
         vorl::fuzz::addSeed(add, containerOf("mesh2.vtp", c.text));
+    // A polygon naming a point the mesh does not have.
+    vorl::fuzz::addSeed(
+        add, containerOf("mesh3.vtp",
+                         "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" "
+                         "byte_order=\"LittleEndian\">\n<PolyData><Piece NumberOfPoints=\"1\" NumberOfPolys=\"1\">"
+                         "<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0"
+                         "</DataArray></Points><Polys><DataArray type=\"Int64\" Name=\"connectivity\" "
+                         "format=\"ascii\">0 5 0</DataArray><DataArray type=\"Int64\" Name=\"offsets\" "
+                         "format=\"ascii\">3</DataArray></Polys></Piece></PolyData></VTKFile>\n"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

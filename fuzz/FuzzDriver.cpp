@@ -86,9 +86,16 @@ int main(int argc, char** argv)
             addSeed(argv[i], seeds);
     }
     if (vorlFuzzWriterSeeds != nullptr) {
+        const std::size_t given = seeds.size();
         writerSeeds = &seeds;
         vorlFuzzWriterSeeds(&addWriterSeed);
         writerSeeds = nullptr;
+        // With VORL_FUZZ_SEEDS_OUT set, the writers' seeds are saved there,
+        // for a libFuzzer campaign's corpus (libFuzzer does not call the hook).
+        if (const char* out = std::getenv("VORL_FUZZ_SEEDS_OUT"))
+            for (std::size_t i = given; i < seeds.size(); ++i)
+                std::ofstream(std::string(out) + "/seed-" + std::to_string(i - given), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
     }
     for (const Bytes& s : seeds)
         LLVMFuzzerTestOneInput(s.data(), s.size());

@@ -1,5 +1,11 @@
 #include "ContainerFile.h"
 
+#include <ext/stdio_filebuf.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -30,6 +36,18 @@ bool readBigEndian(std::istream& in, int width, std::uint64_t& value)
     return true;
 }
 
+// An input stream that owns the descriptor it reads.
+class DescriptorInputStream : public std::istream {
+public:
+    explicit DescriptorInputStream(int fd) : std::istream(nullptr), m_buffer(fd, std::ios::in | std::ios::binary)
+    {
+        rdbuf(&m_buffer);
+    }
+
+private:
+    __gnu_cxx::stdio_filebuf<char> m_buffer;
+};
+
 }  // namespace
 
 ContainerFile::ContainerFile(const QString& path, int mode)
@@ -37,12 +55,18 @@ ContainerFile::ContainerFile(const QString& path, int mode)
     const std::string native = QFile::encodeName(path).toStdString();
     if (mode == Reading) {
         // Only a regular file: opening a FIFO would wait for a writer for ever.
+        // It is opened without blocking and looked at again, so one swapped
+        // in after the check cannot hold the caller either.
         if (!QFileInfo(path).isFile())
             return;
-        auto file = std::make_unique<std::ifstream>(native, std::ios::binary);
-        if (!file->is_open())
+        const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
             return;
-        m_ownedIn = std::move(file);
+        }
+        m_ownedIn = std::make_unique<DescriptorInputStream>(fd);
         m_in = m_ownedIn.get();
         m_mode = Reading;
         if (!readDirectory()) {

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <iostream>
 #include <limits>
@@ -91,9 +95,20 @@ bool KRVXMLReader::ReadFile()
         SetStatus(XMLStatus::System, XMLStatus::FileNotReadable);
         return false;
     }
-    QFile file(path);
+    // Opened without blocking and looked at again: a FIFO swapped in after
+    // the check above must not hold the window's thread either.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        SetStatus(XMLStatus::System, XMLStatus::FileNotReadable);
+        return false;
+    }
+    QFile file;
     // The whole document is held in memory: refuse sizes no byte array holds.
-    if (!file.open(QIODevice::ReadOnly) || file.size() >= std::numeric_limits<int>::max()) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+        file.size() >= std::numeric_limits<int>::max()) {
         SetStatus(XMLStatus::System, XMLStatus::FileNotReadable);
         return false;
     }

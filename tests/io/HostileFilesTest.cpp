@@ -24,6 +24,7 @@
 #include "io/VgImporter.h"
 #include "io/VtiImporter.h"
 #include "support/HeldDataset.h"
+#include "support/HostileMetaImage.h"
 #include "support/TestSupport.h"
 
 using vorl::test::HeldDataset;
@@ -137,6 +138,23 @@ TEST(MetaImageHeaderCheck, ImporterRefusesBadGeometryAndSpecialFiles)
     }
 }
 
+// The importer (File > Open of a header) refuses what overran or stalled
+// MetaIO, at once and with a message.
+TEST(MetaImageHeaderCheck, ImporterRefusesHeadersThatHurtMetaIoQuickly)
+{
+    vorl::test::TempDir dir;
+    vorl::test::writeFile(dir.file("d.raw"), std::string(8, '\x01'));
+    const QString header = QString::fromStdString(dir.file("x.mhd"));
+    for (const vorl::test::HostileMetaImageCase& c : vorl::test::hostileMetaImageHeaders()) {
+        vorl::test::writeFile(header.toStdString(), c.header);
+        const auto start = std::chrono::steady_clock::now();
+        const vorl::ReadResult read = importMetaImage(header, nullptr);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
+        EXPECT_FALSE(read.ok) << c.what;
+        EXPECT_FALSE(read.message.empty()) << c.what;
+    }
+}
+
 TEST(VtiImporter, HugeExtentsBadGeometryAndFifosAreRefused)
 {
     vorl::test::TempDir dir;
@@ -149,6 +167,8 @@ TEST(VtiImporter, HugeExtentsBadGeometryAndFifosAreRefused)
         {vti("0 2147483646 0 2147483646 0 2147483646", "1 1 1", "0 0 0"), "VTI reader: "},
         {vti("0 1 0 1 0 1", "0 1 1", "0 0 0"), "The voxel spacing along x (0)"},
         {vti("0 1 0 1 0 1", "1 1 -1", "0 0 0"), "The voxel spacing along z (-1)"},
+        // An empty extent: a volume without voxels.
+        {vti("0 1 0 -1 0 1", "1 1 1", "0 0 0"), "VTI reader: "},
     };
     const std::string path = dir.file("v.vti");
     for (const Case& c : cases) {
@@ -211,6 +231,13 @@ TEST(VgImporter, NonFiniteOrNonPositiveGeometryIsRefusedWithAMessage)
         EXPECT_EQ(code, 5u) << extra;
         EXPECT_FALSE(importer.warnings().isEmpty()) << extra;
     }
+    // No voxels along an axis: refused with the size message.
+    vorl::test::writeFile(header.toStdString(),
+                          "size = 4 0 2\ndatatype = unsigned integer\nbitsperelement = 16\nName = scan.vol\n");
+    const vorl::ReadResult empty = krv::VgImporter().read(header, QString(), nullptr);
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, "Dataset size is not defined.");
+
     ASSERT_EQ(::mkfifo(dir.file("fifo.vgi").c_str(), 0600), 0);
     krv::VgImporter importer;
     unsigned code = 9;
@@ -264,6 +291,13 @@ TEST(KretzfileImporter, ZeroSizesAreRefusedAndBadVoxelSizesReplaced)
         EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[0], 1.0);
         EXPECT_TRUE(importer.warnings().join(' ').contains("Setting voxel size to 1 mm")) << size;
     }
+
+    // A header of nothing but zero bytes has no markers at all: the read
+    // through the importer's entry point fails with a text to show.
+    vorl::test::writeFile(path, std::string(512, '\0'));
+    const vorl::ReadResult blank = krv::KretzfileImporter().read(QString::fromStdString(path), QString(), nullptr);
+    EXPECT_FALSE(blank.ok);
+    EXPECT_FALSE(blank.message.empty());
 
     ASSERT_EQ(::mkfifo(dir.file("fifo.vol").c_str(), 0600), 0);
     krv::KretzfileImporter importer;

@@ -354,7 +354,7 @@ TEST(KRV_QvnCryptoImporter, TensOfThousandsOfEmptyEntriesOpenInLinearTime)
     projecttest::application();
     QTemporaryDir dir;
     const QString path = dir.filePath("many.qvn");
-    constexpr int entries = 40000;
+    constexpr int entries = 64000;
     {
         std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
         ContainerFile container(&out);
@@ -362,22 +362,35 @@ TEST(KRV_QvnCryptoImporter, TensOfThousandsOfEmptyEntriesOpenInLinearTime)
             ASSERT_TRUE(container.addEntry("entry" + std::to_string(i) + (i % 2 ? ".raw" : ".vtp"), "", 0));
         ASSERT_TRUE(container.close());
     }
-    ASSERT_GT(QFileInfo(path).size(), 1 << 20);
+    ASSERT_GT(QFileInfo(path).size(), 2 << 20);
     FakeResourceManager loaded;
     MedicalCaseRecordModule module;
     KRV_QvnCryptoImporter importer(&loaded);
     const auto start = std::chrono::steady_clock::now();
-    importer.importFromFile(path, &module);
+    EXPECT_TRUE(importer.importFromFile(path, &module));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Quadratic work over 40,000 entries took minutes; linear work takes about
-    // a second here under the sanitizers, a fraction of that in a release build.
-    EXPECT_LT(seconds, 10.0);
+    // Quadratic work over 16,000 entries took 16-20 s; linear work over
+    // 64,000 takes a fraction of a second, about 1.5 s under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double limit = 5.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr double limit = 5.0;
+#else
+    constexpr double limit = 1.0;
+#endif
+#else
+    constexpr double limit = 1.0;
+#endif
+    EXPECT_LT(seconds, limit);
+    RecordProperty("import_milliseconds", int(seconds * 1000));
     EXPECT_TRUE(loaded.m_resources.empty());
+    EXPECT_TRUE(importer.errorText().startsWith("The hash for the file \"entry0.vtp\" is missing."));
 
     std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
     ContainerFile container(&in);
     int index = -1;
-    EXPECT_TRUE(container.findEntry("entry39999.raw", nullptr, &index));
-    EXPECT_EQ(index, 39999);
-    EXPECT_FALSE(container.findEntry("entry40000.raw"));
+    EXPECT_TRUE(container.findEntry("entry63999.raw", nullptr, &index));
+    EXPECT_EQ(index, 63999);
+    EXPECT_FALSE(container.findEntry("entry64000.raw"));
 }

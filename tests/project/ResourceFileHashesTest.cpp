@@ -2,6 +2,7 @@
 
 #include "project/ProjectSeams.h"
 #include "project/ResourceFileHashes.h"
+#include "support/HostileMetaImage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <chrono>
 
 using kernel::resourceFileHashes;
 
@@ -125,4 +128,20 @@ TEST(ResourceFileHashesTest, FifosFoldersAndHostileHeadersNeitherBlockNorCrash)
     EXPECT_EQ(resourceFileHashes("names-fifo.mhd", d), QStringList());
     QString dataFile;
     EXPECT_FALSE(kernel::seams::readMetaImageHeader(d + "/fifo.mhd", dataFile));
+}
+
+// The project's hash check reads MetaImage headers too: what overran or
+// stalled MetaIO gives an empty list, at once.
+TEST(ResourceFileHashesTest, HeadersThatHurtMetaIoGiveNoHashesQuickly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(projecttest::writeFile(dir.path() + "/d.raw", "voxels"));
+    for (const vorl::test::HostileMetaImageCase& c : vorl::test::hostileMetaImageHeaders()) {
+        ASSERT_TRUE(projecttest::writeFile(dir.path() + "/h.mhd", QByteArray::fromStdString(c.header)));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(resourceFileHashes("h.mhd", dir.path()), QStringList()) << c.what;
+        QString dataFile;
+        EXPECT_FALSE(kernel::seams::readMetaImageHeader(dir.path() + "/h.mhd", dataFile)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
+    }
 }

@@ -7,6 +7,8 @@
 #include "resources/KRV_ResourceThumbnail.h"
 #include "resources/ThreadProgress.h"
 #include "support/DicomFixtures.h"
+#include "support/HostileMetaImage.h"
+#include "support/HostileVtkXml.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -359,4 +362,78 @@ TEST(ImageResource, FifosAndFoldersNamedLikeResourcesAreRefusedWithoutBlocking)
     KRV_ResourceThumbnail thumbnail(q(dir.file("fifo.png")), QImage());
     EXPECT_FALSE(thumbnail.load(q(dir.file("fifo.png")), "", nullptr));
     EXPECT_FALSE(thumbnail.hasData);
+}
+
+namespace {
+
+std::string vtiText(const std::string& extent, const std::string& fileAttributes = "",
+                    const std::string& arrayAttributes = "format=\"ascii\">1 2 3 4 5 6 7 8</DataArray>",
+                    const std::string& appended = "")
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\" version=\"0.1\" "
+                       "byte_order=\"LittleEndian\"" + fileAttributes + ">\n<ImageData WholeExtent=\"" + extent +
+                       "\" Origin=\"0 0 0\" Spacing=\"1 1 1\">\n<Piece Extent=\"" + extent +
+                       "\"><PointData Scalars=\"s\"><DataArray type=\"UInt8\" Name=\"s\" " + arrayAttributes +
+                       "</PointData><CellData></CellData></Piece></ImageData>\n";
+    if (!appended.empty())
+        text += "<AppendedData encoding=\"raw\">\n_" + appended + "\n</AppendedData>\n";
+    return text + "</VTKFile>\n";
+}
+
+}  // namespace
+
+// File > Open of a .vti loads an image resource through the importers: a
+// few hundred bytes claiming 2^31 voxels along an axis, 2^93 in all, or a
+// compressed block table that had VTK allocate gigabytes, are refused with
+// the reader's reason at once, and nothing escapes the load.
+TEST(ImageResource, VtiFilesClaimingHugeSizesAreRefusedQuickly)
+{
+    // The program's importers, whatever an earlier test put in their place.
+    krv::resetResourceServices();
+    restest::ServicesGuard guard;
+    ASSERT_TRUE(krv::resourceServices().createDatasetImporter("vti"));
+    TempDir dir;
+    const std::string zlib = " header_type=\"UInt32\" compressor=\"vtkZLibDataCompressor\"";
+    const std::string appended = "format=\"appended\" offset=\"0\"/>";
+    const std::string blocks = vorl::test::words({1, 0xF0000000u, 0xF0000000u, 4}) + "abcd";
+    const struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"an extent of 2^31", vtiText("0 2147483647 0 0 0 0")},
+        {"a cube of 2^31 edges", vtiText("0 2147483646 0 2147483646 0 2147483646")},
+        {"a 4 GiB block", vtiText("0 1 0 1 0 1", zlib, appended, blocks)},
+        {"a 2^33-tuple array", vtiText("0 1 0 1 0 1", "", "NumberOfTuples=\"8589934592\" format=\"ascii\">1</DataArray>")},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("huge.vti");
+        vorl::test::writeFile(path, c.file);
+        ASSERT_LT(c.file.size(), 1000u) << c.what;
+        KRV_ResourceImage image(q(path), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        bool loaded = true;
+        // The window names the importer by the file's suffix.
+        EXPECT_NO_THROW(loaded = image.load(q(path), "vti", nullptr)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_FALSE(image.hasData) << c.what;
+        EXPECT_TRUE(image.messages.join('\n').contains("VTI reader: ")) << image.messages.join('\n').toStdString();
+    }
+}
+
+// A container's MetaImage entries come as two streams; the header is checked
+// before MetaIO sees it, quickly, and refused with a message.
+TEST(ImageResource, HostileMetaImageHeadersFromStreamsAreRefusedQuickly)
+{
+    krv::resetResourceServices();
+    restest::ServicesGuard guard;
+    for (const vorl::test::HostileMetaImageCase& c : vorl::test::hostileMetaImageHeaders()) {
+        std::istringstream header(c.header), data(std::string(8, '\x01'));
+        KRV_ResourceImage image("img1.mhd", nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(image.loadFromStream("img1.mhd", "", &header, &data, nullptr)) << c.what;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
+        EXPECT_FALSE(image.hasData) << c.what;
+        EXPECT_FALSE(image.messages.isEmpty()) << c.what;
+    }
 }

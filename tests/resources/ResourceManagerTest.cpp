@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -412,6 +416,45 @@ TEST(ResourceTasks, LoadTaskHasOneNodePerVolumeAndOneForAllMeshes)
     EXPECT_EQ(owned[3]->messages, QStringList({"read"}));
     EXPECT_EQ(owned[3]->sourceFileName(), "Head.OBJ");
     EXPECT_FALSE(owned[4]->hasData);  // no importer serves xyz: skipped
+    deleteLaterNow();
+}
+
+// The window's load task meets FIFOs named like a volume, a mask and a mesh
+// (as a project's resources or a file chosen in File > Open): each is
+// refused at once. Should a reader wait on one, the FIFOs are opened for
+// writing to let the task end, and the test fails.
+TEST(ResourceTasks, LoadTaskNeverWaitsOnAFifo)
+{
+    krv::resetResourceServices();
+    restest::ServicesGuard guard;
+    TempDir dir;
+    const std::vector<std::string> fifos = {dir.file("img1.mhd"), dir.file("mask1.vti"), dir.file("mesh1.vtp")};
+    for (const std::string& fifo : fifos)
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    KRV_ResourceImage image("img1", nullptr);
+    KRV_ResourceMask mask("mask1", nullptr);
+    KRV_ResourceMesh mesh("mesh1", nullptr);
+    auto* task = new KRV_ResourceLoadTask;
+    task->addLoadNode(&image, q(fifos[0]), "");
+    task->addLoadNode(&mask, q(fifos[1]), "vti");
+    task->addLoadNode(&mesh, q(fifos[2]), "");
+    KRV_TaskManager manager;
+    QSignalSpy done(&manager, &KRV_TaskManager::tasksFinished);
+    manager.addTask(task, true);
+    const bool inTime = done.wait(5000);
+    while (done.isEmpty()) {
+        for (const std::string& fifo : fifos) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        done.wait(100);
+    }
+    EXPECT_TRUE(inTime) << "the load task waited on a FIFO";
+    EXPECT_FALSE(image.hasData);
+    EXPECT_FALSE(mask.hasData);
+    EXPECT_FALSE(mesh.hasData);
+    EXPECT_TRUE(image.messages.join('\n').contains("Cannot open file")) << image.messages.join('\n').toStdString();
     deleteLaterNow();
 }
 
