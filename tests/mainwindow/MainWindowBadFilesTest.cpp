@@ -244,6 +244,9 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
         }
         ASSERT_TRUE(ended) << "still at \"" << status->progressLabel()->text().toStdString() << "\" after "
                            << clock.elapsed() << " ms";
+        // Within seconds (a few hundred milliseconds here, more under the
+        // sanitizers on a busy machine).
+        EXPECT_LT(clock.elapsed(), 10000);
         QTest::qWait(200);
         EXPECT_TRUE(window.mainWindowControlsEnabled());
         EXPECT_FALSE(status->progressArea()->isVisible()) << status->progressLabel()->text().toStdString();
