@@ -176,13 +176,11 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
             for (int phase = 1; phase <= 2; ++phase) {
                 fx::DicomImageFixture spec = ct;
                 spec.position[2] = 2.0 * z;
+                spec.temporalPosition = phase;
                 spec.instanceNumber = 2 * z + phase;
                 spec.values.assign(spec.sampleCount(), 10 * phase + z);
-                std::unique_ptr<DcmFileFormat> file = fx::buildImage(spec);
-                file->getDataset()->putAndInsertString(DCM_TemporalPositionIdentifier,
-                                                       std::to_string(phase).c_str());
                 const QString path = phases.filePath(QString("p%1-%2.dcm").arg(z).arg(phase));
-                ASSERT_EQ(fx::saveFile(*file, path.toStdString()), "");
+                ASSERT_EQ(fx::writeImage(spec, path.toStdString()), "");
                 if (phase == 1 && z == 2)
                     phase1 = path;
             }
