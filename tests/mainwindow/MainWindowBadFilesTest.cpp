@@ -1,4 +1,4 @@
-// Damaged and unusual files opened through the shown main window as a user
+// Damaged, missing and unusual files opened through the shown main window as a user
 // opens them, with the program's own message boxes (no recorder): every load
 // ends within seconds, the controls come back, the progress line goes away,
 // and either the volume is shown or a box over the window says why.
@@ -200,6 +200,15 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
     }
     const QString emptyMhd = folder("mhd").filePath("empty.mhd");
     writeFile(emptyMhd, QByteArray());
+    // A header whose data file holds half the voxels it declares.
+    const QString shortMhd = folder("mhd").filePath("short.mhd");
+    writeFile(folder("mhd").filePath("short.raw"), QByteArray(8 * 8 * 2 * 2, 0));
+    writeFile(shortMhd, "ObjectType = Image\nNDims = 3\nDimSize = 8 8 4\nElementType = MET_SHORT\n"
+                        "ElementDataFile = short.raw\n");
+    const QString garbageVti = folder("vti").filePath("garbage.vti");
+    writeFile(garbageVti, "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\">\n<Ima");
+    const QString missing = dir.filePath("missing.dcm");
+    const QString aFolder = folder("folder.dcm").path();
 
     struct Case {
         const char* kind;
@@ -219,6 +228,10 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
         {"multi-phase", phase1, "", 4, 2.0, 10},
         {"duplicates", copy, "", 3, 1.5, 0},
         {"empty-mhd", emptyMhd, "The file \"" + emptyMhd + "\" is empty.", 0, 0, 0},
+        {"short-mhd", shortMhd, unreadable, 0, 0, 0},
+        {"garbage-vti", garbageVti, unreadable, 0, 0, 0},
+        {"missing", missing, "The file \"" + missing + "\" does not exist.", 0, 0, 0},
+        {"folder", aFolder, "\"" + aFolder + "\" is a folder, not a file.", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
