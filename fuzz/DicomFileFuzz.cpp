@@ -1,10 +1,12 @@
-// Whole DICOM files opened the way the main window opens them: the image
-// resource's load with the "dcm" format word, which probes the folder for the
-// rest of the series, reads one file or joins the series, and applies the
-// modality table. Inputs of odd size are read as one file; those of even size
-// lie twice in the folder, as two files of one series at the same position.
-// Besides the sanitizers: a load ends; a volume that comes back has voxels and
-// a finite, positive spacing and a finite origin; a failed load says why.
+// Whole DICOM files opened the way the main window opens them: the probe the
+// window's open asks first (which also tells project archives apart), then
+// the image resource's load with the "dcm" format word, which probes the
+// folder for the rest of the series, reads one file or joins the series, and
+// applies the modality table. Inputs of odd size are read as one file; those
+// of even size lie twice in the folder, as two files of one series at the
+// same position. Besides the sanitizers: a load ends; a volume that comes
+// back has voxels and a finite, positive spacing and a finite origin; a
+// failed load says why.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include "dataset/ImageDataset.h"
+#include "dicom/DicomProbe.h"
 #include "resources/KRV_ResourceImage.h"
 #include "support/DicomFixtures.h"
 
@@ -121,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size % 2 == 0)
         writeBytes(dir.filePath("image-copy.dcm"), data, size);
 
+    // What the window's open decides from the probe: a project archive goes
+    // elsewhere; anything else with the suffix reaches the image load.
+    const dcm::ProbeResult probe = dcm::probeFile(file);
+    if (probe.isProjectArchive())
+        return 0;
     KRV_ResourceImage resource(QString(), nullptr);
     const bool loaded = resource.load(file, QStringLiteral("dcm"), nullptr);
     const vorl::ImageDataset* image = resource.dataset();

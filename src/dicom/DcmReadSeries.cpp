@@ -573,6 +573,7 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
     }
 
     bool useNumbers = true;
+    std::vector<long long> numbers;
     long long lowest = 0, highest = 0;
     bool firstNumber = true;
     for (const SlicePtr& s : set) {
@@ -584,14 +585,33 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
         // Archives write numbers beyond 32 bits; strtoll saturates, so the
         // range below cannot overflow.
         const long long number = std::strtoll(text.c_str(), nullptr, 10);
+        numbers.push_back(number);
         lowest = firstNumber ? number : std::min(lowest, number);
         highest = firstNumber ? number : std::max(highest, number);
         firstNumber = false;
     }
     // highest - lowest in unsigned arithmetic is exact, as highest >= lowest.
     const unsigned long long span = static_cast<unsigned long long>(highest) - static_cast<unsigned long long>(lowest);
+    // Files left out as other echoes, temporal positions or copies take
+    // their Instance Numbers with them, and numbering often runs across all
+    // echoes or phases: the kept numbers then step by the number of groups,
+    // and only a larger step tells of a missing slice.
+    unsigned long long step = 1;
+    if (useNumbers && droppedAtSamePosition > 0) {
+        std::sort(numbers.begin(), numbers.end());
+        step = 0;
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+            const unsigned long long d =
+                static_cast<unsigned long long>(numbers[i]) - static_cast<unsigned long long>(numbers[i - 1]);
+            if (d > 0 && (step == 0 || d < step))
+                step = d;
+        }
+        // Repeated numbers: the positions alone decide.
+        if (step == 0 || std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end())
+            useNumbers = false;
+    }
     if (useNumbers && !(span == 0 && n > 1))
-        gaps = span == ~0ull || static_cast<unsigned long long>(n) != span + 1;
+        gaps = span == ~0ull || span / step != static_cast<unsigned long long>(n) - 1 || span % step != 0;
     else
         gaps = !(std::fabs(std::sqrt(sMax) - std::sqrt(sMin)) <= std::sqrt(sMin));
     placeByIndex = !(std::fabs(sMax - sMin) <= 0.5 * sMin) && !gaps;

@@ -278,6 +278,19 @@ TEST_F(DcmReadSeriesTest, FilesAtTheSamePosition)
         }
     // Interleaved, as a folder listing may give them.
     std::swap(echoes[1], echoes[5]);
+    // Three phases of a dynamic series at the same positions, numbered
+    // across the phases as scanners do: the kept phase's numbers step by 3.
+    // With the slice at 4 mm missing in every phase its place stays empty.
+    auto phases = [](std::vector<int> levels) {
+        std::vector<DicomImageFixture> out;
+        for (int z : levels)
+            for (int phase : {3, 1, 2}) {
+                DicomImageFixture s = slice(2 * z, 10 * phase + z, 3 * z + phase);
+                s.temporalPosition = phase;
+                out.push_back(s);
+            }
+        return out;
+    };
     std::vector<DicomImageFixture> copies;
     for (int z : {0, 0, 3, 3, 6, 6})
         copies.push_back(slice(z, z));
@@ -288,9 +301,15 @@ TEST_F(DcmReadSeriesTest, FilesAtTheSamePosition)
         double spacing;
         const char* dropLine;
         int dropped;
+        bool missing = false;
     } cases[] = {
         {"two echoes", echoes, {20, 21, 22, 23}, 1.0, "  DCM slice of another echo or temporal position, DROPPING", 4},
         {"plain copies", copies, {0, 3, 6}, 3.0, "  DCM slice at the position of another slice, DROPPING", 3},
+        // The first file's phase (3) is joined.
+        {"three phases", phases({0, 1, 2}), {30, 31, 32}, 2.0,
+         "  DCM slice of another echo or temporal position, DROPPING", 6},
+        {"three phases, one level missing", phases({0, 1, 3}), {30, 31, 0, 33}, 2.0,
+         "  DCM slice of another echo or temporal position, DROPPING", 6, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,7 +319,7 @@ TEST_F(DcmReadSeriesTest, FilesAtTheSamePosition)
         EXPECT_EQ(sliceValues(*volume), c.values);
         EXPECT_DOUBLE_EQ(volume->worldEmbedding.getVoxelSpacing()[2], c.spacing);
         EXPECT_EQ(reader.messages.count(c.dropLine), c.dropped);
-        EXPECT_FALSE(reader.messages.contains("WARNING: some DCM slices appear to be missing"));
+        EXPECT_EQ(reader.messages.contains("WARNING: some DCM slices appear to be missing"), c.missing);
     }
 }
 

@@ -1,13 +1,18 @@
 // Files whose encoding readers get wrong (32-bit big-endian data, attributes
 // left as UN, JPEG 2000 that states another signedness than the header, RT
 // dose grids) read to the values pydicom reads from the same file, voxel for
-// voxel, and to the values the fixture wrote.
+// voxel (dcm2niix where pydicom has no decoder), and to the values the
+// fixture wrote.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -77,6 +82,48 @@ PydicomView readWithPydicom(const std::string& path)
             for (const QString& w : words)
                 target->push_back(w.toDouble());
     }
+    return view;
+}
+
+// What dcm2niix (with its own JPEG 2000 decoder) makes of one image file:
+// the stored values of its NIfTI output, rows back in file order (it writes
+// them bottom-up); empty when it wrote nothing readable. For what pydicom
+// cannot decode.
+struct NiftiView {
+    int datatype = 0;
+    std::vector<long long> values;
+};
+
+bool haveDcm2niix()
+{
+    return QFile::exists("/usr/bin/dcm2niix");
+}
+
+NiftiView readWithDcm2niix(const std::string& file, const std::string& folder, std::size_t rows,
+                           std::size_t columns)
+{
+    NiftiView view;
+    QProcess tool;
+    tool.start("/usr/bin/dcm2niix", {"-s", "y", "-z", "n", "-b", "n", "-f", "peer", "-o",
+                                     QString::fromStdString(folder), QString::fromStdString(file)});
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    const std::string bytes = vorl::test::readFile(folder + "/peer.nii");
+    if (bytes.size() < 352)
+        return view;
+    auto at = [&bytes](std::size_t offset, auto value) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        return value;
+    };
+    const auto dims = at(40, std::int16_t());
+    const std::size_t nx = std::size_t(at(42, std::int16_t())), ny = std::size_t(at(44, std::int16_t()));
+    view.datatype = at(70, std::int16_t());
+    const auto offset = std::size_t(at(108, float()));
+    if (dims < 2 || nx != columns || ny != rows || view.datatype != 4 /* int16 */ ||
+        bytes.size() < offset + nx * ny * 2)
+        return view;
+    for (std::size_t y = 0; y < ny; ++y)
+        for (std::size_t x = 0; x < nx; ++x)
+            view.values.push_back(at(offset + ((ny - 1 - y) * nx + x) * 2, std::int16_t()));
     return view;
 }
 
@@ -168,6 +215,9 @@ TEST(IndependentReaderTest, ValuesAndGeometryMatchPydicom)
     const bool python = havePydicom();
     if (!python && std::getenv("CI") && std::string(std::getenv("CI")) == "true")
         FAIL() << "python3-pydicom is missing";
+    const bool peer = haveDcm2niix();
+    if (!peer && std::getenv("CI") && std::string(std::getenv("CI")) == "true")
+        FAIL() << "dcm2niix is missing";
     vorl::test::TempDir dir;
     int counter = 0;
     for (const Case& c : cases()) {
@@ -196,10 +246,19 @@ TEST(IndependentReaderTest, ValuesAndGeometryMatchPydicom)
         const PydicomView theirs = readWithPydicom(path);
         // pydicom needs a plug-in for JPEG 2000; without it the fixture's
         // values above stand for it.
-        if (theirs.decoded)
+        if (theirs.decoded) {
             EXPECT_EQ(ours, theirs.values);
-        else
+        } else {
             EXPECT_NE(std::string(c.name).find("JPEG"), std::string::npos) << "pydicom cannot decode " << path;
+            // dcm2niix decodes it, and as the header says.
+            if (peer) {
+                const std::string folder = dir.file("peer" + std::to_string(counter));
+                ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+                const NiftiView peer = readWithDcm2niix(path, folder, c.spec.rows, c.spec.columns);
+                EXPECT_EQ(peer.datatype, 4);
+                EXPECT_EQ(ours, peer.values);
+            }
+        }
         ASSERT_EQ(theirs.spacing.size(), 2u);
         EXPECT_DOUBLE_EQ(spacing[0], theirs.spacing[1]);
         EXPECT_DOUBLE_EQ(spacing[1], theirs.spacing[0]);

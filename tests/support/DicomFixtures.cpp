@@ -251,6 +251,8 @@ std::unique_ptr<DcmFileFormat> buildImage(const DicomImageFixture& spec)
         d->putAndInsertString(DCM_InstanceNumber, std::to_string(spec.instanceNumber).c_str());
     if (spec.echoNumber >= 0)
         d->putAndInsertString(DCM_EchoNumbers, std::to_string(spec.echoNumber).c_str());
+    if (spec.temporalPosition >= 0)
+        d->putAndInsertString(DCM_TemporalPositionIdentifier, std::to_string(spec.temporalPosition).c_str());
     if (!spec.gridFrameOffsets.empty())
         d->putAndInsertString(DCM_GridFrameOffsetVector,
                               numbers(spec.gridFrameOffsets.data(), int(spec.gridFrameOffsets.size())).c_str());

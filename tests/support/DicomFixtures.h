@@ -58,6 +58,7 @@ struct DicomImageFixture {
     std::string frameOfReferenceUid = "1.2.826.0.1.3680043.99.2";
     long long instanceNumber = -1;  // written when >= 0
     int echoNumber = -1;            // written when >= 0
+    int temporalPosition = -1;      // Temporal Position Identifier, written when >= 0
     // Grid Frame Offset Vector (RT dose), written when not empty.
     std::vector<double> gridFrameOffsets;
     // Stored sample values, frame by frame, pixel by pixel, sample by

@@ -1,0 +1,291 @@
+// Damaged, missing and unusual files opened through the shown main window as a user
+// opens them, with the program's own message boxes (no recorder): every load
+// ends within seconds, the controls come back, the progress line goes away,
+// and either the volume is shown or a box over the window says why.
+#include "MainWindowTestApp.h"
+
+#include "dataset/ImageDataset.h"
+#include "dataset/TImageDataset.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "resources/KRV_TaskManager.h"
+#include "support/DicomFixtures.h"
+#include "widgets/StatusBarWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <random>
+
+namespace {
+
+namespace fx = vorl::test::dicom;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A box as the user saw it, and the screen at that moment.
+struct SeenBox {
+    QString text, details, title;
+    bool overTheWindow = false;
+};
+
+// Watches for message boxes while a load runs: records each one, keeps a
+// picture of the screen when asked to, and closes it as a user would.
+class BoxWatcher {
+public:
+    BoxWatcher(QWidget* window, QString shotName) : m_window(window), m_shotName(std::move(shotName))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    QList<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            SeenBox s;
+            s.text = box->text();
+            s.details = box->detailedText();
+            s.title = box->windowTitle();
+            s.overTheWindow = box->parentWidget() == m_window && m_window->isVisible();
+            seen << s;
+            if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"); shots && !m_shotName.isEmpty()) {
+                // The window with the box painted over its middle, as a
+                // window manager would place it.
+                QPixmap picture = m_window->grab();
+                const QPixmap boxPicture = box->grab();
+                QPainter painter(&picture);
+                painter.drawPixmap((picture.width() - boxPicture.width()) / 2,
+                                   (picture.height() - boxPicture.height()) / 2, boxPicture);
+                painter.end();
+                picture.save(QString(shots) + "/" + m_shotName + ".png");
+            }
+            // "No" to a question about damaged data, else the box's only button.
+            QAbstractButton* answer = box->button(QMessageBox::No);
+            if (!answer)
+                answer = box->button(QMessageBox::Ok);
+            if (answer)
+                answer->click();
+            else
+                box->close();
+        }
+    }
+    QWidget* m_window;
+    QString m_shotName;
+    QTimer m_timer;
+};
+
+}  // namespace
+
+TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
+{
+    if (!mainwindowtest::haveDisplay())
+        GTEST_SKIP() << "no X display";
+    mainwindowtest::app();
+    QTemporaryDir tmp;
+    QDir dir(tmp.path());
+    // Each kind in a folder of its own: the open looks for the rest of the
+    // series beside the chosen file.
+    auto folder = [&dir](const QString& name) {
+        dir.mkpath(name);
+        return QDir(dir.filePath(name));
+    };
+    fx::DicomImageFixture ct;
+    ct.rows = ct.columns = 8;
+    ct.isSigned = true;
+    ct.pixelSpacing[0] = ct.pixelSpacing[1] = 1.0;
+
+    const QString plan = folder("plan").filePath("plan.dcm");
+    {
+        fx::DicomImageFixture spec = ct;
+        spec.sopClass = fx::RtPlanStorage;
+        std::unique_ptr<DcmFileFormat> file = fx::buildImage(spec);
+        file->getDataset()->findAndDeleteElement(DCM_PixelData);
+        ASSERT_EQ(fx::saveFile(*file, plan.toStdString()), "");
+    }
+    const QString noMeta = folder("nometa").filePath("nometa.dcm");
+    ASSERT_TRUE(fx::buildImage(ct)
+                    ->saveFile(noMeta.toStdString().c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength,
+                               EGL_recalcGL, EPD_noChange, 0, 0, EWM_dataset)
+                    .good());
+    const QString truncated = folder("truncated").filePath("truncated.dcm");
+    {
+        ASSERT_EQ(fx::writeImage(ct, truncated.toStdString()), "");
+        QFile f(truncated);
+        ASSERT_TRUE(f.resize(f.size() - 60));
+    }
+    const QString random = folder("random").filePath("random.dcm");
+    {
+        std::mt19937 rng(7411);
+        QByteArray bytes(8192, Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(rng());
+        writeFile(random, bytes);
+    }
+    // Two echoes at each of three positions: the chosen file's echo is
+    // joined, never both stacked at zero spacing.
+    QString echo2;
+    {
+        QDir echoes = folder("echoes");
+        for (int z = 0; z < 3; ++z)
+            for (int echo = 1; echo <= 2; ++echo) {
+                fx::DicomImageFixture spec = ct;
+                spec.position[2] = 3.0 * z;
+                spec.echoNumber = echo;
+                spec.instanceNumber = 2 * z + echo;
+                spec.values.assign(spec.sampleCount(), 100 * echo + z);
+                const QString path = echoes.filePath(QString("e%1-%2.dcm").arg(z).arg(echo));
+                ASSERT_EQ(fx::writeImage(spec, path.toStdString()), "");
+                if (echo == 2 && z == 0)
+                    echo2 = path;
+            }
+    }
+    // Two phases of a series at the same positions, told apart by their
+    // temporal position.
+    QString phase1;
+    {
+        QDir phases = folder("phases");
+        for (int z = 0; z < 4; ++z)
+            for (int phase = 1; phase <= 2; ++phase) {
+                fx::DicomImageFixture spec = ct;
+                spec.position[2] = 2.0 * z;
+                spec.temporalPosition = phase;
+                spec.instanceNumber = 2 * z + phase;
+                spec.values.assign(spec.sampleCount(), 10 * phase + z);
+                const QString path = phases.filePath(QString("p%1-%2.dcm").arg(z).arg(phase));
+                ASSERT_EQ(fx::writeImage(spec, path.toStdString()), "");
+                if (phase == 1 && z == 2)
+                    phase1 = path;
+            }
+    }
+    // Plain copies at the same positions: dropped, one slice each.
+    QString copy;
+    {
+        QDir copies = folder("copies");
+        for (int z = 0; z < 3; ++z)
+            for (int c = 0; c < 2; ++c) {
+                fx::DicomImageFixture spec = ct;
+                spec.position[2] = 1.5 * z;
+                spec.values.assign(spec.sampleCount(), z);
+                copy = copies.filePath(QString("c%1-%2.dcm").arg(z).arg(c));
+                ASSERT_EQ(fx::writeImage(spec, copy.toStdString()), "");
+            }
+    }
+    const QString emptyMhd = folder("mhd").filePath("empty.mhd");
+    writeFile(emptyMhd, QByteArray());
+    // A header whose data file holds half the voxels it declares.
+    const QString shortMhd = folder("mhd").filePath("short.mhd");
+    writeFile(folder("mhd").filePath("short.raw"), QByteArray(8 * 8 * 2 * 2, 0));
+    writeFile(shortMhd, "ObjectType = Image\nNDims = 3\nDimSize = 8 8 4\nElementType = MET_SHORT\n"
+                        "ElementDataFile = short.raw\n");
+    const QString garbageVti = folder("vti").filePath("garbage.vti");
+    writeFile(garbageVti, "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\">\n<Ima");
+    const QString missing = dir.filePath("missing.dcm");
+    const QString aFolder = folder("folder.dcm").path();
+
+    struct Case {
+        const char* kind;
+        QString file;
+        QString message;     // the start of the box's text; empty: a volume
+        std::size_t slices;  // of the volume
+        double zSpacing;
+        short firstValue;    // of the volume's first voxel
+    };
+    const QString unreadable = "Could not read file";
+    const Case cases[] = {
+        {"rt-plan", plan, unreadable, 0, 0, 0},
+        {"no-meta-header", noMeta, "", 1, 1.0, -32768},
+        {"truncated", truncated, unreadable, 0, 0, 0},
+        {"random-bytes", random, unreadable, 0, 0, 0},
+        {"multi-echo", echo2, "", 3, 3.0, 200},
+        {"multi-phase", phase1, "", 4, 2.0, 10},
+        {"duplicates", copy, "", 3, 1.5, 0},
+        {"empty-mhd", emptyMhd, "The file \"" + emptyMhd + "\" is empty.", 0, 0, 0},
+        {"short-mhd", shortMhd, unreadable, 0, 0, 0},
+        {"garbage-vti", garbageVti, unreadable, 0, 0, 0},
+        {"missing", missing, "The file \"" + missing + "\" does not exist.", 0, 0, 0},
+        {"folder", aFolder, "\"" + aFolder + "\" is a folder, not a file.", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        window.lateInit();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        StatusBarWidget* status = window.form()->statusBarWidget;
+        BoxWatcher boxes(&window, QString("badfile-%1").arg(c.kind));
+
+        QElapsedTimer clock;
+        clock.start();
+        window.openFile(QStringList{c.file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);
+        // Until the load has ended and what it leaves for the user is there.
+        bool ended = false;
+        while (clock.elapsed() < 20000 && !ended) {
+            QTest::qWait(50);
+            ended = window.taskManager()->isIdle() && window.mainWindowControlsEnabled() &&
+                    (window.currentDataset() || !boxes.seen.isEmpty());
+        }
+        ASSERT_TRUE(ended) << "still at \"" << status->progressLabel()->text().toStdString() << "\" after "
+                           << clock.elapsed() << " ms";
+        // Within seconds (a few hundred milliseconds here, more under the
+        // sanitizers on a busy machine).
+        EXPECT_LT(clock.elapsed(), 10000);
+        QTest::qWait(200);
+        EXPECT_TRUE(window.mainWindowControlsEnabled());
+        EXPECT_FALSE(status->progressArea()->isVisible()) << status->progressLabel()->text().toStdString();
+
+        const vorl::ImageDataset* d = window.currentDataset();
+        if (!c.message.isEmpty()) {
+            EXPECT_FALSE(d);
+            EXPECT_TRUE(window.viewContainer()->isHidden());
+            ASSERT_EQ(boxes.seen.size(), 1);
+            const SeenBox& box = boxes.seen.first();
+            EXPECT_TRUE(box.overTheWindow);
+            EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(QFileInfo(c.file).fileName())) << box.text.toStdString();
+            // A load error says why in the box's details.
+            if (c.message == unreadable) {
+                EXPECT_FALSE(box.details.trimmed().isEmpty());
+            }
+            continue;
+        }
+        EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.first().text.toStdString() << "\n"
+                                          << boxes.seen.first().details.toStdString();
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(window.viewContainer()->isHidden());
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            window.grab().save(QString("%1/badfile-%2.png").arg(shots, c.kind));
+        EXPECT_EQ(d->dimensions()[2], c.slices);
+        EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[2], c.zSpacing);
+        ASSERT_EQ(d->type_id(), vorl::TYPE_INT16);
+        EXPECT_EQ(static_cast<const vorl::TImageDataset<short>*>(d)->blocks.front().voxels.front(), c.firstValue);
+    }
+}
