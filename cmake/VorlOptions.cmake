@@ -18,6 +18,11 @@ set(VORL_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Sources per batch of a batched 
 if(VORL_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VORL_UNITY_BUILD_BATCH_SIZE})
+  # A batch includes its sources like headers, so GCC would warn about every
+  # test fixture of an anonymous namespace.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 find_program(VORL_CCACHE ccache)

@@ -29,7 +29,6 @@ set(VORL_UNITY_EXCLUDED
   tests/datasetops/ValueHistogramsTest.cpp
   tests/io/ImportersTest.cpp
   tests/kernel/CaseRecordSchemaTest.cpp
-  tests/mainwindow/MainWindowProjectTest.cpp
   tests/mainwindow/MainWindowViewportsTest.cpp
   tests/model/SMSMPlacementTest.cpp
   tests/project/ContainerProjectTest.cpp

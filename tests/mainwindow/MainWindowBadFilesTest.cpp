@@ -2,6 +2,7 @@
 // opens them, with the program's own message boxes (no recorder): every load
 // ends within seconds, the controls come back, the progress line goes away,
 // and either the volume is shown or a box over the window says why.
+#include "BadDicomFiles.h"
 #include "MainWindowTestApp.h"
 
 #include "dataset/ImageDataset.h"
@@ -10,7 +11,6 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "resources/KRV_TaskManager.h"
-#include "support/DicomFixtures.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>
@@ -28,22 +28,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmdata/dcdatset.h>
-#include <dcmtk/dcmdata/dcdeftag.h>
-
-#include <random>
 
 namespace {
 
-namespace fx = vorl::test::dicom;
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using mainwindowtest::writeFile;
 
 // A box as the user saw it, and the screen at that moment.
 struct SeenBox {
@@ -111,93 +99,13 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
     mainwindowtest::app();
     QTemporaryDir tmp;
     QDir dir(tmp.path());
-    // Each kind in a folder of its own: the open looks for the rest of the
-    // series beside the chosen file.
+    // Each kind in a folder of its own, as the DICOM files are.
     auto folder = [&dir](const QString& name) {
         dir.mkpath(name);
         return QDir(dir.filePath(name));
     };
-    fx::DicomImageFixture ct;
-    ct.rows = ct.columns = 8;
-    ct.isSigned = true;
-    ct.pixelSpacing[0] = ct.pixelSpacing[1] = 1.0;
-
-    const QString plan = folder("plan").filePath("plan.dcm");
-    {
-        fx::DicomImageFixture spec = ct;
-        spec.sopClass = fx::RtPlanStorage;
-        std::unique_ptr<DcmFileFormat> file = fx::buildImage(spec);
-        file->getDataset()->findAndDeleteElement(DCM_PixelData);
-        ASSERT_EQ(fx::saveFile(*file, plan.toStdString()), "");
-    }
-    const QString noMeta = folder("nometa").filePath("nometa.dcm");
-    ASSERT_TRUE(fx::buildImage(ct)
-                    ->saveFile(noMeta.toStdString().c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength,
-                               EGL_recalcGL, EPD_noChange, 0, 0, EWM_dataset)
-                    .good());
-    const QString truncated = folder("truncated").filePath("truncated.dcm");
-    {
-        ASSERT_EQ(fx::writeImage(ct, truncated.toStdString()), "");
-        QFile f(truncated);
-        ASSERT_TRUE(f.resize(f.size() - 60));
-    }
-    const QString random = folder("random").filePath("random.dcm");
-    {
-        std::mt19937 rng(7411);
-        QByteArray bytes(8192, Qt::Uninitialized);
-        for (char& b : bytes)
-            b = char(rng());
-        writeFile(random, bytes);
-    }
-    // Two echoes at each of three positions: the chosen file's echo is
-    // joined, never both stacked at zero spacing.
-    QString echo2;
-    {
-        QDir echoes = folder("echoes");
-        for (int z = 0; z < 3; ++z)
-            for (int echo = 1; echo <= 2; ++echo) {
-                fx::DicomImageFixture spec = ct;
-                spec.position[2] = 3.0 * z;
-                spec.echoNumber = echo;
-                spec.instanceNumber = 2 * z + echo;
-                spec.values.assign(spec.sampleCount(), 100 * echo + z);
-                const QString path = echoes.filePath(QString("e%1-%2.dcm").arg(z).arg(echo));
-                ASSERT_EQ(fx::writeImage(spec, path.toStdString()), "");
-                if (echo == 2 && z == 0)
-                    echo2 = path;
-            }
-    }
-    // Two phases of a series at the same positions, told apart by their
-    // temporal position.
-    QString phase1;
-    {
-        QDir phases = folder("phases");
-        for (int z = 0; z < 4; ++z)
-            for (int phase = 1; phase <= 2; ++phase) {
-                fx::DicomImageFixture spec = ct;
-                spec.position[2] = 2.0 * z;
-                spec.temporalPosition = phase;
-                spec.instanceNumber = 2 * z + phase;
-                spec.values.assign(spec.sampleCount(), 10 * phase + z);
-                const QString path = phases.filePath(QString("p%1-%2.dcm").arg(z).arg(phase));
-                ASSERT_EQ(fx::writeImage(spec, path.toStdString()), "");
-                if (phase == 1 && z == 2)
-                    phase1 = path;
-            }
-    }
-    // Plain copies at the same positions: dropped, one slice each.
-    QString copy;
-    {
-        QDir copies = folder("copies");
-        for (int z = 0; z < 3; ++z)
-            for (int c = 0; c < 2; ++c) {
-                fx::DicomImageFixture spec = ct;
-                spec.position[2] = 1.5 * z;
-                spec.values.assign(spec.sampleCount(), z);
-                copy = copies.filePath(QString("c%1-%2.dcm").arg(z).arg(c));
-                ASSERT_EQ(fx::writeImage(spec, copy.toStdString()), "");
-            }
-    }
+    const mainwindowtest::BadDicomFiles dicom = mainwindowtest::writeBadDicomFiles(dir);
+    ASSERT_FALSE(dicom.plan.isEmpty());
     const QString emptyMhd = folder("mhd").filePath("empty.mhd");
     writeFile(emptyMhd, QByteArray());
     // A header whose data file holds half the voxels it declares.
@@ -220,13 +128,13 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
     };
     const QString unreadable = "Could not read file";
     const Case cases[] = {
-        {"rt-plan", plan, unreadable, 0, 0, 0},
-        {"no-meta-header", noMeta, "", 1, 1.0, -32768},
-        {"truncated", truncated, unreadable, 0, 0, 0},
-        {"random-bytes", random, unreadable, 0, 0, 0},
-        {"multi-echo", echo2, "", 3, 3.0, 200},
-        {"multi-phase", phase1, "", 4, 2.0, 10},
-        {"duplicates", copy, "", 3, 1.5, 0},
+        {"rt-plan", dicom.plan, unreadable, 0, 0, 0},
+        {"no-meta-header", dicom.noMeta, "", 1, 1.0, -32768},
+        {"truncated", dicom.truncated, unreadable, 0, 0, 0},
+        {"random-bytes", dicom.random, unreadable, 0, 0, 0},
+        {"multi-echo", dicom.secondEcho, "", 3, 3.0, 200},
+        {"multi-phase", dicom.firstPhase, "", 4, 2.0, 10},
+        {"duplicates", dicom.copy, "", 3, 1.5, 0},
         {"empty-mhd", emptyMhd, "The file \"" + emptyMhd + "\" is empty.", 0, 0, 0},
         {"short-mhd", shortMhd, unreadable, 0, 0, 0},
         {"garbage-vti", garbageVti, unreadable, 0, 0, 0},

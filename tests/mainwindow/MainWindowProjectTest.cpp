@@ -46,12 +46,7 @@ short ball(int x, int y, int z)
     return (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= r * r ? 1000 : -1000;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using mainwindowtest::writeFile;
 
 QByteArray readFile(const QString& path)
 {

@@ -11,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QList>
 
+#include <gtest/gtest.h>
+
 namespace mainwindowtest {
 
 inline bool haveDisplay()
@@ -36,6 +38,13 @@ inline QApplication* app()
         QCoreApplication::setApplicationName("test_mainwindow");
     }
     return instance;
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 // Records the boxes the window raises and answers them with OK.

@@ -142,8 +142,9 @@ TEST(MainWindowView3D, TheFourthViewportShowsTheDatasetOnTheSharedCrosshair)
     EXPECT_EQ(crosshair->position(0), 9);
     for (int v = 0; v < SliceViewContainer::viewCount; ++v) {
         krv::View2D* slice = window.viewContainer()->view(v);
-        if (slice->sliceAxis() == 0)
+        if (slice->sliceAxis() == 0) {
             EXPECT_EQ(slice->currentSlice(), 9);
+        }
     }
 
     // Window levels: the window's own reaches planes and volume, a 2D drag
