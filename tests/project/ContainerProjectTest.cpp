@@ -353,29 +353,38 @@ TEST(KRV_QvnCryptoImporter, TensOfThousandsOfEmptyEntriesOpenInLinearTime)
 {
     projecttest::application();
     QTemporaryDir dir;
-    const QString path = dir.filePath("many.qvn");
-    constexpr int entries = 64000;
-    {
+    auto write = [&dir](int entries) {
+        const QString path = dir.filePath(QString("many%1.qvn").arg(entries));
         std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
         ContainerFile container(&out);
         for (int i = 0; i < entries; ++i)
-            ASSERT_TRUE(container.addEntry("entry" + std::to_string(i) + (i % 2 ? ".raw" : ".vtp"), "", 0));
-        ASSERT_TRUE(container.close());
-    }
+            EXPECT_TRUE(container.addEntry("entry" + std::to_string(i) + (i % 2 ? ".raw" : ".vtp"), "", 0));
+        EXPECT_TRUE(container.close());
+        return path;
+    };
+    auto import = [](const QString& path, FakeResourceManager& loaded, KRV_QvnCryptoImporter& importer) {
+        MedicalCaseRecordModule module;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(importer.importFromFile(path, &module));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const QString quarterPath = write(16000);
+    const QString path = write(64000);
     ASSERT_GT(QFileInfo(path).size(), 2 << 20);
-    FakeResourceManager loaded;
-    MedicalCaseRecordModule module;
-    KRV_QvnCryptoImporter importer(&loaded);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(importer.importFromFile(path, &module));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Quadratic work over 16,000 entries took 16-20 s; linear work over
-    // 64,000 takes a fraction of a second, about 1.5 s under the sanitizers.
+    FakeResourceManager quarterLoaded, loaded;
+    KRV_QvnCryptoImporter quarterImporter(&quarterLoaded), importer(&loaded);
+    const double quarterSeconds = import(quarterPath, quarterLoaded, quarterImporter);
+    const double seconds = import(path, loaded, importer);
+    // Quadratic work over 16,000 entries took 16-20 s, and four times the
+    // entries took sixteen times as long. Linear work over 64,000 takes a
+    // fraction of a second (about 1.5 s under the sanitizers); the ratio,
+    // unlike a wall-clock limit, holds on a busy machine too.
+    EXPECT_LT(seconds, 8 * quarterSeconds + 0.05) << quarterSeconds << " s for a quarter of the entries";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr double limit = 5.0;
+    constexpr double limit = 30.0;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    constexpr double limit = 5.0;
+    constexpr double limit = 30.0;
 #else
     constexpr double limit = 1.0;
 #endif
