@@ -207,7 +207,8 @@ struct PlainScene : Window {
     void step(double z0)
     {
         sliceAt(z0);
-        // Like ours, the glyph positions follow the camera.
+        // The glyph positions follow the camera (a viewport transform reruns
+        // whenever the renderer's camera changed anyway; this says so).
         for (auto& t : transforms)
             t->Modified();
     }

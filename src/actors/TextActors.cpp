@@ -4,7 +4,6 @@
 
 #include <vtkActor2D.h>
 #include <vtkCoordinate.h>
-#include <vtkGlyph2D.h>
 #include <vtkGlyphSource2D.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
@@ -16,9 +15,9 @@
 #include <vtkProperty2D.h>
 #include <vtkSphereSource.h>
 #include <vtkTextProperty.h>
-#include <vtkTransformCoordinateSystems.h>
 #include <vtkViewport.h>
 
+#include "actors/ScreenGlyph.h"
 #include "actors/View2DTextActor.h"
 #include "actors/View3DTextActor.h"
 #include "actors/ViewportMath.h"
@@ -156,28 +155,14 @@ vtkStandardNewMacro(View2DTextActor);
 
 View2DTextActor::View2DTextActor()
 {
-    markerPoints = vtkPoints::New();
-    vtkNew<vtkPolyData> data;
-    data->SetPoints(markerPoints);
-    transform = vtkTransformCoordinateSystems::New();
-    transform->SetInputData(data);
-    transform->SetInputCoordinateSystemToWorld();
-    transform->SetOutputCoordinateSystemToViewport();
     source = vtkGlyphSource2D::New();
     source->SetGlyphTypeToCircle();
     source->SetScale(3);
     source->FilledOn();
     source->CrossOff();
-    glyphs = vtkGlyph2D::New();
-    glyphs->SetInputConnection(transform->GetOutputPort());
-    glyphs->SetSourceConnection(source->GetOutputPort());
-    glyphs->SetIndexModeToOff();
-    glyphs->SetRange(0, 5);
-    glyphs->SetScaleModeToDataScalingOff();
-    glyphs->ScalingOff();
-    glyphs->SetVectorModeToUseVector();
+    glyph = std::make_unique<ScreenGlyph>();
     vtkNew<vtkPolyDataMapper2D> mapper;
-    mapper->SetInputConnection(glyphs->GetOutputPort());
+    mapper->SetInputData(glyph->output());
     marker = vtkActor2D::New();
     marker->SetMapper(mapper);
     marker->GetProperty()->SetColor(0, 1, 0);
@@ -187,10 +172,7 @@ View2DTextActor::View2DTextActor()
 View2DTextActor::~View2DTextActor()
 {
     marker->Delete();
-    glyphs->Delete();
     source->Delete();
-    transform->Delete();
-    markerPoints->Delete();
 }
 
 const double* View2DTextActor::markerColor()
@@ -210,22 +192,23 @@ void View2DTextActor::setMarkerOpacity(double opacity)
 
 void View2DTextActor::update()
 {
-    markerPoints->Reset();
-    markerPoints->InsertNextPoint(point);
-    markerPoints->Squeeze();
-    markerPoints->Modified();
     updateLabel();
 }
 
 int View2DTextActor::RenderOverlay(vtkViewport* viewport)
 {
-    transform->SetViewport(viewport);
-    transform->Modified();
     updateLabelPosition(viewport);
     if (offSlice(viewport))
         return 0;
     int count = 0;
     if (pointMode) {
+        double v[3];
+        worldToDisplay(viewport, point, v);
+        viewport->DisplayToNormalizedDisplay(v[0], v[1]);
+        viewport->NormalizedDisplayToViewport(v[0], v[1]);
+        const double unturned[2] = {0, 0};
+        source->Update();
+        glyph->place(source->GetOutput(), v, unturned);
         count += marker->RenderOpaqueGeometry(viewport);
         count += marker->RenderOverlay(viewport);
     }

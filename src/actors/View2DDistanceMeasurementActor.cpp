@@ -9,8 +9,6 @@
 #include <vtkActor2D.h>
 #include <vtkCellArray.h>
 #include <vtkCoordinate.h>
-#include <vtkDoubleArray.h>
-#include <vtkGlyph2D.h>
 #include <vtkGlyphSource2D.h>
 #include <vtkImageData.h>
 #include <vtkImageMapper.h>
@@ -24,10 +22,10 @@
 #include <vtkProperty2D.h>
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
-#include <vtkTransformCoordinateSystems.h>
 #include <vtkUnsignedCharArray.h>
 #include <vtkViewport.h>
 
+#include "actors/ScreenGlyph.h"
 #include "actors/View2DPolyDataClippingActor.h"
 #include "actors/ViewportMath.h"
 
@@ -116,16 +114,7 @@ bool geometrySame(vtkPoints* points, const double a[3], const double b[3])
 View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
 {
     linePoints = vtkPoints::New();
-    endPoints1 = vtkPoints::New();
-    endPoints2 = vtkPoints::New();
     lineCells = vtkCellArray::New();
-    direction1 = vtkDoubleArray::New();
-    direction2 = vtkDoubleArray::New();
-    for (vtkDoubleArray* d : {direction1, direction2}) {
-        d->SetNumberOfComponents(3);
-        d->SetNumberOfTuples(1);
-        d->SetTuple3(0, 1, 0, 0);
-    }
     lineData = vtkPolyData::New();
     lineData->SetPoints(linePoints);
     lineData->SetPolys(lineCells);
@@ -160,39 +149,16 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
     setUpText(lower, labelAnchor, fontSize, false, 1, -4);
     setUpText(captionText, captionAnchor, fontSize, true, 0, 4);
 
-    glyphs1 = vtkGlyph2D::New();
-    glyphs2 = vtkGlyph2D::New();
-    transform1 = vtkTransformCoordinateSystems::New();
-    transform2 = vtkTransformCoordinateSystems::New();
+    glyph1 = std::make_unique<ScreenGlyph>();
+    glyph2 = std::make_unique<ScreenGlyph>();
     marker1 = vtkActor2D::New();
     marker2 = vtkActor2D::New();
-    struct End {
-        vtkPoints* points;
-        vtkDoubleArray* direction;
-        vtkTransformCoordinateSystems* transform;
-        vtkGlyph2D* glyphs;
-        vtkActor2D* actor;
-    };
-    for (const End& e : {End{endPoints1, direction1, transform1, glyphs1, marker1},
-                         End{endPoints2, direction2, transform2, glyphs2, marker2}}) {
-        vtkNew<vtkPolyData> data;
-        data->SetPoints(e.points);
-        data->GetPointData()->SetVectors(e.direction);
-        e.transform->SetInputData(data);
-        e.transform->SetInputCoordinateSystemToWorld();
-        e.transform->SetOutputCoordinateSystemToViewport();
-        e.glyphs->SetInputConnection(e.transform->GetOutputPort());
-        e.glyphs->SetSourceConnection(source->GetOutputPort());
-        e.glyphs->SetIndexModeToOff();
-        e.glyphs->SetRange(0, 5);
-        e.glyphs->SetScaleModeToDataScalingOff();
-        e.glyphs->ScalingOff();
-        e.glyphs->SetVectorModeToUseVector();
+    for (auto [glyph, actor] : {std::pair{glyph1.get(), marker1}, {glyph2.get(), marker2}}) {
         vtkNew<vtkPolyDataMapper2D> mapper;
-        mapper->SetInputConnection(e.glyphs->GetOutputPort());
+        mapper->SetInputData(glyph->output());
         mapper->ScalarVisibilityOff();
-        e.actor->SetMapper(mapper);
-        e.actor->GetProperty()->SetColor(0, 1, 0);
+        actor->SetMapper(mapper);
+        actor->GetProperty()->SetColor(0, 1, 0);
     }
 
     picture = vtkActor2D::New();
@@ -209,9 +175,8 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
 View2DDistanceMeasurementActor::~View2DDistanceMeasurementActor()
 {
     for (vtkObject* o : std::initializer_list<vtkObject*>{
-             picture, pictureMapper, captionText, marker1, marker2, transform1, transform2, glyphs1, glyphs2, upper,
-             lower, line, labelAnchor, captionAnchor, imageAnchor, source, lineData, direction1, direction2,
-             lineCells, endPoints1, endPoints2, linePoints})
+             picture, pictureMapper, captionText, marker1, marker2, upper, lower, line, labelAnchor,
+             captionAnchor, imageAnchor, source, lineData, lineCells, linePoints})
         o->Delete();
 }
 
@@ -235,12 +200,22 @@ double View2DDistanceMeasurementActor::markerLineWidth() const
 
 void View2DDistanceMeasurementActor::refresh()
 {
+    refreshText();
+    placeLine();
+}
+
+void View2DDistanceMeasurementActor::refreshText()
+{
     labelText = customText.empty() ? lengthText() : customText;
     // A text actor draws its text anew after every SetInput, same or not.
     setInputIfChanged(upper, labelText);
     setInputIfChanged(lower, lowerText);
     setInputIfChanged(captionText, labelText);
+}
 
+// The line's ends and the label's anchor, which follow the camera.
+void View2DDistanceMeasurementActor::placeLine()
+{
     const double lw = line->getLineWidth();
     double anchor[3];
     if (vtkViewport* vp = lastViewport) {
@@ -322,23 +297,16 @@ void View2DDistanceMeasurementActor::refresh()
 
     // Unchanged geometry (a slice step in a parallel view) keeps the
     // pipelines behind it from running again.
-    if (!geometrySame(endPoints1, p1, p1) || !geometrySame(endPoints2, p2, p2) ||
-        !geometrySame(linePoints, lineEnd1, lineEnd2)) {
-        endPoints1->Reset();
-        endPoints2->Reset();
+    if (!geometrySame(linePoints, lineEnd1, lineEnd2)) {
         linePoints->Reset();
         lineCells->Reset();
-        endPoints1->InsertNextPoint(p1);
-        endPoints2->InsertNextPoint(p2);
         linePoints->InsertNextPoint(lineEnd1);
         linePoints->InsertNextPoint(lineEnd2);
         // Three ids: the edge extraction turns the cell into the one segment.
         const vtkIdType ids[3] = {0, 1, 1};
         lineCells->InsertNextCell(3, ids);
-        for (vtkPoints* p : {endPoints1, endPoints2, linePoints}) {
-            p->Squeeze();
-            p->Modified();
-        }
+        linePoints->Squeeze();
+        linePoints->Modified();
         lineCells->Squeeze();
         lineCells->Modified();
         lineData->Modified();
@@ -358,17 +326,13 @@ void View2DDistanceMeasurementActor::refresh()
 void View2DDistanceMeasurementActor::layout(vtkViewport* vp)
 {
     lastViewport = vp;
-    refresh();
+    // The label's text changes only with the points or the settings, which
+    // refresh it themselves.
+    placeLine();
     double d1[3], d2[3];
     worldToDisplay(vp, p1, d1);
     worldToDisplay(vp, p2, d2);
     const double ax = d2[0] - d1[0], ay = d2[1] - d1[1];
-    if (direction2->GetComponent(0, 0) != ax || direction2->GetComponent(0, 1) != ay) {
-        direction1->SetTuple3(0, -ax, -ay, 0);
-        direction2->SetTuple3(0, ax, ay, 0);
-        direction1->Modified();
-        direction2->Modified();
-    }
 
     double angle = 0;
     if (labelAlongLine) {
@@ -409,26 +373,30 @@ void View2DDistanceMeasurementActor::layout(vtkViewport* vp)
     }
 }
 
-int View2DDistanceMeasurementActor::RenderOverlay(vtkViewport* vp)
+// The end markers sit at the measured points in viewport pixels, pointing
+// outward along the line. They change only when an end moves on the screen,
+// so a slice step leaves their buffers alone.
+void View2DDistanceMeasurementActor::placeMarkers(vtkViewport* vp)
 {
-    drawOrder.clear();
-    transform1->SetViewport(vp);
-    transform2->SetViewport(vp);
-    layout(vp);
-    // The viewport transforms do not see camera changes themselves: they run
-    // again when an end moved on the screen.
     double d1[3], d2[3];
     worldToDisplay(vp, p1, d1);
     worldToDisplay(vp, p2, d2);
-    const double screen[4] = {d1[0], d1[1], d2[0], d2[1]};
-    if (!std::equal(screen, screen + 4, lastScreen) || vp->GetSize()[0] != lastSize[0] ||
-        vp->GetSize()[1] != lastSize[1]) {
-        std::copy_n(screen, 4, lastScreen);
-        lastSize[0] = vp->GetSize()[0];
-        lastSize[1] = vp->GetSize()[1];
-        transform1->Modified();
-        transform2->Modified();
+    const double out2[2] = {d2[0] - d1[0], d2[1] - d1[1]};
+    const double out1[2] = {-out2[0], -out2[1]};
+    for (double* d : {d1, d2}) {
+        vp->DisplayToNormalizedDisplay(d[0], d[1]);
+        vp->NormalizedDisplayToViewport(d[0], d[1]);
     }
+    source->Update();
+    glyph1->place(source->GetOutput(), d1, out1);
+    glyph2->place(source->GetOutput(), d2, out2);
+}
+
+int View2DDistanceMeasurementActor::RenderOverlay(vtkViewport* vp)
+{
+    drawOrder.clear();
+    layout(vp);
+    placeMarkers(vp);
 
     double v[3];
     worldToView(vp, p1, v);

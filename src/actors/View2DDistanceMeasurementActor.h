@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <vtkSmartPointer.h>
 #include <vtkViewport.h>
 #include <vtkWeakPointer.h>
@@ -10,19 +12,17 @@ class QImage;
 class vtkActor2D;
 class vtkCellArray;
 class vtkCoordinate;
-class vtkDoubleArray;
-class vtkGlyph2D;
 class vtkGlyphSource2D;
 class vtkImageData;
 class vtkImageMapper;
 class vtkPoints;
 class vtkPolyData;
 class vtkTextActor;
-class vtkTransformCoordinateSystems;
 class vtkUnsignedCharArray;
 
 namespace krv {
 
+class ScreenGlyph;
 class View2DPolyDataClippingActor;
 
 // A straight two-point annotation of a 2D slice view: the length measurement
@@ -108,7 +108,10 @@ protected:
 
 private:
     void refresh();
+    void refreshText();
+    void placeLine();
     void layout(vtkViewport* viewport);
+    void placeMarkers(vtkViewport* viewport);
     std::string lengthText() const;
     double markerLineWidth() const;
 
@@ -119,8 +122,6 @@ private:
     int labelAlongLine = 1;
     std::string labelText;
     std::string lowerText;
-    vtkGlyph2D* glyphs1;
-    vtkGlyph2D* glyphs2;
     // Weak: a renderer may go before its actors.
     vtkWeakPointer<vtkViewport> lastViewport;
     std::string customText;
@@ -128,18 +129,14 @@ private:
     int fontSize = 14;
     double tolerance = 10;
     vtkPoints* linePoints;
-    vtkPoints* endPoints1;
-    vtkPoints* endPoints2;
     vtkCellArray* lineCells;
-    vtkDoubleArray* direction1;
-    vtkDoubleArray* direction2;
     vtkPolyData* lineData;
     vtkGlyphSource2D* source;
     vtkCoordinate* labelAnchor;
     vtkCoordinate* captionAnchor;
     vtkCoordinate* imageAnchor;
-    vtkTransformCoordinateSystems* transform1;
-    vtkTransformCoordinateSystems* transform2;
+    // The arrowheads (or circles) in viewport pixels.
+    std::unique_ptr<ScreenGlyph> glyph1, glyph2;
     View2DPolyDataClippingActor* line;
     vtkTextActor* upper;
     vtkTextActor* lower;
@@ -158,8 +155,6 @@ private:
     int captionBelow = 1;
     bool ignoreDepth = false;
     std::string drawOrder;
-    double lastScreen[4] = {0, 0, 0, 0};
-    int lastSize[2] = {-1, -1};
 };
 
 }  // namespace krv

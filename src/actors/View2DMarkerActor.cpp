@@ -4,19 +4,17 @@
 
 #include <vtkActor2D.h>
 #include <vtkCoordinate.h>
-#include <vtkGlyph2D.h>
 #include <vtkGlyphSource2D.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
-#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper2D.h>
 #include <vtkProperty2D.h>
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
-#include <vtkTransformCoordinateSystems.h>
 #include <vtkViewport.h>
 
+#include "actors/ScreenGlyph.h"
 #include "actors/ViewportMath.h"
 
 namespace krv {
@@ -25,10 +23,6 @@ vtkStandardNewMacro(View2DMarkerActor);
 
 View2DMarkerActor::View2DMarkerActor()
 {
-    points = vtkPoints::New();
-    vtkNew<vtkPolyData> data;
-    data->SetPoints(points);
-
     anchor = vtkCoordinate::New();
     anchor->SetCoordinateSystemToWorld();
     labelText = vtkTextActor::New();
@@ -44,28 +38,15 @@ View2DMarkerActor::View2DMarkerActor()
     labelText->GetPositionCoordinate()->SetCoordinateSystemToViewport();
     labelText->GetPositionCoordinate()->SetValue(0, 0);
 
-    transform = vtkTransformCoordinateSystems::New();
-    transform->SetInputData(data);
-    transform->SetInputCoordinateSystemToWorld();
-    transform->SetOutputCoordinateSystemToViewport();
-
     source = vtkGlyphSource2D::New();
     source->SetGlyphTypeToCross();
     source->SetScale(10);
     source->CrossOff();
     source->FilledOn();
 
-    glyphFilter = vtkGlyph2D::New();
-    glyphFilter->SetInputConnection(transform->GetOutputPort());
-    glyphFilter->SetSourceConnection(source->GetOutputPort());
-    glyphFilter->SetIndexModeToOff();
-    glyphFilter->SetRange(0, 5);
-    glyphFilter->SetScaleModeToDataScalingOff();
-    glyphFilter->ScalingOff();
-    glyphFilter->SetVectorModeToUseVector();
-
+    glyph = std::make_unique<ScreenGlyph>();
     vtkNew<vtkPolyDataMapper2D> mapper;
-    mapper->SetInputConnection(glyphFilter->GetOutputPort());
+    mapper->SetInputData(glyph->output());
     glyphs = vtkActor2D::New();
     glyphs->SetMapper(mapper);
     glyphs->GetProperty()->SetColor(0, 1, 0);
@@ -76,16 +57,16 @@ View2DMarkerActor::~View2DMarkerActor()
 {
     glyphs->Delete();
     labelText->Delete();
-    transform->Delete();
     anchor->Delete();
     source->Delete();
-    glyphFilter->Delete();
-    points->Delete();
 }
 
 void View2DMarkerActor::refresh()
 {
-    labelText->SetInput(text.c_str());
+    // A text actor draws its text anew after every SetInput, same or not.
+    const char* now = labelText->GetInput();
+    if (!now || text != now)
+        labelText->SetInput(text.c_str());
     double a[3] = {position[0], position[1], position[2]};
     if (lastViewport) {
         double d[3];
@@ -95,10 +76,6 @@ void View2DMarkerActor::refresh()
         d[1] += half;
         displayToWorld(lastViewport, d, a);
     }
-    points->Reset();
-    points->InsertNextPoint(position);
-    points->Squeeze();
-    points->Modified();
     labelText->GetTextProperty()->SetJustificationToLeft();
     labelText->GetTextProperty()->SetVerticalJustificationToCentered();
     anchor->SetValue(a);
@@ -147,9 +124,6 @@ double* View2DMarkerActor::GetBounds()
 
 int View2DMarkerActor::RenderOverlay(vtkViewport* viewport)
 {
-    transform->SetViewport(viewport);
-    // The viewport transform does not see camera changes itself.
-    transform->Modified();
     lastViewport = viewport;
     refresh();
     labelText->SetOrientation(0);
@@ -167,6 +141,13 @@ int View2DMarkerActor::RenderOverlay(vtkViewport* viewport)
         return 0;
     glyphs->GetProperty()->SetOpacity(depthOnSlice(view[2]) ? 1.0 : offSliceOpacity);
 
+    double v[3];
+    worldToDisplay(viewport, position, v);
+    viewport->DisplayToNormalizedDisplay(v[0], v[1]);
+    viewport->NormalizedDisplayToViewport(v[0], v[1]);
+    const double unturned[2] = {0, 0};
+    source->Update();
+    glyph->place(source->GetOutput(), v, unturned);
     int count = glyphs->RenderOverlay(viewport);
     const int* s = viewport->GetSize();
     if (s[0] >= 2 && s[1] >= 2 && !text.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <vtkViewport.h>
 #include <vtkWeakPointer.h>
 
@@ -7,13 +9,12 @@
 
 class vtkActor2D;
 class vtkCoordinate;
-class vtkGlyph2D;
 class vtkGlyphSource2D;
-class vtkPoints;
 class vtkTextActor;
-class vtkTransformCoordinateSystems;
 
 namespace krv {
+
+class ScreenGlyph;
 
 // A marker of a 2D slice view: a cross of constant pixel size with its label
 // to the right, drawn in the overlay pass; faint (opacity 0.25) when the
@@ -53,14 +54,14 @@ protected:
 private:
     void refresh() override;
 
-    vtkGlyph2D* glyphFilter;
+    // The cross in viewport pixels, moved only when the point moves on the
+    // screen.
+    std::unique_ptr<ScreenGlyph> glyph;
     // Weak: a renderer may go before its actors.
     vtkWeakPointer<vtkViewport> lastViewport;
     int fontSize = 14;
-    vtkPoints* points;
     vtkGlyphSource2D* source;
     vtkCoordinate* anchor;
-    vtkTransformCoordinateSystems* transform;
     vtkTextActor* labelText;
     vtkActor2D* glyphs;
     double offSliceOpacity = 0.25;

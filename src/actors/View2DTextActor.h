@@ -1,14 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include "actors/ViewTextActor.h"
 
 class vtkActor2D;
-class vtkGlyph2D;
 class vtkGlyphSource2D;
-class vtkPoints;
-class vtkTransformCoordinateSystems;
 
 namespace krv {
+
+class ScreenGlyph;
 
 // The text annotation of 2D slice views; its marker is a filled circle 3
 // pixels across.
@@ -35,10 +36,10 @@ protected:
 
 private:
     vtkActor2D* marker;
-    vtkGlyph2D* glyphs;
     vtkGlyphSource2D* source;
-    vtkPoints* markerPoints;
-    vtkTransformCoordinateSystems* transform;
+    // The circle in viewport pixels, moved only when the point moves on the
+    // screen.
+    std::unique_ptr<ScreenGlyph> glyph;
 };
 
 }  // namespace krv

@@ -8,7 +8,9 @@
 #include <vtkActor2D.h>
 #include <vtkGlyphSource2D.h>
 #include <vtkImageData.h>
+#include <vtkMapper2D.h>
 #include <vtkPointData.h>
+#include <vtkPolyData.h>
 #include <vtkProperty2D.h>
 #include <vtkSmartPointer.h>
 #include <vtkTextActor.h>
@@ -240,4 +242,50 @@ TEST(LineMeasurement, AnyLabelTextDraws)
         s.frame();
         EXPECT_EQ(m->lastDrawOrder(), "ablt") << text.size();
     }
+}
+
+// The arrowheads are placed in pixels by the actor itself: they must follow a
+// pan and a zoom, yet a slice step, which moves nothing on the screen, must
+// leave their geometry (and so the graphics buffers behind it) untouched.
+TEST(LineMeasurement, ArrowheadsFollowPanAndZoomButNotASliceStep)
+{
+    VORL_NEEDS_DISPLAY(actorstest::haveDisplay(), "no X display");
+    ActorScene s;
+    const double a[3] = {-30, 0, 0}, b[3] = {30, 0, 0};
+    auto m = measurement(a, b);
+    m->setUpperLabelVisible(false);
+    s.renderer->AddViewProp(m);
+    // Green pixels in column x within 8 rows of the middle row.
+    auto greenRun = [](const vorl::test::RenderedFrame& f, int x) {
+        int n = 0;
+        for (int y = 92; y <= 108; ++y)
+            n += f.g(x, y) > 150 ? 1 : 0;
+        return n;
+    };
+    // Arrowheads (taller than the 1-pixel line) reaching about 9 pixels in
+    // from the ends at
+    // world x = +-30 mm, after shifting the view by `pan` mm at `zoom`.
+    auto expectArrowheads = [&](const vorl::test::RenderedFrame& f, double pan, double zoom, const char* what) {
+        const int x1 = int(std::lround(100 + zoom * (-30 - pan))), x2 = int(std::lround(100 + zoom * (30 - pan)));
+        EXPECT_GE(greenRun(f, x1 + 7), 3) << what << ": first arrowhead";
+        EXPECT_GE(greenRun(f, x2 - 7), 3) << what << ": second arrowhead";
+        EXPECT_LE(greenRun(f, (x1 + x2) / 2), 2) << what << ": only the line between them";
+    };
+    expectArrowheads(s.frame("line-measurement-arrowheads.png"), 0, 2, "first frame");
+    vtkPolyData* shape = vtkPolyData::SafeDownCast(m->endMarker(0)->GetMapper()->GetInputDataObject(0, 0));
+    ASSERT_NE(shape, nullptr);
+    const vtkMTimeType placed = shape->GetMTime();
+
+    s.sliceAt(0.25);
+    expectArrowheads(s.frame(), 0, 2, "slice step");
+    EXPECT_EQ(shape->GetMTime(), placed) << "a slice step rebuilt the arrowheads";
+
+    vtkCamera* c = s.camera();
+    c->SetFocalPoint(10, 0, 0.25);
+    c->SetPosition(10, 0, 100.25);
+    expectArrowheads(s.frame(), 10, 2, "pan");
+    EXPECT_LE(greenRun(s.frame(), ActorScene::px(-30) + 7), 1) << "an arrowhead stayed behind after the pan";
+
+    c->SetParallelScale(100);  // 1 pixel per millimetre
+    expectArrowheads(s.frame(), 10, 1, "zoom");
 }

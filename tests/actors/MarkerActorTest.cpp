@@ -4,6 +4,8 @@
 
 #include <vtkActor2D.h>
 #include <vtkGlyphSource2D.h>
+#include <vtkMapper2D.h>
+#include <vtkPolyData.h>
 #include <vtkProperty2D.h>
 #include <vtkSmartPointer.h>
 #include <vtkTextActor.h>
@@ -137,4 +139,29 @@ TEST(MarkerActor, DrawsOpaqueOnTheSliceFaintOffItAndLabelsOnlyWhenGiven)
     f = s.frame("marker-2d-label.png");
     EXPECT_GT(peakAround(f, labelX, 100, 8).r, 150);
     EXPECT_EQ(m->label(), "Seed 1");
+}
+
+// The cross is placed in pixels by the actor: it follows a pan, and a slice
+// step, which moves nothing on the screen, leaves its geometry alone.
+TEST(MarkerActor, CrossFollowsAPanButNotASliceStep)
+{
+    VORL_NEEDS_DISPLAY(actorstest::haveDisplay(), "no X display");
+    ActorScene s;
+    auto m = vtkSmartPointer<View2DMarkerActor>::New();
+    m->setColor(1, 0, 0);
+    m->setPosition(-20, 0, 0);
+    s.renderer->AddViewProp(m);
+    EXPECT_GT(peakAround(s.frame(), ActorScene::px(-20), 100, 1).r, 250);
+    auto* shape = vtkPolyData::SafeDownCast(m->glyphActor()->GetMapper()->GetInputDataObject(0, 0));
+    ASSERT_NE(shape, nullptr);
+    const vtkMTimeType placed = shape->GetMTime();
+    s.sliceAt(0.25);
+    EXPECT_GT(peakAround(s.frame(), ActorScene::px(-20), 100, 1).r, 250);
+    EXPECT_EQ(shape->GetMTime(), placed) << "a slice step rebuilt the cross";
+
+    s.camera()->SetFocalPoint(10, 0, 0.25);
+    s.camera()->SetPosition(10, 0, 100.25);
+    const auto f = s.frame();
+    EXPECT_GT(peakAround(f, ActorScene::px(-30), 100, 1).r, 250) << "the cross did not follow the pan";
+    EXPECT_EQ(peakAround(f, ActorScene::px(-20), 100, 1).r, 0) << "the cross stayed behind";
 }
