@@ -218,17 +218,20 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
                            "Export VTK PolyData", "Export STEP", "Export IGES CAD Model",
                            "Export OpenInventor Model"}));
 
+    // One picture per button with its menu open: two popups on this small
+    // offscreen screen would be pushed onto each other.
     QTest::qWait(300);
-    maskButton->menu()->popup(maskButton->mapToGlobal(QPoint(0, maskButton->height())));
-    meshButton->menu()->popup(meshButton->mapToGlobal(QPoint(0, meshButton->height())));
-    QTest::qWait(300);
-    EXPECT_TRUE(maskButton->menu()->isVisible());
-    EXPECT_TRUE(meshButton->menu()->isVisible());
-    const QImage shot = windowWithMenus(window, {maskButton->menu(), meshButton->menu()});
-    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
-        shot.save(QString(shots) + "/mainwindow_export_menus.png");
-    maskButton->menu()->hide();
-    meshButton->menu()->hide();
+    const std::pair<QToolButton*, const char*> buttons[] = {{maskButton, "masks"}, {meshButton, "meshes"}};
+    for (const auto& b : buttons) {
+        QMenu* menu = b.first->menu();
+        menu->popup(b.first->mapToGlobal(QPoint(0, b.first->height())));
+        QTest::qWait(300);
+        EXPECT_TRUE(menu->isVisible()) << b.second;
+        const QImage shot = windowWithMenus(window, {menu});
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            shot.save(QString(shots) + "/mainwindow_export_menu_" + b.second + ".png");
+        menu->hide();
+    }
 
     // Every entry, chosen from its menu, writes the selected structure's
     // file. The program has no DICOM writer yet: that entry fails and says so.
