@@ -10,6 +10,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # tests, benchmarks, virtual display
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth jwm x11-utils python3-numpy python3-scipy python3-skimage
+  # the independent picture reader of the mask export tests
+  python3-pil
   # DICOM reading peers of the benchmarks
   dcm2niix python3-pydicom
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev

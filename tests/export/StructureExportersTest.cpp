@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <vtkCellArray.h>
 #include <vtkNew.h>
 #include <vtkOBJReader.h>
 #include <vtkSTLReader.h>
@@ -86,6 +93,67 @@ public:
     QStringList shown;
     int askedKind = 0;
 };
+
+// An OpenInventor 2.0 text as our writer lays it out: the header line, the
+// points of the Coordinate3 node and the point lists of the faces, lines
+// and triangle strips (coordIndex lists ended by -1).
+struct InventorText {
+    QString header;
+    std::vector<double> points;
+    std::map<QString, std::vector<std::vector<vtkIdType>>> cells;
+};
+
+// The bracketed list after "<node> {" ... "<field> [", split at commas and blanks.
+QStringList inventorList(const QString& text, const QString& node, const QString& field)
+{
+    const int at = text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\s*\\{").arg(node)));
+    const int open = at < 0 ? -1 : text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\s*\\[").arg(field)), at);
+    const int start = open < 0 ? -1 : text.indexOf(QLatin1Char('['), open);
+    const int close = start < 0 ? -1 : text.indexOf(QLatin1Char(']'), start);
+    if (close < 0)
+        return {};
+    return text.mid(start + 1, close - start - 1).split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+}
+
+InventorText readInventor(const QString& path)
+{
+    QFile file(path);
+    InventorText result;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return result;
+    const QString text = QString::fromUtf8(file.readAll());
+    result.header = text.section(QLatin1Char('\n'), 0, 0);
+    for (const QString& word : inventorList(text, QStringLiteral("Coordinate3"), QStringLiteral("point"))) {
+        bool ok = false;
+        result.points.push_back(word.toDouble(&ok));
+        EXPECT_TRUE(ok) << word.toStdString();
+    }
+    for (const char* node : {"IndexedFaceSet", "IndexedLineSet", "IndexedTriangleStripSet"}) {
+        std::vector<std::vector<vtkIdType>> cells(1);
+        for (const QString& word : inventorList(text, QLatin1String(node), QStringLiteral("coordIndex"))) {
+            const vtkIdType id = word.toLongLong();
+            if (id < 0)
+                cells.emplace_back();
+            else
+                cells.back().push_back(id);
+        }
+        cells.pop_back();  // what follows the last -1
+        if (!cells.empty())
+            result.cells[QLatin1String(node)] = cells;
+    }
+    return result;
+}
+
+// The point lists of one kind of cell of a mesh.
+std::vector<std::vector<vtkIdType>> cellLists(vtkCellArray* cells)
+{
+    std::vector<std::vector<vtkIdType>> lists;
+    vtkIdType count = 0;
+    const vtkIdType* ids = nullptr;
+    for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
+        lists.emplace_back(ids, ids + count);
+    return lists;
+}
 
 class MeshExport : public ::testing::Test {
 protected:
@@ -249,6 +317,51 @@ TEST_F(MeshExport, VrmlItemsCarryTheStructureColour)
     EXPECT_EQ(menu, (QStringList{"Export STL Model", "Export Wavefront OBJ Model", "Export PLY", "Export VRML Model",
                                  "Export VTK PolyData", "Export STEP", "Export IGES CAD Model",
                                  "Export OpenInventor Model"}));
+}
+
+TEST_F(MeshExport, OpenInventorFilesHoldTheMeshAsText)
+{
+    // Faces of three and four points, and values that print short and long.
+    auto faces = exporttest::mesh({0, 0, 0, 1.5, 0, 0, 1.5, 2.25, 0, 0, 2.25, -1e-3, 12345.6, -0.125, 7, 1, 1, 1},
+                                  {{0, 1, 2, 3}, {1, 4, 2}, {3, 2, 5}});
+    auto lines = exporttest::mesh({0, 0, 0, 1, 0, 0, 1, 1, 0}, {{0, 1, 2}, {2, 0}}, exporttest::Cells::Lines);
+    auto strips = exporttest::mesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0}, {{0, 1, 2, 3, 4}},
+                                   exporttest::Cells::Strips);
+    const std::pair<const char*, vtkSmartPointer<vtkPolyData>> meshes[] = {
+        {"Sphere", exporttest::sphere()}, {"Faces", faces}, {"Lines", lines}, {"Strips", strips}};
+    std::vector<int> ids;
+    for (const auto& m : meshes) {
+        ids.push_back(addMesh(m.second));
+        addStructure(m.first, {ids.back()});
+    }
+    EXPECT_EQ(run(&MeshExporter::exportOIV), QStringLiteral("4 files saved"));
+
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const char* name = meshes[i].first;
+        SCOPED_TRACE(name);
+        // The mesh as the resource holds it: normals added where missing
+        // (strips become triangles, points split at sharp edges).
+        vtkPolyData* mesh = static_cast<KRV_ResourceMesh*>(resources.getResource(ids[i]).get())->polyData();
+        ASSERT_TRUE(mesh);
+        const InventorText iv = readInventor(dir.filePath(QString::fromLatin1(name) + QStringLiteral(".iv")));
+        EXPECT_EQ(iv.header, QStringLiteral("#Inventor V2.0 ascii"));
+        ASSERT_EQ(iv.points.size(), std::size_t(3 * mesh->GetNumberOfPoints()));
+        for (vtkIdType j = 0; j < mesh->GetNumberOfPoints(); ++j) {
+            const double* p = mesh->GetPoint(j);
+            // Six significant digits.
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(iv.points[std::size_t(3 * j + a)], p[a], 1e-5 * std::max(1.0, std::abs(p[a])))
+                    << "point " << j << " axis " << a;
+        }
+        std::map<QString, std::vector<std::vector<vtkIdType>>> expected;
+        const std::pair<const char*, vtkCellArray*> kinds[] = {
+            {"IndexedFaceSet", mesh->GetPolys()}, {"IndexedLineSet", mesh->GetLines()},
+            {"IndexedTriangleStripSet", mesh->GetStrips()}};
+        for (const auto& kind : kinds)
+            if (kind.second && kind.second->GetNumberOfCells() > 0)
+                expected[QLatin1String(kind.first)] = cellLists(kind.second);
+        EXPECT_EQ(iv.cells, expected);
+    }
 }
 
 TEST(DatasetExporter, RefusesMissingFoldersAndDatasetsWithoutResource)

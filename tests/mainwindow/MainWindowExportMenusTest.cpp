@@ -1,0 +1,297 @@
+// The export buttons of the mask and mesh trees, as a user meets them in a
+// reopened project: their menus list every format, a picture of the window
+// with both menus open is kept, and each entry writes its file.
+#include "MainWindowTestApp.h"
+
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "dataset/TImageDataset.h"
+#include "export/MaskExporter.h"
+#include "export/MeshExporter.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/TreeWidgetView.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/StartupRegistrations.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_TaskManager.h"
+#include "support/DisplayRequirement.h"
+#include "widgets/KRV_FileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
+
+// A namespace of its own: the test files share unity translation units.
+namespace exportmenus {
+
+constexpr int n = 16;
+
+template <class Done>
+bool waitFor(Done done, int ms = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// An int16 volume of n^3 voxels, bright in its middle, as "ball.mhd".
+QString writeBall(const QDir& dir)
+{
+    QByteArray bytes(n * n * n * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    const double c = (n - 1) / 2.0, r = n * 0.375;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *v++ = (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= r * r ? 1000 : -1000;
+    EXPECT_TRUE(writeFile(dir.filePath("ball.raw"), bytes));
+    EXPECT_TRUE(writeFile(dir.filePath("ball.mhd"),
+                          QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
+                                  "Offset = 0 0 0\nElementType = MET_SHORT\nElementByteOrderMSB = False\n"
+                                  "ElementDataFile = ball.raw\n")
+                              .arg(n)
+                              .toUtf8()));
+    return dir.filePath("ball.mhd");
+}
+
+bool openAndFill(MainWindow& window, const QString& file)
+{
+    kernel::registerStartupRegistrations();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
+    return waitFor([&] { return filled.count() > 0; }) && waitFor([&] { return window.taskManager()->isIdle(); });
+}
+
+kernel::CRSegmentedStructure* addStructure(MainWindow& window, const std::string& name, const char* type)
+{
+    auto* s = new kernel::CRSegmentedStructure(name);
+    kernel::getName(s)->setValue(name);
+    kernel::getId(s)->setValue(name + "-id");
+    kernel::getOriginalDataType(s)->setValue(type);
+    kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->addChild(s);
+    return s;
+}
+
+void refer(kernel::InformationTreeNode* element, const KRV_Resource* resource)
+{
+    element->findByPath("Filename")->fromText(resource->fileName().toStdString());
+    element->findByPath("DB_ID")->fromText(std::to_string(resource->id()));
+}
+
+kernel::CRSegmentedStructure* findStructure(MainWindow& window, const std::string& name)
+{
+    auto* entries = kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries();
+    entries->rewindChildren();
+    for (kernel::InformationTreeAttribute* child = entries->nextChild(); child; child = entries->nextChild()) {
+        auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(child);
+        if (structure && kernel::getName(structure) && kernel::getName(structure)->getValue() == name)
+            return structure;
+    }
+    return nullptr;
+}
+
+// A project "knee.qvn" beside the ball: a 4^3 cube mask "Core" and a sphere
+// mesh "Surface".
+QString writeProject(const QDir& dir)
+{
+    MainWindow window;
+    EXPECT_TRUE(openAndFill(window, writeBall(dir)));
+    auto* mask = new vorl::TImageDataset<unsigned char, 3>();
+    const std::size_t dims[3] = {n, n, n};
+    mask->setDimensions(dims);
+    auto& v = mask->blocks.front().voxels;
+    std::fill(v.begin(), v.end(), 0);
+    for (int z = 6; z < 10; ++z)
+        for (int y = 6; y < 10; ++y)
+            for (int x = 6; x < 10; ++x)
+                v[std::size_t(z) * n * n + std::size_t(y) * n + x] = 1;
+    refer(addStructure(window, "Core", "Mask")->getMask(), window.resourceManager()->addMaskResource(mask));
+    mask->UnRegister();
+    vtkNew<vtkSphereSource> sphere;
+    sphere->SetCenter(8, 8, 8);
+    sphere->SetRadius(5);
+    sphere->Update();
+    refer(addStructure(window, "Surface", "Mesh")->getMesh(0),
+          window.resourceManager()->addMeshResource(sphere->GetOutput()));
+    window.project()->projectChanged();
+
+    const QString target = dir.filePath("knee.qvn");
+    const KRV_FileDialog::Backend previous =
+        KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request&) { return QStringList{target}; });
+    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+    EXPECT_TRUE(window.project()->saveCaseAs());
+    EXPECT_TRUE(waitFor([&] { return ended.count() > 0; }));
+    KRV_FileDialog::setBackend(previous);
+    EXPECT_TRUE(ended.count() == 1 && ended.first().first().toBool()) << "the project is saved";
+    return target;
+}
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList result;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible() && action->isEnabled())
+            result << action->text();
+    return result;
+}
+
+// The window with its open menus painted where they stand; the offscreen
+// platform keeps each top-level window apart, so they are laid over by hand.
+QImage windowWithMenus(QWidget& window, const QList<QMenu*>& menus)
+{
+    QRect area(window.geometry());
+    for (const QMenu* menu : menus)
+        area |= menu->geometry();
+    QImage shot(area.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    QPainter painter(&shot);
+    painter.drawPixmap(window.geometry().topLeft() - area.topLeft(), window.grab());
+    for (QMenu* menu : menus)
+        painter.drawPixmap(menu->geometry().topLeft() - area.topLeft(), menu->grab());
+    return shot;
+}
+
+TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    mainwindowtest::RecordedBoxes boxes;
+    // Projects in the temporary folder count as never saved: beside the build.
+    QTemporaryDir tmp(QDir::currentPath() + QStringLiteral("/export-menus-XXXXXX"));
+    const QDir dir(tmp.path());
+    const QString project = writeProject(dir);
+
+    MainWindow window;
+    window.resize(1400, 860);
+    window.show();
+    ASSERT_TRUE(openAndFill(window, project));
+    MainWindowForm& f = *window.form();
+    kernel::CRSegmentedStructure* core = findStructure(window, "Core");
+    kernel::CRSegmentedStructure* surface = findStructure(window, "Surface");
+    ASSERT_TRUE(core && surface) << "the reopened project holds both structures";
+    f.maskTreeView->setSelectedStructure(core);
+    f.meshTreeView->setSelectedStructure(surface);
+
+    // Both buttons carry their exporter's menu with every format.
+    QToolButton* maskButton = f.structureControlsExportStructures;
+    QToolButton* meshButton = f.meshControlsExportStructures;
+    ASSERT_EQ(maskButton->menu(), window.maskExporter()->exportMenu());
+    ASSERT_EQ(meshButton->menu(), window.meshExporter()->exportMenu());
+    EXPECT_EQ(texts(maskButton->menu()),
+              (QStringList{"Export MetaIO / RAW", "Export DICOM", "Export VTK Image Data", "Export PNG Image Stack",
+                           "Export JPG Image Stack", "Export BMP Image Stack", "Export TIF Image Stack"}));
+    EXPECT_EQ(texts(meshButton->menu()),
+              (QStringList{"Export STL Model", "Export Wavefront OBJ Model", "Export PLY", "Export VRML Model",
+                           "Export VTK PolyData", "Export STEP", "Export IGES CAD Model",
+                           "Export OpenInventor Model"}));
+
+    // One picture per button with its menu open: two popups on this small
+    // offscreen screen would be pushed onto each other.
+    QTest::qWait(300);
+    const std::pair<QToolButton*, const char*> buttons[] = {{maskButton, "masks"}, {meshButton, "meshes"}};
+    for (const auto& b : buttons) {
+        QMenu* menu = b.first->menu();
+        menu->popup(b.first->mapToGlobal(QPoint(0, b.first->height())));
+        QTest::qWait(300);
+        EXPECT_TRUE(menu->isVisible()) << b.second;
+        const QImage shot = windowWithMenus(window, {menu});
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            shot.save(QString(shots) + "/mainwindow_export_menu_" + b.second + ".png");
+        menu->hide();
+    }
+
+    // Every entry, chosen from its menu, writes the selected structure's
+    // file. The program has no DICOM writer yet: that entry fails and says so.
+    // STEP and IGES are left to the export tests: Open CASCADE's set-up
+    // leaves blocks LeakSanitizer reports in this program (the same bytes
+    // after one or three exports).
+    struct Entry {
+        QMenu* menu;
+        StructureExporter* exporter;
+        const char* text;
+        const char* file;
+        bool written;
+    };
+    const Entry entries[] = {
+        {maskButton->menu(), window.maskExporter(), "Export MetaIO / RAW", "Core.raw", true},
+        {maskButton->menu(), window.maskExporter(), "Export DICOM", "Core.dcm", false},
+        {maskButton->menu(), window.maskExporter(), "Export VTK Image Data", "Core.vti", true},
+        {maskButton->menu(), window.maskExporter(), "Export PNG Image Stack", "Core_00.png", true},
+        {maskButton->menu(), window.maskExporter(), "Export JPG Image Stack", "Core_15.jpg", true},
+        {maskButton->menu(), window.maskExporter(), "Export BMP Image Stack", "Core_07.bmp", true},
+        {maskButton->menu(), window.maskExporter(), "Export TIF Image Stack", "Core_00.tif", true},
+        {meshButton->menu(), window.meshExporter(), "Export STL Model", "Surface.stl", true},
+        {meshButton->menu(), window.meshExporter(), "Export Wavefront OBJ Model", "Surface.obj", true},
+        {meshButton->menu(), window.meshExporter(), "Export PLY", "Surface.ply", true},
+        {meshButton->menu(), window.meshExporter(), "Export VRML Model", "Surface.wrl", true},
+        {meshButton->menu(), window.meshExporter(), "Export VTK PolyData", "Surface.vtp", true},
+        {meshButton->menu(), window.meshExporter(), "Export OpenInventor Model", "Surface.iv", true},
+    };
+    int folder = 0;
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.text);
+        const QString target = dir.filePath(QStringLiteral("out%1").arg(folder++));
+        ASSERT_TRUE(QDir().mkpath(target));
+        StructureExportDialogs dialogs;
+        dialogs.chooseFolder = [&](QWidget*, const QString&, const QString&) { return target; };
+        dialogs.warn = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+        e.exporter->setDialogs(dialogs);
+        QAction* action = nullptr;
+        for (QAction* a : e.menu->actions())
+            if (a->text() == QLatin1String(e.text))
+                action = a;
+        ASSERT_TRUE(action);
+        QSignalSpy summary(e.exporter, &StructureExporter::showSummary);
+        const int shown = boxes.requests.size();
+        action->trigger();
+        ASSERT_TRUE(waitFor([&] { return !summary.isEmpty(); }));
+        const QString file = QDir(target).filePath(e.file);
+        if (e.written) {
+            EXPECT_EQ(summary.first().first().toString(), QStringLiteral("1 files saved"));
+            EXPECT_GT(QFileInfo(file).size(), 0) << e.file;
+            EXPECT_EQ(boxes.requests.size(), shown);
+        } else {
+            EXPECT_EQ(summary.first().first().toString(), QStringLiteral("0 files saved, 1 failed"));
+            EXPECT_FALSE(QFileInfo::exists(file)) << e.file;
+            ASSERT_EQ(boxes.requests.size(), shown + 1);
+            EXPECT_TRUE(boxes.requests.last().text.contains(QStringLiteral("DICOM writing is not available")))
+                << boxes.requests.last().text.toStdString();
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return window.taskManager()->isIdle(); }));
+}
+
+}  // namespace exportmenus
