@@ -189,16 +189,5 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
     const double sliceHalfHeight = (side * pixel / 2) * (frame.height() / 2.0) / axial->parallelScale();
     EXPECT_LT(rowSum / bright, frame.height() / 2.0 - 0.8 * sliceHalfHeight) << "the anterior rows are not at the top";
     // The bright rows span the whole width, cut at neither side.
-    const int row = int(rowSum / bright);
-    int first = -1, last = -1;
-    for (int x = 0; x < frame.width(); ++x)
-        if (qGray(frame.pixel(x, row)) > 120) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    EXPECT_GE(first, 1);
-    EXPECT_LE(first, 4);
-    EXPECT_LE(last, frame.width() - 2);
-    EXPECT_GE(last, frame.width() - 5);
+    mainwindowtest::expectBrightRowSpansTheWidth(frame, int(rowSum / bright));
 }

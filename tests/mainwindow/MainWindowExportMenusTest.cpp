@@ -50,14 +50,7 @@ constexpr int n = 16;
 template <class Done>
 bool waitFor(Done done, int ms = 120000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return mainwindowtest::waitFor(done, ms);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -72,18 +72,7 @@ QString writeBall(const QDir& dir)
     return dir.filePath("ball.mhd");
 }
 
-template <class Done>
-bool waitFor(Done done, int ms = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+using mainwindowtest::waitFor;
 
 bool openAndFill(MainWindow& window, const QString& file)
 {

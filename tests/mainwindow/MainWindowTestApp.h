@@ -9,7 +9,10 @@
 #include "support/GlTestApp.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,37 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Runs the event loop until done() holds; false after ms milliseconds.
+template <class Done>
+bool waitFor(Done done, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The bright pixels of one row of a view's frame span its width with a
+// pixel or a few to spare on each side: the slice is whole, cut at neither side.
+inline void expectBrightRowSpansTheWidth(const QImage& frame, int row)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < frame.width(); ++x)
+        if (qGray(frame.pixel(x, row)) > 120) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 4);
+    EXPECT_LE(last, frame.width() - 2);
+    EXPECT_GE(last, frame.width() - 5);
 }
 
 // Records the boxes the window raises and answers them with OK.
