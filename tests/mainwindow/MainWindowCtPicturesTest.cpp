@@ -176,18 +176,12 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
     axial->annotations()->setOrientationShown(false);
     axial->setDisplayAnnotations(false);
     const QImage frame = render(widget);
-    double rowSum = 0;
     int bright = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            if (qGray(frame.pixel(x, y)) > 120) {
-                rowSum += y;
-                ++bright;
-            }
+    const double meanRow = mainwindowtest::brightPixelsMeanRow(frame, &bright);
     ASSERT_GT(bright, 100);
     // The slice is centred; its first 6 of 128 rows lie in its top tenth.
     const double sliceHalfHeight = (side * pixel / 2) * (frame.height() / 2.0) / axial->parallelScale();
-    EXPECT_LT(rowSum / bright, frame.height() / 2.0 - 0.8 * sliceHalfHeight) << "the anterior rows are not at the top";
+    EXPECT_LT(meanRow, frame.height() / 2.0 - 0.8 * sliceHalfHeight) << "the anterior rows are not at the top";
     // The bright rows span the whole width, cut at neither side.
-    mainwindowtest::expectBrightRowSpansTheWidth(frame, int(rowSum / bright));
+    mainwindowtest::expectBrightRowSpansTheWidth(frame, int(meanRow));
 }

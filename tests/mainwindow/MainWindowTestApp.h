@@ -64,6 +64,21 @@ bool waitFor(Done done, int ms = 60000)
     return true;
 }
 
+// The mean row of a frame's bright pixels, and their count.
+inline double brightPixelsMeanRow(const QImage& frame, int* count)
+{
+    double rowSum = 0;
+    int bright = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (qGray(frame.pixel(x, y)) > 120) {
+                rowSum += y;
+                ++bright;
+            }
+    *count = bright;
+    return bright > 0 ? rowSum / bright : 0.0;
+}
+
 // The bright pixels of one row of a view's frame span its width with a
 // pixel or a few to spare on each side: the slice is whole, cut at neither side.
 inline void expectBrightRowSpansTheWidth(const QImage& frame, int row)
