@@ -1,5 +1,7 @@
 #include "dicom/DcmReadImage.h"
 
+#include "dicom/DeclaredLengths.h"
+
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -212,6 +214,11 @@ vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* hea
     }
     if (!dcm::isDicomBuffer(bytes)) {
         messages << tr("-- not a valid DICOM file");
+        return nullptr;
+    }
+    if (!dcm::declaredLengthsFit(bytes.data(), bytes.size())) {
+        messages << tr("-- failed to read DCM file stream");
+        messages << tr("-- an element is longer than the data that follows it");
         return nullptr;
     }
     DcmInputBufferStream stream;

@@ -1,0 +1,127 @@
+#include <chrono>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+
+#include "dicom/DcmReadImage.h"
+#include "dicom/DeclaredLengths.h"
+#include "support/DicomFixtures.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace vorl::test::dicom;
+
+bool dcmtkReads(const std::string& bytes)
+{
+    DcmInputBufferStream stream;
+    stream.setBuffer(bytes.data(), static_cast<offile_off_t>(bytes.size()));
+    stream.setEos();
+    DcmFileFormat file;
+    file.transferInit();
+    const OFCondition status = file.read(stream, EXS_Unknown, EGL_noChange, 4096);
+    file.transferEnd();
+    return status.good();
+}
+
+struct Encoding {
+    const char* name;
+    E_TransferSyntax xfer;
+    E_EncodingType lengths;
+    bool meta;
+    Codec codec;
+};
+
+// Small images in the encodings the walk follows (and deflate, which it
+// leaves to DCMTK), each with a nested sequence.
+std::vector<std::pair<std::string, std::string>> encodedFiles(vorl::test::TempDir& dir)
+{
+    const Encoding encodings[] = {
+        {"explicit little", EXS_LittleEndianExplicit, EET_ExplicitLength, true, Codec::None},
+        {"explicit little, undefined lengths", EXS_LittleEndianExplicit, EET_UndefinedLength, true, Codec::None},
+        {"implicit little", EXS_LittleEndianImplicit, EET_UndefinedLength, true, Codec::None},
+        {"explicit big", EXS_BigEndianExplicit, EET_ExplicitLength, true, Codec::None},
+        {"deflated", EXS_DeflatedLittleEndianExplicit, EET_ExplicitLength, true, Codec::None},
+        {"no meta, implicit", EXS_LittleEndianImplicit, EET_ExplicitLength, false, Codec::None},
+        {"no meta, explicit", EXS_LittleEndianExplicit, EET_UndefinedLength, false, Codec::None},
+        {"RLE fragments", EXS_Unknown, EET_ExplicitLength, true, Codec::Rle},
+        {"JPEG 2000 fragments", EXS_Unknown, EET_ExplicitLength, true, Codec::Jpeg2000},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    DicomImageFixture spec;
+    spec.rows = 6;
+    spec.columns = 5;
+    for (const Encoding& e : encodings) {
+        const std::string path = dir.file(std::string(e.name) + ".dcm");
+        if (e.codec != Codec::None) {
+            EXPECT_EQ(writeImage(spec, path, e.codec), "") << e.name;
+        } else {
+            std::unique_ptr<DcmFileFormat> file = buildImage(spec);
+            DcmItem* item = nullptr;
+            EXPECT_TRUE(file->getDataset()->findOrCreateSequenceItem(DCM_ReferencedImageSequence, item, -2).good());
+            item->putAndInsertString(DCM_ReferencedSOPInstanceUID, "1.2.826.0.1.3680043.99.7");
+            EXPECT_TRUE(file->saveFile(path.c_str(), e.xfer, e.lengths, EGL_recalcGL, EPD_noChange, 0, 0,
+                                       e.meta ? EWM_fileformat : EWM_dataset)
+                            .good())
+                << e.name;
+        }
+        files.emplace_back(e.name, vorl::test::readFile(path));
+    }
+    return files;
+}
+
+TEST(DeclaredLengths, WholeFilesFitAndNoCutIsRefusedThatDcmtkReads)
+{
+    vorl::test::TempDir dir;
+    for (const auto& [name, bytes] : encodedFiles(dir)) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(dcmtkReads(bytes));
+        EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
+        // The walk may let through cuts DCMTK then refuses, never the other
+        // way round; cuts inside the last value are caught.
+        std::size_t refused = 0;
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+            const std::string prefix = bytes.substr(0, cut);
+            if (!dcm::declaredLengthsFit(prefix.data(), prefix.size())) {
+                ++refused;
+                EXPECT_FALSE(dcmtkReads(prefix)) << "cut at " << cut;
+            }
+        }
+        if (std::string(name) != "deflated") {
+            EXPECT_GT(refused, 30u);
+        }
+    }
+}
+
+TEST(DeclaredLengths, AGiantLengthIsRefusedBeforeAnythingIsAllocated)
+{
+    vorl::test::TempDir dir;
+    const std::string path = dir.file("image.dcm");
+    ASSERT_EQ(writeImage(DicomImageFixture{}, path), "");
+    std::string bytes = vorl::test::readFile(path);
+    // Pixel Data, explicit little endian: tag, "OW", two reserved bytes, length.
+    const std::size_t at = bytes.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+    ASSERT_NE(at, std::string::npos);
+    for (const std::uint32_t length : {0x30000654u, 0xFFFFFFF0u, static_cast<std::uint32_t>(bytes.size() - at - 11)}) {
+        SCOPED_TRACE(length);
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i)
+            damaged[at + 8 + i] = static_cast<char>(length >> (8 * i) & 0xFF);
+        EXPECT_FALSE(dcm::declaredLengthsFit(damaged.data(), damaged.size()));
+        const auto start = std::chrono::steady_clock::now();
+        std::istringstream in(damaged);
+        krv::DcmReadImage reader;
+        EXPECT_FALSE(reader.loadStream(nullptr, in));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_EQ(reader.messages.value(1), QStringLiteral("-- failed to read DCM file stream"));
+        EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
+    }
+}
+
+}  // namespace
