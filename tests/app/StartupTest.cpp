@@ -48,10 +48,6 @@ QProcessEnvironment programEnvironment(const QString& home)
     // the reply; strict string checks would stop the program inside Qt for it.
     QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     asan.replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0"));
-    // Mesa's driver is built without frame pointers: only the slow unwinder
-    // reaches the library frames that the leak suppressions name.
-    if (!asan.isEmpty())
-        asan += QStringLiteral(":fast_unwind_on_malloc=0");
     if (!asan.isEmpty())
         environment.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     return environment;
