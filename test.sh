@@ -28,11 +28,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scrip
 # GUI and OpenGL tests need a display: give them a virtual one with Mesa.
 # Mesa's software renderer draws in the calling thread: its worker threads,
 # still alive when a test process exits, can crash LeakSanitizer's tracer
-# while it stops them for the leak check.
+# while it stops them for the leak check. Without -noreset the server resets
+# whenever its last client leaves and refuses the next test's window meanwhile.
 export LP_NUM_THREADS=0
 ctest_cmd=(scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 "$@")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_cmd[@]}"
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "${ctest_cmd[@]}"
 else
   "${ctest_cmd[@]}"
 fi

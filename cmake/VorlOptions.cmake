@@ -33,6 +33,17 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# lld links the many test programs of a sanitizer build in about a quarter of
+# the time GNU ld takes.
+option(VORL_USE_LLD "Link with lld when it is installed" ON)
+if(VORL_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VORL_HAVE_LLD)
+  if(VORL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(VORL_SANITIZE)
   # Optimised enough that volume-sized tests stay quick while the sanitizers
   # still see every access. -Og runs the tests about as fast as -O1 but

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   # the clang build and libFuzzer (scripts/clang-build.sh)
   clang libclang-rt-14-dev
   # tests, benchmarks, virtual display
