@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace krv {
 
@@ -40,12 +43,16 @@ void drawRotate(QPainter& p)
     QPainterPath arc;
     arc.arcMoveTo(ring, 110.0);
     arc.arcTo(ring, 110.0, 280.0);
-    // Arrowhead at the end of the arc (angle 30 degrees), pointing along it.
-    QPainterPath head;
+    // Arrowhead at the end of the arc, its wings swept back from the tip
+    // along the arc's direction there.
     const QPointF tip = arc.pointAtPercent(1.0);
-    head.moveTo(tip + QPointF(-5.5, -1.0));
+    const double along = qDegreesToRadians(arc.angleAtPercent(1.0));
+    const QPointF forward(std::cos(along), -std::sin(along));
+    const QPointF side(-forward.y(), forward.x());
+    QPainterPath head;
+    head.moveTo(tip - 5.0 * forward + 4.0 * side);
     head.lineTo(tip);
-    head.lineTo(tip + QPointF(0.5, -5.5));
+    head.lineTo(tip - 5.0 * forward - 4.0 * side);
     strokeWithRim(p, arc, 2.0);
     strokeWithRim(p, head, 2.0);
 }

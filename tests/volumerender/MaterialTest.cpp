@@ -11,7 +11,8 @@
 #include "project/KRVXMLReader.h"
 #include "project/KRVXMLWriter.h"
 #include "project/StartupRegistrations.h"
-#include "trees/TreeWidgetAbstractModel.h"
+#include "trees/TreeWidgetAttribute.h"
+#include "trees/TreeWidgetItem.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 #include <gtest/gtest.h>
@@ -320,8 +321,12 @@ TEST(Material, LinksAsBaseMaterial)
     link->linkAsBaseMaterial(&structure);
     EXPECT_EQ(kernel::getBaseMaterial(&structure), first.node());
 
+    // The structure tree's item hands its structure to the material.
     Material second("Second", 0, 1, nullptr);
-    second.linkAsBaseMaterial(&structure);
+    TreeWidgetAttributeSet columns;
+    TreeWidgetItem item(&columns, nullptr);
+    item.setStructure(&structure);
+    item.linkMaterial(&second);
     EXPECT_EQ(kernel::getBaseMaterial(&structure), second.node());
     EXPECT_EQ(first.node()->getParent(), nullptr);
 

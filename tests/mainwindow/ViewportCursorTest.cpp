@@ -1,0 +1,50 @@
+#include "MainWindowTestApp.h"
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SliceViewport.h"
+#include "views/CursorRequest.h"
+#include "views/View2D.h"
+
+#include <gtest/gtest.h>
+
+#include <vtkSmartPointer.h>
+
+namespace {
+
+void wish(krv::View2D* view, int level, int state)
+{
+    krv::CursorRequest request;
+    request.kind = level;
+    request.state = state;
+    request.requester = view;
+    view->InvokeEvent(krv::CursorRequest::VtkEvent, &request);
+}
+
+}  // namespace
+
+// The views' cursor wishes reach the window through their viewports; a
+// viewport that goes without withdrawing its wish takes the cursor along,
+// and its view's later wishes reach nobody.
+TEST(ViewportCursor, ViewWishesSetTheWindowCursor)
+{
+    mainwindowtest::app();
+    auto first = vtkSmartPointer<krv::View2D>::Take(krv::View2D::New());
+    auto second = vtkSmartPointer<krv::View2D>::Take(krv::View2D::New());
+    MainWindow window;
+    window.setViewport(0, new SliceViewport(first, nullptr));
+    window.setViewport(1, new SliceViewport(second, nullptr));
+
+    wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateBothLines);
+    EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
+    wish(second, krv::CursorRequest::KindFreePlane, krv::CursorRequest::StateRotate);
+    EXPECT_EQ(window.cursor().shape(), Qt::BitmapCursor);
+    wish(second, krv::CursorRequest::KindFreePlane, krv::CursorRequest::StateNone);
+    EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
+    wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateHorizontalLine);
+    EXPECT_EQ(window.cursor().shape(), Qt::SizeVerCursor);
+
+    window.setViewport(0, nullptr);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateBothLines);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
