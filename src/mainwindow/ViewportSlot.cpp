@@ -6,8 +6,11 @@
 
 ViewportSlot::~ViewportSlot()
 {
-    if (m_cursorView && m_cursorSource)
-        m_cursorSource->RemoveObserver(m_cursorObserver);
+    if (m_cursorView && m_cursorSource) {
+        for (unsigned long tag : m_cursorObservers)
+            m_cursorSource->RemoveObserver(tag);
+    }
+    lockCursor(false);
 }
 
 void ViewportSlot::forwardCursorRequests(krv::ViewWidgetBase* view)
@@ -16,7 +19,23 @@ void ViewportSlot::forwardCursorRequests(krv::ViewWidgetBase* view)
         return;
     m_cursorView = view;
     m_cursorSource = view;
-    m_cursorObserver = view->AddObserver(krv::CursorRequest::VtkEvent, this, &ViewportSlot::onCursorRequest);
+    m_cursorObservers[0] = view->AddObserver(krv::CursorRequest::VtkEvent, this, &ViewportSlot::onCursorRequest);
+    m_cursorObservers[1] = view->AddObserver(vtkCommand::StartInteractionEvent, this, &ViewportSlot::onInteraction);
+    m_cursorObservers[2] = view->AddObserver(vtkCommand::EndInteractionEvent, this, &ViewportSlot::onInteraction);
+}
+
+void ViewportSlot::onInteraction(vtkObject*, unsigned long event, void*)
+{
+    lockCursor(event == vtkCommand::StartInteractionEvent);
+}
+
+void ViewportSlot::lockCursor(bool lock)
+{
+    // Only the slot that locked unlocks, and only a manager that exists.
+    if (lock == m_cursorLocked || (!lock && !krv::CursorManager::exists()))
+        return;
+    m_cursorLocked = lock;
+    krv::CursorManager::instance()->setLocked(lock ? 1 : 0);
 }
 
 void ViewportSlot::onCursorRequest(vtkObject*, unsigned long, void* data)

@@ -56,14 +56,19 @@ signals:
 protected:
     // Hands the cursor wishes of the view (its event 1004) to the cursor
     // manager, with this viewport as the requester: level and kind come from
-    // the wish, state 9 withdraws it. Stops when the slot goes; the manager
-    // then forgets the slot's wishes too.
+    // the wish, state 9 withdraws it. While an interaction runs in the view
+    // the manager is locked, so the cursor stays what it was at the start.
+    // Stops when the slot goes; the manager then forgets the slot's wishes
+    // and a lock the slot still holds.
     void forwardCursorRequests(krv::ViewWidgetBase* view);
 
 private:
     void onCursorRequest(vtkObject* caller, unsigned long event, void* data);
+    void onInteraction(vtkObject* caller, unsigned long event, void* data);
+    void lockCursor(bool lock);
 
     QPointer<QObject> m_cursorView;
     vtkObject* m_cursorSource = nullptr;
-    unsigned long m_cursorObserver = 0;
+    unsigned long m_cursorObservers[3] = {0, 0, 0};
+    bool m_cursorLocked = false;
 };

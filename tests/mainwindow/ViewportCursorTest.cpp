@@ -4,6 +4,7 @@
 #include "mainwindow/SliceViewport.h"
 #include "views/CursorRequest.h"
 #include "views/View2D.h"
+#include "volumerender/CursorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,18 @@ TEST(ViewportCursor, ViewWishesSetTheWindowCursor)
     EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
     wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateHorizontalLine);
     EXPECT_EQ(window.cursor().shape(), Qt::SizeVerCursor);
+
+    // An interaction in a view keeps the cursor it started with; a viewport
+    // that goes mid-interaction does not leave the manager locked.
+    second->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateNone);
+    EXPECT_EQ(window.cursor().shape(), Qt::SizeVerCursor);
+    second->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateVerticalLine);
+    EXPECT_EQ(window.cursor().shape(), Qt::SizeHorCursor);
+    second->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    window.setViewport(1, nullptr);
+    EXPECT_EQ(krv::CursorManager::instance()->locked(), 0);
 
     window.setViewport(0, nullptr);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
