@@ -489,10 +489,21 @@ double* BaseAreaMeasurementActor::GetBounds()
     return Bounds;
 }
 
+void BaseAreaMeasurementActor::passKeys(vtkProp* part)
+{
+    // A render pass marks the props it draws; parts drawn through this one
+    // must carry the same marks, or a pass such as the translucent one
+    // draws them wrongly.
+    part->SetPropertyKeys(GetPropertyKeys());
+}
+
 int BaseAreaMeasurementActor::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     if (!pointsFinite())
         return 0;
+    for (auto& h : handles)
+        passKeys(h);
+    passKeys(labelActor);
     int count = 0;
     if (showHandles)
         for (auto& h : handles)
@@ -506,6 +517,9 @@ int BaseAreaMeasurementActor::RenderTranslucentPolygonalGeometry(vtkViewport* vi
 {
     if (!pointsFinite())
         return 0;
+    for (auto& h : handles)
+        passKeys(h);
+    passKeys(labelActor);
     int count = 0;
     if (showHandles)
         for (auto& h : handles)

@@ -109,6 +109,7 @@ protected:
     bool pointsFinite();
     void synchronize(int index, bool useLast);
     void addHandle(const double p[3]);
+    void passKeys(vtkProp* part);
 
     std::vector<vtkIdType> pointIds;
     vtkSmartPointer<vtkPoints> points;

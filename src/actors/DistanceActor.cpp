@@ -517,6 +517,9 @@ int DistanceActor::RenderOpaqueGeometry(vtkViewport* viewport)
     if (!pointsFinite())
         return 0;
     placement->SetUserMatrix(GetMatrix());
+    // Parts drawn through this actor carry the render pass's marks.
+    placement->SetPropertyKeys(GetPropertyKeys());
+    sphere->SetPropertyKeys(GetPropertyKeys());
     int n = placement->RenderOpaqueGeometry(viewport);
     if (shapeMode != 0)
         n += sphere->RenderOpaqueGeometry(viewport);
@@ -527,6 +530,8 @@ int DistanceActor::RenderTranslucentPolygonalGeometry(vtkViewport* viewport)
 {
     if (!pointsFinite())
         return 0;
+    placement->SetPropertyKeys(GetPropertyKeys());
+    sphere->SetPropertyKeys(GetPropertyKeys());
     int n = placement->RenderTranslucentPolygonalGeometry(viewport);
     if (shapeMode != 0)
         n += sphere->RenderTranslucentPolygonalGeometry(viewport);

@@ -286,8 +286,11 @@ int View3DAngleMeasurementActor::render(vtkViewport* viewport, bool translucent)
         labelOutline->SetPosition(moved);
     }
     int n = 0;
-    for (vtkProp* p : std::initializer_list<vtkProp*>{firstLeg, secondLeg, sphere, arc, label, labelOutline})
+    for (vtkProp* p : std::initializer_list<vtkProp*>{firstLeg, secondLeg, sphere, arc, label, labelOutline}) {
+        // Parts drawn through this actor carry the render pass's marks.
+        p->SetPropertyKeys(GetPropertyKeys());
         n += translucent ? p->RenderTranslucentPolygonalGeometry(viewport) : p->RenderOpaqueGeometry(viewport);
+    }
     if (camera) {
         label->SetPosition(savedLabelPosition);
         labelOutline->SetPosition(savedLabelPosition);

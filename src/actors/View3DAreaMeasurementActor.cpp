@@ -109,6 +109,8 @@ void View3DAreaMeasurementActor::updateHandleSize()
 int View3DAreaMeasurementActor::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     int count = Superclass::RenderOpaqueGeometry(viewport);
+    passKeys(fill);
+    passKeys(outline);
     if (numberOfPoints() >= 2 && pointsFinite()) {
         count += fill->RenderOpaqueGeometry(viewport);
         count += outline->RenderOpaqueGeometry(viewport);
@@ -119,6 +121,8 @@ int View3DAreaMeasurementActor::RenderOpaqueGeometry(vtkViewport* viewport)
 int View3DAreaMeasurementActor::RenderTranslucentPolygonalGeometry(vtkViewport* viewport)
 {
     int count = Superclass::RenderTranslucentPolygonalGeometry(viewport);
+    passKeys(fill);
+    passKeys(outline);
     if (numberOfPoints() >= 2 && pointsFinite()) {
         count += fill->RenderTranslucentPolygonalGeometry(viewport);
         count += outline->RenderTranslucentPolygonalGeometry(viewport);

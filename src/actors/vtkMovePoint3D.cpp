@@ -57,11 +57,13 @@ void vtkMovePoint3D::setOpacity(double opacity)
 
 int vtkMovePoint3D::RenderOpaqueGeometry(vtkViewport* viewport)
 {
+    actor->SetPropertyKeys(GetPropertyKeys());
     return actor->RenderOpaqueGeometry(viewport);
 }
 
 int vtkMovePoint3D::RenderTranslucentPolygonalGeometry(vtkViewport* viewport)
 {
+    actor->SetPropertyKeys(GetPropertyKeys());
     return actor->RenderTranslucentPolygonalGeometry(viewport);
 }
 

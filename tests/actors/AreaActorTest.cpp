@@ -74,7 +74,7 @@ TEST(AreaActor, PlacementRulesOfEachKind)
         EXPECT_EQ(e->annotationType(), EllipseArea);
         EXPECT_EQ(e->geometryParameters().pointCount, -1);  // nothing placed: empty
         EXPECT_EQ(e->remainingPoints(), 2);
-        EXPECT_NE(e->addPoint(4, 0, 3), 0 - 1);
+        EXPECT_GE(e->addPoint(4, 0, 3), 0);
         // One point gives the four axis ends: a circle of diameter 4 around
         // the middle between the point (projected to z = 0) and the origin.
         EXPECT_EQ(e->numberOfPoints(), 4);
@@ -96,6 +96,15 @@ TEST(AreaActor, PlacementRulesOfEachKind)
         EXPECT_EQ(e->point(4), nullptr);
         EXPECT_TRUE(e->handle(0)->IsA(kind == 0 ? "vtkMovePoint2D" : "vtkMovePoint3D"));
     }
+
+    // A rectangle likewise: one point, the four middles of its sides.
+    auto r = area<View3DAreaMeasurementActor>(1);
+    EXPECT_EQ(r->annotationType(), RectangleArea);
+    EXPECT_GE(r->addPoint(2, 2, 0), 0);
+    EXPECT_EQ(r->numberOfPoints(), 4);
+    EXPECT_FALSE(r->canAddPoint());
+    EXPECT_EQ(r->addPoint(5, 5, 0), 0);
+    EXPECT_EQ(r->numberOfHandles(), 4);
 
     auto p = area<View2DAreaMeasurementActor>(2);
     EXPECT_EQ(p->annotationType(), PolygonArea);
@@ -279,7 +288,7 @@ TEST(AreaActor, ThreeDViewDrawsFillOutlineAndPicksTheOutline)
     int i = 0;
     for (View3DAreaMeasurementActor* a : {e.Get(), r.Get(), p.Get()}) {
         a->setColor(colours[i++]);
-        a->setOpacity(1.0);
+        a->setOpacity(0.8);
         a->setText("area");
         a->setFontSize(16);
         s.renderer->AddActor(a);
@@ -293,13 +302,15 @@ TEST(AreaActor, ThreeDViewDrawsFillOutlineAndPicksTheOutline)
         return std::pair{int(std::lround(d[0])), int(std::lround(d[1]))};
     };
     auto [ex, ey] = at(-40, 20);
-    EXPECT_GT(f.r(ex, ey), 120) << "ellipse fill";
+    // Fills at opacity 0.8 over black: evenly, with no layer missing.
+    EXPECT_GT(f.r(ex, ey), 150) << "ellipse fill";
+    EXPECT_LT(f.r(ex, ey), 230);
     EXPECT_LT(f.b(ex, ey), 60);
     auto [rx, ry] = at(40, 20);
     EXPECT_GT(f.b(rx, ry), 120) << "rectangle fill";
     auto [qx, qy] = at(0, -40);
-    EXPECT_GT(f.r(qx, qy), 80) << "polygon fill";
-    EXPECT_GT(f.g(qx, qy), 80);
+    EXPECT_GT(f.r(qx, qy), 150) << "polygon fill";
+    EXPECT_GT(f.g(qx, qy), 150);
     EXPECT_LT(f.b(qx, qy), 40);
     // Handles: magenta spheres at the axis ends.
     auto [hx, hy] = at(-70, 20);
