@@ -70,6 +70,12 @@ TEST(AngleActor, LabelsArcAndInvalidAngles)
             EXPECT_FALSE(std::isnan(z3->arcNormal()[k]));
     }
 
+    // A point that is not a number: invalid, 0 degrees.
+    const double nan[3] = {NAN, 0, 0};
+    auto n2 = angleActor<View2DAngleMeasurementActor>(nan, v, b);
+    EXPECT_FALSE(n2->angleValid());
+    EXPECT_EQ(n2->labelText(), "0\xc2\xb0");
+
     // Straight angles read 180: the cosine of opposite unit vectors rounds
     // below -1 for some of these, which the arccosine would turn into NaN.
     std::mt19937 rng(3);
