@@ -182,6 +182,8 @@ int BillboardAssembly::render(vtkViewport* viewport, bool translucent)
     };
     if (turn)
         turnParts(180);
+    // The parts carry the render pass's marks given to this prop.
+    inner->SetPropertyKeys(GetPropertyKeys());
     const int n = translucent ? inner->RenderTranslucentPolygonalGeometry(viewport)
                               : inner->RenderOpaqueGeometry(viewport);
     if (turn)

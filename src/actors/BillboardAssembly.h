@@ -35,6 +35,7 @@ public:
     int GetAlignmentMode() const { return alignmentMode; }
     // Without a camera the last view vectors seen are used.
     virtual void ComputeMatrix(vtkMatrix4x4* out, vtkCamera* camera);
+    using vtkProp3D::ComputeMatrix;
 
     void AddPart(vtkProp3D* part);
     void AddFlipPart(vtkProp3D* part);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <sstream>
 
-#include <QImage>
 #include <vtkActor2D.h>
 #include <vtkCellArray.h>
 #include <vtkCoordinate.h>
@@ -25,6 +23,7 @@
 #include <vtkUnsignedCharArray.h>
 #include <vtkViewport.h>
 
+#include "actors/PictureImport.h"
 #include "actors/ScreenGlyph.h"
 #include "actors/View2DPolyDataClippingActor.h"
 #include "actors/ViewportMath.h"
@@ -653,20 +652,7 @@ int View2DDistanceMeasurementActor::pickPart(const double p[3])
 
 void View2DDistanceMeasurementActor::setImage(const QImage* image)
 {
-    if (!image || image->isNull()) {
-        setImageData(nullptr);
-        return;
-    }
-    // VTK's rows run bottom-up.
-    const QImage rgba = image->convertToFormat(QImage::Format_RGBA8888);
-    vtkNew<vtkImageData> data;
-    data->SetDimensions(rgba.width(), rgba.height(), 1);
-    data->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
-    auto* out = static_cast<unsigned char*>(data->GetScalarPointer());
-    const std::size_t row = std::size_t(rgba.width()) * 4;
-    for (int y = 0; y < rgba.height(); ++y)
-        std::memcpy(out + std::size_t(rgba.height() - 1 - y) * row, rgba.constScanLine(y), row);
-    setImageData(data);
+    setImageData(imageDataFromPicture(image));
 }
 
 vtkImageData* View2DDistanceMeasurementActor::image() const
