@@ -13,6 +13,8 @@
 #include "resources/KRV_TaskManager.h"
 #include "widgets/StatusBarWidget.h"
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -153,19 +155,21 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
 
         QElapsedTimer clock;
         clock.start();
+        const std::clock_t cpuStart = std::clock();
         window.openFile(QStringList{c.file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);
         // Until the load has ended and what it leaves for the user is there.
         bool ended = false;
-        while (clock.elapsed() < 20000 && !ended) {
+        while (clock.elapsed() < 60000 && !ended) {
             QTest::qWait(50);
             ended = window.taskManager()->isIdle() && window.mainWindowControlsEnabled() &&
                     (window.currentDataset() || !boxes.seen.isEmpty());
         }
         ASSERT_TRUE(ended) << "still at \"" << status->progressLabel()->text().toStdString() << "\" after "
                            << clock.elapsed() << " ms";
-        // Within seconds (a few hundred milliseconds here, more under the
-        // sanitizers on a busy machine).
-        EXPECT_LT(clock.elapsed(), 10000);
+        // Within seconds of work (a few hundred milliseconds here, more under
+        // the sanitizers): the processor time the process spent, which a busy
+        // machine does not stretch as it stretches the wall clock.
+        EXPECT_LT(double(std::clock() - cpuStart) / CLOCKS_PER_SEC, 10.0);
         QTest::qWait(200);
         EXPECT_TRUE(window.mainWindowControlsEnabled());
         EXPECT_FALSE(status->progressArea()->isVisible()) << status->progressLabel()->text().toStdString();
