@@ -770,6 +770,16 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool forToolUse)
     }
 }
 
+void MainWindow::disableMainWindowControls()
+{
+    setMainWindowControlsEnabled(false, false);
+}
+
+void MainWindow::enableMainWindowControls()
+{
+    setMainWindowControlsEnabled(true, false);
+}
+
 void MainWindow::setToolsEnabled(bool enabled)
 {
     const QString element = QStringLiteral("Tools");
