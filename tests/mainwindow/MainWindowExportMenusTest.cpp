@@ -284,8 +284,12 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
                 action = a;
         ASSERT_TRUE(action);
         QSignalSpy summary(e.exporter, &StructureExporter::showSummary);
-        const QMetaObject::Connection atSummary =
-            QObject::connect(e.exporter, &StructureExporter::showSummary, [&] { heldAtSummary = held(); });
+        const QMetaObject::Connection atSummary = QObject::connect(e.exporter, &StructureExporter::showSummary, [&] {
+            heldAtSummary = held();
+            const char* shots = std::getenv("QV_SCREENSHOT_DIR");
+            if (shots && QLatin1String(e.file) == QLatin1String("Surface.step"))
+                window.grab().save(QString(shots) + "/mainwindow_export_held.png");
+        });
         const int shown = boxes.requests.size();
         action->trigger();
         ASSERT_TRUE(waitFor([&] { return !summary.isEmpty(); }));
