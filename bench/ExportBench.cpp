@@ -4,6 +4,8 @@
 // ratio is reported.
 #include <benchmark/benchmark.h>
 
+#include <vtkCellArray.h>
+#include <vtkIdList.h>
 #include <vtkNew.h>
 #include <vtkOBJReader.h>
 #include <vtkOBJWriter.h>
@@ -64,7 +66,7 @@ vtkSmartPointer<vtkPolyData> readBack(const std::string& path)
     return result;
 }
 
-bool samePoints(vtkPolyData* a, vtkPolyData* b)
+bool sameMesh(vtkPolyData* a, vtkPolyData* b)
 {
     if (a->GetNumberOfPoints() != b->GetNumberOfPoints() || a->GetNumberOfPolys() != b->GetNumberOfPolys() ||
         a->GetNumberOfPoints() == 0)
@@ -77,6 +79,21 @@ bool samePoints(vtkPolyData* a, vtkPolyData* b)
             if (std::abs(p[k] - q[k]) > 5e-6 * std::max(1.0, std::abs(p[k])))
                 return false;
     }
+    // The same triangles over the same point numbers, in the same order.
+    vtkCellArray* ca = a->GetPolys();
+    vtkCellArray* cb = b->GetPolys();
+    if (ca->GetNumberOfConnectivityIds() != cb->GetNumberOfConnectivityIds())
+        return false;
+    vtkNew<vtkIdList> ia, ib;
+    for (vtkIdType c = 0; c < ca->GetNumberOfCells(); ++c) {
+        ca->GetCellAtId(c, ia);
+        cb->GetCellAtId(c, ib);
+        if (ia->GetNumberOfIds() != ib->GetNumberOfIds())
+            return false;
+        for (vtkIdType k = 0; k < ia->GetNumberOfIds(); ++k)
+            if (ia->GetId(k) != ib->GetId(k))
+                return false;
+    }
     return true;
 }
 
@@ -86,7 +103,7 @@ void BM_ObjWriterAgainstVtk(benchmark::State& state)
     const std::string ours = target("ours"), theirs = target("vtk");
     writeSeconds<vtkWavefrontOBJWriter>(mesh, ours);
     writeSeconds<vtkOBJWriter>(mesh, theirs);
-    if (!samePoints(readBack(ours), readBack(theirs))) {
+    if (!sameMesh(readBack(ours), readBack(theirs))) {
         state.SkipWithError("the two files do not hold the same mesh");
         return;
     }
@@ -105,13 +122,14 @@ void BM_ObjWriterAgainstVtk(benchmark::State& state)
 }
 BENCHMARK(BM_ObjWriterAgainstVtk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// STEP export of about 100k triangles; run it alone to read its peak
-// memory from the max_rss_mib counter (the process's high-water mark).
-void BM_Step100kTriangles(benchmark::State& state)
+// STEP export of about 25k and 100k triangles (how time grows with the
+// faces); run it alone to read the peak memory of the larger one from the
+// max_rss_mib counter (the process's high-water mark).
+void BM_StepExport(benchmark::State& state)
 {
     vtkNew<vtkSphereSource> sphere;
-    sphere->SetThetaResolution(225);
-    sphere->SetPhiResolution(225);
+    sphere->SetThetaResolution(int(state.range(0)));
+    sphere->SetPhiResolution(int(state.range(0)));
     sphere->Update();
     auto mesh = vtkSmartPointer<vtkPolyData>::New();
     mesh->DeepCopy(sphere->GetOutput());
@@ -129,6 +147,6 @@ void BM_Step100kTriangles(benchmark::State& state)
     state.counters["triangles"] = double(mesh->GetNumberOfPolys());
     state.counters["max_rss_mib"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_Step100kTriangles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StepExport)->Arg(113)->Arg(225)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -773,6 +773,16 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool forToolUse)
     }
 }
 
+void MainWindow::disableMainWindowControls()
+{
+    setMainWindowControlsEnabled(false, false);
+}
+
+void MainWindow::enableMainWindowControls()
+{
+    setMainWindowControlsEnabled(true, false);
+}
+
 void MainWindow::setToolsEnabled(bool enabled)
 {
     const QString element = QStringLiteral("Tools");

@@ -187,6 +187,9 @@ public slots:
     void reloadFinished(KRV_Resource* res);
     void SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly);
     void setMainWindowControlsEnabled(bool enabled, bool forTool);
+    // While an exporter works: the controls are held as during a load.
+    void disableMainWindowControls();
+    void enableMainWindowControls();
     // The tool panel of the right control panel, as a whole.
     void setToolsEnabled(bool enabled);
     void setViewContainerVisible(bool visible);

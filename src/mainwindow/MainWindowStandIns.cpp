@@ -111,6 +111,8 @@ void MainWindow::createExportModules()
     for (StructureExporter* exporter : {static_cast<StructureExporter*>(m_maskExporter),
                                         static_cast<StructureExporter*>(m_meshExporter)}) {
         exporter->setSource(m_exportChoice);
+        connect(exporter, &StructureExporter::busy, this, &MainWindow::disableMainWindowControls);
+        connect(exporter, &StructureExporter::done, this, &MainWindow::enableMainWindowControls);
         connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
     }
     m_snapshotManager =

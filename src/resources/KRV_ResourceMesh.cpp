@@ -94,7 +94,11 @@ void KRV_ResourceMesh::setPolyData(vtkPolyData* data, const QStringList* message
             filter->ComputePointNormalsOn();
             filter->ComputeCellNormalsOff();
             filter->Update();
-            data->DeepCopy(filter->GetOutput());
+            // The caller's mesh stays as it was (the filter may split points):
+            // the resource holds the completed copy.
+            auto completed = vtkSmartPointer<vtkPolyData>::New();
+            completed->DeepCopy(filter->GetOutput());
+            m_polyData = completed;
         }
     }
 }

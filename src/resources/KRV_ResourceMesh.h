@@ -33,6 +33,8 @@ public:
                       std::ostream* dataStream, ThreadProgress* progress, QStringList* messages) override;
 
     vtkPolyData* polyData() const { return m_polyData; }
+    // Holds data itself when it has point normals, else a copy completed with
+    // them; the caller's mesh is never changed.
     void setPolyData(vtkPolyData* data, const QStringList* messageList = nullptr);
     bool hasColors() const;
     static QString meshFormatForFile(const QString& fileName);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
@@ -24,6 +28,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
+#include "widgets/KRV_MessageBox.h"
 
 namespace {
 
@@ -103,6 +108,64 @@ TEST(MaskExporter, WritesEachMaskOfAStructureThatReadersOpenAndLeavesEmptyOnesOu
                                  "Export TIF Image Stack"}));
     EXPECT_EQ(exporter.saveDialogCaption("Liver", "vti"), QStringLiteral("Export: \"Liver\" to VTI ..."));
     QSettings().remove(QStringLiteral("export/full_size_segmentation_export"));
+}
+
+TEST(MaskExporter, VtiOfARotatedDatasetAsksFirst)
+{
+    vorl::test::HeldDataset straight(vorl::test::volume<unsigned char>(3, 3, 3));
+    vorl::test::HeldDataset rotated(vorl::test::volume<unsigned char>(3, 3, 3));
+    rotated->worldEmbedding.setDirectionCosines(vorl::Vector3D(0, 1, 0), vorl::Vector3D(-1, 0, 0));
+
+    // Only a rotated dataset brings the question; its answer decides.
+    EXPECT_TRUE(MaskExporter::askAboutRotation(nullptr, nullptr));
+    EXPECT_TRUE(MaskExporter::askAboutRotation(nullptr, straight.get()));
+    for (auto answer : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        QString text;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            QWidget* box = QApplication::activeModalWidget();
+            auto* buttons = box ? box->findChild<QDialogButtonBox*>() : nullptr;
+            if (!buttons || !buttons->button(answer))
+                return;
+            if (auto* message = qobject_cast<KRV_MessageBox*>(box))
+                text = message->text();
+            poll->stop();
+            buttons->button(answer)->click();
+        });
+        poll->start(20);
+        EXPECT_EQ(MaskExporter::askAboutRotation(nullptr, rotated.get()), answer == QDialogButtonBox::Ok);
+        delete poll;
+        EXPECT_EQ(text, QStringLiteral("Saving in this format may result in loss of data."));
+    }
+
+    // The menu entry asks before anything else: a "no" ends the export there.
+    QString folder;
+    KRV_TaskManager tasks;
+    Choice nothing;
+    MaskExporter exporter(nullptr, &tasks, &folder);
+    exporter.setSource(&nothing);
+    exporter.setDataset(rotated.get());
+    QList<const vorl::ImageDataset*> asked;
+    bool yes = false;
+    exporter.setVtiConfirmation([&](const vorl::ImageDataset* d) {
+        asked << d;
+        return yes;
+    });
+    QStringList warnings;
+    StructureExportDialogs dialogs;
+    dialogs.warn = [&](QWidget*, const QString&, const QString& text) { warnings << text; };
+    exporter.setDialogs(dialogs);
+    QAction* vti = nullptr;
+    for (QAction* action : exporter.exportMenu()->actions())
+        if (action->text() == QLatin1String("Export VTK Image Data"))
+            vti = action;
+    ASSERT_TRUE(vti);
+    vti->trigger();
+    EXPECT_TRUE(warnings.isEmpty());
+    yes = true;
+    vti->trigger();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("No Data Present")});
+    EXPECT_EQ(asked, (QList<const vorl::ImageDataset*>{rotated.get(), rotated.get()}));
 }
 
 }  // namespace

@@ -18,6 +18,13 @@
 #include <vtkVRMLImporter.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ExportTestMeshes.h"
 #include "export/MeshExportColor.h"
@@ -163,6 +170,51 @@ TEST(MeshFileFormats, EachWordWritesItsFormatAndFailuresSayWhy)
     QString detail;
     EXPECT_FALSE(krv::exportMeshFile("xyz", sphere, QString::fromStdString(dir.file("m.xyz")), {}, nullptr, &detail));
     EXPECT_EQ(detail, QStringLiteral("Unsupported file format 'xyz'"));
+}
+
+// Size of the first file in the folder other than the target; -1 when none.
+long long temporarySize(const vorl::test::TempDir& dir, const std::string& target)
+{
+    for (const std::string& name : vorl::test::folderEntries(dir.path())) {
+        struct stat info {};
+        if (name != target && ::stat(dir.file(name).c_str(), &info) == 0)
+            return info.st_size;
+    }
+    return -1;
+}
+
+TEST(MeshFileFormats, KilledMidWriteTheOldFileStaysWhole)
+{
+    vorl::test::TempDir dir;
+    auto big = exporttest::sphere(500);
+    for (const char* word : {"obj", "ply", "wrl"}) {
+        SCOPED_TRACE(word);
+        const std::string name = std::string("m.") + word;
+        vorl::test::writeFile(dir.file(name), "saved before");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            krv::exportMeshFile(word, big, QString::fromStdString(dir.file(name)), {}, nullptr, nullptr);
+            ::_exit(0);
+        }
+        // Killed as soon as the new file has bytes beside the old one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (temporarySize(dir, name) <= 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const bool midWrite = temporarySize(dir, name) > 0;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(midWrite && WIFSIGNALED(status)) << "the child was stopped while it wrote";
+        EXPECT_EQ(vorl::test::readFile(dir.file(name)), "saved before");
+        // The next write of the same target clears what the killed one left.
+        QString detail;
+        EXPECT_TRUE(krv::exportMeshFile(word, exporttest::sphere(), QString::fromStdString(dir.file(name)), {},
+                                        nullptr, &detail))
+            << detail.toStdString();
+        EXPECT_EQ(vorl::test::folderEntries(dir.path()), std::vector<std::string>{name});
+        std::remove(dir.file(name).c_str());
+    }
 }
 
 }  // namespace

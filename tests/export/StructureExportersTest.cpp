@@ -225,17 +225,21 @@ TEST_F(MeshExport, WritesOneFilePerMeshThatReadersOpen)
     addStructure("Bones", {a, 99999, b});
     addStructure("../escape", {a});
     addStructure("Masks only", {a}, "Mask");
+    // A name that is not UTF-8 still gives a UTF-8 file name.
+    addStructure("Bad\xFFname", {b});
 
-    EXPECT_EQ(run(&MeshExporter::exportSTL), QStringLiteral("3 files saved"));
+    EXPECT_EQ(run(&MeshExporter::exportSTL), QStringLiteral("4 files saved"));
     EXPECT_EQ(window.askedKind, 3);
     EXPECT_EQ(lastFolder, dir.path());
-    EXPECT_EQ(files(), (QStringList{".._escape.stl", "Bones.stl", "Bones_2.stl"}));
+    const QString bad = QStringLiteral("Bad") + QChar(0xFFFD) + QStringLiteral("name");
+    EXPECT_EQ(files(), (QStringList{".._escape.stl", bad + ".stl", "Bones.stl", "Bones_2.stl"}));
     vtkNew<vtkSTLReader> stl;
     stl->SetFileName(QFile::encodeName(dir.filePath(QStringLiteral("Bones_2.stl"))).constData());
     stl->Update();
     EXPECT_EQ(stl->GetOutput()->GetNumberOfPolys(), sphere->GetNumberOfPolys());
 
-    EXPECT_EQ(run(&MeshExporter::exportOBJ), QStringLiteral("3 files saved"));
+    EXPECT_EQ(run(&MeshExporter::exportOBJ), QStringLiteral("4 files saved"));
+    EXPECT_TRUE(files().contains(bad + ".obj"));
     vtkNew<vtkOBJReader> obj;
     obj->SetFileName(QFile::encodeName(dir.filePath(QStringLiteral("Bones.obj"))).constData());
     obj->Update();

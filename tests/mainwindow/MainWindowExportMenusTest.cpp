@@ -1,7 +1,9 @@
 // The export buttons of the mask and mesh trees, as a user meets them in a
 // reopened project: their menus list every format, a picture of the window
-// with both menus open is kept, and each entry writes its file.
+// with both menus open is kept, and each entry writes its file while the
+// window's controls are held.
 #include "MainWindowTestApp.h"
+#include "OpenCascadeReadBack.h"
 
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -32,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,9 +231,11 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
 
     // Every entry, chosen from its menu, writes the selected structure's
     // file. The program has no DICOM writer yet: that entry fails and says so.
-    // STEP and IGES are left to the export tests: Open CASCADE's set-up
-    // leaves blocks LeakSanitizer reports in this program (the same bytes
-    // after one or three exports).
+    // STEP and IGES files are read back by Open CASCADE, one face per triangle.
+    mainwindowtest::prepareOpenCascadeControllers();
+    vtkNew<vtkSphereSource> sphere;
+    sphere->Update();
+    const int triangles = int(sphere->GetOutput()->GetNumberOfPolys());
     struct Entry {
         QMenu* menu;
         StructureExporter* exporter;
@@ -252,14 +257,25 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
         {meshButton->menu(), window.meshExporter(), "Export VRML Model", "Surface.wrl", true},
         {meshButton->menu(), window.meshExporter(), "Export VTK PolyData", "Surface.vtp", true},
         {meshButton->menu(), window.meshExporter(), "Export OpenInventor Model", "Surface.iv", true},
+        {meshButton->menu(), window.meshExporter(), "Export STEP", "Surface.step", true},
+        {meshButton->menu(), window.meshExporter(), "Export IGES CAD Model", "Surface.igs", true},
     };
     int folder = 0;
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.text);
         const QString target = dir.filePath(QStringLiteral("out%1").arg(folder++));
         ASSERT_TRUE(QDir().mkpath(target));
+        // The window is held from the folder question to the summary.
+        bool heldWhenAsked = false, heldAtSummary = false;
+        const auto held = [&] {
+            return !window.mainWindowControlsEnabled() && !f.leftControlsPanel->isEnabled() &&
+                   !window.menuBar()->isEnabled();
+        };
         StructureExportDialogs dialogs;
-        dialogs.chooseFolder = [&](QWidget*, const QString&, const QString&) { return target; };
+        dialogs.chooseFolder = [&](QWidget*, const QString&, const QString&) {
+            heldWhenAsked = held();
+            return target;
+        };
         dialogs.warn = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
         e.exporter->setDialogs(dialogs);
         QAction* action = nullptr;
@@ -268,14 +284,28 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
                 action = a;
         ASSERT_TRUE(action);
         QSignalSpy summary(e.exporter, &StructureExporter::showSummary);
+        const QMetaObject::Connection atSummary = QObject::connect(e.exporter, &StructureExporter::showSummary, [&] {
+            heldAtSummary = held();
+            const char* shots = std::getenv("QV_SCREENSHOT_DIR");
+            if (shots && QLatin1String(e.file) == QLatin1String("Surface.step"))
+                window.grab().save(QString(shots) + "/mainwindow_export_held.png");
+        });
         const int shown = boxes.requests.size();
         action->trigger();
         ASSERT_TRUE(waitFor([&] { return !summary.isEmpty(); }));
+        QObject::disconnect(atSummary);
+        EXPECT_TRUE(heldWhenAsked);
+        EXPECT_TRUE(heldAtSummary);
+        EXPECT_TRUE(window.mainWindowControlsEnabled() && f.leftControlsPanel->isEnabled() &&
+                    window.menuBar()->isEnabled())
+            << "given back when the exporter is done";
         const QString file = QDir(target).filePath(e.file);
         if (e.written) {
             EXPECT_EQ(summary.first().first().toString(), QStringLiteral("1 files saved"));
             EXPECT_GT(QFileInfo(file).size(), 0) << e.file;
             EXPECT_EQ(boxes.requests.size(), shown);
+            if (file.endsWith(".step") || file.endsWith(".igs"))
+                EXPECT_EQ(mainwindowtest::openCascadeFaceCount(file.toStdString()), triangles);
         } else {
             EXPECT_EQ(summary.first().first().toString(), QStringLiteral("0 files saved, 1 failed"));
             EXPECT_FALSE(QFileInfo::exists(file)) << e.file;

@@ -120,9 +120,22 @@ vtkSmartPointer<vtkPolyData> sphere(bool normals)
 
 TEST(MeshResource, NormalsFlagsAndClones)
 {
-    KRV_ResourceMesh mesh("m.vtp", sphere(false));
+    // The normals are completed on the resource's own copy: the caller's
+    // mesh keeps its points and gains no arrays.
+    const vtkSmartPointer<vtkPolyData> given = sphere(false);
+    const vtkIdType points = given->GetNumberOfPoints();
+    const vtkMTimeType stamp = given->GetMTime();
+    KRV_ResourceMesh mesh("m.vtp", given);
     EXPECT_TRUE(mesh.polyData()->GetPointData()->GetNormals());
     EXPECT_FALSE(mesh.polyData()->GetCellData()->GetNormals());
+    EXPECT_NE(mesh.polyData(), given.GetPointer());
+    EXPECT_FALSE(given->GetPointData()->GetNormals());
+    EXPECT_EQ(given->GetNumberOfPoints(), points);
+    EXPECT_EQ(given->GetMTime(), stamp);
+    // A mesh that has its normals is held as it is.
+    const vtkSmartPointer<vtkPolyData> withNormals = sphere(true);
+    KRV_ResourceMesh held("n.vtp", withNormals);
+    EXPECT_EQ(held.polyData(), withNormals.GetPointer());
     EXPECT_TRUE(mesh.hasData);
     const QStringList before = mesh.messages;
     const QStringList some{"x"};
