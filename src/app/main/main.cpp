@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
     QString status;
     const QString languageError = application.localizationControl()->loadLanguage();
     if (!languageError.isEmpty()) {
-        status = paragraph(krv::SplashScreen::warningHtml(languageError));
+        status = paragraph(krv::SplashScreen::warningText(languageError));
         splash.setMessage(status);
     }
     splash.refresh();
@@ -144,7 +144,7 @@ int main(int argc, char* argv[])
     splash.setMessage(status);
     checkHardware();
     status = paragraph(checkingHardware + QLatin1Char(' ')
-                       + krv::SplashScreen::successHtml(QCoreApplication::translate("Startup", "OK")));
+                       + krv::SplashScreen::successText(QCoreApplication::translate("Startup", "OK")));
     splash.setMessage(status);
 
     {
