@@ -75,6 +75,10 @@ void FeedbackManager::triggerRemindLater()
 
 bool FeedbackManager::offerSurveyIfDue()
 {
+    // The survey's own event loop may deliver the tracker's start or another
+    // notice; the open survey answers for those.
+    if (m_surveyOpen)
+        return false;
     const bool due = m_surveyState == 1
                      || (m_tracker->isInitialized() && m_guiPhase != 0 && m_tracker->usageTime() >= dueSeconds);
     if (!due || m_surveyState == 3 || (m_surveyState == 2 && m_answers.isEmpty())) {
@@ -99,8 +103,10 @@ bool FeedbackManager::offerSurveyIfDue()
     connect(dialog, &FeedbackDialog::remindLaterChosen, this, &FeedbackManager::remindLaterButtonClicked);
     connect(dialog, &FeedbackDialog::noFeedbackChosen, this, &FeedbackManager::noFeedbackButtonClicked);
     connect(dialog, &FeedbackDialog::sendFeedbackChosen, this, &FeedbackManager::sendFeedbackButtonClicked);
+    m_surveyOpen = true;
     emit feedbackDialogShown();
     dialog->exec();
+    m_surveyOpen = false;
     emit feedbackDialogHidden();
     return true;
 }
@@ -185,8 +191,9 @@ void FeedbackManager::feedbackSubmissionFailed()
 {
     // The answers stay for a later run, but not for ever.
     QSettings settings;
-    bool ok = false;
-    int failures = settings.value(failuresKey).toString().toInt(&ok);
+    bool ok = true;
+    int failures = settings.contains(failuresKey) ? settings.value(failuresKey).toString().toInt(&ok) : 0;
+    // An unreadable count is taken as used up rather than as a fresh start.
     failures = ok && failures >= 0 && failures < maxFailedSubmissions ? failures + 1 : maxFailedSubmissions;
     if (failures >= maxFailedSubmissions) {
         clearSurveyData();

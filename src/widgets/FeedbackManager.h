@@ -80,5 +80,6 @@ private:
     FeedbackServiceConfig m_config;
     bool m_configSet = false;
     bool m_submitting = false;
+    bool m_surveyOpen = false;
     std::function<void()> m_quit;
 };
