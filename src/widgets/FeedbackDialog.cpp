@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 struct Question {
     const char* label;
@@ -86,6 +88,13 @@ FeedbackDialog::FeedbackDialog(QWidget* parent) : KRV_Dialog(parent)
     m_discardButton = makeButton("discardButton", tr("I am not interested"));
     layout->addWidget(row);
 
+    // Word-wrapped questions need their height at the width the buttons ask
+    // for; a top-level window does not work that out by itself.
+    const int w = std::max(386, minimumSizeHint().width());
+    QLayout* top = QWidget::layout();
+    const int h = top->hasHeightForWidth() ? top->totalHeightForWidth(w) : minimumSizeHint().height();
+    setMinimumHeight(h);
+    resize(w, std::max(h, 476));
     setSizeGripEnabled(false);
     setTitle(tr("Feedback"));
     connect(m_sendButton, &QPushButton::clicked, this, &FeedbackDialog::sendFeedbackChosen);

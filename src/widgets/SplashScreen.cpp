@@ -1,6 +1,7 @@
 #include "widgets/SplashScreen.h"
 
 #include "app/BuildInfo.h"
+#include "app/PresetStyles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -11,9 +12,6 @@
 namespace krv {
 
 namespace {
-const QColor messageColor(64, 62, 55);
-const QColor lineColor(132, 130, 119);
-
 QFont sansFont(int pixelSize)
 {
     QFont font;
@@ -131,9 +129,9 @@ bool SplashScreen::event(QEvent* event)
 
 void SplashScreen::drawContents(QPainter& painter)
 {
-    drawMessage(painter, QRect(238, 83, 306, 160), m_message, messageColor, m_messageFont.pixelSize());
+    drawMessage(painter, QRect(238, 83, 306, 160), m_message, SplashScreenMessageColor, m_messageFont.pixelSize());
 
-    painter.setPen(lineColor);
+    painter.setPen(SplashScreenTextColor);
     painter.setFont(m_lineFont);
     painter.drawText(245, 253, versionText());
     painter.drawText(245, 271, noticeText());

@@ -8,6 +8,8 @@
 #include "widgets/UsageTimeTracker.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -603,4 +605,47 @@ TEST_F(Feedback, ManagerReadsBadSettingsSafely)
         EXPECT_EQ(!run.events.isEmpty(), c.asks) << c.what;
         EXPECT_EQ(run.quits, 1) << c.what;
     }
+}
+
+TEST_F(Feedback, ServiceSettingsComeFromAFileAndOnlyHttpsCounts)
+{
+    QTemporaryDir folder;
+    const auto ca = widgettest::makeTestCa("feedback test CA");
+    const auto second = widgettest::makeTestCa("second CA");
+    {
+        QFile pem(folder.filePath("cas.pem"));
+        ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+        pem.write(ca.certificate + second.certificate);
+    }
+    const QString path = folder.filePath("Quorvane-feedback.conf");
+    {
+        QFile conf(path);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[service]\nurl=https://feedback.example:8443/answers\nca_files=cas.pem, missing.pem\n"
+                   "user=survey\npassword=s3cret\ntimeout_ms=900\n");
+    }
+    const FeedbackServiceConfig config = FeedbackServiceConfig::fromFile(path);
+    EXPECT_TRUE(config.isUsable());
+    EXPECT_EQ(config.endpoint.port(), 8443);
+    EXPECT_EQ(config.caCertificates.size(), 2);
+    EXPECT_EQ(config.user.toStdString(), "survey");
+    EXPECT_EQ(config.password.toStdString(), "s3cret");
+    EXPECT_EQ(config.timeoutMs, 900);
+
+    struct Case {
+        const char* url;
+        bool usable;
+    };
+    for (const Case& c : {Case{"http://feedback.example/answers", false}, Case{"ftp://feedback.example/", false},
+                          Case{"https:///answers", false}, Case{"not a url at all", false},
+                          Case{"https://feedback.example/answers", true}}) {
+        QFile conf(path);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(QByteArray("[service]\nurl=") + c.url + "\ntimeout_ms=-4\n");
+        conf.close();
+        const FeedbackServiceConfig read = FeedbackServiceConfig::fromFile(path);
+        EXPECT_EQ(read.isUsable(), c.usable) << c.url;
+        EXPECT_EQ(read.timeoutMs, 15000) << "a bad time limit keeps the default";
+    }
+    EXPECT_FALSE(FeedbackServiceConfig::fromFile(folder.filePath("none.conf")).isUsable());
 }

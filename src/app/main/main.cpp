@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/CommandLineParser.h"
 #include "app/CrashHandler.h"
+#include "app/CrashLogNotice.h"
 #include "app/DebugLogAppender.h"
 #include "app/DebugLogFile.h"
 #include "app/HardwareCheck.h"
@@ -189,6 +190,11 @@ int main(int argc, char* argv[])
 
     mainWindow.show();
     closeAfterShowWhenAsked(mainWindow);
+
+    const krv::CrashLogNotice::Report crash =
+        krv::CrashLogNotice::takeUnreported(crashLogFolder(), QCoreApplication::applicationName());
+    if (!crash.path.isEmpty())
+        krv::MessageBoxPresenter::notify(krv::CrashLogNotice::request(crash));
 
     if (!file.isEmpty()) {
         mainWindow.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);

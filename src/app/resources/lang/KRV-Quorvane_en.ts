@@ -15,6 +15,16 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Crash report</source>
+        <translation>Crash report</translation>
+    </message>
+    <message>
+        <source>The program ended unexpectedly last time. A crash log was saved to
+%1</source>
+        <translation>The program ended unexpectedly last time. A crash log was saved to
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>
