@@ -355,6 +355,8 @@ TEST_F(Feedback, SenderFailsOnUntrustedPeersAndDeadServices)
         {"wrong CA", LeafKind::Good, true, QSsl::TlsV1_2OrLater},
         {"expired", LeafKind::Expired, false, QSsl::TlsV1_2OrLater},
         {"wrong host", LeafKind::WrongHost, false, QSsl::TlsV1_2OrLater},
+        // An old service that speaks nothing newer than TLS 1.0 gets nothing.
+        {"TLS 1.0 only", LeafKind::Good, false, QSsl::TlsV1_0},
     };
     for (const Case& c : cases) {
         HttpsStub stub(widgettest::makeTestLeaf(ca, c.leaf), [](const HttpsStub::Request&, int) { return reply(200, "OK"); },
