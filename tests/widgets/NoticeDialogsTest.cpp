@@ -95,6 +95,9 @@ TEST(NoticeDialogs, AcknowledgementsFollowLinksFallBackAndResetOnClose)
         dialog.retranslate();
         EXPECT_EQ(dialog.title().toStdString(), "Danksagung");
         EXPECT_TRUE(pageText(browser).contains("Quorvane baut auf den folgenden Bibliotheken auf"));
+        dialog.show();
+        widgettest::saveScreenshot(dialog.grab(), "acknowledgements_overview_de");
+        dialog.hide();
         browser->setSource(QUrl("qt_license.html"));
         EXPECT_TRUE(pageText(browser).contains("Quorvane verwendet Qt 5"));
         browser->setSource(QUrl("dcmtk_license.html"));

@@ -1,5 +1,6 @@
 #include "ScreenshotSaver.h"
 #include "WidgetTestEnvironment.h"
+#include "support/ModalAnswer.h"
 #include "widgets/SplashScreen.h"
 
 #include <QFontMetrics>
@@ -143,4 +144,12 @@ TEST(SplashScreen, AnyKeyOrClickCloses)
         input(&splash);
         EXPECT_FALSE(splash.isVisible());
     }
+    // As the about box, run modally: a key ends it.
+    krv::SplashScreen about;
+    about.setMessage("<p>About</p>");
+    vorl::test::ModalAnswer answers;
+    answers.then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Space); });
+    about.exec();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_FALSE(about.isVisible());
 }
