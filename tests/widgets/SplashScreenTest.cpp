@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,64 @@ TEST(SplashScreen, DrawsVersionGreyAndMessageClassColours)
     EXPECT_TRUE(near(darkest(image, versionLine), grey, 12)) << darkest(image, versionLine).name().toStdString();
     EXPECT_TRUE(near(darkest(image, noticeLine), grey, 12)) << darkest(image, noticeLine).name().toStdString();
     EXPECT_EQ(pixelsWhere(image, QRect(0, 0, 230, 310), greenish), 0) << "nothing left of the texts";
+}
+
+namespace {
+
+// A long title word in the banner's translation context.
+class LongTitle : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return QByteArray(context) == "Application" && QByteArray(source) == "Quorvane"
+                   ? QStringLiteral("Quorvane Forschungsarbeitsplatz")
+                   : QString();
+    }
+};
+
+// Columns of the banner rows that hold title ink (darker than the banner).
+std::pair<int, int> inkColumns(const QImage& image, int top, int bottom)
+{
+    int first = -1, last = -1;
+    for (int x = 380; x < 567; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (image.pixelColor(x, y).lightness() < 200) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(SplashScreen, BannerTitleIsDrawnWhereTheMetricsPutIt)
+{
+    {
+        krv::SplashScreen splash;
+        const QFontMetrics metrics(splash.titleFont());
+        const QString title = krv::SplashScreen::bannerTitle();
+        const QPoint at = krv::SplashScreen::bannerPosition(metrics.horizontalAdvance(title), metrics.ascent());
+        const auto [first, last] = inkColumns(splash.grab().toImage(), at.y() - metrics.ascent(), at.y());
+        EXPECT_NEAR(first, at.x() + metrics.leftBearing(title.at(0)), 2);
+        EXPECT_NEAR(last, at.x() + metrics.horizontalAdvance(title), 3);
+    }
+    LongTitle translator;
+    QCoreApplication::installTranslator(&translator);
+    {
+        krv::SplashScreen splash;
+        const QString title = krv::SplashScreen::bannerTitle();
+        ASSERT_GT(QFontMetrics(splash.titleFont()).horizontalAdvance(title), 150);
+        EXPECT_TRUE(splash.backgroundPath().contains("WideBanner"));
+        const int ascent = QFontMetrics(splash.titleFont()).ascent();
+        const int baseline = krv::SplashScreen::bannerPosition(150, ascent).y();
+        const auto [first, last] = inkColumns(splash.grab().toImage(), baseline - ascent, baseline);
+        widgettest::saveScreenshot(splash.grab(), "splash_screen_long_title");
+        EXPECT_GE(first, 389) << "shrunk into the wide banner";
+        EXPECT_LE(last, 541);
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(SplashScreen, MissingPictureStillDrawsTheTexts)
