@@ -51,15 +51,19 @@ QString orDefault(const QString& value, const char* fallback)
 
 }  // namespace
 
+QString crashLogFolder()
+{
+    return krv::PlatformServices::localAppDataFolder() + QLatin1Char('/')
+           + orDefault(QCoreApplication::organizationName(), "Harvelt");
+}
+
 bool installCrashHandlers()
 {
     if (krv::PlatformServices::isDebuggerAttached())
         return false;
 
-    const QString organisation = orDefault(QCoreApplication::organizationName(), "Harvelt");
     const QString application = orDefault(QCoreApplication::applicationName(), "Quorvane");
-    krv::CrashLogWriter::prepare(krv::PlatformServices::localAppDataFolder() + QLatin1Char('/') + organisation,
-                                 application);
+    krv::CrashLogWriter::prepare(crashLogFolder(), application);
 
     stack_t alternate{};
     alternate.ss_sp = g_alternateStack;

@@ -26,6 +26,11 @@ int currentLanguage()
     return app && app->localizationControl() && app->localizationControl()->language() == krv::German ? 1 : 0;
 }
 
+QString currentLanguageCode()
+{
+    return krv::LocalizationControl::languageCode(krv::Language(currentLanguage()));
+}
+
 int currentProfileId()
 {
     const krv::Application* app = application();

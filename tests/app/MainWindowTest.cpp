@@ -140,7 +140,7 @@ TEST(SplashScreen, MessagesAndMarkup)
     EXPECT_TRUE(splash.message().isEmpty());
     splash.setMessage("<p>Checking</p>\n");
     EXPECT_EQ(splash.message().toStdString(), "<p>Checking</p>\n");
-    EXPECT_EQ(krv::SplashScreen::successHtml("OK").toStdString(), "<span class=\"success\">OK</span>");
-    EXPECT_EQ(krv::SplashScreen::warningHtml("w").toStdString(), "<span class=\"warning\">w</span>");
+    EXPECT_EQ(krv::SplashScreen::successText("OK").toStdString(), "<span class=\"success\">OK</span>");
+    EXPECT_EQ(krv::SplashScreen::warningText("w").toStdString(), "<span class=\"warning\">w</span>");
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
 }

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/CommandLineParser.h"
 #include "app/CrashHandler.h"
+#include "app/CrashLogNotice.h"
 #include "app/DebugLogAppender.h"
 #include "app/DebugLogFile.h"
 #include "app/HardwareCheck.h"
@@ -134,7 +135,7 @@ int main(int argc, char* argv[])
     QString status;
     const QString languageError = application.localizationControl()->loadLanguage();
     if (!languageError.isEmpty()) {
-        status = paragraph(krv::SplashScreen::warningHtml(languageError));
+        status = paragraph(krv::SplashScreen::warningText(languageError));
         splash.setMessage(status);
     }
     splash.refresh();
@@ -144,7 +145,7 @@ int main(int argc, char* argv[])
     splash.setMessage(status);
     checkHardware();
     status = paragraph(checkingHardware + QLatin1Char(' ')
-                       + krv::SplashScreen::successHtml(QCoreApplication::translate("Startup", "OK")));
+                       + krv::SplashScreen::successText(QCoreApplication::translate("Startup", "OK")));
     splash.setMessage(status);
 
     {
@@ -189,6 +190,11 @@ int main(int argc, char* argv[])
 
     mainWindow.show();
     closeAfterShowWhenAsked(mainWindow);
+
+    const krv::CrashLogNotice::Report crash =
+        krv::CrashLogNotice::takeUnreported(crashLogFolder(), QCoreApplication::applicationName());
+    if (!crash.path.isEmpty())
+        krv::MessageBoxPresenter::notify(krv::CrashLogNotice::request(crash));
 
     if (!file.isEmpty()) {
         mainWindow.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);

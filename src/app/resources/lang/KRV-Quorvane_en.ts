@@ -15,6 +15,16 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Crash report</source>
+        <translation>Crash report</translation>
+    </message>
+    <message>
+        <source>The program ended unexpectedly last time. A crash log was saved to
+%1</source>
+        <translation>The program ended unexpectedly last time. A crash log was saved to
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>
@@ -32,13 +42,6 @@
     <message>
         <source>German</source>
         <translation>German</translation>
-    </message>
-</context>
-<context>
-    <name>SplashScreen</name>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
     </message>
 </context>
 <context>
@@ -368,6 +371,157 @@
     <message>
         <source>Texture (UV mapping)</source>
         <translation>Textured (UV)</translation>
+    </message>
+</context>
+<context>
+    <name>krv::SplashScreen</name>
+    <message>
+        <source>Version %1.%2.%3 (rev. %4)</source>
+        <translation>Version: %1.%2.%3 (Revision: %4)</translation>
+    </message>
+    <message>
+        <source>This is edition isn't a certificated medicine product (CE / FDA).</source>
+        <translation>This edition is not a certified medical device.</translation>
+    </message>
+</context>
+<context>
+    <name>krv::GettingStartedDialog</name>
+    <message>
+        <source>###BrowseProjects</source>
+        <translation>Browse directory for Quorvane projects</translation>
+    </message>
+    <message>
+        <source>###BrowseDicom</source>
+        <translation>Browse directory for DICOM datasets</translation>
+    </message>
+    <message>
+        <source>###OpenFile</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>###OpenCD</source>
+        <translation>Open DICOM-CD / Patient-CD</translation>
+    </message>
+    <message>
+        <source>###ImportDicom</source>
+        <translation>Import DICOM datasets</translation>
+    </message>
+    <message>
+        <source>###Welcome to </source>
+        <translation>Welcome to </translation>
+    </message>
+    <message>
+        <source>###SelectStartTask</source>
+        <translation>Select a task or dataset below to get started.</translation>
+    </message>
+    <message>
+        <source>###WhatToDo</source>
+        <translation>What would you like to do?</translation>
+    </message>
+    <message>
+        <source>###RecentFiles</source>
+        <translation>Recently Opened</translation>
+    </message>
+    <message>
+        <source>###RecentTimestamps</source>
+        <translation>Last Changed</translation>
+    </message>
+    <message>
+        <source>###NoDisksTitle</source>
+        <translation>No disk found</translation>
+    </message>
+    <message>
+        <source>###NoDisksMessage</source>
+        <translation>There was no disk found that could be opened.</translation>
+    </message>
+    <message>
+        <source>Open CD in Drive %1</source>
+        <translation>Open patient CD in drive %1</translation>
+    </message>
+    <message>
+        <source>Open Disk Drive Popup Menu.</source>
+        <translation>Open menu with drive selection</translation>
+    </message>
+    <message>
+        <source>###recentFileTimeFormat###</source>
+        <translation>MM/dd/yyyy, HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>###recentFileNotFound###</source>
+        <translation>- File not found -</translation>
+    </message>
+    <message>
+        <source>###ShowOnApplicationStartup</source>
+        <translation>Show Start-Center on application start</translation>
+    </message>
+    <message>
+        <source>###VideoTutorialLinkText</source>
+        <translation>Need help? Have a look at our &lt;a href=&quot;%1&quot; style=&quot;color: %2&quot; &gt;online tutorials&lt;/a&gt;!</translation>
+    </message>
+    <message>
+        <source>###VideoTutorialLink</source>
+        <translation>https://harvelt.org/quorvane/tutorials</translation>
+    </message>
+</context>
+<context>
+    <name>AcknowledgementDialog</name>
+    <message>
+        <source>Acknowledgements</source>
+        <translation>Acknowledgements</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>LicenseAgreementDialog</name>
+    <message>
+        <source>License Agreement</source>
+        <translation>License Agreement</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Intro</source>
+        <translation>By now you probably got to know %1 somewhat. We would very much appreciate you giving us your first impression.</translation>
+    </message>
+    <message>
+        <source>Are you generally satisfied with %1? How do you rate the product?</source>
+        <translation>Are you generally satisfied with %1? How do you rate the product?</translation>
+    </message>
+    <message>
+        <source>What features appear most useful?</source>
+        <translation>What features appear most useful to you?</translation>
+    </message>
+    <message>
+        <source>Did you experience any problems?</source>
+        <translation>Did you experience any problems? If yes, what were they?</translation>
+    </message>
+    <message>
+        <source>Are there any features you'd like to have but did not find in %1?</source>
+        <translation>Are there any features you'd like to have but did not find in %1? If yes, what would they be?</translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Remind Me Later</translation>
+    </message>
+    <message>
+        <source>I am not interested</source>
+        <translation>Don't Send Feedback</translation>
     </message>
 </context>
 </TS>
