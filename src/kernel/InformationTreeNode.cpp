@@ -185,11 +185,13 @@ InformationTreeAttribute* InformationTreeNode::childAt(int index)
 InformationTreeAttribute* InformationTreeNode::findByPath(const std::string& path)
 {
     const std::string::size_type pos = path.find(separator);
-    const auto it = m_children.find(pos == std::string::npos ? path : path.substr(0, pos));
+    if (pos == std::string::npos) {
+        const auto it = m_children.find(path);
+        return it == m_children.end() ? nullptr : it->second;
+    }
+    const auto it = m_children.find(path.substr(0, pos));
     if (it == m_children.end())
         return nullptr;
-    if (pos == std::string::npos)
-        return it->second;
     InformationTreeNode* node = asNode(it->second);
     return node ? node->findByPath(path.substr(pos + separator.size())) : nullptr;
 }

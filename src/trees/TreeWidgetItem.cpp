@@ -25,6 +25,22 @@ bool parseInt(const QString& text, int& out)
     return ok;
 }
 
+// Values are checked and merged on every add and edit: the parts of a
+// value text are read in place rather than split into new strings.
+template <class Part>
+bool everyPart(const QString& text, Part part)
+{
+    int start = 0;
+    for (;;) {
+        const int comma = text.indexOf(QLatin1Char(','), start);
+        if (!part(text.midRef(start, comma < 0 ? -1 : comma - start)))
+            return false;
+        if (comma < 0)
+            return true;
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
@@ -176,6 +192,7 @@ QVariant TreeWidgetItem::valueAt(int column) const
 QList<QVariant> TreeWidgetItem::columnValues() const
 {
     QList<QVariant> values;
+    values.reserve(m_values.size());
     for (int i = 0; i < m_values.size(); ++i)
         values.append(valueAt(i));
     return values;
@@ -394,7 +411,9 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
 
 bool TreeWidgetItem::isUndefinedValue(const QVariant& value)
 {
-    return value.toString().split(QLatin1Char(',')).first() == QLatin1String("-1");
+    const QString text = value.toString();
+    const int comma = text.indexOf(QLatin1Char(','));
+    return text.leftRef(comma) == QLatin1String("-1");
 }
 
 bool TreeWidgetItem::isValidValue(const TreeWidgetAttribute* attribute, const QVariant& value)
@@ -403,16 +422,16 @@ bool TreeWidgetItem::isValidValue(const TreeWidgetAttribute* attribute, const QV
         return true;
     bool okMin = false;
     bool okMax = false;
-    const int minimum = attribute->range().at(0).toInt(&okMin);
-    const int maximum = attribute->range().at(1).toInt(&okMax);
+    const QVector<QVariant> range = attribute->range();
+    const int minimum = range.at(0).toInt(&okMin);
+    const int maximum = range.at(1).toInt(&okMax);
     if (!okMin || !okMax)
         return false;
-    for (const QString& part : value.toString().split(QLatin1Char(','))) {
-        int n = 0;
-        if (!parseInt(part, n) || n < minimum || n > maximum)
-            return false;
-    }
-    return true;
+    return everyPart(value.toString(), [&](const QStringRef& part) {
+        bool ok = false;
+        const int n = part.toInt(&ok, 10);
+        return ok && n >= minimum && n <= maximum;
+    });
 }
 
 TreeWidgetAttribute* TreeWidgetItem::findAttribute(const TreeWidgetAttributeSet* set, const QString& name)

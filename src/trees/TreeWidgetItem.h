@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVariant>
 
+#include <vector>
+
 class BaseMaterialLink;
 namespace kernel {
 class CRSegmentedStructure;
@@ -106,11 +108,29 @@ public:
     template <class Visit>
     static void visitBelow(const TreeWidgetItem* start, Visit visit)
     {
-        QList<const TreeWidgetItem*> queue{start};
-        for (int i = 0; i < queue.size(); ++i) {
-            for (TreeWidgetItem* child : queue.at(i)->m_children) {
+        std::vector<const TreeWidgetItem*> queue{start};
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (TreeWidgetItem* child : queue[i]->m_children) {
                 visit(child);
-                queue.append(child);
+                queue.push_back(child);
+            }
+        }
+    }
+
+    // Calls visit for every item below start in no promised order (start
+    // excluded). Its stack holds only the pending siblings along one path,
+    // so a look-up over a large tree makes no allocation the size of the tree.
+    template <class Visit>
+    static void visitBelowAnyOrder(const TreeWidgetItem* start, Visit visit)
+    {
+        std::vector<const TreeWidgetItem*> stack{start};
+        while (!stack.empty()) {
+            const TreeWidgetItem* item = stack.back();
+            stack.pop_back();
+            for (TreeWidgetItem* child : item->m_children) {
+                visit(child);
+                if (!child->m_children.isEmpty())
+                    stack.push_back(child);
             }
         }
     }
