@@ -4,13 +4,22 @@
 // run in the same iteration; the ratio is printed only when both trees end
 // with the same number of rows. The structure model also writes every change
 // into its case record, which the standard model has none of.
+//
+// Times are the thread's processor time, so that other work on a shared
+// machine does not tilt the ratio; both sides are single-threaded.
+//
+// Both sides run once untimed before the timed iterations, so that neither
+// pays for the process's first growth of its heap. The run on ten times the
+// items also reports its time over the time of the smaller run
+// ("scaling_10x"), when both sizes ran in this process.
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QStandardItemModel>
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -109,22 +118,37 @@ int runStandardModel(int n)
     return countRows(model);
 }
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Mean seconds of our side per structure count, for the scaling figure.
+std::map<int, double>& meanSeconds()
+{
+    static std::map<int, double> means;
+    return means;
+}
+
 void BM_StructureTreeVsStandardModel(benchmark::State& state)
 {
     const Columns columns;
     const int n = static_cast<int>(state.range(0));
+    runStructureModel(n, columns);
+    runStandardModel(n);
     double ours = 0;
     double peer = 0;
     int oursRows = 0;
     int peerRows = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadSeconds();
         oursRows = runStructureModel(n, columns);
-        const double a = timer.nsecsElapsed() * 1e-9;
-        timer.restart();
+        const double middle = threadSeconds();
         peerRows = runStandardModel(n);
-        const double b = timer.nsecsElapsed() * 1e-9;
+        const double a = middle - start;
+        const double b = threadSeconds() - middle;
         ours += a;
         peer += b;
         state.SetIterationTime(a);
@@ -136,6 +160,11 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     state.counters["rows"] = oursRows;
     state.counters["standard_s"] = peer / state.iterations();
     state.counters["ratio"] = ours / peer;
+    const double mean = ours / state.iterations();
+    meanSeconds()[n] = mean;
+    const auto smaller = meanSeconds().find(n / 10);
+    if (n % 10 == 0 && smaller != meanSeconds().end())
+        state.counters["scaling_10x"] = mean / smaller->second;
 }
 
 BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -220,11 +220,12 @@ bool InformationTreeNode::setChild(InformationTreeAttribute* element)
         if (up == element)
             return false;
     }
-    const auto it = m_children.find(key);
-    if (it == m_children.end()) {
+    // One descent finds the key or the place for it.
+    const auto it = m_children.lower_bound(key);
+    if (it == m_children.end() || it->first != key) {
         if (!acceptsNewNames)
             return false;
-        m_children.emplace(key, element);
+        m_children.emplace_hint(it, key, element);
     } else if (it->second != element) {
         InformationTreeAttribute* old = it->second;
         it->second = element;

@@ -3,19 +3,16 @@
 #include "trees/BaseMaterialLink.h"
 
 #include <QQueue>
+#include <algorithm>
 #include <QStringList>
 
 #include "kernel/CRSegmentedStructure.h"
 
 namespace {
 
-QList<QVariant> invalidValues(const TreeWidgetAttributeSet* attributes)
+QVector<QVariant> invalidValues(const TreeWidgetAttributeSet* attributes)
 {
-    QList<QVariant> values;
-    const int count = attributes ? attributes->all.size() : 0;
-    for (int i = 0; i < count; ++i)
-        values.append(QVariant());
-    return values;
+    return QVector<QVariant>(attributes ? attributes->all.size() : 0);
 }
 
 bool parseInt(const QString& text, int& out)
@@ -52,14 +49,14 @@ TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetIte
 
 TreeWidgetItem::TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes,
                                TreeWidgetItem* parent)
-    : m_values(values)
+    : m_values(values.toVector())
     , m_parent(parent)
     , m_attributes(attributes)
 {
 }
 
 TreeWidgetItem::TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* parent)
-    : m_values(other.columnValues())
+    : m_values(other.columnValues().toVector())
     , m_parent(parent)
     , m_root(other.m_root)
     , m_category(other.m_category)
@@ -133,10 +130,15 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
                 child->setValue(a->column(), kept.at(i), false);
         }
     } else if (mode == PropagateUp) {
-        QList<QVariant> kept;
+        Values kept;
         for (const TreeWidgetAttribute* a : m_attributes->itemSpecific)
             kept.append(valueAt(a->column()));
-        setColumnValues(child->columnValues(), PropagateUp, nullptr);
+        // The child's column values, as columnValues() gives them.
+        Values values;
+        for (int i = 0; i < child->m_values.size(); ++i)
+            values.append(child->valueAt(i));
+        if (values.size() == valueCount())
+            applyColumnValues(values, PropagateUp, nullptr);
         for (int i = 0; i < m_attributes->itemSpecific.size(); ++i)
             setValue(m_attributes->itemSpecific.at(i)->column(), kept.at(i), false);
     }
@@ -307,8 +309,15 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
 {
     if (givenValues.size() != valueCount())
         return false;
-    QList<QVariant> values = givenValues;
-    QList<int> changed;
+    Values values;
+    for (const QVariant& value : givenValues)
+        values.append(value);
+    return applyColumnValues(values, mode, changes);
+}
+
+bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes)
+{
+    QVarLengthArray<int, 8> changed;
     for (int c = 0; c < values.size(); ++c) {
         if (values.at(c) != m_values.at(c))
             changed.append(c);
@@ -316,7 +325,7 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
     if (m_attributes) {
         for (const TreeWidgetAttribute* a : m_attributes->all) {
             const int c = a->column();
-            if (changed.contains(c))
+            if (std::find(changed.cbegin(), changed.cend(), c) != changed.cend())
                 values[c] = replaceInvalidValue(a, values.at(c));
         }
     }
@@ -349,7 +358,7 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
 void TreeWidgetItem::adoptColumnValues(const QList<QVariant>& values, bool keepItemSpecific)
 {
     if (!keepItemSpecific) {
-        m_values = values;
+        m_values = values.toVector();
         return;
     }
     for (int i = 0; i < values.size(); ++i) {
@@ -382,6 +391,14 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
 }
 
 void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const QList<QVariant>& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (!isItemSpecificColumn(m_attributes, i))
+            aggregateValue(target, values.at(i), i);
+    }
+}
+
+void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values)
 {
     for (int i = 0; i < values.size(); ++i) {
         if (!isItemSpecificColumn(m_attributes, i))

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <QVector>
 
 #include <vector>
 
@@ -136,12 +138,19 @@ public:
     }
 
 private:
+    // Column values on the stack: merging a row into its group runs on every
+    // add and move, and the six columns fit without an allocation.
+    using Values = QVarLengthArray<QVariant, 8>;
+
+    bool applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes);
+    void aggregateColumnValues(TreeWidgetItem* target, const Values& values);
     TreeWidgetItemChange changeRecord() const;
     // Breadth first, children in row order, this item excluded.
     QList<TreeWidgetItem*> descendants() const;
 
     QList<TreeWidgetItem*> m_children;
-    QList<QVariant> m_values;
+    // One block per item instead of one allocation per value.
+    QVector<QVariant> m_values;
     TreeWidgetItem* m_parent = nullptr;
     bool m_root = false;
     int m_category = NoCategory;
