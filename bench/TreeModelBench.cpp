@@ -10,9 +10,9 @@
 //
 // Each side runs in a child process of its own, once untimed and then timed,
 // so that neither pays for the first growth of its heap nor inherits the
-// other's free lists. The run on ten times the
-// items also reports its time over the time of the smaller run
-// ("scaling_10x"), when both sizes ran in this process.
+// other's free lists. The run on ten times the items also reports its time
+// over the time of the smaller run ("scaling_10x"), when both sizes ran in
+// this process.
 //
 // "record_only_ratio" is the part of our side that the case record alone
 // costs: the same structures with the same attributes and links created and
