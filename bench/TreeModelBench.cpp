@@ -4,20 +4,42 @@
 // run in the same iteration; the ratio is printed only when both trees end
 // with the same number of rows. The structure model also writes every change
 // into its case record, which the standard model has none of.
+//
+// Times are the thread's processor time, so that other work on a shared
+// machine does not tilt the ratio; both sides are single-threaded.
+//
+// Each side runs in a child process of its own, once untimed and then timed,
+// so that neither pays for the first growth of its heap nor inherits the
+// other's free lists. The run on ten times the items also reports its time
+// over the time of the smaller run ("scaling_10x"), when both sizes ran in
+// this process.
+//
+// "record_only_ratio" is the part of our side that the case record alone
+// costs: the same structures with the same attributes and links created and
+// 1,000 of them deleted straight in the record, over the standard model's
+// time. Our side cannot go below it.
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QStandardItemModel>
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/InformationTreeLinkURI.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
@@ -83,6 +105,51 @@ int runStructureModel(int n, const Columns& columns)
     return countRows(model);
 }
 
+void setText(kernel::InformationTreeNode* node, const char* key, const std::string& value)
+{
+    if (auto* text = dynamic_cast<kernel::ITStringAttribute*>(node->findByPath(key)))
+        text->setValue(value);
+}
+
+// The case-record writes of our side without the model.
+void runRecordOnly(int n)
+{
+    kernel::MedicalCaseRecord record;
+    auto* top = kernel::getMaskGroup(kernel::getHierarchies(&record));
+    kernel::ITListDataContainer* structures = kernel::getStructures(&record)->getEntries();
+    const int groups = n / 100;
+    std::vector<kernel::ITListDataContainer*> links;
+    for (int g = 0; g < groups; ++g) {
+        auto* group = new kernel::CRSegmentedStructureGroup("G" + std::to_string(g));
+        kernel::getName(group)->setValue("G" + std::to_string(g));
+        kernel::getStructureGroups(top)->getEntries()->addChild(group);
+        links.push_back(kernel::getStructures(group)->getEntries());
+    }
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "S" + std::to_string(i);
+        const std::string id = "mask_0_" + name;
+        auto* s = new kernel::CRSegmentedStructure(id);
+        setText(s, "Name", name);
+        kernel::getColor(s)->setValue({i % 256, 0, 0, 255});
+        setText(s, "Transparency", "3");
+        setText(s, "Visibility", "2");
+        setText(s, "ParentID", "");
+        setText(s, "Id", id);
+        setText(s, "OriginalDataType", "Mask");
+        kernel::getOriginalStructureSize(s)->setValue(0.0);
+        structures->addChild(s);
+        auto* link = new kernel::InformationTreeLinkURI(name);
+        link->setPath("::" + s->getPath());
+        links[static_cast<std::size_t>(i % groups)]->addChild(link);
+    }
+    for (int i = 0; i < kDeleted; ++i) {
+        kernel::ITListDataContainer* group = links[static_cast<std::size_t>(i % groups)];
+        const std::string name = group->childAt(0)->getKey();
+        group->deleteEntry(name);
+        structures->deleteEntry("mask_0_" + name);
+    }
+}
+
 int runStandardModel(int n)
 {
     QStandardItemModel model(0, 6);
@@ -109,25 +176,87 @@ int runStandardModel(int n)
     return countRows(model);
 }
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Mean seconds of our side per structure count, for the scaling figure.
+std::map<int, double>& meanSeconds()
+{
+    static std::map<int, double> means;
+    return means;
+}
+
+struct SideRun {
+    double seconds = -1;
+    int rows = -1;
+};
+
+// Runs one side in a child process: once untimed, then timed. Each side so
+// starts from the same heap, and none inherits the free lists that another
+// side's teardown left behind, which otherwise moves either side's time by
+// a factor of two.
+template <class Run>
+SideRun runInChild(Run run)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        run();
+        SideRun result;
+        const double start = threadSeconds();
+        result.rows = run();
+        result.seconds = threadSeconds() - start;
+        const bool written = write(fds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    SideRun result;
+    if (read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
+        result = {};
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+}
+
 void BM_StructureTreeVsStandardModel(benchmark::State& state)
 {
     const Columns columns;
     const int n = static_cast<int>(state.range(0));
     double ours = 0;
     double peer = 0;
+    double recordOnly = 0;
     int oursRows = 0;
     int peerRows = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        oursRows = runStructureModel(n, columns);
-        const double a = timer.nsecsElapsed() * 1e-9;
-        timer.restart();
-        peerRows = runStandardModel(n);
-        const double b = timer.nsecsElapsed() * 1e-9;
-        ours += a;
-        peer += b;
-        state.SetIterationTime(a);
+        const SideRun a = runInChild([&] { return runStructureModel(n, columns); });
+        const SideRun b = runInChild([&] { return runStandardModel(n); });
+        const SideRun c = runInChild([&] {
+            runRecordOnly(n);
+            return 0;
+        });
+        if (a.seconds < 0 || b.seconds < 0 || c.seconds < 0) {
+            state.SkipWithError("a side did not report");
+            return;
+        }
+        oursRows = a.rows;
+        peerRows = b.rows;
+        ours += a.seconds;
+        peer += b.seconds;
+        recordOnly += c.seconds;
+        state.SetIterationTime(a.seconds);
     }
     if (oursRows != peerRows) {
         state.SkipWithError("row counts differ: no ratio");
@@ -136,6 +265,12 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     state.counters["rows"] = oursRows;
     state.counters["standard_s"] = peer / state.iterations();
     state.counters["ratio"] = ours / peer;
+    state.counters["record_only_ratio"] = recordOnly / peer;
+    const double mean = ours / state.iterations();
+    meanSeconds()[n] = mean;
+    const auto smaller = meanSeconds().find(n / 10);
+    if (n % 10 == 0 && smaller != meanSeconds().end())
+        state.counters["scaling_10x"] = mean / smaller->second;
 }
 
 BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -26,25 +26,42 @@ std::string ITListDataContainer::getTypeName() const
     return "ITListDataContainer";
 }
 
+std::vector<std::string> ITListDataContainer::getEntryOrder() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_entryOrder.size());
+    for (const InformationTreeAttribute* element : m_entryOrder)
+        names.push_back(element->getAttributeName());
+    return names;
+}
+
+int ITListDataContainer::indexOf(const InformationTreeAttribute* element) const
+{
+    const auto it = std::find(m_entryOrder.begin(), m_entryOrder.end(), element);
+    return it == m_entryOrder.end() ? -1 : static_cast<int>(it - m_entryOrder.begin());
+}
+
 InformationTreeAttribute* ITListDataContainer::childAt(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_entryOrder.size())
         return nullptr;
-    const auto it = children().find(m_entryOrder[static_cast<std::size_t>(index)]);
-    return it == children().end() ? nullptr : it->second;
+    return m_entryOrder[static_cast<std::size_t>(index)];
 }
 
 bool ITListDataContainer::setChild(InformationTreeAttribute* element)
 {
+    if (!element)
+        return false;
     // A replacement keeps no old place in the order; a new name has none to
     // drop, and skipping the search keeps appends linear.
-    const std::string name = element->getAttributeName();
-    const bool replacing = children().count(name) != 0;
+    const auto held = children().find(element->getAttributeName());
+    const InformationTreeAttribute* previous = held == children().end() ? nullptr : held->second;
     if (!InformationTreeNode::setChild(element))
         return false;
-    if (replacing)
-        dropFromOrder(name);
-    m_entryOrder.push_back(name);
+    // Only the address is compared: a replaced element is already freed.
+    if (previous)
+        dropFromOrder(previous);
+    m_entryOrder.push_back(element);
     return true;
 }
 
@@ -57,10 +74,10 @@ bool ITListDataContainer::setChild(const std::string& name, InformationTreeAttri
 InformationTreeAttribute* ITListDataContainer::takeChild(const std::string& path)
 {
     InformationTreeAttribute* element = InformationTreeNode::takeChild(path);
-    // Only an entry of this container leaves the order; an element taken
-    // from deeper down leaves its own node's order.
-    if (element && !children().count(element->getAttributeName()))
-        dropFromOrder(element->getAttributeName());
+    // Only an entry of this container is in the order; an element taken
+    // from deeper down is found nowhere in it.
+    if (element)
+        dropFromOrder(element);
     return element;
 }
 
@@ -68,20 +85,19 @@ InformationTreeAttribute* ITListDataContainer::renameChild(const std::string& ol
 {
     if (oldName.find(separator) != std::string::npos || newName.find(separator) != std::string::npos)
         return nullptr;
-    const auto newPos = std::find(m_entryOrder.begin(), m_entryOrder.end(), newName);
-    const auto oldPos = std::find(m_entryOrder.begin(), m_entryOrder.end(), oldName);
-    if (newPos != m_entryOrder.end() || oldPos == m_entryOrder.end() || !acceptsNewNames)
+    if (children().count(newName) || !children().count(oldName) || !acceptsNewNames)
         return nullptr;
+    // The element keeps its place in the order while its key changes.
     InformationTreeAttribute* element = takeDirectChild(oldName);
     if (!element)
         return nullptr;
     assignName(element, newName);
     if (!InformationTreeNode::setChild(element)) {
         assignName(element, oldName);
-        InformationTreeNode::setChild(element);
+        if (!InformationTreeNode::setChild(element))
+            dropFromOrder(element);
         return nullptr;
     }
-    *oldPos = newName;
     return element;
 }
 
@@ -99,9 +115,10 @@ void ITListDataContainer::releaseChildren()
 
 void ITListDataContainer::deleteChildren()
 {
-    InformationTreeNode::deleteChildren();
+    // Emptied first, so that deleting entry by entry finds no order to search.
     m_entryOrder.clear();
     m_orderCursorValid = false;
+    InformationTreeNode::deleteChildren();
 }
 
 void ITListDataContainer::rewindChildren()
@@ -114,11 +131,8 @@ InformationTreeAttribute* ITListDataContainer::nextChild()
 {
     if (!m_orderCursorValid)
         return nullptr;
-    while (m_orderCursor < m_entryOrder.size()) {
-        const auto it = children().find(m_entryOrder[m_orderCursor++]);
-        if (it != children().end())
-            return it->second;
-    }
+    if (m_orderCursor < m_entryOrder.size())
+        return m_entryOrder[m_orderCursor++];
     return nullptr;
 }
 
@@ -127,7 +141,7 @@ void ITListDataContainer::walkEntries(Self* self, Action& action, bool followLin
 {
     // A copy of the order, so a walker that changes values cannot trip the
     // loop over a changed sequence.
-    const std::vector<std::string> order = self->m_entryOrder;
+    const std::vector<std::string> order = self->getEntryOrder();
     for (const std::string& name : order) {
         const auto it = self->children().find(name);
         if (it == self->children().end()) {
@@ -161,13 +175,17 @@ void ITListDataContainer::traverse(TraversalAction& action, bool followLinks)
 
 bool ITListDataContainer::insertAt(InformationTreeAttribute* element, int index)
 {
+    if (!element)
+        return false;
+    const auto held = children().find(element->getAttributeName());
+    const InformationTreeAttribute* previous = held == children().end() ? nullptr : held->second;
     if (!InformationTreeNode::setChild(element))
         return false;
-    const std::string name = element->getAttributeName();
-    dropFromOrder(name);
+    if (previous)
+        dropFromOrder(previous);
     const std::size_t position =
         index < 0 ? 0 : std::min(static_cast<std::size_t>(index), m_entryOrder.size());
-    m_entryOrder.insert(m_entryOrder.begin() + static_cast<std::ptrdiff_t>(position), name);
+    m_entryOrder.insert(m_entryOrder.begin() + static_cast<std::ptrdiff_t>(position), element);
     return true;
 }
 
@@ -193,9 +211,9 @@ bool ITListDataContainer::moveEntry(int from, int to)
     const auto count = static_cast<int>(m_entryOrder.size());
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return false;
-    std::string name = std::move(m_entryOrder[static_cast<std::size_t>(from)]);
+    InformationTreeAttribute* element = m_entryOrder[static_cast<std::size_t>(from)];
     m_entryOrder.erase(m_entryOrder.begin() + from);
-    m_entryOrder.insert(m_entryOrder.begin() + to, std::move(name));
+    m_entryOrder.insert(m_entryOrder.begin() + to, element);
     return true;
 }
 
@@ -204,9 +222,8 @@ bool ITListDataContainer::removeAt(int index)
     InformationTreeAttribute* element = childAt(index);
     if (!element)
         return false;
-    const std::string name = element->getAttributeName();
-    takeDirectChild(name);
-    dropFromOrder(name);
+    takeDirectChild(element->getAttributeName());
+    dropFromOrder(element);
     return true;
 }
 
@@ -222,9 +239,12 @@ bool ITListDataContainer::deleteEntry(const std::string& name)
     return true;
 }
 
-void ITListDataContainer::dropFromOrder(const std::string& name)
+void ITListDataContainer::dropFromOrder(const InformationTreeAttribute* element)
 {
-    m_entryOrder.erase(std::remove(m_entryOrder.begin(), m_entryOrder.end(), name), m_entryOrder.end());
+    // An element is listed at most once.
+    const auto it = std::find(m_entryOrder.begin(), m_entryOrder.end(), element);
+    if (it != m_entryOrder.end())
+        m_entryOrder.erase(it);
 }
 
 }  // namespace kernel

@@ -49,14 +49,19 @@ public:
     bool removeEntry(const std::string& name);
     bool deleteEntry(const std::string& name);
 
-    const std::vector<std::string>& getEntryOrder() const { return m_entryOrder; }
+    // The entry names in list order.
+    std::vector<std::string> getEntryOrder() const;
+    // List position of an entry of this container; -1 for any other element.
+    int indexOf(const InformationTreeAttribute* element) const;
 
 private:
-    void dropFromOrder(const std::string& name);
+    void dropFromOrder(const InformationTreeAttribute* element);
     template <class Action, class Self>
     static void walkEntries(Self* self, Action& action, bool followLinks);
 
-    std::vector<std::string> m_entryOrder;
+    // The entries themselves in list order, so that positions and removals
+    // need no name comparisons; every element here is held by the node.
+    std::vector<InformationTreeAttribute*> m_entryOrder;
     std::size_t m_orderCursor = 0;
     bool m_orderCursorValid = false;
 };

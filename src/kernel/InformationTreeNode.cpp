@@ -185,11 +185,13 @@ InformationTreeAttribute* InformationTreeNode::childAt(int index)
 InformationTreeAttribute* InformationTreeNode::findByPath(const std::string& path)
 {
     const std::string::size_type pos = path.find(separator);
-    const auto it = m_children.find(pos == std::string::npos ? path : path.substr(0, pos));
+    if (pos == std::string::npos) {
+        const auto it = m_children.find(path);
+        return it == m_children.end() ? nullptr : it->second;
+    }
+    const auto it = m_children.find(path.substr(0, pos));
     if (it == m_children.end())
         return nullptr;
-    if (pos == std::string::npos)
-        return it->second;
     InformationTreeNode* node = asNode(it->second);
     return node ? node->findByPath(path.substr(pos + separator.size())) : nullptr;
 }
@@ -218,11 +220,12 @@ bool InformationTreeNode::setChild(InformationTreeAttribute* element)
         if (up == element)
             return false;
     }
-    const auto it = m_children.find(key);
-    if (it == m_children.end()) {
+    // One descent finds the key or the place for it.
+    const auto it = m_children.lower_bound(key);
+    if (it == m_children.end() || it->first != key) {
         if (!acceptsNewNames)
             return false;
-        m_children.emplace(key, element);
+        m_children.emplace_hint(it, key, element);
     } else if (it->second != element) {
         InformationTreeAttribute* old = it->second;
         it->second = element;

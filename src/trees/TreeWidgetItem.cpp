@@ -3,19 +3,16 @@
 #include "trees/BaseMaterialLink.h"
 
 #include <QQueue>
+#include <algorithm>
 #include <QStringList>
 
 #include "kernel/CRSegmentedStructure.h"
 
 namespace {
 
-QList<QVariant> invalidValues(const TreeWidgetAttributeSet* attributes)
+QVector<QVariant> invalidValues(const TreeWidgetAttributeSet* attributes)
 {
-    QList<QVariant> values;
-    const int count = attributes ? attributes->all.size() : 0;
-    for (int i = 0; i < count; ++i)
-        values.append(QVariant());
-    return values;
+    return QVector<QVariant>(attributes ? attributes->all.size() : 0);
 }
 
 bool parseInt(const QString& text, int& out)
@@ -23,6 +20,22 @@ bool parseInt(const QString& text, int& out)
     bool ok = false;
     out = text.toInt(&ok, 10);
     return ok;
+}
+
+// Values are checked and merged on every add and edit: the parts of a
+// value text are read in place rather than split into new strings.
+template <class Part>
+bool everyPart(const QString& text, Part part)
+{
+    int start = 0;
+    for (;;) {
+        const int comma = text.indexOf(QLatin1Char(','), start);
+        if (!part(text.midRef(start, comma < 0 ? -1 : comma - start)))
+            return false;
+        if (comma < 0)
+            return true;
+        start = comma + 1;
+    }
 }
 
 }  // namespace
@@ -36,14 +49,14 @@ TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetIte
 
 TreeWidgetItem::TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes,
                                TreeWidgetItem* parent)
-    : m_values(values)
+    : m_values(values.toVector())
     , m_parent(parent)
     , m_attributes(attributes)
 {
 }
 
 TreeWidgetItem::TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* parent)
-    : m_values(other.columnValues())
+    : m_values(other.columnValues().toVector())
     , m_parent(parent)
     , m_root(other.m_root)
     , m_category(other.m_category)
@@ -117,10 +130,15 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
                 child->setValue(a->column(), kept.at(i), false);
         }
     } else if (mode == PropagateUp) {
-        QList<QVariant> kept;
+        Values kept;
         for (const TreeWidgetAttribute* a : m_attributes->itemSpecific)
             kept.append(valueAt(a->column()));
-        setColumnValues(child->columnValues(), PropagateUp, nullptr);
+        // The child's column values, as columnValues() gives them.
+        Values values;
+        for (int i = 0; i < child->m_values.size(); ++i)
+            values.append(child->valueAt(i));
+        if (values.size() == valueCount())
+            applyColumnValues(values, PropagateUp, nullptr);
         for (int i = 0; i < m_attributes->itemSpecific.size(); ++i)
             setValue(m_attributes->itemSpecific.at(i)->column(), kept.at(i), false);
     }
@@ -176,6 +194,7 @@ QVariant TreeWidgetItem::valueAt(int column) const
 QList<QVariant> TreeWidgetItem::columnValues() const
 {
     QList<QVariant> values;
+    values.reserve(m_values.size());
     for (int i = 0; i < m_values.size(); ++i)
         values.append(valueAt(i));
     return values;
@@ -290,8 +309,15 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
 {
     if (givenValues.size() != valueCount())
         return false;
-    QList<QVariant> values = givenValues;
-    QList<int> changed;
+    Values values;
+    for (const QVariant& value : givenValues)
+        values.append(value);
+    return applyColumnValues(values, mode, changes);
+}
+
+bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes)
+{
+    QVarLengthArray<int, 8> changed;
     for (int c = 0; c < values.size(); ++c) {
         if (values.at(c) != m_values.at(c))
             changed.append(c);
@@ -299,7 +325,7 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
     if (m_attributes) {
         for (const TreeWidgetAttribute* a : m_attributes->all) {
             const int c = a->column();
-            if (changed.contains(c))
+            if (std::find(changed.cbegin(), changed.cend(), c) != changed.cend())
                 values[c] = replaceInvalidValue(a, values.at(c));
         }
     }
@@ -332,7 +358,7 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
 void TreeWidgetItem::adoptColumnValues(const QList<QVariant>& values, bool keepItemSpecific)
 {
     if (!keepItemSpecific) {
-        m_values = values;
+        m_values = values.toVector();
         return;
     }
     for (int i = 0; i < values.size(); ++i) {
@@ -372,6 +398,14 @@ void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const QList<Q
     }
 }
 
+void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (!isItemSpecificColumn(m_attributes, i))
+            aggregateValue(target, values.at(i), i);
+    }
+}
+
 bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int column)
 {
     if (children.size() < 2)
@@ -394,7 +428,9 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
 
 bool TreeWidgetItem::isUndefinedValue(const QVariant& value)
 {
-    return value.toString().split(QLatin1Char(',')).first() == QLatin1String("-1");
+    const QString text = value.toString();
+    const int comma = text.indexOf(QLatin1Char(','));
+    return text.leftRef(comma) == QLatin1String("-1");
 }
 
 bool TreeWidgetItem::isValidValue(const TreeWidgetAttribute* attribute, const QVariant& value)
@@ -403,16 +439,16 @@ bool TreeWidgetItem::isValidValue(const TreeWidgetAttribute* attribute, const QV
         return true;
     bool okMin = false;
     bool okMax = false;
-    const int minimum = attribute->range().at(0).toInt(&okMin);
-    const int maximum = attribute->range().at(1).toInt(&okMax);
+    const QVector<QVariant> range = attribute->range();
+    const int minimum = range.at(0).toInt(&okMin);
+    const int maximum = range.at(1).toInt(&okMax);
     if (!okMin || !okMax)
         return false;
-    for (const QString& part : value.toString().split(QLatin1Char(','))) {
-        int n = 0;
-        if (!parseInt(part, n) || n < minimum || n > maximum)
-            return false;
-    }
-    return true;
+    return everyPart(value.toString(), [&](const QStringRef& part) {
+        bool ok = false;
+        const int n = part.toInt(&ok, 10);
+        return ok && n >= minimum && n <= maximum;
+    });
 }
 
 TreeWidgetAttribute* TreeWidgetItem::findAttribute(const TreeWidgetAttributeSet* set, const QString& name)

@@ -4,7 +4,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <QVector>
+
+#include <vector>
 
 class BaseMaterialLink;
 namespace kernel {
@@ -106,22 +110,47 @@ public:
     template <class Visit>
     static void visitBelow(const TreeWidgetItem* start, Visit visit)
     {
-        QList<const TreeWidgetItem*> queue{start};
-        for (int i = 0; i < queue.size(); ++i) {
-            for (TreeWidgetItem* child : queue.at(i)->m_children) {
+        std::vector<const TreeWidgetItem*> queue{start};
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (TreeWidgetItem* child : queue[i]->m_children) {
                 visit(child);
-                queue.append(child);
+                queue.push_back(child);
+            }
+        }
+    }
+
+    // Calls visit for every item below start in no promised order (start
+    // excluded). Its stack holds only the pending siblings along one path,
+    // so a look-up over a large tree makes no allocation the size of the tree.
+    template <class Visit>
+    static void visitBelowAnyOrder(const TreeWidgetItem* start, Visit visit)
+    {
+        std::vector<const TreeWidgetItem*> stack{start};
+        while (!stack.empty()) {
+            const TreeWidgetItem* item = stack.back();
+            stack.pop_back();
+            for (TreeWidgetItem* child : item->m_children) {
+                visit(child);
+                if (!child->m_children.isEmpty())
+                    stack.push_back(child);
             }
         }
     }
 
 private:
+    // Column values on the stack: merging a row into its group runs on every
+    // add and move, and the six columns fit without an allocation.
+    using Values = QVarLengthArray<QVariant, 8>;
+
+    bool applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes);
+    void aggregateColumnValues(TreeWidgetItem* target, const Values& values);
     TreeWidgetItemChange changeRecord() const;
     // Breadth first, children in row order, this item excluded.
     QList<TreeWidgetItem*> descendants() const;
 
     QList<TreeWidgetItem*> m_children;
-    QList<QVariant> m_values;
+    // One block per item instead of one allocation per value.
+    QVector<QVariant> m_values;
     TreeWidgetItem* m_parent = nullptr;
     bool m_root = false;
     int m_category = NoCategory;

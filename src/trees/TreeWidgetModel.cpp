@@ -210,8 +210,13 @@ QList<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure*
     QString colour;
     if (kernel::ITVec4iAttribute* c = kernel::getColor(s)) {
         const auto& v = c->getValue();
-        colour = fourComponents ? QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3])
-                                : QStringLiteral("%1,%2,%3").arg(v[0]).arg(v[1]).arg(v[2]);
+        const int components = fourComponents ? 4 : 3;
+        colour.reserve(4 * components);
+        for (int i = 0; i < components; ++i) {
+            if (i > 0)
+                colour += QLatin1Char(',');
+            colour += QString::number(v[i]);
+        }
     }
     double size = 0.0;
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
@@ -450,6 +455,22 @@ QStringList TreeWidgetModel::structureIdTextsBelow(const TreeWidgetItem* item) c
                 texts.append(textOf(i->structure(), "Id"));
         });
     return texts;
+}
+
+bool TreeWidgetModel::isStructureIdTextBelow(const TreeWidgetItem* item, const QString& text) const
+{
+    if (!item)
+        return false;
+    // Compared as stored: no text is converted per item.
+    const std::string wanted = text.toStdString();
+    bool found = false;
+    TreeWidgetItem::visitBelowAnyOrder(item, [&](TreeWidgetItem* i) {
+        if (found || !i->hasStructure())
+            return;
+        const kernel::InformationTreeAttribute* id = i->structure()->findByPath("Id");
+        found = id && id->toString() == wanted;
+    });
+    return found;
 }
 
 QStringList TreeWidgetModel::structureNamesBelow(const TreeWidgetItem* item) const

@@ -76,6 +76,8 @@ public:
     QList<QModelIndex> groupIndexesBelow(const QModelIndex& index) const;
     QList<int> structureIdsBelow(const TreeWidgetItem* item) const;
     QStringList structureIdTextsBelow(const TreeWidgetItem* item) const;
+    // Whether a structure shown below the item has this "Id" text.
+    bool isStructureIdTextBelow(const TreeWidgetItem* item, const QString& text) const;
     QStringList structureNamesBelow(const TreeWidgetItem* item) const;
     QList<kernel::CRSegmentedStructure*> structuresBelow(const QModelIndex& index) const;
     QList<kernel::CRSegmentedStructure*> structuresBelow(const TreeWidgetItem* item) const;

@@ -81,12 +81,8 @@ bool TreeWidgetModel::moveEntry(TreeWidgetItem* moved, TreeWidgetItem* targetIte
     if (freeKey != key)
         entry->setName(freeKey);
     if (before && moved->hasStructure()) {
-        if (kernel::InformationTreeLinkURI* beforeLink = linkOfItem(before)) {
-            const auto& order = to->getEntryOrder();
-            const auto it = std::find(order.begin(), order.end(), beforeLink->getKey());
-            if (it != order.end())
-                position = static_cast<int>(it - order.begin());
-        }
+        if (kernel::InformationTreeLinkURI* beforeLink = linkOfItem(before))
+            position = to->indexOf(beforeLink);
     }
     if (position < 0)
         position = static_cast<int>(to->getChildCount());
@@ -114,14 +110,24 @@ bool TreeWidgetModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, i
     if (stride <= 0)
         return false;
     // Every address is resolved among the live items before anything moves;
-    // one unknown address refuses the whole payload.
+    // one unknown address refuses the whole payload. One walk over the tree
+    // looks up the few addresses of the payload.
+    QList<TreeDragPayload::Record> records;
     QHash<quint64, TreeWidgetItem*> live;
-    TreeWidgetItem::visitBelow(m_rootItem, [&](TreeWidgetItem* i) { live.insert(reinterpret_cast<quintptr>(i), i); });
-    QList<DropRow> rows;
     for (int k = 0; k * stride < pieces.size(); ++k) {
         TreeDragPayload::Record record;
         if (!TreeDragPayload::parseRecord(pieces.at(k * stride), &record))
             return false;
+        records.append(record);
+        live.insert(record.id, nullptr);
+    }
+    TreeWidgetItem::visitBelowAnyOrder(m_rootItem, [&](TreeWidgetItem* i) {
+        const auto it = live.find(reinterpret_cast<quintptr>(i));
+        if (it != live.end())
+            it.value() = i;
+    });
+    QList<DropRow> rows;
+    for (const TreeDragPayload::Record& record : records) {
         TreeWidgetItem* r = live.value(record.id, nullptr);
         if (!r || r == q || TreeWidgetItem::containsItem(r->children(), q) || r->category() != q->category())
             return false;

@@ -324,11 +324,10 @@ void TreeWidgetModel::paste(const QModelIndex& index)
         TreeWidgetItem* source = entry.isValid() ? itemOf(entry) : nullptr;
         if (!source || !source->hasStructure())
             continue;
-        const QStringList ids = structureIdTextsBelow(m_rootItem);
         QString key;
         do {
             key = QString::number(std::rand() % 10000000);
-        } while (ids.contains(key));
+        } while (isStructureIdTextBelow(m_rootItem, key));
         if (addItemLink(key, targetIndex, source) && m_clipboardIsCut && entry.isValid())
             removeStructureItem(entry, true);
     }

@@ -125,6 +125,9 @@ TEST(ITListDataContainerTest, RenameKeepsPosition)
     EXPECT_EQ(list.renameChild("y", "a::b"), nullptr);
     EXPECT_EQ(list.renameChild("y", "a"), y);
     EXPECT_EQ(listOrder(list), (Names{"x", "a", "z"}));
+    EXPECT_EQ(list.indexOf(y), 1);
+    ITSIntAttribute outsider("a");
+    EXPECT_EQ(list.indexOf(&outsider), -1);
     EXPECT_TRUE(y->setName("b"));
     EXPECT_EQ(listOrder(list), (Names{"x", "b", "z"}));
     EXPECT_FALSE(y->setName("x"));
