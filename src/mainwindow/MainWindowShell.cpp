@@ -178,6 +178,8 @@ void MainWindow::wireShell()
         m_statusHelpControl->clippingBoxChanged();
     });
 
+    // The shell's texts: the tool bar and the view state did not exist when the menus got theirs.
+    retranslateMenus();
     // The stored view state, panels and top bar.
     m_viewStateControl->loadSettings();
     QSettings settings;

@@ -3,7 +3,11 @@
 // data bar's panel limit and the recent entries that are no files.
 #include "MainWindowTestApp.h"
 
+#include "mainwindow/AnnotationControlsPanel.h"
+#include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/LeftControlPanel.h"
+#include "mainwindow/ProjectScrollTable.h"
+#include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
@@ -14,6 +18,7 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/ForcedKeyHandler.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <QAction>
 #include <QMainWindow>
