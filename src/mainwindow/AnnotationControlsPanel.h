@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class KRV_ResourceManager;
+class QLabel;
+class QToolButton;
 namespace kernel {
 class MedicalCaseRecord;
 }
@@ -13,7 +15,7 @@ class MedicalCaseRecord;
 class AnnotationControlsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit AnnotationControlsPanel(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit AnnotationControlsPanel(QWidget* parent = nullptr);
     void setModule(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
     kernel::MedicalCaseRecord* module() const { return m_caseRecord; }
     void setResourceManager(KRV_ResourceManager* resources) { m_resources = resources; }
@@ -33,7 +35,27 @@ public:
         name.clear();
     }
 
+    // The head's open/close button; the side bar gives it its toggle action.
+    QToolButton* openCloseButton() const { return m_openClose; }
+    bool controlsExpanded() const { return m_expanded; }
+    void retranslate();
+
+signals:
+    // A double click on the head: this panel alone should stay expanded.
+    void requestExclusiveVisibility();
+
+public slots:
+    void expandControls(bool expanded);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
+    QWidget* m_head = nullptr;
+    QLabel* m_title = nullptr;
+    QToolButton* m_openClose = nullptr;
+    QLabel* m_content = nullptr;
+    bool m_expanded = true;
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
     KRV_ResourceManager* m_resources = nullptr;
 };

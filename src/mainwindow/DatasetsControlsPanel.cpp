@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@ DatasetsControlsPanel::DatasetsControlsPanel(QWidget* parent) : QWidget(parent)
     m_importButton->setObjectName(QStringLiteral("datasetsImportButton"));
     head->addWidget(m_newButton);
     head->addWidget(m_importButton);
+    m_openClose = new QToolButton(this);
+    m_openClose->setObjectName(QStringLiteral("datasetsControlsOpenCloseButton"));
+    head->addWidget(m_openClose);
     layout->addLayout(head);
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("datasetsDescriptionLabel"));
@@ -66,4 +70,20 @@ void DatasetsControlsPanel::retranslate()
     m_importButton->setText(tr("Import"));
     m_importButton->setToolTip(tr("Open an image volume"));
     m_description->setText(datasetText());
+}
+
+void DatasetsControlsPanel::expandControls(bool expanded)
+{
+    m_expanded = expanded;
+    m_description->setVisible(expanded);
+}
+
+void DatasetsControlsPanel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The head row is the part above the description.
+    if (event->button() == Qt::LeftButton && event->pos().y() < m_description->geometry().top()) {
+        emit requestExclusiveVisibility();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }

@@ -23,13 +23,22 @@ public:
     kernel::MedicalCaseRecord* module() const { return m_caseRecord; }
     QString datasetText() const;
     void retranslate();
+    // The head's open/close button; the side bar gives it its toggle action.
+    QToolButton* openCloseButton() const { return m_openClose; }
+    bool controlsExpanded() const { return m_expanded; }
 
 signals:
     void requestNewDataset();
     void requestImportDataset();
+    // A double click on the head: this panel alone should stay expanded.
+    void requestExclusiveVisibility();
 
 public slots:
     void updateDataset(const vorl::ImageDataset* dataset);
+    void expandControls(bool expanded);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
@@ -38,4 +47,6 @@ private:
     QLabel* m_description = nullptr;
     QToolButton* m_newButton = nullptr;
     QToolButton* m_importButton = nullptr;
+    QToolButton* m_openClose = nullptr;
+    bool m_expanded = true;
 };

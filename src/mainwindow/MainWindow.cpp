@@ -20,8 +20,16 @@
 #include "mainwindow/SliceViewport.h"
 #include "mainwindow/View3DViewport.h"
 #include "mainwindow/StandInMaterials.h"
-#include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/LeftControlPanel.h"
+#include "mainwindow/MainMenuBar.h"
+#include "mainwindow/ProjectMenu.h"
+#include "mainwindow/SettingsMenu.h"
 #include "mainwindow/StandInShellPanels.h"
+#include "mainwindow/StatusHelpControl.h"
+#include "mainwindow/TopToolBar.h"
+#include "mainwindow/ViewMenu.h"
+#include "mainwindow/ViewStateControl.h"
+#include "widgets/ForcedKeyHandler.h"
 #include "mainwindow/StandInSnapshots.h"
 #include "mainwindow/StandInTreeWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
@@ -176,7 +184,9 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     noteBuilt(m_mainMenuBar, "MainMenuBar");
     setMenuBar(m_mainMenuBar);
     createMenus();
-    m_topToolBar = new krv::TopToolBar(m_mainMenuBar, f.viewContainer, this);
+    // The render widget's forced-key handler, until the render widget brings its own.
+    m_forcedKeyHandler = new krv::ForcedKeyHandler(this);
+    m_topToolBar = new krv::TopToolBar(m_mainMenuBar, m_forcedKeyHandler, this);
     noteBuilt(m_topToolBar, "TopToolBar");
     f.verticalLayout->insertWidget(0, m_topToolBar, 0);
     m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
@@ -184,6 +194,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     noteBuilt(m_viewStateControl, "ViewStateControl");
     m_windowStateHelper = new krv::MainWindowStateHelper(this, m_form.get(), m_viewStateControl);
     noteBuilt(m_windowStateHelper, "MainWindowStateHelper");
+    registerConditionalPanels();
 
     // Window/level: its presets and shortcuts live in the View menu.
     m_windowLevelWidget = new WindowLevelWidget;
@@ -196,8 +207,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     // The project buttons trigger the project menu's actions; as their
     // default actions they would show the actions' texts where the style
     // sheet puts icons.
-    if (auto* openAction = m_mainMenuBar->findChild<QAction*>(QStringLiteral("actionOpenFile")))
-        connect(f.openProject, &QToolButton::clicked, openAction, &QAction::trigger);
+    connect(f.openProject, &QToolButton::clicked, m_mainMenuBar->projectMenu()->openAction(), &QAction::trigger);
     connect(f.saveProjectButton, &QToolButton::clicked, m_project->saveAction(), &QAction::trigger);
     for (QToolButton* button : {f.structureControlsDeleteStructure, f.meshControlsDeleteMesh, f.materialsControlsDeleteButton})
         button->hide();
@@ -308,6 +318,9 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_firstShowDone) {
         m_firstShowDone = true;
         lateInit();
+        // Late initialisation filled the shell (tool bar labels, panels): the
+        // window's least size must count them before the geometry is set.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         restoreWindowGeometry();
     }
     QMainWindow::showEvent(event);
@@ -354,6 +367,7 @@ void MainWindow::lateInit()
                 v->setProfile(int(state->profileId()));
         state->emitCurrentState();
     }
+    wireShell();
     m_feedbackManager->notifyGuiStarted();
     // A load started before the window came up keeps the controls until it
     // has filled the window.
@@ -398,6 +412,8 @@ void MainWindow::restoreWindowGeometry()
         resize(size() - (frame.size() - fitted.size()));
         move(fitted.topLeft());
     }
+    // A narrower window may need more height (the menu bar wraps its items).
+    resize(size().expandedTo(minimumSizeHint()));
     if (settings.value(QStringLiteral("ui/is_maximized"), false).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -862,9 +878,8 @@ void MainWindow::saveSettings()
     QSettings settings;
     settings.setValue(QStringLiteral("ui/is_maximized"), isMaximized());
     settings.setValue(geometryKey, saveGeometry());
-}
-
-void MainWindow::updateCategoryBarLayout()
-{
-    // The category bar arrives with the window shell; nothing to fit yet.
+    if (m_lateInitDone) {
+        m_viewStateControl->saveSettings();
+        m_leftControlPanel->saveSettings(settings);
+    }
 }

@@ -34,6 +34,7 @@ class WindowLevelSubmenu;
 class WindowLevelWidget;
 namespace krv {
 class ConversionControl;
+class ForcedKeyHandler;
 class LeftControlPanel;
 class MainMenuBar;
 class MainWindowStateHelper;
@@ -142,6 +143,7 @@ public:
     TextureImageDatabase* textureImageDatabase() const { return m_textureDatabase; }
     krv::MainMenuBar* mainMenuBar() const { return m_mainMenuBar; }
     krv::TopToolBar* topToolBar() const { return m_topToolBar; }
+    krv::ForcedKeyHandler* forcedKeyHandler() const { return m_forcedKeyHandler; }
     krv::ViewStateControl* viewStateControl() const { return m_viewStateControl; }
     MaterialsController* materialsController() const { return m_materialsController; }
     MaterialsAssistant* materialsAssistant() const { return m_materialsAssistant; }
@@ -205,6 +207,8 @@ public slots:
     void saveSettings();
     void saveRecentlyOpened();
     void updateCategoryBarLayout();
+    // Hides the whole data bar, or shows it again as far as its button allows.
+    void setLeftControlPanelVisible(bool visible);
 
     void connectViewportWindowing();
     void activateWindowLevel(double window, double level, bool isHU = true);
@@ -244,6 +248,10 @@ private slots:
 private:
     void detachPanelsFromCase();
     void retranslateMenus();
+    void registerConditionalPanels();
+    void wireShell();
+    // An item whose work joins in a later version says so.
+    void notAvailableYet(const QString& what);
     void connectViewport(int index);
     void synchronizeWindowLevel(ViewportSlot* sender, double window, double level, bool plane);
     void rememberWindowLevel();
@@ -322,6 +330,7 @@ private:
     TextureImageDatabase* m_textureDatabase = nullptr;
     krv::MainMenuBar* m_mainMenuBar = nullptr;
     krv::TopToolBar* m_topToolBar = nullptr;
+    krv::ForcedKeyHandler* m_forcedKeyHandler = nullptr;
     krv::ViewStateControl* m_viewStateControl = nullptr;
     MaterialsController* m_materialsController = nullptr;
     MaterialsAssistant* m_materialsAssistant = nullptr;

@@ -32,32 +32,6 @@
 
 #include <algorithm>
 
-void MainWindow::createMenus()
-{
-    // The project menu gives the project buttons their actions.
-    QMenu* projectMenu = menuBar()->addMenu(QString());
-    projectMenu->setObjectName(QStringLiteral("projectMenu"));
-    auto* openAction = projectMenu->addAction(QString(), this, &MainWindow::openProject);
-    openAction->setObjectName(QStringLiteral("actionOpenFile"));
-    openAction->setShortcut(QKeySequence::Open);
-    auto* newDatasetAction = projectMenu->addAction(QString(), this, &MainWindow::newDataset);
-    newDatasetAction->setObjectName(QStringLiteral("actionNewDataset"));
-    m_recentFilesMenu = new krv::RecentFilesMenu(this);
-    projectMenu->addMenu(m_recentFilesMenu);
-    projectMenu->addSeparator();
-    auto* quitAction = projectMenu->addAction(QString(), this, &QWidget::close);
-    quitAction->setObjectName(QStringLiteral("actionQuit"));
-    connect(m_recentFilesMenu, &krv::RecentFilesMenu::openRecentFile, this, &MainWindow::openRecentFile);
-
-    QMenu* viewMenu = menuBar()->addMenu(QString());
-    viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    m_windowLevelMenu = new WindowLevelSubmenu(viewMenu);
-    viewMenu->addMenu(m_windowLevelMenu);
-    retranslateMenus();
-    // Saving and the timed backups; their actions join the project menu.
-    m_project = std::make_unique<MainWindowProject>(this);
-}
-
 void MainWindow::loadLastDirectories()
 {
     QSettings settings;
@@ -67,26 +41,6 @@ void MainWindow::loadLastDirectories()
     m_lastMeshDir = settings.value(QStringLiteral("meshDir"), m_lastMeshDir).toString();
     settings.endGroup();
     m_recentFilesMenu->loadRecentFiles();
-}
-
-void MainWindow::retranslateMenus()
-{
-    for (QMenu* menu : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (menu->objectName() == QLatin1String("projectMenu"))
-            menu->setTitle(tr("Project"));
-        else if (menu->objectName() == QLatin1String("viewMenu"))
-            menu->setTitle(tr("View"));
-    }
-    m_recentFilesMenu->setTitle(tr("Recent Files"));
-    const struct {
-        const char* name;
-        const char* text;
-    } actions[] = {{"actionOpenFile", QT_TR_NOOP("Open File ...")},
-                   {"actionNewDataset", QT_TR_NOOP("New Dataset ...")},
-                   {"actionQuit", QT_TR_NOOP("Quit")}};
-    for (const auto& a : actions)
-        if (auto* action = menuBar()->findChild<QAction*>(QLatin1String(a.name)))
-            action->setText(tr(a.text));
 }
 
 QStringList MainWindow::recentFiles() const

@@ -5,7 +5,9 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProjectMenu.h"
 #include "project/CaseRecordFreeze.h"
 #include "project/CaseRecordQueries.h"
 #include "project/ContainerExportTask.h"
@@ -94,25 +96,12 @@ MainWindowProject::~MainWindowProject()
 
 void MainWindowProject::createActions()
 {
-    // The window's one project menu: saving stands above its closing part
-    // (the separator before Quit).
-    QMenu* menu = w->menuBar()->findChild<QMenu*>(QStringLiteral("projectMenu"));
-    if (!menu) {
-        menu = w->menuBar()->addMenu(tr("Project"));
-        menu->setObjectName(QStringLiteral("projectMenu"));
-    }
-    QAction* before = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->isSeparator())
-            before = action;
-    m_saveAction = new QAction(tr("Save Project"), menu);
+    // The project menu's save items.
+    krv::ProjectMenu* menu = w->mainMenuBar()->projectMenu();
+    m_saveAction = menu->saveAction();
     connect(m_saveAction, &QAction::triggered, this, &MainWindowProject::saveCase);
-    m_saveAction->setObjectName(QStringLiteral("actionSaveProject"));
-    m_saveAction->setShortcut(QKeySequence::Save);
-    m_saveAsAction = new QAction(tr("Save Project As ..."), menu);
+    m_saveAsAction = menu->saveAsAction();
     connect(m_saveAsAction, &QAction::triggered, this, &MainWindowProject::saveCaseAs);
-    m_saveAsAction->setObjectName(QStringLiteral("actionSaveProjectAs"));
-    menu->insertActions(before, {m_saveAction, m_saveAsAction});
 }
 
 // ------------------------------------------------------------------ saving

@@ -2,6 +2,7 @@
 // between them, and the window's reactions to paint, blocking, language,
 // enabled and window-state events.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewStateControl.h"
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
@@ -182,8 +183,12 @@ void MainWindow::changeEvent(QEvent* event)
         const Qt::WindowStates now = windowState();
         if ((old & (Qt::WindowMaximized | Qt::WindowFullScreen)) && now == Qt::WindowNoState)
             restoreSideBarGeometry();
-        if (bool(old & Qt::WindowFullScreen) != bool(now & Qt::WindowFullScreen))
+        if (bool(old & Qt::WindowFullScreen) != bool(now & Qt::WindowFullScreen)) {
+            // The window system may switch by itself: the actions and their text follow.
+            if (m_viewStateControl)
+                m_viewStateControl->followFullscreenState(isFullScreen());
             emit fullscreenModeChanged(isFullScreen());
+        }
         break;
     }
     default:

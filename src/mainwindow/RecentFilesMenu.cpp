@@ -24,7 +24,7 @@ bool isTemporary(const QString& path)
 
 }  // namespace
 
-RecentFilesMenu::RecentFilesMenu(QWidget* parent) : QMenu(parent)
+RecentFilesMenu::RecentFilesMenu(QWidget* parent) : MenuBase(parent)
 {
     setObjectName(QStringLiteral("recentFilesMenu"));
     for (int i = 0; i < shownFiles; ++i) {
@@ -75,14 +75,20 @@ void RecentFilesMenu::openRecentFileTriggered()
     const QString path = entry->data().toString();
     if (path.isEmpty())
         return;
-    if (QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile()) {
         emit openRecentFile(path);
         return;
     }
     MessageBoxRequest request;
     request.iconType = QStringLiteral("Warning");
-    request.title = tr("File Not Found");
-    request.text = tr("The selected file was deleted or moved to another directory.");
+    if (info.exists()) {
+        request.title = tr("Not a File");
+        request.text = tr("The selected entry is a folder or a device, not a file: it cannot be opened.");
+    } else {
+        request.title = tr("File Not Found");
+        request.text = tr("The selected file was deleted or moved to another directory.");
+    }
     request.buttons = QDialogButtonBox::Ok;
     request.parent = window();
     MessageBoxPresenter::show(request);

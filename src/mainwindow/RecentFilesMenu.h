@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMenu>
+#include "mainwindow/MenuBase.h"
+
 #include <QStringList>
 
 namespace krv {
@@ -8,13 +9,17 @@ namespace krv {
 // The list of recently used project and data files, most recent first,
 // shown as a menu of its ten newest entries. Choosing an entry whose file
 // still exists asks for it to be opened; opening is the window's business.
-class RecentFilesMenu : public QMenu {
+// An entry that is no regular file (a folder, a device, a pipe) is refused
+// with a message: reading one could block the window for good.
+class RecentFilesMenu : public MenuBase {
     Q_OBJECT
 public:
     static constexpr int maxFiles = 20;
     static constexpr int shownFiles = 10;
 
     explicit RecentFilesMenu(QWidget* parent = nullptr);
+    // The entries are file paths and the title is the project menu's: nothing to translate.
+    void retranslateUi() override {}
 
     QStringList recentFiles() const { return m_files; }
     // Only the text before the first ";" is kept; files in the temporary

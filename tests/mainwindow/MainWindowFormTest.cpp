@@ -102,7 +102,8 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
         EXPECT_EQ(window.findChild<QWidget*>(name)->property("Type").toString(), "StructureWidget") << name;
     // The left column stacks its categories in this order.
     const QStringList order{"projectControlsPanel", "datasetsControlsPanel", "materialsControlPanel",
-                            "annotationControlsPanel", "structureControlsPanel", "meshControlsPanel", "widgetSpacerLeft"};
+                            "annotationControlsPanel", "structureControlsPanel", "meshControlsPanel",
+                            "snapshotControlsPanel", "widgetSpacerLeft"};
     QLayout* column = layoutNamed(&window, "verticalLayout_5");
     ASSERT_TRUE(column);
     QStringList stacked;
@@ -340,6 +341,7 @@ TEST(MainWindowForm, StyleSheetsReachExactlyTheButtonsTheTablesName)
         rounded += left;
         voxelize += isVoxelize;
     }
-    EXPECT_EQ(rounded, 12);
+    // The form's twelve, and the first button of each of the top tool bar's nine groups.
+    EXPECT_EQ(rounded, 12 + 9);
     EXPECT_EQ(voxelize, 1);
 }

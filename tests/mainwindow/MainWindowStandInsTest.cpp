@@ -24,7 +24,11 @@
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "mainwindow/StandInMaterials.h"
-#include "mainwindow/StandInMenuBars.h"
+#include "mainwindow/LeftControlPanel.h"
+#include "mainwindow/MainMenuBar.h"
+#include "mainwindow/StatusHelpControl.h"
+#include "mainwindow/TopToolBar.h"
+#include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
 #include "mainwindow/StandInTreeWrapper.h"
@@ -167,7 +171,7 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_TRUE(window->mainMenuBar()->projectMenu());
     EXPECT_TRUE(window->mainMenuBar()->viewMenu());
     EXPECT_EQ(f.verticalLayout->indexOf(window->topToolBar()), 0);
-    EXPECT_EQ(window->topToolBar()->renderWindow(), static_cast<QWidget*>(window->viewContainer()));
+    EXPECT_EQ(window->topToolBar()->forcedKeyHandler(), window->forcedKeyHandler());
     EXPECT_EQ(window->viewStateControl()->parent(), window);
     EXPECT_EQ(window->viewStateControl()->leftPanel(), f.leftControlsPanel);
     EXPECT_EQ(window->viewStateControl()->topToolBar(), window->topToolBar());
@@ -322,12 +326,15 @@ TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
     mainwindowtest::RecordedBoxes boxes;
     QTemporaryDir dir;
     MainWindow window;
+    QSignalSpy initialViewStates(window.viewStateControl(), &krv::ViewStateControl::newInitialViewState);
+    // Shown before the fill: a volume without structures hides it.
+    window.form()->structureControlsPanel->show();
     ASSERT_TRUE(openVolume(window, QDir(dir.path())));
     kernel::MedicalCaseRecord* caseRecord = window.caseRecordModule()->caseRecord();
     EXPECT_EQ(window.textureImageDatabase()->caseRecordModule(), window.caseRecordModule());
-    EXPECT_EQ(window.viewStateControl()->initialViewStates, 1);
-    EXPECT_FALSE(window.viewStateControl()->lastInitRestore);
-    EXPECT_EQ(window.viewStateControl()->conditionalUpdates, 1);
+    ASSERT_EQ(initialViewStates.size(), 1);
+    EXPECT_FALSE(initialViewStates.at(0).at(0).toBool());
+    EXPECT_TRUE(window.form()->structureControlsPanel->isHidden()) << "the conditional panels were updated";
     EXPECT_EQ(window.materialsController()->caseRecord(), caseRecord);
     EXPECT_EQ(window.materialsController()->materialRoot(), kernel::getMaterialRoot(caseRecord));
     EXPECT_EQ(window.materialsController()->modality(), "");

@@ -1,0 +1,203 @@
+// The window shell around the main window's work: its menus, the top tool
+// bar, the view state, the data bar's controller and the help line, and how
+// they reach the window's slots.
+#include "mainwindow/MainWindow.h"
+
+#include "app/Application.h"
+#include "app/ApplicationState.h"
+#include "app/MessageBoxPresenter.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "mainwindow/HelpMenu.h"
+#include "mainwindow/LeftControlPanel.h"
+#include "mainwindow/MainMenuBar.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/NavigationMenu.h"
+#include "mainwindow/ProjectMenu.h"
+#include "mainwindow/RecentFilesMenu.h"
+#include "mainwindow/SettingsMenu.h"
+#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "mainwindow/StandInTreeWrapper.h"
+#include "mainwindow/StatusHelpControl.h"
+#include "mainwindow/TopToolBar.h"
+#include "mainwindow/ViewMenu.h"
+#include "mainwindow/ViewStateControl.h"
+#include "mainwindow/WindowLevelSubmenu.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "tools/framework/ToolPanel.h"
+#include "tools/framework/ToolSet.h"
+#include "tools/framework/ToolSideBar.h"
+#include "tools/framework/ToolWidget.h"
+#include "widgets/StatusBarWidget.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QSettings>
+#include <QToolButton>
+
+void MainWindow::createMenus()
+{
+    krv::ProjectMenu* project = m_mainMenuBar->projectMenu();
+    m_recentFilesMenu = project->recentFilesMenu();
+    m_windowLevelMenu = m_mainMenuBar->viewMenu()->contrastMenu();
+    connect(project->openAction(), &QAction::triggered, this, &MainWindow::openProject);
+    connect(project->newAction(), &QAction::triggered, this, &MainWindow::newDataset);
+    connect(project->dicomCollectionAction(), &QAction::triggered, this,
+            [this] { openPatientCollection(krv::Tribool::Indeterminate, false); });
+    connect(project->closeAction(), &QAction::triggered, this, [this] { closeCase(); });
+    connect(project->quitAction(), &QAction::triggered, this, &QWidget::close);
+    connect(m_recentFilesMenu, &krv::RecentFilesMenu::openRecentFile, this, &MainWindow::openRecentFile);
+    const std::pair<QAction*, const char*> later[] = {
+        {project->startCenterAction(), QT_TR_NOOP("The start center")},
+        {project->projectCollectionAction(), QT_TR_NOOP("The project collection")},
+        {project->exportAction(), QT_TR_NOOP("Exporting a project")},
+        {project->propertiesAction(), QT_TR_NOOP("The project properties")}};
+    for (const auto& [action, what] : later) {
+        const char* text = what;
+        connect(action, &QAction::triggered, this, [this, text] { notAvailableYet(tr(text)); });
+    }
+    krv::HelpMenu* help = m_mainMenuBar->helpMenu();
+    const std::pair<void (krv::HelpMenu::*)(), const char*> helpLater[] = {
+        {&krv::HelpMenu::showAboutDialog, QT_TR_NOOP("The about dialog")},
+        {&krv::HelpMenu::showLicenseAgreementDialog, QT_TR_NOOP("The license agreement")},
+        {&krv::HelpMenu::showAcknowledgementDialog, QT_TR_NOOP("The acknowledgements")},
+        {&krv::HelpMenu::showGettingStartedDialog, QT_TR_NOOP("The welcome dialog")},
+        {&krv::HelpMenu::showOnlineTutorialsWebpage, QT_TR_NOOP("The online tutorials")}};
+    for (const auto& [signal, what] : helpLater) {
+        const char* text = what;
+        connect(help, signal, this, [this, text] { notAvailableYet(tr(text)); });
+    }
+    connect(m_mainMenuBar->settingsMenu(), &krv::SettingsMenu::showSettingsDialog, this,
+            [this] { notAvailableYet(tr("The settings window")); });
+    retranslateMenus();
+    // Saving and the timed backups take the project menu's save actions.
+    m_project = std::make_unique<MainWindowProject>(this);
+}
+
+void MainWindow::notAvailableYet(const QString& what)
+{
+    krv::MessageBoxRequest request;
+    request.iconType = QStringLiteral("Info");
+    request.title = tr("Not Available");
+    request.text = tr("%1 is not part of this version yet.").arg(what);
+    request.buttons = QDialogButtonBox::Ok;
+    request.parent = this;
+    krv::MessageBoxPresenter::show(request);
+}
+
+void MainWindow::retranslateMenus()
+{
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    ApplicationState* state = application ? application->applicationState() : nullptr;
+    m_mainMenuBar->retranslateUi(state ? state->profileId() : 0);
+    if (m_topToolBar)
+        m_topToolBar->retranslate();
+    if (m_viewStateControl)
+        m_viewStateControl->retranslate();
+    if (m_leftControlPanel)
+        m_leftControlPanel->snapshotControlPanel()->retranslate();
+    if (m_form->annotationControlsPanel)
+        m_form->annotationControlsPanel->retranslate();
+}
+
+void MainWindow::registerConditionalPanels()
+{
+    MainWindowForm& f = *m_form;
+    krv::SettingsMenu* settings = m_mainMenuBar->settingsMenu();
+    // Until the structure trees arrive, the case record says what they would list.
+    auto hasItems = [this](int category) {
+        return [this, category] {
+            kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr;
+            auto* structures = caseRecord ? kernel::getStructures(caseRecord) : nullptr;
+            auto* entries = structures ? structures->getEntries() : nullptr;
+            if (!entries)
+                return false;
+            for (int i = 0, n = int(entries->getChildCount()); i < n; ++i) {
+                auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(entries->childAt(i));
+                if (!structure)
+                    continue;
+                if (category == 1)
+                    return true;
+                auto* meshes = kernel::getMeshList(structure);
+                if (meshes && meshes->getEntries() && meshes->getEntries()->getChildCount() > 0)
+                    return true;
+            }
+            return false;
+        };
+    };
+    m_viewStateControl->addConditionalVisibleObject(
+        {hasItems(1), settings->objectWidgetAction(SegmentationsWidget), f.actionToggleSegmentations,
+         f.structureControlsPanel});
+    m_viewStateControl->addConditionalVisibleObject(
+        {hasItems(2), settings->objectWidgetAction(MeshesWidget), f.actionToggleMeshes, f.meshControlsPanel});
+    // The annotation panel lists no annotation yet.
+    m_viewStateControl->addConditionalVisibleObject(
+        {[] { return false; }, settings->objectWidgetAction(AnnotationsWidget), f.actionToggleAnnotations,
+         f.annotationControlsPanel});
+}
+
+void MainWindow::wireShell()
+{
+    connect(m_mainMenuBar->settingsMenu(), &krv::SettingsMenu::objectWidgetVisibilityChanged, m_leftControlPanel,
+            &krv::LeftControlPanel::setObjectWidgetVisible);
+    connect(m_leftControlPanel, &krv::LeftControlPanel::requestVisibilityChange, this,
+            &MainWindow::setLeftControlPanelVisible);
+    krv::ViewMenu* view = m_mainMenuBar->viewMenu();
+    connect(view->resetViewsAction(), &QAction::triggered, m_viewStateControl,
+            &krv::ViewStateControl::disableFreePlanes);
+    krv::SnapshotControlPanel* snapshots = m_leftControlPanel->snapshotControlPanel();
+    connect(view->restoreLastSnapshotAction(), &QAction::triggered, snapshots,
+            &krv::SnapshotControlPanel::restoreLastSnapshot);
+    connect(m_topToolBar->button(QStringLiteral("quickSnapshotButton")), &QToolButton::clicked, snapshots,
+            &krv::SnapshotControlPanel::createSnapshot);
+    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+        if (ApplicationState* state = application->applicationState())
+            connect(state, &ApplicationState::profileChanged, view,
+                    QOverload<krv::ProfileId>::of(&krv::ViewMenu::retranslateUi));
+
+    // The help line follows the navigation mode, the clipping box and the tool.
+    m_statusHelpControl->navigationModeProvider = [this] { return m_viewStateControl->navigationMode(); };
+    m_statusHelpControl->clippingBoxProvider = [this] { return m_viewStateControl->clippingBoxEnabled(); };
+    m_statusHelpControl->datasetShownProvider = [this] { return m_currentDataset != nullptr; };
+    m_statusHelpControl->activeToolProvider = [this] {
+        return m_toolSideBar ? m_toolSideBar->panel()->activeTool() : std::shared_ptr<Tool>();
+    };
+    connect(m_viewStateControl, &krv::ViewStateControl::navigationModeChanged, m_statusHelpControl,
+            &krv::StatusHelpControl::interactionModeChanged);
+    connect(m_viewStateControl, &krv::ViewStateControl::clippingBoxEnabledChanged, m_statusHelpControl,
+            &krv::StatusHelpControl::clippingBoxChanged);
+    connect(m_toolSideBar->panel(), &krv::ToolPanel::activeToolChanged, m_statusHelpControl,
+            &krv::StatusHelpControl::toolStatusChanged);
+    connect(m_toolSet, &ToolSet::statusChanged, m_statusHelpControl, &krv::StatusHelpControl::toolStatusChanged);
+    connect(this, &MainWindow::datasetChanged, m_statusHelpControl, [this] {
+        m_statusHelpControl->projectLoadedChanged();
+        m_statusHelpControl->clippingBoxChanged();
+    });
+
+    // The shell's texts: the tool bar and the view state did not exist when the menus got theirs.
+    retranslateMenus();
+    // The stored view state, panels and top bar.
+    m_viewStateControl->loadSettings();
+    QSettings settings;
+    m_leftControlPanel->loadSettings(settings);
+    m_topToolBar->setLabelsVisible(m_mainMenuBar->settingsMenu()->showTopBarLabelsAction()->isChecked());
+    m_topToolBar->updateCategoryBarLayout();
+    m_statusHelpControl->projectLoadedChanged();
+}
+
+void MainWindow::setLeftControlPanelVisible(bool visible)
+{
+    QToolButton* button = m_topToolBar->button(QStringLiteral("showDataBarButton"));
+    m_form->leftControlsPanel->setVisible(visible && (!button || button->isChecked()));
+    updateCategoryBarLayout();
+}
+
+void MainWindow::updateCategoryBarLayout()
+{
+    if (m_topToolBar)
+        m_topToolBar->updateCategoryBarLayout();
+}

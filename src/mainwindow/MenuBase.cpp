@@ -1,0 +1,2 @@
+// Meta-object code of the menu base declared in the header.
+#include "mainwindow/MenuBase.h"
