@@ -45,6 +45,8 @@ void UsageTimeTracker::finish()
         writeTotal();
     delete m_timer;
     m_timer = nullptr;
+    delete m_startTimer;
+    m_startTimer = nullptr;
     // Back to the owner's thread, where the destructor runs.
     moveToThread(m_ownerThread);
 }
@@ -57,11 +59,23 @@ QDateTime UsageTimeTracker::now() const
 void UsageTimeTracker::start()
 {
     m_active = true;
-    QTimer::singleShot(m_timing.startDelayMs, this, &UsageTimeTracker::initialize);
+    // The delay is timed on the tracker's thread by a timer the tracker owns,
+    // so a tracker destroyed before it fires takes the timer with it.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_startTimer) {
+            m_startTimer = new QTimer(this);
+            m_startTimer->setSingleShot(true);
+            connect(m_startTimer, &QTimer::timeout, this, &UsageTimeTracker::initialize);
+        }
+        m_startTimer->start(m_timing.startDelayMs);
+    }, Qt::QueuedConnection);
 }
 
 void UsageTimeTracker::initialize()
 {
+    // Only on the tracker's own thread: its timer is made there.
+    if (QThread::currentThread() != thread())
+        return;
     m_runStart = now();
     QSettings settings;
     m_storedSeconds = readCount(settings, usageKey, std::numeric_limits<quint64>::max());

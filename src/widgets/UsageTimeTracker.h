@@ -68,6 +68,7 @@ private:
     quint32 m_startCount = 0;
     QDateTime m_runStart;
     QTimer* m_timer = nullptr;
+    QTimer* m_startTimer = nullptr;
     std::atomic<bool> m_initialized{false};
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_stopped{false};

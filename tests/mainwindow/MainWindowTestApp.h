@@ -43,6 +43,11 @@ inline QApplication* app()
     return instance;
 }
 
+// A fixture's first member: the application exists before its widgets do.
+struct AppFirst {
+    AppFirst() { app(); }
+};
+
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

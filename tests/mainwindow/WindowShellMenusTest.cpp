@@ -28,6 +28,7 @@ using krv::ViewPerspective;
 
 // A window with the shell's menus, tool bar and view state, and two side panels.
 struct Shell {
+    mainwindowtest::AppFirst appFirst;
     QMainWindow window;
     QWidget* dataBar = new QWidget(&window);
     QWidget* toolBar = new QWidget(&window);

@@ -205,6 +205,7 @@ TEST(TopToolBar, GroupsFitTheWidthAndKeysReachTheHandler)
 
 // The data bar of a form of its own, with its controller.
 struct DataBar {
+    mainwindowtest::AppFirst appFirst;
     QMainWindow window;
     MainWindowForm form;
     std::unique_ptr<krv::LeftControlPanel> panel;
