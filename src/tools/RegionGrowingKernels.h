@@ -193,7 +193,7 @@ namespace IRGAH {
 template <typename S>
 class TypedPaddedVolume : public PaddedVolume {
 public:
-    std::vector<S> data;
+    std::vector<S, vorl::VoxelAllocator<S>> data;
     bool growStep(IRGA& a, int criterion) override
     {
         return criterion == ValueDistance ? growStepTyped<S, ValueDistance>(a, data.data())
