@@ -185,6 +185,19 @@ bool growStepTyped(IRGA& a, const S* padded)
         }
     }
     a.changes.push(std::uint8_t(recorded));
+    // The next pop lies elsewhere on the front: ask for its neighbourhood
+    // now, so that its rows arrive while the caller loops back.
+    if (a.heap.empty() && !a.rising.empty()) {
+        const std::uint64_t next = a.rising.top().voxel;
+        const std::uint64_t px = a.paddedSizes[0], slice = px * a.paddedSizes[1];
+        for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
+            for (unsigned y = 0; y < 3; ++y, row += px) {
+                __builtin_prefetch(state + row);
+                __builtin_prefetch(padded + row);
+                __builtin_prefetch(cost + row);
+                __builtin_prefetch(cost + row + 2);
+            }
+    }
     return true;
 }
 
