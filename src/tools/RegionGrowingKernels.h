@@ -135,6 +135,11 @@ bool growStepTyped(IRGA& a, const S* padded)
         const IRGAH::NeighbourOffset& off = a.neighbours[d];
         const std::uint64_t n = std::uint64_t(std::int64_t(v) + off.paddedOffset);
         const std::uint8_t s = state[n];
+        // A popped neighbour, neither queued nor behind a barrier, takes no
+        // change whatever its value: its value is not read.
+        constexpr std::uint8_t settled = IRGA::queuedBit | IRGA::barrierBit | IRGA::borderBit;
+        if (!(s & settled) && (s & IRGA::predMask) != IRGA::predNone)
+            continue;
         if ((s & IRGA::borderBit) || !accepts(value, padded[n]))
             continue;
         const std::uint8_t pred = s & IRGA::predMask;
