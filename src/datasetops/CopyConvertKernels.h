@@ -9,6 +9,7 @@
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
+#include "datasetops/VoxelLoops.h"
 
 namespace ImageDatasetOps {
 
@@ -51,6 +52,9 @@ inline T truncateTo(F v)
         return static_cast<T>(vorl::truncateToInteger<std::uint64_t>(v));
 }
 
+// Every conversion runs in pieces over a few threads (forEachPiece: pieces
+// start on multiples of 4096 voxels, so a mask piece owns whole words), each
+// a plain loop over raw memory.
 template <typename S, typename T>
 void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
 {
@@ -61,8 +65,10 @@ void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
         const BitTwin<S>* p = reinterpret_cast<const BitTwin<S>*>(src.data());
         BitWord* w = vorl::detail::bitWords(dst);
         const std::size_t full = n / bitsPerWord, rest = n % bitsPerWord;
-        for (std::size_t k = 0; k < full; ++k)
-            w[k] = setWord(p + k * bitsPerWord, bitsPerWord);
+        forEachPiece(full * bitsPerWord, [p, w](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin / bitsPerWord; k < end / bitsPerWord; ++k)
+                w[k] = setWord(p + k * bitsPerWord, bitsPerWord);
+        });
         if (rest) {
             const BitWord mask = lowBits(rest);
             w[full] = (w[full] & ~mask) | setWord(p + full * bitsPerWord, rest);
@@ -70,28 +76,29 @@ void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
     } else if constexpr (std::is_same<S, bool>::value) {
         const BitWord* w = vorl::detail::bitWords(src);
         T* out = dst.data();
-        for (std::size_t i = 0; i < n; i += bitsPerWord) {
-            const BitWord word = w[i / bitsPerWord];
-            const std::size_t m = n - i < bitsPerWord ? n - i : bitsPerWord;
-            for (std::size_t j = 0; j < m; ++j)
-                out[i + j] = ((word >> j) & 1u) ? T(1) : T(0);
-        }
+        forEachPiece(n, [w, out](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; i += bitsPerWord) {
+                const BitWord word = w[i / bitsPerWord];
+                const std::size_t m = end - i < bitsPerWord ? end - i : bitsPerWord;
+                T* o = out + i;
+                for (std::size_t j = 0; j < m; ++j)
+                    o[j] = ((word >> j) & 1u) ? T(1) : T(0);
+            }
+        });
     } else if constexpr (sizeof(S) == sizeof(T) &&
                          std::is_integral<S>::value == std::is_integral<T>::value) {
         // Same type, or signed and unsigned of one width: the same bytes.
-        if (n)
-            std::memcpy(static_cast<void*>(dst.data()), src.data(), n * sizeof(T));
-    } else if constexpr (std::is_floating_point<S>::value && std::is_integral<T>::value) {
         const S* s = src.data();
         T* d = dst.data();
-        for (std::size_t i = 0; i < n; ++i)
-            d[i] = truncateTo<T>(s[i]);
+        forEachPiece(n, [s, d](std::size_t begin, std::size_t end) {
+            if (end > begin)
+                std::memcpy(static_cast<void*>(d + begin), s + begin, (end - begin) * sizeof(T));
+        });
+    } else if constexpr (std::is_floating_point<S>::value && std::is_integral<T>::value) {
+        mapEachPiece(src.data(), dst.data(), n, [](S v) { return truncateTo<T>(v); });
     } else {
         // Widening, narrowing (low bits), integer to floating and float/double.
-        const S* s = src.data();
-        T* d = dst.data();
-        for (std::size_t i = 0; i < n; ++i)
-            d[i] = static_cast<T>(s[i]);
+        mapEachPiece(src.data(), dst.data(), n, [](S v) { return static_cast<T>(v); });
     }
 }
 

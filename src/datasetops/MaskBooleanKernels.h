@@ -7,6 +7,7 @@
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
+#include "datasetops/VoxelLoops.h"
 
 namespace ImageDatasetOps {
 
@@ -45,14 +46,33 @@ void combineMasks(const vorl::ImageDataset* first, const vorl::ImageDataset* sec
         const void* pa = voxelData<A>(first);
         const void* pb = second ? voxelData<B>(second) : nullptr;
         const std::size_t full = n / bitsPerWord, rest = n % bitsPerWord;
-        if constexpr (std::is_same<A, bool>::value && std::is_same<B, bool>::value) {
-            const BitWord* wa = static_cast<const BitWord*>(pa);
-            const BitWord* wb = static_cast<const BitWord*>(pb);
-            for (std::size_t k = 0; k < full; ++k)
-                r[k] = op(wa[k], wb ? wb[k] : 0);
-        } else {
-            for (std::size_t k = 0; k < full; ++k)
-                r[k] = op(setTestWord<A>(pa, k, bitsPerWord), pb ? setTestWord<B>(pb, k, bitsPerWord) : 0);
+        // Whole words in pieces of a fixed size over a few threads; each
+        // loop is one plain pass the vector unit takes many words at a time.
+        constexpr std::size_t wordsPerPiece = std::size_t(1) << 15;
+        const std::size_t pieces = (full + wordsPerPiece - 1) / wordsPerPiece;
+        const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(vorl::hardwareThreads(), maxVoxelLoopThreads));
+        if (pieces > 0) {
+            vorl::parallelPieces(pieces, threads, [r, pa, pb, full, &op](std::size_t piece) {
+                const std::size_t begin = piece * wordsPerPiece;
+                const std::size_t end = std::min(full, begin + wordsPerPiece);
+                BitWord* out = r;
+                const Op combine = op;
+                if constexpr (std::is_same<A, bool>::value && std::is_same<B, bool>::value) {
+                    const BitWord* wa = static_cast<const BitWord*>(pa);
+                    const BitWord* wb = static_cast<const BitWord*>(pb);
+                    if (wb) {
+                        for (std::size_t k = begin; k < end; ++k)
+                            out[k] = combine(wa[k], wb[k]);
+                    } else {
+                        for (std::size_t k = begin; k < end; ++k)
+                            out[k] = combine(wa[k], BitWord(0));
+                    }
+                } else {
+                    for (std::size_t k = begin; k < end; ++k)
+                        out[k] = combine(setTestWord<A>(pa, k, bitsPerWord),
+                                         pb ? setTestWord<B>(pb, k, bitsPerWord) : 0);
+                }
+            });
         }
         if (rest)
             r[full] = op(setTestWord<A>(pa, full, rest), pb ? setTestWord<B>(pb, full, rest) : 0) &

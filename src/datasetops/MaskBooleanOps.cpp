@@ -301,7 +301,10 @@ void maskNot(const vorl::ImageDataset* mask, const vorl::ImageDataset* dataset, 
     stepper.step();
     if (stepper.isCanceled())
         return;
-    initLike(dataset, result, progress, stepper.valueAt(0.6), stepper.valueAt(0.8));
+    // The kernel writes every voxel of the result: no zeros first.
+    setDimensions(result, dataset->dimensions());
+    result->worldEmbedding = dataset->worldEmbedding;
+    ProgressStepper(progress, stepper.valueAt(0.6), stepper.valueAt(0.8), 1.0).step();
     stepper.step();
     if (stepper.isCanceled())
         return;

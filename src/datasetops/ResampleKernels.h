@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
+#include <vector>
 #include <type_traits>
 
+#include "core/ParallelFor.h"
 #include "core/WorldCoordinates.h"
 #include "datasetops/Resample.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelConversion.h"
+#include "datasetops/VoxelLoops.h"
 
 namespace ImageDatasetOps {
 
@@ -58,11 +62,174 @@ inline std::uint64_t nearestIndex(std::uint64_t t, float f, std::uint64_t s)
     return std::min<std::uint64_t>(static_cast<std::uint64_t>(static_cast<float>(t) * f), s - 1);
 }
 
+// Source index of every target index along one axis: the voxel at the
+// truncated position, which is also the lower trilinear neighbour. `step` is
+// the whole-number stride when index j is j * step for every j, else 0.
+// `onVoxels` tells that every position falls exactly on a voxel (no
+// trilinear weight away from the lower neighbour).
+struct AxisIndices {
+    std::vector<std::uint64_t> at;
+    std::uint64_t step = 0;
+    bool onVoxels = true;
+};
+
+inline AxisIndices axisIndices(std::uint64_t n, float f, std::uint64_t s)
+{
+    AxisIndices a;
+    a.at.resize(n);
+    for (std::uint64_t t = 0; t < n; ++t) {
+        const AxisSample sample = axisSample(t, f, s);
+        a.at[t] = sample.lo;
+        a.onVoxels = a.onVoxels && sample.d == 0.0f;
+    }
+    const std::uint64_t step = n > 1 ? a.at[1] : 1;
+    bool even = a.at[0] == 0;
+    for (std::uint64_t t = 0; t < n && even; ++t)
+        even = a.at[t] == t * step;
+    a.step = even ? step : 0;
+    return a;
+}
+
+// Bits 0, 2, 4, ... 62 of x gathered into bits 0 to 31.
+inline BitWord evenBits(BitWord x)
+{
+    x &= 0x5555555555555555ull;
+    x = (x | (x >> 1)) & 0x3333333333333333ull;
+    x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    return (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+}
+
+// The target cut into pieces of whole slices for the threads, at least a
+// quarter million target voxels each; pieces of a mask start on a word, so
+// that no two threads write one word.
+struct SlicePieces {
+    std::uint64_t slices;  // per piece
+    std::size_t count;
+};
+
+inline SlicePieces slicePieces(std::uint64_t X, std::uint64_t Y, std::uint64_t Z, bool bits)
+{
+    const std::uint64_t plane = X * Y;
+    const std::uint64_t unit = bits ? bitsPerWord / std::gcd<std::uint64_t>(plane, bitsPerWord) : 1;
+    constexpr std::uint64_t minVoxels = std::uint64_t(1) << 18;
+    std::uint64_t units = (minVoxels + plane * unit - 1) / (plane * unit);
+    units = std::max<std::uint64_t>(units, 1);
+    const std::uint64_t slices = units * unit;
+    return {slices, static_cast<std::size_t>((Z + slices - 1) / slices)};
+}
+
+// Source voxel value on its way into T: trilinear sums run in Acc, which a
+// value whose every sample sits on a voxel passes through unchanged only
+// where Acc holds every value of S exactly.
+template <typename S, typename T, typename Acc>
+inline T storeThrough(S v)
+{
+    if constexpr (std::is_same<Acc, void>::value)
+        return storeAs<T>(v);
+    else
+        return storeAs<T>(static_cast<Acc>(v));
+}
+
+// Target voxel (j, i, k) = source voxel (ix[j], iy[i], iz[k]) converted
+// through Acc (void: directly), slices split over a few threads. Rows that
+// step evenly are copied as strided loops; a mask halved along x is a gather
+// of every other bit, a word at a time.
+template <typename S, typename T, typename Acc>
+void gatherVoxels(const vorl::ImageDataset* source, vorl::ImageDataset* target, const AxisIndices& ix,
+                  const AxisIndices& iy, const AxisIndices& iz, std::uint64_t SX, std::uint64_t SY)
+{
+    constexpr bool bitSource = std::is_same<S, bool>::value, bitTarget = std::is_same<T, bool>::value;
+    const std::uint64_t X = ix.at.size(), Y = iy.at.size(), Z = iz.at.size();
+    const std::uint64_t slice = SX * SY;
+    const SlicePieces pieces = slicePieces(X, Y, Z, bitTarget);
+    const unsigned threads =
+        static_cast<unsigned>(std::min<std::size_t>(vorl::hardwareThreads(), maxVoxelLoopThreads));
+    const std::uint64_t step = ix.step;
+    const std::uint64_t* xs = ix.at.data();
+    vorl::parallelPieces(pieces.count, threads, [&](std::size_t piece) {
+        const std::uint64_t k0 = piece * pieces.slices;
+        const std::uint64_t k1 = std::min<std::uint64_t>(Z, k0 + pieces.slices);
+        // Reads source voxel `row + off` (a bit of a mask).
+        const auto read = [&](std::uint64_t at) -> S {
+            if constexpr (bitSource)
+                return bitAt(words(source), at);
+            else
+                return elements<S>(source)[at];
+        };
+        if constexpr (bitTarget) {
+            BitStreamWriter out(words(target), k0 * X * Y);
+            for (std::uint64_t k = k0; k < k1; ++k) {
+                for (std::uint64_t i = 0; i < Y; ++i) {
+                    const std::uint64_t row = iz.at[k] * slice + iy.at[i] * SX;
+                    std::uint64_t j = 0;
+                    if constexpr (bitSource) {
+                        const BitWord* w = words(source);
+                        if (step == 1) {
+                            out.putBits(w, row, X);
+                            continue;
+                        }
+                        if (step == 2) {
+                            // 64 target bits from 128 source bits; the last
+                            // source bit read is the one of target bit j + 63.
+                            for (; j + bitsPerWord <= X; j += bitsPerWord) {
+                                const BitWord lo = extractBits(w, row + 2 * j, bitsPerWord);
+                                const BitWord hi = extractBits(w, row + 2 * j + bitsPerWord, bitsPerWord - 1);
+                                out.putWord(evenBits(lo) | (evenBits(hi) << 32));
+                            }
+                        }
+                    }
+                    while (j < X) {
+                        const std::uint64_t n = std::min<std::uint64_t>(bitsPerWord, X - j);
+                        BitWord bits = 0;
+                        for (std::uint64_t b = 0; b < n; ++b)
+                            bits |= BitWord(storeThrough<S, T, Acc>(read(row + xs[j + b]))) << b;
+                        out.put(bits, n);
+                        j += n;
+                    }
+                }
+            }
+            out.finish();
+        } else {
+            T* d = elements<T>(target) + k0 * X * Y;
+            for (std::uint64_t k = k0; k < k1; ++k) {
+                for (std::uint64_t i = 0; i < Y; ++i, d += X) {
+                    const std::uint64_t row = iz.at[k] * slice + iy.at[i] * SX;
+                    if constexpr (bitSource) {
+                        for (std::uint64_t j = 0; j < X; ++j)
+                            d[j] = storeThrough<S, T, Acc>(read(row + xs[j]));
+                    } else {
+                        // Locals, so that stores into d cannot alias them.
+                        const S* r = elements<S>(source) + row;
+                        T* o = d;
+                        if (step == 1) {
+                            for (std::uint64_t j = 0; j < X; ++j)
+                                o[j] = storeThrough<S, T, Acc>(r[j]);
+                        } else if (step == 2) {
+                            for (std::uint64_t j = 0; j < X; ++j)
+                                o[j] = storeThrough<S, T, Acc>(r[2 * j]);
+                        } else if (step != 0) {
+                            for (std::uint64_t j = 0; j < X; ++j)
+                                o[j] = storeThrough<S, T, Acc>(r[j * step]);
+                        } else {
+                            for (std::uint64_t j = 0; j < X; ++j)
+                                o[j] = storeThrough<S, T, Acc>(r[xs[j]]);
+                        }
+                    }
+                }
+            }
+        }
+    });
+}
+
 }  // namespace detail
 
+// The kernel; without `shortcuts` every target voxel is computed one by one
+// on the calling thread (the reference the shortcuts must equal).
 template <typename S, typename T>
-void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
-                   std::uint64_t newY, std::uint64_t newZ, bool interpolate)
+void resampleWith(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                  std::uint64_t newY, std::uint64_t newZ, bool interpolate, bool shortcuts)
 {
     using namespace detail;
     const std::size_t* sd = source->dimensions();
@@ -95,6 +262,29 @@ void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target,
     if (typed<S>(source)->blocks.front().voxels.size() < SX * SY * SZ)
         return;
 
+    // Single precision throughout, except that a double source keeps its
+    // values and sums in double.
+    using Acc = std::conditional_t<std::is_same<S, double>::value, double, float>;
+    if (shortcuts) {
+        const AxisIndices ix = axisIndices(X, f[0], SX), iy = axisIndices(Y, f[1], SY),
+                          iz = axisIndices(Z, f[2], SZ);
+        if (!interpolate) {
+            gatherVoxels<S, T, void>(source, target, ix, iy, iz, SX, SY);
+            return;
+        }
+        // Where every sample sits on a voxel, the trilinear sum is that voxel
+        // plus zero-weighted neighbours: a copy, for values that are all
+        // finite (a real source's infinity or NaN poisons the sum, and zero
+        // weights turn a -0 into +0).
+        if constexpr (!std::is_floating_point<S>::value) {
+            if (ix.onVoxels && iy.onVoxels && iz.onVoxels) {
+                constexpr bool exact = std::is_same<S, bool>::value || sizeof(S) <= 2;
+                gatherVoxels<S, T, std::conditional_t<exact, void, Acc>>(source, target, ix, iy, iz, SX, SY);
+                return;
+            }
+        }
+    }
+
     const VoxelReader<S> src(source);
     VoxelWriter<T> out(target);
     const std::uint64_t slice = SX * SY;
@@ -103,22 +293,14 @@ void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target,
             const std::uint64_t zOff = nearestIndex(k, f[2], SZ) * slice;
             for (std::uint64_t i = 0; i < Y; ++i) {
                 const std::uint64_t row = zOff + nearestIndex(i, f[1], SY) * SX;
-                if (f[0] == 1.0f) {
-                    for (std::uint64_t j = 0; j < X; ++j)
-                        out.put(storeAs<T>(src[row + j]));
-                } else {
-                    for (std::uint64_t j = 0; j < X; ++j)
-                        out.put(storeAs<T>(src[row + nearestIndex(j, f[0], SX)]));
-                }
+                for (std::uint64_t j = 0; j < X; ++j)
+                    out.put(storeAs<T>(src[row + nearestIndex(j, f[0], SX)]));
             }
         }
         out.finish();
         return;
     }
 
-    // Single precision throughout, except that a double source keeps its
-    // values and sums in double.
-    using Acc = std::conditional_t<std::is_same<S, double>::value, double, float>;
     for (std::uint64_t k = 0; k < Z; ++k) {
         const AxisSample az = axisSample(k, f[2], SZ);
         const std::uint64_t z0 = az.lo * slice, z1 = az.hi * slice;
@@ -146,6 +328,13 @@ void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target,
         }
     }
     out.finish();
+}
+
+template <typename S, typename T>
+void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                   std::uint64_t newY, std::uint64_t newZ, bool interpolate)
+{
+    resampleWith<S, T>(source, target, newX, newY, newZ, interpolate, true);
 }
 
 }  // namespace ImageDatasetOps

@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
+#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/DatasetFactory.h"
@@ -59,21 +61,40 @@ int readRawVoxels(const QString& fileName, const RawImportOptions& options, vorl
     if (!target || !file.seek(qint64(options.offset)))
         return RawReadCannotOpen;
     const bool swap = (options.byte_order == 0) == hostIsLittleEndian() && width > 1;
-    qint64 done = 0;
+    // Blocks of whole elements read over a few threads, each through a file
+    // of its own: one core alone neither copies from the page cache nor
+    // takes the first-touch faults of a fresh volume as fast as several.
     const qint64 total = qint64(bytes);
-    while (done < total) {
-        const qint64 want = std::min(blockBytes, total - done);
-        const qint64 got = file.read(target + done, want);
-        if (got <= 0)
-            return RawReadFileTooShort;  // the file shrank while being read
-        // Whole elements only; a partial element waits for the next read.
-        const qint64 swapFrom = done - done % width;
-        done += got;
+    const std::size_t blocks = std::size_t((total + blockBytes - 1) / blockBytes);
+    const unsigned threads = std::min(vorl::hardwareThreads(), 4u);
+    std::atomic<bool> shortRead{false};
+    const auto readBlock = [&](std::size_t k) {
+        const qint64 begin = qint64(k) * blockBytes;
+        const qint64 end = std::min(total, begin + blockBytes);
+        QFile part(fileName);
+        if (!part.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !part.seek(qint64(options.offset) + begin)) {
+            shortRead = true;
+            return;
+        }
+        for (qint64 done = begin; done < end;) {
+            const qint64 got = part.read(target + done, end - done);
+            if (got <= 0) {
+                shortRead = true;  // the file shrank while being read
+                return;
+            }
+            done += got;
+        }
         if (swap)
-            swapInPlace(target + swapFrom, std::size_t((done - swapFrom) / width), width);
+            swapInPlace(target + begin, std::size_t((end - begin) / width), width);
+    };
+    vorl::parallelPiecesReporting(blocks, threads, readBlock, [&](std::size_t finished) {
         if (progress)
-            progress->report(0.8 * double(done) / double(total));
-    }
+            progress->report(0.8 * double(finished) / double(blocks));
+        return true;
+    });
+    if (shortRead)
+        return RawReadFileTooShort;
     dataset->setMinMaxValue(1.0, 0.0);
     if (progress)
         progress->report(1.0);

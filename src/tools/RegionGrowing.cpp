@@ -75,9 +75,10 @@ void IRGA::clear()
     barriers.clear();
     usedBarrierIds.clear();
     releaseDatasets();
-    std::vector<double>().swap(cost);
-    std::vector<std::uint8_t>().swap(state);
-    std::vector<HeapEntry>().swap(heap);
+    decltype(cost)().swap(cost);
+    decltype(state)().swap(state);
+    decltype(heap)().swap(heap);
+    rising.clear();
     std::vector<std::uint32_t>().swap(history);
     std::vector<WaveRise>().swap(waveRises);
     heapUnordered = false;
@@ -234,6 +235,10 @@ void IRGA::label(std::uint64_t inputIndex, std::uint16_t wave)
 // cache line.
 void IRGA::push(double c, std::uint32_t voxel)
 {
+    if (!heapUnordered && rising.accepts(HeapEntry{c, voxel})) {
+        rising.push(HeapEntry{c, voxel});
+        return;
+    }
     std::size_t i = heap.size();
     heap.push_back(HeapEntry{c, voxel});
     if (heapUnordered)
@@ -269,29 +274,59 @@ void IRGA::siftDown(std::size_t i, HeapEntry e)
     heap[i] = e;
 }
 
-// Keeps the live entries only and orders them in linear time: after a long
-// rollback the queue is as small as the front it holds.
+// Keeps the live entries only and puts them in the radix queue, from the
+// smallest on: after a long rollback the queue is as small as the front it
+// holds, and the growth that follows takes its rising keys again.
 void IRGA::rebuildQueue()
 {
+    rising.drainTo(heap);
     std::size_t n = 0;
     for (const HeapEntry& e : heap)
         if ((state[e.voxel] & queuedBit) && cost[e.voxel] == e.cost)
             heap[n++] = e;
     heap.resize(n);
-    for (std::size_t i = n / 4 + 1; i-- > 0;)
-        if (4 * i + 1 < n)
-            siftDown(i, heap[i]);
     heapUnordered = false;
+    if (n == 0)
+        return;
+    HeapEntry smallest = heap[0];
+    for (const HeapEntry& e : heap)
+        if (comesBefore(e, smallest))
+            smallest = e;
+    rising.restartAt(smallest);
+    std::size_t kept = 0;
+    for (const HeapEntry& e : heap) {
+        if (rising.accepts(e))
+            rising.push(e);
+        else
+            heap[kept++] = e;
+    }
+    heap.resize(kept);
+    for (std::size_t i = kept / 4 + 1; i-- > 0;)
+        if (4 * i + 1 < kept)
+            siftDown(i, heap[i]);
 }
 
 bool IRGA::popMin(std::uint32_t& voxel)
 {
-    while (!heap.empty()) {
-        const HeapEntry top = heap.front();
-        const HeapEntry last = heap.back();
-        heap.pop_back();
-        if (!heap.empty())
-            siftDown(0, last);
+    for (;;) {
+        HeapEntry top;
+        // The smaller of the two fronts; equal entries are interchangeable.
+        bool fromHeap = !heap.empty();
+        if (fromHeap && !rising.empty()) {
+            fromHeap = comesBefore(heap.front(), rising.top());
+        }
+        if (fromHeap) {
+            top = heap.front();
+            const HeapEntry last = heap.back();
+            heap.pop_back();
+            if (!heap.empty())
+                siftDown(0, last);
+        } else if (!rising.empty()) {
+            top = rising.top();
+            rising.pop();
+        } else {
+            return false;
+        }
         // An entry is live while its voxel is queued at exactly that cost;
         // equal live duplicates are interchangeable.
         std::uint8_t& s = state[top.voxel];
@@ -302,7 +337,6 @@ bool IRGA::popMin(std::uint32_t& voxel)
             return true;
         }
     }
-    return false;
 }
 
 void IRGA::enqueue(std::uint32_t voxel)
@@ -354,6 +388,7 @@ bool IRGA::startGrowth()
         cost[startVoxel] = -1.0;
     }
     heap.clear();
+    rising.clear();
     queuedCount = 0;
     const vorl::DatasetCoordinates& seed = parameters.seeds.front();
     const std::uint64_t p = paddedIndex(seed);
@@ -448,7 +483,7 @@ void IRGA::rollBack(std::uint64_t count)
         return;
     // Many points: their queue entries are ordered once at the end rather
     // than one by one, so the rollback costs as much as the points undone.
-    heapUnordered = count >= 64 && count >= heap.size() / 4;
+    heapUnordered = count >= 64 && count >= (heap.size() + rising.size()) / 4;
     for (std::uint64_t i = 0; i < count; ++i)
         undoLastPoint();
     if (heapUnordered)

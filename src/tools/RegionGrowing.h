@@ -12,6 +12,8 @@
 #include "core/DatasetCoordinates.h"
 
 #include "dataset/ImageDatasetPtr.h"
+#include "dataset/VoxelMemory.h"
+#include "tools/RadixQueue.h"
 
 namespace vorl {
 class ImageDataset;
@@ -197,10 +199,7 @@ private:
     template <typename S, int Criterion>
     friend bool growStepTyped(IRGA& a, const S* padded);
 
-    struct HeapEntry {
-        double cost;
-        std::uint32_t voxel;
-    };
+    using HeapEntry = IRGAH::RadixQueue::Entry;
     // Equal costs come out by voxel index, so the pops depend only on the
     // state and a growth regrown after an undo repeats the first one exactly.
     static bool comesBefore(const HeapEntry& a, const HeapEntry& b)
@@ -241,12 +240,18 @@ private:
     IRGAH::ByteStack changes;
     std::uint64_t position = 0;
     std::uint64_t validPosition = 0;
-    std::vector<HeapEntry> heap;  // lazy 4-ary min-heap; stale entries are skipped
+    // The queue: entries at or above the last key taken in the radix queue,
+    // the few below it (an undo puts voxels back) in the heap; stale entries
+    // of either are skipped when taken.
+    IRGAH::RadixQueue rising;
+    std::vector<HeapEntry, vorl::VoxelAllocator<HeapEntry>> heap;  // lazy 4-ary min-heap; stale entries are skipped
     bool heapUnordered = false;   // during a long rollback: appended, ordered at its end
     std::vector<WaveRise> waveRises;  // ascending in position and wave
     std::uint64_t queuedCount = 0;
-    std::vector<double> cost;
-    std::vector<std::uint8_t> state;
+    // Per padded voxel, read at scattered places along the front: huge pages
+    // spare most of the address translation misses.
+    std::vector<double, vorl::VoxelAllocator<double>> cost;
+    std::vector<std::uint8_t, vorl::VoxelAllocator<std::uint8_t>> state;
     std::vector<IRGAH::Barrier*> barriers;
     std::set<std::uint16_t> usedBarrierIds;
     IRGAH::WaveState waveState;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dataset/TImageDataset.h"
+#include "dataset/VoxelMemory.h"
 
 namespace IRGAH {
 
@@ -71,11 +72,9 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
     };
 
     // Runs in raster order, rowStart[r] the first run of row r (y + ny * z).
-    std::vector<std::uint32_t> rowStart(rows + 1, 0);
-    std::vector<std::uint32_t> runBegin, runEnd;  // x of the first and past the last voxel
-    std::vector<std::uint16_t> runWave;
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        rowStart[r] = std::uint32_t(runBegin.size());
+    // Counted first, so that each array is made once at its size (on huge
+    // pages) rather than copied as it grows.
+    auto forEachRun = [in, nx, highestWave](std::uint64_t r, auto&& take) {
         const std::uint16_t* row = in + r * nx;
         std::uint64_t x = 0;
         while (x < nx) {
@@ -83,19 +82,35 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
             std::uint64_t e = x + 1;
             while (e < nx && row[e] == w)
                 ++e;
-            if (w != 0 && w <= highestWave) {
-                runBegin.push_back(std::uint32_t(x));
-                runEnd.push_back(std::uint32_t(e));
-                runWave.push_back(w);
-            }
+            if (w != 0 && w <= highestWave)
+                take(x, e, w);
             x = e;
         }
+    };
+    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> rowStart(rows + 1);
+    std::uint64_t runTotal = 0;
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        rowStart[r] = std::uint32_t(runTotal);
+        forEachRun(r, [&runTotal](std::uint64_t, std::uint64_t, std::uint16_t) { ++runTotal; });
     }
-    const std::uint32_t runCount = std::uint32_t(runBegin.size());
+    // x of the first and past the last voxel, and the wave of every run.
+    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> runBegin(runTotal), runEnd(runTotal);
+    std::vector<std::uint16_t, vorl::VoxelAllocator<std::uint16_t>> runWave(runTotal);
+    {
+        std::uint32_t k = 0;
+        for (std::uint64_t r = 0; r < rows; ++r)
+            forEachRun(r, [&](std::uint64_t x, std::uint64_t e, std::uint16_t w) {
+                runBegin[k] = std::uint32_t(x);
+                runEnd[k] = std::uint32_t(e);
+                runWave[k] = w;
+                ++k;
+            });
+    }
+    const std::uint32_t runCount = std::uint32_t(runTotal);
     rowStart[rows] = runCount;
 
     // Union-find over runs; a parent index is never larger than its child's.
-    std::vector<std::uint32_t> parent(runCount);
+    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> parent(runCount);
     for (std::uint32_t i = 0; i < runCount; ++i)
         parent[i] = i;
     std::uint32_t* up = parent.data();

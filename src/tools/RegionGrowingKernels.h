@@ -135,6 +135,11 @@ bool growStepTyped(IRGA& a, const S* padded)
         const IRGAH::NeighbourOffset& off = a.neighbours[d];
         const std::uint64_t n = std::uint64_t(std::int64_t(v) + off.paddedOffset);
         const std::uint8_t s = state[n];
+        // A popped neighbour, neither queued nor behind a barrier, takes no
+        // change whatever its value: its value is not read.
+        constexpr std::uint8_t settled = IRGA::queuedBit | IRGA::barrierBit | IRGA::borderBit;
+        if (!(s & settled) && (s & IRGA::predMask) != IRGA::predNone)
+            continue;
         if ((s & IRGA::borderBit) || !accepts(value, padded[n]))
             continue;
         const std::uint8_t pred = s & IRGA::predMask;
@@ -185,6 +190,19 @@ bool growStepTyped(IRGA& a, const S* padded)
         }
     }
     a.changes.push(std::uint8_t(recorded));
+    // The next pop lies elsewhere on the front: ask for its neighbourhood
+    // now, so that its rows arrive while the caller loops back.
+    if (a.heap.empty() && !a.rising.empty()) {
+        const std::uint64_t next = a.rising.top().voxel;
+        const std::uint64_t px = a.paddedSizes[0], slice = px * a.paddedSizes[1];
+        for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
+            for (unsigned y = 0; y < 3; ++y, row += px) {
+                __builtin_prefetch(state + row);
+                __builtin_prefetch(padded + row);
+                __builtin_prefetch(cost + row);
+                __builtin_prefetch(cost + row + 2);
+            }
+    }
     return true;
 }
 
@@ -193,7 +211,7 @@ namespace IRGAH {
 template <typename S>
 class TypedPaddedVolume : public PaddedVolume {
 public:
-    std::vector<S> data;
+    std::vector<S, vorl::VoxelAllocator<S>> data;
     bool growStep(IRGA& a, int criterion) override
     {
         return criterion == ValueDistance ? growStepTyped<S, ValueDistance>(a, data.data())

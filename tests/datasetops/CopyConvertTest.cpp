@@ -2,6 +2,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <type_traits>
 
 #include "datasetops/CopyConvert.h"
 #include "dataset/PackedBits.h"
@@ -165,4 +166,40 @@ TEST(CopyConvert, RangeOriginalTypeProgressAndRefusals)
     Ref<Odd> odd(new Odd);
     EXPECT_EQ(copyConvert(odd.get(), nullptr, nullptr, 0, 1), nullptr);
     EXPECT_EQ(copyConvert(f.get(), odd.get(), nullptr, 0, 1), nullptr);
+}
+
+namespace {
+
+// Converts a large volume of scrambled S values into T (split over several
+// threads) and checks every voxel against the plain conversion.
+template <typename S, typename T, typename Expected>
+void expectLargeConversion(Expected expected)
+{
+    const std::size_t nx = 211, ny = 149, nz = 147, n = nx * ny * nz;  // not a whole number of words
+    auto src = makeVolume<S>(nx, ny, nz);
+    for (std::size_t i = 0; i < n; ++i) {
+        const long long h = (long long)((i * 2654435761ull) % 100003ull) - 50000;
+        if constexpr (std::is_same<S, bool>::value)
+            src->blocks[0].voxels[i] = h % 3 == 0;
+        else if constexpr (std::is_floating_point<S>::value)
+            src->blocks[0].voxels[i] = S(h) * S(0.75);
+        else
+            src->blocks[0].voxels[i] = static_cast<S>(h);
+    }
+    auto dst = makeVolume<T>(1, 1, 1);
+    copyConvert(src.get(), dst.get(), nullptr, 0, 1);
+    ASSERT_EQ(dst->blocks[0].voxels.size(), n);
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(T(dst->blocks[0].voxels[i]), expected(S(src->blocks[0].voxels[i]))) << i;
+}
+
+}  // namespace
+
+TEST(CopyConvert, LargeVolumesSplitOverThreadsMatchTheValueByValueConversion)
+{
+    expectLargeConversion<std::int16_t, float>([](std::int16_t v) { return float(v); });
+    expectLargeConversion<float, std::int16_t>([](float v) { return std::int16_t(int(v)); });
+    expectLargeConversion<std::uint16_t, std::int16_t>([](std::uint16_t v) { return std::int16_t(v); });
+    expectLargeConversion<bool, std::uint8_t>([](bool v) { return std::uint8_t(v ? 1 : 0); });
+    expectLargeConversion<std::int16_t, bool>([](std::int16_t v) { return v != 0; });
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -273,4 +274,44 @@ TEST(MaskKernels, RegionCopiesAreClippedToBothDatasets)
             for (std::size_t x = 0; x < 3; ++x)
                 EXPECT_EQ(bitAt(dst.get(), x, y, z), z == 2) << x << y << z;
     EXPECT_DOUBLE_EQ(p.values.back(), 1.0);
+}
+
+TEST(MaskKernels, LargeMasksSplitOverThreadsMatchVoxelByVoxel)
+{
+    // Enough words for several pieces, and a last word only partly used.
+    const std::size_t nx = 131, ny = 130, nz = 131, n = nx * ny * nz;
+    auto a = makeVolume<bool>(nx, ny, nz);
+    auto b = makeVolume<bool>(nx, ny, nz);
+    auto c = makeVolume<std::int16_t>(nx, ny, nz);
+    for (std::size_t i = 0; i < n; ++i) {
+        a->blocks[0].voxels[i] = (i * 2654435761u) % 7 < 3;
+        b->blocks[0].voxels[i] = (i * 40503u) % 5 < 2;
+        c->blocks[0].voxels[i] = std::int16_t((i % 11) < 4 ? 0 : int(i % 3) - 1);
+    }
+    auto r = makeVolume<bool>(1, 1, 1);
+    struct Op {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool(std::size_t)> expected;
+    };
+    const auto bitA = [&](std::size_t i) { return bool(a->blocks[0].voxels[i]); };
+    const auto bitB = [&](std::size_t i) { return bool(b->blocks[0].voxels[i]); };
+    const auto setC = [&](std::size_t i) { return c->blocks[0].voxels[i] != 0; };
+    const Op ops[] = {
+        {"and", [&] { maskAnd(a.get(), b.get(), r.get(), nullptr, 0, 1); },
+         [&](std::size_t i) { return bitA(i) && bitB(i); }},
+        {"or", [&] { maskOr(a.get(), b.get(), r.get(), nullptr, 0, 1); },
+         [&](std::size_t i) { return bitA(i) || bitB(i); }},
+        {"not", [&] { maskNot(a.get(), a.get(), r.get(), nullptr, 0, 1); }, [&](std::size_t i) { return !bitA(i); }},
+        {"difference", [&] { maskDifference(a.get(), b.get(), r.get(), nullptr, 0, 1); },
+         [&](std::size_t i) { return bitA(i) && !bitB(i); }},
+        {"and int16", [&] { maskAnd(a.get(), c.get(), r.get(), nullptr, 0, 1); },
+         [&](std::size_t i) { return bitA(i) && setC(i); }},
+    };
+    for (const Op& op : ops) {
+        op.run();
+        expectDims(r.get(), nx, ny, nz);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(bool(r->blocks[0].voxels[i]), op.expected(i)) << op.name << " voxel " << i;
+    }
 }
