@@ -1,9 +1,9 @@
 #include "volumerender/VolumeManagerChain.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <QReadLocker>
-#include <QThreadPool>
 #include <QWriteLocker>
 #include <vtkMultiThreader.h>
 
@@ -63,8 +63,13 @@ VolumeManagerChain::VolumeManagerChain(const VolumeMaskSource* masks, QObject* p
 VolumeManagerChain::~VolumeManagerChain()
 {
     destroying = true;
-    // The job still running reads the managers: it ends before they go.
+    // A stage still running reads the managers: it ends before they go.
     cancelRunningStage();
+    for (auto& job : jobs)
+        if (job->input.future && !job->input.future->isFinished()) {
+            job->input.future->reportCanceled();
+            job->input.future->reportFinished();
+        }
     if (newestFuture && !newestFuture->isFinished()) {
         newestFuture->reportCanceled();
         newestFuture->reportFinished();
@@ -131,7 +136,54 @@ void VolumeManagerChain::maskDataChanged(const vorl::ImageDataset* mask)
 
 void VolumeManagerChain::waitForFinished()
 {
-    watcher.waitForFinished();
+    joinStages();
+}
+
+void VolumeManagerChain::joinStages()
+{
+    for (auto& job : jobs)
+        if (job->thread.joinable())
+            job->thread.join();
+}
+
+void VolumeManagerChain::startStage(AbstractVolumeManager* manager, AbstractVolumeManager::Input in,
+                                    AbstractVolumeManager::Throughput throughput)
+{
+    auto job = std::make_unique<StageJob>();
+    job->input = std::move(in);
+    job->throughput = std::move(throughput);
+    StageJob* j = job.get();
+    try {
+        j->thread = std::thread([this, manager, j] {
+            manager->run(j->input, j->throughput);
+            j->done.store(true, std::memory_order_release);
+            // Dropped if the chain is gone; its destructor joined this thread.
+            QMetaObject::invokeMethod(this, [this] { collectStages(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the stage runs here.
+        manager->run(j->input, j->throughput);
+        j->done.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(this, [this] { collectStages(); }, Qt::QueuedConnection);
+    }
+    jobs.push_back(std::move(job));
+}
+
+void VolumeManagerChain::collectStages()
+{
+    std::vector<std::unique_ptr<StageJob>> ready;
+    for (auto it = jobs.begin(); it != jobs.end();) {
+        if ((*it)->done.load(std::memory_order_acquire)) {
+            if ((*it)->thread.joinable())
+                (*it)->thread.join();
+            ready.push_back(std::move(*it));
+            it = jobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& job : ready)
+        emit singleKernelFinished(job->input, job->throughput);
 }
 
 std::shared_ptr<int> VolumeManagerChain::acquireUpdateBlocker()
@@ -157,7 +209,8 @@ void VolumeManagerChain::cancelRunningStage()
 {
     for (AbstractVolumeManager* m : managers)
         m->setCancelled(true);
-    watcher.waitForFinished();
+    // Their results come back as aborted and end their computations.
+    joinStages();
     for (AbstractVolumeManager* m : managers)
         m->setCancelled(false);
 }
@@ -241,17 +294,7 @@ void VolumeManagerChain::computeNextManager(AbstractVolumeManager::Input job,
                 manager->run(job, throughput);
                 continue;
             }
-            auto stageFuture = std::make_shared<QFutureInterface<void>>();
-            stageFuture->reportStarted();
-            watcher.setFuture(stageFuture->future());
-            QThreadPool::globalInstance()->start([this, manager, job, throughput, stageFuture]() mutable {
-                manager->run(job, throughput);
-                emit singleKernelFinished(job, throughput);
-                // Copies of datasets go before the chain learns the job ended.
-                job = AbstractVolumeManager::Input();
-                throughput = AbstractVolumeManager::Throughput();
-                stageFuture->reportFinished();
-            });
+            startStage(manager, job, throughput);
             return;
         }
         Output out;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QReadWriteLock>
 
@@ -13,8 +15,9 @@ namespace krv {
 
 // The chain: mask clipping, then the mask volume. A start copies the chain's
 // input (with the case's masks read afresh) and runs the stages one after
-// the other, blocking on the caller's thread or as pool jobs handed back to
-// the chain's thread by a queued signal. A newer start makes older jobs
+// the other, blocking on the caller's thread or each on a thread of its own
+// that the chain owns and joins, the result handed back to the chain's
+// thread. A newer start makes older jobs
 // stale; their results are dropped. `finished` reaches its receivers after
 // the chain is idle again, so a receiver may start the next computation.
 class VolumeManagerChain : public AbstractVolumeManagerChain {
@@ -56,14 +59,28 @@ signals:
                               krv::AbstractVolumeManager::Throughput throughput);
 
 private:
+    // One stage running on its own thread; the thread owns input and
+    // throughput until it sets `done`.
+    struct StageJob {
+        std::thread thread;
+        AbstractVolumeManager::Input input;
+        AbstractVolumeManager::Throughput throughput;
+        std::atomic<bool> done{false};
+    };
+
     UpdateHandle start(bool blocking);
+    void startStage(AbstractVolumeManager* manager, AbstractVolumeManager::Input input,
+                    AbstractVolumeManager::Throughput throughput);
+    // Joins the stages that are done and continues their computations.
+    void collectStages();
+    void joinStages();
     void cancelRunningStage();
     static UpdateHandle nothingStarted();
 
     const VolumeMaskSource* maskSource;
     std::weak_ptr<int> updateBlocker;
     QReadWriteLock blockerLock;
-    QFutureWatcher<void> watcher;
+    std::vector<std::unique_ptr<StageJob>> jobs;
     bool idle = true;
     bool dirty = false;
     bool restartWhileRunning = true;

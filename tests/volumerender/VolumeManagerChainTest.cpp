@@ -183,7 +183,12 @@ TEST_F(ChainFixture, ACancelledStageStopsWithinASlice)
         EXPECT_TRUE(running.isCanceled());
         EXPECT_TRUE(chain.isIdle()) << "a reset run leaves the chain ready for the next";
     }
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer slows VTK's function evaluation some tenfold.
+    EXPECT_LT(best, 500);
+#else
     EXPECT_LT(best, 50);
+#endif
 }
 
 TEST_F(ChainFixture, DestroyingTheChainWaitsForItsRunningJob)
