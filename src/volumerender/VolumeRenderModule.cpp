@@ -44,13 +44,20 @@ void injectRanges(vtkVolumeMapper* mapper, vtkImageData* image, const AbstractVo
     if (!array || cellFlag != 0 || array->GetNumberOfComponents() > 4)
         return;
     const int n = array->GetNumberOfComponents();
+    auto ranges = out.componentRanges;
+    // Colour bytes are shown as they are: a range narrower than the byte
+    // range would stretch them (and an empty one turns the CPU caster's
+    // colours black).
+    if (out.dataset && out.dataset->isRGBA())
+        for (auto& r : ranges)
+            r = {0.0, 255.0};
     for (vtkInformationInformationVectorKey* key :
          {vtkAbstractArray::PER_COMPONENT(), vtkAbstractArray::PER_FINITE_COMPONENT()}) {
-        vtkNew<vtkInformationVector> ranges;
-        ranges->SetNumberOfInformationObjects(n);
+        vtkNew<vtkInformationVector> info;
+        info->SetNumberOfInformationObjects(n);
         for (int c = 0; c < n; ++c)
-            ranges->GetInformationObject(c)->Set(vtkDataArray::COMPONENT_RANGE(), out.componentRanges[c].data(), 2);
-        array->GetInformation()->Set(key, ranges);
+            info->GetInformationObject(c)->Set(vtkDataArray::COMPONENT_RANGE(), ranges[c].data(), 2);
+        array->GetInformation()->Set(key, info);
     }
 }
 

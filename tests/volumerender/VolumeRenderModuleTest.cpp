@@ -168,7 +168,7 @@ TEST_F(ModuleFixture, RgbaRangesReachTheArrayTheMapperRenders)
     out.dataset = vorl::ImageDatasetPtr(colours.release());
     out.transferFunction = vrtest::ramp(100);
     out.rangesValid = true;
-    out.componentRanges = {{{0, 255}, {0, 0}, {0, 0}, {0, 255}}};
+    out.componentRanges = {{{0, 255}, {0, 0}, {0, 0}, {0, 85}}};
     module.showResult(out);
     vtkDataArray* scalars = module.currentImage()->GetPointData()->GetScalars();
     ASSERT_TRUE(scalars);
@@ -178,9 +178,10 @@ TEST_F(ModuleFixture, RgbaRangesReachTheArrayTheMapperRenders)
     double r[2];
     scalars->GetRange(r, 3);
     EXPECT_EQ(r[0], 0);
-    EXPECT_EQ(r[1], 255) << "the given range, not the scanned one (255, 255)";
+    EXPECT_EQ(r[1], 255) << "the byte range, not the scanned one (255, 255)";
     scalars->GetFiniteRange(r, 1);
-    EXPECT_EQ(r[1], 0);
+    EXPECT_EQ(r[0], 0) << "the byte range, not the scanned one (0, 0)";
+    EXPECT_EQ(r[1], 255);
 }
 
 TEST_F(ModuleFixture, AVolumeBeyondTheCardsTextureLimitIsDrawnOnTheCpu)
