@@ -198,6 +198,11 @@ void View3DVolumeRendering::invalidateChain()
     volumeChain->invalidateResult();
 }
 
+bool View3DVolumeRendering::isComputing() const
+{
+    return !volumeChain->isIdle();
+}
+
 void View3DVolumeRendering::restartComputation(bool blocking)
 {
     volumeChain->updateComputation(blocking);

@@ -51,6 +51,7 @@ public:
     void resetChain() override;
     void invalidateChain() override;
     void restartComputation(bool blocking) override;
+    bool isComputing() const override;
 
     void applyVolumeRenderOptions(const VolumeRenderOptions& options);
     VolumeRenderModule* module() const { return renderModule.get(); }

@@ -16,6 +16,7 @@
 #include "app/VolumeRenderOptions.h"
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
+#include "volumerender/GpuLimits.h"
 #include "volumerender/VolumeFixtures.h"
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeRenderModule.h"
@@ -103,6 +104,9 @@ TEST(VolumeRenderFrames, AClippingMaskLeavesBackgroundOutsideItsProjection)
         scene.chain->setClipWithMasks(true);
         const auto frame = scene.show(std::string("volumerender_clip_") + typeName(type) + ".png");
         ASSERT_EQ(scene.module.effectiveRendererType(), type);
+        // Read while the render had its context current.
+        EXPECT_GT(krv::GpuLimits::maxTextureSize(), 0);
+        EXPECT_GT(krv::GpuLimits::max3DTextureSize(), 0);
         // The camera looks down z: x grows to the right.
         EXPECT_GT(frame.r(70, 100), 100) << typeName(type) << ": inside the mask";
         EXPECT_EQ(frame.r(130, 100), 0) << typeName(type) << ": outside, clipped away";

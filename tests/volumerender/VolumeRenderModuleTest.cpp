@@ -25,6 +25,8 @@
 #include "volumerender/VolumeFixtures.h"
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeRenderModule.h"
+#include "volumerender/View3DVolumeRendering.h"
+#include <cmath>
 #include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {
@@ -203,6 +205,35 @@ TEST(VolumeRenderOptionsNames, TypeNamesReadBackIgnoringCase)
     EXPECT_EQ(VolumeRenderOptions::rendererTypeFromName("cpuRAYcaster"), 1);
     EXPECT_EQ(VolumeRenderOptions::rendererTypeFromName("GPURayCaster"), 0);
     EXPECT_EQ(VolumeRenderOptions::rendererTypeFromName("Unknown"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(View3DVolumeRenderingRamp, TheTextureLimitFloorsIntegerWindowsOnlyToWholeValues)
+{
+    krv::GpuLimits::setForTest(4096, 2048);
+    krv::View3DVolumeRendering rendering(std::make_unique<vrtest::Masks>());
+    auto floats = vrtest::volume<float>(3, 3, 3);
+    floats->blocks[0].voxels[1] = 1.0f;
+    rendering.setInputDataset(floats.get());
+    rendering.setValueRange(0, 1);
+    double w = 0, l = 0;
+    rendering.setWindowLevel(0.01, 0.5);
+    rendering.windowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 0.01) << "a fine window over floating data stays fine";
+
+    auto wide = vrtest::volume<std::int32_t>(3, 3, 3);
+    rendering.setInputDataset(wide.get());
+    rendering.setValueRange(0, 100000);
+    rendering.setWindowLevel(3, 50);
+    rendering.windowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 25) << "100000 / 4096 rounded up to a whole value";
+    rendering.setWindowLevel(std::nan(""), 50);
+    rendering.windowLevel(w, l);
+    EXPECT_DOUBLE_EQ(w, 25);
+    krv::GpuLimits::setForTest(0, 0);
 }
 
 }  // namespace
