@@ -28,6 +28,7 @@
 #include "mainwindow/StandInSnapshots.h"
 #include "mainwindow/StandInTreeWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
+#include "volumerender/CursorManager.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
@@ -152,6 +153,8 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
 
     m_form->setupUi(this);
     MainWindowForm& f = *m_form;
+    // One cursor for the window, whoever asks for it.
+    connect(krv::CursorManager::instance(), &krv::CursorManager::cursorChanged, this, &QWidget::setCursor);
     f.statusBarWidget->connectManagers(&m_resourceManager, &m_taskManager);
     // Load problems and questions of the resources reach the user as boxes.
     m_resourceManager.setAsker([this](const krv::ResourceQuestion& question) {
@@ -248,7 +251,7 @@ MainWindow::~MainWindow()
         m_form->viewContainer->clearViews();
     deleteOwnedModules();
     TextureImageDatabase::release();
-    krv::CursorManager::release();
+    krv::CursorManager::destroyInstance();
     // The form's widgets (with the tools open in the tool panel) go while
     // the resources they show still exist.
     delete m_form->centralwidget;

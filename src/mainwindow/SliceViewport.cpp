@@ -17,6 +17,7 @@ SliceViewport::SliceViewport(krv::View2D* view, QVTKOpenGLNativeWidget* widget, 
     connect(view, &krv::ViewWidgetBase::windowLevelInteractionFinished, this,
             &ViewportSlot::windowLevelInteractionUpdated);
     connect(view, &krv::ViewWidgetBase::requestRenderTargetUpdate, this, &ViewportSlot::requestRenderTargetUpdate);
+    forwardCursorRequests(view);
 }
 
 void SliceViewport::detachCrosshair()

@@ -11,29 +11,3 @@ HistogramWidget::HistogramWidget(QWidget* parent) : QWidget(parent), m_materials
 }
 
 HistogramWidget::~HistogramWidget() = default;
-
-namespace krv {
-
-namespace {
-CursorManager* cursorManager = nullptr;
-}
-
-CursorManager* CursorManager::instance()
-{
-    if (!cursorManager)
-        cursorManager = new CursorManager;
-    return cursorManager;
-}
-
-bool CursorManager::exists()
-{
-    return cursorManager != nullptr;
-}
-
-void CursorManager::release()
-{
-    delete cursorManager;
-    cursorManager = nullptr;
-}
-
-}  // namespace krv

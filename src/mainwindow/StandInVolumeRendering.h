@@ -25,20 +25,3 @@ private:
     QComboBox* m_materials;
     const vorl::ImageDataset* m_dataset = nullptr;
 };
-
-namespace krv {
-
-// The process-wide cursor of the views, made on first use; the main window
-// releases it when it goes.
-class CursorManager : public QObject {
-    Q_OBJECT
-public:
-    static CursorManager* instance();
-    static bool exists();
-    static void release();
-
-private:
-    CursorManager() = default;
-};
-
-}  // namespace krv

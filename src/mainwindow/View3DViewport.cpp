@@ -45,6 +45,7 @@ View3DViewport::View3DViewport(krv::View3D* view, QVTKOpenGLNativeWidget* widget
     : ViewportSlot(parent), m_view(view), m_widget(widget)
 {
     connect(view, &krv::ViewWidgetBase::requestRenderTargetUpdate, this, &ViewportSlot::requestRenderTargetUpdate);
+    forwardCursorRequests(view);
     m_view->setBackground3D(storedBackground());
     // In a Qt GL widget, VTK's gradient background leaves the scene renderer
     // drawing no geometry at all (volume, planes, outline): the viewport shows

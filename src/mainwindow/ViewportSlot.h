@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVector>
+
+class vtkObject;
 
 namespace vorl {
 class ImageDataset;
 }
 namespace krv {
 class View3D;
+class ViewWidgetBase;
 }
 
 // What the main window asks of one of its four viewports, until the
@@ -19,6 +23,7 @@ class ViewportSlot : public QObject {
 public:
     enum ViewType { View2DType = 1, View3DType = 2 };
     using QObject::QObject;
+    ~ViewportSlot() override;
 
     virtual int viewType() const = 0;
     // For a 3D view: its window-level interaction signals become the
@@ -47,4 +52,23 @@ signals:
     void windowLevelInteractionUpdated(double window, double level);
     void planeWindowLevelInteractionUpdated(double window, double level);
     void requestRenderTargetUpdate();
+
+protected:
+    // Hands the cursor wishes of the view (its event 1004) to the cursor
+    // manager, with this viewport as the requester: level and kind come from
+    // the wish, state 9 withdraws it. While an interaction runs in the view
+    // the manager is locked, so the cursor stays what it was at the start.
+    // Stops when the slot goes; the manager then forgets the slot's wishes
+    // and a lock the slot still holds.
+    void forwardCursorRequests(krv::ViewWidgetBase* view);
+
+private:
+    void onCursorRequest(vtkObject* caller, unsigned long event, void* data);
+    void onInteraction(vtkObject* caller, unsigned long event, void* data);
+    void lockCursor(bool lock);
+
+    QPointer<QObject> m_cursorView;
+    vtkObject* m_cursorSource = nullptr;
+    unsigned long m_cursorObservers[3] = {0, 0, 0};
+    bool m_cursorLocked = false;
 };

@@ -31,6 +31,7 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 #include "mainwindow/StandInVolumeRendering.h"
+#include "volumerender/CursorManager.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
 #include "project/CaseRecordQueries.h"
