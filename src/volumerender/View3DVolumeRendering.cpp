@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <vtkColorTransferFunction.h>
-#include <vtkPiecewiseFunction.h>
 
 #include "app/MessageBoxPresenter.h"
 #include "app/VolumeRenderOptions.h"
 #include "dataset/ImageDataset.h"
 #include "volumerender/GpuLimits.h"
+#include "volumerender/TransferFunctionManager.h"
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeMaskSource.h"
 #include "volumerender/VolumeRenderModule.h"
@@ -18,9 +17,6 @@
 namespace krv {
 
 namespace {
-
-// The texture size assumed until a render has read the card's.
-constexpr int FallbackTextureSize = 4096;
 
 bool isInteger(vorl::TypeID t)
 {
@@ -46,18 +42,17 @@ View3DVolumeRendering::View3DVolumeRendering(std::unique_ptr<const VolumeMaskSou
         request.iconType = QStringLiteral("Warning");
         MessageBoxPresenter::notify(request);
     });
-    ramp = vtkSmartPointer<VolumeTransferFunction>::Take(VolumeTransferFunction::New());
-    rebuildRamp();
+    manager = std::make_unique<TransferFunctionManager>();
+    QObject::connect(manager.get(), &TransferFunctionManager::transferFunctionChanged,
+                     [this](VolumeTransferFunctionPtr tf) { volumeChain->setVolumeTransferFunction(tf); });
+    manager->publish();
 }
 
 View3DVolumeRendering::~View3DVolumeRendering()
 {
+    // The chain goes with the module; the manager may not reach it after.
+    manager.reset();
     renderModule.reset();
-}
-
-VolumeTransferFunction* View3DVolumeRendering::rampFunction() const
-{
-    return ramp;
 }
 
 void View3DVolumeRendering::setRenderer(vtkRenderer* renderer)
@@ -69,6 +64,8 @@ void View3DVolumeRendering::setInputDataset(const vorl::ImageDataset* d)
 {
     dataset = vorl::ConstImageDatasetPtr::share(d);
     integerData = !d || isInteger(d->type_id());
+    // The view gives the range before the dataset: the kind of data now known.
+    manager->setScalarRange(range, integerData);
     // The chain only reads the dataset; its stages make new images.
     renderModule->setInputDataset(const_cast<vorl::ImageDataset*>(d));
 }
@@ -104,73 +101,41 @@ void View3DVolumeRendering::applyVolumeRenderOptions(const VolumeRenderOptions& 
     renderModule->applyVolumeRenderOptions(options);
 }
 
+void View3DVolumeRendering::takeTextureLimit()
+{
+    if (GpuLimits::maxTextureSize() > 0)
+        manager->setTextureLimit(GpuLimits::maxTextureSize());
+}
+
 void View3DVolumeRendering::setValueRange(double min, double max)
 {
     if (std::isfinite(min) && std::isfinite(max) && min <= max) {
         range[0] = min;
         range[1] = max;
+        manager->setScalarRange(range, integerData);
     }
 }
 
 void View3DVolumeRendering::setWindowLevel(double w, double l)
 {
-    if (!std::isfinite(w) || w < 1e-8)
-        w = integerData ? 1 : std::max(1e-8, (range[1] - range[0]) * 1e-6);
-    if (!std::isfinite(l))
-        l = (range[0] + range[1]) / 2;
-    const int limit = GpuLimits::maxTextureSize() > 0 ? GpuLimits::maxTextureSize() : FallbackTextureSize;
-    // The ramp is sampled into a texture of at most `limit` texels over the
-    // range: a narrower window cannot be drawn. Whole values for integer
-    // data; floating data keeps fine windows (a 0..1 range is not forced to
-    // a window of 1).
-    double floor = (range[1] - range[0]) / limit;
-    if (integerData)
-        floor = std::ceil(floor);
-    window = std::max(w, floor);
-    level = l;
-    rebuildRamp();
+    takeTextureLimit();
+    manager->setWindowLevel(w, l);
 }
 
 void View3DVolumeRendering::windowLevel(double& w, double& l) const
 {
-    w = window;
-    l = level;
+    manager->windowLevel(w, l);
 }
 
 void View3DVolumeRendering::setSwitch(int index, bool on)
 {
-    if (index >= 0 && index < 3 && switches[index] != on) {
-        switches[index] = on;
-        rebuildRamp();
-    }
+    if (index >= 0 && index < 3)
+        manager->setSourceEnabled(index, on);
 }
 
 void View3DVolumeRendering::setInvertedRamp(bool on)
 {
-    if (on != inverted) {
-        inverted = on;
-        rebuildRamp();
-    }
-}
-
-void View3DVolumeRendering::rebuildRamp()
-{
-    // Window/level, material and preview all draw the grey ramp until the
-    // materials take over; with none on the dataset is transparent.
-    const bool shown = switches[0] || switches[1] || switches[2];
-    const double lo = level - window / 2;
-    const double hi = level + window / 2;
-    vtkColorTransferFunction* color = ramp->colorTransferFunction();
-    vtkPiecewiseFunction* opacity = ramp->scalarOpacity();
-    color->RemoveAllPoints();
-    opacity->RemoveAllPoints();
-    const double a = inverted ? 1 : 0, b = inverted ? 0 : 1;
-    color->AddRGBPoint(lo, a, a, a);
-    color->AddRGBPoint(hi, b, b, b);
-    opacity->AddPoint(lo, shown ? a : 0);
-    opacity->AddPoint(hi, shown ? b : 0);
-    ramp->setShade(false);
-    volumeChain->setVolumeTransferFunction(ramp);
+    manager->setInverted(on);
 }
 
 void View3DVolumeRendering::setChainSwitchA(bool on)

@@ -8,6 +8,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "views/VolumeRendering.h"
 
+class TransferFunctionManager;
 class VolumeRenderOptions;
 class VolumeTransferFunction;
 
@@ -17,13 +18,11 @@ class VolumeManagerChain;
 class VolumeMaskSource;
 class VolumeRenderModule;
 
-// The 3D view's volume rendering: the render module with its chain, fed by a
-// grey window/level ramp. The ramp stands in for the transfer-function
-// manager and its materials until they join; its window keeps the texture
-// limit's floor (range / largest texture), which for integer data is rounded
-// up to whole values and for floating data is not. Chain switches: A the
-// mask volume, B clipping by masks, the transfer-function switch colours the
-// dataset into the mask volume.
+// The 3D view's volume rendering: the render module with its chain, fed by
+// the transfer-function manager (window/level ramp, materials, preview; its
+// window floor follows the card's texture limit once a render has read it).
+// Chain switches: A the mask volume, B clipping by masks, the
+// transfer-function switch colours the dataset into the mask volume.
 class View3DVolumeRendering : public VolumeRendering {
 public:
     // Keeps the mask source for as long as the chain may ask it.
@@ -56,23 +55,18 @@ public:
     void applyVolumeRenderOptions(const VolumeRenderOptions& options);
     VolumeRenderModule* module() const { return renderModule.get(); }
     VolumeManagerChain* chain() const { return volumeChain; }
-    // The ramp last handed to the chain.
-    VolumeTransferFunction* rampFunction() const;
+    TransferFunctionManager* transferFunctions() const { return manager.get(); }
 
 private:
-    void rebuildRamp();
+    void takeTextureLimit();
 
     std::unique_ptr<const VolumeMaskSource> maskSource;
     std::unique_ptr<VolumeRenderModule> renderModule;
     VolumeManagerChain* volumeChain = nullptr;  // a child of the module
-    vtkSmartPointer<VolumeTransferFunction> ramp;
+    std::unique_ptr<TransferFunctionManager> manager;
     vorl::ConstImageDatasetPtr dataset;
     bool integerData = true;
-    bool switches[3] = {false, false, false};
-    bool inverted = false;
     double range[2] = {0, 1};
-    double window = 1;
-    double level = 0.5;
     QString lastMessage;
 };
 

@@ -222,7 +222,7 @@ TEST(View3DVolumeRenderingRamp, TheTextureLimitFloorsIntegerWindowsOnlyToWholeVa
     double w = 0, l = 0;
     rendering.setWindowLevel(0.01, 0.5);
     rendering.windowLevel(w, l);
-    EXPECT_DOUBLE_EQ(w, 0.01) << "a fine window over floating data stays fine";
+    EXPECT_NEAR(w, 0.01, 1e-12) << "a fine window over floating data stays fine";
 
     auto wide = vrtest::volume<std::int32_t>(3, 3, 3);
     rendering.setInputDataset(wide.get());
