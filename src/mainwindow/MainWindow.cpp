@@ -19,6 +19,9 @@
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SliceViewport.h"
 #include "mainwindow/View3DViewport.h"
+#include "mainwindow/CaseVolumeMasks.h"
+#include "views/View3D.h"
+#include "volumerender/View3DVolumeRendering.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
@@ -347,8 +350,20 @@ void MainWindow::lateInit()
     for (int i = 0; i < SliceViewContainer::viewCount; ++i)
         if (!m_viewports[i])
             setViewport(i, new SliceViewport(views->view(i), views->viewWidget(i), this));
-    if (!m_viewports[SliceViewContainer::viewCount])
+    if (!m_viewports[SliceViewContainer::viewCount]) {
         setViewport(SliceViewContainer::viewCount, new View3DViewport(views->view3D(), views->view3DWidget(), this));
+        // The 3D view draws through the volume render module and its chain,
+        // which reads the case's masks.
+        auto rendering = std::make_unique<krv::View3DVolumeRendering>(
+            std::make_unique<CaseVolumeMasks>(m_caseRecordModule, &m_resourceManager));
+        krv::View3DVolumeRendering* volume = rendering.get();
+        if (state) {
+            volume->applyVolumeRenderOptions(state->volumeRenderOptions());
+            connect(state, &ApplicationState::volumeRenderOptionsChanged, this,
+                    [volume](VolumeRenderOptions options) { volume->applyVolumeRenderOptions(options); });
+        }
+        views->view3D()->setVolumeRendering(std::move(rendering));
+    }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
         for (ViewportSlot* v : m_viewports) {

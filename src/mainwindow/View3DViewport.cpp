@@ -128,6 +128,8 @@ void View3DViewport::setVoxelInterpolation(int mode)
 
 void View3DViewport::update()
 {
+    // The volume's mapper changes with the renderer options and the volume.
+    drawCpuRayCastVolumesOverTheScene(m_view->renderer());
     if (m_widget->isVisible())
         m_widget->renderWindow()->Render();
 }

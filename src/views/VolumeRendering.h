@@ -43,6 +43,9 @@ public:
     virtual void resetChain() = 0;
     virtual void invalidateChain() = 0;
     virtual void restartComputation(bool blocking) = 0;
+    // True while a computation started in the background has not reached
+    // the screen yet.
+    virtual bool isComputing() const { return false; }
 };
 
 }  // namespace krv

@@ -19,6 +19,8 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 #include "views/VolumeRendering.h"
+#include "app/VolumeRenderOptions.h"
+#include "volumerender/View3DVolumeRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,9 @@
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkFixedPointVolumeRayCastMapper.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
 
 #include <algorithm>
 #include <cmath>
@@ -198,9 +203,19 @@ struct ShownBlocks {
         renderer3D = view ? view->renderer() : nullptr;
         return view && widget3D;
     }
-    // The widget shows what was last rendered: render, then grab.
+    // The widget shows what was last rendered: render, then grab. The
+    // volume's chain finishes changes in the background first.
     QImage frame() const
     {
+        mainwindowtest::waitFor([this] { return !view->volumeRendering()->isComputing(); });
+        // In a Qt GL widget the CPU ray caster draws only unmixed with the
+        // geometry (as the 3D viewport sets it before every render).
+        vtkVolumeCollection* volumes = renderer3D->GetVolumes();
+        vtkCollectionSimpleIterator it;
+        volumes->InitTraversal(it);
+        while (vtkVolume* v = volumes->GetNextVolume(it))
+            if (auto* cpu = vtkFixedPointVolumeRayCastMapper::SafeDownCast(v->GetMapper()))
+                cpu->IntermixIntersectingGeometryOff();
         widget3D->renderWindow()->Render();
         return widget3D->grabFramebuffer();
     }
@@ -281,6 +296,13 @@ TEST(MainWindowView3D, ABoxOverHalfTheVolumeLeavesBackgroundWhereTheCutHalfWas)
     for (int axis = 0; axis < 3; ++axis)
         view->setAlignedPlaneVisible(axis, false);
     view->setDisplayBoundingBox(false);
+    // Mesa's llvmpipe draws nothing with the GPU ray caster inside the Qt GL
+    // widget: this frame is the CPU ray caster's, as CI's render tests use.
+    auto* volume = dynamic_cast<krv::View3DVolumeRendering*>(view->volumeRendering());
+    ASSERT_TRUE(volume);
+    VolumeRenderOptions cpu;
+    cpu.rendererType = 1;
+    volume->applyVolumeRenderOptions(cpu);
     view->setWindowLevel(0, 100);  // a step below the lowest value: all opaque
     std::vector<QPoint> kept, cut;
     const QImage whole = shown.frame();

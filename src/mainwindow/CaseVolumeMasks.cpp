@@ -1,0 +1,63 @@
+#include "mainwindow/CaseVolumeMasks.h"
+
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceManager.h"
+
+namespace {
+
+int textAsInt(kernel::ITStringAttribute* a)
+{
+    return a ? QString::fromStdString(a->getValue()).trimmed().toInt() : 0;
+}
+
+}  // namespace
+
+CaseVolumeMasks::CaseVolumeMasks(kernel::MedicalCaseRecordModule* caseRecords, KRV_ResourceManager* resources)
+    : caseRecords(caseRecords), resources(resources)
+{
+}
+
+QVector<krv::MaskEntry> CaseVolumeMasks::volumeMasks() const
+{
+    QVector<krv::MaskEntry> out;
+    kernel::MedicalCaseRecord* caseRecord = caseRecords ? caseRecords->caseRecord() : nullptr;
+    auto* structures = caseRecord ? kernel::getStructures(caseRecord) : nullptr;
+    auto* entries = structures ? structures->getEntries() : nullptr;
+    if (!entries || !resources)
+        return out;
+    for (int i = 0, n = int(entries->getChildCount()); i < n; ++i) {
+        auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(entries->childAt(i));
+        auto* masks = structure ? kernel::getMaskList(structure) : nullptr;
+        // getMask() would add an entry to a structure without one.
+        if (!masks || !masks->getEntries() || masks->getEntries()->getChildCount() == 0)
+            continue;
+        kernel::CRSegmentationMask* mask = structure->getMask();
+        kernel::ITSLongAttribute* id = mask ? kernel::getDbId(mask) : nullptr;
+        if (!id)
+            continue;
+        const KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id->getValue()));
+        if (!resource || resource->typeId() != KrvResourceType::Mask)
+            continue;
+        vorl::ImageDataset* dataset = static_cast<KRV_ResourceImage*>(resource.get())->dataset();
+        if (!dataset)
+            continue;
+        krv::MaskEntry e;
+        e.mask = vorl::ImageDatasetPtr::share(dataset);
+        if (kernel::ITVec4iAttribute* c = kernel::getColor(structure)) {
+            const auto& v = c->getValue();
+            e.color = QColor(qBound(0, v[0], 255), qBound(0, v[1], 255), qBound(0, v[2], 255), qBound(0, v[3], 255));
+        }
+        e.transparency = textAsInt(kernel::getTransparencyText(structure));
+        e.clipping = textAsInt(kernel::getClipping(structure)) > 0;
+        e.visible = textAsInt(kernel::getVisibilityText(structure)) > 0;
+        out.push_back(e);
+    }
+    return out;
+}

@@ -1,0 +1,7 @@
+#include "volumerender/AbstractVolumeManagerChain.h"
+
+namespace krv {
+
+AbstractVolumeManagerChain::~AbstractVolumeManagerChain() = default;
+
+}  // namespace krv
