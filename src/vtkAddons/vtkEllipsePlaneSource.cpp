@@ -12,6 +12,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include "vtkAddons/AxisPointRules.h"
 #include "vtkAddons/PlaneSourceIntersection.h"
 
 vtkStandardNewMacro(vtkEllipsePlaneSource);
@@ -81,73 +82,15 @@ double vtkEllipsePlaneSource::GetSecondAxisLength()
 
 void vtkEllipsePlaneSource::SetAxisPoint(int index, const double p[3])
 {
-    if (unsigned(index) > 3u)
-        return;
-    if (SlideAlongAxes) {
-        double c[3];
-        for (int k = 0; k < 3; ++k)
-            c[k] = (AxisPoint[0][k] + AxisPoint[1][k]) / 2;
-        const bool first = index < 2;
-        const double* a0 = AxisPoint[first ? 0 : 2];
-        const double* a1 = AxisPoint[first ? 1 : 3];
-        const double* o0 = AxisPoint[first ? 2 : 0];
-        const double* o1 = AxisPoint[first ? 3 : 1];
-        double l0[3] = {a0[0], a0[1], a0[2]}, l1[3] = {a1[0], a1[1], a1[2]};
-        double m0[3] = {p[0], p[1], p[2]}, m1[3];
-        for (int k = 0; k < 3; ++k)
-            m1[k] = p[k] + (o1[k] - o0[k]);
-        double onAxis[3], onLine[3], t1 = 0, t2 = 0;
-        vtkLine::DistanceBetweenLines(l0, l1, m0, m1, onAxis, onLine, t1, t2);
-        double* moved = AxisPoint[index];
-        double* partner = AxisPoint[index ^ 1];
-        for (int k = 0; k < 3; ++k) {
-            moved[k] = onAxis[k];
-            partner[k] = 2 * c[k] - onAxis[k];
-        }
-        return;
-    }
-    double q[3] = {p[0], p[1], p[2]};
-    if (ProjectPointsToPlane)
-        krv::projectPointToPlane(Center, Normal, p, q);
-    if (MoveAllPoints) {
-        const double d[3] = {q[0] - AxisPoint[index][0], q[1] - AxisPoint[index][1], q[2] - AxisPoint[index][2]};
-        for (auto& point : AxisPoint)
-            for (int k = 0; k < 3; ++k)
-                point[k] += d[k];
-        return;
-    }
-    for (int k = 0; k < 3; ++k)
-        AxisPoint[index][k] = q[k];
-    if (KeepAxesPerpendicular)
-        rebuildAxis(index);
-}
-
-void vtkEllipsePlaneSource::rebuildAxis(int moved)
-{
-    const int a = moved < 2 ? 0 : 2;  // the moved axis
-    const int b = moved < 2 ? 2 : 0;  // the axis rebuilt
-    const double hMoved = std::sqrt(vtkMath::Distance2BetweenPoints(AxisPoint[a], AxisPoint[a + 1])) / 2;
-    if (hMoved == 0.0) {
-        for (int k = 0; k < 3; ++k)
-            AxisPoint[b][k] = AxisPoint[b + 1][k] = AxisPoint[moved][k];
-        return;
-    }
-    double u[3];
-    for (int k = 0; k < 3; ++k)
-        u[k] = AxisPoint[a][k] - AxisPoint[a + 1][k];
-    vtkMath::Normalize(u);
-    double d[3];
-    vtkMath::Cross(Normal, u, d);
-    vtkMath::Normalize(d);
-    const double hOther =
-        EqualAxes ? hMoved : std::sqrt(vtkMath::Distance2BetweenPoints(AxisPoint[b], AxisPoint[b + 1])) / 2;
-    double m[3];
-    for (int k = 0; k < 3; ++k)
-        m[k] = (AxisPoint[a][k] + AxisPoint[a + 1][k]) / 2;
-    for (int k = 0; k < 3; ++k) {
-        AxisPoint[b][k] = m[k] + hOther * d[k];
-        AxisPoint[b + 1][k] = m[k] - hOther * d[k];
-    }
+    krv::AxisPointRules rules;
+    rules.slideAlongAxes = SlideAlongAxes;
+    rules.projectPointsToPlane = ProjectPointsToPlane;
+    rules.moveAllPoints = MoveAllPoints;
+    rules.keepAxesPerpendicular = KeepAxesPerpendicular;
+    rules.equalAxes = EqualAxes;
+    rules.center = Center;
+    rules.normal = Normal;
+    krv::moveAxisPoint(AxisPoint, index, p, rules);
 }
 
 void vtkEllipsePlaneSource::frame(double m[3], double u0[3], double& l0, double u1[3], double& l1) const

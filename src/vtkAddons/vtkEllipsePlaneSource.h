@@ -69,7 +69,6 @@ protected:
     int GenerateLines = 0;
 
 private:
-    void rebuildAxis(int moved);
     // Centre m, unit axes u0 and u1 and the full axis lengths.
     void frame(double m[3], double u0[3], double& l0, double u1[3], double& l1) const;
 };

@@ -60,5 +60,4 @@ protected:
     int GenerateLines = 0;
 
 private:
-    void rebuildAxis(int moved);
 };
