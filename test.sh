@@ -21,7 +21,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # A fault found by a sanitizer stops that test with a non-zero exit.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+# The __tls_get_addr hook guesses where a dynamic TLS block starts from the
+# 16 bytes before it; on ASan's heap those are a chunk header, and the leak
+# check then scans a made-up range and crashes (Mesa's driver uses such TLS).
+# The blocks stay reachable through glibc's thread vectors without the hook.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan.supp"
 
