@@ -35,6 +35,8 @@ void BM_NewFloatVolumeFilled(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * voxelCount * 4));
 }
 
-BENCHMARK(BM_NewFloatVolumeFilled)->Unit(benchmark::kMillisecond);
+// One round per repetition: the comparison takes the best single round on
+// both sides.
+BENCHMARK(BM_NewFloatVolumeFilled)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

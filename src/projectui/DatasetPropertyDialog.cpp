@@ -81,6 +81,7 @@ DatasetPropertyDialog::DatasetPropertyDialog(QLocale locale, DatasetPropertyInpu
 {
     buildForm();
     setTitle(datasetOwnText("Dataset Properties"));
+    resize(464, 616);
     m_tabWidget->removeTab(m_tabWidget->indexOf(m_form->editTab));
     // A deep copy of the header's data set is made here once the header
     // pages exist; none holds one yet.
@@ -130,7 +131,6 @@ void DatasetPropertyDialog::buildForm()
 {
     Form& f = *m_form;
     setWindowModality(Qt::ApplicationModal);
-    contentWidget->resize(464, 616);
     auto* outer = new QVBoxLayout(contentWidget);
 
     auto* header = new QFrame(contentWidget);

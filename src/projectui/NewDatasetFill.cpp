@@ -1,12 +1,15 @@
 #include "projectui/NewDatasetFill.h"
 
+#include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <new>
 
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
+#include "datasetops/VoxelConversion.h"
 
 namespace krv::newdataset {
 
@@ -44,7 +47,19 @@ vorl::ImageDatasetPtr createFilled(int typeId, const std::uint64_t dims[3], doub
     } catch (const std::length_error&) {
         return nullptr;
     }
-    ImageDatasetOps::fillWithReal(dataset.get(), value);
+    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        if constexpr (std::is_same<T, bool>::value) {
+            ImageDatasetOps::fillWithReal(dataset.get(), value);
+        } else {
+            // One pass over the fresh block; the value is converted as the
+            // fill operations convert it.
+            auto& voxels = ImageDatasetOps::detail::typed<T>(dataset.get())->blocks.at(0).voxels;
+            T* v = voxels.data();
+            const T stored = ImageDatasetOps::detail::storeAs<T>(value);
+            std::fill(v, v + voxels.size(), stored);
+        }
+    });
     return dataset;
 }
 

@@ -17,8 +17,8 @@ SizeCheck checkSize(int bytesPerVoxel, std::uint64_t nx, std::uint64_t ny, std::
 
 // A new dataset of the type (TypeID 1 to 11) with every voxel `value`,
 // converted as the fill operations convert it. The block is sized for
-// overwriting, so each voxel is written once. Null for other type numbers or
-// when the memory cannot be had; nothing throws.
+// overwriting, so each voxel is written once. Null for other type numbers
+// or when the memory cannot be had; nothing throws.
 vorl::ImageDatasetPtr createFilled(int typeId, const std::uint64_t dims[3], double value);
 
 }  // namespace krv::newdataset

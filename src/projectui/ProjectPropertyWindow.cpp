@@ -85,6 +85,7 @@ ProjectPropertyWindow::ProjectPropertyWindow(kernel::MedicalCaseRecord* caseReco
 {
     buildForm();
     setTitle(propertyWindowText("Project Properties"));
+    resize(509, 428);
     m_okButton->setText(propertyWindowText("OK"));
     m_cancelButton->setText(propertyWindowText("Cancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, &ProjectPropertyWindow::closeWindow);
@@ -102,7 +103,6 @@ void ProjectPropertyWindow::buildForm()
 {
     if (contentWidget->objectName().isEmpty())
         contentWidget->setObjectName(QStringLiteral("ProjectPropertyWindow"));
-    contentWidget->resize(509, 428);
     auto* outer = new QVBoxLayout(contentWidget);
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     auto* mainLayout = new QVBoxLayout;
@@ -145,6 +145,7 @@ void ProjectPropertyWindow::buildForm()
     auto* grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setVerticalSpacing(6);
+    grid->setColumnStretch(2, 1);
     projectLayout->addLayout(grid);
     projectLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
