@@ -5,7 +5,7 @@
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/StandInSnapshotControlPanel.h"
 #include "mainwindow/TreeWidgetView.h"
 

@@ -14,8 +14,8 @@
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/NewDatasetDialog.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "mainwindow/MainWindowPanelHost.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SliceViewport.h"
 #include "mainwindow/View3DViewport.h"
@@ -204,7 +204,8 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
     connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
             &MainWindow::computeWindowLevelAutomatically);
-    f.projectsPanel->setMainWindow(this);
+    f.projectsPanel->setMainWindow(new MainWindowPanelHost(this));
+    f.projectsPanel->initContextMenu();
     m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
 
     // The project buttons trigger the project menu's actions; as their
@@ -653,12 +654,7 @@ void MainWindow::fillQvnmUi()
     finishFillingCaseModules();
     setViewContainerVisible(true);
     m_form->viewContainer->renderAll();
-    QString name;
-    if (kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(caseRecord))
-        if (kernel::InformationTreeAttribute* attribute = leaf->findByPath("Name"))
-            name = QString::fromStdString(attribute->toString());
     m_form->projectsPanel->projectOpened();
-    m_form->projectsPanel->setProjectName(name);
     displayUnshownErrorMessages();
     m_form->projectsPanel->setProjectModified(false);
     emit windowFilled();

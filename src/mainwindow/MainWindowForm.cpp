@@ -4,7 +4,7 @@
 #include "mainwindow/CategoryFrame.h"
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "widgets/StatusBarWidget.h"

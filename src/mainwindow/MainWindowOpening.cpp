@@ -11,8 +11,8 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/NewDatasetDialog.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/NewDatasetCreator.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
@@ -146,14 +146,10 @@ void MainWindow::newDataset()
 {
     if (!closeCase())
         return;
-    krv::NewDatasetDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
     // The resource holds its own reference.
-    const vorl::ImageDatasetPtr dataset = dialog.takeDataset();
-    const QString name = dialog.name();
-    if (dataset && !name.isEmpty())
-        setupNewDataset(dataset.get(), name, true);
+    const NewDatasetResult result = NewDatasetCreator(this).createNewDataset();
+    if (result.dataset && !result.name.isEmpty())
+        setupNewDataset(result.dataset.get(), result.name, true);
 }
 
 void MainWindow::setupNewDataset(vorl::ImageDataset* dataset, QString name, bool /*addDefaultMaterials*/)

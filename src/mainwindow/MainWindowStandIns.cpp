@@ -23,7 +23,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StandInExportControls.h"
 #include "export/MaskExporter.h"

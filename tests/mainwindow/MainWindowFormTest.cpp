@@ -50,7 +50,7 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
         {"projectControlsHeadPanel", "CategoryFrame", "ControlsHeadPanel", nullptr},
         {"label_5", "QLabel", nullptr, nullptr},
         {"projectControlsOpenCloseButton", "QToolButton", "ControlButton", "Open/Close"},
-        {"projectsPanel", "ProjectScrollTable", nullptr, nullptr},
+        {"projectsPanel", "ProjectScrollTable", "Content2", nullptr},
         {"projectControlsButtonPanel", "QFrame", "ControlsButtonPanel", nullptr},
         {"datasetsControlsPanel", "DatasetsControlsPanel", nullptr, nullptr},
         {"materialsControlPanel", "QWidget", "ControlsPanel", nullptr},

@@ -6,7 +6,7 @@
 #include "mainwindow/AnnotationControlsPanel.h"
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/LeftControlPanel.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"

@@ -524,4 +524,11 @@
         <translation>Don't Send Feedback</translation>
     </message>
 </context>
+<context>
+    <name>krv::NewDatasetDialog</name>
+    <message>
+        <source>xxx Dataset Size: %1</source>
+        <translation>Dataset size: %1</translation>
+    </message>
+</context>
 </TS>
