@@ -1,0 +1,217 @@
+#include "materials/MaterialItemView.h"
+#include "materials/MaterialItemsModel.h"
+#include "materials/MaterialsComboBox.h"
+#include "materials/MaterialsController.h"
+#include "materials/OpacityIndicator.h"
+#include "kernel/CRMaterialGroup.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/StartupRegistrations.h"
+#include "volumerender/Material.h"
+#include "volumerender/MultiMaterial.h"
+#include "vtkAddons/VolumeTransferFunction.h"
+
+#include "support/HeldDataset.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <vtkPiecewiseFunction.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MaterialsControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        kernel::registerStartupRegistrations();
+        for (int k : {0, 2, 3, 5, 6})
+            buttons.insert(k, new QToolButton(&panel));
+        controller = std::make_unique<MaterialsController>(&view, buttons);
+        controller->setupView();
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    vorl::ImageDatasetPtr ctDataset()
+    {
+        vorl::ImageDatasetPtr d(vorl::test::volume<std::int16_t>(4, 4, 4));
+        d->setMinMaxValue(0, 4095);
+        d->modalityLut.set(1, -1024);
+        return d;
+    }
+
+    kernel::InformationTreeNode* root() { return kernel::getMaterialRoot(&record); }
+
+    // Declared first: the controller's items wrap its nodes.
+    kernel::MedicalCaseRecord record;
+    QWidget panel;
+    QMap<int, QToolButton*> buttons;
+    MaterialItemView view;
+    std::unique_ptr<MaterialsController> controller;
+};
+
+TEST_F(MaterialsControllerTest, ComboModelListsCustomAndFullFirst)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "CT");
+    controller->addEmptyMaterial();
+    QAbstractItemModel* m = controller->comboBoxModel();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Custom");
+    EXPECT_EQ(m->index(1, 1).data().toString(), "Full");
+    EXPECT_EQ(m->index(2, 1).data().toString(), "Material 1");
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, NewMaterialsAreNumberedCaseInsensitively)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "");
+    EXPECT_EQ(controller->modality(), "No_Modality");
+    controller->addEmptyMaterial();
+    controller->addEmptyMaterial();
+    materialsmodel::materialFromIndex(controller->caseModel()->index(1, 0))->setName("material 2");
+    controller->addEmptyMaterial();
+    EXPECT_EQ(controller->caseModel()->index(2, 1).data().toString(), "Material 3");
+    Material* first = materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0));
+    Material* third = materialsmodel::materialFromIndex(controller->caseModel()->index(2, 0));
+    EXPECT_NE(first->crKey(), "specialMaterial_custom");
+    EXPECT_NE(first->crKey(), third->crKey());
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, DatasetRangeSetsSpecialMaterialsAndClipsTheComposedFunction)
+{
+    controller->setImportPresets(true);
+    controller->setMaterialRoot(root(), "CT");
+    vorl::ImageDatasetPtr d = ctDataset();
+    VolumeTransferFunction* composed = nullptr;
+    QObject::connect(controller.get(), &MaterialsController::transferFunctionChanged,
+                     [&composed](VolumeTransferFunction* f) { composed = f; });
+    controller->datasetChanged(d.get());
+    for (int r = 0; r < 2; ++r) {
+        Material* m = materialsmodel::materialFromIndex(controller->specialModel()->index(r, 0));
+        EXPECT_DOUBLE_EQ(m->lowerThreshold(), -1024);
+        EXPECT_DOUBLE_EQ(m->upperThreshold(), 3071);
+    }
+    ASSERT_TRUE(composed);
+    double range[2];
+    composed->scalarOpacity()->GetRange(range);
+    EXPECT_GE(range[0], -1024);
+    EXPECT_LE(range[1], 3071);
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, ToolMaterialReplacesTheSelectedOneButKeepsItsNameAndVisibility)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "CT");
+    controller->addEmptyMaterial();
+    Material* selected = materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0));
+    selected->uncheck();
+    view.selectionModel()->select(controller->caseModel()->index(0, 1), QItemSelectionModel::Select);
+    Material tool(QStringLiteral("Sketch"), 100, 200, nullptr);
+    tool.setColor(QColor(10, 20, 30));
+    tool.addOpacityPoint(150, 1);
+    QObject::connect(controller.get(), &MaterialsController::requestOverwriteConfirm, [](bool* ok, QString) { *ok = true; });
+    EXPECT_TRUE(controller->takeMaterialFromTool(&tool));
+    EXPECT_EQ(selected->name(), "Material 1");
+    EXPECT_EQ(selected->checkState(), 0);
+    EXPECT_DOUBLE_EQ(selected->lowerThreshold(), 100);
+    EXPECT_EQ(selected->color(), QColor(10, 20, 30));
+    // Nothing selected and the naming cancelled: nothing changes.
+    view.selectionModel()->clear();
+    EXPECT_FALSE(controller->takeMaterialFromTool(&tool));
+    EXPECT_EQ(controller->caseModel()->rowCount(), 1);
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, AGroupMadeInTheTreeComesBackWithTheRoot)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "CT");
+    controller->addMaterialGroup(QModelIndex());
+    Material* inside = materialsmodel::addMaterial(controller->caseModel(), controller->caseModel()->index(0, 0));
+    ASSERT_TRUE(inside);
+    inside->setName("Inner");
+    controller->setMaterialRoot(nullptr, QString());
+    controller->setMaterialRoot(root(), "CT");
+    ASSERT_EQ(controller->caseModel()->rowCount(), 1);
+    const QModelIndex group = controller->caseModel()->index(0, 0);
+    EXPECT_EQ(materialsmodel::allMaterialNames(controller->caseModel()), QStringList({"Inner"}));
+    Material* again = materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0, group));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(materialsmodel::findMaterialIndexByName(again->crKey(), controller->caseModel()).parent(), group);
+    EXPECT_FALSE(materialsmodel::findMaterialIndexByName("no such key", controller->caseModel()).isValid());
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, ViewActionsAndButtonsFollowTheSelection)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "CT");
+    view.updateActions();
+    EXPECT_FALSE(view.clearAction()->isEnabled());
+    EXPECT_TRUE(view.newAction()->isEnabled());
+    EXPECT_TRUE(view.importAction()->isEnabled());
+    controller->addEmptyMaterial();
+    view.setCurrentIndex(controller->caseModel()->index(0, 1));
+    view.updateActions();
+    controller->updateButtons();
+    EXPECT_TRUE(view.renameAction()->isEnabled());
+    EXPECT_TRUE(buttons.value(2)->isEnabled());
+    // Answering No changes nothing; Yes deletes.
+    view.confirm = [](const QString&, const QString&) { return false; };
+    view.triggerDeleteAction();
+    view.triggerClearAction();
+    EXPECT_EQ(controller->caseModel()->rowCount(), 1);
+    view.confirm = [](const QString&, const QString&) { return true; };
+    view.triggerClearAction();
+    EXPECT_EQ(controller->caseModel()->rowCount(), 0);
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, ComboBoxFullThenHandMovedRangeBecomesCustom)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "CT");
+    vorl::ImageDatasetPtr d = ctDataset();
+    controller->datasetChanged(d.get());
+    MaterialsComboBox box;
+    box.setMaterialsModel(controller->comboBoxModel());
+    QSignalSpy low(&box, &MaterialsComboBox::lowValueChangedModality);
+    QSignalSpy high(&box, &MaterialsComboBox::highValueChangedModality);
+    QSignalSpy selected(&box, &MaterialsComboBox::materialSelected);
+    ASSERT_TRUE(box.selectByCrKey("specialMaterial_full"));
+    ASSERT_FALSE(low.isEmpty());
+    EXPECT_DOUBLE_EQ(low.last().at(0).toDouble(), -1024);
+    EXPECT_DOUBLE_EQ(high.last().at(0).toDouble(), 3071);
+    box.OnLowValueChangedModality(100);
+    EXPECT_EQ(box.currentMaterial(), box.customMaterial());
+    EXPECT_DOUBLE_EQ(box.customMaterial()->lowerThreshold(), 100);
+    EXPECT_DOUBLE_EQ(box.customMaterial()->upperThreshold(), 3071);
+    box.OnLowValueChangedModality(4000);
+    EXPECT_DOUBLE_EQ(box.customMaterial()->upperThreshold(), 4000);
+    EXPECT_TRUE(selected.isEmpty());
+    box.setSelectedMaterialFromMaskMaterial(nullptr);
+    EXPECT_EQ(box.currentMaterial()->crKey(), "specialMaterial_full");
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST(OpacityIndicator, LevelsAndClicks)
+{
+    EXPECT_EQ(OpacityIndicator(0.5f).level(), 1);
+    EXPECT_EQ(OpacityIndicator(0.6605f).level(), 2);
+    EXPECT_EQ(OpacityIndicator(0.1f).level(), 0);
+    EXPECT_FLOAT_EQ(OpacityIndicator::levelValue(40.0 / 48.0), 1.0f);
+    EXPECT_FLOAT_EQ(OpacityIndicator::levelValue(10.0 / 48.0), 0.33f);
+}
+
+}  // namespace
