@@ -23,6 +23,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
+#include "kernel/CRMaterialGroup.h"
 #include "mainwindow/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StandInExportControls.h"
@@ -68,6 +69,7 @@ void MainWindow::createMaterialModules()
                                                   {6, f.materialControlsExportButton}};
     m_materialsController = new MaterialsController(f.materialsTreeView, materialButtons);
     noteBuilt(m_materialsController, "MaterialsController");
+    m_materialsController->setupView();
     m_materialsAssistant = new MaterialsAssistant(this, m_materialsController);
     noteBuilt(m_materialsAssistant, "MaterialsAssistant");
     auto* materialExportMenu = new QMenu;
