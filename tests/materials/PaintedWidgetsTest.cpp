@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 namespace {
 
 std::unique_ptr<QStandardItemModel> bars(const std::vector<double>& heights)
