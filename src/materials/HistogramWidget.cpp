@@ -122,6 +122,11 @@ HistogramWidget::HistogramWidget(QWidget* parent) : QWidget(parent)
 
 HistogramWidget::~HistogramWidget()
 {
+    // The base destructor hides the children, and a spin box losing focus
+    // then would signal into a half-destroyed editor.
+    for (QObject* child : {static_cast<QObject*>(m_low), static_cast<QObject*>(m_high),
+                           static_cast<QObject*>(m_slider), static_cast<QObject*>(m_preset)})
+        disconnect(child, nullptr, this, nullptr);
     delete m_barModel;
     delete m_presetList;
 }

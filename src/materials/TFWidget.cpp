@@ -57,6 +57,10 @@ TFWidget::TFWidget(bool spinBoxFirst, QWidget* parent)
 
 TFWidget::~TFWidget()
 {
+    disconnect(m_shapeBox, nullptr, this, nullptr);
+    disconnect(m_baseTransparency, nullptr, this, nullptr);
+    disconnect(m_colorStrip, nullptr, this, nullptr);
+    disconnect(m_barChart, nullptr, this, nullptr);
     m_shapeBox->setModel(new QStandardItemModel(m_shapeBox));
     delete m_shapeModel;
 }

@@ -1,10 +1,14 @@
+#include "materials/BarChartWidget.h"
 #include "materials/HistogramBars.h"
 #include "materials/HistogramWidget.h"
 #include "materials/MaterialsComboBox.h"
 
 #include "support/HeldDataset.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -200,6 +204,47 @@ TEST(HistogramWidget, CopyFromSelectsTheOthersWholeRange)
     EXPECT_DOUBLE_EQ(b.w.minimumValue(), 0);
     EXPECT_DOUBLE_EQ(b.w.getLowValue(), 0);
     EXPECT_DOUBLE_EQ(b.w.getHighValue(), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor as a person sees it, kept as a picture: bars of a two-class
+// volume with the upper class selected.
+TEST(HistogramWidget, ScreenshotShowsSelectedBarsBlackAndOthersInTheBarColour)
+{
+    vorl::test::HeldDataset d(vorl::test::volume<std::int16_t>(16, 16, 16));
+    auto* typed = static_cast<vorl::TImageDataset<std::int16_t, 3>*>(d.get());
+    auto& v = typed->blocks[0].voxels;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = std::int16_t(i % 101);  // range 0..100: one bar per data unit
+    d->modalityLut.set(1, -1024);
+    HistogramWidget w;
+    w.setupConnections();
+    w.barChart()->setStyleId(1);
+    w.resize(432, 109);
+    w.setDataset(d.get());
+    w.setValue(60, 79);
+    w.show();
+    QApplication::processEvents();
+    const QImage picture = w.grab().toImage();
+#ifdef VORL_TEST_PICTURE_DIR
+    QDir().mkpath(QStringLiteral(VORL_TEST_PICTURE_DIR));
+    picture.save(QStringLiteral(VORL_TEST_PICTURE_DIR "/histogram_editor.png"));
+#endif
+    BarChartWidget* chart = w.barChart();
+    const QImage bars = chart->grab().toImage();
+    QColor background, barColor, selected;
+    BarChartWidget::styleColors(1, background, barColor, selected);
+    const double perBar = double(chart->width()) / 100.0;
+    const int y = chart->height() - 2;
+    for (int i = 0; i < 100; ++i) {
+        const int x = int((i + 0.5) * perBar);
+        const bool inRange = i >= 60 && i <= 79;
+        EXPECT_EQ(bars.pixelColor(x, y).rgb(), (inRange ? selected : barColor).rgb()) << "bar " << i;
+    }
+    EXPECT_DOUBLE_EQ(w.lowSpinBox()->value(), 60 - 1024);
 }
 
 }  // namespace
