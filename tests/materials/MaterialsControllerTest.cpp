@@ -6,6 +6,8 @@
 #include "kernel/CRMaterialGroup.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "project/KRVXMLReader.h"
+#include "project/KRVXMLWriter.h"
 #include "project/StartupRegistrations.h"
 #include "volumerender/Material.h"
 #include "volumerender/MultiMaterial.h"
@@ -202,6 +204,41 @@ TEST_F(MaterialsControllerTest, ComboBoxFullThenHandMovedRangeBecomesCustom)
     EXPECT_TRUE(selected.isEmpty());
     box.setSelectedMaterialFromMaskMaterial(nullptr);
     EXPECT_EQ(box.currentMaterial()->crKey(), "specialMaterial_full");
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, MaterialsAndGroupsMadeInTheTreeSurviveSaveAndReopen)
+{
+    controller->setImportPresets(true);
+    controller->setMaterialRoot(root(), "CT");
+    const int presets = controller->caseModel()->rowCount();
+    ASSERT_EQ(presets, 5);
+    controller->addEmptyMaterial();
+    controller->addMaterialGroup(QModelIndex());
+    Material* inner =
+        materialsmodel::addMaterial(controller->caseModel(), controller->caseModel()->index(presets + 1, 0));
+    ASSERT_TRUE(inner);
+    inner->setName("Inner");
+    inner->setThresholds(5, 6);
+    std::string text;
+    kernel::XMLStatus status;
+    ASSERT_TRUE(kernel::KRVXMLWriter::WriteToString(status, text, &record, nullptr));
+    controller->setMaterialRoot(nullptr, QString());
+
+    kernel::KRVXMLReader reader("memory");
+    ASSERT_TRUE(reader.ParseFile(text));
+    std::unique_ptr<kernel::MedicalCaseRecord> reopened = reader.GetCaseRecord();
+    ASSERT_TRUE(reopened);
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(kernel::getMaterialRoot(reopened.get()), "CT");
+    EXPECT_EQ(materialsmodel::allMaterialNames(controller->caseModel()),
+              QStringList({"Bones", "Skin", "Vessels", "Soft Tissue", "Fat", "Material 1", "Inner"}));
+    const QModelIndex group = controller->caseModel()->index(presets + 1, 0);
+    Material* back = materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0, group));
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->upperThreshold(), 6);
+    EXPECT_EQ(materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0))->originPresetIdentifier(),
+              "presetMaterial_bone");
     controller->setMaterialRoot(nullptr, QString());
 }
 
