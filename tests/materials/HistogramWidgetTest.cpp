@@ -248,3 +248,25 @@ TEST(HistogramWidget, ScreenshotShowsSelectedBarsBlackAndOthersInTheBarColour)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HistogramWidget, NonFiniteVoxelsGiveFiniteBarsAndRange)
+{
+    auto* f = vorl::test::volume<float>(4, 4, 4);
+    vorl::test::HeldDataset d(f);
+    f->blocks[0].voxels[0] = std::nanf("");
+    f->blocks[0].voxels[1] = std::numeric_limits<float>::infinity();
+    f->blocks[0].voxels[2] = -std::numeric_limits<float>::infinity();
+    f->blocks[0].voxels[3] = 5;
+    HistogramWidget w;
+    w.setupConnections();
+    w.setDataset(d.get());
+    EXPECT_TRUE(std::isfinite(w.minimumValue()) && std::isfinite(w.maximumValue()));
+    for (int i = 0; i < w.barModel()->rowCount(); ++i)
+        EXPECT_TRUE(std::isfinite(w.barModel()->data(w.barModel()->index(i, 0)).toDouble())) << i;
+    w.setValue(-1e308, 1e308);
+    EXPECT_LE(w.getLowValue(), w.getHighValue());
+}
+
+}  // namespace

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -239,6 +241,49 @@ TEST_F(MaterialsControllerTest, MaterialsAndGroupsMadeInTheTreeSurviveSaveAndReo
     EXPECT_DOUBLE_EQ(back->upperThreshold(), 6);
     EXPECT_EQ(materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0))->originPresetIdentifier(),
               "presetMaterial_bone");
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, BadPresetsAndBadDatasetsGiveAFiniteComposedFunction)
+{
+    // A user preset with unsorted, duplicate and NaN points, filed under a
+    // modality nobody knows.
+    const double nan = std::nan("");
+    QSettings s;
+    s.setValue("materials_collection/categories", QStringList({"ZZ"}));
+    s.setValue("materials_collection/ZZ/material_keys", QStringList({"odd"}));
+    s.setValue("/custom_materials/odd/name", "Odd");
+    s.setValue("/custom_materials/odd/range", QPointF(nan, 50));
+    s.setValue("/custom_materials/odd/control_points_opacity",
+               QVariantList{QPointF(40, 1), QPointF(10, 0.5), QPointF(10, 0.7), QPointF(nan, 1), QPointF(30, nan)});
+    s.sync();
+    auto fresh = std::make_unique<MaterialsController>(&view, buttons);
+    controller = std::move(fresh);
+    VolumeTransferFunction* composed = nullptr;
+    QObject::connect(controller.get(), &MaterialsController::transferFunctionChanged,
+                     [&composed](VolumeTransferFunction* f) { composed = f; });
+    controller->setMaterialRoot(root(), "ZZ");
+    ASSERT_EQ(controller->caseModel()->rowCount(), 1);
+    materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0))->check();
+
+    // A float volume with NaN and infinite voxels, and one constant volume.
+    auto f = vorl::test::volume<float>(4, 4, 4);
+    vorl::ImageDatasetPtr noisy(f);
+    f->blocks[0].voxels[0] = float(nan);
+    f->blocks[0].voxels[1] = std::numeric_limits<float>::infinity();
+    f->blocks[0].voxels[2] = 20;
+    vorl::ImageDatasetPtr constant(vorl::test::volume<std::int16_t>(3, 3, 3));
+    for (const vorl::ImageDatasetPtr& d : {noisy, constant}) {
+        composed = nullptr;
+        controller->datasetChanged(d.get());
+        ASSERT_TRUE(composed);
+        vtkPiecewiseFunction* opacity = composed->scalarOpacity();
+        for (int i = 0; i < opacity->GetSize(); ++i) {
+            double node[4];
+            opacity->GetNodeValue(i, node);
+            EXPECT_TRUE(std::isfinite(node[0]) && std::isfinite(node[1])) << i;
+        }
+    }
     controller->setMaterialRoot(nullptr, QString());
 }
 
