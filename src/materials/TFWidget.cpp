@@ -27,15 +27,11 @@ TFWidget::TFWidget(bool spinBoxFirst, QWidget* parent)
       m_shapeBox(new QComboBox(m_thresholdGroup))
 {
     m_shapeBox->setObjectName(QStringLiteral("tfShape"));
-    m_shapeBox->setModel(m_shapeModel);
-    if (QStandardItem* other = m_shapeModel->item(0))
-        other->setEnabled(false);
-    else
-        m_shapeModel->setItem(0, new QStandardItem);
     for (int r = 0; r < 5; ++r)
-        if (!m_shapeModel->item(r))
-            m_shapeModel->setItem(r, new QStandardItem);
+        m_shapeModel->setItem(r, new QStandardItem);
+    // "Other" names free points; it is shown, never chosen.
     m_shapeModel->item(0)->setEnabled(false);
+    m_shapeBox->setModel(m_shapeModel);
     m_preset->hide();
     m_thresholdLayout->insertWidget(m_thresholdLayout->indexOf(m_high), m_shapeBox);
     m_baseTransparency->setObjectName(QStringLiteral("baseTransparency"));

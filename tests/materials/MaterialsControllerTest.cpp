@@ -1,3 +1,5 @@
+#include "materials/GeneralColorDelegate.h"
+#include "materials/GeneralOpacityDelegate.h"
 #include "materials/MaterialItemView.h"
 #include "materials/MaterialItemsModel.h"
 #include "materials/MaterialsComboBox.h"
@@ -16,6 +18,8 @@
 #include "support/HeldDataset.h"
 
 #include <QAction>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -284,6 +288,54 @@ TEST_F(MaterialsControllerTest, BadPresetsAndBadDatasetsGiveAFiniteComposedFunct
             EXPECT_TRUE(std::isfinite(node[0]) && std::isfinite(node[1])) << i;
         }
     }
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, LibraryCopiesGetUniqueNamesAndRememberTheirPreset)
+{
+    controller->setImportPresets(true);
+    controller->setMaterialRoot(root(), "CT");
+    controller->setCaseRecord(&record);
+    QAbstractItemModel* ct = controller->collection()->categoryModels().value("CT");
+    controller->copyMaterialFromLibrary(ct->index(0, 0));
+    ASSERT_EQ(controller->caseModel()->rowCount(), 6);
+    Material* copy = materialsmodel::materialFromIndex(controller->caseModel()->index(5, 0));
+    EXPECT_NE(copy->name(), "Bones");
+    EXPECT_TRUE(copy->name().startsWith("Bones")) << copy->name().toStdString();
+    EXPECT_EQ(copy->originPresetIdentifier(), "presetMaterial_bone");
+    controller->setCaseRecord(nullptr);
+    controller->setMaterialRoot(nullptr, QString());
+    // Without a case no modality preset can be made.
+    controller->createModalityPresetMaterial(QModelIndex());
+}
+
+TEST_F(MaterialsControllerTest, DelegatesEditMaterialsButNotGroups)
+{
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(root(), "CT");
+    controller->addEmptyMaterial();
+    controller->addMaterialGroup(QModelIndex());
+    MaterialItemsModel* m = controller->caseModel();
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 48, 16);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 8), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    GeneralOpacityDelegate opacity;
+    ASSERT_TRUE(opacity.editorEvent(&release, m, option, m->index(0, 3)));
+    EXPECT_DOUBLE_EQ(materialsmodel::materialFromIndex(m->index(0, 0))->opacity(), 1.0);
+    QMouseEvent left(QEvent::MouseButtonRelease, QPointF(10, 8), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    opacity.editorEvent(&left, m, option, m->index(0, 3));
+    EXPECT_NEAR(materialsmodel::materialFromIndex(m->index(0, 0))->opacity(), 0.33, 1e-6);
+    GeneralColorDelegate color;
+    int dialogs = 0;
+    color.chooseColor = [&dialogs](const QColor&) {
+        ++dialogs;
+        return QColor(1, 2, 3);
+    };
+    EXPECT_FALSE(color.editorEvent(&release, m, option, m->index(1, 2))) << "a group has no colour";
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(color.editorEvent(&release, m, option, m->index(0, 2)));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(materialsmodel::materialFromIndex(m->index(0, 0))->color(), QColor(1, 2, 3));
     controller->setMaterialRoot(nullptr, QString());
 }
 
