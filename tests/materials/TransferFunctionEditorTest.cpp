@@ -1,4 +1,5 @@
 #include "materials/TFController.h"
+#include "materials/TFOverlay.h"
 #include "materials/TFShape.h"
 #include "materials/TFWidget.h"
 #include "volumerender/Material.h"
@@ -6,7 +7,10 @@
 
 #include "support/HeldDataset.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -145,6 +149,32 @@ TEST(TFController, BaseTransparencyScalesVisiblePoints)
     f.material.addOpacityPoint(30, 1e-9);
     f.controller.setCurrentOpacity(0.8);
     EXPECT_EQ(f.points(), (Points{{0, 0}, {10, 0.4}, {20, 0.8}, {30, 1e-4}}));
+}
+
+TEST(TFWidget, PictureShowsTheOpacityCurveOverTheBars)
+{
+    Fixture f;
+    f.editor.resize(432, 150);
+    f.controller.setCurrentShape(3);
+    f.controller.setThreshold(500, 2500);
+    f.editor.baseTransparency()->setValue(90);
+    // The owner shows the rebuilt function again, as the properties dialog does.
+    f.controller.update();
+    f.editor.show();
+    QApplication::processEvents();
+    const QImage picture = f.editor.grab().toImage();
+#ifdef VORL_TEST_PICTURE_DIR
+    QDir().mkpath(QStringLiteral(VORL_TEST_PICTURE_DIR));
+    picture.save(QStringLiteral(VORL_TEST_PICTURE_DIR "/transfer_function_editor.png"));
+#endif
+    const QImage overlay = f.editor.overlay()->grab().toImage();
+    int curve = 0;
+    for (int y = 0; y < overlay.height(); ++y)
+        for (int x = 0; x < overlay.width(); ++x) {
+            const QColor c = overlay.pixelColor(x, y);
+            curve += (c.red() > 120 && c.green() > 90 && c.blue() < 60) ? 1 : 0;
+        }
+    EXPECT_GT(curve, 20) << "the trapezoid is drawn";
 }
 
 TEST(TFWidget, OtherCannotBeChosenAndShowsForShapeZero)
