@@ -196,7 +196,9 @@ TEST_F(MaterialsControllerTest, ComboBoxFullThenHandMovedRangeBecomesCustom)
     box.setMaterialsModel(controller->comboBoxModel());
     QSignalSpy low(&box, &MaterialsComboBox::lowValueChangedModality);
     QSignalSpy high(&box, &MaterialsComboBox::highValueChangedModality);
+    qRegisterMetaType<const Material*>("const Material*");
     QSignalSpy selected(&box, &MaterialsComboBox::materialSelected);
+    ASSERT_TRUE(selected.isValid());
     ASSERT_TRUE(box.selectByCrKey("specialMaterial_full"));
     ASSERT_FALSE(low.isEmpty());
     EXPECT_DOUBLE_EQ(low.last().at(0).toDouble(), -1024);
