@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/CRMaterialGroup.h"
 #include "materials/MaterialItemView.h"
 #include "trees/TreeWidgetAbstractController.h"
 
@@ -16,7 +17,6 @@ class QToolButton;
 class RowsJoinerProxy;
 class VolumeTransferFunction;
 namespace kernel {
-class CRMaterialGroup;
 class InformationTreeNode;
 class MedicalCaseRecord;
 }
@@ -37,6 +37,7 @@ public:
     ~MaterialsController() override;
 
     Material* selectedMaterial() const;
+    // A material group of the case (callers may hand a CRMaterialGroup).
     void setMaterialRoot(kernel::InformationTreeNode* node, const QString& modality);
     void rememberPresetVisibility();
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
