@@ -21,6 +21,7 @@
 #include "mainwindow/View3DViewport.h"
 #include "mainwindow/CaseVolumeMasks.h"
 #include "views/View3D.h"
+#include "volumerender/TransferFunctionManager.h"
 #include "volumerender/View3DVolumeRendering.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/LeftControlPanel.h"
@@ -36,6 +37,7 @@
 #include "mainwindow/StandInSnapshots.h"
 #include "mainwindow/StandInTreeWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
+#include "materials/MaterialsComboBox.h"
 #include "volumerender/CursorManager.h"
 #include "mainwindow/TreeWidgetView.h"
 #include "mainwindow/WindowLevelSubmenu.h"
@@ -234,7 +236,11 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     setToolsEnabled(false);
     m_histogramWidget = new HistogramWidget;
     noteBuilt(m_histogramWidget, "HistogramWidget");
-    m_histogramWidget->materialsComboBox()->setModel(m_materialsController->itemModel());
+    m_histogramWidget->setupConnections();
+    m_histogramWidget->presetComboBox()->setMaterialsModel(m_materialsController->comboBoxModel());
+    connect(this, &MainWindow::datasetChanged, m_materialsController, &MaterialsController::datasetChanged);
+    connect(this, &MainWindow::datasetChanged, m_histogramWidget,
+            [this](const vorl::ImageDataset* d) { m_histogramWidget->setDataset(d); });
     giveToolInputQueries();
     setAttribute(Qt::WA_MouseTracking);
     m_pacsModule = new PACSNetworkModule;
@@ -364,6 +370,8 @@ void MainWindow::lateInit()
                     [volume](VolumeRenderOptions options) { volume->applyVolumeRenderOptions(options); });
         }
         views->view3D()->setVolumeRendering(std::move(rendering));
+        connect(m_materialsController, &MaterialsController::transferFunctionChanged, this,
+                [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
     }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);

@@ -23,6 +23,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
+#include "kernel/CRMaterialGroup.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StandInExportControls.h"
@@ -68,6 +69,20 @@ void MainWindow::createMaterialModules()
                                                   {6, f.materialControlsExportButton}};
     m_materialsController = new MaterialsController(f.materialsTreeView, materialButtons);
     noteBuilt(m_materialsController, "MaterialsController");
+    m_materialsController->setupView();
+    MaterialsController* materials = m_materialsController;
+    connect(f.materialsControlsAddMaterialButton, &QToolButton::clicked, materials,
+            &MaterialsController::addEmptyMaterial);
+    connect(f.materialsTreeView, &MaterialItemView::requestNewMaterial, materials,
+            &MaterialsController::addEmptyMaterial);
+    connect(f.materialsTreeView, &MaterialItemView::requestExportMaterialGeneral, materials,
+            &MaterialsController::createGeneralPresetMaterial);
+    connect(f.materialsTreeView, &MaterialItemView::requestExportMaterialModality, materials,
+            &MaterialsController::createModalityPresetMaterial);
+    connect(f.actionExportMaterialToGeneral, &QAction::triggered, materials,
+            [materials] { materials->createGeneralPresetMaterial(materials->view()->currentIndex()); });
+    connect(f.actionExportMaterialToModality, &QAction::triggered, materials,
+            [materials] { materials->createModalityPresetMaterial(materials->view()->currentIndex()); });
     m_materialsAssistant = new MaterialsAssistant(this, m_materialsController);
     noteBuilt(m_materialsAssistant, "MaterialsAssistant");
     auto* materialExportMenu = new QMenu;
@@ -217,6 +232,7 @@ void MainWindow::detachCaseModules()
     m_textureDatabase->setCaseRecordModule(nullptr);
     TextureImageDatabase::setCaseRecord(nullptr);
     m_treeWrapper->setCaseRecordModule(nullptr);
+    m_materialsController->rememberPresetVisibility();
     m_materialsController->setCaseRecord(nullptr);
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);

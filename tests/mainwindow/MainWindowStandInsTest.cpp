@@ -337,7 +337,7 @@ TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
     EXPECT_TRUE(window.form()->structureControlsPanel->isHidden()) << "the conditional panels were updated";
     EXPECT_EQ(window.materialsController()->caseRecord(), caseRecord);
     EXPECT_EQ(window.materialsController()->materialRoot(), kernel::getMaterialRoot(caseRecord));
-    EXPECT_EQ(window.materialsController()->modality(), "");
+    EXPECT_EQ(window.materialsController()->modality(), "No_Modality");
     EXPECT_EQ(window.maskExporter()->dataset(), window.currentDataset());
     EXPECT_EQ(window.maskExporter()->originalDatasetSize(), (std::array<std::uint64_t, 3>{{8, 8, 8}}));
     EXPECT_EQ(window.snapshotManager()->snapshotRoot(), kernel::getSnapshots(caseRecord));
