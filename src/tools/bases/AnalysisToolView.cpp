@@ -43,9 +43,9 @@ AnalysisToolView::AnalysisToolView(Tool* tool, QObject* parent) : ToolView(tool,
 AnalysisToolView::~AnalysisToolView()
 {
     // Taken out of the viewports while they still exist.
-    for (const auto& a : actors)
+    for (const auto& a : measurementActors)
         ToolView::removeActor(a);
-    actors.clear();
+    measurementActors.clear();
     for (const auto& a : meshActors)
         ToolView::removeActor(a);
     meshActors.clear();
@@ -65,7 +65,7 @@ int AnalysisToolView::viewPerspective() const
 
 AnnotationActor* AnalysisToolView::findActor(int id, AnnotationType type) const
 {
-    AnnotationActor* a = actors.value(id);
+    AnnotationActor* a = measurementActors.value(id);
     if (!a || type == NoAnnotation || a->annotationType() == type)
         return a;
     return nullptr;
@@ -73,7 +73,7 @@ AnnotationActor* AnalysisToolView::findActor(int id, AnnotationType type) const
 
 void AnalysisToolView::createActor(int id, AnnotationType type)
 {
-    if (actors.contains(id))
+    if (measurementActors.contains(id))
         return;
     const bool is2D = viewKind() == 1;
     const QColor c = ColorManager::getAnnotationColor();
@@ -94,7 +94,7 @@ void AnalysisToolView::createActor(int id, AnnotationType type)
     }
     actor->setColor(c.redF(), c.greenF(), c.blueF());
     addActor(actor, 1);
-    actors.insert(id, actor);
+    measurementActors.insert(id, actor);
 }
 
 void AnalysisToolView::createActor(int id, AnnotationType type, int direction)
@@ -105,14 +105,14 @@ void AnalysisToolView::createActor(int id, AnnotationType type, int direction)
 
 void AnalysisToolView::removeActor(int id)
 {
-    vtkSmartPointer<AnnotationActor> a = actors.take(id);
+    vtkSmartPointer<AnnotationActor> a = measurementActors.take(id);
     if (a)
         ToolView::removeActor(a);
 }
 
 void AnalysisToolView::setActorPosition(int id, const double* start, const double* end)
 {
-    AnnotationActor* a = actors.value(id);
+    AnnotationActor* a = measurementActors.value(id);
     if (!a)
         return;
     if (start)
@@ -123,27 +123,27 @@ void AnalysisToolView::setActorPosition(int id, const double* start, const doubl
 
 void AnalysisToolView::setActorPosition(int id, const double* center)
 {
-    AnnotationActor* a = actors.value(id);
+    AnnotationActor* a = measurementActors.value(id);
     if (a && center)
         a->setStartPoint(center);
 }
 
 void AnalysisToolView::setActorText(int id, std::string text)
 {
-    if (AnnotationActor* a = actors.value(id))
+    if (AnnotationActor* a = measurementActors.value(id))
         a->setText(text);
 }
 
 void AnalysisToolView::setActorColor(int id, const double* color)
 {
-    AnnotationActor* a = actors.value(id);
+    AnnotationActor* a = measurementActors.value(id);
     if (a && color)
         a->setColor(color[0], color[1], color[2]);
 }
 
 void AnalysisToolView::setInvertedMeasurementValues(int id, bool inverted)
 {
-    AnnotationActor* a = actors.value(id);
+    AnnotationActor* a = measurementActors.value(id);
     if (!a || a->annotationType() != Distance)
         return;
     // Both setters refresh the actor's display.
@@ -156,13 +156,13 @@ void AnalysisToolView::setInvertedMeasurementValues(int id, bool inverted)
 void AnalysisToolView::updateActorColors()
 {
     const QColor c = ColorManager::getAnnotationColor();
-    for (const auto& a : actors)
+    for (const auto& a : measurementActors)
         a->setColor(c.redF(), c.greenF(), c.blueF());
 }
 
 void AnalysisToolView::setAnnotationLineWidth(int lineWidth)
 {
-    for (const auto& a : actors)
+    for (const auto& a : measurementActors)
         a->setLineWidth(unsigned(std::max(0, lineWidth)));
 }
 

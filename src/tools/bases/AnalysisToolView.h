@@ -27,7 +27,7 @@ public:
 
     // The actor under id when its kind is type, or of any kind for type 11.
     AnnotationActor* findActor(int id, AnnotationType type) const;
-    int actorCount() const { return actors.size(); }
+    int actorCount() const { return measurementActors.size(); }
     const vorl::ImageDataset* inputMaskOverlayDataset() const { return inputMaskOverlay; }
 
 public slots:
@@ -53,7 +53,7 @@ protected:
 
 private:
     // The view owns its actors; ToolView only lists them for the viewport.
-    QMap<int, vtkSmartPointer<AnnotationActor>> actors;
+    QMap<int, vtkSmartPointer<AnnotationActor>> measurementActors;
     QList<vtkSmartPointer<vtkActor>> meshActors;
     vorl::ImageDataset* inputMaskOverlay = nullptr;
 };

@@ -34,7 +34,7 @@ signals:
     void materialAvailable(bool available);
     void materialChanged();
     void closeTool();
-    void materialPreviewChanged(VolumeTransferFunction* const func);
+    void materialPreviewChanged(VolumeTransferFunction* func);
 
 public slots:
     void setInputDataset(const vorl::ImageDataset* ds) override;
