@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QToolButton>
 
 #include "tools/bases/ProgramTools.h"
 #include "tools/framework/ToolInputValidator.h"

@@ -17,9 +17,13 @@
 #include "app/ColorManager.h"
 #include "tools/bases/AnalysisTool.h"
 #include "tools/framework/SceneEvents.h"
+#include "views/ToolViewListener.h"
+#include "views/vtkQtEventListener.h"
 
 AnalysisToolView::AnalysisToolView(Tool* tool, QObject* parent) : ToolView(tool, parent)
 {
+    // Ahead of the plain tool views (0.7) among the interactor's observers.
+    viewListener()->listener()->SetPriority(0.91f);
     auto* analysis = qobject_cast<AnalysisTool*>(tool);
     if (!analysis)
         return;

@@ -21,6 +21,8 @@
 #include "tools/bases/AnalysisTool.h"
 #include "tools/bases/AnalysisToolView.h"
 #include "tools/framework/SceneEvents.h"
+#include "views/ToolViewListener.h"
+#include "views/vtkQtEventListener.h"
 
 using namespace basestest;
 using vorl::test::HeldDataset;
@@ -61,6 +63,7 @@ public:
         attachToView(&fakePort);
     }
     int perspective;
+    float listenerPriority() const { return viewListener()->listener()->GetPriority(); }
 
 protected:
     int viewPerspective() const override { return perspective; }
@@ -193,6 +196,7 @@ TEST(AnalysisToolView, ActorsPerViewAndPerspective)
     // Two 2D views looking in perspectives 0 and 1, and the 3D view.
     PerspectiveView axial(&tool, 1, 0), coronal(&tool, 1, 1), spatial(&tool, 2, 5);
     PerspectiveView* views[3] = {&axial, &coronal, &spatial};
+    EXPECT_FLOAT_EQ(axial.listenerPriority(), 0.91f);
 
     emit tool.actorCreated(1, Distance);
     emit tool.actorCreated(1, Distance);  // the same id once per view

@@ -209,4 +209,7 @@ TEST(ProgramTools, CheckingToolInputOverTheRealDescriptors)
     RecordProperty("checkToolInputMs", QString::number(ms, 'f', 4).toStdString());
     std::printf("checkToolInput over 41 descriptors (debug, sanitised build): %.4f ms\n", ms);
     EXPECT_FALSE(panel.button(14)->isEnabled());
+    // Pictures decoded for every descriptor of every check took about 9 ms
+    // here; cached, a check takes well under one.
+    EXPECT_LT(ms, 4.0);
 }
