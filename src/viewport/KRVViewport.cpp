@@ -85,6 +85,10 @@ KRVViewport::KRVViewport(int index, QObject* parent)
         connect(v, &View3D::planeWindowLevelInteractionUpdated, this,
                 &KRVViewport::planeWindowLevelInteractionUpdated);
         v->setNavigationMode(navigation);
+        // The overlay layer draws only screen-space props (logo, ruler, tool
+        // display); keeping the scene's depth lets world picks read it after
+        // a full render instead of the overlay's cleared buffer.
+        v->overlayRenderer()->PreserveDepthBufferOn();
     } else {
         View2D* v = View2D::New();
         viewBase = v;
