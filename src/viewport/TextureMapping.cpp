@@ -25,6 +25,7 @@
 #include <vtk_glew.h>
 
 #include <cmath>
+#include <vtkOpenGLVertexBufferObjectGroup.h>
 
 namespace krv {
 
@@ -209,6 +210,9 @@ void TextureMapping::BuildShaders(std::map<vtkShader::Type, vtkShader*> shaders,
             colorMode = 2;
     }
     pendingEdge = false;
+    // VTK 9 names the texture-coordinate buffer "tcoord", older versions
+    // "tcoordMC"; the shader's attribute takes the buffer's name.
+    tcoordAttribute = VBOs->GetNumberOfComponents("tcoordMC") == 2 ? "tcoordMC" : "tcoord";
     if (colorMode >= 2) {
         if (loadTexture(0, properties.colorTextureId, ren)) {
             property->SetTexture("colorTexture", textures[0]);
@@ -272,9 +276,10 @@ void TextureMapping::ReplaceShaderTCoord(std::map<vtkShader::Type, vtkShader*> s
     vtkShaderProgram::Substitute(fs, "//VTK::TMap::Dec", samplers + "//VTK::TMap::Dec");
     std::string fragmentImpl;
     if (colorMode == 3) {
-        vtkShaderProgram::Substitute(vs, "//VTK::TCoord::Dec", "in vec2 tcoordMC;\nout vec2 tcoordVCVSOutput;\n");
+        vtkShaderProgram::Substitute(vs, "//VTK::TCoord::Dec",
+                                     "in vec2 " + tcoordAttribute + ";\nout vec2 tcoordVCVSOutput;\n");
         vtkShaderProgram::Substitute(fs, "//VTK::TCoord::Dec", "in vec2 tcoordVCVSOutput;\n");
-        vtkShaderProgram::Substitute(vs, "//VTK::TCoord::Impl", "tcoordVCVSOutput = tcoordMC;\n");
+        vtkShaderProgram::Substitute(vs, "//VTK::TCoord::Impl", "tcoordVCVSOutput = " + tcoordAttribute + ";\n");
         fragmentImpl = "  vec4 tcolor = texture(colorTexture, tcoordVCVSOutput);\n";
     } else {
         vtkShaderProgram::Substitute(vs, "//VTK::TCoord::Dec",
@@ -287,9 +292,10 @@ void TextureMapping::ReplaceShaderTCoord(std::map<vtkShader::Type, vtkShader*> s
                                      "vertexTSVSOutput = vertexMC.xyz / textureScale;\n");
         if (!normalMap)
             fragmentImpl = triplanarWeights;
+        if (!normalMap)
+            fragmentImpl += "  vec3 tpP = vertexTSVSOutput;\n";
         if (colorMode == 2)
-            fragmentImpl += "  vec3 tpP = vertexTSVSOutput;\n"
-                            "  vec4 tcolor = tpW.x * texture(colorTexture, tpP.yz) + "
+            fragmentImpl += "  vec4 tcolor = tpW.x * texture(colorTexture, tpP.yz) + "
                             "tpW.y * texture(colorTexture, tpP.xz) + tpW.z * texture(colorTexture, tpP.xy);\n";
     }
     if (colour) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QMap>
 
 #include <vtkOpenGLPolyDataMapper.h>
@@ -72,6 +74,7 @@ private:
     ShaderCallback* shaderCallback;
     unsigned long callbackTag = 0;
     bool shadersOutdated = true;
+    std::string tcoordAttribute = "tcoord";
     bool pendingEdge = false;
     double pendingEdgeColor[3] = {0, 0, 0};
     QMap<int, vtkTexture*> textures;

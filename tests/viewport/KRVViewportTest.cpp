@@ -26,18 +26,11 @@
 #include "volumerender/CursorManager.h"
 
 using viewporttest::ViewportHost;
+using viewporttest::skipWithoutDisplay;
 using vorl::test::HeldDataset;
 
 namespace {
 
-bool skipWithoutDisplay()
-{
-    if (vorl::test::haveDisplay())
-        return false;
-    if (vorl::test::onCi())
-        ADD_FAILURE() << "no X display on CI";
-    return true;
-}
 
 vtkSmartPointer<vtkPolyData> sphereMesh(double radius, int resolution = 32)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -8,6 +10,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
+#include "support/DisplayRequirement.h"
 #include "support/GlTestApp.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
@@ -22,6 +25,16 @@ namespace viewporttest {
 inline QApplication* app()
 {
     return vorl::test::glTestApp("test_viewport");
+}
+
+// Drawing needs an X display: without one a developer's run skips, CI fails.
+inline bool skipWithoutDisplay()
+{
+    if (vorl::test::haveDisplay())
+        return false;
+    if (vorl::test::onCi())
+        ADD_FAILURE() << "no X display on CI";
+    return true;
 }
 
 // One viewport in an off-screen window of its own, its renderers in the
