@@ -40,6 +40,9 @@
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
 #include <vtkWorldPointPicker.h>
+#include <vtkCellPicker.h>
+#include <vtkStaticCellLocator.h>
+#include <vtkMapper.h>
 
 #include <cmath>
 
@@ -931,6 +934,48 @@ void KRVViewport::setMeshProperties(vtkSmartPointer<vtkPolyData> polyData, const
 }
 
 // ---- picking and tool views -----------------------------------------------
+
+struct KRVViewport::CachedLocator {
+    vtkSmartPointer<vtkStaticCellLocator> locator = vtkSmartPointer<vtkStaticCellLocator>::New();
+    vtkMTimeType builtAt = 0;
+    vtkDataSet* builtFor = nullptr;
+};
+
+vtkActor* KRVViewport::pickActorAt(const double display[2], double position[3])
+{
+    position[0] = position[1] = position[2] = 0;
+    View3D* v = view3D();
+    if (!v)
+        return nullptr;
+    if (!clickPicker) {
+        clickPicker = vtkSmartPointer<vtkCellPicker>::New();
+        clickPicker->SetTolerance(0.0005);
+        clickPicker->SetVolumeOpacityIsovalue(0.95);
+    }
+    clickPicker->RemoveAllLocators();
+    // Locators of meshes that left the viewport go with them.
+    for (auto it = locators.begin(); it != locators.end();)
+        it = actors.contains(it.key()) ? std::next(it) : locators.erase(it);
+    for (vtkActor* actor : meshActors) {
+        vtkMapper* mapper = actor->GetMapper();
+        vtkDataSet* data = mapper ? mapper->GetInput() : nullptr;
+        if (!data || data->GetNumberOfCells() == 0)
+            continue;
+        std::shared_ptr<CachedLocator>& cached = locators[actor];
+        if (!cached)
+            cached = std::make_shared<CachedLocator>();
+        if (cached->builtFor != data || cached->builtAt < data->GetMTime()) {
+            cached->locator->SetDataSet(data);
+            cached->locator->BuildLocator();
+            cached->builtFor = data;
+            cached->builtAt = data->GetMTime();
+        }
+        clickPicker->AddLocator(cached->locator);
+    }
+    clickPicker->Pick(display[0], display[1], 0, v->renderer());
+    clickPicker->GetPickPosition(position);
+    return clickPicker->GetActor();
+}
 
 bool KRVViewport::pickWorldPosition(const double display[2], double world[3])
 {

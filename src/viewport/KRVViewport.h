@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QColor>
 #include <QMap>
@@ -19,6 +20,7 @@
 
 class ToolView;
 class vtkPolyDataMapper;
+class vtkCellPicker;
 class vtkPropPicker;
 class vtkQtEventListener;
 class vtkWorldPointPicker;
@@ -92,6 +94,11 @@ public:
     void setToolView(ToolView* toolView);
     void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order);
     void setMeshMapperFactory(MapperFactory factory) { meshMapperFactory = std::move(factory); }
+    // The actor under a display point of the 3D view, as a click picks it
+    // (null on empty space), and the picked point. Each mesh keeps a cell
+    // locator, built at its first pick and rebuilt when the mesh changes, so
+    // a pick does not walk every triangle.
+    vtkActor* pickActorAt(const double display[2], double position[3]);
     // The click pick's volume pick needs the renderer state's first chain switch.
     bool volumePickEnabled() const { return volumePick; }
 
@@ -194,6 +201,9 @@ private:
     QMap<int, CameraRecord> perspectiveCameras;
     int navigation = 0;
     vtkObject* observedStyle = nullptr;
+    struct CachedLocator;
+    QMap<vtkActor*, std::shared_ptr<CachedLocator>> locators;
+    vtkSmartPointer<vtkCellPicker> clickPicker;
     bool volumePick = false;
     bool chainFinishedConnected = false;
     QMetaObject::Connection chainFinished;

@@ -32,11 +32,8 @@ bool KRVViewportPickFilter::eventFilter(QObject* watched, QEvent* event)
             double display[2];
             e->displayPosition(display);
             if (View3D* v3 = viewport->view3D()) {
-                vtkNew<vtkCellPicker> picker;
-                picker->SetTolerance(pickTolerance);
-                picker->SetVolumeOpacityIsovalue(volumeOpacityIsoValue);
-                picker->Pick(display[0], display[1], 0, v3->renderer());
-                vtkActor* actor = picker->GetActor();
+                double position[3];
+                vtkActor* actor = viewport->pickActorAt(display, position);
                 emit viewport->actor3DPicked(actor);
                 if (!actor && viewport->volumePickEnabled()) {
                     vtkNew<vtkVolumePicker> volumePicker;
