@@ -429,3 +429,42 @@ TEST(KRVViewportToolView, ReplacingTheToolViewDeletesTheOldOneAndItsActorsLeave)
     EXPECT_EQ(h.viewport->toolView(), nullptr);
     EXPECT_EQ(propCount(h.viewport->view()->overlayRenderer(), prop), 0);
 }
+
+namespace {
+class MinimalTool : public Tool {
+public:
+    ToolWidget* createWidget(QWidget*) override { return nullptr; }
+    ToolView* createView(int) override { return nullptr; }
+};
+
+class DoubleClickView : public ToolView {
+public:
+    using ToolView::ToolView;
+    int doubleClicks = 0, presses = 0;
+
+protected:
+    void sceneDoubleClickEvent(krv::SceneMouseEvent*) override { ++doubleClicks; }
+    void scenePressEvent(krv::SceneMouseEvent*) override { ++presses; }
+};
+}  // namespace
+
+TEST(KRVViewportToolView, DoubleClicksReachTheToolAsSceneDoubleClicks)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost h(0);
+    HeldDataset data(vorl::test::volume<short>(20, 20, 20));
+    h.show(data.get());
+    h.frame();
+    MinimalTool tool;
+    auto* view = new DoubleClickView(&tool);
+    h.viewport->setToolView(view);
+    // As VTK 9's Qt adapter reports a double click: an event of its own.
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(50, 50), QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    h.viewport->interactor()->SetEventInformation(50, 150, 0, 0, 0, 1);
+    h.viewport->interactor()->InvokeEvent(vtkCommand::LeftButtonDoubleClickEvent, &e);
+    EXPECT_EQ(view->doubleClicks, 1);
+    EXPECT_EQ(view->presses, 0);
+    h.viewport->setToolView(nullptr);
+}
