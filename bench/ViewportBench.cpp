@@ -105,7 +105,7 @@ std::vector<double> pickHits[2];
 void BM_ViewportClickPick(benchmark::State& state)
 {
     Viewport3D scene;
-    auto mesh = sphere(small() ? 400 : 1600);  // 2 * 1600 * 1598 = 5.1M triangles
+    auto mesh = sphere(small() ? 400 : 2264);  // 2264 * 2262 = 5.1M triangles
     scene.viewport.setMeshMapperFactory([]() { return vtkSmartPointer<vtkPolyDataMapper>::New(); });
     scene.viewport.addMesh(mesh);
     aim(scene.viewport.view()->renderer());
@@ -130,7 +130,7 @@ void BM_ViewportClickPick(benchmark::State& state)
 void BM_VtkCellPickerWithLocator(benchmark::State& state)
 {
     Viewport3D scene;  // the same renderer set-up: same camera, same mesh pipeline
-    auto mesh = sphere(small() ? 400 : 1600);
+    auto mesh = sphere(small() ? 400 : 2264);
     scene.viewport.setMeshMapperFactory([]() { return vtkSmartPointer<vtkPolyDataMapper>::New(); });
     vtkSmartPointer<vtkActor> actor = scene.viewport.addMesh(mesh);
     aim(scene.viewport.view()->renderer());
@@ -205,7 +205,7 @@ std::vector<unsigned char> grab(vtkRenderWindow* w)
 
 int meshResolution()
 {
-    return small() ? 200 : 708;  // 2 * 708 * 706 = 1.0M triangles
+    return small() ? 200 : 1001;  // 1001 * 999 = 1.0M triangles
 }
 
 void BM_TriplanarFrame(benchmark::State& state)

@@ -20,7 +20,9 @@
 #include "volumerender/CursorManager.h"
 #include "views/vtkQtEventListener.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <QVTKInteractor.h>
 #include <vtkActor.h>
@@ -112,7 +114,9 @@ KRVViewport::KRVViewport(int index, QObject* parent)
     eventListener->SetInteractor(viewBase->getInteractor());
     observeStyle();
     for (unsigned long e : {(unsigned long)(vtkCommand::UserEvent + 3), (unsigned long)(vtkCommand::UserEvent + 1),
-                            CursorRequest::VtkEvent, (unsigned long)(vtkCommand::UserEvent + 2)})
+                            CursorRequest::VtkEvent, (unsigned long)(vtkCommand::UserEvent + 2),
+                            (unsigned long)vtkCommand::StartInteractionEvent,
+                            (unsigned long)vtkCommand::EndInteractionEvent})
         observeVtkEvent(viewBase, e);
 }
 
@@ -121,6 +125,9 @@ KRVViewport::~KRVViewport()
     // The tool view first: its teardown still reaches this viewport's slots.
     delete toolViewObject;
     toolViewObject = nullptr;
+    // A viewport that goes mid-interaction does not leave the cursor locked.
+    if (cursorLocked && CursorManager::exists())
+        CursorManager::instance()->setLocked(0);
     if (CursorManager::exists())
         for (int kind : {CursorRequest::KindCamera3d, CursorRequest::KindCrosshair, CursorRequest::KindFreePlane})
             CursorManager::instance()->releaseCursor(kind, this);
@@ -192,6 +199,18 @@ void KRVViewport::enableEventListener()
     }
 }
 
+bool KRVViewport::event(QEvent* e)
+{
+    const QEvent::Type sceneType = SceneMouseEvent::sceneTypeOf(e->type());
+    if (sceneType == QEvent::None)
+        return Viewport::event(e);
+    SceneMouseEvent scene(sceneType, *static_cast<QMouseEvent*>(e), this);
+    scene.setAccepted(false);
+    QCoreApplication::sendEvent(this, &scene);
+    e->setAccepted(scene.isAccepted());
+    return true;
+}
+
 bool KRVViewport::handleVtkEvent(vtkObject* caller, unsigned long eventId, void* callData)
 {
     if (eventId == vtkCommand::InteractionEvent) {
@@ -239,6 +258,15 @@ bool KRVViewport::handleVtkEvent(vtkObject* caller, unsigned long eventId, void*
                 dir[k] = focal[k] - pos[k];
             vtkMath::Normalize(dir);
             emit camera3dChanged(pos, dir, cam->GetViewAngle());
+        }
+        return true;
+    }
+    if (eventId == vtkCommand::StartInteractionEvent || eventId == vtkCommand::EndInteractionEvent) {
+        // While an interaction runs in the view the cursor stays what it was at its start.
+        const bool lock = eventId == vtkCommand::StartInteractionEvent;
+        if (lock != cursorLocked && (lock || CursorManager::exists())) {
+            cursorLocked = lock;
+            CursorManager::instance()->setLocked(lock ? 1 : 0);
         }
         return true;
     }
@@ -331,12 +359,15 @@ void KRVViewport::setInput(const vorl::ImageDataset* dataset, bool resetWindowLe
 void KRVViewport::setVoxelInterpolation(int mode)
 {
     viewBase->setVoxelInterpolation(mode);
+    emit requestRenderTargetUpdate();
 }
 
 void KRVViewport::setDisplayWorldCoords(bool on)
 {
-    if (View2D* v = view2D())
+    if (View2D* v = view2D()) {
         v->annotations()->setDisplayWorldCoordinates(on);
+        emit requestRenderTargetUpdate();
+    }
 }
 
 void KRVViewport::setProfile(int profileId)
@@ -440,6 +471,20 @@ void KRVViewport::setBackground3D(Background3D kind)
 void KRVViewport::setWindowLevel(double window, double level)
 {
     viewBase->setWindowLevel(window, level);
+    emit requestRenderTargetUpdate();
+}
+
+void KRVViewport::applyWindowLevel(double window, double level, bool isHU)
+{
+    viewBase->setDefaultWindowLevel(window, level, isHU);
+    viewBase->resetWindowLevel();
+    update();
+}
+
+void KRVViewport::detachCrosshair()
+{
+    if (viewBase)
+        viewBase->setCrosshair(nullptr);
 }
 
 void KRVViewport::resetWindowLevel()
@@ -827,6 +872,7 @@ void KRVViewport::setOverlayOrder(const QVector<const vorl::ImageDataset*>& orde
 {
     if (View2D* v = view2D())
         v->maskOverlays()->setOverlayOrder(std::vector<const vorl::ImageDataset*>(order.begin(), order.end()));
+    emit requestRenderTargetUpdate();
 }
 
 const vorl::ImageDataset* KRVViewport::pickMaskAtWorldPos(const double* worldPos, bool allowInvisible)

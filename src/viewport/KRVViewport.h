@@ -61,7 +61,7 @@ public:
     bool worldPositionAt(const double display[2], double world[3]) override;
 
     View2D* view2D() const;
-    View3D* view3D() const;
+    virtual View3D* view3D() const;
     int index() const { return viewportIndex; }
     int viewPerspective() const;
     ToolView* toolView() const { return toolViewObject; }
@@ -81,8 +81,14 @@ public:
     bool pickPropPosition(const double display[2], double world[3]) override;
     vtkProp* pickedProp() override;
 
+    // A widget's own mouse event handed over by the event listener goes on
+    // as a scene event of this viewport, so the pick filter and tools see it.
+    bool event(QEvent* e) override;
+
     ViewportState viewportState();
-    void connectViewSignals();
+    virtual void connectViewSignals();
+    // The view lets go of the shared crosshair before the crosshair goes.
+    virtual void detachCrosshair();
     void enableEventListener();
     void clearScene();
     void setNavigationMode(int mode);
@@ -92,7 +98,7 @@ public:
     void setWindowLevelInteractionScale(double scale);
     void refreshVolumeRenderer(const VolumeRendererState& state);
     void setToolView(ToolView* toolView);
-    void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order);
+    virtual void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order);
     void setMeshMapperFactory(MapperFactory factory) { meshMapperFactory = std::move(factory); }
     // The actor under a display point of the 3D view, as a click picks it
     // (null on empty space), and the picked point. Each mesh keeps a cell
@@ -115,14 +121,14 @@ signals:
     void stateRestored();
 
 public slots:
-    void update();
+    virtual void update();
     void setViewPerspective(int perspective);
     void incrementViewPerspective();
     void decrementViewPerspective();
-    void setInput(const vorl::ImageDataset* input, bool resetWindowLevel);
-    void setVoxelInterpolation(int mode);
-    void setDisplayWorldCoords(bool on);
-    void setProfile(int profileId);
+    virtual void setInput(const vorl::ImageDataset* input, bool resetWindowLevel);
+    virtual void setVoxelInterpolation(int mode);
+    virtual void setDisplayWorldCoords(bool on);
+    virtual void setProfile(int profileId);
     void setDisplayBoundingBox(bool on);
     void setDisplayAnnotations(bool on);
     void updateAnnotationColor();
@@ -133,9 +139,11 @@ public slots:
     void updateClipingPlanes();
     void setBackground3D(krv::Background3D kind);
     krv::Background3D background3D() const { return backgroundKind; }
-    void setWindowLevel(double window, double level);
+    virtual void setWindowLevel(double window, double level);
+    // The view's default window and level (in modality values when isHU), applied.
+    virtual void applyWindowLevel(double window, double level, bool isHU);
     void resetWindowLevel();
-    void setPlaneWindowLevel(double window, double level);
+    virtual void setPlaneWindowLevel(double window, double level);
     void set3DWorldCoordinatesSystem(bool on);
     void toggleViewRenderer(bool on);
     void setVolumeWindowLevelOn(bool on);
@@ -205,6 +213,7 @@ private:
     QMap<vtkActor*, std::shared_ptr<CachedLocator>> locators;
     vtkSmartPointer<vtkCellPicker> clickPicker;
     bool volumePick = false;
+    bool cursorLocked = false;
     bool chainFinishedConnected = false;
     QMetaObject::Connection chainFinished;
 };
