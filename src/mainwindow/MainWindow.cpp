@@ -17,8 +17,6 @@
 #include "mainwindow/MainWindowPanelHost.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
-#include "mainwindow/SliceViewport.h"
-#include "mainwindow/View3DViewport.h"
 #include "mainwindow/CaseVolumeMasks.h"
 #include "views/View3D.h"
 #include "volumerender/TransferFunctionManager.h"
@@ -51,7 +49,7 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
@@ -257,10 +255,10 @@ MainWindow::~MainWindow()
     if (m_toolSideBar)
         m_toolSideBar->validator()->setInputProviders({});
     // Viewports and views first, while the data they show still exists.
-    for (ViewportSlot* viewport : m_viewports)
+    for (krv::KRVViewport* viewport : m_viewports)
         if (viewport)
             viewport->detachCrosshair();
-    for (ViewportSlot*& viewport : m_viewports) {
+    for (krv::KRVViewport*& viewport : m_viewports) {
         delete viewport;
         viewport = nullptr;
     }
@@ -352,13 +350,13 @@ void MainWindow::lateInit()
     // Keep the splash out of the way of a feedback dialog.
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogShown, this, &MainWindow::hideSplashScreen);
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogHidden, this, &MainWindow::showSplashScreen);
-    // The three slice views of the view area fill slots 0 to 2, its 3D view slot 3.
+    // The view area's four viewports: slice views in slots 0 to 2, the 3D view in slot 3.
     SliceViewContainer* views = m_form->viewContainer;
     for (int i = 0; i < SliceViewContainer::viewCount; ++i)
         if (!m_viewports[i])
-            setViewport(i, new SliceViewport(views->view(i), views->viewWidget(i), this));
+            setViewport(i, views->viewport(i));
     if (!m_viewports[SliceViewContainer::viewCount]) {
-        setViewport(SliceViewContainer::viewCount, new View3DViewport(views->view3D(), views->view3DWidget(), this));
+        setViewport(SliceViewContainer::viewCount, views->viewport(SliceViewContainer::viewCount));
         // The 3D view draws through the volume render module and its chain,
         // which reads the case's masks.
         auto rendering = std::make_unique<krv::View3DVolumeRendering>(
@@ -375,10 +373,10 @@ void MainWindow::lateInit()
     }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
-        for (ViewportSlot* v : m_viewports) {
+        for (krv::KRVViewport* v : m_viewports) {
             if (!v)
                 continue;
-            connect(state, &ApplicationState::displayWorldCoordsChanged, v, &ViewportSlot::setDisplayWorldCoords);
+            connect(state, &ApplicationState::displayWorldCoordsChanged, v, &krv::KRVViewport::setDisplayWorldCoords);
             connect(state, &ApplicationState::profileChanged, v, [v](krv::ProfileId p) { v->setProfile(int(p)); });
         }
         connect(state, &ApplicationState::profileChanged, m_windowLevelMenu,
@@ -386,7 +384,7 @@ void MainWindow::lateInit()
         m_windowLevelMenu->setProfile(int(state->profileId()));
         // The profile was read before the views listened, and a view left in
         // the start profile shows axial slices upside down for the medical one.
-        for (ViewportSlot* v : m_viewports)
+        for (krv::KRVViewport* v : m_viewports)
             if (v)
                 v->setProfile(int(state->profileId()));
         state->emitCurrentState();
@@ -606,7 +604,7 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
         m_toolSideBar->validator()->checkToolInput();
     if (dataset == m_currentDataset) {
         // The same dataset: the views only take it again, and nobody is told.
-        for (ViewportSlot* v : m_viewports)
+        for (krv::KRVViewport* v : m_viewports)
             if (v)
                 v->setInput(dataset, false);
         return;
@@ -622,8 +620,8 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
     rememberWindowLevel();
     // The 3D slice planes show the grey of the 2D views, as after a 2D drag.
     if (m_currentDataset)
-        for (ViewportSlot* v : m_viewports)
-            if (v && v->viewType() == ViewportSlot::View3DType)
+        for (krv::KRVViewport* v : m_viewports)
+            if (v && v->viewType() == krv::KRVViewport::View3DType)
                 v->setPlaneWindowLevel(m_window, m_level);
 }
 
@@ -700,10 +698,10 @@ void MainWindow::displayUnshownErrorMessages()
                                  QStringLiteral("Critical"), QDialogButtonBox::Ok, nullptr);
 }
 
-ViewportSlot* MainWindow::getViewport3D() const
+krv::KRVViewport* MainWindow::getViewport3D() const
 {
-    for (ViewportSlot* v : m_viewports)
-        if (v && v->viewType() == ViewportSlot::View3DType)
+    for (krv::KRVViewport* v : m_viewports)
+        if (v && v->viewType() == krv::KRVViewport::View3DType)
             return v;
     return nullptr;
 }

@@ -15,7 +15,7 @@
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/TreeWidgetView.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -187,7 +187,7 @@ void MainWindow::reloadMaskOrder()
             if (const vorl::ImageDataset* dataset = static_cast<KRV_ResourceMask*>(resource.get())->dataset())
                 order << dataset;
     }
-    for (ViewportSlot* v : m_viewports)
+    for (krv::KRVViewport* v : m_viewports)
         if (v)
             v->setOverlayOrder(order);
 }

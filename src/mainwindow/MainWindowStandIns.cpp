@@ -38,7 +38,7 @@
 #include "mainwindow/StandInTreeWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "mainwindow/TreeWidgetView.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"

@@ -37,7 +37,7 @@
 #include "mainwindow/StandInVolumeRendering.h"
 #include "volumerender/CursorManager.h"
 #include "mainwindow/TreeWidgetView.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "project/CaseRecordQueries.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMesh.h"
@@ -114,9 +114,9 @@ bool openVolume(MainWindow& window, const QDir& dir)
     return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
 }
 
-class FakeViewport : public ViewportSlot {
+class FakeViewport : public krv::KRVViewport {
 public:
-    FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
+    FakeViewport(int type, krv::View3D* view) : krv::KRVViewport(type == View3DType ? 3 : 0), m_type(type), m_view(view) {}
     int viewType() const override { return m_type; }
     krv::View3D* view3D() const override { return m_view; }
     void setInput(const vorl::ImageDataset*, bool) override {}
