@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
@@ -102,6 +103,11 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
     }
     app();
     const QString file = QString::fromLocal8Bit(dir) + "/vol.mhd";
+    // A failed open would wait on its message box for ever.
+    if (!QFileInfo::exists(file)) {
+        state.SkipWithError("no vol.mhd in VORL_BENCH_OPEN_DIR");
+        return;
+    }
     std::int64_t sum = 0;
     for (auto _ : state) {
         MainWindow window;

@@ -131,7 +131,11 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
         // doubling vector (the pages are taken only when written).
         history.reserve(std::size_t(d[0] * d[1] * d[2]));
 
-        cost.assign(total, -1.0);
+        // Costs are read only where the state byte says reached, so they
+        // are left as the allocator hands them over (zero pages, taken only
+        // where the growth writes): a small region in a large volume never
+        // touches most of them.
+        cost.resize(total);
         state.assign(total, predNone);
         // The border layer is never entered; marking it spares a bounds test
         // per neighbour.

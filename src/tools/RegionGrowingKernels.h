@@ -238,7 +238,9 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
     const std::size_t nx = d[0], ny = d[1], nz = d[2];
     const std::size_t px = nx + 2, py = ny + 2, pz = nz + 2;
     auto result = std::make_unique<TypedPaddedVolume<S>>();
-    result->data.assign(px * py * pz, S(0));
+    // Voxel memory comes zeroed and resize leaves it so: the border costs no
+    // second pass over the copy.
+    result->data.resize(px * py * pz);
     if (input->isEmpty() || nx * ny * nz == 0)
         return result;
     S* out = result->data.data();
