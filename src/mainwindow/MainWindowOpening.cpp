@@ -14,7 +14,7 @@
 #include "mainwindow/NewDatasetDialog.h"
 #include "mainwindow/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "mainwindow/ViewportSlot.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
