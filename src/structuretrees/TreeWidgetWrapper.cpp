@@ -284,7 +284,14 @@ int TreeWidgetWrapper::chainLength(const QModelIndex& index, bool expandedOnly, 
     while (at.isValid()) {
         ++length;
         QModelIndex next;
+        const auto* treeModel = qobject_cast<const TreeWidgetModel*>(model);
+        const TreeWidgetItem* item = treeModel ? treeModel->itemOf(at) : nullptr;
+        const QList<TreeWidgetItem*> children = item ? item->children() : QList<TreeWidgetItem*>();
         for (int r = 0, n = model->rowCount(at); r < n; ++r) {
+            // Only rows with children can be expanded; a group of many
+            // structures is passed over without an index per structure.
+            if (item && (r >= children.size() || children[r]->childCount() == 0))
+                continue;
             const QModelIndex child = model->index(r, 0, at);
             if (view->isExpanded(child)) {
                 next = child;
@@ -306,7 +313,9 @@ QList<QModelIndex> TreeWidgetWrapper::indexesAtDepth(const TreeWidgetModel* mode
         const int d = item ? item->depth() : 0;
         if (d == depth && at != model->rootIndex())
             found.append(at);
-        if (d > depth)
+        // Children of an index at the depth lie deeper and are never
+        // collected: a large tree is not walked below the level asked for.
+        if (d >= depth)
             continue;
         for (int r = 0, n = model->rowCount(at); r < n; ++r)
             queue.append(model->index(r, 0, at));

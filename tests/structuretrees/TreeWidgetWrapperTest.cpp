@@ -405,3 +405,58 @@ TEST_F(TreeWidgetWrapperTest, LargeMasksAreCountedOffTheGuiThreadAsExactIntegers
 }
 
 }  // namespace
+
+namespace {
+
+// Column 0 grows by one indentation step per newly expanded level and
+// shrinks back on collapse; a shorter second chain changes nothing.
+TEST_F(TreeWidgetWrapperTest, IndentationFollowsTheLongestExpandedChain)
+{
+    TreeWidgetItem* outer = wrapper->addGroupItem("Outer", masks->rootIndex(), Qt::black);
+    TreeWidgetItem* inner = wrapper->addGroupItem("Inner", indexOf(outer), Qt::black);
+    addMask("Deep", indexOf(inner));
+    TreeWidgetItem* other = wrapper->addGroupItem("Other", masks->rootIndex(), Qt::black);
+    addMask("Shallow", indexOf(other));
+    maskView.collapseAll();
+    wrapper->applyInitialColumnWidths();
+    const int base = maskView.columnWidth(0), step = maskView.indentation();
+
+    maskView.expand(indexOf(inner));  // a level of its own, shown once its parent opens
+    EXPECT_EQ(maskView.columnWidth(0), base + step);
+    const int before = maskView.columnWidth(0);
+    maskView.expand(indexOf(outer));
+    EXPECT_EQ(maskView.columnWidth(0), before + 2 * step) << "the open branch and its open child";
+    maskView.expand(indexOf(other));
+    EXPECT_EQ(maskView.columnWidth(0), before + 2 * step) << "a shorter chain changes nothing";
+    maskView.collapse(indexOf(outer));
+    EXPECT_EQ(maskView.columnWidth(0), before + step) << "back to the other branch";
+}
+
+// Five thousand structures in fifty groups: opening and closing a group
+// stays quick.
+TEST_F(TreeWidgetWrapperTest, FiveThousandStructuresExpandAndCollapseQuickly)
+{
+    TreeWidgetItem* last = nullptr;
+    for (int g = 0; g < 50; ++g) {
+        TreeWidgetItem* group = wrapper->addGroupItem(QStringLiteral("G%1").arg(g), masks->rootIndex(), Qt::black);
+        for (int s = 0; s < 100; ++s)
+            masks->addItem(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group), Qt::red, nullptr);
+        last = group;
+    }
+    EXPECT_EQ(wrapper->categoryItemCount(1), 5000);
+    maskView.resize(300, 400);
+    QElapsedTimer clock;
+    clock.start();
+    maskView.expand(indexOf(last));  // one group, through the indentation slot
+    QCoreApplication::processEvents();
+    const qint64 expandMs = clock.restart();
+    maskView.collapse(indexOf(last));
+    QCoreApplication::processEvents();
+    const qint64 collapseMs = clock.elapsed();
+    // The sanitizer build runs several times slower than the program.
+    const qint64 limit = 100 * 10;
+    EXPECT_LT(expandMs, limit);
+    EXPECT_LT(collapseMs, limit);
+}
+
+}  // namespace
