@@ -7,7 +7,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/StandInSnapshotControlPanel.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 
 #include <QAction>
 #include <QSettings>

@@ -33,11 +33,11 @@
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "mainwindow/StandInSnapshots.h"
-#include "mainwindow/StandInTreeWrapper.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "materials/MaterialsComboBox.h"
 #include "volumerender/CursorManager.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
 #include "resources/KRV_ResourceMask.h"
@@ -308,6 +308,11 @@ void MainWindow::giveToolInputQueries()
         return current;
     };
     m_toolSideBar->validator()->setInputProviders(providers);
+    // A selection change in either tree, emptied ones included, may enable
+    // or disable the one-mask and one-mesh tools.
+    for (TreeWidgetView* tree : {m_form->maskTreeView, m_form->meshTreeView})
+        connect(tree, qOverload<int>(&TreeWidgetView::selectionChanged), m_toolSideBar->validator(),
+                &krv::ToolInputValidator::checkToolInput, Qt::UniqueConnection);
 }
 
 SliceViewContainer* MainWindow::viewContainer() const
@@ -360,7 +365,7 @@ void MainWindow::lateInit()
         // The 3D view draws through the volume render module and its chain,
         // which reads the case's masks.
         auto rendering = std::make_unique<krv::View3DVolumeRendering>(
-            std::make_unique<CaseVolumeMasks>(m_caseRecordModule, &m_resourceManager));
+            std::make_unique<CaseVolumeMasks>(m_treeWrapper, &m_resourceManager));
         krv::View3DVolumeRendering* volume = rendering.get();
         if (state) {
             volume->applyVolumeRenderOptions(state->volumeRenderOptions());

@@ -19,6 +19,7 @@ class FeedbackManager;
 class MainWindowBuildObserver;
 class HistogramWidget;
 class MainWindowProject;
+class MainWindowStructureCommands;
 class MaskExporter;
 class MaterialConversion;
 class MaterialsAssistant;
@@ -349,6 +350,7 @@ private:
     krv::ConversionControl* m_conversionControl = nullptr;
     HistogramWidget* m_histogramWidget = nullptr;
     TreeWidgetWrapper* m_treeWrapper = nullptr;
+    std::unique_ptr<MainWindowStructureCommands> m_structureCommands;
     krv::DicomImportDialog m_dicomImportDialog;
 };
 

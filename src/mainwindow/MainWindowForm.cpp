@@ -6,7 +6,7 @@
 #include "mainwindow/MaterialItemView.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "projectui/NewDatasetCreator.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "viewport/KRVViewport.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"

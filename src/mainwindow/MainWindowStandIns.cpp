@@ -22,6 +22,7 @@
 #include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStructureCommands.h"
 #include "mainwindow/MaterialItemView.h"
 #include "kernel/CRMaterialGroup.h"
 #include "projectui/ProjectScrollTable.h"
@@ -35,9 +36,9 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
-#include "mainwindow/StandInTreeWrapper.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
@@ -101,7 +102,8 @@ void MainWindow::createMaterialModules()
 void MainWindow::createTreeModules()
 {
     MainWindowForm& f = *m_form;
-    m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, this);
+    m_structureCommands = std::make_unique<MainWindowStructureCommands>(this);
+    m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, m_structureCommands.get());
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_treeWrapper->setCaseRecordModule(nullptr);
@@ -117,7 +119,7 @@ void MainWindow::createExportModules()
 {
     MainWindowForm& f = *m_form;
     // Both exporters read the one mask directory string.
-    m_exportChoice = new StandInExportStructureChoice(f.maskTreeView, f.meshTreeView, &m_resourceManager);
+    m_exportChoice = new StandInExportStructureChoice(m_treeWrapper, &m_resourceManager);
     m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
     noteBuilt("MaskExporter");
     f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
@@ -215,6 +217,7 @@ void MainWindow::attachCaseModules(kernel::MedicalCaseRecord* caseRecord)
     TextureImageDatabase::setCaseRecord(caseRecord);
     m_treeWrapper->setCaseRecordModule(m_caseRecordModule);
     m_treeWrapper->disableTreeManipulation();
+    m_treeWrapper->adjustColumnWidths();
     m_viewStateControl->initInitialViewState(false);
     m_materialsController->setCaseRecord(caseRecord);
     if (m_currentDataset) {
@@ -237,8 +240,6 @@ void MainWindow::detachCaseModules()
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
     m_snapshotManager->setSnapshotRoot(nullptr);
-    m_form->maskTreeView->setSelectedStructure(nullptr);
-    m_form->meshTreeView->setSelectedStructure(nullptr);
 }
 
 void MainWindow::finishFillingCaseModules()
@@ -310,16 +311,10 @@ void MainWindow::currentDescription(QString& description, QString& name)
                                        ? application->localizationControl()->language()
                                        : krv::English;
     const std::string tag = krv::LocalizationControl::languageCode(language).toStdString();
-    auto nameOf = [](kernel::InformationTreeNode* node) {
-        kernel::ITStringAttribute* attribute = kernel::getName(node);
-        return attribute ? QString::fromStdString(attribute->getValue()) : QString();
-    };
-    for (TreeWidgetView* tree : {m_form->maskTreeView, m_form->meshTreeView}) {
-        if (kernel::CRSegmentedStructure* structure = tree->selectedStructure()) {
-            description = QString::fromStdString(structure->getDescription(tag));
-            name = nameOf(structure);
-            break;
-        }
+    // The selected structure's text first (the tree's current one).
+    if (!m_treeWrapper->currentName().isEmpty()) {
+        description = m_treeWrapper->currentDescription();
+        name = m_treeWrapper->currentName();
     }
     if (description.isEmpty())
         m_form->annotationControlsPanel->selectedDescription(description, name);

@@ -5,7 +5,7 @@
 #include "mainwindow/CategoryFrame.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>

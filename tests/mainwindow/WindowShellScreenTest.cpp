@@ -7,7 +7,7 @@
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "projectui/ProjectScrollTable.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
