@@ -6,6 +6,7 @@
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
 #include "mainwindow/MainWindow.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceManager.h"
