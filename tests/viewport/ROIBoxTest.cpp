@@ -212,7 +212,7 @@ TEST(ROIBox, PreviewOffStillLeavesTheClippingBoxOnTheMeshes)
     roi.addRoiPoint(5, 5, 5);
     roi.updateRoiPoint(30, 30, 30, true);
     roi.completeRoiPoint(30, 30, 30);
-    h.frame("build/shots/viewport-roi-3d.png");
+    h.frame("viewport-roi-3d.png");
     auto planesOn = [&]() {
         vtkPlaneCollection* p = mesh->GetMapper()->GetClippingPlanes();
         return p ? p->GetNumberOfItems() : 0;
@@ -241,7 +241,7 @@ TEST(ROIBox, TwoDViewShowsTheOutlineAndCrossSection)
     QObject::connect(&roi, &ROIActorInteractor::roiActorRemoved, h.viewport, &krv::KRVViewport::removeActor);
     drawBox(roi);
     roi.changeBounds(std::array<double, 3>{8, 8, 10}.data(), std::array<double, 3>{30, 24, 30}.data());
-    const auto f = h.frame("build/shots/viewport-roi-2d.png");
+    const auto f = h.frame("viewport-roi-2d.png");
     // Annotation-coloured pixels appear in the frame.
     const QColor c = ColorManager::getAnnotationColor();
     int coloured = 0;

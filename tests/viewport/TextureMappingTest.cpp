@@ -107,7 +107,7 @@ struct MeshScene {
         c->SetViewUp(0, 1, 0);
         c->SetViewAngle(30);
         host.viewport->view()->renderer()->ResetCameraClippingRange();
-        return host.frame(png.empty() ? png : "build/shots/viewport-mesh-" + png + ".png");
+        return host.frame(png.empty() ? png : "viewport-mesh-" + png + ".png");
     }
 };
 

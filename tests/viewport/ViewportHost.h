@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -85,9 +87,11 @@ struct ViewportHost {
             v->setInput(d);
     }
 
+    // png names a picture kept in QV_SCREENSHOT_DIR when that is set.
     vorl::test::RenderedFrame frame(const std::string& png = std::string())
     {
-        return vorl::test::renderAndCapture(window, png);
+        const char* dir = std::getenv("QV_SCREENSHOT_DIR");
+        return vorl::test::renderAndCapture(window, png.empty() || !dir ? std::string() : std::string(dir) + "/" + png);
     }
 
     // A scene mouse event at widget position (x, y), y down, sent to the viewport.
