@@ -1,6 +1,7 @@
 // Saving and reopening projects from the main window: Save As in both
 // formats, the modified flag, a failed export that leaves the user's file
-// alone, timed backups and the offer to restore one.
+// alone, timed backups, the offer to restore one and viewport states kept in
+// a snapshot.
 #include "MainWindowTestApp.h"
 
 #include "../support/ModalAnswer.h"
@@ -9,6 +10,9 @@
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
+#include "kernel/CRSnapshot.h"
+#include "kernel/CRSnapshotList.h"
+#include "kernel/CRViewportState.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
@@ -22,6 +26,8 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "viewport/KRVViewport.h"
+#include "viewport/ViewportState.h"
 #include "widgets/KRV_FileDialog.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +36,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,7 +172,124 @@ QStringList containerEntries(const QString& path)
     return names;
 }
 
+// The texts of the attributes of each "PRViewportState" group in a saved
+// document, read with lxml: group name -> attribute name -> text.
+QJsonObject viewportStatesWithLxml(const QString& file)
+{
+    const char* script = R"PY(
+import json, sys
+from lxml import etree
+tree = etree.parse(sys.argv[1])
+result = {}
+for group in tree.iter("group"):
+    if group.get("type") != "PRViewportState":
+        continue
+    result[group.get("name")] = {a.get("name"): (a.text or "") for a in group.findall("attribute")}
+print(json.dumps(result))
+)PY";
+    QProcess python;
+    // Debian's interpreter, which has python3-lxml, before any other on the path.
+    python.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", QStringList{"-c", script, file});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The record's snapshot of that name when it is the only one, or null.
+kernel::CRSnapshot* onlySnapshot(MainWindow& window, const std::string& name)
+{
+    kernel::CRSnapshotList* list = kernel::getSnapshots(window.caseRecordModule()->caseRecord());
+    if (!list || !list->getEntries() || list->getEntries()->getChildCount() != 1)
+        return nullptr;
+    return dynamic_cast<kernel::CRSnapshot*>(list->getEntries()->findByPath(name));
+}
+
 }  // namespace
+
+// A slice view's and the 3D view's state written to a snapshot of the project
+// come back from the saved file: "ViewMode" one above the perspective on disk.
+TEST(MainWindowProject, ViewportStatesInASnapshotSurviveSaveAndReopen)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString volume = writeBall(folder.dir);
+    const QString target = folder.dir.filePath("views.qvnm");
+    struct Case {
+        int viewport, perspective, slice;
+    };
+    const Case cases[] = {{1, 2, 5}, {2, 0, 11}};
+    krv::ViewportState written[4];
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, volume));
+        auto* snapshot = new kernel::CRSnapshot("Snapshot 1");
+        kernel::getSnapshots(window.caseRecordModule()->caseRecord())->getEntries()->addChild(snapshot);
+        for (const Case& c : cases) {
+            krv::KRVViewport* port = window.viewport(c.viewport);
+            ASSERT_TRUE(port && port->view2D()) << c.viewport;
+            krv::ViewportState s = port->viewportState();
+            s.viewMode = c.perspective;
+            s.slice = c.slice;
+            s.colorWindow = 400;
+            s.colorLevel = 40;
+            port->applyViewportState(s);
+            written[c.viewport] = port->viewportState();
+            ASSERT_EQ(written[c.viewport].viewMode, c.perspective);
+            ASSERT_EQ(written[c.viewport].slice, c.slice);
+            written[c.viewport].writeToNode(*kernel::getViewportState(snapshot, c.viewport));
+        }
+        krv::KRVViewport* port3D = window.viewport(3);
+        ASSERT_TRUE(port3D && !port3D->view2D());
+        written[3] = port3D->viewportState();
+        written[3].camPos = {{written[3].lookAt[0] + 30, written[3].lookAt[1] - 40, written[3].lookAt[2] + 50}};
+        written[3].up = {{0, 0, 1}};
+        written[3].writeToNode(*kernel::getViewportState(snapshot, 3));
+        ASSERT_TRUE(saveAndWait(window, target));
+    }
+
+    const QJsonObject saved = viewportStatesWithLxml(target);
+    for (const Case& c : cases) {
+        const QJsonObject node = saved.value(QString("ViewportState %1").arg(c.viewport)).toObject();
+        EXPECT_EQ(node.value("ViewMode").toString().trimmed(), QString::number(c.perspective + 1)) << c.viewport;
+        EXPECT_EQ(node.value("Slice").toString().trimmed(), QString::number(c.slice)) << c.viewport;
+    }
+    EXPECT_EQ(saved.value("ViewportState 0").toObject().value("ViewMode").toString().trimmed(), "0")
+        << "an unset state stays unset";
+
+    MainWindow reopened;
+    ASSERT_TRUE(openAndFill(reopened, target));
+    kernel::CRSnapshot* snapshot = onlySnapshot(reopened, "Snapshot 1");
+    ASSERT_TRUE(snapshot);
+    for (const Case& c : cases) {
+        krv::ViewportState read;
+        read.readFromNode(*kernel::getViewportState(snapshot, c.viewport));
+        EXPECT_EQ(read.viewportMode, written[c.viewport].viewportMode);
+        EXPECT_EQ(read.viewMode, c.perspective);
+        EXPECT_EQ(read.slice, c.slice);
+        EXPECT_DOUBLE_EQ(read.zoom, written[c.viewport].zoom);
+        EXPECT_DOUBLE_EQ(read.colorWindow, 400);
+        EXPECT_DOUBLE_EQ(read.colorLevel, 40);
+        // Applied to the reopened window's viewport, the view shows it.
+        krv::KRVViewport* port = reopened.viewport(c.viewport);
+        port->applyViewportState(read);
+        const krv::ViewportState shown = port->viewportState();
+        EXPECT_EQ(shown.viewMode, c.perspective) << c.viewport;
+        EXPECT_EQ(shown.slice, c.slice) << c.viewport;
+        EXPECT_NEAR(shown.zoom, written[c.viewport].zoom, 1e-9) << c.viewport;
+    }
+    krv::ViewportState read3D;
+    read3D.readFromNode(*kernel::getViewportState(snapshot, 3));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(read3D.camPos[k], written[3].camPos[k]);
+        EXPECT_DOUBLE_EQ(read3D.lookAt[k], written[3].lookAt[k]);
+        EXPECT_DOUBLE_EQ(read3D.up[k], written[3].up[k]);
+    }
+    krv::KRVViewport* port3D = reopened.viewport(3);
+    port3D->applyViewportState(read3D);
+    const krv::ViewportState shown3D = port3D->viewportState();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(shown3D.camPos[k], written[3].camPos[k], 1e-9);
+}
 
 TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
 {

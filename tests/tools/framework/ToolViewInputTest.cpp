@@ -9,13 +9,32 @@
 #include "actors/View2DMarkerActor.h"
 #include "View2DHost.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/framework/View2DToolViewport.h"
+#include "views/View2D.h"
 #include "support/DisplayRequirement.h"
 
 using frameworktest::StubTool;
 using vorl::test::HeldDataset;
 
 namespace {
+
+// The program's viewports live above the tools; here a slice view filling a
+// 200x200 rectangle stands for one, its world positions being the view's
+// picks on the shown slice.
+class SliceToolViewport : public krv::ToolViewport {
+public:
+    explicit SliceToolViewport(krv::View2D* view) : view2D(view) {}
+    int viewType() const override { return 1; }
+    krv::ViewWidgetBase* view() const override { return view2D; }
+    QRect rect() const override { return QRect(0, 0, 200, 200); }
+    bool worldPositionAt(const double display[2], double world[3]) override
+    {
+        return view2D && view2D->pickWorld(display, view2D->currentSlice(), world, nullptr);
+    }
+    void toggleToolDisplays(bool) override {}
+
+private:
+    krv::View2D* view2D;
+};
 
 // A view that lets its filters see events first and counts what reaches it.
 class FilteredView : public ToolView {
@@ -42,7 +61,7 @@ struct Scene {
     viewstest::View2DHost host;
     HeldDataset data{vorl::test::volume<short>(20, 20, 20)};
     StubTool tool;
-    krv::View2DToolViewport port{host.view, 200, 200};
+    SliceToolViewport port{host.view};
     FilteredView* view;
 
     explicit Scene(bool markers = false)
