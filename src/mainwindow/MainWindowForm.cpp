@@ -273,8 +273,8 @@ void MainWindowForm::setupUi(QMainWindow* window)
     projectsPanel = new ProjectScrollTable(projectControlsPanel);
     projectsPanel->setObjectName(QStringLiteral("projectsPanel"));
     projectsPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    projectsPanel->setMinimumSize(0, 96);
-    projectsPanel->setMaximumSize(16777215, 96);
+    projectsPanel->setMinimumSize(0, projectsPanel->fittingHeight());
+    projectsPanel->setMaximumSize(16777215, projectsPanel->fittingHeight());
     verticalLayout_9->addWidget(projectsPanel);
     projectControlsButtonPanel =
         makeButtonPanel(projectControlsPanel, "projectControlsButtonPanel", "horizontalLayout_10", horizontalLayout_10);

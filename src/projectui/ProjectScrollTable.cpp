@@ -9,12 +9,23 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "kernel/CRProjectData.h"
 #include "kernel/CRShortDescription.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/CaseRecordQueries.h"
 #include "widgets/ApplicationContext.h"
+
+namespace {
+
+// The entry widget's own margins, inside the panel layout's.
+constexpr int entryMargin = 4;
+constexpr int panelMargin = 7;
+constexpr int formHeight = 96;
+
+}  // namespace
 
 QProjectWidget::QProjectWidget(ProjectScrollTable* table, QWidget* parent) : QWidget(parent), m_table(table)
 {
@@ -56,7 +67,7 @@ ProjectScrollTable::ProjectScrollTable(QWidget* parent, ProjectPanelHost* host) 
     setWidget(m_content);
     m_layout = new QGridLayout(m_content);
     m_layout->setAlignment(Qt::AlignTop);
-    m_layout->setContentsMargins(7, 7, 7, 7);
+    m_layout->setContentsMargins(panelMargin, panelMargin, panelMargin, panelMargin);
 }
 
 ProjectScrollTable::~ProjectScrollTable()
@@ -84,7 +95,7 @@ void ProjectScrollTable::showProjectEntry(kernel::MedicalCaseRecord* caseRecord)
     m_entry->widget = new QProjectWidget(this, this);
     m_entry->widget->setProperty("LayoutType", QStringLiteral("ContentEntry"));
     m_entry->widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_entry->widget->setContentsMargins(4, 4, 4, 4);
+    m_entry->widget->setContentsMargins(entryMargin, entryMargin, entryMargin, entryMargin);
     emit projectModified(false);
     m_entry->widget->setProperty("LayoutType", QStringLiteral("SelectedEntry"));
     m_entry->widget->style()->unpolish(m_entry->widget);
@@ -140,6 +151,12 @@ void ProjectScrollTable::updateProjectLabel()
     const QString text = projectEntryText();
     m_entry->widget->label()->setText(text);
     m_entry->widget->label()->setToolTip(text);
+}
+
+int ProjectScrollTable::fittingHeight() const
+{
+    const int text = QFontMetrics(m_content->font()).lineSpacing() * 5;
+    return std::max(formHeight, text + 2 * (panelMargin + entryMargin) + 2 * frameWidth());
 }
 
 QProjectWidget* ProjectScrollTable::entryWidget() const

@@ -55,6 +55,10 @@ public:
     QString projectLabelText() const;
     QProjectWidget* entryWidget() const;
     QWidget* content() const { return m_content; }
+    // The panel's height that shows all five lines of the entry in the
+    // panel's font: five line spacings plus the layout's and the entry's
+    // margins, never below the form's 96 pixels.
+    int fittingHeight() const;
     // The context menu over the project menu's entries, in its order; the caller owns it.
     static QMenu* buildContextMenu(const ProjectPanelHost::ProjectMenuEntries& entries);
 

@@ -10,6 +10,8 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "project/KRVXMLReader.h"
 #include "project/KRVXMLWriter.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
 #include "volumerender/Material.h"
 #include "volumerender/MultiMaterial.h"
@@ -18,6 +20,12 @@
 #include "support/HeldDataset.h"
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
 #include <QSettings>
@@ -29,10 +37,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
 
 namespace {
+
+// Every material of a saved project as lxml reads it, in document order:
+// name, range, colour, origin preset and how many material groups hold it
+// (the material root is one).
+QJsonArray materialsReadWithLxml(const QString& file)
+{
+    const char* script = R"PY(
+import json, sys
+from lxml import etree
+tree = etree.parse(sys.argv[1])
+def value(group, key):
+    found = group.xpath('attribute[@name=$k]', k=key)
+    return found[0].text or '' if found else None
+result = []
+for material in tree.iter('group'):
+    if material.get('type') != 'PRMaterial':
+        continue
+    holders = [g for g in material.iterancestors('group') if g.get('type') == 'PRMaterialGroup']
+    result.append({'name': value(material, 'Name'), 'min': value(material, 'Min'), 'max': value(material, 'Max'),
+                   'color': value(material, 'Color'), 'origin': value(material, 'OriginPresetIdentifier'),
+                   'depth': len(holders)})
+print(json.dumps(result))
+)PY";
+    QProcess python;
+    // Debian's interpreter, which has python3-lxml, before any other on the path.
+    python.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", QStringList{"-c", script, file});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
 
 class MaterialsControllerTest : public ::testing::Test {
 protected:
@@ -247,6 +286,88 @@ TEST_F(MaterialsControllerTest, MaterialsAndGroupsMadeInTheTreeSurviveSaveAndReo
     EXPECT_DOUBLE_EQ(back->upperThreshold(), 6);
     EXPECT_EQ(materialsmodel::materialFromIndex(controller->caseModel()->index(0, 0))->originPresetIdentifier(),
               "presetMaterial_bone");
+    controller->setMaterialRoot(nullptr, QString());
+}
+
+TEST_F(MaterialsControllerTest, AProjectsMaterialsSurviveSavingToAFileAndReopeningIt)
+{
+    controller->setImportPresets(true);
+    controller->setMaterialRoot(root(), "CT");
+    const int presets = controller->caseModel()->rowCount();
+    ASSERT_EQ(presets, 5);
+    controller->addEmptyMaterial();
+    Material* liver = materialsmodel::materialFromIndex(controller->caseModel()->index(presets, 0));
+    ASSERT_TRUE(liver);
+    liver->setName("Liver");
+    liver->setThresholds(120.5, 180);
+    liver->setColor(QColor(200, 40, 30));
+    controller->addMaterialGroup(QModelIndex());
+    Material* inner =
+        materialsmodel::addMaterial(controller->caseModel(), controller->caseModel()->index(presets + 1, 0));
+    ASSERT_TRUE(inner);
+    inner->setName("Inner");
+    inner->setThresholds(-5, 6);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("materials.qvnm");
+    {
+        kernel::XMLStatus status;
+        std::string document;
+        ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, &record));
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << document;
+    }
+    controller->setMaterialRoot(nullptr, QString());
+
+    // The file itself: each material once, with its range, colour, origin and group.
+    const QJsonArray saved = materialsReadWithLxml(file);
+    QStringList names;
+    QMap<QString, QJsonObject> byName;
+    for (const QJsonValue& m : saved) {
+        names << m.toObject().value("name").toString();
+        byName.insert(names.last(), m.toObject());
+    }
+    const QStringList expectedNames{"Bones", "Skin", "Vessels", "Soft Tissue", "Fat", "Liver", "Inner"};
+    QStringList sortedExpected = expectedNames;
+    sortedExpected.sort();
+    names.sort();
+    EXPECT_EQ(names, sortedExpected);
+    const QJsonObject bones = byName.value("Bones"), savedLiver = byName.value("Liver"), savedInner = byName.value("Inner");
+    EXPECT_EQ(bones.value("origin").toString(), "presetMaterial_bone");
+    EXPECT_EQ(bones.value("depth").toInt(), 1);
+    EXPECT_DOUBLE_EQ(savedLiver.value("min").toString().toDouble(), 120.5);
+    EXPECT_DOUBLE_EQ(savedLiver.value("max").toString().toDouble(), 180);
+    EXPECT_TRUE(savedLiver.value("color").toString().startsWith("200")) << savedLiver.value("color").toString().toStdString();
+    EXPECT_EQ(savedLiver.value("depth").toInt(), 1);
+    EXPECT_DOUBLE_EQ(savedInner.value("min").toString().toDouble(), -5);
+    EXPECT_DOUBLE_EQ(savedInner.value("max").toString().toDouble(), 6);
+    EXPECT_EQ(savedInner.value("depth").toInt(), 2) << "the inner material is written inside its group";
+
+    // Reopened through the project module, the tree shows the same materials.
+    kernel::MedicalCaseRecordModule reopened;
+    QString openError;
+    QObject::connect(&reopened, &kernel::MedicalCaseRecordModule::errorOccured,
+                     [&](const QString& message, const QString& details) { openError = message + " " + details; });
+    ASSERT_TRUE(reopened.openCaseRecord(file)) << openError.toStdString();
+    controller->setImportPresets(false);
+    controller->setMaterialRoot(kernel::getMaterialRoot(reopened.caseRecord()), "CT");
+    QAbstractItemModel* tree = controller->caseModel();
+    EXPECT_EQ(materialsmodel::allMaterialNames(tree), expectedNames);
+    ASSERT_EQ(tree->rowCount(), presets + 2);
+    Material* liverBack = materialsmodel::materialFromIndex(tree->index(presets, 0));
+    ASSERT_TRUE(liverBack);
+    EXPECT_EQ(liverBack->name(), "Liver");
+    EXPECT_DOUBLE_EQ(liverBack->lowerThreshold(), 120.5);
+    EXPECT_DOUBLE_EQ(liverBack->upperThreshold(), 180);
+    EXPECT_EQ(liverBack->color(), QColor(200, 40, 30));
+    const QModelIndex group = tree->index(presets + 1, 0);
+    EXPECT_FALSE(materialsmodel::materialFromIndex(group)) << "the group comes back as a group";
+    ASSERT_EQ(tree->rowCount(group), 1);
+    Material* innerBack = materialsmodel::materialFromIndex(tree->index(0, 0, group));
+    ASSERT_TRUE(innerBack);
+    EXPECT_EQ(innerBack->name(), "Inner");
+    EXPECT_DOUBLE_EQ(innerBack->lowerThreshold(), -5);
+    EXPECT_EQ(materialsmodel::materialFromIndex(tree->index(0, 0))->originPresetIdentifier(), "presetMaterial_bone");
     controller->setMaterialRoot(nullptr, QString());
 }
 

@@ -152,36 +152,47 @@ TEST(ProjectScrollTable, ContextMenuListsTheProjectMenusOwnActionsInOrder)
     EXPECT_EQ(menu->actions()[2], &open) << "the menu's own action objects";
 }
 
-TEST(ProjectScrollTable, PictureOfALongNameHasTextInEachOfTheFiveLineBands)
+TEST(ProjectScrollTable, PictureOfALongNameHasTextInBothHalvesOfEachOfTheFiveLineBands)
 {
     Project project("Longitudinal follow-up of the left knee after cruciate ligament reconstruction, "
                     "series three of four");
     kernel::CRProjectData* data = project.record()->getProjectData();
     kernel::getProjectAuthor(data)->setValue("Dr. A. Example");
-    kernel::getProjectOrganisation(data)->setValue("Orthopaedic Research Unit");
+    // Letters reaching below the baseline and above the x-height, so both
+    // halves of the last band hold ink when it is shown whole.
+    kernel::getProjectOrganisation(data)->setValue("Orthopaedic Research Unit, Kjøpsvik gGmbH");
     QWidget frame;
-    frame.resize(320, 96);
     ProjectScrollTable panel(&frame);
-    panel.setGeometry(0, 0, 320, 96);
+    const int height = panel.fittingHeight();
+    EXPECT_GE(height, 96);
+    EXPECT_GE(height, QFontMetrics(panel.font()).lineSpacing() * 5 + 22);
+    frame.resize(320, height);
+    panel.setGeometry(0, 0, 320, height);
     panel.setStyleSheet("QLabel { color: black; background: white; } QWidget { background: white; }");
     panel.showProjectEntry(project.record());
     frame.show();
     QApplication::processEvents();
     const QString first = panel.projectLabelText().section('\n', 0, 0);
     EXPECT_TRUE(first.endsWith(QChar(0x2026)));
+    // The panel as shown, so that clipping by the panel counts.
     QLabel* label = panel.entryWidget()->label();
-    const QImage picture = label->grab().toImage();
+    const QImage picture = frame.grab().toImage();
     projectuitest::saveScreenshot(frame.grab(), "project_panel_long_name");
-    // Five bands of one line height each, from the label's text top.
     const QFontMetrics metrics(label->font());
-    const int textHeight = metrics.lineSpacing() * 5;
-    const int top = (picture.height() - textHeight) / 2;
+    const int spacing = metrics.lineSpacing();
+    const QRect shown = QRect(label->mapTo(&frame, QPoint(0, 0)), label->size()) & panel.viewport()->geometry();
+    EXPECT_GE(shown.height(), spacing * 5) << "the label is cut by the panel";
+    // Five bands of one line spacing each, from the label's text top.
+    const int top = label->mapTo(&frame, QPoint(0, 0)).y() + (label->height() - spacing * 5) / 2;
     for (int line = 0; line < 5; ++line) {
-        int dark = 0;
-        for (int y = top + line * metrics.lineSpacing(); y < top + (line + 1) * metrics.lineSpacing(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (y >= 0 && y < picture.height() && qGray(picture.pixel(x, y)) < 128)
-                    ++dark;
-        EXPECT_GT(dark, 10) << "line band " << line;
+        const int bandTop = top + line * spacing;
+        for (int half = 0; half < 2; ++half) {
+            int dark = 0;
+            for (int y = bandTop + half * spacing / 2; y < bandTop + (half + 1) * spacing / 2; ++y)
+                for (int x = shown.left(); x <= shown.right(); ++x)
+                    if (shown.contains(x, y) && qGray(picture.pixel(x, y)) < 128)
+                        ++dark;
+            EXPECT_GT(dark, 10) << "line band " << line << (half ? " lower" : " upper") << " half";
+        }
     }
 }
