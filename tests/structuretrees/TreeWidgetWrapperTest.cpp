@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/TreeItemAttributes.h"
@@ -542,5 +543,65 @@ TEST_F(TreeWidgetWrapperTest, FiveThousandStructuresExpandAndCollapseQuickly)
     EXPECT_LT(expandMs, limit);
     EXPECT_LT(collapseMs, limit);
 }
+
+}  // namespace
+namespace {
+
+}
+namespace {
+
+// Opening or closing a whole tree of five thousand structures is one walk of
+// the open rows, not one per opened row: it stays quick however the
+// structures are grouped, and column 0 ends as wide as the deepest open level.
+struct WholeTreeLayout {
+    int groups;
+    bool nested;
+};
+
+class WholeTreeExpansionTest : public TreeWidgetWrapperTest,
+                               public ::testing::WithParamInterface<WholeTreeLayout> {};
+
+TEST_P(WholeTreeExpansionTest, FiveThousandStructuresExpandAndCollapseAllQuickly)
+{
+    {
+        const WholeTreeLayout layout = GetParam();
+        QModelIndex parent = masks->rootIndex();
+        for (int g = 0; g < layout.groups; ++g) {
+            TreeWidgetItem* group = wrapper->addGroupItem(QStringLiteral("G%1").arg(g), parent, Qt::black);
+            for (int s = 0; s < 5000 / layout.groups; ++s)
+                masks->addItem(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group), Qt::red, nullptr);
+            if (layout.nested)
+                parent = indexOf(group);
+        }
+        ASSERT_EQ(wrapper->categoryItemCount(1), 5000);
+        maskView.resize(300, 400);
+        maskView.collapseAll();
+        wrapper->applyInitialColumnWidths();
+        const int base = maskView.columnWidth(0), step = maskView.indentation();
+        const int levels = layout.nested ? layout.groups : 1;  // open levels of groups
+        const std::function<void()> steps[] = {
+            [&] { maskView.expandAll(); },
+            [&] { maskView.collapseAll(); },
+            [&] { maskView.expandRecursively(QModelIndex()); },
+            [&] { maskView.collapseAll(); },
+        };
+        const int widths[] = {base + levels * step, base, base + levels * step, base};
+        for (int k = 0; k < 4; ++k) {
+            QElapsedTimer clock;
+            clock.start();
+            steps[k]();
+            QCoreApplication::processEvents();
+            const qint64 ms = clock.elapsed();
+            // 100 ms in the program; the sanitizer build runs several times slower.
+            EXPECT_LT(ms, 100 * 10) << layout.groups << (layout.nested ? " nested" : " flat") << " step " << k;
+            EXPECT_EQ(maskView.columnWidth(0), widths[k])
+                << layout.groups << (layout.nested ? " nested" : " flat") << " step " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, WholeTreeExpansionTest,
+                         ::testing::Values(WholeTreeLayout{50, false}, WholeTreeLayout{2500, false},
+                                           WholeTreeLayout{50, true}));
 
 }  // namespace
