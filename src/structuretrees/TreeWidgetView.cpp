@@ -376,3 +376,38 @@ void TreeWidgetView::triggerRenameAction()
         return;
     edit(model->index(current.row(), name->column(), current.parent()));
 }
+
+namespace {
+
+// Brackets a whole-tree expansion or collapse in an indentation batch.
+template <typename Fn>
+void inIndentationBatch(TreeWidgetView* view, TreeWidgetWrapper* wrapper, Fn&& fn)
+{
+    if (wrapper)
+        wrapper->beginIndentationBatch(view);
+    fn();
+    if (wrapper)
+        wrapper->endIndentationBatch(view);
+}
+
+}  // namespace
+
+void TreeWidgetView::expandAll()
+{
+    inIndentationBatch(this, m_wrapper, [this] { QTreeView::expandAll(); });
+}
+
+void TreeWidgetView::collapseAll()
+{
+    inIndentationBatch(this, m_wrapper, [this] { QTreeView::collapseAll(); });
+}
+
+void TreeWidgetView::expandRecursively(const QModelIndex& index, int depth)
+{
+    inIndentationBatch(this, m_wrapper, [&] { QTreeView::expandRecursively(index, depth); });
+}
+
+void TreeWidgetView::expandToDepth(int depth)
+{
+    inIndentationBatch(this, m_wrapper, [&] { QTreeView::expandToDepth(depth); });
+}

@@ -38,6 +38,13 @@ public:
     QAction* action(const QString& sourceText) const;
 
 public slots:
+    // Whole-tree expansion and collapse, with the wrapper's indentation set
+    // once afterwards instead of once per row.
+    void expandAll();
+    void collapseAll();
+    void expandRecursively(const QModelIndex& index, int depth = -1);
+    void expandToDepth(int depth);
+
     void setTreeManipulationEnabled(bool enabled);
     void requestUnselect();
     void updateActions();

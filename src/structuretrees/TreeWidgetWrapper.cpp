@@ -332,7 +332,11 @@ void TreeWidgetWrapper::changeIndentation(const QModelIndex& index, bool grow)
     auto* view = qobject_cast<TreeWidgetView*>(sender());
     if (!view)
         view = viewOfItem(item);
-    if (!view)
+    if (!view || m_batchDepth.value(view) > 0)
+        return;
+    // A row without children shows nothing when opened: no level is added,
+    // and a whole-tree expansion's reports for its leaves cost no walk.
+    if (item->childCount() == 0)
         return;
     const QModelIndex index0 = index.siblingAtColumn(0);
     const int a = grow ? chainLength(index0, true, view) : chainLength(index0, false, view);
@@ -352,6 +356,57 @@ void TreeWidgetWrapper::changeIndentation(const QModelIndex& index, bool grow)
     if (grow || !view->isExpanded(model->rootIndex()))
         for (TreeWidgetAttribute* attribute : m_attributes->all)
             attribute->applyResizeMode(view);
+    adjustColumnWidths();
+}
+
+int TreeWidgetWrapper::deepestOpenLevel(const TreeWidgetView* view) const
+{
+    auto* model = qobject_cast<const TreeWidgetModel*>(view ? view->model() : nullptr);
+    if (!model)
+        return 0;
+    // One walk over the open rows; structures (rows without children) are
+    // passed over through the item tree without an index each.
+    int deepest = 0;
+    QVector<QPair<QModelIndex, int>> stack{{QModelIndex(), 0}};
+    while (!stack.isEmpty()) {
+        const QPair<QModelIndex, int> at = stack.takeLast();
+        deepest = std::max(deepest, at.second);
+        const TreeWidgetItem* item = at.first.isValid() ? model->itemOf(at.first) : nullptr;
+        const QList<TreeWidgetItem*> children = item ? item->children() : QList<TreeWidgetItem*>();
+        for (int r = 0, n = model->rowCount(at.first); r < n; ++r) {
+            if (item && (r >= children.size() || children[r]->childCount() == 0))
+                continue;
+            const QModelIndex child = model->index(r, 0, at.first);
+            if (model->hasChildren(child) && view->isExpanded(child))
+                stack.append({child, at.second + 1});
+        }
+    }
+    return deepest;
+}
+
+void TreeWidgetWrapper::beginIndentationBatch(TreeWidgetView* view)
+{
+    if (!view)
+        return;
+    if (m_batchDepth[view]++ == 0)
+        m_batchStartLevel[view] = deepestOpenLevel(view);
+}
+
+void TreeWidgetWrapper::endIndentationBatch(TreeWidgetView* view)
+{
+    if (!view || m_batchDepth.value(view) <= 0 || --m_batchDepth[view] > 0)
+        return;
+    const int change = deepestOpenLevel(view) - m_batchStartLevel.take(view);
+    m_batchDepth.remove(view);
+    if (change != 0)
+        view->setColumnWidth(0, std::max(0, view->columnWidth(0) + change * view->indentation()));
+    applyIndentationLayout(view);
+}
+
+void TreeWidgetWrapper::applyIndentationLayout(TreeWidgetView* view)
+{
+    for (TreeWidgetAttribute* attribute : m_attributes->all)
+        attribute->applyResizeMode(view);
     adjustColumnWidths();
 }
 

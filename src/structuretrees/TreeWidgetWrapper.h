@@ -148,6 +148,13 @@ public slots:
     void incIndentationSize(const QModelIndex& index);
     void decIndentationSize(const QModelIndex& index);
 
+public:
+    // A whole-tree expansion or collapse reports every row on its own; between
+    // begin and end those reports are ignored and the indentation is set once
+    // at the end from a single walk of the open rows.
+    void beginIndentationBatch(TreeWidgetView* view);
+    void endIndentationBatch(TreeWidgetView* view);
+
 private:
     friend class StructureSizeCounter;
     enum SizeSource { NoSize = 0, MaskSize = 1, MeshSize = 2 };
@@ -164,6 +171,8 @@ private:
     int chainLength(const QModelIndex& index, bool expandedOnly, const TreeWidgetView* view) const;
     QList<QModelIndex> indexesAtDepth(const TreeWidgetModel* model, int depth) const;
     void changeIndentation(const QModelIndex& index, bool grow);
+    int deepestOpenLevel(const TreeWidgetView* view) const;
+    void applyIndentationLayout(TreeWidgetView* view);
     TreeWidgetView* viewOfItem(const TreeWidgetItem* item) const;
 
     QMap<TreeWidgetModel*, TreeWidgetView*> m_modelViews;
@@ -181,4 +190,6 @@ private:
     StructureTreeCommands* m_mainWindow;
     kernel::MedicalCaseRecordModule* m_module = nullptr;
     std::unique_ptr<StructureSizeCounter> m_counter;
+    QMap<TreeWidgetView*, int> m_batchDepth;        // nesting of open batches per view
+    QMap<TreeWidgetView*, int> m_batchStartLevel;   // deepest open level when the batch began
 };

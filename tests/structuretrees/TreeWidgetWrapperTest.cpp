@@ -15,6 +15,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
 
 #include "app/TreeItemAttributes.h"
 #include "dataset/TImageDataset.h"
@@ -24,6 +33,8 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "project/MedicalCaseRecordWriter.h"
+#include "project/XMLStatus.h"
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
@@ -181,6 +192,80 @@ TEST_F(TreeWidgetWrapperTest, CellEditsReachTheRecordAtOnceWithSignalsInOrder)
     // An invalid colour text never reaches the record as "-2" markers.
     masks->setData(indexOf(liver).siblingAtColumn(2), "300,x,-7");
     EXPECT_EQ(kernel::getColor(liver->structure())->getValue()[0], 0);
+}
+
+// The attribute texts of each structure in a saved document, read with lxml,
+// by the structure's name.
+QJsonObject structuresInSavedFile(const QString& file)
+{
+    const char* script = R"PY(
+import json, sys
+from lxml import etree
+tree = etree.parse(sys.argv[1])
+result = {}
+for structure in tree.iter("group"):
+    if structure.get("type") != "PRSegmentedStructure":
+        continue
+    values = {a.get("name"): a.text or "" for a in structure if a.tag == "attribute"}
+    result[values.get("Name", "")] = values
+print(json.dumps(result))
+)PY";
+    QProcess python;
+    // Debian's interpreter, which has python3-lxml, before any other on the path.
+    python.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", QStringList{"-c", script, file});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// Edits made in the cells are in the record at once, so the document the
+// project is saved as holds them without any further step.
+TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
+{
+    TreeWidgetItem* liver = addMask("Liver");
+    TreeWidgetItem* bone = wrapper->addItem("Bone", meshes->rootIndex(), Qt::white);
+    ASSERT_TRUE(liver && bone);
+    struct Edit {
+        TreeWidgetModel* model;
+        TreeWidgetItem* item;
+        int column;
+        QVariant value;
+    } edits[] = {
+        {meshes, bone, 1, QStringLiteral("Femur")},           // name
+        {masks, liver, 1, QStringLiteral("Liver <left> & \"right\"")},
+        {masks, liver, 2, QStringLiteral("0,128,255,255")},   // colour
+        {meshes, bone, 2, QStringLiteral("12,34,56,255")},
+        {masks, liver, 0, 0},                                 // visibility
+        {meshes, bone, 3, 1},                                 // transparency
+    };
+    for (const Edit& e : edits)
+        ASSERT_TRUE(e.model->setData(indexOf(e.item).siblingAtColumn(e.column), e.value)) << e.column;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("edited.qvnm");
+    kernel::XMLStatus status;
+    std::string document;
+    ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, module.caseRecord()));
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << document;
+    }
+    const QJsonObject saved = structuresInSavedFile(file);
+    EXPECT_FALSE(saved.contains("Bone")) << "the old name is gone";
+    EXPECT_FALSE(saved.contains("Liver"));
+    const struct {
+        const char *structure, *attribute, *text;
+    } expected[] = {
+        {"Femur", "Color", "12 34 56 255"},
+        {"Femur", "Transparency", "1"},
+        {"Femur", "Visibility", "2"},
+        {"Liver <left> & \"right\"", "Color", "0 128 255 255"},
+        {"Liver <left> & \"right\"", "Visibility", "0"},
+        {"Liver <left> & \"right\"", "Transparency", "3"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(saved.value(e.structure).toObject().value(e.attribute).toString().toStdString(), e.text)
+            << e.structure << " " << e.attribute;
 }
 
 TEST_F(TreeWidgetWrapperTest, ContextMenuFollowsTheEnableTables)
@@ -458,5 +543,65 @@ TEST_F(TreeWidgetWrapperTest, FiveThousandStructuresExpandAndCollapseQuickly)
     EXPECT_LT(expandMs, limit);
     EXPECT_LT(collapseMs, limit);
 }
+
+}  // namespace
+namespace {
+
+}
+namespace {
+
+// Opening or closing a whole tree of five thousand structures is one walk of
+// the open rows, not one per opened row: it stays quick however the
+// structures are grouped, and column 0 ends as wide as the deepest open level.
+struct WholeTreeLayout {
+    int groups;
+    bool nested;
+};
+
+class WholeTreeExpansionTest : public TreeWidgetWrapperTest,
+                               public ::testing::WithParamInterface<WholeTreeLayout> {};
+
+TEST_P(WholeTreeExpansionTest, FiveThousandStructuresExpandAndCollapseAllQuickly)
+{
+    {
+        const WholeTreeLayout layout = GetParam();
+        QModelIndex parent = masks->rootIndex();
+        for (int g = 0; g < layout.groups; ++g) {
+            TreeWidgetItem* group = wrapper->addGroupItem(QStringLiteral("G%1").arg(g), parent, Qt::black);
+            for (int s = 0; s < 5000 / layout.groups; ++s)
+                masks->addItem(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group), Qt::red, nullptr);
+            if (layout.nested)
+                parent = indexOf(group);
+        }
+        ASSERT_EQ(wrapper->categoryItemCount(1), 5000);
+        maskView.resize(300, 400);
+        maskView.collapseAll();
+        wrapper->applyInitialColumnWidths();
+        const int base = maskView.columnWidth(0), step = maskView.indentation();
+        const int levels = layout.nested ? layout.groups : 1;  // open levels of groups
+        const std::function<void()> steps[] = {
+            [&] { maskView.expandAll(); },
+            [&] { maskView.collapseAll(); },
+            [&] { maskView.expandRecursively(QModelIndex()); },
+            [&] { maskView.collapseAll(); },
+        };
+        const int widths[] = {base + levels * step, base, base + levels * step, base};
+        for (int k = 0; k < 4; ++k) {
+            QElapsedTimer clock;
+            clock.start();
+            steps[k]();
+            QCoreApplication::processEvents();
+            const qint64 ms = clock.elapsed();
+            // 100 ms in the program; the sanitizer build runs several times slower.
+            EXPECT_LT(ms, 100 * 10) << layout.groups << (layout.nested ? " nested" : " flat") << " step " << k;
+            EXPECT_EQ(maskView.columnWidth(0), widths[k])
+                << layout.groups << (layout.nested ? " nested" : " flat") << " step " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, WholeTreeExpansionTest,
+                         ::testing::Values(WholeTreeLayout{50, false}, WholeTreeLayout{2500, false},
+                                           WholeTreeLayout{50, true}));
 
 }  // namespace
