@@ -1,19 +1,38 @@
 // Opening a 512^3 int16 MetaImage in the main window, from the open call to
 // the filled window (dataset read, automatic window level, three slice views
-// given their input; nothing is drawn). The file comes from
+// given their input; nothing is drawn), and, with an X display, from the
+// open call of a shown window to its first painted frame (every view drawn
+// and the GL finished). Beside them the parts of the road, each alone on
+// the same file: read, modality table, min/max, window/level and the grey
+// texels of the first slice shown. The file comes from
 // bench/mainwindow_open_vs_numpy.py through VORL_BENCH_OPEN_DIR.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTest>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkImageData.h>
+#include <vtkRenderWindow.h>
+#include <vtkSmartPointer.h>
 
+#include "dataset/ModalityLUT.h"
 #include "dataset/TImageDataset.h"
+#include "datasetops/VtkImageBridge.h"
+#include "io/MetaHeaderImport.h"
 #include "mainwindow/MainWindow.h"
+#include "vtkAddons/SliceTexels.h"
+#include "widgets/AutomaticWindowLevel.h"
 
 namespace {
 
@@ -31,7 +50,9 @@ QApplication* app()
 {
     static QApplication* instance = nullptr;
     if (!instance) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Off screen unless a display is there to paint the first frame on.
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "bench_mainwindow_open";
         static char* argv[] = {name, nullptr};
@@ -70,5 +91,177 @@ void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
     state.counters["checksum"] = double(sum);
 }
 BENCHMARK(BM_OpenMetaImageToFilledWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// A shown window, from the open call to the first frame of every view
+// painted and finished by the GL.
+void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
+{
+    const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
+    if (!dir || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs VORL_BENCH_OPEN_DIR and an X display (xvfb-run)");
+        return;
+    }
+    app();
+    const QString file = QString::fromLocal8Bit(dir) + "/vol.mhd";
+    // A failed open would wait on its message box for ever.
+    if (!QFileInfo::exists(file)) {
+        state.SkipWithError("no vol.mhd in VORL_BENCH_OPEN_DIR");
+        return;
+    }
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        MainWindow window;
+        window.lateInit();
+        window.resize(1280, 900);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            state.SkipWithError("the window was not shown");
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
+        loop.exec();
+        const double filledAt = double(clock.nsecsElapsed()) * 1e-6;
+        int drawn = 0;
+        // Each view's share of the frame, in the order drawn (2D views
+        // first, then the 3D view when it is shown).
+        for (QVTKOpenGLNativeWidget* view : window.findChildren<QVTKOpenGLNativeWidget*>())
+            if (view->isVisible() && view->renderWindow()) {
+                const double before = double(clock.nsecsElapsed()) * 1e-6;
+                view->renderWindow()->Render();
+                view->renderWindow()->WaitForCompletion();
+                state.counters["view" + std::to_string(drawn) + "_ms"] = double(clock.nsecsElapsed()) * 1e-6 - before;
+                ++drawn;
+            }
+        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        state.counters["filled_ms"] = filledAt;
+        if (!window.currentDataset() || drawn == 0) {
+            state.SkipWithError("the volume did not open or no view was drawn");
+            return;
+        }
+        state.counters["views"] = drawn;
+        sum = checksum(window.currentDataset());
+    }
+    state.counters["checksum"] = double(sum);
+}
+BENCHMARK(BM_OpenMetaImageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The parts of the road, each timed alone on a dataset read once.
+vorl::ImageDatasetPtr readOnce()
+{
+    const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
+    if (!dir)
+        return {};
+    vorl::ReadResult r = importMetaImage(QString::fromLocal8Bit(dir) + "/vol.mhd", nullptr);
+    return std::move(r.dataset);
+}
+
+void BM_OpenPartRead(benchmark::State& state)
+{
+    const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
+    if (!dir) {
+        state.SkipWithError("VORL_BENCH_OPEN_DIR is not set");
+        return;
+    }
+    const QString file = QString::fromLocal8Bit(dir) + "/vol.mhd";
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        vorl::ReadResult r = importMetaImage(file, nullptr);
+        state.PauseTiming();
+        if (!r.dataset) {
+            state.SkipWithError("the volume did not open");
+            return;
+        }
+        sum = checksum(r.dataset.get());
+        r.dataset.reset();
+        state.ResumeTiming();
+    }
+    state.counters["checksum"] = double(sum);
+}
+BENCHMARK(BM_OpenPartRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The views take the dataset's modality table and show the value range
+// through it (a MetaImage has none: the identity).
+void BM_OpenPartModalityTable(benchmark::State& state)
+{
+    auto d = readOnce();
+    if (!d) {
+        state.SkipWithError("the volume did not open");
+        return;
+    }
+    double range = 0.0;
+    for (auto _ : state) {
+        vorl::ModalityLUT table = d->modalityLut;
+        if (!table.isValid())
+            table.set(1.0, 0.0);
+        range = table.map(d->getMaxValue()) - table.map(d->getMinValue());
+        benchmark::DoNotOptimize(range);
+    }
+    state.counters["range"] = range;
+}
+BENCHMARK(BM_OpenPartModalityTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenPartMinMax(benchmark::State& state)
+{
+    auto d = readOnce();
+    if (!d) {
+        state.SkipWithError("the volume did not open");
+        return;
+    }
+    double lo = 0.0, hi = 0.0;
+    for (auto _ : state)
+        vorl::computeMinMaxValue(d.get(), lo, hi);
+    state.counters["min"] = lo;
+    state.counters["max"] = hi;
+}
+BENCHMARK(BM_OpenPartMinMax)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_OpenPartWindowLevel(benchmark::State& state)
+{
+    auto d = readOnce();
+    if (!d) {
+        state.SkipWithError("the volume did not open");
+        return;
+    }
+    d->getMinValue();  // the range is known by then on the road
+    double window = 0.0, level = 0.0;
+    bool isHU = false;
+    for (auto _ : state)
+        computeAutomaticWindowLevel(d.get(), window, level, isHU);
+    state.counters["window"] = window;
+    state.counters["level"] = level;
+}
+BENCHMARK(BM_OpenPartWindowLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The grey texels of the middle axial slice, the first one a view shows.
+void BM_OpenPartFirstSlice(benchmark::State& state)
+{
+    auto d = readOnce();
+    if (!d) {
+        state.SkipWithError("the volume did not open");
+        return;
+    }
+    double window = 0.0, level = 0.0;
+    bool isHU = false;
+    computeAutomaticWindowLevel(d.get(), window, level, isHU);
+    vtkSmartPointer<vtkImageData> image = ImageDatasetOps::makeVtkImageData(d.get());
+    const std::size_t* e = d->dimensions();
+    krv::SliceTexelLayout layout;
+    layout.sliceAxis = 2;
+    layout.sliceIndex = int(e[2] / 2);
+    layout.columns = layout.rowStride = int(e[0]);
+    layout.rows = int(e[1]);
+    std::vector<unsigned char> texels(e[0] * e[1]);
+    for (auto _ : state)
+        krv::fillGreySliceTexels(image, layout, level - window / 2, level + window / 2, texels.data());
+    std::int64_t sum = 0;
+    for (unsigned char t : texels)
+        sum += t;
+    state.counters["texel_sum"] = double(sum);
+}
+BENCHMARK(BM_OpenPartFirstSlice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

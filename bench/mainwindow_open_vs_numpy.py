@@ -7,7 +7,10 @@ filled window: read, automatic window level, slice views given their input,
 nothing drawn) and times numpy.fromfile of the same data file in the same
 run. Both sides allocate their array. Checksums must agree; then it prints
 our time divided by numpy's (target at most 2: one read and one pass over the
-values are the floor).
+values are the floor). Beside it, each part of the road timed alone on the
+same file (read, modality table, min/max, window/level, the first slice's
+grey texels), and, when an X display is there (run under xvfb-run), the
+road of a shown window up to its first painted frame.
 
     bench/mainwindow_open_vs_numpy.py [build/release/bin/bench_mainwindow_open]
 """
@@ -51,6 +54,31 @@ def main():
         ratio = ours["seconds"] / seconds
         print(f"{'open 512^3 int16 MetaImage vs numpy.fromfile':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 2)")
+        frame = entries.get("BM_OpenMetaImageToFirstFrame/iterations:3/manual_time")
+        if frame and not frame.get("error_occurred"):
+            if int(frame["checksum"]) != expected:
+                sys.exit("the volume of the painted window differs")
+            print(f"{'  to the first painted frame (shown window)':45s} ours {frame['seconds'] * 1e3:8.1f} ms  "
+                  f"peer {seconds * 1e3:8.1f} ms  ratio {frame['seconds'] / seconds:5.2f}")
+            views = sorted(k for k in frame if k.startswith("view") and k.endswith("_ms"))
+            print(f"    window filled at {frame['filled_ms']:.1f} ms; views drawn: " +
+                  ", ".join(f"{k[:-3]} {frame[k]:.1f} ms" for k in views))
+        else:
+            print("  to the first painted frame: no X display (run under xvfb-run)")
+        parts = [("read", "BM_OpenPartRead/iterations:3/real_time"),
+                 ("modality table", "BM_OpenPartModalityTable/real_time"),
+                 ("min/max", "BM_OpenPartMinMax/iterations:5/real_time"),
+                 ("window/level", "BM_OpenPartWindowLevel/iterations:5/real_time"),
+                 ("first slice (grey texels)", "BM_OpenPartFirstSlice/real_time")]
+        for title, name in parts:
+            b = entries.get(name)
+            if b is None or b.get("error_occurred"):
+                print(f"  part {title}: no result")
+                continue
+            print(f"  part {title:41s} {b['seconds'] * 1e3:10.3f} ms")
+        read = entries.get("BM_OpenPartRead/iterations:3/real_time")
+        if read and int(read["checksum"]) != expected:
+            sys.exit("the volume read alone differs")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth jwm x11-utils python3-numpy python3-scipy python3-skimage
   # the independent picture reader of the mask export tests
   python3-pil
+  # the independent reader of the saved project files in the tests
+  python3-lxml
   # DICOM reading peers of the benchmarks
   dcm2niix python3-pydicom
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev

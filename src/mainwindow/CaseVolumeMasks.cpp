@@ -6,9 +6,10 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
-#include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceManager.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
 
 namespace {
 
@@ -19,21 +20,17 @@ int textAsInt(kernel::ITStringAttribute* a)
 
 }  // namespace
 
-CaseVolumeMasks::CaseVolumeMasks(kernel::MedicalCaseRecordModule* caseRecords, KRV_ResourceManager* resources)
-    : caseRecords(caseRecords), resources(resources)
+CaseVolumeMasks::CaseVolumeMasks(const TreeWidgetWrapper* trees, KRV_ResourceManager* resources)
+    : trees(trees), resources(resources)
 {
 }
 
 QVector<krv::MaskEntry> CaseVolumeMasks::volumeMasks() const
 {
     QVector<krv::MaskEntry> out;
-    kernel::MedicalCaseRecord* caseRecord = caseRecords ? caseRecords->caseRecord() : nullptr;
-    auto* structures = caseRecord ? kernel::getStructures(caseRecord) : nullptr;
-    auto* entries = structures ? structures->getEntries() : nullptr;
-    if (!entries || !resources)
+    if (!trees || !resources)
         return out;
-    for (int i = 0, n = int(entries->getChildCount()); i < n; ++i) {
-        auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(entries->childAt(i));
+    for (kernel::CRSegmentedStructure* structure : trees->structuresInTreeOrder(TreeWidgetItem::Mask)) {
         auto* masks = structure ? kernel::getMaskList(structure) : nullptr;
         // getMask() would add an entry to a structure without one.
         if (!masks || !masks->getEntries() || masks->getEntries()->getChildCount() == 0)

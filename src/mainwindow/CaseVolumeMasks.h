@@ -3,20 +3,18 @@
 #include "volumerender/VolumeMaskSource.h"
 
 class KRV_ResourceManager;
-namespace kernel {
-class MedicalCaseRecordModule;
-}
+class TreeWidgetWrapper;
 
-// The masks of the current case for the 3D view's volume stages, read from
-// the case record's structures and the resources their masks name. Stands
-// in for the structure tree wrapper's answer until the tree views arrive.
+// The masks of the current case for the 3D view's volume stages: the mask
+// tree's structures in tree order, each with the dataset its mask resource
+// holds and its display attributes from the case record.
 class CaseVolumeMasks : public krv::VolumeMaskSource {
 public:
-    CaseVolumeMasks(kernel::MedicalCaseRecordModule* caseRecords, KRV_ResourceManager* resources);
+    CaseVolumeMasks(const TreeWidgetWrapper* trees, KRV_ResourceManager* resources);
 
     QVector<krv::MaskEntry> volumeMasks() const override;
 
 private:
-    kernel::MedicalCaseRecordModule* caseRecords;
+    const TreeWidgetWrapper* trees;
     KRV_ResourceManager* resources;
 };

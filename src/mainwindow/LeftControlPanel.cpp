@@ -5,9 +5,9 @@
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/StandInSnapshotControlPanel.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 
 #include <QAction>
 #include <QSettings>

@@ -14,13 +14,12 @@
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/NewDatasetDialog.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "mainwindow/MainWindowPanelHost.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
-#include "mainwindow/SliceViewport.h"
-#include "mainwindow/View3DViewport.h"
 #include "mainwindow/CaseVolumeMasks.h"
 #include "views/View3D.h"
+#include "volumerender/TransferFunctionManager.h"
 #include "volumerender/View3DVolumeRendering.h"
 #include "mainwindow/StandInMaterials.h"
 #include "mainwindow/LeftControlPanel.h"
@@ -34,10 +33,11 @@
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "mainwindow/StandInSnapshots.h"
-#include "mainwindow/StandInTreeWrapper.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
+#include "materials/MaterialsComboBox.h"
 #include "volumerender/CursorManager.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
 #include "resources/KRV_ResourceMask.h"
@@ -49,7 +49,7 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
@@ -204,7 +204,8 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
     connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
             &MainWindow::computeWindowLevelAutomatically);
-    f.projectsPanel->setMainWindow(this);
+    f.projectsPanel->setMainWindow(new MainWindowPanelHost(this));
+    f.projectsPanel->initContextMenu();
     m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
 
     // The project buttons trigger the project menu's actions; as their
@@ -233,7 +234,11 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     setToolsEnabled(false);
     m_histogramWidget = new HistogramWidget;
     noteBuilt(m_histogramWidget, "HistogramWidget");
-    m_histogramWidget->materialsComboBox()->setModel(m_materialsController->itemModel());
+    m_histogramWidget->setupConnections();
+    m_histogramWidget->presetComboBox()->setMaterialsModel(m_materialsController->comboBoxModel());
+    connect(this, &MainWindow::datasetChanged, m_materialsController, &MaterialsController::datasetChanged);
+    connect(this, &MainWindow::datasetChanged, m_histogramWidget,
+            [this](const vorl::ImageDataset* d) { m_histogramWidget->setDataset(d); });
     giveToolInputQueries();
     setAttribute(Qt::WA_MouseTracking);
     m_pacsModule = new PACSNetworkModule;
@@ -250,10 +255,10 @@ MainWindow::~MainWindow()
     if (m_toolSideBar)
         m_toolSideBar->validator()->setInputProviders({});
     // Viewports and views first, while the data they show still exists.
-    for (ViewportSlot* viewport : m_viewports)
+    for (krv::KRVViewport* viewport : m_viewports)
         if (viewport)
             viewport->detachCrosshair();
-    for (ViewportSlot*& viewport : m_viewports) {
+    for (krv::KRVViewport*& viewport : m_viewports) {
         delete viewport;
         viewport = nullptr;
     }
@@ -303,6 +308,11 @@ void MainWindow::giveToolInputQueries()
         return current;
     };
     m_toolSideBar->validator()->setInputProviders(providers);
+    // A selection change in either tree, emptied ones included, may enable
+    // or disable the one-mask and one-mesh tools.
+    for (TreeWidgetView* tree : {m_form->maskTreeView, m_form->meshTreeView})
+        connect(tree, qOverload<int>(&TreeWidgetView::selectionChanged), m_toolSideBar->validator(),
+                &krv::ToolInputValidator::checkToolInput, Qt::UniqueConnection);
 }
 
 SliceViewContainer* MainWindow::viewContainer() const
@@ -345,17 +355,17 @@ void MainWindow::lateInit()
     // Keep the splash out of the way of a feedback dialog.
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogShown, this, &MainWindow::hideSplashScreen);
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogHidden, this, &MainWindow::showSplashScreen);
-    // The three slice views of the view area fill slots 0 to 2, its 3D view slot 3.
+    // The view area's four viewports: slice views in slots 0 to 2, the 3D view in slot 3.
     SliceViewContainer* views = m_form->viewContainer;
     for (int i = 0; i < SliceViewContainer::viewCount; ++i)
         if (!m_viewports[i])
-            setViewport(i, new SliceViewport(views->view(i), views->viewWidget(i), this));
+            setViewport(i, views->viewport(i));
     if (!m_viewports[SliceViewContainer::viewCount]) {
-        setViewport(SliceViewContainer::viewCount, new View3DViewport(views->view3D(), views->view3DWidget(), this));
+        setViewport(SliceViewContainer::viewCount, views->viewport(SliceViewContainer::viewCount));
         // The 3D view draws through the volume render module and its chain,
         // which reads the case's masks.
         auto rendering = std::make_unique<krv::View3DVolumeRendering>(
-            std::make_unique<CaseVolumeMasks>(m_caseRecordModule, &m_resourceManager));
+            std::make_unique<CaseVolumeMasks>(m_treeWrapper, &m_resourceManager));
         krv::View3DVolumeRendering* volume = rendering.get();
         if (state) {
             volume->applyVolumeRenderOptions(state->volumeRenderOptions());
@@ -363,13 +373,15 @@ void MainWindow::lateInit()
                     [volume](VolumeRenderOptions options) { volume->applyVolumeRenderOptions(options); });
         }
         views->view3D()->setVolumeRendering(std::move(rendering));
+        connect(m_materialsController, &MaterialsController::transferFunctionChanged, this,
+                [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
     }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
-        for (ViewportSlot* v : m_viewports) {
+        for (krv::KRVViewport* v : m_viewports) {
             if (!v)
                 continue;
-            connect(state, &ApplicationState::displayWorldCoordsChanged, v, &ViewportSlot::setDisplayWorldCoords);
+            connect(state, &ApplicationState::displayWorldCoordsChanged, v, &krv::KRVViewport::setDisplayWorldCoords);
             connect(state, &ApplicationState::profileChanged, v, [v](krv::ProfileId p) { v->setProfile(int(p)); });
         }
         connect(state, &ApplicationState::profileChanged, m_windowLevelMenu,
@@ -377,7 +389,7 @@ void MainWindow::lateInit()
         m_windowLevelMenu->setProfile(int(state->profileId()));
         // The profile was read before the views listened, and a view left in
         // the start profile shows axial slices upside down for the medical one.
-        for (ViewportSlot* v : m_viewports)
+        for (krv::KRVViewport* v : m_viewports)
             if (v)
                 v->setProfile(int(state->profileId()));
         state->emitCurrentState();
@@ -597,7 +609,7 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
         m_toolSideBar->validator()->checkToolInput();
     if (dataset == m_currentDataset) {
         // The same dataset: the views only take it again, and nobody is told.
-        for (ViewportSlot* v : m_viewports)
+        for (krv::KRVViewport* v : m_viewports)
             if (v)
                 v->setInput(dataset, false);
         return;
@@ -613,8 +625,8 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
     rememberWindowLevel();
     // The 3D slice planes show the grey of the 2D views, as after a 2D drag.
     if (m_currentDataset)
-        for (ViewportSlot* v : m_viewports)
-            if (v && v->viewType() == ViewportSlot::View3DType)
+        for (krv::KRVViewport* v : m_viewports)
+            if (v && v->viewType() == krv::KRVViewport::View3DType)
                 v->setPlaneWindowLevel(m_window, m_level);
 }
 
@@ -653,12 +665,7 @@ void MainWindow::fillQvnmUi()
     finishFillingCaseModules();
     setViewContainerVisible(true);
     m_form->viewContainer->renderAll();
-    QString name;
-    if (kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(caseRecord))
-        if (kernel::InformationTreeAttribute* attribute = leaf->findByPath("Name"))
-            name = QString::fromStdString(attribute->toString());
     m_form->projectsPanel->projectOpened();
-    m_form->projectsPanel->setProjectName(name);
     displayUnshownErrorMessages();
     m_form->projectsPanel->setProjectModified(false);
     emit windowFilled();
@@ -696,10 +703,10 @@ void MainWindow::displayUnshownErrorMessages()
                                  QStringLiteral("Critical"), QDialogButtonBox::Ok, nullptr);
 }
 
-ViewportSlot* MainWindow::getViewport3D() const
+krv::KRVViewport* MainWindow::getViewport3D() const
 {
-    for (ViewportSlot* v : m_viewports)
-        if (v && v->viewType() == ViewportSlot::View3DType)
+    for (krv::KRVViewport* v : m_viewports)
+        if (v && v->viewType() == krv::KRVViewport::View3DType)
             return v;
     return nullptr;
 }

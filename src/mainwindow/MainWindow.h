@@ -19,6 +19,7 @@ class FeedbackManager;
 class MainWindowBuildObserver;
 class HistogramWidget;
 class MainWindowProject;
+class MainWindowStructureCommands;
 class MaskExporter;
 class MaterialConversion;
 class MaterialsAssistant;
@@ -29,7 +30,9 @@ class TextureImageDatabase;
 class KRV_Task;
 class ToolSet;
 class TreeWidgetWrapper;
-class ViewportSlot;
+namespace krv {
+class KRVViewport;
+}
 class WindowLevelSubmenu;
 class WindowLevelWidget;
 namespace krv {
@@ -111,10 +114,10 @@ public:
 
     // --- Viewports, window level and window events
     static constexpr int viewportCount = 4;
-    ViewportSlot* viewport(int index) const;
+    krv::KRVViewport* viewport(int index) const;
     // Puts a viewport into slot index (the window owns it from now on; null
     // empties the slot) and wires it as late initialisation wires its own.
-    void setViewport(int index, ViewportSlot* viewport);
+    void setViewport(int index, krv::KRVViewport* viewport);
     // Whether window-level drags reach every viewport alike.
     bool windowLevelSynchronized() const { return m_windowLevelSynchronized; }
     void setWindowLevelSynchronized(bool on) { m_windowLevelSynchronized = on; }
@@ -126,7 +129,7 @@ public:
     // The "Filename" of the case's first dataset, as the dataset root last gave it.
     QString currentDatasetFileName() const { return m_currentDatasetFileName; }
     // The first viewport showing a 3D view, or null.
-    ViewportSlot* getViewport3D() const;
+    krv::KRVViewport* getViewport3D() const;
 
     // --- Opening by type: file dialogs and recent files
     krv::RecentFilesMenu* recentFilesMenu() const { return m_recentFilesMenu; }
@@ -253,7 +256,7 @@ private:
     // An item whose work joins in a later version says so.
     void notAvailableYet(const QString& what);
     void connectViewport(int index);
-    void synchronizeWindowLevel(ViewportSlot* sender, double window, double level, bool plane);
+    void synchronizeWindowLevel(krv::KRVViewport* sender, double window, double level, bool plane);
     void rememberWindowLevel();
 
     class Loaders;
@@ -316,7 +319,7 @@ private:
     QString m_lastMeshDir;
 
     // Viewports, window level and window events
-    ViewportSlot* m_viewports[viewportCount] = {};
+    krv::KRVViewport* m_viewports[viewportCount] = {};
     WindowLevelWidget* m_windowLevelWidget = nullptr;
     WindowLevelSubmenu* m_windowLevelMenu = nullptr;
     bool m_windowLevelSynchronized = false;
@@ -347,6 +350,7 @@ private:
     krv::ConversionControl* m_conversionControl = nullptr;
     HistogramWidget* m_histogramWidget = nullptr;
     TreeWidgetWrapper* m_treeWrapper = nullptr;
+    std::unique_ptr<MainWindowStructureCommands> m_structureCommands;
     krv::DicomImportDialog m_dicomImportDialog;
 };
 

@@ -4,9 +4,9 @@
 #include "mainwindow/CategoryFrame.h"
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <QAction>

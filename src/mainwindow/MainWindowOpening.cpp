@@ -11,11 +11,11 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/NewDatasetDialog.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/NewDatasetCreator.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
-#include "mainwindow/TreeWidgetView.h"
-#include "mainwindow/ViewportSlot.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "viewport/KRVViewport.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/CaseRecordQueries.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -146,14 +146,10 @@ void MainWindow::newDataset()
 {
     if (!closeCase())
         return;
-    krv::NewDatasetDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
     // The resource holds its own reference.
-    const vorl::ImageDatasetPtr dataset = dialog.takeDataset();
-    const QString name = dialog.name();
-    if (dataset && !name.isEmpty())
-        setupNewDataset(dataset.get(), name, true);
+    const NewDatasetResult result = NewDatasetCreator(this).createNewDataset();
+    if (result.dataset && !result.name.isEmpty())
+        setupNewDataset(result.dataset.get(), result.name, true);
 }
 
 void MainWindow::setupNewDataset(vorl::ImageDataset* dataset, QString name, bool /*addDefaultMaterials*/)
@@ -191,7 +187,7 @@ void MainWindow::reloadMaskOrder()
             if (const vorl::ImageDataset* dataset = static_cast<KRV_ResourceMask*>(resource.get())->dataset())
                 order << dataset;
     }
-    for (ViewportSlot* v : m_viewports)
+    for (krv::KRVViewport* v : m_viewports)
         if (v)
             v->setOverlayOrder(order);
 }

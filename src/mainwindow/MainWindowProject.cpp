@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindowProject.h"
 
+#include "materials/MaterialsController.h"
+
 #include "app/MessageBoxPresenter.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -353,7 +355,10 @@ void MainWindowProject::projectLoaded()
     if (w->currentDataset())
         module->updateCaseRecord(&m_resources);
     showKeptMessages();
+    // A project brings its own materials: no presets are added to them.
+    w->materialsController()->setImportPresets(false);
     w->fillQvnmUi();
+    w->materialsController()->setImportPresets(true);
 }
 
 void MainWindowProject::showKeptMessages()

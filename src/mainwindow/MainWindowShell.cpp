@@ -21,7 +21,7 @@
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SettingsMenu.h"
 #include "mainwindow/StandInSnapshotControlPanel.h"
-#include "mainwindow/StandInTreeWrapper.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StatusHelpControl.h"
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"

@@ -22,8 +22,10 @@
 #include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStructureCommands.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "kernel/CRMaterialGroup.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StandInExportControls.h"
 #include "export/MaskExporter.h"
@@ -34,10 +36,10 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
-#include "mainwindow/StandInTreeWrapper.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
-#include "mainwindow/TreeWidgetView.h"
-#include "mainwindow/ViewportSlot.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"
@@ -68,6 +70,20 @@ void MainWindow::createMaterialModules()
                                                   {6, f.materialControlsExportButton}};
     m_materialsController = new MaterialsController(f.materialsTreeView, materialButtons);
     noteBuilt(m_materialsController, "MaterialsController");
+    m_materialsController->setupView();
+    MaterialsController* materials = m_materialsController;
+    connect(f.materialsControlsAddMaterialButton, &QToolButton::clicked, materials,
+            &MaterialsController::addEmptyMaterial);
+    connect(f.materialsTreeView, &MaterialItemView::requestNewMaterial, materials,
+            &MaterialsController::addEmptyMaterial);
+    connect(f.materialsTreeView, &MaterialItemView::requestExportMaterialGeneral, materials,
+            &MaterialsController::createGeneralPresetMaterial);
+    connect(f.materialsTreeView, &MaterialItemView::requestExportMaterialModality, materials,
+            &MaterialsController::createModalityPresetMaterial);
+    connect(f.actionExportMaterialToGeneral, &QAction::triggered, materials,
+            [materials] { materials->createGeneralPresetMaterial(materials->view()->currentIndex()); });
+    connect(f.actionExportMaterialToModality, &QAction::triggered, materials,
+            [materials] { materials->createModalityPresetMaterial(materials->view()->currentIndex()); });
     m_materialsAssistant = new MaterialsAssistant(this, m_materialsController);
     noteBuilt(m_materialsAssistant, "MaterialsAssistant");
     auto* materialExportMenu = new QMenu;
@@ -86,7 +102,8 @@ void MainWindow::createMaterialModules()
 void MainWindow::createTreeModules()
 {
     MainWindowForm& f = *m_form;
-    m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, this);
+    m_structureCommands = std::make_unique<MainWindowStructureCommands>(this);
+    m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, m_structureCommands.get());
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_treeWrapper->setCaseRecordModule(nullptr);
@@ -102,7 +119,7 @@ void MainWindow::createExportModules()
 {
     MainWindowForm& f = *m_form;
     // Both exporters read the one mask directory string.
-    m_exportChoice = new StandInExportStructureChoice(f.maskTreeView, f.meshTreeView, &m_resourceManager);
+    m_exportChoice = new StandInExportStructureChoice(m_treeWrapper, &m_resourceManager);
     m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
     noteBuilt("MaskExporter");
     f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
@@ -200,6 +217,7 @@ void MainWindow::attachCaseModules(kernel::MedicalCaseRecord* caseRecord)
     TextureImageDatabase::setCaseRecord(caseRecord);
     m_treeWrapper->setCaseRecordModule(m_caseRecordModule);
     m_treeWrapper->disableTreeManipulation();
+    m_treeWrapper->adjustColumnWidths();
     m_viewStateControl->initInitialViewState(false);
     m_materialsController->setCaseRecord(caseRecord);
     if (m_currentDataset) {
@@ -217,12 +235,11 @@ void MainWindow::detachCaseModules()
     m_textureDatabase->setCaseRecordModule(nullptr);
     TextureImageDatabase::setCaseRecord(nullptr);
     m_treeWrapper->setCaseRecordModule(nullptr);
+    m_materialsController->rememberPresetVisibility();
     m_materialsController->setCaseRecord(nullptr);
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
     m_snapshotManager->setSnapshotRoot(nullptr);
-    m_form->maskTreeView->setSelectedStructure(nullptr);
-    m_form->meshTreeView->setSelectedStructure(nullptr);
 }
 
 void MainWindow::finishFillingCaseModules()
@@ -294,16 +311,10 @@ void MainWindow::currentDescription(QString& description, QString& name)
                                        ? application->localizationControl()->language()
                                        : krv::English;
     const std::string tag = krv::LocalizationControl::languageCode(language).toStdString();
-    auto nameOf = [](kernel::InformationTreeNode* node) {
-        kernel::ITStringAttribute* attribute = kernel::getName(node);
-        return attribute ? QString::fromStdString(attribute->getValue()) : QString();
-    };
-    for (TreeWidgetView* tree : {m_form->maskTreeView, m_form->meshTreeView}) {
-        if (kernel::CRSegmentedStructure* structure = tree->selectedStructure()) {
-            description = QString::fromStdString(structure->getDescription(tag));
-            name = nameOf(structure);
-            break;
-        }
+    // The selected structure's text first (the tree's current one).
+    if (!m_treeWrapper->currentName().isEmpty()) {
+        description = m_treeWrapper->currentDescription();
+        name = m_treeWrapper->currentName();
     }
     if (description.isEmpty())
         m_form->annotationControlsPanel->selectedDescription(description, name);

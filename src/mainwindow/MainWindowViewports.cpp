@@ -10,7 +10,8 @@
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
+#include "views/View3D.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "views/View2D.h"
 #include "widgets/AutomaticWindowLevel.h"
@@ -21,18 +22,52 @@
 #include <QMenuBar>
 #include <QWindowStateChangeEvent>
 
-ViewportSlot* MainWindow::viewport(int index) const
+namespace {
+
+// A viewport shows the dataset; the 3D view as a volume under the
+// window/level ramp with the three slice planes on the crosshair, its
+// outline, the clipping box around it and the orientation marker.
+void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool reset)
+{
+    v->setInput(dataset, reset);
+    krv::View3D* view = v->view3D();
+    if (!view)
+        return;
+    view->setInput(dataset);
+    if (dataset) {
+        krv::VolumeRendererState volume;
+        volume.volumeOn = true;
+        volume.windowLevelFunctionOn = true;
+        v->refreshVolumeRenderer(volume);
+        for (int i = 0; i < 3; ++i)
+            view->setAlignedPlaneVisible(i, true);
+        view->setDisplayBoundingBox(true);
+        view->set3DWorldCoordinatesSystem(false);
+        view->setClippingPlanes(true);
+        view->enableOrientationWidget(true);
+        // A new dataset: middle slices, camera, window level and box for it.
+        if (reset)
+            view->reset(true, false);
+        // The planes go where the shared crosshair is.
+        view->onCrosshairPositionChanged();
+    }
+    v->update();
+}
+
+}  // namespace
+
+krv::KRVViewport* MainWindow::viewport(int index) const
 {
     return index >= 0 && index < viewportCount ? m_viewports[index] : nullptr;
 }
 
 krv::View3D* MainWindow::getView3D() const
 {
-    ViewportSlot* viewport = getViewport3D();
+    krv::KRVViewport* viewport = getViewport3D();
     return viewport ? viewport->view3D() : nullptr;
 }
 
-void MainWindow::setViewport(int index, ViewportSlot* viewport)
+void MainWindow::setViewport(int index, krv::KRVViewport* viewport)
 {
     if (index < 0 || index >= viewportCount || m_viewports[index] == viewport)
         return;
@@ -46,13 +81,13 @@ void MainWindow::setViewport(int index, ViewportSlot* viewport)
 
 void MainWindow::connectViewport(int index)
 {
-    ViewportSlot* v = m_viewports[index];
+    krv::KRVViewport* v = m_viewports[index];
     if (!v)
         return;
-    connect(this, &MainWindow::datasetChanged, v, [v](const vorl::ImageDataset* dataset) { v->setInput(dataset, true); });
-    connect(this, &MainWindow::datasetAltered, v, [v](const vorl::ImageDataset* dataset) { v->setInput(dataset, false); });
-    connect(this, &MainWindow::voxelInterpolationChanged, v, &ViewportSlot::setVoxelInterpolation);
-    connect(v, &ViewportSlot::requestRenderTargetUpdate, m_form->viewContainer,
+    connect(this, &MainWindow::datasetChanged, v, [v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, true); });
+    connect(this, &MainWindow::datasetAltered, v, [v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, false); });
+    connect(this, &MainWindow::voxelInterpolationChanged, v, &krv::KRVViewport::setVoxelInterpolation);
+    connect(v, &krv::KRVViewport::requestRenderTargetUpdate, m_form->viewContainer,
             &SliceViewContainer::requestRenderTargetUpdate);
     // Each slot's window-level signals are connected once, whichever slot is wired first.
     connectViewportWindowing();
@@ -60,12 +95,14 @@ void MainWindow::connectViewport(int index)
 
 void MainWindow::connectViewportWindowing()
 {
-    for (ViewportSlot* v : m_viewports) {
+    for (krv::KRVViewport* v : m_viewports) {
         if (!v)
             continue;
-        connect(v, &ViewportSlot::windowLevelInteractionUpdated, this, &MainWindow::onWindowLevelInteraction,
+        connect(v, &krv::KRVViewport::windowLevelInteractionUpdated, this, &MainWindow::onWindowLevelInteraction,
                 Qt::UniqueConnection);
-        connect(v, &ViewportSlot::planeWindowLevelInteractionUpdated, this,
+        connect(v, &krv::KRVViewport::windowLevelInteractionFinished, this, &MainWindow::onWindowLevelInteraction,
+                Qt::UniqueConnection);
+        connect(v, &krv::KRVViewport::planeWindowLevelInteractionUpdated, this,
                 &MainWindow::onPlaneWindowLevelInteraction, Qt::UniqueConnection);
         if (!v->property("viewSignalsConnected").toBool()) {
             v->setProperty("viewSignalsConnected", true);
@@ -76,15 +113,15 @@ void MainWindow::connectViewportWindowing()
 
 void MainWindow::onWindowLevelInteraction(double window, double level)
 {
-    synchronizeWindowLevel(qobject_cast<ViewportSlot*>(sender()), window, level, false);
+    synchronizeWindowLevel(qobject_cast<krv::KRVViewport*>(sender()), window, level, false);
 }
 
 void MainWindow::onPlaneWindowLevelInteraction(double window, double level)
 {
-    synchronizeWindowLevel(qobject_cast<ViewportSlot*>(sender()), window, level, true);
+    synchronizeWindowLevel(qobject_cast<krv::KRVViewport*>(sender()), window, level, true);
 }
 
-void MainWindow::synchronizeWindowLevel(ViewportSlot* sender, double window, double level, bool plane)
+void MainWindow::synchronizeWindowLevel(krv::KRVViewport* sender, double window, double level, bool plane)
 {
     if (!sender)
         return;
@@ -93,13 +130,13 @@ void MainWindow::synchronizeWindowLevel(ViewportSlot* sender, double window, dou
     // A 2D drag sets all 2D views and the 3D slice planes; a drag on the 3D
     // slice planes sets all planes and all 2D views; with synchronisation
     // every viewport gets both.
-    for (ViewportSlot* q : m_viewports) {
+    for (krv::KRVViewport* q : m_viewports) {
         if (!q)
             continue;
         const int k = q->viewType();
         if (plane || k != s || sync)
             q->setPlaneWindowLevel(window, level);
-        if (sync || (plane && k == ViewportSlot::View2DType) || (!plane && k == s))
+        if (sync || (plane && k == krv::KRVViewport::View2DType) || (!plane && k == s))
             q->setWindowLevel(window, level);
     }
     rememberWindowLevel();
@@ -107,7 +144,7 @@ void MainWindow::synchronizeWindowLevel(ViewportSlot* sender, double window, dou
 
 void MainWindow::activateWindowLevel(double window, double level, bool isHU)
 {
-    for (ViewportSlot* v : m_viewports)
+    for (krv::KRVViewport* v : m_viewports)
         if (v)
             v->applyWindowLevel(window, level, isHU);
     m_form->viewContainer->requestRenderTargetUpdate();
@@ -132,7 +169,7 @@ void MainWindow::applyVoxelInterpolation(int mode)
 
 void MainWindow::setWindowLevel(double window, double level)
 {
-    for (ViewportSlot* v : m_viewports) {
+    for (krv::KRVViewport* v : m_viewports) {
         if (!v)
             continue;
         v->setWindowLevel(window, level);

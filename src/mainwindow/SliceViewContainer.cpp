@@ -1,12 +1,14 @@
 #include "mainwindow/SliceViewContainer.h"
 
 #include "dataset/ImageDataset.h"
+#include "viewport/KRVViewport.h"
 #include "views/Crosshair.h"
 #include "views/View2D.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 
 #include <QHBoxLayout>
+#include <QSettings>
 #include <QEvent>
 #include <QTimer>
 
@@ -17,6 +19,53 @@
 #include <vtkNew.h>
 #include <vtkImageData.h>
 #include <vtkRenderer.h>
+#include <vtkFixedPointVolumeRayCastMapper.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
+
+namespace {
+
+// The background named by the user's setting; an unknown name is the first.
+krv::Background3D storedBackground()
+{
+    const QString name = QSettings().value(QStringLiteral("ui/backgroundcolor")).toString();
+    for (int i = 0; i < 7; ++i) {
+        const auto kind = static_cast<krv::Background3D>(i);
+        if (name == QLatin1String(krv::View3D::background3DToString(kind)))
+            return kind;
+    }
+    return krv::Background3D::DarkGradient;
+}
+
+// In a Qt GL widget, VTK's CPU ray caster reads back a depth buffer of zeros
+// when it mixes the volume with the scene's geometry, and so draws nothing.
+// Unmixed it draws its image at the depth of the volume's centre.
+void drawCpuRayCastVolumesOverTheScene(vtkRenderer* renderer)
+{
+    vtkVolumeCollection* volumes = renderer->GetVolumes();
+    vtkCollectionSimpleIterator it;
+    volumes->InitTraversal(it);
+    while (vtkVolume* volume = volumes->GetNextVolume(it))
+        if (auto* mapper = vtkFixedPointVolumeRayCastMapper::SafeDownCast(volume->GetMapper()))
+            mapper->IntermixIntersectingGeometryOff();
+}
+
+}  // namespace
+
+krv::KRVViewport* SliceViewContainer::viewport(int index) const
+{
+    return static_cast<krv::KRVViewport*>(m_viewports[index].data());
+}
+
+krv::View2D* SliceViewContainer::view(int index) const
+{
+    return viewport(index) ? viewport(index)->view2D() : nullptr;
+}
+
+krv::View3D* SliceViewContainer::view3D() const
+{
+    return viewport(viewCount) ? viewport(viewCount)->view3D() : nullptr;
+}
 
 SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_crosshair(new krv::Crosshair)
 {
@@ -25,8 +74,8 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (int i = 0; i < viewCount; ++i) {
-        krv::View2D* view = krv::View2D::New();
-        m_views[i] = view;
+        m_viewports[i] = new krv::KRVViewport(i, this);
+        krv::View2D* view = viewport(i)->view2D();
         vtkNew<vtkGenericOpenGLRenderWindow> window;
         window->SetNumberOfLayers(2);
         window->SetMultiSamples(0);
@@ -41,6 +90,8 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
         widget->setRenderWindow(window);
         // The widget paints through the interactor, which renders only when enabled.
         view->getInteractor()->Initialize();
+        // Clicks reach the viewport as scene events: its picks.
+        viewport(i)->enableEventListener();
         widget->setMinimumSize(64, 64);
         // Each view follows its own widget's size: the layout also resizes
         // the widgets when the container only becomes visible.
@@ -51,34 +102,48 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
         view->setCrosshair(m_crosshair);
     }
 
-    m_view3D = krv::View3D::New();
+    m_viewports[viewCount] = new krv::KRVViewport(viewCount, this);
+    krv::View3D* view3D = viewport(viewCount)->view3D();
     vtkNew<vtkGenericOpenGLRenderWindow> window;
     window->SetNumberOfLayers(2);
     window->SetMultiSamples(0);
-    window->AddRenderer(m_view3D->renderer());
-    window->AddRenderer(m_view3D->overlayRenderer());
-    m_view3D->getInteractor()->SetRenderWindow(window);
+    window->AddRenderer(view3D->renderer());
+    window->AddRenderer(view3D->overlayRenderer());
+    view3D->getInteractor()->SetRenderWindow(window);
     m_widget3D = new QVTKOpenGLNativeWidget(this);
     m_widget3D->setObjectName(QStringLiteral("view3D"));
     m_widget3D->setRenderWindow(window);
-    m_view3D->getInteractor()->Initialize();
+    view3D->getInteractor()->Initialize();
+    viewport(viewCount)->enableEventListener();
     m_widget3D->setMinimumSize(64, 64);
     m_widget3D->installEventFilter(this);
     layout->addWidget(m_widget3D, 1);
     // Its planes follow the crosshair and drags on them move it.
-    m_view3D->setCrosshair(m_crosshair);
+    view3D->setCrosshair(m_crosshair);
+    viewport(viewCount)->setBackground3D(storedBackground());
+    // In a Qt GL widget, VTK's gradient background leaves the scene renderer
+    // drawing no geometry at all: the viewport shows the gradient's middle colour.
+    vtkRenderer* renderer = view3D->renderer();
+    if (renderer->GetGradientBackground()) {
+        double bottom[3], top[3];
+        renderer->GetBackground(bottom);
+        renderer->GetBackground2(top);
+        renderer->SetBackground((bottom[0] + top[0]) / 2, (bottom[1] + top[1]) / 2, (bottom[2] + top[2]) / 2);
+        renderer->GradientBackgroundOff();
+    }
 }
 
 SliceViewContainer::~SliceViewContainer()
 {
-    for (int i = 0; i < viewCount; ++i) {
-        m_views[i]->setCrosshair(nullptr);
-        delete m_widgets[i];
-        m_views[i]->Delete();
-    }
-    m_view3D->setCrosshair(nullptr);
+    // Viewports the main window has not taken down yet go here, their views with them.
+    for (int i = 0; i <= viewCount; ++i)
+        if (krv::KRVViewport* v = viewport(i))
+            v->detachCrosshair();
+    for (QVTKOpenGLNativeWidget* w : m_widgets)
+        delete w;
     delete m_widget3D;
-    m_view3D->Delete();
+    for (const QPointer<QObject>& v : m_viewports)
+        delete v.data();
     delete m_crosshair;
 }
 
@@ -106,11 +171,16 @@ void SliceViewContainer::resizeView3D()
     const double w = std::max(1.0, double(m_widget3D->width()) * m_widget3D->devicePixelRatioF());
     const double h = std::max(1.0, double(m_widget3D->height()) * m_widget3D->devicePixelRatioF());
     const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
-    m_view3D->setViewportGeometry(rect, size);
+    krv::View3D* v3 = view3D();
+    if (!v3)
+        return;
+    v3->setViewportGeometry(rect, size);
+    viewport(viewCount)->setHostWidget(m_widget3D);
+    viewport(viewCount)->setGeometry(m_widget3D->rect());
     // As the slice views do, the whole scene stays in view at the new size;
     // the camera keeps its direction.
-    if (m_dataset && m_view3D->viewImage())
-        m_view3D->renderer()->ResetCamera();
+    if (m_dataset && v3->viewImage())
+        v3->renderer()->ResetCamera();
 }
 
 void SliceViewContainer::resizeView(int i)
@@ -118,10 +188,15 @@ void SliceViewContainer::resizeView(int i)
     const double w = std::max(1.0, double(m_widgets[i]->width()) * m_widgets[i]->devicePixelRatioF());
     const double h = std::max(1.0, double(m_widgets[i]->height()) * m_widgets[i]->devicePixelRatioF());
     const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
-    m_views[i]->setViewportGeometry(rect, size);
+    krv::View2D* v = view(i);
+    if (!v)
+        return;
+    v->setViewportGeometry(rect, size);
+    viewport(i)->setHostWidget(m_widgets[i]);
+    viewport(i)->setGeometry(m_widgets[i]->rect());
     // The whole slice stays in view at the view's new size.
     if (m_dataset)
-        m_views[i]->resetPanZoom();
+        v->resetPanZoom();
 }
 
 void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
@@ -141,9 +216,11 @@ void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
 void SliceViewContainer::clearViews()
 {
     m_dataset = nullptr;
-    for (krv::View2D* view : m_views)
-        view->setInput(nullptr, false);
-    m_view3D->setInput(nullptr);
+    for (int i = 0; i < viewCount; ++i)
+        if (krv::View2D* v = view(i))
+            v->setInput(nullptr, false);
+    if (krv::View3D* v3 = view3D())
+        v3->setInput(nullptr);
 }
 
 void SliceViewContainer::renderAll()
@@ -151,8 +228,11 @@ void SliceViewContainer::renderAll()
     for (QVTKOpenGLNativeWidget* widget : m_widgets)
         if (widget->isVisible())
             widget->renderWindow()->Render();
-    if (m_widget3D->isVisible())
+    if (m_widget3D->isVisible()) {
+        if (krv::View3D* v3 = view3D())
+            drawCpuRayCastVolumesOverTheScene(v3->renderer());
         m_widget3D->renderWindow()->Render();
+    }
 }
 
 void SliceViewContainer::requestRenderTargetUpdate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVTKOpenGLNativeWidget;
@@ -9,14 +10,15 @@ class ImageDataset;
 }
 namespace krv {
 class Crosshair;
+class KRVViewport;
 class View2D;
 class View3D;
 }  // namespace krv
 
-// The view area until the four-viewport render widget arrives: the axial,
-// sagittal and coronal slice views and the 3D view side by side, each in its
-// own GL widget, sharing one crosshair. The main window reaches each view
-// through a viewport slot and keeps their window levels in step.
+// The view area until the four-viewport render widget arrives: the four
+// viewports (0-2 the axial, sagittal and coronal slice views, 3 the 3D view)
+// side by side, each view in its own GL widget, sharing one crosshair. The
+// main window takes the viewports over and keeps their window levels in step.
 class SliceViewContainer : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +33,11 @@ public:
     void clearViews();
 
     static constexpr int viewCount = 3;
-    krv::View2D* view(int index) const { return m_views[index]; }
+    // Viewport 0-3; null once the main window has deleted it.
+    krv::KRVViewport* viewport(int index) const;
+    krv::View2D* view(int index) const;
     QVTKOpenGLNativeWidget* viewWidget(int index) const { return m_widgets[index]; }
-    krv::View3D* view3D() const { return m_view3D; }
+    krv::View3D* view3D() const;
     QVTKOpenGLNativeWidget* view3DWidget() const { return m_widget3D; }
     void renderAll();
 
@@ -50,9 +54,9 @@ private:
     void resizeView3D();
 
     krv::Crosshair* m_crosshair = nullptr;
-    krv::View2D* m_views[viewCount] = {};
+    // Held as QObjects: the pointer clears itself when the main window deletes one.
+    QPointer<QObject> m_viewports[viewCount + 1];
     QVTKOpenGLNativeWidget* m_widgets[viewCount] = {};
-    krv::View3D* m_view3D = nullptr;
     QVTKOpenGLNativeWidget* m_widget3D = nullptr;
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStandardItemModel>
 
+#include "materials/MaterialsController.h"
+
 class KRV_TaskManager;
 class MaterialItemView;
 class QToolButton;
@@ -12,42 +14,6 @@ namespace kernel {
 class CRMaterialGroup;
 class MedicalCaseRecord;
 }
-
-// The material tree's controller, until the materials module arrives: it
-// keeps the case record, the material root with the modality it was given
-// and the switch that adds a modality's default materials. Its item model
-// (the materials, none yet) is what other widgets list materials from.
-class MaterialsController : public QObject {
-    Q_OBJECT
-public:
-    MaterialsController(MaterialItemView* view, const QMap<int, QToolButton*>& buttons)
-        : m_view(view), m_buttons(buttons), m_model(new QStandardItemModel(this))
-    {
-    }
-    void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
-    kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
-    void setMaterialRoot(kernel::CRMaterialGroup* root, const QString& modality)
-    {
-        m_root = root;
-        m_modality = modality;
-    }
-    kernel::CRMaterialGroup* materialRoot() const { return m_root; }
-    QString modality() const { return m_modality; }
-    void setAddDefaultMaterials(bool add) { m_addDefaults = add; }
-    bool addDefaultMaterials() const { return m_addDefaults; }
-    MaterialItemView* view() const { return m_view; }
-    QMap<int, QToolButton*> buttons() const { return m_buttons; }
-    QAbstractItemModel* itemModel() const { return m_model; }
-
-private:
-    MaterialItemView* m_view;
-    QMap<int, QToolButton*> m_buttons;
-    QStandardItemModel* m_model;
-    kernel::MedicalCaseRecord* m_caseRecord = nullptr;
-    kernel::CRMaterialGroup* m_root = nullptr;
-    QString m_modality;
-    bool m_addDefaults = true;
-};
 
 // Suggests materials for the modality; the stand-in keeps the modality.
 class MaterialsAssistant : public QObject {

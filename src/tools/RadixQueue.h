@@ -19,6 +19,11 @@ namespace IRGAH {
 //
 // An entry is accepted only when its cost is not negative (nor NaN) and its
 // key is not below the last key taken; the caller keeps any other elsewhere.
+//
+// The next few smallest entries can be looked at ahead of time (so that the
+// caller fetches their neighbourhoods before it needs them): they move, in
+// order, into a short sorted run in front of the buckets; a later push below
+// the run's end is placed into the run, so the order stays exact.
 class RadixQueue {
 public:
     struct Entry {
@@ -29,33 +34,53 @@ public:
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
 
-    bool accepts(const Entry& e) const { return e.cost >= 0.0 && !(keyOf(e) < last); }
+    bool accepts(const Entry& e) const { return e.cost >= 0.0 && !(keyOf(e) < taken); }
 
     // e must be accepted.
     void push(const Entry& e)
     {
-        const unsigned b = bucketOf(keyOf(e));
-        if (buckets[b].empty())
-            used[b / 64] |= std::uint64_t(1) << (b % 64);
-        buckets[b].push_back(e);
         ++count;
+        const Key k = keyOf(e);
+        if (head < ahead.size() && k < keyOf(ahead.back())) {
+            // Into the run: it keeps the smallest entries, sorted.
+            std::size_t i = ahead.size();
+            ahead.push_back(e);
+            for (; i > head && k < keyOf(ahead[i - 1]); --i)
+                ahead[i] = ahead[i - 1];
+            ahead[i] = e;
+            return;
+        }
+        pushToBucket(e, k);
     }
 
     // The smallest entry (of equal ones, any); the queue must not be empty.
     const Entry& top()
     {
-        if (buckets[0].empty())
-            refill();
-        return buckets[0].back();
+        if (head == ahead.size())
+            takeIntoRun();
+        return ahead[head];
     }
 
     // Removes top().
     void pop()
     {
-        buckets[0].pop_back();
-        if (buckets[0].empty())
-            used[0] &= ~std::uint64_t(1);
+        taken = keyOf(ahead[head]);
+        if (++head == ahead.size()) {
+            ahead.clear();
+            head = 0;
+        }
         --count;
+    }
+
+    // The n-th smallest entry (0 = top()), or null when fewer are queued.
+    const Entry* peek(std::size_t n)
+    {
+        while (ahead.size() - head <= n) {
+            if (ahead.size() - head == count)
+                return nullptr;
+            takeIntoRun();
+        }
+        return &ahead[head + n];
     }
 
     // Empties the queue; the next key taken may be any.
@@ -63,15 +88,19 @@ public:
     {
         for (auto& b : buckets)
             b.clear();
+        ahead.clear();
+        head = 0;
         used[0] = used[1] = 0;
         count = 0;
         last = 0;
+        taken = 0;
     }
 
     // Moves every entry out to `out`, leaving the queue as clear() does.
     template <typename Out>
     void drainTo(Out& out)
     {
+        out.insert(out.end(), ahead.begin() + std::ptrdiff_t(head), ahead.end());
         for (auto& b : buckets)
             out.insert(out.end(), b.begin(), b.end());
         clear();
@@ -82,7 +111,7 @@ public:
     void restartAt(const Entry& floor)
     {
         clear();
-        last = keyOf(floor);
+        last = taken = keyOf(floor);
     }
 
 private:
@@ -106,6 +135,26 @@ private:
         if (hi)
             return 128u - unsigned(__builtin_clzll(hi));
         return lo ? 64u - unsigned(__builtin_clzll(lo)) : 0u;
+    }
+
+    void pushToBucket(const Entry& e, Key k)
+    {
+        const unsigned b = bucketOf(k);
+        if (buckets[b].empty())
+            used[b / 64] |= std::uint64_t(1) << (b % 64);
+        buckets[b].push_back(e);
+    }
+
+    // Moves the buckets' smallest entry to the end of the run; the buckets
+    // must hold one.
+    void takeIntoRun()
+    {
+        if (buckets[0].empty())
+            refill();
+        ahead.push_back(buckets[0].back());
+        buckets[0].pop_back();
+        if (buckets[0].empty())
+            used[0] &= ~std::uint64_t(1);
     }
 
     // Takes the lowest non-empty bucket's smallest key as the last key and
@@ -133,8 +182,11 @@ private:
 
     std::vector<Entry, vorl::VoxelAllocator<Entry>> buckets[bucketCount];
     std::uint64_t used[2] = {0, 0};  // bit b: bucket b holds entries
-    std::size_t count = 0;
-    Key last = 0;
+    std::vector<Entry> ahead;  // from `head` on: the smallest entries, sorted
+    std::size_t head = 0;
+    std::size_t count = 0;    // in the run and the buckets
+    Key last = 0;             // bucket reference: the largest key taken into the run
+    Key taken = 0;            // the last key popped
 };
 
 }  // namespace IRGAH

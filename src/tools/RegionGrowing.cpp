@@ -126,8 +126,16 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
         barrierDataset->setDimensions(extent);
         barrierDataset->worldEmbedding = in->worldEmbedding;
         barrierDataset->setMinMaxValue(0.0, 0.0);
+        // A voxel is popped at most once at a time: the history never
+        // outgrows the input, and reserving it spares the copies of a
+        // doubling vector (the pages are taken only when written).
+        history.reserve(std::size_t(d[0] * d[1] * d[2]));
 
-        cost.assign(total, -1.0);
+        // Costs are read only where the state byte says reached, so they
+        // are left as the allocator hands them over (zero pages, taken only
+        // where the growth writes): a small region in a large volume never
+        // touches most of them.
+        cost.resize(total);
         state.assign(total, predNone);
         // The border layer is never entered; marking it spares a bounds test
         // per neighbour.
@@ -202,16 +210,6 @@ std::uint64_t IRGA::paddedIndex(const vorl::DatasetCoordinates& v) const
            (std::uint64_t(v[0]) + 1);
 }
 
-std::uint64_t IRGA::inputIndexOfPadded(std::uint64_t p) const
-{
-    const std::uint64_t slice = paddedSizes[0] * paddedSizes[1];
-    const std::uint64_t z = p / slice - 1;
-    const std::uint64_t r = p % slice;
-    const std::uint64_t y = r / paddedSizes[0] - 1;
-    const std::uint64_t x = r % paddedSizes[0] - 1;
-    return (z * dims[1] + y) * dims[0] + x;
-}
-
 std::uint16_t IRGA::waveOfPadded(std::uint64_t p) const
 {
     return voxelData(waveState.waveDataset.get())[inputIndexOfPadded(p)];
@@ -233,14 +231,10 @@ void IRGA::label(std::uint64_t inputIndex, std::uint16_t wave)
 
 // A 4-ary heap: shallower than a binary one, and its four children share a
 // cache line.
-void IRGA::push(double c, std::uint32_t voxel)
+void IRGA::pushToHeap(const HeapEntry& entry)
 {
-    if (!heapUnordered && rising.accepts(HeapEntry{c, voxel})) {
-        rising.push(HeapEntry{c, voxel});
-        return;
-    }
     std::size_t i = heap.size();
-    heap.push_back(HeapEntry{c, voxel});
+    heap.push_back(entry);
     if (heapUnordered)
         return;
     const HeapEntry e = heap[i];

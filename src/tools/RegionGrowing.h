@@ -194,6 +194,8 @@ public:
     // Change records: header byte (kind << 5 | neighbour), preceded by the
     // old predecessor for kinds 1 and 2; each pop ends with its change count.
     enum ChangeKind : std::uint8_t { Reached = 0, Shortened = 1, Blocked = 2 };
+    // Pops between asking for a voxel's neighbourhood and reading it.
+    static constexpr std::size_t prefetchDistance = 4;
 
 private:
     template <typename S, int Criterion>
@@ -214,10 +216,31 @@ private:
 
     bool insideInput(const vorl::DatasetCoordinates& v) const;
     std::uint64_t paddedIndex(const vorl::DatasetCoordinates& v) const;
-    std::uint64_t inputIndexOfPadded(std::uint64_t p) const;
+    std::uint64_t inputIndexOfPadded(std::uint64_t p) const
+    {
+        // Padded indices stay below 2^32 (checked on input): 32-bit
+        // divisions, several times faster than 64-bit ones, on every pop.
+        const std::uint32_t px = std::uint32_t(paddedSizes[0]);
+        const std::uint32_t slice = px * std::uint32_t(paddedSizes[1]);
+        const std::uint32_t q = std::uint32_t(p);
+        const std::uint32_t r = q % slice;
+        const std::uint64_t z = std::uint64_t(q / slice) - 1;
+        const std::uint64_t y = std::uint64_t(r / px) - 1;
+        const std::uint64_t x = std::uint64_t(r % px) - 1;
+        return (z * dims[1] + y) * dims[0] + x;
+    }
     std::uint16_t waveOfPadded(std::uint64_t p) const;
     void label(std::uint64_t inputIndex, std::uint16_t wave);
-    void push(double cost, std::uint32_t voxel);
+    // Most pushes go to the radix queue: inline; the rest to the heap.
+    void push(double c, std::uint32_t voxel)
+    {
+        const HeapEntry e{c, voxel};
+        if (!heapUnordered && rising.accepts(e))
+            rising.push(e);
+        else
+            pushToHeap(e);
+    }
+    void pushToHeap(const HeapEntry& e);
     void siftDown(std::size_t hole, HeapEntry e);
     void rebuildQueue();
     bool popMin(std::uint32_t& voxel);

@@ -190,18 +190,29 @@ bool growStepTyped(IRGA& a, const S* padded)
         }
     }
     a.changes.push(std::uint8_t(recorded));
-    // The next pop lies elsewhere on the front: ask for its neighbourhood
-    // now, so that its rows arrive while the caller loops back.
-    if (a.heap.empty() && !a.rising.empty()) {
-        const std::uint64_t next = a.rising.top().voxel;
-        const std::uint64_t px = a.paddedSizes[0], slice = px * a.paddedSizes[1];
-        for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
-            for (unsigned y = 0; y < 3; ++y, row += px) {
-                __builtin_prefetch(state + row);
-                __builtin_prefetch(padded + row);
-                __builtin_prefetch(cost + row);
-                __builtin_prefetch(cost + row + 2);
-            }
+    // The coming pops lie elsewhere on the front, each a cache miss in every
+    // per-voxel array: ask now for the neighbourhood of the one a few pops
+    // ahead, so that its rows arrive while the pops before it run.
+    if (a.heap.empty()) {
+        if (const IRGAH::RadixQueue::Entry* ahead = a.rising.peek(IRGA::prefetchDistance)) {
+            const std::uint64_t next = ahead->voxel;
+            const std::uint64_t px = a.paddedSizes[0], slice = px * a.paddedSizes[1];
+            for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
+                for (unsigned y = 0; y < 3; ++y, row += px) {
+                    __builtin_prefetch(state + row);
+                    __builtin_prefetch(padded + row);
+                    __builtin_prefetch(cost + row);
+                    __builtin_prefetch(cost + row + 2);
+                }
+            const std::uint64_t nx = a.dims[0], inSlice = nx * a.dims[1];
+            // Rows off the input's ends wrap to addresses never read: a
+            // prefetch of them does nothing.
+            const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(waves);
+            for (std::uint64_t row = a.inputIndexOfPadded(next) - inSlice - nx - 1, z = 0; z < 3;
+                 ++z, row += inSlice - 3 * nx)
+                for (unsigned y = 0; y < 3; ++y, row += nx)
+                    __builtin_prefetch(reinterpret_cast<const void*>(base + row * sizeof(std::uint16_t)));
+        }
     }
     return true;
 }
@@ -227,7 +238,9 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
     const std::size_t nx = d[0], ny = d[1], nz = d[2];
     const std::size_t px = nx + 2, py = ny + 2, pz = nz + 2;
     auto result = std::make_unique<TypedPaddedVolume<S>>();
-    result->data.assign(px * py * pz, S(0));
+    // Voxel memory comes zeroed and resize leaves it so: the border costs no
+    // second pass over the copy.
+    result->data.resize(px * py * pz);
     if (input->isEmpty() || nx * ny * nz == 0)
         return result;
     S* out = result->data.data();

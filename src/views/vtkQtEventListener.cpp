@@ -10,12 +10,13 @@
 
 vtkStandardNewMacro(vtkQtEventListener);
 
-const unsigned long vtkQtEventListener::forwardedEvents[13] = {
+const unsigned long vtkQtEventListener::forwardedEvents[16] = {
     vtkCommand::MouseMoveEvent,          vtkCommand::LeftButtonPressEvent,    vtkCommand::LeftButtonReleaseEvent,
     vtkCommand::MiddleButtonPressEvent,  vtkCommand::MiddleButtonReleaseEvent, vtkCommand::RightButtonPressEvent,
     vtkCommand::RightButtonReleaseEvent, vtkCommand::MouseWheelBackwardEvent, vtkCommand::MouseWheelForwardEvent,
     vtkCommand::KeyPressEvent,           vtkCommand::KeyReleaseEvent,         vtkCommand::EnterEvent,
-    vtkCommand::LeaveEvent};
+    vtkCommand::LeaveEvent,              vtkCommand::LeftButtonDoubleClickEvent,
+    vtkCommand::MiddleButtonDoubleClickEvent, vtkCommand::RightButtonDoubleClickEvent};
 
 vtkQtEventListener::vtkQtEventListener()
 {
@@ -63,7 +64,10 @@ void vtkQtEventListener::processEvents(vtkObject*, unsigned long event, void* cl
 {
     auto* self = static_cast<vtkQtEventListener*>(clientData);
     const bool known = (event >= vtkCommand::LeftButtonPressEvent && event <= vtkCommand::KeyReleaseEvent) ||
-                       (event >= vtkCommand::MouseMoveEvent && event <= vtkCommand::MouseWheelBackwardEvent);
+                       (event >= vtkCommand::MouseMoveEvent && event <= vtkCommand::MouseWheelBackwardEvent) ||
+                       event == vtkCommand::LeftButtonDoubleClickEvent ||
+                       event == vtkCommand::MiddleButtonDoubleClickEvent ||
+                       event == vtkCommand::RightButtonDoubleClickEvent;
     if (!known || !self->target || !callData)
         return;
     auto* qtEvent = static_cast<QEvent*>(callData);

@@ -22,8 +22,10 @@ public:
     void SetEnabled(int enabling) override;
     void grabFocus();
 
-    // The interactor events passed on, in the order they are observed.
-    static const unsigned long forwardedEvents[13];
+    // The interactor events passed on, in the order they are observed. VTK 9
+    // reports a double click as an event of its own, which tools see as a
+    // scene double click.
+    static const unsigned long forwardedEvents[16];
 
 protected:
     vtkQtEventListener();

@@ -158,13 +158,13 @@ void VolumeManagerChain::startStage(AbstractVolumeManager* manager, AbstractVolu
             manager->run(j->input, j->throughput);
             j->done.store(true, std::memory_order_release);
             // Dropped if the chain is gone; its destructor joined this thread.
-            QMetaObject::invokeMethod(this, [this] { collectStages(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "collectStages", Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         // No thread to be had: the stage runs here.
         manager->run(j->input, j->throughput);
         j->done.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(this, [this] { collectStages(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "collectStages", Qt::QueuedConnection);
     }
     jobs.push_back(std::move(job));
 }

@@ -72,7 +72,9 @@ private:
     void startStage(AbstractVolumeManager* manager, AbstractVolumeManager::Input input,
                     AbstractVolumeManager::Throughput throughput);
     // Joins the stages that are done and continues their computations.
-    void collectStages();
+    // The stage threads invoke it by name: the queued call is then made and
+    // read inside Qt, and no state captured on a stage thread crosses over.
+    Q_INVOKABLE void collectStages();
     void joinStages();
     void cancelRunningStage();
     static UpdateHandle nothingStarted();

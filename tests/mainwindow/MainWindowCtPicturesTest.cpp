@@ -9,7 +9,7 @@
 #include "dataset/ImageDataset.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "support/DicomFixtures.h"
 #include "views/Annotations2D.h"
 #include "views/View2D.h"

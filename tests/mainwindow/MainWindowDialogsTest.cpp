@@ -6,11 +6,12 @@
 #include "app/MessageBoxPresenter.h"
 #include "app/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/TImageDataset.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "mainwindow/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
-#include "mainwindow/ProjectScrollTable.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "project/CaseRecordQueries.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdlib>
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,7 +70,8 @@ vorl::test::ModalAnswer::Action fillNewDataset(const QString& name, int x, int y
         const int dims[3] = {x, y, z};
         for (int a = 0; a < 3; ++a)
             modal->findChild<QSpinBox*>(QString("dimension%1").arg(a))->setValue(dims[a]);
-        modal->findChild<QComboBox*>("typeCombo")->setCurrentIndex(1);  // int16
+        QComboBox* type = modal->findChild<QComboBox*>("typeCombo");
+        type->setCurrentIndex(type->findText("int16"));
         for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>())
             box->button(QDialogButtonBox::Ok)->click();
     };
@@ -196,7 +199,10 @@ TEST(MainWindowDialogs, NewDatasetMakesAnEmptyProjectOrChangesNothing)
     EXPECT_FALSE(leafText(window, "Filename").isEmpty());
     EXPECT_EQ(window.currentDatasetFileName(), leafText(window, "Filename"));
     EXPECT_TRUE(window.form()->projectsPanel->hasProjectEntry());
-    EXPECT_TRUE(window.form()->projectsPanel->projectLabelText().contains("Phantom"));
+    // The panel's first line is the project's display name.
+    EXPECT_EQ(window.form()->projectsPanel->projectLabelText().section('\n', 0, 0),
+              kernel::projectDisplayName(window.caseRecordModule()->caseRecord()));
+    EXPECT_EQ(window.form()->projectsPanel->projectLabelText().count('\n'), 4);
     EXPECT_TRUE(window.form()->datasetsControlsPanel->datasetText().startsWith("12 x 10 x 8"));
     EXPECT_TRUE(window.projectFileName().isEmpty());
     EXPECT_EQ(window.resourceManager()->getResources(KrvResourceType::Image).size(), 1);
@@ -204,7 +210,14 @@ TEST(MainWindowDialogs, NewDatasetMakesAnEmptyProjectOrChangesNothing)
     // An empty name, or a cancelled dialog: the old case is closed, nothing new is made.
     {
         vorl::test::ModalAnswer answers;
-        answers.then(fillNewDataset("", 4, 4, 4));
+        // An empty name keeps OK disabled; the dialog can only be cancelled.
+        answers.then([](QWidget* modal) {
+            modal->findChild<QLineEdit*>("nameEdit")->setText("");
+            for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>()) {
+                EXPECT_FALSE(box->button(QDialogButtonBox::Ok)->isEnabled());
+                box->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
         window.newDataset();
     }
     EXPECT_FALSE(window.currentDataset());
@@ -216,6 +229,48 @@ TEST(MainWindowDialogs, NewDatasetMakesAnEmptyProjectOrChangesNothing)
     }
     EXPECT_FALSE(window.currentDataset());
     EXPECT_TRUE(window.mainWindowControlsEnabled());
+    EXPECT_TRUE(boxes.requests.isEmpty());
+}
+
+TEST(MainWindowDialogs, NewFloatDatasetReachesTheViewsFilledWithItsValue)
+{
+    mainwindowtest::app();
+    RecordedBoxes boxes;
+    MainWindow window;
+    window.lateInit();
+    const vorl::ImageDataset* shown = nullptr;
+    QObject::connect(&window, &MainWindow::datasetChanged, [&](const vorl::ImageDataset* d) { shown = d; });
+    {
+        vorl::test::ModalAnswer answers;
+        answers.then([](QWidget* modal) {
+            modal->findChild<QLineEdit*>("nameEdit")->setText("Water");
+            QComboBox* type = modal->findChild<QComboBox*>("typeCombo");
+            type->setCurrentIndex(type->findText("float"));
+            modal->findChild<QLineEdit*>("valueEdit")->setText("100");
+            const char* sizes[3] = {"0.5", "0.75", "2"};
+            for (int a = 0; a < 3; ++a) {
+                modal->findChild<QSpinBox*>(QString("dimension%1").arg(a))->setValue(256);
+                modal->findChild<QLineEdit*>(QString("spacing%1").arg(a))->setText(sizes[a]);
+            }
+            for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>())
+                box->button(QDialogButtonBox::Ok)->click();
+        });
+        window.newDataset();
+    }
+    const vorl::ImageDataset* d = window.currentDataset();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(shown, d);
+    ASSERT_EQ(d->type_id(), vorl::TYPE_FLOAT);
+    for (int a = 0; a < 3; ++a)
+        ASSERT_EQ(d->dimensions()[a], 256u);
+    const auto* typed = static_cast<const vorl::TImageDataset<float, 3>*>(d);
+    const auto& voxels = typed->blocks.at(0).voxels;
+    ASSERT_EQ(voxels.size(), 256u * 256u * 256u);
+    EXPECT_EQ(std::count(voxels.begin(), voxels.end(), 100.0f), std::ptrdiff_t(voxels.size()));
+    EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[0], 0.5);
+    EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[1], 0.75);
+    EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[2], 2.0);
+    EXPECT_EQ(leafText(window, "Name"), "Water");
     EXPECT_TRUE(boxes.requests.isEmpty());
 }
 

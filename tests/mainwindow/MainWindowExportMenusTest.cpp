@@ -18,7 +18,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMask.h"
@@ -93,12 +95,13 @@ bool openAndFill(MainWindow& window, const QString& file)
 
 kernel::CRSegmentedStructure* addStructure(MainWindow& window, const std::string& name, const char* type)
 {
-    auto* s = new kernel::CRSegmentedStructure(name);
-    kernel::getName(s)->setValue(name);
-    kernel::getId(s)->setValue(name + "-id");
-    kernel::getOriginalDataType(s)->setValue(type);
-    kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->addChild(s);
-    return s;
+    // Through the tree, as the user adds one: the record gets the structure
+    // and its place in the hierarchy.
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    const int category = std::string(type) == "Mask" ? 1 : 2;
+    TreeWidgetItem* item = trees->addItem(QString::fromStdString(name), trees->rootIndex(category), Qt::red);
+    EXPECT_NE(item, nullptr) << name;
+    return item ? item->structure() : nullptr;
 }
 
 void refer(kernel::InformationTreeNode* element, const KRV_Resource* resource)
@@ -198,8 +201,14 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
     kernel::CRSegmentedStructure* core = findStructure(window, "Core");
     kernel::CRSegmentedStructure* surface = findStructure(window, "Surface");
     ASSERT_TRUE(core && surface) << "the reopened project holds both structures";
-    f.maskTreeView->setSelectedStructure(core);
-    f.meshTreeView->setSelectedStructure(surface);
+    // Selecting in one tree clears the other: each export selects its own.
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    auto selectFor = [&](StructureExporter* exporter) {
+        const bool masks = exporter == window.maskExporter();
+        const QModelIndex row = trees->structureIndexMap(masks ? 1 : 2).value(masks ? core : surface);
+        trees->selectionModel(masks ? 1 : 2)->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return row.isValid();
+    };
 
     // Both buttons carry their exporter's menu with every format.
     QToolButton* maskButton = f.structureControlsExportStructures;
@@ -283,6 +292,7 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
             if (a->text() == QLatin1String(e.text))
                 action = a;
         ASSERT_TRUE(action);
+        ASSERT_TRUE(selectFor(e.exporter));
         QSignalSpy summary(e.exporter, &StructureExporter::showSummary);
         const QMetaObject::Connection atSummary = QObject::connect(e.exporter, &StructureExporter::showSummary, [&] {
             heldAtSummary = held();

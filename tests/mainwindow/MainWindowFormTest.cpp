@@ -5,7 +5,7 @@
 #include "mainwindow/CategoryFrame.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
-#include "mainwindow/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
         {"projectControlsHeadPanel", "CategoryFrame", "ControlsHeadPanel", nullptr},
         {"label_5", "QLabel", nullptr, nullptr},
         {"projectControlsOpenCloseButton", "QToolButton", "ControlButton", "Open/Close"},
-        {"projectsPanel", "ProjectScrollTable", nullptr, nullptr},
+        {"projectsPanel", "ProjectScrollTable", "Content2", nullptr},
         {"projectControlsButtonPanel", "QFrame", "ControlsButtonPanel", nullptr},
         {"datasetsControlsPanel", "DatasetsControlsPanel", nullptr, nullptr},
         {"materialsControlPanel", "QWidget", "ControlsPanel", nullptr},

@@ -31,13 +31,15 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
-#include "mainwindow/StandInTreeWrapper.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetModel.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "volumerender/CursorManager.h"
-#include "mainwindow/TreeWidgetView.h"
-#include "mainwindow/ViewportSlot.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "trees/TreeWidgetItem.h"
+#include "viewport/KRVViewport.h"
 #include "project/CaseRecordQueries.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMesh.h"
@@ -114,9 +116,9 @@ bool openVolume(MainWindow& window, const QDir& dir)
     return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
 }
 
-class FakeViewport : public ViewportSlot {
+class FakeViewport : public krv::KRVViewport {
 public:
-    FakeViewport(int type, krv::View3D* view) : m_type(type), m_view(view) {}
+    FakeViewport(int type, krv::View3D* view) : krv::KRVViewport(type == View3DType ? 3 : 0), m_type(type), m_view(view) {}
     int viewType() const override { return m_type; }
     krv::View3D* view3D() const override { return m_view; }
     void setInput(const vorl::ImageDataset*, bool) override {}
@@ -203,14 +205,16 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_EQ(window->conversionControl()->treeWrapper(), window->treeWrapper());
     EXPECT_EQ(window->conversionControl()->parent(), window);
 
-    // The trees: masks and meshes, not to be edited, no case yet.
+    // The trees: masks and meshes, each with its model, no case yet. The
+    // button rules that end setting up switch editing on in both.
     TreeWidgetWrapper* trees = window->treeWrapper();
     EXPECT_EQ(trees->views(), QList<TreeWidgetView*>({f.maskTreeView, f.meshTreeView}));
     EXPECT_EQ(f.maskTreeView->category(), 1);
     EXPECT_EQ(f.meshTreeView->category(), 2);
     for (TreeWidgetView* view : trees->views()) {
-        EXPECT_FALSE(view->treeManipulationEnabled());
-        EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(view->model(), static_cast<QAbstractItemModel*>(trees->modelForCategory(view->category())));
+        EXPECT_TRUE(view->treeManipulationEnabled());
+        EXPECT_EQ(view->editTriggers(), QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
     EXPECT_EQ(trees->resourceManager(), window->resourceManager());
     EXPECT_EQ(trees->caseRecordModule(), nullptr);
@@ -300,24 +304,24 @@ TEST(MainWindowModules, SelectedMasksAndMeshesOfTheTreesDecideTheTools)
     krv::ToolInputValidator* validator = window.toolSideBar()->validator();
     const SelectionTool oneMask(ToolInputInfo::singleMask);
     const SelectionTool oneMesh(ToolInputInfo::singleMesh);
-    kernel::CRSegmentedStructure structure("liver");
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    TreeWidgetItem* liver = trees->addItem("liver", trees->rootIndex(1), Qt::red);
+    TreeWidgetItem* bone = trees->addItem("bone", trees->rootIndex(2), Qt::white);
+    ASSERT_TRUE(liver && bone);
     struct Case {
         const char* name;
-        TreeWidgetView* selectedIn;
+        TreeWidgetItem* selected;
         bool mask, mesh;
-    } cases[] = {{"nothing selected", nullptr, false, false},
-                 {"a mask", window.form()->maskTreeView, true, false},
-                 {"a mesh", window.form()->meshTreeView, false, true}};
+    } cases[] = {{"nothing selected", nullptr, false, false}, {"a mask", liver, true, false},
+                 {"a mesh", bone, false, true}, {"nothing again", nullptr, false, false}};
     for (const Case& c : cases) {
-        window.form()->maskTreeView->setSelectedStructure(nullptr);
-        window.form()->meshTreeView->setSelectedStructure(nullptr);
-        if (c.selectedIn)
-            c.selectedIn->setSelectedStructure(&structure);
+        trees->clearSelection();
+        if (c.selected)
+            trees->selectionModel(c.selected->category())
+                ->select(trees->indexOfItem(c.selected), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         EXPECT_EQ(validator->isToolEnabled(oneMask), c.mask) << c.name;
         EXPECT_EQ(validator->isToolEnabled(oneMesh), c.mesh) << c.name;
     }
-    window.form()->maskTreeView->setSelectedStructure(nullptr);
-    window.form()->meshTreeView->setSelectedStructure(nullptr);
 }
 
 TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
@@ -337,13 +341,14 @@ TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
     EXPECT_TRUE(window.form()->structureControlsPanel->isHidden()) << "the conditional panels were updated";
     EXPECT_EQ(window.materialsController()->caseRecord(), caseRecord);
     EXPECT_EQ(window.materialsController()->materialRoot(), kernel::getMaterialRoot(caseRecord));
-    EXPECT_EQ(window.materialsController()->modality(), "");
+    EXPECT_EQ(window.materialsController()->modality(), "No_Modality");
     EXPECT_EQ(window.maskExporter()->dataset(), window.currentDataset());
     EXPECT_EQ(window.maskExporter()->originalDatasetSize(), (std::array<std::uint64_t, 3>{{8, 8, 8}}));
     EXPECT_EQ(window.snapshotManager()->snapshotRoot(), kernel::getSnapshots(caseRecord));
     EXPECT_EQ(window.snapshotManager()->firstSnapshotRestores, 1);
     EXPECT_EQ(window.treeWrapper()->caseRecordModule(), window.caseRecordModule());
-    EXPECT_FALSE(window.form()->maskTreeView->treeManipulationEnabled());
+    // Loading the case ends with the button rules, which switch editing on.
+    EXPECT_TRUE(window.form()->maskTreeView->treeManipulationEnabled());
     EXPECT_EQ(TextureImageDatabase::storeCaseRecord(), caseRecord);
 
     // A "vol" file in any letter case is ultrasound.
@@ -449,16 +454,17 @@ TEST(MainWindowModules, DefaultMeshDataAndTheCurrentDescription)
     // The selected structure's text first, else the project's.
     kernel::getProjectName(caseRecord->getProjectData())->setValue("Knee study");
     kernel::getProjectDescription(caseRecord->getProjectData())->setDescription("The project", "en");
-    auto* selected = dynamic_cast<kernel::CRSegmentedStructure*>(
-        kernel::getStructures(caseRecord)->getEntries()->childAt(0));
-    window.form()->meshTreeView->setSelectedStructure(selected);
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    TreeWidgetItem* row = trees->addItem("Described", trees->rootIndex(2), Qt::white);
+    ASSERT_NE(row, nullptr);
+    trees->selectionModel(2)->select(trees->indexOfItem(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     window.currentDescription(description, name);
     EXPECT_EQ(description, "The project");
     EXPECT_EQ(name, "Knee study");
-    selected->setDescription("The structure", "en");
+    row->structure()->setDescription("The structure", "en");
     window.currentDescription(description, name);
     EXPECT_EQ(description, "The structure");
-    EXPECT_EQ(name, "unset");
+    EXPECT_EQ(name, "Described");
 }
 
 TEST(MainWindowModules, TheView3DIsThatOfTheFirst3DViewport)

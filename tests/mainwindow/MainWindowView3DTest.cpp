@@ -8,7 +8,7 @@
 #include "dataset/ImageDataset.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "support/DisplayRequirement.h"
 #include "views/ClippingBoxRepresentation.h"
 #include "views/ClippingBoxWidget.h"
@@ -116,7 +116,7 @@ TEST(MainWindowView3D, TheFourthViewportShowsTheDatasetOnTheSharedCrosshair)
     MainWindow window;
     ASSERT_TRUE(openBlocks(window, QDir(tmp.path())));
     ASSERT_TRUE(window.viewport(3));
-    EXPECT_EQ(window.viewport(3)->viewType(), ViewportSlot::View3DType);
+    EXPECT_EQ(window.viewport(3)->viewType(), krv::KRVViewport::View3DType);
     EXPECT_EQ(window.getViewport3D(), window.viewport(3));
     krv::View3D* view = window.getView3D();
     ASSERT_TRUE(view);

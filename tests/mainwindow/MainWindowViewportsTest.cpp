@@ -8,7 +8,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewportSlot.h"
+#include "viewport/KRVViewport.h"
 #include "resources/KRV_ResourceMask.h"
 #include "views/View2D.h"
 #include "widgets/WindowLevelWidget.h"
@@ -25,9 +25,9 @@
 namespace {
 
 // Records what the window asks of a viewport.
-class FakeViewport : public ViewportSlot {
+class FakeViewport : public krv::KRVViewport {
 public:
-    explicit FakeViewport(int type) : m_type(type) {}
+    explicit FakeViewport(int type) : krv::KRVViewport(type == View3DType ? 3 : 0), m_type(type) {}
     int viewType() const override { return m_type; }
     void setInput(const vorl::ImageDataset* dataset, bool reset) override { inputs.append({dataset, reset}); }
     void setWindowLevel(double w, double l) override { windowLevel = {w, l}; }
@@ -61,7 +61,7 @@ struct FakeWindow {
     FakeWindow()
     {
         for (int i = 0; i < 4; ++i) {
-            v[i] = new FakeViewport(i == 3 ? ViewportSlot::View3DType : ViewportSlot::View2DType);
+            v[i] = new FakeViewport(i == 3 ? krv::KRVViewport::View3DType : krv::KRVViewport::View2DType);
             window.setViewport(i, v[i]);
         }
     }

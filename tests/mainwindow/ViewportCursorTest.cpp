@@ -1,14 +1,14 @@
 #include "MainWindowTestApp.h"
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SliceViewport.h"
+#include "viewport/KRVViewport.h"
 #include "views/CursorRequest.h"
 #include "views/View2D.h"
 #include "volumerender/CursorManager.h"
 
 #include <gtest/gtest.h>
 
-#include <vtkSmartPointer.h>
+#include <vtkCommand.h>
 
 namespace {
 
@@ -24,16 +24,16 @@ void wish(krv::View2D* view, int level, int state)
 }  // namespace
 
 // The views' cursor wishes reach the window through their viewports; a
-// viewport that goes without withdrawing its wish takes the cursor along,
-// and its view's later wishes reach nobody.
+// viewport that goes without withdrawing its wish takes the cursor along
+// (and its view with it).
 TEST(ViewportCursor, ViewWishesSetTheWindowCursor)
 {
     mainwindowtest::app();
-    auto first = vtkSmartPointer<krv::View2D>::Take(krv::View2D::New());
-    auto second = vtkSmartPointer<krv::View2D>::Take(krv::View2D::New());
     MainWindow window;
-    window.setViewport(0, new SliceViewport(first, nullptr));
-    window.setViewport(1, new SliceViewport(second, nullptr));
+    window.setViewport(0, new krv::KRVViewport(0));
+    window.setViewport(1, new krv::KRVViewport(1));
+    krv::View2D* first = window.viewport(0)->view2D();
+    krv::View2D* second = window.viewport(1)->view2D();
 
     wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateBothLines);
     EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
@@ -57,7 +57,5 @@ TEST(ViewportCursor, ViewWishesSetTheWindowCursor)
     EXPECT_EQ(krv::CursorManager::instance()->locked(), 0);
 
     window.setViewport(0, nullptr);
-    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
-    wish(first, krv::CursorRequest::KindCrosshair, krv::CursorRequest::StateBothLines);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
 }

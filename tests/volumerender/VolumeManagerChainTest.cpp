@@ -45,9 +45,12 @@ struct ChainFixture : ::testing::Test {
         chain.setMaskVolumeEnabled(true);
         chain.setIncludeDataset(true);
         chain.setRendererThreads(2);
+        const auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(chain.updateComputation(false).isFinished()) << "a new dataset computes blocking";
+        fullRunMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_EQ(finished.count(), 1);
     }
+    long fullRunMs = 0;  // one uncancelled run of every stage, on this machine now
     krv::UpdateHandle startInBackground()
     {
         chain.invalidateResult();
@@ -183,12 +186,9 @@ TEST_F(ChainFixture, ACancelledStageStopsWithinASlice)
         EXPECT_TRUE(running.isCanceled());
         EXPECT_TRUE(chain.isIdle()) << "a reset run leaves the chain ready for the next";
     }
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer slows VTK's function evaluation some tenfold.
-    EXPECT_LT(best, 500);
-#else
-    EXPECT_LT(best, 50);
-#endif
+    // Measured against a whole run on the same machine at the same time, so
+    // that a loaded machine or a slow sanitizer moves both sides alike.
+    EXPECT_LT(best, std::max(50L, fullRunMs / 5)) << "a whole run takes " << fullRunMs << " ms";
 }
 
 TEST_F(ChainFixture, DestroyingTheChainWaitsForItsRunningJob)

@@ -17,6 +17,7 @@
 #include "widgets/KRV_MessageBox.h"
 #include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
+#include "tools/bases/ProgramTools.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -75,6 +76,8 @@ int main(int argc, char* argv[])
     kernel::registerStartupRegistrations();
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
+    // The tools: the program's table first; a tool built later follows it here.
+    ToolRegistry::instance().registerTools({&registerProgramTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

@@ -61,12 +61,12 @@ SceneMouseEvent::SceneMouseEvent(QEvent::Type type, const QMouseEvent& e, ToolVi
 
 const double* SceneMouseEvent::resolveWorldPosition()
 {
-    if (!resolved && port) {
+    if (state == 0 && port) {
         double d[2];
         displayPosition(d);
-        if (!port->worldPositionAt(d, world))
+        state = port->worldPositionAt(d, world) ? 1 : 2;
+        if (state == 2)
             world[0] = world[1] = world[2] = 0;
-        resolved = true;
     }
     return world;
 }

@@ -41,13 +41,15 @@ public:
 
     SceneMouseEvent(QEvent::Type type, const QMouseEvent& source, ToolViewport* viewport);
     ToolViewport* viewport() const { return port; }
-    // World position under the mouse, computed once.
+    // World position under the mouse, asked of the viewport once; then
+    // worldPositionState() is 1 when one was found, 2 when none was.
     const double* resolveWorldPosition();
+    int worldPositionState() const { return state; }
     void displayPosition(double out[2]) const;
 
 private:
     ToolViewport* port;
-    bool resolved = false;
+    int state = 0;
     double world[3] = {0, 0, 0};
 };
 

@@ -1,6 +1,7 @@
 #include "tools/framework/ToolInfo.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPixmap>
 
 #include "tools/framework/Tool.h"
@@ -36,15 +37,31 @@ QString ToolInfo::displayName() const
 
 void ToolInfo::loadIcons()
 {
+    // Descriptors are made anew for every button check; an identifier's
+    // pictures never change, so they are decoded once per run (GUI thread
+    // only, as pixmaps are). Kept to the end of the process on purpose:
+    // pixmaps must not outlive the application in a static destructor.
+    static auto* const loaded = new QHash<QString, QMap<int, QIcon>>;
     const QString id = identifier();
+    const auto known = loaded->constFind(id);
+    if (known != loaded->constEnd()) {
+        icons = *known;
+        return;
+    }
+    bool complete = true;
     for (int style = 1; style <= 2; ++style) {
         const QString normal = QStringLiteral(":/images/Style%1/Tool-Icons/%2.png").arg(style).arg(id);
         const QString grey = QStringLiteral(":/images/Style%1/Tool-Icons/%2_grau.png").arg(style).arg(id);
+        const QPixmap normalPicture(normal), greyPicture(grey);
+        complete = complete && !normalPicture.isNull() && !greyPicture.isNull();
         QIcon icon;
-        icon.addPixmap(QPixmap(normal), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(QPixmap(grey), QIcon::Disabled, QIcon::Off);
+        icon.addPixmap(normalPicture, QIcon::Normal, QIcon::Off);
+        icon.addPixmap(greyPicture, QIcon::Disabled, QIcon::Off);
         icons.insert(style, icon);
     }
+    // Pictures whose resources are not registered yet are looked up again.
+    if (complete)
+        loaded->insert(id, icons);
 }
 
 ToolRegistry::ToolRegistry()

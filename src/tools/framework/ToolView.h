@@ -101,6 +101,9 @@ protected:
     virtual bool markersPickable() { return false; }
     // For views with filters: the filter set sees the event first.
     bool eventThroughFilters(QEvent* e);
+    // The listener that brings the viewport's input; views of other tool
+    // families take their place among the interactor's observers through it.
+    krv::ToolViewListener* viewListener() const { return listener.get(); }
 
 private:
     QList<vtkProp*> actorList;

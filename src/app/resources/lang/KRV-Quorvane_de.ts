@@ -230,4 +230,11 @@
         <translation>Keine Rückmeldung senden</translation>
     </message>
 </context>
+<context>
+    <name>krv::NewDatasetDialog</name>
+    <message>
+        <source>xxx Dataset Size: %1</source>
+        <translation>Datensatzgröße: %1</translation>
+    </message>
+</context>
 </TS>

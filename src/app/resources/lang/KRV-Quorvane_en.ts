@@ -80,6 +80,260 @@
     </message>
 </context>
 <context>
+    <name>Tool</name>
+    <message>
+        <source>Alignment</source>
+        <translation>Orientate</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>DatasetCropTool</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Masking</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>Adaptive Intensity</source>
+        <translation>Compensate
+Leveling</translation>
+    </message>
+    <message>
+        <source>MaterialSketchTool</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Structure Analysis</source>
+        <translation>Geometry</translation>
+    </message>
+    <message>
+        <source>Cross Section</source>
+        <translation>Cross 
+Section</translation>
+    </message>
+    <message>
+        <source>Intra-Slice
+Distance</source>
+        <translation>Intra Slice
+Distance</translation>
+    </message>
+    <message>
+        <source>Contact/Overlap</source>
+        <translation>Contact /
+Overlap</translation>
+    </message>
+    <message>
+        <source>AnnotationStatisticsTool</source>
+        <translation>Measurement
+Statistics</translation>
+    </message>
+    <message>
+        <source>###AnnotationColorTool</source>
+        <translation>Color Group</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>ManualCrop</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Region Growing</source>
+        <translation>Region
+Growing</translation>
+    </message>
+    <message>
+        <source>Interactive Region Growing</source>
+        <translation>Interactive
+Region Grow.</translation>
+    </message>
+    <message>
+        <source>Morphological</source>
+        <translation>Morpholog.
+Operations</translation>
+    </message>
+    <message>
+        <source>CCA</source>
+        <translation>Components
+/ Holes</translation>
+    </message>
+    <message>
+        <source>XXXSeparate</source>
+        <translation>Separate</translation>
+    </message>
+    <message>
+        <source>Boolean</source>
+        <translation>Logical
+Operations</translation>
+    </message>
+    <message>
+        <source>Mesh Transform</source>
+        <translation>Move /
+Scale</translation>
+    </message>
+    <message>
+        <source>Mesh Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Mesh Adjust Size</source>
+        <translation>Simplify
+/ Refine</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Similarity</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>Porosity</source>
+        <translation>Porosity</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Unnamed Tool</source>
+        <translation>Unnamed tool</translation>
+    </message>
+</context>
+<context>
+    <name>UnavailableToolWidget</name>
+    <message>
+        <source>This tool is not available in this version.</source>
+        <translation>This tool is not available in this version.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisToolWidget</name>
+    <message>
+        <source>Analysis Not Possible</source>
+        <translation>Analysis is not possible.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TextWidgetBlock</name>
+    <message>
+        <source>Not Computed</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Computation Not Possible</source>
+        <translation>Computation Not Possible</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> mm2</source>
+        <translation> mm²</translation>
+    </message>
+    <message>
+        <source> mm3</source>
+        <translation> mm³</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+</context>
+<context>
+    <name>ViewWidgetBlock</name>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringToolWidget</name>
+    <message>
+        <source>Abort Current Measuring</source>
+        <translation>Start New Measurement</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialToolWidget</name>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>StatusBarHelp</name>
     <message>
         <source>Rotate: %1 (3D)</source>
@@ -522,6 +776,13 @@
     <message>
         <source>I am not interested</source>
         <translation>Don't Send Feedback</translation>
+    </message>
+</context>
+<context>
+    <name>krv::NewDatasetDialog</name>
+    <message>
+        <source>xxx Dataset Size: %1</source>
+        <translation>Dataset size: %1</translation>
     </message>
 </context>
 </TS>

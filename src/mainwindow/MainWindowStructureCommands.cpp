@@ -1,0 +1,81 @@
+#include "mainwindow/MainWindowStructureCommands.h"
+
+#include "dataset/ImageDataset.h"
+#include "export/MaskExporter.h"
+#include "export/MeshExporter.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "mainwindow/MainWindow.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "structuretrees/TreeItemCreationInteraction.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
+
+#include <QToolButton>
+
+void MainWindowStructureCommands::addStructure(int category)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    kernel::MedicalCaseRecordModule* module = trees ? trees->caseRecordModule() : nullptr;
+    if (!module || !module->caseRecord())
+        return;
+    TreeItemCreationInteraction ask;
+    ask.dialogParent = m_window;
+    ask.caseRecordProvider = [module] { return module->caseRecord(); };
+    QString name;
+    QColor color;
+    if (!ask.askForNewItem(category, false, name, color).accepted)
+        return;
+    const vorl::ImageDataset* dataset = m_window->currentDataset();
+    trees->createStructure(category, name, color, dataset ? &dataset->worldEmbedding : nullptr);
+}
+
+void MainWindowStructureCommands::addStructureGroup(int category)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    kernel::MedicalCaseRecordModule* module = trees ? trees->caseRecordModule() : nullptr;
+    if (!module || !module->caseRecord())
+        return;
+    TreeItemCreationInteraction ask;
+    ask.dialogParent = m_window;
+    ask.caseRecordProvider = [module] { return module->caseRecord(); };
+    QString name;
+    QColor color;
+    if (!ask.askForNewItem(category, true, name, color).accepted)
+        return;
+    QModelIndex parent = trees->currentIndex(category);
+    if (!parent.isValid())
+        parent = trees->rootIndex(category);
+    trees->addGroupItem(name, parent, color);
+}
+
+bool MainWindowStructureCommands::meshDataAvailable(kernel::CRSegmentedStructure* structure)
+{
+    auto* meshes = structure ? kernel::getMeshList(structure) : nullptr;
+    // Reading entry 0 through getMesh would add one to a structure without.
+    if (!meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
+        return false;
+    kernel::ITSLongAttribute* id = kernel::getDbId(structure->getMesh(0));
+    const KRV_ResourceManager::ResourcePtr resource =
+        id ? m_window->resourceManager()->getResource(int(id->getValue())) : nullptr;
+    auto* mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
+    return mesh && mesh->polyData();
+}
+
+QMenu* MainWindowStructureCommands::exporterMenu(int category)
+{
+    if (category == TreeWidgetItem::Mask && m_window->maskExporter())
+        return m_window->maskExporter()->exportMenu();
+    if (category == TreeWidgetItem::Mesh && m_window->meshExporter())
+        return m_window->meshExporter()->exportMenu();
+    return nullptr;
+}
+
+QWidget* MainWindowStructureCommands::structureButton(const QString& objectName)
+{
+    return m_window->findChild<QToolButton*>(objectName);
+}

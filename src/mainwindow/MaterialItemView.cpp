@@ -1,3 +1,0 @@
-#include "mainwindow/MaterialItemView.h"
-
-// The class lives in its header; this unit gives it its meta-object.

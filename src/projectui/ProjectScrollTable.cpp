@@ -1,0 +1,215 @@
+#include "projectui/ProjectScrollTable.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "kernel/CRProjectData.h"
+#include "kernel/CRShortDescription.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/CaseRecordQueries.h"
+#include "widgets/ApplicationContext.h"
+
+QProjectWidget::QProjectWidget(ProjectScrollTable* table, QWidget* parent) : QWidget(parent), m_table(table)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("projectEntryLabel"));
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(m_label);
+}
+
+void QProjectWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!event->spontaneous())
+        m_table->updateProjectLabel();
+}
+
+void QProjectWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_table->updateProjectLabel();
+}
+
+ProjectScrollTable::ProjectScrollTable(QWidget* parent, ProjectPanelHost* host) : QScrollArea(parent), m_host(host)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setProperty("LayoutType", QStringLiteral("Content2"));
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    setFrameShape(QFrame::NoFrame);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("projectsPanelContent"));
+    m_content->setProperty("LayoutType", QStringLiteral("Content2"));
+    m_content->setContextMenuPolicy(Qt::CustomContextMenu);
+    setWidget(m_content);
+    m_layout = new QGridLayout(m_content);
+    m_layout->setAlignment(Qt::AlignTop);
+    m_layout->setContentsMargins(7, 7, 7, 7);
+}
+
+ProjectScrollTable::~ProjectScrollTable()
+{
+    removeProjectEntry();
+    delete takeWidget();
+}
+
+void ProjectScrollTable::initContextMenu()
+{
+    connect(m_content, &QWidget::customContextMenuRequested, this, &ProjectScrollTable::showContextMenu);
+}
+
+void ProjectScrollTable::projectOpened()
+{
+    if (m_host && m_host->hasCurrentImageDataset())
+        showProjectEntry(m_host->panelCaseRecord());
+}
+
+void ProjectScrollTable::showProjectEntry(kernel::MedicalCaseRecord* caseRecord)
+{
+    removeProjectEntry();
+    m_entry = new ProjectEntry;
+    m_entry->caseRecord = caseRecord;
+    m_entry->widget = new QProjectWidget(this, this);
+    m_entry->widget->setProperty("LayoutType", QStringLiteral("ContentEntry"));
+    m_entry->widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_entry->widget->setContentsMargins(4, 4, 4, 4);
+    emit projectModified(false);
+    m_entry->widget->setProperty("LayoutType", QStringLiteral("SelectedEntry"));
+    m_entry->widget->style()->unpolish(m_entry->widget);
+    m_entry->widget->style()->polish(m_entry->widget);
+    connect(m_entry->widget, &QWidget::customContextMenuRequested, this, &ProjectScrollTable::showContextMenu);
+    updateProjectLabel();
+    m_layout->addWidget(m_entry->widget);
+}
+
+void ProjectScrollTable::removeProjectEntry()
+{
+    if (!m_entry)
+        return;
+    m_layout->removeWidget(m_entry->widget);
+    m_entry->widget->hide();
+    m_entry->widget->deleteLater();
+    delete m_entry;
+    m_entry = nullptr;
+}
+
+void ProjectScrollTable::setProjectModified(bool modified)
+{
+    if (!m_entry)
+        return;
+    m_entry->modified = modified;
+    emit projectModified(modified);
+    updateProjectLabel();
+}
+
+void ProjectScrollTable::resetModifiedFlag()
+{
+    setProjectModified(false);
+}
+
+bool ProjectScrollTable::isProjectModified() const
+{
+    return m_entry && m_entry->modified;
+}
+
+void ProjectScrollTable::saveProject()
+{
+    if (!m_host || !m_host->saveCase() || !m_entry)
+        return;
+    m_entry->modified = false;
+    emit projectModified(false);
+    updateProjectLabel();
+}
+
+void ProjectScrollTable::updateProjectLabel()
+{
+    if (!m_entry)
+        return;
+    const QString text = projectEntryText();
+    m_entry->widget->label()->setText(text);
+    m_entry->widget->label()->setToolTip(text);
+}
+
+QProjectWidget* ProjectScrollTable::entryWidget() const
+{
+    return m_entry ? m_entry->widget : nullptr;
+}
+
+QString ProjectScrollTable::projectLabelText() const
+{
+    return m_entry ? m_entry->widget->label()->text() : QString();
+}
+
+QString ProjectScrollTable::projectEntryText() const
+{
+    if (!m_entry || !m_entry->caseRecord)
+        return QString();
+    kernel::MedicalCaseRecord* record = m_entry->caseRecord;
+    kernel::CRProjectData* data = record->getProjectData();
+    const std::string language = krv::widgets::currentLanguageCode().toStdString();
+    auto value = [](kernel::ITStringAttribute* attribute) {
+        return attribute ? QString::fromStdString(attribute->getValue()) : QString();
+    };
+    kernel::CRShortDescription* abstract = kernel::getProjectAbstract(data);
+    QString abstractText = abstract ? QString::fromStdString(abstract->getDescription(language)) : QString();
+    abstractText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QStringList lines{kernel::projectDisplayName(record), abstractText, kernel::projectDateTimeText(record),
+                            value(kernel::getProjectAuthor(data)), value(kernel::getProjectOrganisation(data))};
+    const QFontMetrics metrics(m_entry->widget->label()->font());
+    const int width = m_entry->widget->width() - 10;
+    QStringList elided;
+    for (const QString& line : lines)
+        elided << metrics.elidedText(line, Qt::ElideRight, width);
+    return elided.join(QLatin1Char('\n'));
+}
+
+void ProjectScrollTable::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit openProperties();
+}
+
+QMenu* ProjectScrollTable::buildContextMenu(const ProjectPanelHost::ProjectMenuEntries& e)
+{
+    auto* menu = new QMenu;
+    auto add = [menu](QAction* action) {
+        if (action)
+            menu->addAction(action);
+    };
+    add(e.projectCollection);
+    menu->addSeparator();
+    add(e.open);
+    if (e.recentFiles)
+        menu->addMenu(e.recentFiles);
+    menu->addSeparator();
+    add(e.save);
+    add(e.saveAs);
+    add(e.exportProject);
+    menu->addSeparator();
+    add(e.properties);
+    menu->addSeparator();
+    add(e.close);
+    return menu;
+}
+
+void ProjectScrollTable::showContextMenu(QPoint pos)
+{
+    if (!m_host)
+        return;
+    auto* source = qobject_cast<QWidget*>(sender());
+    const QPoint global = source ? source->mapToGlobal(pos) : mapToGlobal(pos);
+    QMenu* menu = buildContextMenu(m_host->projectMenuEntries());
+    menu->exec(global);
+    delete menu;
+}

@@ -1,0 +1,548 @@
+// The item operations of the structure tree wrapper: creating, removing,
+// clipboard, selection queries, refresh from the case record and sizes.
+#include "structuretrees/StructureSizeCounter.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+
+#include "app/Application.h"
+#include "app/LocalizationControl.h"
+#include "app/TreeItemAttributes.h"
+#include "dataset/TImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "trees/TreeWidgetItem.h"
+#include "trees/TreeWidgetModel.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QPointer>
+
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+
+namespace {
+
+TreeWidgetModel* modelOf(const QModelIndex& index)
+{
+    return qobject_cast<TreeWidgetModel*>(const_cast<QAbstractItemModel*>(index.model()));
+}
+
+long dbIdOf(kernel::InformationTreeNode* entry)
+{
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    return id ? long(id->getValue()) : -1;
+}
+
+QString textOf(kernel::InformationTreeNode* node, kernel::ITStringAttribute* (*get)(kernel::InformationTreeNode*))
+{
+    kernel::ITStringAttribute* a = node ? get(node) : nullptr;
+    return a ? QString::fromStdString(a->getValue()) : QString();
+}
+
+qint64 voxelCount(const vorl::ImageDataset* dataset)
+{
+    if (dataset->isEmpty())
+        return 0;
+    const std::size_t* d = dataset->dimensions();
+    return qint64(d[0]) * qint64(d[1]) * qint64(d[2]);
+}
+
+}  // namespace
+
+TreeWidgetItem* TreeWidgetWrapper::createStructure(int category, const QString& name, const QColor& color,
+                                                   const vorl::DatasetWorldEmbedding* embedding)
+{
+    QModelIndex parent = currentIndex(category);
+    if (!parent.isValid())
+        parent = rootIndex(category);
+    TreeWidgetItem* item = addItem(name, parent, color);
+    if (!item || !item->structure())
+        return item;
+    kernel::InformationTreeNode* entry = nullptr;
+    long id = -1;
+    if (category == TreeWidgetItem::Mask && m_resources) {
+        auto dataset = vorl::makeDataset<vorl::TImageDataset<unsigned char, 3>>();
+        if (embedding)
+            dataset->worldEmbedding = *embedding;
+        KRV_ResourceMask* resource = m_resources->addMaskResource(dataset.get());
+        entry = item->structure()->getMask();
+        id = resource ? resource->id() : -1;
+    } else if (category == TreeWidgetItem::Mesh && m_resources) {
+        vtkNew<vtkPolyData> polyData;
+        KRV_ResourceMesh* resource = m_resources->addMeshResource(polyData);
+        entry = item->structure()->getMesh(0);
+        id = resource ? resource->id() : -1;
+    } else {
+        return item;
+    }
+    if (kernel::ITSLongAttribute* db = entry ? kernel::getDbId(entry) : nullptr)
+        db->setValue(id);
+    return item;
+}
+
+TreeWidgetItem* TreeWidgetWrapper::addItem(const QString& name, const QModelIndex& parent, const QColor& color)
+{
+    TreeWidgetModel* model = modelOf(parent);
+    if (!parent.isValid() || !model)
+        return nullptr;
+    TreeWidgetItem* item = model->addItem(name, parent, color, nullptr);
+    if (!item)
+        return nullptr;
+    evaluateButtonRules();
+    TreeWidgetView* view = viewOfItem(item);
+    if (view && item->parent() && item->parent() != model->rootItem())
+        view->expand(model->indexOfItem(item->parent()));
+    if (view)
+        view->scrollTo(model->indexOfItem(item));
+    return item;
+}
+
+TreeWidgetItem* TreeWidgetWrapper::addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color)
+{
+    TreeWidgetModel* model = modelOf(parent);
+    if (!parent.isValid() || !model)
+        return nullptr;
+    TreeWidgetItem* item = model->addGroupItem(name, parent, color);
+    if (!item)
+        return nullptr;
+    evaluateButtonRules();
+    TreeWidgetView* view = viewOfItem(item);
+    if (view && item->parent() && item->parent() != model->rootItem())
+        view->expand(model->indexOfItem(item->parent()));
+    if (view)
+        view->scrollTo(model->indexOfItem(item));
+    return item;
+}
+
+QModelIndex TreeWidgetWrapper::currentIndex(int category) const
+{
+    TreeWidgetView* view = viewForCategory(category);
+    return view ? view->currentIndex() : QModelIndex();
+}
+
+QModelIndex TreeWidgetWrapper::rootIndex(int category) const
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model ? model->rootIndex() : QModelIndex();
+}
+
+TreeWidgetItem* TreeWidgetWrapper::rootItem(int category) const
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model ? model->rootItem() : nullptr;
+}
+
+bool TreeWidgetWrapper::removeIndex(const QModelIndex& index)
+{
+    TreeWidgetModel* model = modelOf(index);
+    TreeWidgetItem* item = model && index.isValid() ? model->itemOf(index) : nullptr;
+    if (!item)
+        return false;
+    if (TreeWidgetView* view = viewOfItem(item)) {
+        TreeWidgetItem* parent = item->parent();
+        if (parent == model->rootItem() && view->isExpanded(index.siblingAtColumn(0)))
+            decIndentationSize(index.siblingAtColumn(0));
+        else if (parent && parent->childCount() == 1 && !parent->isRoot())
+            view->collapse(model->indexOfItem(parent));
+    }
+    const bool result = model->removeGroup(index);
+    evaluateButtonRules();
+    return result;
+}
+
+bool TreeWidgetWrapper::deleteIndex(const QModelIndex& index)
+{
+    TreeWidgetModel* model = modelOf(index);
+    TreeWidgetItem* item = model && index.isValid() ? model->itemOf(index) : nullptr;
+    if (!item)
+        return false;
+    if (item->hasStructure()) {
+        if (model->category() == TreeWidgetItem::Mask)
+            emit maskDeleted(item->structure());
+        else if (model->category() == TreeWidgetItem::Mesh)
+            emit meshDeleted(item->structure());
+    }
+    const bool result = model->removeStructureItem(index, true);
+    evaluateButtonRules();
+    return result;
+}
+
+void TreeWidgetWrapper::copySelection(int category)
+{
+    TreeWidgetView* view = viewForCategory(category);
+    TreeWidgetModel* model = modelForCategory(category);
+    if (!view || !model || !view->selectionModel())
+        return;
+    model->clearClipboard();
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
+        model->addToClipboard(row, false);
+}
+
+void TreeWidgetWrapper::cutSelection(int category)
+{
+    TreeWidgetView* view = viewForCategory(category);
+    TreeWidgetModel* model = modelForCategory(category);
+    if (!view || !model || !view->selectionModel())
+        return;
+    model->clearClipboard();
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
+        model->addToClipboard(row, true);
+}
+
+void TreeWidgetWrapper::pasteIntoSelection(int category)
+{
+    TreeWidgetView* view = viewForCategory(category);
+    if (!view || !view->selectionModel())
+        return;
+    // Persistent: a paste moves rows, which would stale plain indexes.
+    QList<QPersistentModelIndex> rows;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
+        rows.append(row);
+    for (const QPersistentModelIndex& row : rows)
+        if (TreeWidgetModel* model = modelOf(row); model && row.isValid())
+            model->paste(row);
+}
+
+void TreeWidgetWrapper::setItemValues(const QModelIndex& index, const QList<QVariant>& values, int mode)
+{
+    if (TreeWidgetModel* model = modelOf(index))
+        model->setItemValues(index, values, mode);
+}
+
+QList<TreeWidgetItem*> TreeWidgetWrapper::selectedItems(int category) const
+{
+    QList<TreeWidgetItem*> items;
+    TreeWidgetView* view = viewForCategory(category);
+    TreeWidgetModel* model = modelForCategory(category);
+    if (!view || !model || !view->selectionModel())
+        return items;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
+        if (TreeWidgetItem* item = model->itemOf(row); item && item->hasStructure())
+            items.append(item);
+    return items;
+}
+
+QList<TreeWidgetItem*> TreeWidgetWrapper::selectedTreeItems(int category) const
+{
+    QList<TreeWidgetItem*> items;
+    TreeWidgetView* view = viewForCategory(category);
+    TreeWidgetModel* model = modelForCategory(category);
+    if (!view || !model || !view->selectionModel())
+        return items;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
+        if (TreeWidgetItem* item = model->itemOf(row); item && item->hasGroup())
+            items.append(item);
+    return items;
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetWrapper::selectedStructures(int category) const
+{
+    QList<kernel::CRSegmentedStructure*> structures;
+    for (TreeWidgetItem* item : selectedItems(category))
+        structures.append(item->structure());
+    return structures;
+}
+
+QMap<int, kernel::CRSegmentedStructure*> TreeWidgetWrapper::selectedStructureMap(int category) const
+{
+    QMap<int, kernel::CRSegmentedStructure*> map;
+    for (TreeWidgetItem* item : selectedItems(category))
+        map.insert(item->id(), item->structure());
+    return map;
+}
+
+QString TreeWidgetWrapper::currentDescription() const
+{
+    QMap<int, kernel::CRSegmentedStructure*> m = selectedStructureMap(TreeWidgetItem::Mask);
+    if (m.isEmpty())
+        m = selectedStructureMap(TreeWidgetItem::Mesh);
+    if (m.isEmpty())
+        return QString();
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    const bool german = application && application->localizationControl()
+                        && application->localizationControl()->language() == krv::German;
+    return QString::fromStdString(m.first()->getDescription(german ? "de" : "en"));
+}
+
+QString TreeWidgetWrapper::currentName() const
+{
+    QMap<int, kernel::CRSegmentedStructure*> m = selectedStructureMap(TreeWidgetItem::Mask);
+    if (m.isEmpty())
+        m = selectedStructureMap(TreeWidgetItem::Mesh);
+    return m.isEmpty() ? QString() : textOf(m.first(), kernel::getName);
+}
+
+QItemSelectionModel* TreeWidgetWrapper::selectionModel(int category) const
+{
+    TreeWidgetView* view = viewForCategory(category);
+    return view ? view->selectionModel() : nullptr;
+}
+
+void TreeWidgetWrapper::selectByResourceId(int resourceId, int category)
+{
+    TreeWidgetView* view = viewForCategory(category);
+    TreeWidgetModel* model = modelForCategory(category);
+    if (!view || !model || !view->selectionModel())
+        return;
+    const QModelIndex index = resourceId >= 0 ? model->indexOfDbId(resourceId) : QModelIndex();
+    if (index.isValid()) {
+        view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(index);
+        return;
+    }
+    view->selectionModel()->clearSelection();
+}
+
+QModelIndex TreeWidgetWrapper::indexOfItem(TreeWidgetItem* item) const
+{
+    return item ? indexOfItemInCategory(item, item->category()) : QModelIndex();
+}
+
+QModelIndex TreeWidgetWrapper::indexOfItemInCategory(TreeWidgetItem* item, int category) const
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model && item ? model->indexOfItem(item) : QModelIndex();
+}
+
+QList<QModelIndex> TreeWidgetWrapper::itemIndexes(TreeWidgetItem* item) const
+{
+    TreeWidgetModel* model = item ? modelForCategory(item->category()) : nullptr;
+    return model ? model->structureIndexesBelow(item) : QList<QModelIndex>();
+}
+
+QList<QModelIndex> TreeWidgetWrapper::structureIndexesBelow(const QModelIndex& index) const
+{
+    TreeWidgetModel* model = modelOf(index);
+    return model ? model->structureIndexesBelow(index) : QList<QModelIndex>();
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetWrapper::indexItems(const QModelIndex& index) const
+{
+    TreeWidgetModel* model = modelOf(index);
+    return model ? model->structuresBelow(index) : QList<kernel::CRSegmentedStructure*>();
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetWrapper::descendantItems(TreeWidgetItem* item) const
+{
+    TreeWidgetModel* model = item ? modelForCategory(item->category()) : nullptr;
+    return model ? model->structuresBelow(item) : QList<kernel::CRSegmentedStructure*>();
+}
+
+QMap<kernel::CRSegmentedStructure*, QModelIndex> TreeWidgetWrapper::structureIndexMap(int category) const
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model ? model->structureIndexMap() : QMap<kernel::CRSegmentedStructure*, QModelIndex>();
+}
+
+int TreeWidgetWrapper::categoryItemCount(int category) const
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model ? model->structureNamesBelow(model->rootItem()).size() : 0;
+}
+
+QMap<int, kernel::CRSegmentedStructure*> TreeWidgetWrapper::itemMap(int category) const
+{
+    QMap<int, kernel::CRSegmentedStructure*> map;
+    TreeWidgetModel* model = modelForCategory(category);
+    if (!model)
+        return map;
+    TreeWidgetItem::visitBelow(model->rootItem(), [&](const TreeWidgetItem* i) {
+        if (i->hasStructure())
+            map.insert(i->id(), i->structure());
+    });
+    return map;
+}
+
+QMap<int, int> TreeWidgetWrapper::structureItemCounts(int category) const
+{
+    QMap<int, int> counts;
+    for (int id : itemMap(category).keys())
+        counts.insert(id, modelForCategory(category)->structureItemCount(id));
+    return counts;
+}
+
+QMap<TreeWidgetItem*, kernel::InformationTreeLinkURI*> TreeWidgetWrapper::itemLinkMap(int category) const
+{
+    QMap<TreeWidgetItem*, kernel::InformationTreeLinkURI*> map;
+    if (TreeWidgetModel* model = modelForCategory(category)) {
+        const auto links = model->itemLinkMap();
+        for (auto it = links.begin(); it != links.end(); ++it)
+            map.insert(it.key(), it.value());
+    }
+    return map;
+}
+
+QList<kernel::CRSegmentedStructure*> TreeWidgetWrapper::structuresInTreeOrder(int category) const
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model ? model->structuresBelow(model->rootItem()) : QList<kernel::CRSegmentedStructure*>();
+}
+
+TreeWidgetItem* TreeWidgetWrapper::convertIndex(const QModelIndex& index, int category)
+{
+    TreeWidgetModel* model = modelOf(index);
+    return model ? model->convertStructure(index, modelForCategory(category)) : nullptr;
+}
+
+void TreeWidgetWrapper::updateItem(kernel::CRSegmentedStructure* structure)
+{
+    if (!structure)
+        return;
+    for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
+        TreeWidgetModel* model = modelForCategory(category);
+        if (!model)
+            continue;
+        for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex())) {
+            TreeWidgetItem* item = model->itemOf(index);
+            if (!item || item->structure() != structure)
+                continue;
+            QList<QVariant> values = item->columnValues();
+            auto put = [&](const QString& key, const QVariant& value) {
+                const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_attributes.get(), key);
+                if (a && a->column() >= 0 && a->column() < values.size())
+                    values[a->column()] = value;
+            };
+            put(TW_ATT_VIS, textOf(structure, kernel::getVisibilityText));
+            put(TW_ATT_CLIP, textOf(structure, kernel::getClipping));
+            put(TW_ATT_TRANS, textOf(structure, kernel::getTransparencyText));
+            if (kernel::ITVec4iAttribute* c = kernel::getColor(structure)) {
+                const auto& v = c->getValue();
+                put(TW_ATT_COLOR, QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
+            }
+            const QPersistentModelIndex held(index);
+            model->setItemValues(index, values, 2);
+            if (held.isValid()) {
+                updateItem(model->itemOf(held));
+                if (TreeWidgetView* view = viewOfItem(item))
+                    view->update(held);
+            }
+            return;
+        }
+    }
+}
+
+void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (!item->hasStructure()) {
+        const QList<TreeWidgetItem*> children = item->children();
+        for (TreeWidgetItem* child : children)
+            updateItem(child);
+        return;
+    }
+    kernel::CRSegmentedStructure* structure = item->structure();
+    const KRV_ResourceManager::ResourcePtr mask =
+        m_resources ? m_resources->getResource(int(dbIdOf(structure->getMask()))) : nullptr;
+    auto* maskResource = dynamic_cast<KRV_ResourceMask*>(mask.get());
+    if (maskResource)
+        emit maskStructureChanged(structure);
+    const KRV_ResourceManager::ResourcePtr mesh =
+        m_resources ? m_resources->getResource(int(dbIdOf(structure->getMesh(0)))) : nullptr;
+    auto* meshResource = dynamic_cast<KRV_ResourceMesh*>(mesh.get());
+    if (meshResource)
+        emit meshStructureChanged(structure);
+    kernel::ITDoubleAttribute* stored = kernel::getOriginalStructureSize(structure);
+    if (stored && stored->getValue() == 0.0) {
+        if (meshResource && meshResource->polyData()) {
+            applySize(structure, qint64(meshResource->polyData()->GetNumberOfPolys()), 0, true);
+        } else if (maskResource && maskResource->dataset()) {
+            vorl::ImageDataset* dataset = maskResource->dataset();
+            if (voxelCount(dataset) > backgroundCountVoxels) {
+                QPointer<TreeWidgetWrapper> self(this);
+                m_counter->start(vorl::ImageDatasetPtr::share(dataset), [self, structure](qint64 count) {
+                    if (self)
+                        self->applySize(structure, count, 0, true);
+                });
+                return;
+            }
+            applySize(structure, StructureSizeCounter::countMaskVoxels(dataset), 0, true);
+        }
+    }
+    const QString type = textOf(structure, kernel::getOriginalDataType);
+    const int category = type == QLatin1String("Mask") ? 1 : type == QLatin1String("Mesh") ? 2 : 0;
+    if (category == 0 || !stored)
+        return;
+    if (TreeWidgetModel* model = modelForCategory(category)) {
+        model->setOriginalStructureSize(stored->getValue(), structure);
+        if (TreeWidgetView* view = viewForCategory(category))
+            view->viewport()->update();
+    }
+}
+
+void TreeWidgetWrapper::applySize(kernel::CRSegmentedStructure* structure, qint64 size, int category,
+                                  bool storeOnItem)
+{
+    // A count that ends after its structure was deleted reports to nobody.
+    bool live = false;
+    for (TreeWidgetModel* model : m_categoryModels)
+        live = live || model->structureIndexMap().contains(structure);
+    if (!live)
+        return;
+    kernel::ITDoubleAttribute* stored = kernel::getOriginalStructureSize(structure);
+    if (storeOnItem) {
+        if (size == 0 || !stored)
+            return;
+        stored->setValue(double(size));
+        for (TreeWidgetModel* model : m_categoryModels) {
+            const QModelIndex index = model->structureIndexMap().value(structure);
+            if (TreeWidgetItem* item = index.isValid() ? model->itemOf(index) : nullptr) {
+                QList<QVariant> values = item->columnValues();
+                if (const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_attributes.get(), TW_ATT_SIZE))
+                    if (a->column() < values.size())
+                        values[a->column()] = double(size);
+                model->setItemValues(index, values, 2);
+            }
+        }
+        const QString type = textOf(structure, kernel::getOriginalDataType);
+        category = type == QLatin1String("Mask") ? 1 : type == QLatin1String("Mesh") ? 2 : 0;
+    } else if (stored) {
+        stored->setValue(double(size));
+    }
+    if (TreeWidgetModel* model = modelForCategory(category)) {
+        model->setOriginalStructureSize(double(size), structure);
+        if (TreeWidgetView* view = viewForCategory(category))
+            view->viewport()->update();
+    }
+}
+
+void TreeWidgetWrapper::computeStructuresOriginalDatasize(kernel::CRSegmentedStructure* structure)
+{
+    if (!structure)
+        return;
+    const QString type = textOf(structure, kernel::getOriginalDataType);
+    if (type == QLatin1String("Mask")) {
+        const KRV_ResourceManager::ResourcePtr r =
+            m_resources ? m_resources->getResource(int(dbIdOf(structure->getMask()))) : nullptr;
+        auto* mask = dynamic_cast<KRV_ResourceMask*>(r.get());
+        vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
+        if (!dataset)
+            return applySize(structure, 0, 0, false);
+        if (voxelCount(dataset) > backgroundCountVoxels) {
+            QPointer<TreeWidgetWrapper> self(this);
+            m_counter->start(vorl::ImageDatasetPtr::share(dataset), [self, structure](qint64 count) {
+                if (self)
+                    self->applySize(structure, count, TreeWidgetItem::Mask, false);
+            });
+            return;
+        }
+        applySize(structure, StructureSizeCounter::countMaskVoxels(dataset), TreeWidgetItem::Mask, false);
+    } else if (type == QLatin1String("Mesh")) {
+        const KRV_ResourceManager::ResourcePtr r =
+            m_resources ? m_resources->getResource(int(dbIdOf(structure->getMesh(0)))) : nullptr;
+        auto* mesh = dynamic_cast<KRV_ResourceMesh*>(r.get());
+        if (!mesh || !mesh->polyData())
+            return applySize(structure, 0, 0, false);
+        applySize(structure, qint64(mesh->polyData()->GetNumberOfPolys()), TreeWidgetItem::Mesh, false);
+    }
+}
+
+void TreeWidgetWrapper::waitForSizeCounts()
+{
+    m_counter->waitForAll();
+}

@@ -1,0 +1,138 @@
+#include "tools/bases/AnalysisTool.h"
+
+#include <vtkColorTransferFunction.h>
+#include <vtkPiecewiseFunction.h>
+#include <vtkPolyData.h>
+
+#include "app/ColorManager.h"
+#include "dataset/TImageDataset.h"
+#include "datasetops/CropPaste.h"
+#include "datasetops/Fill.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "vtkAddons/VolumeTransferFunction.h"
+
+namespace {
+
+bool originalTypeIs(kernel::CRSegmentedStructure* s, const char* type)
+{
+    auto* attribute = s ? dynamic_cast<kernel::ITStringAttribute*>(s->findByPath("OriginalDataType")) : nullptr;
+    return attribute && attribute->getValue() == type;
+}
+
+int firstEntryId(kernel::CRSegmentedStructure* s, const char* listName)
+{
+    auto* list = s ? dynamic_cast<kernel::InformationTreeNode*>(s->findByPath(listName)) : nullptr;
+    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
+    if (!entries || entries->getChildCount() == 0)
+        return -1;
+    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
+    auto* id = entry ? dynamic_cast<kernel::ITSLongAttribute*>(entry->findByPath("DB_ID")) : nullptr;
+    return id ? int(id->getValue()) : -1;
+}
+
+}  // namespace
+
+bool isMaskStructure(kernel::CRSegmentedStructure* structure)
+{
+    return originalTypeIs(structure, "Mask");
+}
+
+bool isMeshStructure(kernel::CRSegmentedStructure* structure)
+{
+    return originalTypeIs(structure, "Mesh");
+}
+
+int structureMaskId(kernel::CRSegmentedStructure* structure)
+{
+    return firstEntryId(structure, "Masks");
+}
+
+int structureMeshId(kernel::CRSegmentedStructure* structure)
+{
+    return firstEntryId(structure, "Meshes");
+}
+
+AnalysisTool::AnalysisTool(QObject* parent) : Tool(parent)
+{
+    qRegisterMetaType<AnalysisTool::AnalysisState>("AnalysisTool::AnalysisState");
+    qRegisterMetaType<AnnotationType>("AnnotationType");
+    qRegisterMetaType<std::string>("std::string");
+}
+
+AnalysisTool::~AnalysisTool() = default;
+
+void AnalysisTool::setInputDataset(const vorl::ImageDataset* ds)
+{
+    Tool::setInputDataset(ds);
+    emit changeVolumeRendererType(5);
+}
+
+void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
+{
+    Tool::setInputStructure(structure);
+    if (!inputDataset || !structure)
+        return;
+    if (isMaskStructure(structure)) {
+        auto* mask = new MaskDataset;
+        inputMask.reset(mask);
+        mask->worldEmbedding = inputDataset->worldEmbedding;
+        mask->setDimensions(inputDataset->dimensions());
+        ImageDatasetOps::fillWithByte(mask, 0);
+        mask->setMinMaxValue(0, 1);
+        KRV_ResourceManager::ResourcePtr resource =
+            resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+        auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
+        if (maskResource && maskResource->dataset()) {
+            const vorl::ImageDataset* source = maskResource->dataset();
+            const vorl::DatasetCoordinates position =
+                mask->worldEmbedding.worldToVoxel(source->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(0, 0, 0, 0, 0)));
+            // A mask reaching out of the dataset's grid is clipped to it.
+            ImageDatasetOps::pasteDataset(source, mask, position, nullptr, 0.0, 1.0);
+        }
+        emit inputMaskChanged(mask);
+        const std::size_t* d = mask->dimensions();
+        if (d[0] * d[1] * d[2] != 0) {
+            const QColor c = ColorManager::getAnnotationColor();
+            emit inputMaskChanged(mask, c.redF(), c.greenF(), c.blueF());
+            updateViews();
+        }
+        emit previewVolumeChanged(mask);
+        updateTransferfunction();
+        return;
+    }
+    if (isMeshStructure(structure)) {
+        KRV_ResourceManager::ResourcePtr resource =
+            resourceManager ? resourceManager->getResource(structureMeshId(structure)) : nullptr;
+        auto* meshResource = dynamic_cast<KRV_ResourceMesh*>(resource.get());
+        inputPolyData = meshResource ? meshResource->polyData() : nullptr;
+        QColor colour(255, 255, 255, 255);
+        if (auto* c = dynamic_cast<kernel::ITVec4iAttribute*>(structure->findByPath("Color"))) {
+            const auto& v = c->getValue();
+            colour = QColor(v[0], v[1], v[2], 255);
+        }
+        if (inputPolyData)
+            emit inputPolyDataChanged(inputPolyData, colour);
+    }
+}
+
+void AnalysisTool::updateTransferfunction()
+{
+    if (!inputMask)
+        return;
+    auto tf = vtkSmartPointer<VolumeTransferFunction>::New();
+    vtkPiecewiseFunction* opacity = tf->scalarOpacity();
+    opacity->ClampingOn();
+    opacity->AddPoint(0.0, 0.0);
+    opacity->AddPoint(0.9, 1.0, 0.5, 1.0);
+    const QColor c = ColorManager::getAnnotationColor();
+    tf->colorTransferFunction()->AddRGBPoint(0.9, c.redF(), c.greenF(), c.blueF(), 0.5, 1.0);
+    tf->setKind(0);
+    tf->setKindParameter(0);
+    emit previewTransferFunctionChanged(tf);
+}

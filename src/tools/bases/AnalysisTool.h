@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+#include <QColor>
+
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include "actors/AnnotationType.h"
+#include "dataset/ImageDatasetPtr.h"
+#include "tools/framework/Tool.h"
+
+
+namespace vorl {
+template <typename T, std::size_t N>
+class TImageDataset;
+}
+
+// Base of the analysis and length measuring tools: turns a mask structure
+// into a boolean input mask on the input dataset's grid (or a mesh
+// structure into its surface), carries the analysis state to the panel, and
+// drives numbered measurement actors in every view through its actor
+// signals without knowing the views.
+class AnalysisTool : public Tool {
+    Q_OBJECT
+public:
+    enum AnalysisState : int { NotPossible = 0, Running = 1, Ready = 2 };
+    Q_ENUM(AnalysisState)
+    using MaskDataset = vorl::TImageDataset<bool, 3>;
+
+    explicit AnalysisTool(QObject* parent = nullptr);
+    ~AnalysisTool() override;
+
+    MaskDataset* getInputMask() const { return inputMask.get(); }
+    vtkPolyData* getInputPolyData() const { return inputPolyData; }
+
+signals:
+    void actorWithIdRemoved(int id);
+    void actorCreated(int id, AnnotationType type);
+    void actorCreatedInView(int id, AnnotationType type, int view);
+    void actorPositionChanged(int id, const double* point1, const double* point2);
+    void actorCenterChanged(int id, const double* center);
+    void actorTextChanged(int id, std::string text);
+    void actorDistanceInverted(int id, bool inverted);
+    void analysisStateChanged(AnalysisTool::AnalysisState state);
+    void analysisImpossible();
+    void inputMaskChanged(vorl::ImageDataset* segmentation, double r = 0, double g = 1, double b = 0);
+    void inputPolyDataChanged(vtkPolyData* polyData, QColor color);
+
+public slots:
+    void setInputDataset(const vorl::ImageDataset* ds) override;
+    void setInputStructure(kernel::CRSegmentedStructure* structure) override;
+    void updateTransferfunction() override;
+
+protected:
+    vorl::DatasetPtr<MaskDataset> inputMask;
+    vtkSmartPointer<vtkPolyData> inputPolyData;
+};
+
+// "OriginalDataType" of the structure is exactly "Mask", respectively "Mesh".
+bool isMaskStructure(kernel::CRSegmentedStructure* structure);
+bool isMeshStructure(kernel::CRSegmentedStructure* structure);
+
+// The "DB_ID" of the structure's first mask (or mesh 0) entry, read without
+// adding anything to the structure; -1 when there is none.
+int structureMaskId(kernel::CRSegmentedStructure* structure);
+int structureMeshId(kernel::CRSegmentedStructure* structure);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+
+class KRV_ResourceManager;
+class ThreadProgress;
+namespace kernel {
+class InformationTreeNode;
+}
+namespace vorl {
+class ImageDataset;
+}
+
+// A change of the whole project (cropping the datasets or masks, flipping or
+// re-aligning the world embedding) that a tool hands to the main window in a
+// result of kind 5; the main window closes the tools, runs apply over the
+// case record and lets the modifier correct the viewport states it kept.
+// Concrete modifiers belong to the dataset tools.
+class CaseModifier {
+public:
+    CaseModifier() = default;
+    virtual ~CaseModifier() = default;
+    CaseModifier(const CaseModifier&) = delete;
+    CaseModifier& operator=(const CaseModifier&) = delete;
+
+    // Maps a remembered viewport state into the changed project.
+    virtual void adaptViewState(kernel::InformationTreeNode* viewportState) = 0;
+    virtual void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager) = 0;
+
+    void setProgress(ThreadProgress* p) { progress = p; }
+    vorl::ImageDataset* getResultDataset() const { return resultDataset; }
+    const QList<int>& getEmptiedMaskIds() const { return emptiedMaskIds; }
+
+protected:
+    // The number of progress steps of a walk over root (at least 1), counted
+    // only when a progress is set.
+    int countSteps(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager) const;
+    // Reports visited / total, visited capped at total.
+    void reportStep(int visited, int total) const;
+    // The common walk of apply: counts the steps (with a progress only),
+    // then visits every node below root in key order, depth first, links
+    // followed, and reports a step after each counted node.
+    void walk(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager,
+              const std::function<void(kernel::InformationTreeNode*)>& visit);
+
+    vorl::ImageDataset* resultDataset = nullptr;
+    QList<int> emptiedMaskIds;
+    ThreadProgress* progress = nullptr;
+};

@@ -1,0 +1,87 @@
+#include "tools/bases/MaterialTool.h"
+
+#include <QColor>
+
+#include "tools/bases/ToolTransferFunctionController.h"
+#include "volumerender/Material.h"
+
+MaterialTool::MaterialTool(QObject* parent) : Tool(parent), editedMaterial(std::make_unique<Material>())
+{
+    editedMaterial->setColor(QColor(60, 200, 60, 255));
+    editedMaterial->setShape(1);
+    savedOpacity = editedMaterial->opacity();
+    if (const ToolTransferFunctionController::Factory& make = ToolTransferFunctionController::factory())
+        tfController.reset(make(editedMaterial.get()));
+}
+
+// The controller goes before the material it is bound to.
+MaterialTool::~MaterialTool()
+{
+    tfController.reset();
+}
+
+void MaterialTool::setInputDataset(const vorl::ImageDataset* ds)
+{
+    Tool::setInputDataset(ds);
+    if (tfController)
+        tfController->updateDataset(inputDataset);
+    emit changeVolumeRendererType(5);
+}
+
+void MaterialTool::setMaterial(Material* m)
+{
+    if (m) {
+        editedMaterial->copyFrom(m, false);
+        savedOpacity = m->opacity();
+        editedMaterial->setOpacity(1.0);
+    }
+    emit materialChanged();
+}
+
+void MaterialTool::previewMaterial(Material* m)
+{
+    if (!m)
+        return;
+    emit materialPreviewChanged(m->transferFunction());
+    emit viewsUpdated();
+}
+
+void MaterialTool::adjustOpacity(double delta)
+{
+    if (tfController)
+        tfController->adjustOpacity(delta);
+}
+
+void MaterialTool::beginOpacityAdjustment()
+{
+    if (tfController)
+        tfController->beginOpacityAdjustment();
+}
+
+void MaterialTool::publishMaterial()
+{
+    emit materialPreviewChanged(editedMaterial->transferFunction());
+    emit viewsUpdated();
+    emit materialChanged();
+    emit materialAvailable(true);
+}
+
+void MaterialTool::saveMaterial()
+{
+    rewriteMaskToCaseRecord();
+}
+
+QList<ToolResult> MaterialTool::results()
+{
+    editedMaterial->setOpacity(savedOpacity);
+    ToolResult entry;
+    entry.kind = 3;
+    entry.option = 1;
+    entry.materialMode = 0;
+    // The tool is closed (and destroyed) once the result is processed, so
+    // the receiver gets a copy of its own rather than the tool's material.
+    auto* copy = new Material;
+    copy->copyFrom(editedMaterial.get(), true);
+    entry.data = QVariant::fromValue(copy);
+    return {entry};
+}

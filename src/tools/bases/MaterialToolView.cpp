@@ -1,0 +1,1 @@
+#include "tools/bases/MaterialToolView.h"

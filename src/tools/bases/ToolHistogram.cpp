@@ -1,0 +1,7 @@
+#include "tools/bases/ToolHistogram.h"
+
+ToolHistogram::Factory& ToolHistogram::factory()
+{
+    static Factory f;
+    return f;
+}

@@ -1,0 +1,7 @@
+#include "tools/bases/ToolTransferFunctionController.h"
+
+ToolTransferFunctionController::Factory& ToolTransferFunctionController::factory()
+{
+    static Factory f;
+    return f;
+}

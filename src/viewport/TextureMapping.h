@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include <QMap>
+
+#include <vtkOpenGLPolyDataMapper.h>
+
+#include "viewport/MeshProperties.h"
+
+class KRV_ResourceManager;
+class QImage;
+class vtkTexture;
+
+namespace krv {
+
+// The mapper of every surface mesh in the 3D view: plain colour, vertex
+// colours, a picture projected from the three axis directions (triplanar)
+// or laid on through the mesh's texture coordinates, and optionally a
+// second picture that perturbs the normals. Pictures come from the
+// project's resources; one that is missing, not a picture, empty or larger
+// than the graphics card takes turns its feature off for that build.
+class TextureMapping : public vtkOpenGLPolyDataMapper {
+public:
+    static TextureMapping* New();
+    vtkTypeMacro(TextureMapping, vtkOpenGLPolyDataMapper);
+
+    TextureMapping(const TextureMapping&) = delete;
+    void operator=(const TextureMapping&) = delete;
+
+    void setResourceManager(KRV_ResourceManager* manager) { resourceManager = manager; }
+    void setMeshProperties(vtkActor* actor, const MeshProperties& p);
+
+    int effectiveColorMode() const { return colorMode; }
+    bool effectiveNormalMapping() const { return normalMap != 0; }
+    float textureScale() const { return textureScaleUniform; }
+    const MeshProperties& meshProperties() const { return properties; }
+
+    // Edge colour contrasting with a surface of (r, g, b), 0..255: dark edges
+    // on mid-bright surfaces, inverted brightness otherwise. With a mean hue
+    // (degrees) and saturation (0..255) the edge takes those instead.
+    static void edgeColor(int r, int g, int b, int meanHue, int meanSaturation, bool useMean, double out[3]);
+    // Mean colour of the picture sampled every 32 pixels: red, green, blue,
+    // hue (a circular mean, so reds either side of 0 stay red) and
+    // saturation. False for an empty picture.
+    static bool averageColor(const QImage& image, int rgbhs[5]);
+
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+    void Render(vtkRenderer* ren, vtkActor* act) override;
+
+protected:
+    TextureMapping();
+    ~TextureMapping() override;
+
+    bool GetNeedToRebuildShaders(vtkOpenGLHelper& cellBO, vtkRenderer* ren, vtkActor* act) override;
+    void BuildShaders(std::map<vtkShader::Type, vtkShader*> shaders, vtkRenderer* ren, vtkActor* act) override;
+    void ReplaceShaderTCoord(std::map<vtkShader::Type, vtkShader*> shaders, vtkRenderer* ren,
+                             vtkActor* act) override;
+    void ReplaceShaderNormal(std::map<vtkShader::Type, vtkShader*> shaders, vtkRenderer* ren,
+                             vtkActor* act) override;
+
+private:
+    class ShaderCallback;
+    bool loadTexture(int unit, int resourceId, vtkRenderer* ren);
+    void dropTextures();
+    bool drawingEdgesOrVertices(vtkRenderer* ren, vtkActor* act);
+
+    MeshProperties properties;
+    float textureScaleUniform = 1.0f;
+    float bumpingFactor = 2.83f;
+    int colorMode = 0;
+    int normalMap = 0;
+    KRV_ResourceManager* resourceManager = nullptr;
+    ShaderCallback* shaderCallback;
+    unsigned long callbackTag = 0;
+    bool shadersOutdated = true;
+    std::string tcoordAttribute = "tcoord";
+    bool pendingEdge = false;
+    double pendingEdgeColor[3] = {0, 0, 0};
+    QMap<int, vtkTexture*> textures;
+    QMap<int, int> textureResources;
+};
+
+}  // namespace krv

@@ -1,0 +1,187 @@
+#include "ProjectUiTestEnvironment.h"
+
+#include "kernel/CRProjectData.h"
+#include "kernel/CRShortDescription.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "projectui/ProjectScrollTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The panel's host, answering as the test says.
+struct FakeHost : ProjectPanelHost {
+    kernel::MedicalCaseRecord* record = nullptr;
+    bool hasDataset = true;
+    bool saveResult = true;
+    int saves = 0;
+    ProjectMenuEntries entries;
+    kernel::MedicalCaseRecord* panelCaseRecord() const override { return record; }
+    bool hasCurrentImageDataset() const override { return hasDataset; }
+    bool saveCase() override
+    {
+        ++saves;
+        return saveResult;
+    }
+    ProjectMenuEntries projectMenuEntries() const override { return entries; }
+};
+
+struct Project {
+    Project(const QString& name = "Knee study")
+    {
+        module.resetCaseRecord();
+        kernel::CRProjectData* data = module.caseRecord()->getProjectData();
+        kernel::getProjectName(data)->setValue(name.toStdString());
+        kernel::getProjectAbstract(data)->setDescription("Left knee\nsagittal", "en");
+    }
+    kernel::MedicalCaseRecord* record() { return module.caseRecord(); }
+    kernel::MedicalCaseRecordModule module;
+};
+
+}  // namespace
+
+TEST(ProjectScrollTable, WithoutAnEntryNothingIsModifiedAndNothingIsEmitted)
+{
+    ProjectScrollTable panel;
+    QSignalSpy modified(&panel, &ProjectScrollTable::projectModified);
+    panel.setProjectModified(true);
+    panel.resetModifiedFlag();
+    panel.saveProject();
+    EXPECT_EQ(modified.count(), 0);
+    EXPECT_FALSE(panel.isProjectModified());
+    EXPECT_EQ(panel.projectEntryText(), "");
+
+    // Double-clicking asks for the properties also without a project.
+    QSignalSpy properties(&panel, &ProjectScrollTable::openProperties);
+    QTest::mouseDClick(panel.viewport(), Qt::LeftButton);
+    EXPECT_EQ(properties.count(), 1);
+}
+
+TEST(ProjectScrollTable, ShowsFiveLinesFollowsTheModifiedFlagAndSaves)
+{
+    Project project;
+    FakeHost host;
+    host.record = project.record();
+    ProjectScrollTable panel(nullptr, &host);
+    panel.resize(600, 96);
+    QSignalSpy modified(&panel, &ProjectScrollTable::projectModified);
+    QString labelWhenSignalled = "unset";
+    QObject::connect(&panel, &ProjectScrollTable::projectModified,
+                     [&] { labelWhenSignalled = panel.projectLabelText(); });
+    panel.projectOpened();
+    ASSERT_TRUE(panel.hasProjectEntry());
+    ASSERT_EQ(modified.count(), 1);
+    EXPECT_EQ(modified.at(0).at(0).toBool(), false);
+    EXPECT_EQ(labelWhenSignalled, "") << "emitted before the label has text";
+    EXPECT_EQ(panel.entryWidget()->property("LayoutType").toString(), "SelectedEntry");
+    panel.show();
+    QApplication::processEvents();
+    const QStringList lines = panel.projectLabelText().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "Knee study");
+    EXPECT_EQ(lines[1], "Left knee sagittal") << "line feeds become blanks";
+    EXPECT_EQ(lines[3], "") << "no author: an empty line";
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(panel.entryWidget()->label()->toolTip(), panel.projectLabelText());
+
+    modified.clear();
+    panel.setProjectModified();
+    EXPECT_TRUE(panel.isProjectModified());
+    host.saveResult = false;
+    panel.saveProject();
+    EXPECT_TRUE(panel.isProjectModified()) << "a failed save changes nothing";
+    host.saveResult = true;
+    panel.saveProject();
+    EXPECT_FALSE(panel.isProjectModified());
+    ASSERT_EQ(modified.count(), 2);
+    EXPECT_EQ(modified.at(1).at(0).toBool(), false);
+
+    // Without a current dataset, projectOpened keeps the shown entry.
+    QProjectWidget* shown = panel.entryWidget();
+    host.hasDataset = false;
+    panel.projectOpened();
+    EXPECT_EQ(panel.entryWidget(), shown);
+    panel.removeProjectEntry();
+    EXPECT_FALSE(panel.hasProjectEntry());
+}
+
+TEST(ProjectScrollTable, LongNamesEndInAnEllipsisThatWideningShortens)
+{
+    const QString name = "A project name far too long to fit into the panel " + QString(10000, 'x');
+    Project project(name);
+    ProjectScrollTable panel;
+    panel.resize(300, 96);
+    panel.showProjectEntry(project.record());
+    panel.show();
+    QApplication::processEvents();
+    const QString narrow = panel.projectLabelText().section('\n', 0, 0);
+    EXPECT_TRUE(narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
+    const QFontMetrics metrics(panel.entryWidget()->label()->font());
+    EXPECT_LE(metrics.horizontalAdvance(narrow), panel.entryWidget()->width() - 10);
+    panel.resize(700, 96);
+    QApplication::processEvents();
+    const QString wide = panel.projectLabelText().section('\n', 0, 0);
+    EXPECT_GT(wide.size(), narrow.size()) << "the resize shows more of the name";
+}
+
+TEST(ProjectScrollTable, ContextMenuListsTheProjectMenusOwnActionsInOrder)
+{
+    QMenu recent("Recent Files");
+    QAction collection("Project Collection ..."), open("Open ..."), save("Save Project"),
+        saveAs("Save Project As ..."), exportProject("Export Project ..."), properties("Properties ..."),
+        close("Close Project");
+    ProjectPanelHost::ProjectMenuEntries entries{&collection, &open, &recent, &save, &saveAs,
+                                                 &exportProject, &properties, &close};
+    std::unique_ptr<QMenu> menu(ProjectScrollTable::buildContextMenu(entries));
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        shown << (action->isSeparator() ? QString("-") : action->text());
+    EXPECT_EQ(shown, (QStringList{"Project Collection ...", "-", "Open ...", "Recent Files", "-", "Save Project",
+                                  "Save Project As ...", "Export Project ...", "-", "Properties ...", "-",
+                                  "Close Project"}));
+    EXPECT_EQ(menu->actions()[2], &open) << "the menu's own action objects";
+}
+
+TEST(ProjectScrollTable, PictureOfALongNameHasTextInEachOfTheFiveLineBands)
+{
+    Project project("Longitudinal follow-up of the left knee after cruciate ligament reconstruction, "
+                    "series three of four");
+    kernel::CRProjectData* data = project.record()->getProjectData();
+    kernel::getProjectAuthor(data)->setValue("Dr. A. Example");
+    kernel::getProjectOrganisation(data)->setValue("Orthopaedic Research Unit");
+    QWidget frame;
+    frame.resize(320, 96);
+    ProjectScrollTable panel(&frame);
+    panel.setGeometry(0, 0, 320, 96);
+    panel.setStyleSheet("QLabel { color: black; background: white; } QWidget { background: white; }");
+    panel.showProjectEntry(project.record());
+    frame.show();
+    QApplication::processEvents();
+    const QString first = panel.projectLabelText().section('\n', 0, 0);
+    EXPECT_TRUE(first.endsWith(QChar(0x2026)));
+    QLabel* label = panel.entryWidget()->label();
+    const QImage picture = label->grab().toImage();
+    projectuitest::saveScreenshot(frame.grab(), "project_panel_long_name");
+    // Five bands of one line height each, from the label's text top.
+    const QFontMetrics metrics(label->font());
+    const int textHeight = metrics.lineSpacing() * 5;
+    const int top = (picture.height() - textHeight) / 2;
+    for (int line = 0; line < 5; ++line) {
+        int dark = 0;
+        for (int y = top + line * metrics.lineSpacing(); y < top + (line + 1) * metrics.lineSpacing(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (y >= 0 && y < picture.height() && qGray(picture.pixel(x, y)) < 128)
+                    ++dark;
+        EXPECT_GT(dark, 10) << "line band " << line;
+    }
+}

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkFloatArray.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+#include <vtkTextureMapToSphere.h>
+#include <vtkUnsignedCharArray.h>
+
+#include "ViewportHost.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceThumbnail.h"
+#include "support/DisplayRequirement.h"
+#include "viewport/TextureMapping.h"
+
+using viewporttest::ViewportHost;
+using viewporttest::skipWithoutDisplay;
+
+namespace {
+
+
+const QColor checkerA(220, 30, 30), checkerB(30, 30, 220);
+
+QImage checkerboard(int size = 64, int square = 16)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixelColor(x, y, ((x / square + y / square) % 2) ? checkerA : checkerB);
+    return image;
+}
+
+// Bumps: a normal map whose normals tilt in stripes.
+QImage stripedNormals(int size = 64)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixelColor(x, y, (x / 8) % 2 ? QColor(230, 128, 200) : QColor(30, 128, 200));
+    return image;
+}
+
+vtkSmartPointer<vtkPolyData> sphere(bool textureCoordinates, bool vertexColours = false)
+{
+    vtkNew<vtkSphereSource> s;
+    s->SetRadius(4);
+    s->SetThetaResolution(64);
+    s->SetPhiResolution(64);
+    s->Update();
+    vtkSmartPointer<vtkPolyData> mesh = s->GetOutput();
+    if (textureCoordinates) {
+        vtkNew<vtkTextureMapToSphere> map;
+        map->SetInputData(mesh);
+        map->PreventSeamOn();
+        map->Update();
+        mesh = map->GetPolyDataOutput();
+    }
+    if (vertexColours) {
+        vtkNew<vtkUnsignedCharArray> colours;
+        colours->SetName("Colors");
+        colours->SetNumberOfComponents(3);
+        for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+            const unsigned char c[3] = {230, 200, 0};
+            colours->InsertNextTypedTuple(c);
+        }
+        mesh->GetPointData()->SetScalars(colours);
+    }
+    return mesh;
+}
+
+// A 3D viewport with one textured-mesh-ready mapper factory over a
+// resource manager holding the checkerboard and the normal map.
+struct MeshScene {
+    ViewportHost host{3, 240, 240};
+    KRV_ResourceManager resources{nullptr, nullptr};
+    int checker = -1, normals = -1;
+    vtkSmartPointer<krv::TextureMapping> lastMapper;
+
+    MeshScene()
+    {
+        checker = resources.addPictureResource(checkerboard())->id();
+        normals = resources.addPictureResource(stripedNormals())->id();
+        host.viewport->setMeshMapperFactory([this]() {
+            lastMapper = vtkSmartPointer<krv::TextureMapping>::New();
+            lastMapper->setResourceManager(&resources);
+            return vtkSmartPointer<vtkPolyDataMapper>(lastMapper);
+        });
+        host.viewport->setBackground3D(krv::Background3D::Black);
+        host.viewport->view()->renderer()->GradientBackgroundOff();
+        host.viewport->view()->renderer()->SetBackground(0, 0, 0);
+    }
+
+    vorl::test::RenderedFrame show(vtkPolyData* mesh, const krv::MeshProperties& p, const std::string& png)
+    {
+        host.viewport->setMeshProperties(mesh, p);
+        vtkCamera* c = host.viewport->view()->renderer()->GetActiveCamera();
+        c->SetParallelProjection(0);
+        c->SetPosition(9, 7, 14);
+        c->SetFocalPoint(0, 0, 0);
+        c->SetViewUp(0, 1, 0);
+        c->SetViewAngle(30);
+        host.viewport->view()->renderer()->ResetCameraClippingRange();
+        return host.frame(png.empty() ? png : "build/shots/viewport-mesh-" + png + ".png");
+    }
+};
+
+krv::MeshProperties properties(int mode, QColor colour = QColor(0, 200, 0))
+{
+    krv::MeshProperties p;
+    p.color = colour;
+    p.colorTextureMode = mode;
+    p.textureScale = 2.0;
+    return p;
+}
+
+int countNear(const vorl::test::RenderedFrame& f, const QColor& c, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            // Lit: compare the hue proportions, not the brightness.
+            const int r = f.r(x, y), g = f.g(x, y), b = f.b(x, y);
+            const int m = std::max({r, g, b});
+            if (m < 40)
+                continue;
+            const double k = 255.0 / m;
+            if (std::abs(int(r * k) - c.red() * 255 / std::max({c.red(), c.green(), c.blue()})) < tolerance &&
+                std::abs(int(g * k) - c.green() * 255 / std::max({c.red(), c.green(), c.blue()})) < tolerance &&
+                std::abs(int(b * k) - c.blue() * 255 / std::max({c.red(), c.green(), c.blue()})) < tolerance)
+                ++n;
+        }
+    return n;
+}
+
+int differingPixels(const vorl::test::RenderedFrame& a, const vorl::test::RenderedFrame& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            n += std::abs(a.r(x, y) - b.r(x, y)) + std::abs(a.g(x, y) - b.g(x, y)) + std::abs(a.b(x, y) - b.b(x, y)) > 24;
+    return n;
+}
+
+}  // namespace
+
+TEST(TextureMappingEdgeColour, ContrastsWithTheSurfaceBrightness)
+{
+    struct Case {
+        int r, g, b;
+        int value;
+    } cases[] = {{128, 128, 128, 32}, {255, 255, 255, 0}, {0, 0, 0, 255}, {60, 60, 60, 195}};
+    for (const Case& c : cases) {
+        double edge[3];
+        krv::TextureMapping::edgeColor(c.r, c.g, c.b, 0, 0, false, edge);
+        EXPECT_EQ(QColor::fromRgbF(edge[0], edge[1], edge[2]).value(), c.value) << c.r;
+    }
+}
+
+TEST(TextureMappingEdgeColour, MeanHueOfAReddishPictureStaysRed)
+{
+    // Hues 350 and 10 either side of red: an arithmetic mean would be cyan.
+    QImage image(64, 32, QImage::Format_RGB32);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 32; ++y)
+            image.setPixelColor(x, y, QColor::fromHsv(x < 32 ? 350 : 10, 200, 200));
+    int mean[5];
+    ASSERT_TRUE(krv::TextureMapping::averageColor(image, mean));
+    EXPECT_TRUE(mean[3] <= 1 || mean[3] >= 359) << mean[3];
+    // Sampled every 32 pixels: a 100 x 40 picture gives 8 samples (x 0..96, y 0, 32).
+    QImage wide(100, 40, QImage::Format_RGB32);
+    wide.fill(Qt::black);
+    for (int x : {0, 32, 64, 96})
+        for (int y : {0, 32})
+            wide.setPixelColor(x, y, QColor(240, 0, 0));
+    ASSERT_TRUE(krv::TextureMapping::averageColor(wide, mean));
+    EXPECT_EQ(mean[0], 240);
+    EXPECT_FALSE(krv::TextureMapping::averageColor(QImage(), mean));
+}
+
+TEST(TextureMappingRender, EachModeShowsItsColours)
+{
+    if (skipWithoutDisplay())
+        return;
+    MeshScene scene;
+    auto plainMesh = sphere(false);
+    const auto plain = scene.show(plainMesh, properties(0), "plain");
+    EXPECT_EQ(scene.lastMapper->effectiveColorMode(), 0);
+    EXPECT_GT(countNear(plain, QColor(0, 200, 0), 30), 3000);
+    EXPECT_EQ(countNear(plain, checkerA, 30), 0);
+
+    auto colouredMesh = sphere(false, true);
+    scene.host.viewport->removeMesh(plainMesh);
+    const auto vertex = scene.show(colouredMesh, properties(1), "vertex-colours");
+    EXPECT_GT(countNear(vertex, QColor(230, 200, 0), 30), 3000);
+    scene.host.viewport->removeMesh(colouredMesh);
+
+    krv::MeshProperties p = properties(2);
+    p.colorTextureId = scene.checker;
+    const auto triplanar = scene.show(plainMesh, p, "triplanar");
+    EXPECT_EQ(scene.lastMapper->effectiveColorMode(), 2);
+    EXPECT_GT(countNear(triplanar, checkerA, 40), 500);
+    EXPECT_GT(countNear(triplanar, checkerB, 40), 500);
+    EXPECT_EQ(scene.lastMapper->textureScale(), 2.0f);
+
+    // Texture coordinates asked for but absent: the projection stands in.
+    p.colorTextureMode = 3;
+    const auto fallback = scene.show(plainMesh, p, "");
+    EXPECT_EQ(scene.lastMapper->effectiveColorMode(), 2);
+    EXPECT_LT(differingPixels(fallback, triplanar), 10);
+    scene.host.viewport->removeMesh(plainMesh);
+
+    auto uvMesh = sphere(true);
+    const auto uv = scene.show(uvMesh, p, "uv");
+    EXPECT_EQ(scene.lastMapper->effectiveColorMode(), 3);
+    EXPECT_GT(countNear(uv, checkerA, 40), 500);
+    EXPECT_GT(countNear(uv, checkerB, 40), 500);
+    EXPECT_GT(differingPixels(uv, triplanar), 500);
+    scene.host.viewport->removeMesh(uvMesh);
+
+    p.colorTextureMode = 2;
+    p.normalMapping = 1;
+    p.normalTextureId = scene.normals;
+    const auto bumped = scene.show(plainMesh, p, "normal-map");
+    EXPECT_TRUE(scene.lastMapper->effectiveNormalMapping());
+    EXPECT_GT(differingPixels(bumped, triplanar), 500);  // the shading changed
+
+    krv::MeshProperties edged = properties(0);
+    edged.showEdges = true;
+    const auto edges = scene.show(plainMesh, edged, "edges");
+    EXPECT_GT(differingPixels(edges, plain), 500);
+    double e[3];
+    scene.host.viewport->meshActor(plainMesh)->GetProperty()->GetEdgeColor(e);
+    EXPECT_EQ(QColor::fromRgbF(e[0], e[1], e[2]).value(), 32);  // mid-bright green -> dark edges
+}
+
+TEST(TextureMappingRender, UnusablePicturesTurnTheTextureOff)
+{
+    if (skipWithoutDisplay())
+        return;
+    MeshScene scene;
+    auto mesh = sphere(false);
+    const int empty = scene.resources.addPictureResource(QImage())->id();
+    const int zero = scene.resources.addPictureResource(QImage(0, 0, QImage::Format_RGB32))->id();
+    const int huge = scene.resources.addPictureResource(QImage(70000, 2, QImage::Format_RGB32))->id();
+    for (int id : {-1, 12345, empty, zero, huge}) {
+        krv::MeshProperties p = properties(2);
+        p.colorTextureId = id;
+        p.normalMapping = 1;
+        p.normalTextureId = id;
+        const auto f = scene.show(mesh, p, "");
+        EXPECT_EQ(scene.lastMapper->effectiveColorMode(), 0) << id;
+        EXPECT_FALSE(scene.lastMapper->effectiveNormalMapping()) << id;
+        EXPECT_GT(countNear(f, QColor(0, 200, 0), 30), 3000) << id;
+    }
+}
