@@ -41,9 +41,10 @@ set(VORL_TEST_TIMEOUT 300 CACHE STRING "Time limit of one test in seconds")
 set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seconds")
 
 # vorl_register_test_suites(<test program> [ENVIRONMENT <VAR=value>...])
-# Each GoogleTest suite of the program becomes one CTest test, listed when
-# ctest starts (cmake/VorlTestSuites.cmake), with the program's label and time
-# limit; the suites of VORL_SLOW_TESTS get the label "slow".
+# The program's GoogleTest suites become CTest tests of a few suites each,
+# listed when ctest starts (cmake/VorlTestSuites.cmake), with the program's
+# label and time limit; the suites of VORL_SLOW_TESTS get the label "slow",
+# and they and those of VORL_ALONE_TESTS a process of their own.
 function(vorl_register_test_suites name)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   set(env "")
@@ -55,7 +56,7 @@ function(vorl_register_test_suites name)
 vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
   WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
-  ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS})
+  ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -1,20 +1,26 @@
-# Run by ctest (through TEST_INCLUDE_FILES) before it runs anything: makes one
-# test per GoogleTest suite of a test program, "<program>:<Suite>", which runs
-# that suite's cases in one process. One process per case would start the
-# program, its sanitizers and often Qt and a GL context over a thousand times.
+# Run by ctest (through TEST_INCLUDE_FILES) before it runs anything: makes the
+# tests of a test program, each running a few of its GoogleTest suites in one
+# process, "<program>:<Suite>+<Suite>+...". A sanitized program's start (its
+# libraries' relocated data, ASan's globals, Qt and often a GL context) and
+# its leak check at exit cost about a second of processor time: one process
+# per case would pay that over a thousand times, one per suite still over six
+# hundred. At most four suites share a process, so that the tests still spread
+# over the cores and a batch stays well inside the time limit of one test;
+# VORL_SUITES_PER_TEST in ctest's environment changes that (1: one suite each).
 #
 # The program's suites are listed once per build of it, into LIST_FILE.
 # Instances of a typed or parameterised suite ("Suite/0", "Suite/1", ...) run
 # together as "<program>:Suite/*". A suite named in SLOW (entries
 # "<program>:<Suite>.<Case>") gets the label "slow", the longer time limit
-# and goes first.
+# and goes first, alone. A suite named in ALONE ("<program>:<Suite>") leaves
+# state behind for the suites after it and runs alone too.
 #
 # vorl_add_test_suites(EXECUTABLE <path> LABEL <program> TIMEOUT <s>
 #   SLOW_TIMEOUT <s> WORKING_DIRECTORY <dir> LIST_FILE <file>
-#   [ENVIRONMENT <VAR=value>...] [SLOW <entries>...])
+#   [ENVIRONMENT <VAR=value>...] [SLOW <entries>...] [ALONE <entries>...])
 function(vorl_add_test_suites)
   cmake_parse_arguments(ARG "" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE"
-    "ENVIRONMENT;SLOW" ${ARGN})
+    "ENVIRONMENT;SLOW;ALONE" ${ARGN})
   set(program ${ARG_LABEL})
 
   # A program that failed to build fails its one test, so the run says so.
@@ -74,13 +80,61 @@ function(vorl_add_test_suites)
     endif()
   endforeach()
 
+  set(per_test 4)
+  if(DEFINED ENV{VORL_SUITES_PER_TEST} AND "$ENV{VORL_SUITES_PER_TEST}" MATCHES "^[1-9][0-9]*$")
+    set(per_test $ENV{VORL_SUITES_PER_TEST})
+  endif()
+
+  set(alone_groups ${slow_groups})
+  foreach(entry IN LISTS ARG_ALONE)
+    if(entry MATCHES "^${program}:(.+)$")
+      list(APPEND alone_groups "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+
+  # Slow suites and those named alone run on their own; the others in
+  # batches of consecutive suites.
+  set(batches "")
+  set(batch "")
+  set(batch_size 0)
   foreach(suite IN LISTS groups)
-    set(test "${program}:${suite}")
-    add_test("${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${suite}.*")
+    list(FIND alone_groups "${suite}" alone)
+    if(NOT alone EQUAL -1)
+      list(APPEND batches "${suite}")
+      continue()
+    endif()
+    if(batch_size EQUAL per_test)
+      list(APPEND batches "${batch}")
+      set(batch "")
+      set(batch_size 0)
+    endif()
+    if(batch_size EQUAL 0)
+      set(batch "${suite}")
+    else()
+      string(APPEND batch "+${suite}")
+    endif()
+    math(EXPR batch_size "${batch_size} + 1")
+  endforeach()
+  if(NOT batch STREQUAL "")
+    list(APPEND batches "${batch}")
+  endif()
+
+  foreach(batch IN LISTS batches)
+    set(test "${program}:${batch}")
+    string(REPLACE "+" ";" suites "${batch}")
+    set(filter "")
+    foreach(suite IN LISTS suites)
+      if(filter STREQUAL "")
+        set(filter "${suite}.*")
+      else()
+        string(APPEND filter ":${suite}.*")
+      endif()
+    endforeach()
+    add_test("${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
     set(labels "${program}")
     set(timeout ${ARG_TIMEOUT})
     set(cost 1)
-    list(FIND slow_groups "${suite}" slow)
+    list(FIND slow_groups "${batch}" slow)
     if(NOT slow EQUAL -1)
       set(labels ${program} slow)
       set(timeout ${ARG_SLOW_TIMEOUT})
