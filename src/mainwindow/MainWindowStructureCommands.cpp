@@ -17,36 +17,36 @@
 
 #include <QToolButton>
 
-void MainWindowStructureCommands::addStructure(int category)
+bool MainWindowStructureCommands::askForNewItem(int category, bool group, QString& name, QColor& color)
 {
     TreeWidgetWrapper* trees = m_window->treeWrapper();
     kernel::MedicalCaseRecordModule* module = trees ? trees->caseRecordModule() : nullptr;
     if (!module || !module->caseRecord())
-        return;
+        return false;
     TreeItemCreationInteraction ask;
     ask.dialogParent = m_window;
     ask.caseRecordProvider = [module] { return module->caseRecord(); };
+    return ask.askForNewItem(category, group, name, color).accepted;
+}
+
+void MainWindowStructureCommands::addStructure(int category)
+{
     QString name;
     QColor color;
-    if (!ask.askForNewItem(category, false, name, color).accepted)
+    if (!askForNewItem(category, false, name, color))
         return;
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
     const vorl::ImageDataset* dataset = m_window->currentDataset();
     trees->createStructure(category, name, color, dataset ? &dataset->worldEmbedding : nullptr);
 }
 
 void MainWindowStructureCommands::addStructureGroup(int category)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
-    kernel::MedicalCaseRecordModule* module = trees ? trees->caseRecordModule() : nullptr;
-    if (!module || !module->caseRecord())
-        return;
-    TreeItemCreationInteraction ask;
-    ask.dialogParent = m_window;
-    ask.caseRecordProvider = [module] { return module->caseRecord(); };
     QString name;
     QColor color;
-    if (!ask.askForNewItem(category, true, name, color).accepted)
+    if (!askForNewItem(category, true, name, color))
         return;
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
     QModelIndex parent = trees->currentIndex(category);
     if (!parent.isValid())
         parent = trees->rootIndex(category);

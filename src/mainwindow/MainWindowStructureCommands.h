@@ -26,5 +26,8 @@ public:
     QWidget* structureButton(const QString& objectName) override;
 
 private:
+    // The creation dialog for a new structure or group; false when there is
+    // no project or the user cancels.
+    bool askForNewItem(int category, bool group, QString& name, QColor& color);
     MainWindow* m_window;
 };

@@ -156,6 +156,8 @@ public:
     void endIndentationBatch(TreeWidgetView* view);
 
 private:
+    // The selection into the clipboard, to be moved (cut) or copied.
+    void clipSelection(int category, bool cut);
     friend class StructureSizeCounter;
     enum SizeSource { NoSize = 0, MaskSize = 1, MeshSize = 2 };
     struct SizeResult {

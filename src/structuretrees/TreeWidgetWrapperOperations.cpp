@@ -174,16 +174,15 @@ bool TreeWidgetWrapper::deleteIndex(const QModelIndex& index)
 
 void TreeWidgetWrapper::copySelection(int category)
 {
-    TreeWidgetView* view = viewForCategory(category);
-    TreeWidgetModel* model = modelForCategory(category);
-    if (!view || !model || !view->selectionModel())
-        return;
-    model->clearClipboard();
-    for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
-        model->addToClipboard(row, false);
+    clipSelection(category, false);
 }
 
 void TreeWidgetWrapper::cutSelection(int category)
+{
+    clipSelection(category, true);
+}
+
+void TreeWidgetWrapper::clipSelection(int category, bool cut)
 {
     TreeWidgetView* view = viewForCategory(category);
     TreeWidgetModel* model = modelForCategory(category);
@@ -191,7 +190,7 @@ void TreeWidgetWrapper::cutSelection(int category)
         return;
     model->clearClipboard();
     for (const QModelIndex& row : view->selectionModel()->selectedRows(0))
-        model->addToClipboard(row, true);
+        model->addToClipboard(row, cut);
 }
 
 void TreeWidgetWrapper::pasteIntoSelection(int category)
