@@ -12,6 +12,9 @@ class InformationTreeNode;
 namespace vorl {
 class ImageDataset;
 }
+namespace krv {
+struct ViewportState;
+}
 
 // A change of the whole project (cropping the datasets or masks, flipping or
 // re-aligning the world embedding) that a tool hands to the main window in a
@@ -25,13 +28,29 @@ public:
     CaseModifier(const CaseModifier&) = delete;
     CaseModifier& operator=(const CaseModifier&) = delete;
 
-    // Maps a remembered viewport state into the changed project.
-    virtual void adaptViewState(kernel::InformationTreeNode* viewportState) = 0;
+    // Maps one of the viewport states captured before the run into the
+    // changed project; called after apply.
+    virtual void adjustViewportState(krv::ViewportState& state) = 0;
+    // Changes the case record below root; runs once, on a worker thread.
     virtual void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager) = 0;
+
+    // The same two steps under the names the alignment tools use.
+    void modifyViewportState(krv::ViewportState& state) { adjustViewportState(state); }
+    void modifyCase(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager)
+    {
+        apply(root, resourceManager);
+    }
 
     void setProgress(ThreadProgress* p) { progress = p; }
     vorl::ImageDataset* getResultDataset() const { return resultDataset; }
-    const QList<int>& getEmptiedMaskIds() const { return emptiedMaskIds; }
+
+    // The dataset the main window shows after the run (null: keep the shown one).
+    vorl::ImageDataset* resultDataset = nullptr;
+    // Ids of the mask resources left without content; their structures are
+    // deleted after the run.
+    QList<int> removedMaskIds;
+    // The running task's progress, null when the modifier runs without one.
+    ThreadProgress* progress = nullptr;
 
 protected:
     // The number of progress steps of a walk over root (at least 1), counted
@@ -44,8 +63,4 @@ protected:
     // followed, and reports a step after each counted node.
     void walk(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager,
               const std::function<void(kernel::InformationTreeNode*)>& visit);
-
-    vorl::ImageDataset* resultDataset = nullptr;
-    QList<int> emptiedMaskIds;
-    ThreadProgress* progress = nullptr;
 };

@@ -25,7 +25,7 @@ namespace {
 class WalkingModifier : public CaseModifier {
 public:
     QStringList visited;
-    void adaptViewState(kernel::InformationTreeNode*) override {}
+    void adjustViewportState(krv::ViewportState&) override {}
     void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resources) override
     {
         walk(root, resources, [this](kernel::InformationTreeNode* n) { visited << QString::fromStdString(n->getKey()); });
@@ -99,7 +99,7 @@ TEST(CaseRecordCounter, CountsResourcesOfImageMaskAndMeshAndBareStatesAndLeaves)
     EXPECT_DOUBLE_EQ(progress.values.first(), 1.0 / 6);
     EXPECT_DOUBLE_EQ(progress.values.last(), 1.0);
     EXPECT_EQ(modifier.getResultDataset(), nullptr);
-    EXPECT_TRUE(modifier.getEmptiedMaskIds().isEmpty());
+    EXPECT_TRUE(modifier.removedMaskIds.isEmpty());
 }
 
 TEST(CaseModifier, EmptyRecordAndNoProgress)
