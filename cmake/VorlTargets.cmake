@@ -61,13 +61,19 @@ vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
-# vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [WALL <key>])
+# Programs with windows on the X display: the X keyboard library reads whole
+# buffers in strndup, which ASan's strict string checks take for an
+# overflow; those checks are off for them.
+set(VORL_XCB_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0")
+
+# vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [QPA <platform>] [WALL <key>])
 # One GoogleTest executable per tested target; each of its suites is a test
 # in CTest.
 # The test keeps to the module walls of its folder (or of WALL, e.g. app/main
-# for the tests that start the program).
+# for the tests that start the program). QPA runs the program's windows on
+# another Qt platform than the offscreen one (xcb: on the X display).
 function(vorl_add_test name)
-  cmake_parse_arguments(ARG "GUI" "WALL" "LINK;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "WALL;QPA" "LINK;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -86,7 +92,10 @@ function(vorl_add_test name)
   else()
     vorl_wall_register(${name} TEST)
   endif()
-  if(ARG_GUI)
+  if(ARG_QPA)
+    vorl_register_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=${ARG_QPA}" "VORL_TEST_QPA=${ARG_QPA}"
+      "${VORL_XCB_ASAN_OPTIONS}")
+  elseif(ARG_GUI)
     vorl_register_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()
     vorl_register_test_suites(${name})

@@ -42,7 +42,7 @@
 #include "views/ImagePlaneWidget.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/OrientationWidget.h"
-#include "views/StandInVolumeRenderModule.h"
+#include "views/BasicVolumeRendering.h"
 #include "views/View3DCamera.h"
 #include "views/View3DEndoscopyInteractorStyle.h"
 #include "views/View3DInteractorStyle.h"
@@ -191,7 +191,7 @@ View3D::View3D()
     orientation->SetInteractor(interactor);
     orientation->setViewport(0, 0, 0.1, 0.1);
 
-    volume = std::make_unique<StandInVolumeRenderModule>();
+    volume = std::make_unique<BasicVolumeRendering>();
     volume->setRenderer(ren);
 
     computeCameraTarget();

@@ -25,7 +25,10 @@ inline QApplication* glTestApp(const char* name)
 {
     static QApplication* instance = nullptr;
     if (!instance) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Offscreen windows unless the test program asks for another
+        // platform: VTK's GPU ray caster draws nothing under Qt's offscreen one.
+        const QByteArray platform = qgetenv("VORL_TEST_QPA");
+        qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
         QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
         format.setSamples(0);
         QSurfaceFormat::setDefaultFormat(format);

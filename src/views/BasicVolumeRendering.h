@@ -13,13 +13,15 @@ class vtkVolume;
 
 namespace krv {
 
-// Stands in for the volume render module until it arrives: draws the dataset
-// with VTK's CPU ray caster under a grey window/level ramp (opacity rising
-// with the grey), with a chain that only records its switches.
-class StandInVolumeRenderModule : public VolumeRendering {
+// The 3D view's own volume rendering, used until its owner installs the
+// render module with materials and mask stages (the main window always
+// does): draws the dataset with VTK's CPU ray caster under a grey
+// window/level ramp (opacity rising with the grey), with a chain that only
+// records its switches.
+class BasicVolumeRendering : public VolumeRendering {
 public:
-    StandInVolumeRenderModule();
-    ~StandInVolumeRenderModule() override;
+    BasicVolumeRendering();
+    ~BasicVolumeRendering() override;
 
     void setRenderer(vtkRenderer* renderer) override;
     void setInputDataset(const vorl::ImageDataset* dataset) override;

@@ -1,4 +1,4 @@
-#include "views/StandInVolumeRenderModule.h"
+#include "views/BasicVolumeRendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ constexpr double MaxTextureSize = 4096;
 
 }  // namespace
 
-StandInVolumeRenderModule::StandInVolumeRenderModule()
+BasicVolumeRendering::BasicVolumeRendering()
 {
     prop = vtkSmartPointer<vtkVolume>::New();
     color = vtkSmartPointer<vtkColorTransferFunction>::New();
@@ -40,14 +40,14 @@ StandInVolumeRenderModule::StandInVolumeRenderModule()
     rebuildRamp();
 }
 
-StandInVolumeRenderModule::~StandInVolumeRenderModule()
+BasicVolumeRendering::~BasicVolumeRendering()
 {
     if (renderer) {
         renderer->RemoveVolume(prop);
     }
 }
 
-void StandInVolumeRenderModule::setRenderer(vtkRenderer* r)
+void BasicVolumeRendering::setRenderer(vtkRenderer* r)
 {
     if (renderer && visible) {
         renderer->RemoveVolume(prop);
@@ -58,14 +58,14 @@ void StandInVolumeRenderModule::setRenderer(vtkRenderer* r)
     }
 }
 
-void StandInVolumeRenderModule::setInputDataset(const vorl::ImageDataset* d)
+void BasicVolumeRendering::setInputDataset(const vorl::ImageDataset* d)
 {
     dataset = vorl::ConstImageDatasetPtr::share(d);
     image = d ? makeVtkImageData(const_cast<vorl::ImageDataset*>(d)) : nullptr;
     mapper->SetInputData(image);
 }
 
-void StandInVolumeRenderModule::setVolumeVisible(bool on)
+void BasicVolumeRendering::setVolumeVisible(bool on)
 {
     if (renderer && on != visible) {
         if (on) {
@@ -77,7 +77,7 @@ void StandInVolumeRenderModule::setVolumeVisible(bool on)
     visible = on;
 }
 
-void StandInVolumeRenderModule::setClippingPlanes(vtkPlanes* planes)
+void BasicVolumeRendering::setClippingPlanes(vtkPlanes* planes)
 {
     if (!image || !planes) {
         removeClippingPlanes();
@@ -86,7 +86,7 @@ void StandInVolumeRenderModule::setClippingPlanes(vtkPlanes* planes)
     mapper->SetClippingPlanes(planes);
 }
 
-void StandInVolumeRenderModule::removeClippingPlanes()
+void BasicVolumeRendering::removeClippingPlanes()
 {
     mapper->RemoveAllClippingPlanes();
     if (image) {
@@ -94,12 +94,12 @@ void StandInVolumeRenderModule::removeClippingPlanes()
     }
 }
 
-int StandInVolumeRenderModule::clippingPlaneCount() const
+int BasicVolumeRendering::clippingPlaneCount() const
 {
     return mapper->GetClippingPlanes() ? mapper->GetClippingPlanes()->GetNumberOfItems() : 0;
 }
 
-void StandInVolumeRenderModule::recreateMapper()
+void BasicVolumeRendering::recreateMapper()
 {
     mapper = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
     mapper->SetInputData(image);
@@ -109,7 +109,7 @@ void StandInVolumeRenderModule::recreateMapper()
     prop->SetMapper(mapper);
 }
 
-void StandInVolumeRenderModule::setValueRange(double min, double max)
+void BasicVolumeRendering::setValueRange(double min, double max)
 {
     if (std::isfinite(min) && std::isfinite(max) && min <= max) {
         range[0] = min;
@@ -117,7 +117,7 @@ void StandInVolumeRenderModule::setValueRange(double min, double max)
     }
 }
 
-void StandInVolumeRenderModule::setWindowLevel(double w, double l)
+void BasicVolumeRendering::setWindowLevel(double w, double l)
 {
     if (!std::isfinite(w) || w < 1e-8) {
         w = 1;
@@ -131,20 +131,20 @@ void StandInVolumeRenderModule::setWindowLevel(double w, double l)
     rebuildRamp();
 }
 
-void StandInVolumeRenderModule::windowLevel(double& w, double& l) const
+void BasicVolumeRendering::windowLevel(double& w, double& l) const
 {
     w = window;
     l = level;
 }
 
-void StandInVolumeRenderModule::setSwitch(int index, bool on)
+void BasicVolumeRendering::setSwitch(int index, bool on)
 {
     if (index >= 0 && index < 3) {
         switches[index] = on;
     }
 }
 
-void StandInVolumeRenderModule::setInvertedRamp(bool on)
+void BasicVolumeRendering::setInvertedRamp(bool on)
 {
     if (on != inverted) {
         inverted = on;
@@ -152,7 +152,7 @@ void StandInVolumeRenderModule::setInvertedRamp(bool on)
     }
 }
 
-void StandInVolumeRenderModule::rebuildRamp()
+void BasicVolumeRendering::rebuildRamp()
 {
     const double lo = level - window / 2;
     const double hi = level + window / 2;

@@ -1,0 +1,134 @@
+#pragma once
+// The main window opened on a small volume of four flat blocks, shown under
+// X, for the tests that check the 3D view's frames.
+#include "MainWindowTestApp.h"
+
+#include "dataset/ImageDataset.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "views/View3D.h"
+#include "views/VolumeRendering.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkFixedPointVolumeRayCastMapper.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace view3dtest {
+
+constexpr int N = 32;
+
+// Four flat blocks over x and z, each the same along y: every slice plane
+// crosses all four away from their borders. Under window 500 and level 400
+// they are black, white and two greys that both the 2D views' mapping and
+// the planes' 256-step table give alike (76 and 181).
+inline short block(int x, int, int z)
+{
+    static const short values[2][2] = {{100, 300}, {505, 700}};
+    return values[z < N / 2][x < N / 2];
+}
+
+// An int16 N^3 MetaImage of block() in dir, opened in the window until it is filled.
+inline bool openBlocks(MainWindow& window, const QDir& dir)
+{
+    QByteArray bytes(N * N * N * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    for (int z = 0; z < N; ++z)
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x)
+                *v++ = block(x, y, z);
+    QFile raw(dir.filePath("blocks.raw"));
+    if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
+        return false;
+    raw.close();
+    QFile mhd(dir.filePath("blocks.mhd"));
+    if (!mhd.open(QIODevice::WriteOnly))
+        return false;
+    mhd.write(QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\nOffset = 0 0 0\n"
+                      "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = blocks.raw\n")
+                  .arg(N)
+                  .toUtf8());
+    mhd.close();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{dir.filePath("blocks.mhd")}, MainWindow::OpenImage);
+    return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
+}
+
+// Where a world point lands in a frame grabbed from the renderer's widget
+// (Qt rows run top-down, VTK's bottom-up).
+inline QPoint pixelOf(vtkRenderer* renderer, const QImage& frame, const double world[3])
+{
+    renderer->SetWorldPoint(world[0], world[1], world[2], 1);
+    renderer->WorldToDisplay();
+    double d[3];
+    renderer->GetDisplayPoint(d);
+    return QPoint(int(std::lround(d[0])), frame.height() - 1 - int(std::lround(d[1])));
+}
+
+inline void saveShot(const QImage& image, const char* name)
+{
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        image.save(QString(shots) + "/" + name);
+}
+
+
+// A window under X, shown at a size where every view is usable, with the
+// blocks opened; the 3D view, its widget and a voxel-to-world mapping.
+struct ShownBlocks {
+    QTemporaryDir tmp;
+    MainWindow window;
+    krv::View3D* view = nullptr;
+    QVTKOpenGLNativeWidget* widget3D = nullptr;
+    vtkRenderer* renderer3D = nullptr;
+
+    bool open()
+    {
+        window.show();
+        // After the first show, which puts the window where it was last.
+        window.resize(1800, 900);
+        if (!openBlocks(window, QDir(tmp.path())))
+            return false;
+        QTest::qWait(300);
+        view = window.getView3D();
+        widget3D = window.viewContainer()->view3DWidget();
+        renderer3D = view ? view->renderer() : nullptr;
+        return view && widget3D;
+    }
+    // The widget shows what was last rendered: render, then grab. The
+    // volume's chain finishes changes in the background first.
+    QImage frame() const
+    {
+        mainwindowtest::waitFor([this] { return !view->volumeRendering()->isComputing(); });
+        // In a Qt GL widget the CPU ray caster draws only unmixed with the
+        // geometry (as the 3D viewport sets it before every render).
+        vtkVolumeCollection* volumes = renderer3D->GetVolumes();
+        vtkCollectionSimpleIterator it;
+        volumes->InitTraversal(it);
+        while (vtkVolume* v = volumes->GetNextVolume(it))
+            if (auto* cpu = vtkFixedPointVolumeRayCastMapper::SafeDownCast(v->GetMapper()))
+                cpu->IntermixIntersectingGeometryOff();
+        widget3D->renderWindow()->Render();
+        return widget3D->grabFramebuffer();
+    }
+    void worldOf(double x, double y, double z, double out[3]) const
+    {
+        const vorl::WorldCoordinates p =
+            window.currentDataset()->worldEmbedding.exactVoxelToWorld(vorl::WorldCoordinates(x, y, z, 0));
+        for (int k = 0; k < 3; ++k)
+            out[k] = p[k];
+    }
+};
+
+}  // namespace view3dtest
