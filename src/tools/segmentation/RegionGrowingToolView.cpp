@@ -80,7 +80,8 @@ void RegionGrowingToolView::placeSeedActor(int seedId)
     const vorl::WorldCoordinates w = input->worldEmbedding.exactVoxelToWorld(s->position);
     actor->SetPosition(w[0], w[1], w[2]);
     const vorl::WorldCoordinates& spacing = input->worldEmbedding.getVoxelSpacing();
-    const double r = RegionGrowingTool::hitRadius * 0.5 * std::max({spacing[0], spacing[1], spacing[2]});
+    // The sphere (radius 0.5) drawn as large as the pick radius.
+    const double r = 2.0 * RegionGrowingTool::hitRadius * std::max({spacing[0], spacing[1], spacing[2]});
     actor->SetScale(r, r, r);
     emit renderUpdateNeeded();
 }
