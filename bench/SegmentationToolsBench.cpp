@@ -91,11 +91,12 @@ void BM_Erode3D_5(benchmark::State& state)
 void BM_SmoothXY5_Ours(benchmark::State& state)
 {
     const std::atomic<bool> noCancel{false};
+    const segtools::Mask* source = sphereMask();
     segtools::MaskPtr result;
     const int previous = cv::getNumThreads();
     cv::setNumThreads(1);  // as the plain loop below
     for (auto _ : state) {
-        result = segtools::smoothMask(sphereMask(), 5, 2, noCancel, nullptr);
+        result = segtools::smoothMask(source, 5, 2, noCancel, nullptr);
         benchmark::DoNotOptimize(result.get());
     }
     cv::setNumThreads(previous);
@@ -129,5 +130,5 @@ void BM_SmoothXY5_PlainOpenCV(benchmark::State& state)
 
 BENCHMARK(BM_Dilate3D_5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Erode3D_5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SmoothXY5_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SmoothXY5_PlainOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmoothXY5_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SmoothXY5_PlainOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -1,6 +1,8 @@
 #include "tools/segmentation/MaskKernels.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <new>
 #include <string>
@@ -15,6 +17,12 @@
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 #include "dataset/TImageDataset.h"
+
+#include <opencv2/core.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "tools/FloodFill.h"
 
 namespace segtools {
@@ -275,6 +283,95 @@ MaskPtr runMorphology(MorphOperation op, const Mask* source, long long repeats, 
     return result;
 }
 
+namespace {
+
+// Each byte value as eight bytes 0 or 1, bit 0 first.
+const std::array<std::uint64_t, 256>& byteExpansion()
+{
+    static const std::array<std::uint64_t, 256> table = [] {
+        std::array<std::uint64_t, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b)
+                if (v >> b & 1)
+                    t[std::size_t(v)] |= std::uint64_t(1) << (8 * b);
+        return t;
+    }();
+    return table;
+}
+
+inline unsigned packNonZeroBytes(std::uint64_t v);
+
+// Bit k of the result: byte k of p[0..63] is not 0.
+inline detail::BitWord packNonZero64(const std::uint8_t* p)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    detail::BitWord word = 0;
+    for (int j = 0; j < 4; ++j) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+        const unsigned isZero = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        word |= detail::BitWord(~isZero & 0xFFFFu) << (16 * j);
+    }
+    return word;
+#else
+    detail::BitWord word = 0;
+    for (int j = 0; j < 8; ++j) {
+        std::uint64_t v;
+        std::memcpy(&v, p + 8 * j, 8);
+        word |= detail::BitWord(packNonZeroBytes(v)) << (8 * j);
+    }
+    return word;
+#endif
+}
+
+// Bit k of the result: byte k of v is not 0.
+inline unsigned packNonZeroBytes(std::uint64_t v)
+{
+    v |= (v >> 4) & 0x0F0F0F0F0F0F0F0Full;
+    v |= (v >> 2) & 0x3333333333333333ull;
+    v |= (v >> 1) & 0x5555555555555555ull;
+    v &= 0x0101010101010101ull;
+    return unsigned((v * 0x0102040810204080ull) >> 56);
+}
+
+// One XY slice, whose bits lie in one run of the storage, through the
+// filter word by word: unpacked to bytes, smoothed, set where not 0. The
+// same filter and rule as filterSlice, without its per-voxel copies.
+bool smoothXYSlice(const Mask* source, Mask* target, std::size_t z, const vorl::GaussianFilter& filter,
+                   cv::Mat& bytes, cv::Mat& blurred)
+{
+    const std::size_t* d = source->dimensions();
+    const std::size_t n = d[0] * d[1], base = z * n;
+    bytes.create(int(d[1]), int(d[0]), CV_8U);
+    std::uint8_t* b = bytes.ptr<std::uint8_t>();
+    const detail::BitWord* in = detail::words(source);
+    const auto& expand = byteExpansion();
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const detail::BitWord v = detail::extractBits(in, base + i, 64);
+        for (int j = 0; j < 8; ++j)
+            std::memcpy(b + i + 8 * j, &expand[(v >> (8 * j)) & 0xFF], 8);
+    }
+    for (; i < n; ++i)
+        b[i] = detail::bitAt(in, base + i);
+    if (!filter.apply(bytes, blurred))
+        return false;
+    const std::uint8_t* p = blurred.ptr<std::uint8_t>();
+    detail::BitStreamWriter out(detail::words(target), base);
+    for (i = 0; i + 64 <= n; i += 64)
+        out.putWord(packNonZero64(p + i));
+    if (i < n) {
+        detail::BitWord word = 0;
+        for (std::size_t k = 0; i + k < n; ++k)
+            word |= detail::BitWord(p[i + k] != 0) << k;
+        out.put(word, n - i);
+    }
+    out.finish();
+    return true;
+}
+
+}  // namespace
+
 MaskPtr smoothMask(const Mask* source, int kernelSize, int plane, const std::atomic<bool>& cancel,
                    const std::function<void(int)>& percent)
 {
@@ -297,10 +394,13 @@ MaskPtr smoothMask(const Mask* source, int kernelSize, int plane, const std::ato
         MaskPtr next = maskOnGridOf(current.get());
         if (!next)
             return nullptr;
+        cv::Mat bytes, blurred;
         for (std::size_t j = 0; j < d[p]; ++j) {
             if (cancel.load())
                 return nullptr;
-            if (!ops::filterSlice(current.get(), next.get(), filter, int(j), p))
+            const bool filtered = p == 2 ? smoothXYSlice(current.get(), next.get(), j, filter, bytes, blurred)
+                                         : ops::filterSlice(current.get(), next.get(), filter, int(j), p);
+            if (!filtered)
                 return nullptr;
             if (percent)
                 percent(int((done + j + 1) * 100 / total));
