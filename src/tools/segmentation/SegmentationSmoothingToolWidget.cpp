@@ -28,8 +28,6 @@ SegmentationSmoothingToolWidget::SegmentationSmoothingToolWidget(SegmentationSmo
     rangeBox->setCurrentIndex(0);
     undoButton->setEnabled(false);
     redoButton->setEnabled(false);
-    undoButton->setShortcut(QKeySequence("Ctrl+Z"));
-    redoButton->setShortcut(QKeySequence("Ctrl+Y"));
     retranslateButtons();
     setProgressBarVisible(false);
     if (!tool)
@@ -114,6 +112,9 @@ void SegmentationSmoothingToolWidget::retranslateButtons()
     smoothingButton->setText(tr("Smoothing"));
     undoButton->setText(tr("Undo"));
     redoButton->setText(tr("Redo"));
+    // Setting a text replaces the shortcut by the text's mnemonic: set them after.
+    undoButton->setShortcut(QKeySequence("Ctrl+Z"));
+    redoButton->setShortcut(QKeySequence("Ctrl+Y"));
     undoButton->setToolTip(undoButton->shortcut().toString(QKeySequence::PortableText));
     redoButton->setToolTip(redoButton->shortcut().toString(QKeySequence::PortableText));
     applyPush->setText(tr("Apply"));

@@ -7,7 +7,12 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QToolButton>
 
 #include "SegmentationTestData.h"
 #include "kernel/CRSegmentationMask.h"
@@ -17,11 +22,14 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_TaskManager.h"
 #include "tools/framework/ToolInfo.h"
+#include "tools/bases/StructureInputField.h"
 #include "tools/segmentation/LogicalOpTool.h"
+#include "tools/segmentation/LogicalOpWidget.h"
 #include "tools/segmentation/MaskJob.h"
 #include "tools/segmentation/MorphoTool.h"
 #include "tools/segmentation/RegionGrowingTool.h"
 #include "tools/segmentation/SegmentationSmoothingTool.h"
+#include "tools/segmentation/SegmentationSmoothingToolWidget.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/segmentation/ThresholdTool.h"
 #include "volumerender/Material.h"
@@ -484,4 +492,72 @@ TEST(RegionGrowingTool, CancelledFillClearsItsPendingWrite)
     QCoreApplication::processEvents();
     EXPECT_TRUE(written.isEmpty());
     EXPECT_EQ(countSet(tool.getSegmentation()), 64 * 64 * 64);
+}
+
+TEST(SegmentationPanels, SmoothingKernelRuleUndoRedoStatesAndHiddenSettings)
+{
+    Project p;
+    HeldDataset input(vorl::test::volume<std::int16_t>(12, 12, 6));
+    HeldDataset stored(randomMask(12, 12, 6, 0.5, 12));
+    SegmentationSmoothingTool tool;
+    p.attach(tool);
+    tool.setInputDataset(input.get());
+    std::unique_ptr<ToolWidget> owned(tool.createWidget(nullptr));
+    auto* panel = static_cast<SegmentationSmoothingToolWidget*>(owned.get());
+    EXPECT_EQ(tool.getSlicingPlane(), 3);  // "3D (Approximation)" first
+    const struct {
+        int typed, shown;
+    } kernels[] = {{2, 3}, {4, 3}, {10, 9}, {64, 63}, {7, 7}};
+    for (const auto& k : kernels) {
+        panel->kernelBox()->setValue(k.typed);
+        panel->handleGaussianKernelSizeChange();
+        EXPECT_EQ(panel->kernelBox()->value(), k.shown);
+        EXPECT_EQ(tool.getGaussianKernelSize(), k.shown);
+    }
+    tool.setInputStructure(p.addStructure(stored.get()));
+    EXPECT_EQ(panel->kernelBox()->minimum(), 3);
+    EXPECT_EQ(panel->kernelBox()->maximum(), 65);
+    EXPECT_FALSE(panel->undoControl()->isEnabled());
+    panel->directionBox()->setCurrentIndex(1);
+    EXPECT_EQ(tool.getSlicingPlane(), 2);
+    panel->applyFilter();
+    EXPECT_TRUE(panel->contentFrame()->isHidden());
+    ASSERT_TRUE(waitFor(&tool, &SegmentationSmoothingTool::algorithmRunning));
+    EXPECT_FALSE(panel->contentFrame()->isHidden());
+    EXPECT_TRUE(panel->undoControl()->isEnabled());
+    EXPECT_FALSE(panel->redoControl()->isEnabled());
+    EXPECT_TRUE(panel->applyControl()->isEnabled());
+    panel->undoControl()->click();
+    EXPECT_FALSE(panel->undoControl()->isEnabled());
+    EXPECT_TRUE(panel->redoControl()->isEnabled());
+    EXPECT_FALSE(panel->applyControl()->isEnabled());
+    EXPECT_EQ(panel->undoControl()->toolTip(), "Ctrl+Z");
+    EXPECT_EQ(panel->redoControl()->shortcut(), QKeySequence("Ctrl+Y"));
+}
+
+TEST(SegmentationPanels, BooleanBinaryButtonsWaitForStructureB)
+{
+    Project p;
+    HeldDataset input(vorl::test::volume<std::int16_t>(6, 6, 6));
+    HeldDataset a(randomMask(6, 6, 6, 0.4, 4)), b(randomMask(6, 6, 6, 0.4, 5));
+    kernel::CRSegmentedStructure* sa = p.addStructure(a.get());
+    p.addStructure(b.get());
+    LogicalOpTool tool;
+    p.attach(tool);
+    tool.setInputDataset(input.get());
+    std::unique_ptr<ToolWidget> owned(tool.createWidget(nullptr));
+    auto* panel = static_cast<LogicalOpWidget*>(owned.get());
+    tool.setInputStructure(sa);
+    QList<kernel::CRSegmentedStructure*> all;
+    for (auto& s : p.structures)
+        all.append(s.get());
+    tool.setAllStructures(all);
+    EXPECT_EQ(tool.getStructureIdA(), p.idOf(sa));
+    for (auto b : {LogicalOpWidget::Or, LogicalOpWidget::And, LogicalOpWidget::Sub})
+        EXPECT_FALSE(panel->button(b)->isEnabled());
+    EXPECT_TRUE(panel->button(LogicalOpWidget::Not)->isEnabled());
+    panel->structureField()->setCurrentIndex(2);
+    EXPECT_NE(tool.getStructureIdB(), -1);
+    for (auto b : {LogicalOpWidget::Or, LogicalOpWidget::And, LogicalOpWidget::Sub})
+        EXPECT_TRUE(panel->button(b)->isEnabled());
 }
