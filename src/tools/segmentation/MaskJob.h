@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include <QObject>
+#include <QString>
+
+#include "core/Progress.h"
+#include "tools/segmentation/MaskKernels.h"
+
+// One background mask computation at a time for a tool: the work runs on a
+// thread the job owns and joins; its result reaches the GUI thread through
+// jobEnded, and only when the run was neither cancelled nor superseded by a
+// later start. Lives on the GUI thread.
+class MaskJob : public QObject {
+    Q_OBJECT
+public:
+    // Progress and cancel flag of one run; error is read after the run.
+    class Control : public vorl::Progress {
+    public:
+        explicit Control(MaskJob* job, unsigned generation) : job(job), generation(generation) {}
+        void report(double fraction) override;
+        void cancel() override { stop = true; }
+        bool canceled() const override { return stop.load(); }
+        void setPercent(int percent);
+        std::atomic<bool> stop{false};
+        std::string error;
+
+    private:
+        MaskJob* job;
+        unsigned generation;
+        int lastPercent = -1;
+    };
+    using Work = std::function<segtools::MaskPtr(Control& control)>;
+
+    explicit MaskJob(QObject* parent = nullptr);
+    ~MaskJob() override;
+
+    // Cancels and joins a running run, then starts `work`.
+    void start(Work work);
+    // Asks the running run to stop and waits until it has ended; its result
+    // is dropped.
+    void cancelAndWait();
+    bool isRunning() const { return running; }
+    // The result of the run that ended last (null after a failure); the
+    // caller takes the reference.
+    segtools::MaskPtr takeResult();
+
+signals:
+    // A run ended without cancel: ok when it gave a mask; error holds the
+    // text of a refused input.
+    void jobEnded(bool ok, QString error);
+    void progressChanged(int percent);
+
+private:
+    void join();
+
+    std::thread worker;
+    Control* control = nullptr;
+    unsigned generation = 0;
+    bool running = false;
+    segtools::MaskPtr result;
+};

@@ -1,0 +1,318 @@
+#include "tools/segmentation/RegionGrowingTool.h"
+
+#include <cmath>
+
+#include "dataset/TImageDataset.h"
+#include "datasetops/Fill.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/KRV_TaskSingle.h"
+#include "resources/ThreadProgress.h"
+#include "tools/segmentation/MaskKernels.h"
+#include "tools/segmentation/MaskPreview.h"
+#include "tools/segmentation/RegionGrowingParameterWidget.h"
+#include "tools/segmentation/RegionGrowingToolView.h"
+#include "tools/segmentation/StructureMask.h"
+
+RegionGrowingTool::RegionGrowingTool(QObject* parent) : SegmentationTool(parent)
+{
+    materialMode = 1;
+    connect(this, &RegionGrowingTool::navigateThreshold, this, &RegionGrowingTool::shiftThreshold);
+}
+
+RegionGrowingTool::~RegionGrowingTool()
+{
+    dropRunningTask();
+}
+
+ToolWidget* RegionGrowingTool::createWidget(QWidget* parent)
+{
+    return new RegionGrowingParameterWidget(this, parent);
+}
+
+ToolView* RegionGrowingTool::createView(int)
+{
+    return new RegionGrowingToolView(this);
+}
+
+const RegionGrowingTool::Seed* RegionGrowingTool::seed(int id) const
+{
+    for (const Seed& s : seeds)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
+bool RegionGrowingTool::seedVoxel(const vorl::WorldCoordinates& pt, vorl::DatasetCoordinates& voxel) const
+{
+    if (!inputDataset)
+        return false;
+    const std::size_t* d = inputDataset->dimensions();
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(pt[a]))
+            return false;
+        const double r = std::floor(pt[a] + 0.5);
+        if (r < 0 || r >= double(d[a]))
+            return false;
+        voxel[a] = int(r);
+    }
+    voxel[3] = voxel[4] = 0;
+    return true;
+}
+
+void RegionGrowingTool::seedsChanged()
+{
+    emit markerCountChanged(seedCount());
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(!seeds.empty());
+}
+
+int RegionGrowingTool::addSeedPoint(vorl::WorldCoordinates pt)
+{
+    vorl::DatasetCoordinates v;
+    if (!seedVoxel(pt, v))
+        return -1;
+    seeds.push_back({nextSeedId++, pt});
+    seedsChanged();
+    emit seedPointAdded(seeds.back().id);
+    return seeds.back().id;
+}
+
+bool RegionGrowingTool::moveSeedPoint(int seedId, vorl::WorldCoordinates pt)
+{
+    vorl::DatasetCoordinates v;
+    if (!seedVoxel(pt, v))
+        return false;
+    for (Seed& s : seeds)
+        if (s.id == seedId) {
+            s.position = pt;
+            emit segmentationSaveable(false);
+            emit segmentationAvailable(!seeds.empty());
+            emit seedPointMoved(seedId);
+            return true;
+        }
+    return false;
+}
+
+void RegionGrowingTool::removeSeedPoint(int seedId)
+{
+    for (auto it = seeds.begin(); it != seeds.end(); ++it)
+        if (it->id == seedId) {
+            seeds.erase(it);
+            break;
+        }
+    seedsChanged();
+    if (seeds.empty()) {
+        clearMask();
+        emit segmentationSaveable(false);
+        emit segmentationAvailable(false);
+        showPreview();
+    }
+}
+
+void RegionGrowingTool::removeAllSeedPoints()
+{
+    while (!seeds.empty()) {
+        const int id = seeds.front().id;
+        seeds.erase(seeds.begin());
+        emit seedPointRemoved(id);
+    }
+    emit markerCountChanged(0);
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(false);
+    clearMask();
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(false);
+    showPreview();
+}
+
+int RegionGrowingTool::getHitSeedPoint(vorl::WorldCoordinates pt) const
+{
+    if (!inputDataset)
+        return -1;
+    for (const Seed& s : seeds) {
+        const double dx = s.position[0] - pt[0], dy = s.position[1] - pt[1], dz = s.position[2] - pt[2];
+        if (dx * dx + dy * dy + dz * dz <= hitRadius * hitRadius)
+            return s.id;
+    }
+    return -1;
+}
+
+void RegionGrowingTool::setThreshold(double lower, double upper)
+{
+    if (std::abs(lower - lowerThreshold) < 1e-7 && std::abs(upper - upperThreshold) < 1e-7)
+        return;
+    lowerThreshold = lower;
+    upperThreshold = upper;
+    emit thresholdChanged(lower, upper);
+    emit segmentationSaveable(false);
+}
+
+void RegionGrowingTool::shiftThreshold(QPoint delta)
+{
+    setThreshold(lowerThreshold - 2.0 * delta.x() + 2.0 * delta.y(), upperThreshold + 2.0 * delta.x() + 2.0 * delta.y());
+}
+
+void RegionGrowingTool::computeAutomaticThresholds()
+{
+    if (seeds.empty() || !inputDataset)
+        return;
+    double lower = 0, upper = 0;
+    bool first = true;
+    for (const Seed& s : seeds) {
+        vorl::DatasetCoordinates v;
+        if (!seedVoxel(s.position, v))
+            continue;  // a seed outside a new, smaller input reads nothing
+        const double value = double(float(segtools::voxelValue(inputDataset, v[0], v[1], v[2])));
+        if (std::isnan(value))
+            continue;
+        lower = first ? value : std::min(lower, value);
+        upper = first ? value : std::max(upper, value);
+        first = false;
+    }
+    if (!first)
+        setThreshold(lower, upper);
+}
+
+void RegionGrowingTool::dropRunningTask()
+{
+    // A superseded filling ends without reaching the termination handler,
+    // which would clear a pending write meant for its successor.
+    if (!runningTask)
+        return;
+    KRV_Task* old = runningTask;
+    runningTask = nullptr;
+    disconnect(old, nullptr, this, nullptr);
+    old->cancel();
+}
+
+void RegionGrowingTool::clearMask()
+{
+    if (!segmentation)
+        return;
+    if (runningTask) {
+        dropRunningTask();  // the task writes the mask; it ends first
+        writeWhenFinished = false;
+        emit taskRunning(false);
+    }
+    ImageDatasetOps::fillWithByte(segmentation.get(), 0);
+}
+
+void RegionGrowingTool::showPreview()
+{
+    if (inputDataset && segmentation)
+        segtools::publishMaskPreview(this, segmentation.get());
+}
+
+void RegionGrowingTool::updateTransferfunction()
+{
+    segtools::emitMaskTransferFunction(this);
+}
+
+void RegionGrowingTool::setInputStructure(kernel::CRSegmentedStructure* structure)
+{
+    SegmentationTool::setInputStructure(structure);
+    if (inputDataset) {
+        if (runningTask) {
+            dropRunningTask();
+            writeWhenFinished = false;
+            emit taskRunning(false);
+        }
+        const vorl::ImageDatasetPtr stored = segtools::structureMaskDataset(resourceManager, structure);
+        segtools::MaskPtr loaded = segtools::loadMaskOnGrid(stored.get(), inputDataset);
+        if (loaded) {
+            const segtools::MaskPtr shown = std::move(segmentation);
+            segmentation = std::move(loaded);
+            emit segmentationSaveable(false);
+            emit segmentationAvailable(false);
+            showPreview();
+        }
+    }
+    emit finishedLoading();
+}
+
+void RegionGrowingTool::computeSegmentation()
+{
+    if (!inputDataset || !segmentation || !taskManager)
+        return;
+    dropRunningTask();
+    std::vector<vorl::DatasetCoordinates> voxels;
+    for (const Seed& s : seeds) {
+        vorl::DatasetCoordinates v;
+        if (seedVoxel(s.position, v))
+            voxels.push_back(v);
+    }
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(false);
+    emit taskRunning(true);
+    const vorl::ConstImageDatasetPtr input = vorl::ConstImageDatasetPtr::share(inputDataset);
+    const segtools::MaskPtr target = segmentation;
+    const double lower = lowerThreshold, upper = upperThreshold;
+    auto* task = new KRV_TaskSingle(
+        [input, target, lower, upper, voxels](ThreadProgress* progress) {
+            if (progress && progress->canceled())
+                return;
+            segtools::growRegion(input.get(), target.get(), lower, upper, voxels,
+                                 static_cast<vorl::Progress*>(progress));
+        },
+        1);
+    runningTask = task;
+    task->setName(tr("Filling..."));
+    connect(task, &KRV_Task::taskFinished, this, &RegionGrowingTool::regionGrowingFinished);
+    connect(task, &KRV_Task::taskTerminated, this, &RegionGrowingTool::regionGrowingTerminated);
+    taskManager->addTask(task, true);
+}
+
+void RegionGrowingTool::regionGrowingFinished(KRV_Task* task)
+{
+    if (task != runningTask)
+        return;
+    runningTask = nullptr;
+    emit taskRunning(false);
+    emit segmentationSaveable(!seeds.empty());
+    emit segmentationAvailable(!seeds.empty());
+    showPreview();
+    if (writeWhenFinished) {
+        writeWhenFinished = false;
+        emit rewriteMaskToCaseRecordClicked(results());
+    }
+}
+
+void RegionGrowingTool::regionGrowingTerminated(KRV_Task* task)
+{
+    if (task != runningTask)
+        return;
+    runningTask = nullptr;
+    // A cancelled filling writes nothing later either.
+    writeWhenFinished = false;
+    emit taskRunning(false);
+    clearMask();
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(false);
+    showPreview();
+}
+
+void RegionGrowingTool::rewriteMaskToCaseRecord()
+{
+    if (saveableFlag) {
+        emit rewriteMaskToCaseRecordClicked(results());
+        return;
+    }
+    writeWhenFinished = true;
+    computeSegmentation();
+}
+
+void RegionGrowingTool::reset()
+{
+    SegmentationTool::reset();
+    while (!seeds.empty()) {
+        const int id = seeds.front().id;
+        seeds.erase(seeds.begin());
+        emit seedPointRemoved(id);
+    }
+    emit markerCountChanged(0);
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(false);
+    setThreshold(0, 4096);
+    if (inputDataset)
+        emit thresholdChanged(inputDataset->getMinValue(), inputDataset->getMaxValue());
+}

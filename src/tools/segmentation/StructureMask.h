@@ -1,0 +1,20 @@
+#pragma once
+
+#include "dataset/ImageDatasetPtr.h"
+
+class KRV_ResourceManager;
+namespace kernel {
+class CRSegmentedStructure;
+}
+
+namespace segtools {
+
+// The dataset of a structure's first mask resource (a KRV_ResourceMask with
+// loaded data), held by a reference of its own; null otherwise.
+vorl::ImageDatasetPtr structureMaskDataset(KRV_ResourceManager* resources, kernel::CRSegmentedStructure* structure);
+// The same for a mask resource id.
+vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id);
+// The resource id of the structure's first mask; -1 without one.
+long structureMaskId(kernel::CRSegmentedStructure* structure);
+
+}  // namespace segtools
