@@ -26,20 +26,13 @@ AdaptiveIntensityToolView::~AdaptiveIntensityToolView()
         delete h.handle;
 }
 
-vorl::WorldCoordinates AdaptiveIntensityToolView::worldOf(const vorl::WorldCoordinates& voxel) const
-{
-    const vorl::ImageDataset* input = adaptiveTool ? adaptiveTool->getInputDataset() : nullptr;
-    return input ? input->worldEmbedding.exactVoxelToWorld(voxel) : voxel;
-}
-
 std::vector<AdaptiveIntensityToolView::Handle>::iterator
 AdaptiveIntensityToolView::findHandle(const vorl::WorldCoordinates& voxel)
 {
     if (!adaptiveTool || !adaptiveTool->getInputDataset())
         return handles.end();
-    const vorl::WorldCoordinates w = worldOf(voxel);
     for (auto it = handles.begin(); it != handles.end(); ++it)
-        if (it->handle->contains(w[0], w[1], w[2]))
+        if (it->handle->contains(voxel[0], voxel[1], voxel[2]))
             return it;
     return handles.end();
 }
@@ -75,8 +68,7 @@ void AdaptiveIntensityToolView::handleMousePress(krv::SceneMouseEvent* event)
             grabbedHandle = it->handle;
         } else if (vorl::WorldCoordinates* marker = adaptiveTool->addSeedPoint(p)) {
             auto* handle = new krv::SceneHandle;
-            const vorl::WorldCoordinates w = worldOf(*marker);
-            handle->setPosition(w[0], w[1], w[2]);
+            handle->setPosition((*marker)[0], (*marker)[1], (*marker)[2]);
             const QColor c = ColorManager::getAnnotationColor();
             handle->setColor(c.redF(), c.greenF(), c.blueF(), 1.0);
             if (auto* port = dynamic_cast<krv::KRVViewport*>(viewport()))
@@ -116,8 +108,7 @@ void AdaptiveIntensityToolView::handleMouseMove(krv::SceneMouseEvent* event)
             continue;
         if (adaptiveTool->moveSeedPoint(&h.voxel, p)) {
             h.voxel = p;
-            const vorl::WorldCoordinates w = worldOf(p);
-            h.handle->setPosition(w[0], w[1], w[2]);
+            h.handle->setPosition(p[0], p[1], p[2]);
             emit renderUpdateNeeded();
         }
         break;

@@ -14,8 +14,9 @@ class SceneHandle;
 // Places, drags and removes the adaptive intensity markers in a 2D view:
 // Shift + left click adds a marker or grabs the handle under the cursor,
 // dragging moves it, Shift + right click removes the handle under the cursor.
-// The tool keeps voxel coordinates; the handles sit at the matching world
-// positions, so they stay under the cursor for any origin and spacing.
+// The tool and the handles keep voxel coordinates; a handle carries the
+// dataset's voxel-to-world transform, so it stays under the cursor for any
+// origin and spacing.
 class AdaptiveIntensityToolView : public ToolView {
     Q_OBJECT
 public:
@@ -47,7 +48,6 @@ private:
         vorl::WorldCoordinates voxel;
     };
     bool eventVoxel(krv::SceneMouseEvent* event, vorl::WorldCoordinates& voxel) const;
-    vorl::WorldCoordinates worldOf(const vorl::WorldCoordinates& voxel) const;
     std::vector<Handle>::iterator findHandle(const vorl::WorldCoordinates& voxel);
 
     AdaptiveIntensityTool* adaptiveTool;
