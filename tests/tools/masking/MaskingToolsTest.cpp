@@ -15,6 +15,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_Task.h"
 #include "resources/KRV_TaskManager.h"
 #include "tools/bases/StructureInputField.h"
 #include "tools/framework/ToolInfo.h"
@@ -164,6 +165,41 @@ TEST(InvertTool, InvertsThroughTheTaskAndRefusesBool)
     EXPECT_EQ(boolTool.runningTask(), nullptr);
     QTest::qWait(20);
     EXPECT_TRUE(handed.isEmpty());
+}
+
+// A second Apply cancels the running task and starts anew; a cancelled task
+// hands nothing over and leaves the panel usable.
+TEST(InvertTool, RestartAndCancel)
+{
+    registerMaskingTools(ToolRegistry::instance());
+    KRV_TaskManager tasks;
+    InvertTool tool;
+    tool.setTaskManager(&tasks);
+    auto input = volume<std::uint8_t>(64, 64, 64, [](std::size_t x, std::size_t, std::size_t) { return std::uint8_t(10 + x); });
+    tool.setInputDataset(input.get());
+    std::unique_ptr<ToolWidget> widget(tool.createWidget(nullptr));
+    auto* w = static_cast<InvertToolWidget*>(widget.get());
+    QSignalSpy done(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    tool.performInverting();
+    KRV_Task* first = tool.runningTask();
+    tool.performInverting();
+    EXPECT_NE(tool.runningTask(), first);
+    ASSERT_TRUE(done.wait(5000));
+    QTest::qWait(50);
+    ASSERT_EQ(done.count(), 1);
+    vorl::ImageDataset* out = resultOf(done[0][0].value<QList<ToolResult>>());
+    ASSERT_EQ(out, tool.outputDataset());
+    EXPECT_EQ(voxels<std::uint8_t>(out)[0], 73);  // 10 + 73 - 10
+
+    done.clear();
+    w->applyInvert();
+    EXPECT_FALSE(w->isEnabled());
+    ASSERT_NE(tool.runningTask(), nullptr);
+    tool.runningTask()->cancel();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(tool.outputDataset(), nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(done.isEmpty());
 }
 
 TEST(MaskingTool, ReplacesAddsAndInvertsWithAnOffsetMask)
