@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <cstdint>
+#include <mutex>
 #include <type_traits>
 
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
+#include "datasetops/VoxelLoops.h"
 #include "tools/masking/DatasetValueKernels.h"
 #include "tools/masking/VoxelSaturation.h"
 
@@ -21,12 +24,39 @@ inline bool sameShape(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
         && a->dimensions()[2] == b->dimensions()[2];
 }
 
-inline bool sliceDone(vorl::Progress* progress, std::size_t z, std::size_t dimZ)
+// Runs work(begin, end) over the voxels in groups of whole slices, each group
+// split over a few threads by the one loop helper; reports after each group
+// the slices done and stops at a cancel. False when cancelled.
+template <typename F>
+bool bySliceGroups(const std::size_t* d, vorl::Progress* progress, F&& work)
 {
-    if (!progress)
-        return true;
-    progress->report(double(z + 1) / double(dimZ));
-    return !progress->canceled();
+    const std::size_t slice = d[0] * d[1];
+    const std::size_t perGroup = std::max<std::size_t>(1, (std::size_t(4) << 20) / std::max<std::size_t>(1, slice));
+    for (std::size_t z0 = 0; z0 < d[2]; z0 += perGroup) {
+        const std::size_t z1 = std::min(d[2], z0 + perGroup);
+        const std::size_t base = z0 * slice;
+        ImageDatasetOps::detail::forEachPiece((z1 - z0) * slice,
+                                              [&](std::size_t b, std::size_t e) { work(base + b, base + e); });
+        if (progress) {
+            progress->report(double(z1) / double(d[2]));
+            if (progress->canceled())
+                return false;
+        }
+    }
+    return true;
+}
+
+// The narrowest signed type that holds every difference of two values of T
+// (up to 32 bits); 64-bit types need 128 bits.
+template <typename T>
+using WideOf = std::conditional_t<(sizeof(T) < 4), std::int32_t,
+                                  std::conditional_t<(sizeof(T) == 4), std::int64_t, __int128>>;
+
+template <typename T, typename W>
+inline T clampTo(W v)
+{
+    const W lo = static_cast<W>(std::numeric_limits<T>::lowest()), hi = static_cast<W>(std::numeric_limits<T>::max());
+    return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
 }
 
 }  // namespace datasetvalues::detail
@@ -39,43 +69,37 @@ bool invertValuesTyped(const vorl::ImageDataset* input, vorl::ImageDataset* outp
     if (!detail::sameShape(input, output) || output->type_id() != input->type_id())
         return false;
     const std::size_t* d = input->dimensions();
-    const std::size_t slice = d[0] * d[1];
+    const std::size_t n = d[0] * d[1] * d[2];
     const T* in = detail::elements<T>(input);
     T* out = detail::elements<T>(output);
-    if (slice * d[2] == 0)
+    if (n == 0)
         return true;
     if (!in || !out)
         return false;
+    bool done;
     if constexpr (std::is_integral<T>::value) {
-        __int128 sum;
+        using W = detail::WideOf<T>;
+        W sum;
         if constexpr (sizeof(T) == 8) {
-            const auto mm = std::minmax_element(in, in + slice * d[2]);
-            sum = static_cast<__int128>(*mm.first) + static_cast<__int128>(*mm.second);
+            const auto mm = std::minmax_element(in, in + n);
+            sum = static_cast<W>(*mm.first) + static_cast<W>(*mm.second);
         } else {
-            sum = static_cast<__int128>(std::llround(input->getMinValue()))
-                + static_cast<__int128>(std::llround(input->getMaxValue()));
+            sum = static_cast<W>(std::llround(input->getMinValue())) + static_cast<W>(std::llround(input->getMaxValue()));
         }
-        for (std::size_t z = 0; z < d[2]; ++z) {
-            const T* s = in + z * slice;
-            T* o = out + z * slice;
-            for (std::size_t i = 0; i < slice; ++i)
-                o[i] = clampWide<T>(sum - static_cast<__int128>(s[i]));
-            if (!detail::sliceDone(progress, z, d[2]))
-                return false;
-        }
+        done = detail::bySliceGroups(d, progress, [&](std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i)
+                out[i] = detail::clampTo<T, W>(sum - static_cast<W>(in[i]));
+        });
     } else {
         const double sum = input->getMinValue() + input->getMaxValue();
-        for (std::size_t z = 0; z < d[2]; ++z) {
-            const T* s = in + z * slice;
-            T* o = out + z * slice;
-            for (std::size_t i = 0; i < slice; ++i)
-                o[i] = clampToVoxel<T>(sum - static_cast<double>(s[i]));
-            if (!detail::sliceDone(progress, z, d[2]))
-                return false;
-        }
+        done = detail::bySliceGroups(d, progress, [&](std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i)
+                out[i] = clampToVoxel<T>(sum - static_cast<double>(in[i]));
+        });
     }
-    output->setMinMaxValue(input->getMinValue(), input->getMaxValue());
-    return true;
+    if (done)
+        output->setMinMaxValue(input->getMinValue(), input->getMaxValue());
+    return done;
 }
 
 template <typename T>
@@ -86,35 +110,79 @@ bool maskValuesTyped(const vorl::ImageDataset* input, const vorl::ImageDataset* 
         || mask->type_id() != vorl::TYPE_BOOL)
         return false;
     const std::size_t* d = input->dimensions();
-    const std::size_t slice = d[0] * d[1];
-    if (slice * d[2] == 0)
+    const std::size_t n = d[0] * d[1] * d[2];
+    if (n == 0)
         return true;
     const T* in = detail::elements<T>(input);
     T* out = detail::elements<T>(output);
     const ImageDatasetOps::detail::BitWord* bits = ImageDatasetOps::detail::words(mask);
     if (!in || !out || !bits)
         return false;
+    constexpr std::size_t wordBits = ImageDatasetOps::detail::bitsPerWord;
     const T replacement = clampToVoxel<T>(value);
-    T lo = std::numeric_limits<T>::max();
-    T hi = std::numeric_limits<T>::lowest();
-    if constexpr (!std::is_integral<T>::value)
-        lo = std::numeric_limits<T>::max(), hi = -std::numeric_limits<T>::max();
-    for (std::size_t z = 0; z < d[2]; ++z) {
-        const std::size_t base = z * slice;
-        for (std::size_t i = 0; i < slice; ++i) {
-            const T v = in[base + i];
-            T r = v;
-            if (ImageDatasetOps::detail::bitAt(bits, base + i))
-                r = replace ? replacement : saturatedAdd<T>(v, value);
-            out[base + i] = r;
-            if (r < lo)
-                lo = r;
-            if (r > hi)
-                hi = r;
+    // Integer sums in a wide type: the value limited to what can still
+    // matter, truncated once.
+    using W = std::conditional_t<std::is_integral<T>::value, detail::WideOf<T>, double>;
+    W addend = W(0);
+    if constexpr (std::is_integral<T>::value) {
+        if (!std::isnan(value)) {
+            const double limit = sizeof(T) < 4 ? 1e6 : (sizeof(T) == 4 ? 1e12 : 3.7e19);
+            addend = static_cast<W>(std::fmax(-limit, std::fmin(limit, std::trunc(value))));
         }
-        if (!detail::sliceDone(progress, z, d[2]))
-            return false;
     }
+    T lo = std::numeric_limits<T>::max();
+    T hi = std::is_integral<T>::value ? std::numeric_limits<T>::lowest() : -std::numeric_limits<T>::max();
+    std::mutex rangeMutex;
+    const bool done = detail::bySliceGroups(d, progress, [&](std::size_t b, std::size_t e) {
+        std::size_t i = b;
+        while (i < e) {
+            const std::size_t w = i / wordBits;
+            const std::size_t stop = std::min(e, (w + 1) * wordBits);
+            const ImageDatasetOps::detail::BitWord word = bits[w];
+            // Whole words outside or inside the mask: plain loops the
+            // compiler vectorises (most words of a compact mask are one or
+            // the other).
+            if (i % wordBits == 0 && stop - i == wordBits && (word == 0 || word == ~ImageDatasetOps::detail::BitWord(0))) {
+                if (word == 0) {
+                    std::copy(in + i, in + stop, out + i);
+                } else if (replace) {
+                    std::fill(out + i, out + stop, replacement);
+                } else if constexpr (std::is_integral<T>::value) {
+                    for (std::size_t k = i; k < stop; ++k)
+                        out[k] = detail::clampTo<T, W>(static_cast<W>(in[k]) + addend);
+                } else {
+                    for (std::size_t k = i; k < stop; ++k)
+                        out[k] = saturatedAdd<T>(in[k], value);
+                }
+                i = stop;
+                continue;
+            }
+            for (; i < stop; ++i) {
+                const T v = in[i];
+                T r = v;
+                if ((word >> (i % wordBits)) & 1u) {
+                    if (replace)
+                        r = replacement;
+                    else if constexpr (std::is_integral<T>::value)
+                        r = detail::clampTo<T, W>(static_cast<W>(v) + addend);
+                    else
+                        r = saturatedAdd<T>(v, value);
+                }
+                out[i] = r;
+            }
+        }
+        T pieceLo = std::numeric_limits<T>::max();
+        T pieceHi = std::is_integral<T>::value ? std::numeric_limits<T>::lowest() : -std::numeric_limits<T>::max();
+        for (std::size_t k = b; k < e; ++k) {
+            pieceLo = out[k] < pieceLo ? out[k] : pieceLo;
+            pieceHi = out[k] > pieceHi ? out[k] : pieceHi;
+        }
+        std::lock_guard<std::mutex> lock(rangeMutex);
+        lo = std::min(lo, pieceLo);
+        hi = std::max(hi, pieceHi);
+    });
+    if (!done)
+        return false;
     if (lo <= hi)
         output->setMinMaxValue(static_cast<double>(lo), static_cast<double>(hi));
     else

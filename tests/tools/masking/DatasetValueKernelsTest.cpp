@@ -134,7 +134,7 @@ TYPED_TEST(ValueKernels, CancelLeavesOutputUnwritten)
     auto in = randomVolume<T>(3);
     auto mask = checkerMask(7, 5, 3);
     auto out = outputLike(in.get());
-    CancelAfter invertStop(1), maskStop(2);
+    CancelAfter invertStop(1), maskStop(1);
     EXPECT_FALSE(datasetvalues::invertValues(in.get(), out.get(), &invertStop));
     EXPECT_FALSE(datasetvalues::maskValues(in.get(), mask.get(), out.get(), 1, true, &maskStop));
 }
