@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CtPhantom.h"
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/DatasetFactory.h"
 #include "tools/masking/AdaptiveIntensityCalculatorSpecified.h"
@@ -18,6 +19,12 @@
 #include "tools/masking/StartAreaDistance.h"
 
 namespace {
+
+// numpy and scipy run these jobs on one thread; so do we, so that the ratio
+// compares like with like (and a loaded machine does not decide it).
+struct OneThread {
+    vorl::ThreadStartLimit limit{0};
+};
 
 template <typename T>
 vorl::DatasetPtr<vorl::TImageDataset<T, 3>> make(std::size_t n)
@@ -88,6 +95,7 @@ void BM_InvertInt16(benchmark::State& state)
 {
     auto in = ctVolume();
     auto out = make<std::int16_t>(512);
+    OneThread one;
     for (auto _ : state)
         benchmark::DoNotOptimize(datasetvalues::invertValues(in.get(), out.get(), nullptr));
     dumpVolume<std::int16_t>("invert_in.raw", in.get());
@@ -101,6 +109,7 @@ void BM_MaskingReplaceInt16(benchmark::State& state)
     auto in = ctVolume();
     auto mask = ball(512, 512.0 / 3);
     auto out = make<std::int16_t>(512);
+    OneThread one;
     for (auto _ : state)
         benchmark::DoNotOptimize(datasetvalues::maskValues(in.get(), mask.get(), out.get(), -1000, true, nullptr));
     dumpBits("masking_mask.raw", mask.get());
@@ -116,6 +125,7 @@ void BM_StartAreaDistance(benchmark::State& state)
     const std::size_t n = 256;
     auto start = ball(n, 20);
     std::vector<float> map;
+    OneThread one;
     for (auto _ : state)
         benchmark::DoNotOptimize(datasetvalues::startAreaDistanceMap(start.get(), spacing, map, nullptr));
     dumpBits("distance_start.raw", start.get());
@@ -148,6 +158,7 @@ void BM_MarkerCorrectionFloat(benchmark::State& state)
         calc.addSeedIntensity(*seeds.back(), k == 0);
     }
     const auto table = calc.correctionTable(map);
+    OneThread one;
     for (auto _ : state)
         benchmark::DoNotOptimize(calc.applyMarkerCorrection(calc.correctionArea(), map, nullptr));
     std::vector<double> flat;

@@ -12,7 +12,8 @@ the same data in the same run, and prints our time divided by the peer's:
 
 The benchmark program writes its inputs and results (VORL_MT_DIR); each
 peer output must equal ours (the distance map to single precision) before a
-ratio is printed. Both sides are single calls on data already in memory.
+ratio is printed. Both sides are single calls on data already in memory, on
+one thread each.
 
 Usage (after a Release build, scripts/bench.sh):
     /usr/bin/python3 bench/masking_tools_vs_numpy.py [--bench build/release/bin/bench_maskingtools]

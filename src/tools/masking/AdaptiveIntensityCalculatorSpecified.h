@@ -155,13 +155,20 @@ public:
         const std::vector<std::pair<double, double>> table = correctionTable(map);
         if (table.empty())
             return false;
-        return correct(area, map, progress, [&table](double d) {
+        // Neighbouring voxels mostly fall into the same interval of the
+        // table: it is tried before the search.
+        std::size_t last = 1;
+        return correct(area, map, progress, [&table, &last](double d) {
             if (d <= table.front().first)
                 return table.front().second;
             if (d >= table.back().first)
                 return table.back().second;
-            auto upper = std::upper_bound(table.begin(), table.end(), d,
-                                          [](double value, const std::pair<double, double>& e) { return value < e.first; });
+            if (!(table[last - 1].first <= d && d < table[last].first)) {
+                auto found = std::upper_bound(table.begin(), table.end(), d,
+                                              [](double value, const std::pair<double, double>& e) { return value < e.first; });
+                last = std::size_t(found - table.begin());
+            }
+            auto upper = table.begin() + std::ptrdiff_t(last);
             auto lower = upper - 1;
             if (lower->first == d)
                 return lower->second;

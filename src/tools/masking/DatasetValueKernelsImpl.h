@@ -59,6 +59,25 @@ inline T clampTo(W v)
     return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
 }
 
+// out[i] = sum - in[i], clamped to T; separate arrays, so the loop runs in
+// vector registers.
+template <typename T, typename W>
+void mirrorRange(const T* __restrict in, T* __restrict out, std::size_t n, W sum)
+{
+    if constexpr (sizeof(T) < 8) {
+        // Within the cached range the difference always fits T; clamping in
+        // the wide type keeps a stale range from wrapping.
+        const W lo = static_cast<W>(std::numeric_limits<T>::lowest()), hi = static_cast<W>(std::numeric_limits<T>::max());
+        for (std::size_t i = 0; i < n; ++i) {
+            const W v = sum - static_cast<W>(in[i]);
+            out[i] = static_cast<T>(std::min(hi, std::max(lo, v)));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = clampTo<T, W>(sum - static_cast<W>(in[i]));
+    }
+}
+
 }  // namespace datasetvalues::detail
 
 namespace datasetvalues {
@@ -86,9 +105,8 @@ bool invertValuesTyped(const vorl::ImageDataset* input, vorl::ImageDataset* outp
         } else {
             sum = static_cast<W>(std::llround(input->getMinValue())) + static_cast<W>(std::llround(input->getMaxValue()));
         }
-        done = detail::bySliceGroups(d, progress, [&](std::size_t b, std::size_t e) {
-            for (std::size_t i = b; i < e; ++i)
-                out[i] = detail::clampTo<T, W>(sum - static_cast<W>(in[i]));
+        done = detail::bySliceGroups(d, progress, [in, out, sum](std::size_t b, std::size_t e) {
+            detail::mirrorRange<T, W>(in + b, out + b, e - b, sum);
         });
     } else {
         const double sum = input->getMinValue() + input->getMaxValue();
