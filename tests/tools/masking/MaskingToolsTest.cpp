@@ -308,3 +308,26 @@ TEST(MaskingTool, MinimumMaximumAndSpinRange)
     EXPECT_EQ(w->valueBox()->maximum(), 2147483647.0);
     EXPECT_EQ(w->valueBox()->decimals(), 0);
 }
+
+TEST(MaskingTools, RegistrationReplacesThePlaceholders)
+{
+    registerMaskingTools(ToolRegistry::instance());
+    struct Case {
+        int id;
+        const char* identifier;
+        const char* name;
+    };
+    for (const Case& c : {Case{4, "invertieren", "Invert"}, Case{6, "masking", "Masking"},
+                          Case{7, "adaptiveIntensity", "Adaptive Intensity"}}) {
+        auto info = ToolRegistry::instance().createToolInfo(c.id);
+        ASSERT_TRUE(info) << c.id;
+        EXPECT_EQ(info->group(), 0);
+        EXPECT_EQ(info->identifier(), c.identifier);
+        EXPECT_EQ(info->displayName(), c.name);
+        auto tool = ToolRegistry::instance().createTool(c.id);
+        ASSERT_TRUE(tool) << c.id;
+        std::unique_ptr<ToolView> view(tool->createView(2));
+        EXPECT_TRUE(view);
+    }
+    EXPECT_TRUE(dynamic_cast<InvertTool*>(ToolRegistry::instance().createTool(4).get()));
+}
