@@ -198,6 +198,8 @@ ResourceServices standIns()
     s.meshToMask = [](vorl::ImageDataset*, vtkPolyData*, int, bool, vorl::Progress*) {
         return static_cast<vorl::ImageDataset*>(nullptr);
     };
+    // The program's registration of the masking tools puts the real
+    // inversion in place (registerMaskingTools).
     s.invertValues = [](const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*) {};
     s.measureDataset = [](const vorl::ImageDataset*, IntensityStatistics* out, ThreadSubProgress*) {
         if (out)

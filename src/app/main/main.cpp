@@ -19,6 +19,7 @@
 #include "project/StartupRegistrations.h"
 #include "tools/bases/ProgramTools.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
+#include "tools/masking/MaskingTools.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -78,7 +79,7 @@ int main(int argc, char* argv[])
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.
-    ToolRegistry::instance().registerTools({&registerProgramTools, &registerSegmentationTools});
+    ToolRegistry::instance().registerTools({&registerProgramTools, &registerSegmentationTools, &registerMaskingTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

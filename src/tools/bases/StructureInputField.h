@@ -19,6 +19,9 @@ public:
     void setMeshStructures(const QList<kernel::CRSegmentedStructure*>& structures, bool withEmptyEntry,
                            const QString& emptyText, bool separator, bool emitOnEmpty);
     int emptyEntryId() const { return emptyId; }
+    // The flags of the last fill under the names the dataset tools use.
+    bool hasEmptyEntry() const { return withEmptyEntry; }
+    bool announceEmptyAsChange() const { return emitOnEmpty; }
 
 signals:
     void inputStructureChanged(int dbID);

@@ -1,0 +1,3 @@
+#include "tools/masking/AdaptiveIntensityCalculatorSpecified.h"
+
+VORL_ADAPTIVE_INTENSITY_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_INT32>)

@@ -1,0 +1,3 @@
+#include "tools/masking/DatasetValueKernelsImpl.h"
+
+VORL_DATASET_VALUE_INSTANCE(float)
