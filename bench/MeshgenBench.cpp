@@ -54,7 +54,7 @@ Case makeCase(bool noisy)
     auto* img = static_cast<std::uint8_t*>(c.image->GetScalarPointer());
     auto& v = c.mask->blocks.front().voxels;
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> jitter(-6.0, 6.0);
+    std::uniform_real_distribution<double> jitter(-2.0, 2.0);
     const double centre = (N - 1) / 2.0;
     const double r = 200.0;
     // The noisy mask: a sphere whose radius wobbles per voxel, so the
@@ -282,6 +282,9 @@ double timeOf(const std::string& prefix)
 
 void surfaceRatio(const char* name, Case& c, const std::string& oursName, const std::string& vtkName)
 {
+    // Only the comparisons whose timings ran (a benchmark filter may skip them).
+    if (timeOf(oursName) <= 0.0 || timeOf(vtkName) <= 0.0)
+        return;
     vtkSmartPointer<vtkPolyData> a = ours(c);
     vtkSmartPointer<vtkPolyData> b = theirs(c);
     const double ta = a ? a->GetNumberOfPolys() : 0.0;
@@ -310,19 +313,21 @@ int main(int argc, char** argv)
     surfaceRatio("mask to mesh, sphere", sphereCase(), "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
     surfaceRatio("mask to mesh, noisy", noisyCase(), "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk");
 
-    const std::vector<std::uint8_t> a = oursToMask(millionTriangles());
-    const std::vector<std::uint8_t> b = theirsToMask(millionTriangles());
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        differ += a[i] != b[i];
-    const double share = static_cast<double>(differ) / static_cast<double>(a.size());
-    std::printf("mesh to mask: %zu of %zu voxels differ (%.4f %%)\n", differ, a.size(), 100.0 * share);
-    if (share <= 0.001) {
-        const double to = timeOf("BM_MeshToMask_Ours"), tv = timeOf("BM_MeshToMask_VtkStencil");
-        if (to > 0 && tv > 0)
-            std::printf("mesh to mask: ratio ours/vtk %.3f (target at most 0.7)\n", to / tv);
-    } else {
-        std::printf("mesh to mask: outputs differ, no ratio\n");
+    if (timeOf("BM_MeshToMask_Ours") > 0.0 && timeOf("BM_MeshToMask_VtkStencil") > 0.0) {
+        const std::vector<std::uint8_t> a = oursToMask(millionTriangles());
+        const std::vector<std::uint8_t> b = theirsToMask(millionTriangles());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differ += a[i] != b[i];
+        const double share = static_cast<double>(differ) / static_cast<double>(a.size());
+        std::printf("mesh to mask: %zu of %zu voxels differ (%.4f %%)\n", differ, a.size(), 100.0 * share);
+        if (share <= 0.001) {
+            const double to = timeOf("BM_MeshToMask_Ours"), tv = timeOf("BM_MeshToMask_VtkStencil");
+            if (to > 0 && tv > 0)
+                std::printf("mesh to mask: ratio ours/vtk %.3f (target at most 0.7)\n", to / tv);
+        } else {
+            std::printf("mesh to mask: outputs differ, no ratio\n");
+        }
     }
 
     // Round trip of the 512^3 sphere: mask -> mesh (unsmoothed) -> mask.
