@@ -14,6 +14,7 @@
 #include "app/BuildInfo.h"
 #include "io/VtkQuietOutputWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "meshgen/MeshServices.h"
 #include "widgets/KRV_MessageBox.h"
 #include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     // Types, format updaters and importers are registered by explicit calls,
     // so that no registration depends on what the linker keeps.
     kernel::registerStartupRegistrations();
+    krv::installMeshServices();
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.

@@ -1,0 +1,502 @@
+#include "meshgen/MeshCreator.h"
+
+#include <vtkCallbackCommand.h>
+#include <vtkCleanPolyData.h>
+#include <vtkCommand.h>
+#include <vtkDecimatePro.h>
+#include <vtkPolyData.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/DatasetBoundingBox.h"
+#include "dataset/ImageDataset.h"
+#include "datasetops/AxisResample.h"
+#include "datasetops/ContentQueries.h"
+#include "datasetops/CropPaste.h"
+#include "datasetops/DatasetFactory.h"
+#include "datasetops/Fill.h"
+#include "datasetops/Resample.h"
+#include "datasetops/SliceDistance.h"
+#include "datasetops/VoxelBoundingBox.h"
+#include "meshgen/DecimateSmooth.h"
+#include "meshgen/FilterGuard.h"
+#include "resources/ThreadProgress.h"
+#include "tools/ThresholdEstimator.h"
+#include "vtk/MarchingCubes.h"
+#include "vtk/MarchingCubesTriangleCount.h"
+
+namespace {
+
+
+bool subCancelled(ThreadSubProgress* sub)
+{
+    return sub != nullptr && sub->canceled();
+}
+
+void report(ThreadSubProgress* sub, double v)
+{
+    if (sub != nullptr)
+        sub->update(v);
+}
+
+}  // namespace
+
+MeshCreator::MeshCreator() = default;
+
+MeshCreator::~MeshCreator()
+{
+    setPolyData(nullptr);
+}
+
+void MeshCreator::setImage(vorl::ImageDataset* dataset)
+{
+    ownedImage.reset();
+    image = dataset;
+}
+
+void MeshCreator::setMask(vorl::ImageDataset* dataset)
+{
+    ownedMask.reset();
+    mask = dataset;
+}
+
+void MeshCreator::replaceImage(vorl::ImageDataset* owned)
+{
+    ownedImage.reset(owned);
+    image = owned;
+}
+
+void MeshCreator::replaceMask(vorl::ImageDataset* owned)
+{
+    ownedMask.reset(owned);
+    mask = owned;
+}
+
+void MeshCreator::setPolyData(vtkPolyData* polyData)
+{
+    if (polyData == mesh)
+        return;
+    if (mesh != nullptr)
+        mesh->UnRegister(nullptr);
+    mesh = polyData;
+    if (mesh != nullptr)
+        mesh->Register(nullptr);
+}
+
+bool MeshCreator::cancelled() const
+{
+    return ThreadProgress::canceledOf(progress);
+}
+
+std::array<std::pair<double, double>, 7> MeshCreator::progressPlan() const
+{
+    const auto& p = parameters;
+    const double smoothing = std::max(0.0, 2.0 * p.decimateSmooth.smoothingLevel);
+    const double weights[7] = {
+        5.0,
+        p.downsamplingFactor > 1 ? 5.0 : 0.0,
+        p.cubify ? 20.0 : 0.0,
+        (p.useIsoValues && p.estimateIsoRange) ? 20.0 : 0.0,
+        p.useIsoValues ? 240.0 : 35.0,
+        p.coarseDecimation ? 5.0 : 0.0,
+        (p.decimateSmooth.decimationOn ? 28.0 : 8.0) + smoothing,
+    };
+    double total = 0.0;
+    for (double w : weights)
+        total += w;
+    std::array<std::pair<double, double>, 7> ranges;
+    double b = 0.0;
+    for (int i = 0; i < 7; ++i) {
+        const double e = i == 6 ? 1.0 : b + weights[i] / total;
+        ranges[i] = {b, e};
+        b = e;
+    }
+    return ranges;
+}
+
+void MeshCreator::planProgress()
+{
+    const auto ranges = progressPlan();
+    for (int i = 0; i < 7; ++i)
+        subs[i] = ThreadProgress::createSubProgressOf(progress, ranges[i].first, ranges[i].second);
+}
+
+void MeshCreator::run()
+{
+    planProgress();
+    const auto stop = [this] { setPolyData(nullptr); };
+    if (cancelled())
+        return stop();
+    padMask(subs[0]);
+    if (cancelled())
+        return stop();
+    downsample(subs[1]);
+    if (cancelled())
+        return stop();
+    correctSliceThickness(subs[2]);
+    if (cancelled())
+        return stop();
+    if (!parameters.useIsoValues || !parameters.estimateIsoRange) {
+        range = {parameters.isoLower, parameters.isoUpper};
+    } else {
+        ThresholdEstimator estimator;
+        estimator.setImageDataset(image);
+        estimator.setMaskDataset(mask);
+        estimator.setProgress(subs[3]);
+        range = estimator.estimate(false);
+    }
+    if (cancelled())
+        return stop();
+    computeContours(subs[4]);
+    if (cancelled())
+        return stop();
+    coarseDecimate(subs[5]);
+    if (cancelled())
+        return stop();
+    {
+        DecimateSmooth worker;
+        worker.parameters = parameters.decimateSmooth;
+        worker.progress = subs[6];
+        worker.setInput(mesh);
+        worker.run();
+        setPolyData(worker.output());
+        cleanupPolydata();
+    }
+    if (cancelled())
+        return stop();
+}
+
+void MeshCreator::padMask(ThreadSubProgress* sub)
+{
+    if (subCancelled(sub) || mask == nullptr || image == nullptr)
+        return;
+    const vorl::DatasetBoundingBox f = ImageDatasetOps::voxelBoundingBox(mask);
+    const vorl::DatasetBoundingBox c = ImageDatasetOps::contentBoundingBox(mask);
+    report(sub, 0.25);
+    const vorl::DatasetBoundingBox g = ImageDatasetOps::voxelBoundingBox(image);
+    const vorl::DatasetCoordinates o = image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
+    const std::size_t* dims = mask->dimensions();
+    std::size_t newDims[3] = {dims[0], dims[1], dims[2]};
+    int shift[3] = {0, 0, 0};
+    bool grown = false;
+    const int width = parameters.downsamplingFactor;
+    for (int i = 0; i < 3; ++i) {
+        if (f.lower[i] >= c.lower[i]) {
+            const int p = std::max(0, std::min(width, o[i] + f.lower[i] - g.lower[i]));
+            newDims[i] += p;
+            shift[i] += p;
+            grown = grown || p > 0;
+        }
+        if (f.upper[i] <= c.upper[i]) {
+            const int q = std::max(0, std::min(width, g.upper[i] - f.upper[i] - o[i]));
+            newDims[i] += q;
+            grown = grown || q > 0;
+        }
+    }
+    if (!grown) {
+        report(sub, 1.0);
+        return;
+    }
+    vorl::ImageDatasetPtr padded;
+    if (!subCancelled(sub)) {
+        vorl::ImageDataset* created = nullptr;
+        ImageDatasetOps::createDataset(created, mask->type_id());
+        padded.reset(created);
+        if (padded)
+            ImageDatasetOps::setDimensions(padded.get(), newDims);
+        report(sub, 0.5);
+    }
+    if (padded && !subCancelled(sub)) {
+        ImageDatasetOps::fillWithInteger(padded.get(), 0);
+        report(sub, 0.75);
+    }
+    if (padded && !subCancelled(sub)) {
+        ImageDatasetOps::pasteDataset(mask, padded.get(), vorl::DatasetCoordinates(shift[0], shift[1], shift[2], 0, 0),
+                                      nullptr, 0.0, 1.0);
+        padded->worldEmbedding = mask->worldEmbedding;
+        padded->modalityLut = mask->modalityLut;
+        padded->worldEmbedding.setDatasetOrigin(
+            mask->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(-shift[0], -shift[1], -shift[2], 0, 0)));
+    }
+    if (subCancelled(sub) || !padded)
+        return;
+    replaceMask(padded.release());
+    report(sub, 1.0);
+}
+
+void MeshCreator::downsample(ThreadSubProgress* sub)
+{
+    if (parameters.downsamplingFactor <= 1 || mask == nullptr || image == nullptr)
+        return;
+    const std::size_t* md = mask->dimensions();
+    const std::size_t* id = image->dimensions();
+    if (id[0] != md[0] || id[1] != md[1] || id[2] != md[2]) {
+        const vorl::DatasetCoordinates o =
+            image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
+        const vorl::DatasetBoundingBox box = ImageDatasetOps::voxelBoundingBox(mask) + o;
+        vorl::ImageDataset* created = nullptr;
+        ImageDatasetOps::createDataset(created, image->type_id());
+        if (created != nullptr) {
+            vorl::ImageDatasetPtr cropped(created);
+            ImageDatasetOps::cropToBox(image, cropped.get(), box, nullptr, 0.0, 1.0);
+            replaceImage(cropped.release());
+        }
+    }
+    if (subCancelled(sub))
+        return;
+    report(sub, 0.2);
+    const double total = static_cast<double>(md[0]) * md[1] * md[2];
+    std::size_t cand[3] = {md[0], md[1], md[2]};
+    double c = 0.0;
+    int n = parameters.downsamplingFactor;
+    do {
+        for (int i = 0; i < 3; ++i)
+            cand[i] = md[i] / static_cast<std::size_t>(n);
+        c = static_cast<double>(cand[0]) * cand[1] * cand[2];
+        --n;
+        if (subCancelled(sub))
+            return;
+    } while (n > 0 && c < 1000.0);
+    if (c <= 0.0)
+        return;
+    scale = std::cbrt(total / c);
+    if (cand[0] == md[0] && cand[1] == md[1] && cand[2] == md[2]) {
+        report(sub, 1.0);
+        return;
+    }
+    vorl::ImageDatasetPtr newMask;
+    vorl::ImageDatasetPtr newImage;
+    if (!subCancelled(sub)) {
+        vorl::ImageDataset* created = nullptr;
+        ImageDatasetOps::createDataset(created, mask->type_id());
+        newMask.reset(created);
+        if (newMask)
+            ImageDatasetOps::resample(mask, newMask.get(), cand[0], cand[1], cand[2], false);
+        report(sub, 0.6);
+    }
+    if (!subCancelled(sub)) {
+        vorl::ImageDataset* created = nullptr;
+        ImageDatasetOps::createDataset(created, image->type_id());
+        newImage.reset(created);
+        if (newImage)
+            ImageDatasetOps::resample(image, newImage.get(), cand[0], cand[1], cand[2], true);
+    }
+    if (subCancelled(sub) || !newMask || !newImage)
+        return;
+    replaceMask(newMask.release());
+    replaceImage(newImage.release());
+    report(sub, 1.0);
+}
+
+std::pair<int, int> MeshCreator::bestSplitFactors(double x, double y, double z)
+{
+    const double rx = std::floor(x / z + 0.5);
+    const double ry = std::floor(y / z + 0.5);
+    // Capped before converting: a tiny smallest spacing must not make the
+    // search loop run for ages or overflow the conversion.
+    const int nx = 2 * static_cast<int>(std::min<double>(rx, maxSplitFactor));
+    const int ny = 2 * static_cast<int>(std::min<double>(ry, maxSplitFactor));
+    double best = 0.0;
+    std::pair<int, int> result{0, 0};
+    for (int fy = 1; fy < ny; ++fy) {
+        for (int fx = fy; fx < nx; ++fx) {
+            const double a = x / fx;
+            const double b = y / fy;
+            const double c = z;
+            const double v = a * b * c;
+            const double s = 2.0 * (a * b + b * c + a * c);
+            const double q = v * v / (s * s * s);
+            if (q > best) {
+                best = q;
+                result = {fx, fy};
+            }
+        }
+    }
+    return result;
+}
+
+void MeshCreator::sliceThicknessFactors(const vorl::ImageDataset* dataset, int factors[3])
+{
+    factors[0] = factors[1] = factors[2] = 1;
+    if (dataset == nullptr)
+        return;
+    const vorl::WorldCoordinates& sp = dataset->worldEmbedding.getVoxelSpacing();
+    const double s[3] = {sp[0], sp[1], sp[2]};
+    for (double v : s)
+        if (!std::isfinite(v) || v <= 0.0)
+            return;
+    const int a = s[1] > s[0] ? 0 : 1;
+    const int b = 1 - a;
+    int smallest = 0;
+    int c = 0;
+    if (s[2] > s[a]) {
+        smallest = a;
+        c = 2;
+    } else {
+        smallest = 2;
+        c = a;
+    }
+    int largest = 0;
+    int middle = 0;
+    if (s[c] <= s[b]) {
+        largest = b;
+        middle = c;
+    } else {
+        largest = c;
+        middle = b;
+    }
+    const auto f = bestSplitFactors(s[largest], s[middle], s[smallest]);
+    factors[largest] = std::min(f.first, maxSplitFactor);
+    factors[middle] = std::min(f.second, maxSplitFactor);
+    factors[smallest] = 1;
+}
+
+void MeshCreator::correctSliceThickness(ThreadSubProgress* sub)
+{
+    if (!parameters.cubify || image == nullptr || mask == nullptr) {
+        report(sub, 1.0);
+        return;
+    }
+    int factors[3];
+    sliceThicknessFactors(image, factors);
+    int e = 0;
+    for (int g : factors)
+        e += g > 1 ? 2 : 0;
+    int k = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int g = factors[axis];
+        if (g <= 1)
+            continue;
+        if (subCancelled(sub))
+            continue;
+        const long long imageCount = static_cast<long long>(image->dimensions()[axis]) * g;
+        const long long maskCount = static_cast<long long>(mask->dimensions()[axis]) * g;
+        if (maskCount > 65535 || imageCount > 65535) {
+            // The slice interpolation counts slices in 16 bits; such an axis
+            // stays as it is rather than wrapping to a wrong count.
+            k += 2;
+            report(sub, static_cast<double>(k) / e);
+            continue;
+        }
+        vorl::ImageDatasetPtr newImage(ImageDatasetOps::resampleAlongAxis(image, axis, static_cast<int>(imageCount)));
+        ++k;
+        report(sub, static_cast<double>(k) / e);
+        if (subCancelled(sub))
+            continue;
+        DistanceTransformOptions options;
+        options.setPlane(axis);
+        options.setTargetSize(static_cast<std::uint16_t>(maskCount));
+        if (sub != nullptr)
+            options.setProgress(sub->createSubProgress(static_cast<double>(k) / e, static_cast<double>(k + 1) / e));
+        const bool pad = true;
+        vorl::ImageDatasetPtr newMask(ImageDatasetOps::resampleMaskAlongAxis(options, mask, pad, nullptr));
+        ++k;
+        report(sub, static_cast<double>(k) / e);
+        if (subCancelled(sub) || !newImage || !newMask)
+            continue;
+        replaceMask(newMask.release());
+        replaceImage(newImage.release());
+    }
+    report(sub, 1.0);
+}
+
+void MeshCreator::computeContours(ThreadSubProgress* sub)
+{
+    if (mask == nullptr) {
+        setPolyData(nullptr);
+        return;
+    }
+    auto filter = vtkSmartPointer<krv::MarchingCubes>::New();
+    observeProgress(filter, sub);
+    filter->setMaskDataset(mask);
+    if (parameters.useIsoValues && image != nullptr) {
+        filter->setValueDataset(image);
+        filter->setValueRange(range);
+    }
+    filter->ComputeGradientsOff();
+    filter->ComputeNormalsOff();
+    filter->ComputeScalarValuesOff();
+    filter->setRelaxationSteps(parameters.nonIsoSmoothingIterations);
+    filter->setRelaxationFactor(parameters.nonIsoSmoothingFactor);
+    if (guardedUpdate("MeshCreator::computeContours", kUnknownOccurred, [&] { filter->Update(); }))
+        setPolyData(filter->GetOutput());
+    else
+        setPolyData(nullptr);
+}
+
+void MeshCreator::coarseDecimate(ThreadSubProgress* sub)
+{
+    if (!parameters.coarseDecimation)
+        return;
+    if (mesh == nullptr) {
+        cleanupPolydata();
+        return;
+    }
+    const vtkIdType n = mesh->GetNumberOfPolys();
+    if (n <= 4) {
+        report(sub, 1.0);
+        cleanupPolydata();
+        return;
+    }
+    auto filter = vtkSmartPointer<vtkDecimatePro>::New();
+    observeProgress(filter, sub);
+    filter->SetInputData(mesh);
+    filter->SetTargetReduction(1.0 - 4.0 / static_cast<double>(n));
+    filter->PreserveTopologyOn();
+    if (guardedUpdate("MeshCreator::coarseDecimate", kUnknownOccurred, [&] { filter->Update(); }))
+        setPolyData(filter->GetOutput());
+    else
+        setPolyData(nullptr);
+    cleanupPolydata();
+}
+
+void MeshCreator::cleanupPolydata()
+{
+    if (mesh == nullptr)
+        return;
+    auto filter = vtkSmartPointer<vtkCleanPolyData>::New();
+    filter->SetInputData(mesh);
+    if (guardedUpdate("MeshCreator::cleanupPolydata", kUnknownOccured, [&] { filter->Update(); }))
+        setPolyData(filter->GetOutput());
+    else
+        setPolyData(nullptr);
+}
+
+int MeshCreator::estimateTriangleCount()
+{
+    planProgress();
+    if (cancelled())
+        return 0;
+    padMask(subs[0]);
+    if (cancelled())
+        return 0;
+    downsample(subs[1]);
+    if (cancelled())
+        return 0;
+    correctSliceThickness(subs[2]);
+    if (cancelled() || mask == nullptr)
+        return 0;
+    MaskTriangleCounter counter;
+    counter.setValueDataset(image);
+    counter.setMaskDataset(mask);
+    counter.setProgress(subs[4]);
+    const double count = counter.countTriangles();
+    const double scaled = scale * count * scale;
+    return scaled >= 2147483647.0 ? 2147483647 : static_cast<int>(scaled);
+}
+
+std::int64_t MeshCreator::previewTriangleCount() const
+{
+    if (mesh == nullptr)
+        return 0;
+    return static_cast<std::int64_t>(scale * static_cast<double>(mesh->GetNumberOfCells()) * scale);
+}
+
+std::uint32_t MeshCreator::previewMemorySize() const
+{
+    if (mesh == nullptr)
+        return 0;
+    const double kb = scale * static_cast<double>(mesh->GetActualMemorySize()) * scale;
+    return kb >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(kb);
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <vtkPolyData.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dataset/TImageDataset.h"
+#include "meshgen/MeshCreator.h"
+#include "resources/ThreadProgress.h"
+#include "MeshgenFixtures.h"
+
+using namespace meshgenfixture;
+
+namespace {
+
+void setSpacing(vorl::ImageDataset* d, double x, double y, double z)
+{
+    d->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(x, y, z, 1.0));
+}
+
+}  // namespace
+
+TEST(MeshCreator, SplitFactorsPickTheMostCubicVoxel)
+{
+    struct Case {
+        double s[3];
+        int f[3];
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {{0.5, 0.5, 2.0}, {1, 1, 4}}, {{1, 1, 1}, {1, 1, 1}},       {{0.7, 0.7, 1.0}, {1, 1, 1}},
+        {{0.5, 0.5, 1.3}, {1, 1, 3}}, {{0.4, 0.8, 2.0}, {1, 2, 5}}, {{2.0, 0.5, 0.5}, {4, 1, 1}},
+        // Spacings that cannot be corrected stay untouched; extreme ratios are capped.
+        {{0.0, 1.0, 1.0}, {1, 1, 1}}, {{nan, 1.0, 1.0}, {1, 1, 1}}, {{-1.0, 1.0, 1.0}, {1, 1, 1}},
+        {{0.001, 0.001, 10.0}, {1, 1, MeshCreator::maxSplitFactor}},
+    };
+    for (const Case& c : cases) {
+        Held d(vorl::test::volume<unsigned char>(2, 2, 2));
+        setSpacing(d.get(), c.s[0], c.s[1], c.s[2]);
+        int f[3];
+        MeshCreator::sliceThicknessFactors(d.get(), f);
+        EXPECT_EQ(f[0], c.f[0]) << c.s[0] << " " << c.s[1] << " " << c.s[2];
+        EXPECT_EQ(f[1], c.f[1]) << c.s[0] << " " << c.s[1] << " " << c.s[2];
+        EXPECT_EQ(f[2], c.f[2]) << c.s[0] << " " << c.s[1] << " " << c.s[2];
+    }
+    EXPECT_EQ(MeshCreator::bestSplitFactors(1.0, 0.4, 1.0), (std::pair<int, int>{0, 0}));
+}
+
+TEST(MeshCreator, ProgressPlanSharesOutTheSteps)
+{
+    MeshCreator creator;
+    auto r = creator.progressPlan();
+    // Defaults: padding 5, extraction 240, post-processing 8 + 2 * 10.
+    EXPECT_NEAR(r[0].second, 5.0 / 273.0, 1e-12);
+    EXPECT_NEAR(r[4].second, 245.0 / 273.0, 1e-12);
+    EXPECT_DOUBLE_EQ(r[6].second, 1.0);
+    EXPECT_DOUBLE_EQ(r[1].first, r[1].second);  // switched off: empty range
+
+    // A negative stored smoothing level must not make the sum vanish.
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    p.decimateSmooth.smoothingLevel = -1000;
+    creator.setParameters(p);
+    r = creator.progressPlan();
+    for (const auto& range : r) {
+        EXPECT_TRUE(std::isfinite(range.first));
+        EXPECT_LE(range.first, range.second);
+    }
+}
+
+TEST(MeshCreator, PaddingAndDownsamplingOfTheMask)
+{
+    struct Case {
+        const char* name;
+        std::size_t n;       // cube mask and image
+        bool fill;           // content touches every face
+        int factor;
+        std::size_t padded;  // mask edge after padding
+        double scale;
+    };
+    const Case cases[] = {
+        {"defaults, content inside", 20, false, 1, 20, 1.0},
+        {"a full mask that is the whole image is never padded", 20, true, 3, 10, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held image(sphereMask(c.n, c.fill ? 100.0 : 5.0));
+        Held mask(sphereMask(c.n, c.fill ? 100.0 : 5.0));
+        MeshCreatorParameters p;
+        p.downsamplingFactor = c.factor;
+        MeshCreator creator;
+        creator.setParameters(p);
+        creator.setImage(image.get());
+        creator.setMask(mask.get());
+        creator.padMask(nullptr);
+        creator.downsample(nullptr);
+        EXPECT_EQ(creator.getMask()->dimensions()[0], c.padded);
+        EXPECT_DOUBLE_EQ(creator.scaleFactor(), c.scale);
+    }
+}
+
+TEST(MeshCreator, BorderMaskIsPaddedWithinTheImage)
+{
+    // A 10^3 mask sitting at image voxel (5, 5, 5) of a 30^3 image, content
+    // touching its low x face: grows by the factor on that face only.
+    Held image(vorl::test::volume<short>(30, 30, 30));
+    Held mask(vorl::test::volume<unsigned char>(10, 10, 10));
+    mask->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(5, 5, 5, 0));
+    voxelsOf(mask.get())[0 + 10 * (4 + 10 * 4)] = 1;
+    MeshCreatorParameters p;
+    p.downsamplingFactor = 2;
+    MeshCreator creator;
+    creator.setParameters(p);
+    creator.setImage(image.get());
+    creator.setMask(mask.get());
+    creator.padMask(nullptr);
+    EXPECT_EQ(creator.getMask()->dimensions()[0], 12u);
+    EXPECT_EQ(creator.getMask()->dimensions()[1], 10u);
+    EXPECT_DOUBLE_EQ(creator.getMask()->worldEmbedding.getDatasetOrigin()[0], 3.0);
+    EXPECT_EQ(voxelsOf(creator.getMask())[2 + 12 * (4 + 10 * 4)], 1);
+}
+
+TEST(MeshCreator, DownsamplingKeepsAThousandVoxels)
+{
+    Held image(sphereMask(20, 8.0));
+    Held mask(sphereMask(20, 8.0));
+    MeshCreatorParameters p;
+    p.downsamplingFactor = 3;  // 6^3 = 216 voxels would be too few
+    MeshCreator creator;
+    creator.setParameters(p);
+    creator.setImage(image.get());
+    creator.setMask(mask.get());
+    creator.downsample(nullptr);
+    EXPECT_EQ(creator.getMask()->dimensions()[0], 10u);
+    EXPECT_DOUBLE_EQ(creator.scaleFactor(), 2.0);
+}
+
+TEST(MeshCreator, SliceThicknessCorrectionRefinesTheCoarseAxis)
+{
+    Held image(sphereMask(16, 6.0));
+    Held mask(sphereMask(16, 6.0));
+    setSpacing(image.get(), 0.5, 0.5, 2.0);
+    setSpacing(mask.get(), 0.5, 0.5, 2.0);
+    MeshCreatorParameters p;
+    p.cubify = true;
+    MeshCreator creator;
+    creator.setParameters(p);
+    creator.setImage(image.get());
+    creator.setMask(mask.get());
+    creator.correctSliceThickness(nullptr);
+    EXPECT_EQ(creator.getMask()->dimensions()[2], 64u);
+    EXPECT_EQ(creator.getImage()->dimensions()[2], 64u);
+    EXPECT_EQ(creator.getMask()->dimensions()[0], 16u);
+}
+
+TEST(MeshCreator, RunEstimateEmptyAndCancelled)
+{
+    Held image(sphereMask(40, 12.0));
+    Held mask(sphereMask(40, 12.0));
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    MeshCreator creator;
+    creator.setParameters(p);
+    creator.setImage(image.get());
+    creator.setMask(mask.get());
+    creator.run();
+    ASSERT_NE(creator.polyData(), nullptr);
+    const auto triangles = creator.polyData()->GetNumberOfPolys();
+    EXPECT_GT(triangles, 500);
+    EXPECT_EQ(creator.previewTriangleCount(), creator.polyData()->GetNumberOfCells());
+    EXPECT_GT(creator.previewMemorySize(), 0u);
+
+    MeshCreator counter;
+    counter.setParameters(p);
+    counter.setImage(image.get());
+    counter.setMask(mask.get());
+    EXPECT_EQ(counter.estimateTriangleCount(), triangles);
+
+    // Empty masks: an empty mesh and an estimate of 0.
+    Held emptyMask(vorl::test::volume<unsigned char>(12, 12, 12));
+    MeshCreator none;
+    none.setParameters(p);
+    none.setImage(image.get());
+    none.setMask(emptyMask.get());
+    none.run();
+    EXPECT_TRUE(none.polyData() == nullptr || none.polyData()->GetNumberOfPolys() == 0);
+    none.setMask(emptyMask.get());
+    EXPECT_EQ(none.estimateTriangleCount(), 0);
+
+    // Cancelled: no mesh, estimate 0.
+    ThreadProgress progress;
+    progress.cancel();
+    MeshCreator stopped;
+    stopped.setProgress(&progress);
+    stopped.setImage(image.get());
+    stopped.setMask(mask.get());
+    stopped.run();
+    EXPECT_EQ(stopped.polyData(), nullptr);
+    stopped.setImage(image.get());
+    stopped.setMask(mask.get());
+    EXPECT_EQ(stopped.estimateTriangleCount(), 0);
+}
+
+TEST(MeshCreator, AwkwardMasksGiveSaneMeshes)
+{
+    struct Case {
+        const char* name;
+        std::size_t x, y, z;
+        double spacing[3];
+    };
+    const Case cases[] = {
+        {"one-voxel sheet", 16, 16, 1, {1, 1, 1}},
+        {"anisotropic slab", 128, 128, 3, {0.1, 0.1, 5.0}},
+        {"zero spacing", 8, 8, 8, {0.0, 1.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held mask(vorl::test::volume<unsigned char>(c.x, c.y, c.z));
+        std::fill(voxelsOf(mask.get()), voxelsOf(mask.get()) + c.x * c.y * c.z, 1);
+        setSpacing(mask.get(), c.spacing[0], c.spacing[1], c.spacing[2]);
+        MeshCreatorParameters p;
+        p.useIsoValues = false;
+        p.cubify = true;
+        p.downsamplingFactor = 2;
+        MeshCreator creator;
+        creator.setParameters(p);
+        creator.setImage(mask.get());
+        creator.setMask(mask.get());
+        EXPECT_NO_THROW(creator.run());
+    }
+}

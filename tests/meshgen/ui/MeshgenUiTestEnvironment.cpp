@@ -1,0 +1,6 @@
+#include "support/QtAppEnvironment.h"
+
+namespace {
+const auto* registered =
+    ::testing::AddGlobalTestEnvironment(new vorltest::QtAppEnvironment("test_meshgen_ui"));
+}
