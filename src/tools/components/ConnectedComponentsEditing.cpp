@@ -1,0 +1,221 @@
+// Filling holes, erasing components, the history of label edits and the
+// result mask of ConnectedComponentsAnalyzer.
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/ParallelFor.h"
+#include "dataset/PackedBits.h"
+#include "datasetops/VoxelLoops.h"
+#include "resources/ThreadProgress.h"
+#include "tools/components/ConnectedComponentsAnalyzer.h"
+
+namespace {
+
+// Voxels per piece of a label rewrite: fixed, so the runs recorded do not
+// depend on the number of threads.
+constexpr std::size_t rewritePiece = std::size_t(1) << 20;
+
+std::vector<int> distinct(const QList<int>& selection)
+{
+    std::vector<int> out(selection.begin(), selection.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace
+
+bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int, int>>& targets,
+                                                LabelingSnapshot& snapshot, ThreadSubProgress* sub)
+{
+    std::int32_t* L = labels->isEmpty() ? nullptr : labels->blocks.front().voxels.data();
+    const std::size_t n = L ? labels->blocks.front().voxels.size() : 0;
+    if (targets.empty() || n == 0)
+        return true;
+    // Table over label + 1, so that -1 has an entry.
+    std::vector<std::int32_t> table(components.size() + 1);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::int32_t>(i) - 1;
+    for (const auto& [from, to] : targets)
+        table[static_cast<std::size_t>(from) + 1] = to;
+    const std::int32_t* lut = table.data() + 1;
+    const std::int32_t top = static_cast<std::int32_t>(components.size());
+
+    const std::size_t pieces = (n + rewritePiece - 1) / rewritePiece;
+    std::vector<std::vector<LabelingSnapshot::Run>> runs(pieces);
+    std::atomic<bool> stop{false};
+    const std::size_t done = vorl::parallelPiecesReporting(
+        pieces, 0,
+        [&](std::size_t k) {
+            const std::size_t begin = k * rewritePiece, end = std::min(n, begin + rewritePiece);
+            auto& out = runs[k];
+            for (std::size_t i = begin; i < end;) {
+                const std::int32_t l = L[i];
+                const std::int32_t t = l >= -1 && l < top ? lut[l] : l;
+                if (t == l) {
+                    ++i;
+                    continue;
+                }
+                const std::size_t start = i;
+                while (i < end && L[i] == l)
+                    L[i++] = t;
+                out.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), l, t});
+            }
+        },
+        [&](std::size_t finished) {
+            if (sub && sub->canceled()) {
+                stop = true;
+                return false;
+            }
+            if (sub)
+                sub->update(double(finished) / double(pieces));
+            return true;
+        });
+    if (stop || done < pieces || isCanceled()) {
+        // A cancelled edit leaves the labels as they were.
+        for (std::size_t k = 0; k < done; ++k)
+            for (const auto& r : runs[k])
+                std::fill(L + r.start, L + r.start + r.length, r.before);
+        return false;
+    }
+    std::size_t total = 0;
+    for (const auto& r : runs)
+        total += r.size();
+    snapshot.runs.reserve(total);
+    for (auto& r : runs)
+        snapshot.runs.insert(snapshot.runs.end(), r.begin(), r.end());
+    return true;
+}
+
+void ConnectedComponentsAnalyzer::finishEdit(const std::vector<int>& changed, LabelingSnapshot* snapshot)
+{
+    QSet<int> gone;
+    for (int id : changed) {
+        gone.insert(id);
+        components[static_cast<std::size_t>(id)].active = false;
+    }
+    componentIds.erase(std::remove_if(componentIds.begin(), componentIds.end(),
+                                      [&gone](int id) { return gone.contains(id); }),
+                       componentIds.end());
+    saveState(snapshot);
+    computeHistograms(ThreadProgress::createSubProgressOf(progress, 0.85, 1.0));
+    ThreadProgress::updateOf(progress, 1.0);
+}
+
+void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
+{
+    std::vector<std::pair<int, int>> targets;
+    std::vector<int> changed;
+    for (int id : distinct(selection)) {
+        const ConnectedComponent* c = record(id);
+        if (!c || c->touchesBorder || c->value != 0.0)
+            continue;
+        targets.emplace_back(id, surroundingLabel(id));
+        changed.push_back(id);
+    }
+    auto* snapshot = new LabelingSnapshot();
+    if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
+        delete snapshot;
+        return;
+    }
+    finishEdit(changed, snapshot);
+}
+
+void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
+{
+    int outside = -1;
+    for (const ConnectedComponent& c : components)
+        if (c.touchesBorder && c.value == 0.0) {
+            outside = c.id;
+            break;
+        }
+    std::vector<std::pair<int, int>> targets;
+    std::vector<int> changed;
+    for (int id : distinct(selection)) {
+        if (!record(id) || isHole(id) || isOutside(id))
+            continue;
+        targets.emplace_back(id, outside);
+        changed.push_back(id);
+    }
+    auto* snapshot = new LabelingSnapshot();
+    if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
+        delete snapshot;
+        return;
+    }
+    finishEdit(changed, snapshot);
+}
+
+void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bool forward)
+{
+    if (labels->isEmpty())
+        return;
+    std::int32_t* L = labels->blocks.front().voxels.data();
+    constexpr std::size_t chunk = 1 << 14;
+    const std::size_t pieces = (snapshot.runs.size() + chunk - 1) / chunk;
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const std::size_t end = std::min(snapshot.runs.size(), (k + 1) * chunk);
+        for (std::size_t i = k * chunk; i < end; ++i) {
+            const auto& r = snapshot.runs[i];
+            std::fill(L + r.start, L + r.start + r.length, forward ? r.after : r.before);
+        }
+    });
+}
+
+bool ConnectedComponentsAnalyzer::undo()
+{
+    if (!canUndo())
+        return false;
+    writeRuns(*history[static_cast<std::size_t>(historyIndex)], false);
+    --historyIndex;
+    componentIds = history[static_cast<std::size_t>(historyIndex)]->ids;
+    refreshActiveFlags();
+    computeHistograms(nullptr);
+    return true;
+}
+
+bool ConnectedComponentsAnalyzer::redo()
+{
+    if (!canRedo())
+        return false;
+    ++historyIndex;
+    writeRuns(*history[static_cast<std::size_t>(historyIndex)], true);
+    componentIds = history[static_cast<std::size_t>(historyIndex)]->ids;
+    refreshActiveFlags();
+    computeHistograms(nullptr);
+    return true;
+}
+
+void ConnectedComponentsAnalyzer::writeResultMask(vorl::ImageDataset* target) const
+{
+    auto* mask = dynamic_cast<vorl::TImageDataset<bool, 3>*>(target);
+    if (!mask)
+        return;
+    mask->setDimensions(labels->dimensions());
+    mask->worldEmbedding = labels->worldEmbedding;
+    if (labels->isEmpty() || mask->isEmpty())
+        return;
+    std::vector<std::uint8_t> keep(components.size() + 1, 0);
+    for (const ConnectedComponent& c : components)
+        keep[static_cast<std::size_t>(c.id) + 1] = c.active && !(c.value == 0.0);
+    const std::uint8_t* on = keep.data() + 1;
+    const std::int32_t top = static_cast<std::int32_t>(components.size());
+    const std::int32_t* L = labels->blocks.front().voxels.data();
+    vorl::detail::BitWord* words = vorl::detail::bitWords(mask->blocks.front().voxels);
+    const std::size_t n = mask->blocks.front().voxels.size();
+    constexpr std::size_t W = vorl::detail::bitsPerWord;
+    // Pieces start at multiples of 4096 voxels, so no two share a word.
+    ImageDatasetOps::detail::forEachPiece(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t w = begin / W; w * W < end; ++w) {
+            vorl::detail::BitWord word = 0;
+            const std::size_t last = std::min(end, (w + 1) * W);
+            for (std::size_t i = w * W; i < last; ++i) {
+                const std::int32_t l = L[i];
+                word |= vorl::detail::BitWord(l >= 0 && l < top && on[l]) << (i - w * W);
+            }
+            words[w] = word;
+        }
+    });
+    mask->setMinMaxValue(1.0, 0.0);
+}
