@@ -4,11 +4,10 @@
 
 #include "core/DatasetBoundingBox.h"
 #include "core/DatasetCoordinates.h"
-#include "dataset/ImageDatasetPtr.h"
-#include "dataset/TImageDataset.h"
 
-// One labelled region: as the labelling run found it. Edits change the
-// `active` flag only; size, value, seed, box and mask stay as labelled.
+// One labelled region as the labelling run found it, handed out by value.
+// Edits change the `active` flag only; size, value, seed and box stay as
+// labelled.
 class ConnectedComponent {
 public:
     explicit ConnectedComponent(int label = -1) : id(label), seed(0, 0, 0, 0, 0) {}
@@ -27,8 +26,6 @@ public:
     double value = 0.0;
     bool touchesBorder = false;
     bool active = true;
-    // The region's voxels within its box, made when first asked for.
-    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> mask;
     vorl::DatasetCoordinates seed;
     vorl::DatasetBoundingBox boundingBox;
 };

@@ -7,15 +7,6 @@
 
 #include "resources/ThreadProgress.h"
 
-namespace {
-
-bool isZero(double v)
-{
-    return v == 0.0;  // -0.0 too, NaN not
-}
-
-}  // namespace
-
 ConnectedComponentsAnalyzer::ConnectedComponentsAnalyzer() : labels(new vorl::TImageDataset<int, 3>()) {}
 
 ConnectedComponentsAnalyzer::~ConnectedComponentsAnalyzer()
@@ -38,10 +29,11 @@ void ConnectedComponentsAnalyzer::setNeighborhood(int index)
 
 void ConnectedComponentsAnalyzer::reset()
 {
-    components.clear();
-    components.shrink_to_fit();
-    componentIds.clear();
-    componentIds.shrink_to_fit();
+    regions = RegionLabelling::Regions();
+    values = vorl::VoxelVector<double>();
+    flags = std::vector<std::uint8_t>();
+    activeCount = 0;
+    masks.clear();
     for (LabelingSnapshot* s : history)
         delete s;
     history.clear();
@@ -51,62 +43,71 @@ void ConnectedComponentsAnalyzer::reset()
 QList<int> ConnectedComponentsAnalyzer::componentList() const
 {
     QList<int> out;
-    out.reserve(static_cast<int>(componentIds.size()));
-    for (int id : componentIds)
-        out.append(id);
+    out.reserve(activeCount);
+    for (int k = 0; k < componentCount(); ++k)
+        if (flag(k, Active))
+            out.append(k);
     return out;
 }
 
-const ConnectedComponent* ConnectedComponentsAnalyzer::record(int label) const
+ConnectedComponent ConnectedComponentsAnalyzer::component(int label) const
 {
-    if (label < 0 || label >= static_cast<int>(components.size()))
-        return nullptr;
-    return &components[static_cast<std::size_t>(label)];
+    ConnectedComponent c(-1);
+    if (!hasRecord(label))
+        return c;
+    const std::size_t k = static_cast<std::size_t>(label);
+    c.id = label;
+    c.voxelCount = regions.voxelCount[k];
+    c.value = values[k];
+    c.touchesBorder = flag(label, Border);
+    c.active = flag(label, Active);
+    const std::size_t* d = labels->dimensions();
+    const std::int64_t s = regions.seed[k];
+    const auto X = std::int64_t(d[0]), Y = std::int64_t(d[1]);
+    c.seed = vorl::DatasetCoordinates(int(s % X), int(s / X % Y), int(s / (X * Y)), 0, 0);
+    const std::int32_t* b = &regions.box[6 * k];
+    c.boundingBox = vorl::DatasetBoundingBox(vorl::DatasetCoordinates(b[0], b[1], b[2], 0, 0),
+                                             vorl::DatasetCoordinates(b[3], b[4], b[5], 0, 0));
+    return c;
 }
 
 int ConnectedComponentsAnalyzer::componentSize(int label) const
 {
-    const ConnectedComponent* c = record(label);
-    return c ? c->voxelCount : -1;
+    return hasRecord(label) ? regions.voxelCount[static_cast<std::size_t>(label)] : -1;
 }
 
 double ConnectedComponentsAnalyzer::componentValue(int label) const
 {
-    const ConnectedComponent* c = record(label);
-    return c ? c->value : 0.0;
+    return hasRecord(label) ? values[static_cast<std::size_t>(label)] : 0.0;
 }
 
 bool ConnectedComponentsAnalyzer::touchesBorder(int label) const
 {
-    const ConnectedComponent* c = record(label);
-    return c ? c->touchesBorder : true;
+    return hasRecord(label) ? flag(label, Border) : true;
 }
 
 bool ConnectedComponentsAnalyzer::isOutside(int label) const
 {
-    const ConnectedComponent* c = record(label);
-    return c ? c->touchesBorder && isZero(c->value) : true;
+    return hasRecord(label) ? flag(label, Border) && zeroValue(label) : true;
 }
 
 bool ConnectedComponentsAnalyzer::isHole(int label) const
 {
-    const ConnectedComponent* c = record(label);
-    return c ? !c->touchesBorder && isZero(c->value) : false;
+    return hasRecord(label) && !flag(label, Border) && zeroValue(label);
 }
 
 bool ConnectedComponentsAnalyzer::isActive(int label) const
 {
-    const ConnectedComponent* c = record(label);
-    return c && c->active;
+    return hasRecord(label) && flag(label, Active);
 }
 
 int ConnectedComponentsAnalyzer::largestComponentSize(bool holes) const
 {
     int largest = 0;
-    for (const ConnectedComponent& c : components) {
-        if (!c.active || isOutside(c.id) || isHole(c.id) != holes)
+    for (int k = 0; k < componentCount(); ++k) {
+        if (!flag(k, Active) || isOutside(k) || isHole(k) != holes)
             continue;
-        largest = std::max(largest, c.voxelCount);
+        largest = std::max(largest, regions.voxelCount[static_cast<std::size_t>(k)]);
     }
     return largest;
 }
@@ -142,7 +143,7 @@ int ConnectedComponentsAnalyzer::componentAt(const double* worldPosition) const
                 if (!isInside(n))
                     continue;
                 result = at(n[0], n[1], n[2]);
-                if (record(result) && !isOutside(result))
+                if (hasRecord(result) && !isOutside(result))
                     return result;
             }
     return result;
@@ -169,13 +170,13 @@ void ConnectedComponentsAnalyzer::computeHistograms(ThreadSubProgress* sub)
     const std::size_t bins = static_cast<std::size_t>(std::ceil(histMax) - std::floor(histMin) + 1);
     componentHist.assign(bins, 0.0);
     holeHist.assign(bins, 0.0);
-    std::size_t visited = 0;
-    for (const ConnectedComponent& c : components) {
-        if (c.active && !isOutside(c.id) && c.voxelCount > 0) {
-            const std::size_t b = std::min<std::size_t>(bins - 1, static_cast<std::size_t>(histogramBin(c.voxelCount)));
-            (isHole(c.id) ? holeHist : componentHist)[b] += 1.0;
+    for (int k = 0; k < componentCount(); ++k) {
+        const int size = regions.voxelCount[static_cast<std::size_t>(k)];
+        if (flag(k, Active) && !isOutside(k) && size > 0) {
+            const std::size_t b = std::min<std::size_t>(bins - 1, static_cast<std::size_t>(histogramBin(size)));
+            (isHole(k) ? holeHist : componentHist)[b] += 1.0;
         }
-        if (sub && ++visited % 4096 == 0 && sub->canceled())
+        if (sub && k % 65536 == 65535 && sub->canceled())
             return;
     }
     if (sub)
@@ -184,7 +185,6 @@ void ConnectedComponentsAnalyzer::computeHistograms(ThreadSubProgress* sub)
 
 void ConnectedComponentsAnalyzer::saveState(LabelingSnapshot* snapshot)
 {
-    snapshot->ids = componentIds;
     for (std::size_t i = static_cast<std::size_t>(historyIndex) + 1; i < history.size(); ++i)
         delete history[i];
     if (!history.empty())
@@ -193,22 +193,14 @@ void ConnectedComponentsAnalyzer::saveState(LabelingSnapshot* snapshot)
     historyIndex = static_cast<int>(history.size()) - 1;
 }
 
-void ConnectedComponentsAnalyzer::refreshActiveFlags()
-{
-    for (ConnectedComponent& c : components)
-        c.active = false;
-    for (int id : componentIds)
-        if (id >= 0 && id < static_cast<int>(components.size()))
-            components[static_cast<std::size_t>(id)].active = true;
-}
-
 vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int label)
 {
-    if (!record(label))
+    if (!hasRecord(label))
         return nullptr;
-    ConnectedComponent& c = components[static_cast<std::size_t>(label)];
-    if (c.mask)
-        return c.mask.get();
+    auto known = masks.find(label);
+    if (known != masks.end())
+        return known->second.get();
+    const ConnectedComponent c = component(label);
     const vorl::DatasetCoordinates lo = c.boundingBox.lower;
     const vorl::DatasetCoordinates size = c.boundingBox.getSize();
     const std::size_t ext[3] = {std::size_t(size[0]), std::size_t(size[1]), std::size_t(size[2])};
@@ -256,19 +248,17 @@ vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int lab
             }
         }
     mask->setMinMaxValue(0.0, 1.0);
-    c.mask = std::move(mask);
-    return c.mask.get();
+    return masks.emplace(label, std::move(mask)).first->second.get();
 }
 
 int ConnectedComponentsAnalyzer::surroundingLabel(int label) const
 {
     if (!isHole(label))
         return -1;
-    const ConnectedComponent& c = components[static_cast<std::size_t>(label)];
-    const std::size_t* d = labels->dimensions();
-    const std::int32_t* row =
-        labels->blocks.front().voxels.data() + d[0] * (std::size_t(c.seed[1]) + d[1] * std::size_t(c.seed[2]));
-    for (std::size_t x = std::size_t(c.seed[0]); x < d[0]; ++x)
+    const std::size_t X = labels->dimensions()[0];
+    const auto seed = static_cast<std::size_t>(regions.seed[static_cast<std::size_t>(label)]);
+    const std::int32_t* row = labels->blocks.front().voxels.data() + seed / X * X;
+    for (std::size_t x = seed % X; x < X; ++x)
         if (row[x] != label)
             return row[x];
     return -1;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "dataset/ImageDatasetPtr.h"
@@ -11,6 +12,7 @@
 #include "tools/components/ConnectedComponent.h"
 #include "tools/components/LabelingSnapshot.h"
 #include "tools/components/ProgressTrackable.h"
+#include "tools/components/RegionLabelling.h"
 
 class ThreadSubProgress;
 
@@ -52,14 +54,16 @@ public:
 
     vorl::TImageDataset<int, 3>* labelDataset() const { return labels.get(); }
     QList<int> componentList() const;
-    int componentCount() const { return static_cast<int>(components.size()); }
+    int componentCount() const { return static_cast<int>(regions.size()); }
     int componentSize(int label) const;
     double componentValue(int label) const;
     bool touchesBorder(int label) const;
     bool isOutside(int label) const;
     bool isHole(int label) const;
     bool isActive(int label) const;
-    const ConnectedComponent* record(int label) const;
+    bool hasRecord(int label) const { return label >= 0 && label < componentCount(); }
+    // The record of a label; id -1 and voxelCount -1 when there is none.
+    ConnectedComponent component(int label) const;
     // The region's voxels as the labelling found them, within its box and
     // placed there in the world; owned by the record. Null without a record.
     vorl::TImageDataset<bool, 3>* componentMask(int label);
@@ -97,23 +101,31 @@ public:
     static double voxelsAt(double position);
 
 protected:
+    enum Flag : std::uint8_t { Border = 1, Active = 2 };
+    bool flag(int label, Flag f) const { return flags[static_cast<std::size_t>(label)] & f; }
+    bool zeroValue(int label) const { return values[static_cast<std::size_t>(label)] == 0.0; }
+
     void saveState(LabelingSnapshot* snapshot);
     void computeHistograms(ThreadSubProgress* progress);
     bool isInside(const vorl::DatasetCoordinates& c) const;
-    void refreshActiveFlags();
     // Rewrites labels through `targets` (label -> new label), records the
     // runs into `snapshot`; false, with nothing changed, when cancelled.
     bool rewriteLabels(const std::vector<std::pair<int, int>>& targets, LabelingSnapshot& snapshot,
                        ThreadSubProgress* progress);
     void writeRuns(const LabelingSnapshot& snapshot, bool forward);
-    void finishEdit(const std::vector<int>& changed, LabelingSnapshot* snapshot);
+    void finishEdit(LabelingSnapshot* snapshot);
 
     vorl::ImageDataset* input = nullptr;
     int neighborhood = 0;
     vorl::DatasetPtr<vorl::TImageDataset<int, 3>> labels;
-    // Records by label; labels are dense from 0.
-    std::vector<ConnectedComponent> components;
-    std::vector<int> componentIds;
+    // The records by label (labels are dense from 0), as arrays: millions of
+    // specks in a noisy mask are millions of records.
+    RegionLabelling::Regions regions;
+    vorl::VoxelVector<double> values;
+    std::vector<std::uint8_t> flags;
+    int activeCount = 0;
+    // Region masks made so far, by label.
+    std::unordered_map<int, vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>> masks;
     std::vector<double> componentHist;
     std::vector<double> holeHist;
     double histMin = 0.0;

@@ -1,7 +1,5 @@
 // Filling holes, erasing components, the history of label edits and the
 // result mask of ConnectedComponentsAnalyzer.
-#include <QSet>
-
 #include <algorithm>
 #include <atomic>
 
@@ -35,13 +33,13 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
     if (targets.empty() || n == 0)
         return true;
     // Table over label + 1, so that -1 has an entry.
-    std::vector<std::int32_t> table(components.size() + 1);
+    std::vector<std::int32_t> table(regions.size() + 1);
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<std::int32_t>(i) - 1;
     for (const auto& [from, to] : targets)
         table[static_cast<std::size_t>(from) + 1] = to;
     const std::int32_t* lut = table.data() + 1;
-    const std::int32_t top = static_cast<std::int32_t>(components.size());
+    const std::int32_t top = static_cast<std::int32_t>(regions.size());
 
     const std::size_t pieces = (n + rewritePiece - 1) / rewritePiece;
     std::vector<std::vector<LabelingSnapshot::Run>> runs(pieces);
@@ -89,16 +87,11 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
     return true;
 }
 
-void ConnectedComponentsAnalyzer::finishEdit(const std::vector<int>& changed, LabelingSnapshot* snapshot)
+void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
 {
-    QSet<int> gone;
-    for (int id : changed) {
-        gone.insert(id);
-        components[static_cast<std::size_t>(id)].active = false;
-    }
-    componentIds.erase(std::remove_if(componentIds.begin(), componentIds.end(),
-                                      [&gone](int id) { return gone.contains(id); }),
-                       componentIds.end());
+    for (int id : snapshot->removed)
+        flags[static_cast<std::size_t>(id)] &= std::uint8_t(~Active);
+    activeCount -= static_cast<int>(snapshot->removed.size());
     saveState(snapshot);
     computeHistograms(ThreadProgress::createSubProgressOf(progress, 0.85, 1.0));
     ThreadProgress::updateOf(progress, 1.0);
@@ -106,45 +99,43 @@ void ConnectedComponentsAnalyzer::finishEdit(const std::vector<int>& changed, La
 
 void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
 {
+    auto* snapshot = new LabelingSnapshot();
     std::vector<std::pair<int, int>> targets;
-    std::vector<int> changed;
     for (int id : distinct(selection)) {
-        const ConnectedComponent* c = record(id);
-        if (!c || c->touchesBorder || c->value != 0.0)
+        // The active flag is not looked at: a filled hole has no voxels left.
+        if (!hasRecord(id) || flag(id, Border) || !zeroValue(id))
             continue;
         targets.emplace_back(id, surroundingLabel(id));
-        changed.push_back(id);
+        if (flag(id, Active))
+            snapshot->removed.push_back(id);
     }
-    auto* snapshot = new LabelingSnapshot();
     if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
         delete snapshot;
         return;
     }
-    finishEdit(changed, snapshot);
+    finishEdit(snapshot);
 }
 
 void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
 {
     int outside = -1;
-    for (const ConnectedComponent& c : components)
-        if (c.touchesBorder && c.value == 0.0) {
-            outside = c.id;
-            break;
-        }
+    for (int k = 0; k < componentCount() && outside < 0; ++k)
+        if (isOutside(k))
+            outside = k;
+    auto* snapshot = new LabelingSnapshot();
     std::vector<std::pair<int, int>> targets;
-    std::vector<int> changed;
     for (int id : distinct(selection)) {
-        if (!record(id) || isHole(id) || isOutside(id))
+        if (!hasRecord(id) || isHole(id) || isOutside(id))
             continue;
         targets.emplace_back(id, outside);
-        changed.push_back(id);
+        if (flag(id, Active))
+            snapshot->removed.push_back(id);
     }
-    auto* snapshot = new LabelingSnapshot();
     if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
         delete snapshot;
         return;
     }
-    finishEdit(changed, snapshot);
+    finishEdit(snapshot);
 }
 
 void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bool forward)
@@ -167,10 +158,12 @@ bool ConnectedComponentsAnalyzer::undo()
 {
     if (!canUndo())
         return false;
-    writeRuns(*history[static_cast<std::size_t>(historyIndex)], false);
+    const LabelingSnapshot& step = *history[static_cast<std::size_t>(historyIndex)];
+    writeRuns(step, false);
+    for (int id : step.removed)
+        flags[static_cast<std::size_t>(id)] |= Active;
+    activeCount += static_cast<int>(step.removed.size());
     --historyIndex;
-    componentIds = history[static_cast<std::size_t>(historyIndex)]->ids;
-    refreshActiveFlags();
     computeHistograms(nullptr);
     return true;
 }
@@ -180,9 +173,11 @@ bool ConnectedComponentsAnalyzer::redo()
     if (!canRedo())
         return false;
     ++historyIndex;
-    writeRuns(*history[static_cast<std::size_t>(historyIndex)], true);
-    componentIds = history[static_cast<std::size_t>(historyIndex)]->ids;
-    refreshActiveFlags();
+    const LabelingSnapshot& step = *history[static_cast<std::size_t>(historyIndex)];
+    writeRuns(step, true);
+    for (int id : step.removed)
+        flags[static_cast<std::size_t>(id)] &= std::uint8_t(~Active);
+    activeCount -= static_cast<int>(step.removed.size());
     computeHistograms(nullptr);
     return true;
 }
@@ -196,11 +191,11 @@ void ConnectedComponentsAnalyzer::writeResultMask(vorl::ImageDataset* target) co
     mask->worldEmbedding = labels->worldEmbedding;
     if (labels->isEmpty() || mask->isEmpty())
         return;
-    std::vector<std::uint8_t> keep(components.size() + 1, 0);
-    for (const ConnectedComponent& c : components)
-        keep[static_cast<std::size_t>(c.id) + 1] = c.active && !(c.value == 0.0);
+    std::vector<std::uint8_t> keep(regions.size() + 1, 0);
+    for (int k = 0; k < componentCount(); ++k)
+        keep[static_cast<std::size_t>(k) + 1] = flag(k, Active) && !zeroValue(k);
     const std::uint8_t* on = keep.data() + 1;
-    const std::int32_t top = static_cast<std::int32_t>(components.size());
+    const std::int32_t top = static_cast<std::int32_t>(regions.size());
     const std::int32_t* L = labels->blocks.front().voxels.data();
     vorl::detail::BitWord* words = vorl::detail::bitWords(mask->blocks.front().voxels);
     const std::size_t n = mask->blocks.front().voxels.size();

@@ -52,7 +52,6 @@ void ConnectedComponentsTwoPass::analyze()
         saveState(new LabelingSnapshot());
         return;
     }
-    RegionLabelling::Regions regions;
     try {
         labels->setDimensionsForOverwrite(dims);
         labels->worldEmbedding = input ? input->worldEmbedding : vorl::DatasetWorldEmbedding();
@@ -69,7 +68,6 @@ void ConnectedComponentsTwoPass::analyze()
                 reset();
                 return;
             }
-            components.resize(regions.size());
         } else if (n > 0) {
             std::fill(labels->blocks.front().voxels.begin(), labels->blocks.front().voxels.end(), -1);
         }
@@ -82,22 +80,19 @@ void ConnectedComponentsTwoPass::analyze()
         return;
     }
 
-    const int X = int(dims[0]), Y = int(dims[1]), Z = int(dims[2]);
-    componentIds.resize(regions.size());
-    for (std::size_t k = 0; k < regions.size(); ++k) {
-        ConnectedComponent& c = components[k];
-        c.id = static_cast<int>(k);
-        componentIds[k] = c.id;
-        c.voxelCount = regions.voxelCount[k];
-        const std::int64_t s = regions.seed[k];
-        c.seed = vorl::DatasetCoordinates(int(s % X), int((s / X) % Y), int(s / (std::int64_t(X) * Y)), 0, 0);
+    const auto X = std::int32_t(dims[0]), Y = std::int32_t(dims[1]), Z = std::int32_t(dims[2]);
+    const std::size_t K = regions.size();
+    values.resize(K);
+    flags.resize(K);
+    activeCount = static_cast<int>(K);
+    const int type = input ? input->type_id() : 0;
+    for (std::size_t k = 0; k < K; ++k) {
         const std::int32_t* b = &regions.box[6 * k];
-        c.boundingBox = vorl::DatasetBoundingBox(vorl::DatasetCoordinates(b[0], b[1], b[2], 0, 0),
-                                                 vorl::DatasetCoordinates(b[3], b[4], b[5], 0, 0));
-        c.touchesBorder = b[0] == 0 || b[1] == 0 || b[2] == 0 || b[3] == X - 1 || b[4] == Y - 1 || b[5] == Z - 1;
-        c.value = ImageDatasetOps::dispatchVoxelType(input->type_id(), 0.0, [&](auto tag) {
-            return valueAt<typename decltype(tag)::type>(input, s);
-        });
+        const bool border = b[0] == 0 || b[1] == 0 || b[2] == 0 || b[3] == X - 1 || b[4] == Y - 1 || b[5] == Z - 1;
+        flags[k] = Active | (border ? Border : 0);
+        const std::int64_t s = regions.seed[k];
+        values[k] = ImageDatasetOps::dispatchVoxelType(
+            type, 0.0, [&](auto tag) { return valueAt<typename decltype(tag)::type>(input, s); });
     }
     if (n > 0)
         computeHistograms(ThreadProgress::createSubProgressOf(progress, 0.9, 1.0));

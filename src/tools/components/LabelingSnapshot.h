@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-// One state of the label history: the labels of the active regions, and the
-// edit that led here from the state before, as the runs of voxels it
-// rewrote. Undo writes `before` back, redo writes `after` again. The first
-// state (the labelling itself) has no runs.
+// One step of the label history: the edit that led here from the state
+// before, as the runs of voxels it rewrote and the labels it made inactive.
+// Undo writes `before` back, redo writes `after` again. The first state (the
+// labelling itself) has neither.
 class LabelingSnapshot {
 public:
     struct Run {
@@ -17,5 +17,5 @@ public:
     };
 
     std::vector<Run> runs;
-    std::vector<int> ids;
+    std::vector<int> removed;
 };

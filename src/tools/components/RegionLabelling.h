@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dataset/VoxelMemory.h"
+
 namespace vorl {
 class Progress;
 }
@@ -26,11 +28,12 @@ namespace RegionLabelling {
 
 // What the labelling gives per region, indexed by label.
 struct Regions {
-    std::vector<std::int32_t> voxelCount;
+    // In voxel memory: a noisy volume has millions of regions.
+    vorl::VoxelVector<std::int32_t> voxelCount;
     // Storage index of the region's first voxel.
-    std::vector<std::int64_t> seed;
+    vorl::VoxelVector<std::int64_t> seed;
     // Inclusive box: x, y, z of the lower corner, then of the upper corner.
-    std::vector<std::int32_t> box;  // 6 entries per region
+    vorl::VoxelVector<std::int32_t> box;  // 6 entries per region
 
     std::size_t size() const { return voxelCount.size(); }
 };

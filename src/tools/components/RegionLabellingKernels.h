@@ -17,10 +17,12 @@ constexpr std::size_t minSlabVoxels = std::size_t(1) << 20;
 // Fixed slab count limit: more slabs cost more sequential joins.
 constexpr std::size_t maxSlabs = 32;
 
-// Union-find over provisional labels, which are storage indices of the
-// voxels that opened them. Roots are the smallest index of their set, so a
-// parent always lies before its child and the root of a region is its first
-// voxel in storage order.
+// Union-find over provisional labels. Each slab numbers its labels from the
+// storage index of its first voxel on, in the order it opens them, so labels
+// grow in storage order of the voxels that opened them and a slab's labels
+// lie close together in the forest. Roots are the smallest label of their
+// set: a parent always lies before its child, and the root of a region is
+// the label of its first voxel in storage order.
 class Forest {
 public:
     explicit Forest(std::int32_t* parent) : parent(parent) {}
@@ -66,15 +68,20 @@ public:
         return buffer.data();
     }
 
-    // Provisional labels of slices [z0, z1), looking at no voxel before z0.
-    // Returns false when `stop` was raised.
-    bool labelSlab(std::size_t z0, std::size_t z1, const std::atomic<bool>& stop) const
+    // Provisional labels of slices [z0, z1), looking at no voxel before z0;
+    // `opened` gets the count of labels opened. Returns false when `stop`
+    // was raised.
+    bool labelSlab(std::size_t z0, std::size_t z1, const std::atomic<bool>& stop, std::int32_t& opened) const
     {
+        const std::int32_t firstLabel = static_cast<std::int32_t>(z0 * XY);
+        std::int32_t next = firstLabel;
         std::vector<V> bufferA, bufferB;
         const V* back = nullptr;
         for (std::size_t z = z0; z < z1; ++z) {
-            if (stop.load(std::memory_order_relaxed))
+            if (stop.load(std::memory_order_relaxed)) {
+                opened = next - firstLabel;
                 return false;
+            }
             const V* cur = slice(z, (z - z0) % 2 ? bufferA : bufferB);
             std::int32_t* L = labels + z * XY;
             for (std::size_t y = 0; y < Y; ++y) {
@@ -82,7 +89,6 @@ public:
                 const V* up = y ? row - X : nullptr;
                 const V* behind = back ? back + y * X : nullptr;
                 std::int32_t* lr = L + y * X;
-                const std::int32_t first = static_cast<std::int32_t>(z * XY + y * X);
                 for (std::size_t x = 0; x < X; ++x) {
                     const V v = row[x];
                     std::int32_t l = -1;
@@ -106,7 +112,7 @@ public:
                             forest.unite(l, m);
                     }
                     if (l < 0) {
-                        l = first + static_cast<std::int32_t>(x);
+                        l = next++;
                         forest.parent[l] = l;
                     }
                     lr[x] = l;
@@ -114,6 +120,7 @@ public:
             }
             back = cur;
         }
+        opened = next - firstLabel;
         return true;
     }
 
@@ -174,8 +181,10 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
         return false;
     const std::size_t XY = X * Y;
 
-    std::unique_ptr<std::int32_t[]> parent(new std::int32_t[N]);
-    const Labeller<V> labeller(voxels, packedBits, dims, labels, parent.get());
+    // Huge pages, and no pass to clear: only opened labels are read.
+    vorl::VoxelVector<std::int32_t> parent;
+    parent.resize(N);
+    const Labeller<V> labeller(voxels, packedBits, dims, labels, parent.data());
 
     // Slab boundaries depend on the volume only.
     const std::size_t slabs = std::max<std::size_t>(1, std::min({Z, maxSlabs, N / minSlabVoxels}));
@@ -194,10 +203,11 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
         return true;
     };
     std::atomic<bool> complete{true};
+    std::vector<std::int32_t> opened(slabs, 0);
     vorl::parallelPiecesReporting(
         slabs, 0,
         [&](std::size_t s) {
-            if (!labeller.labelSlab(z0[s], z0[s + 1], stop))
+            if (!labeller.labelSlab(z0[s], z0[s + 1], stop, opened[s]))
                 complete = false;
         },
         [&](std::size_t finished) { return proceed(0.7 * double(finished) / double(slabs)); });
@@ -211,14 +221,12 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
 
     // Every opened label points at its root, or at a label of an earlier
     // slab ("foreign"), which the sequential step then resolves.
-    std::int32_t* P = parent.get();
+    std::int32_t* P = parent.data();
     std::vector<std::vector<std::int32_t>> foreign(slabs), roots(slabs);
     vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
         const std::int32_t begin = static_cast<std::int32_t>(z0[s] * XY);
-        const std::int32_t end = static_cast<std::int32_t>(z0[s + 1] * XY);
+        const std::int32_t end = begin + opened[s];
         for (std::int32_t i = begin; i < end; ++i) {
-            if (labels[i] != i)
-                continue;
             const std::int32_t p = P[i];
             if (p == i) {
                 roots[s].push_back(i);
@@ -239,7 +247,8 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
     for (std::size_t s = 0; s < slabs; ++s)
         base[s + 1] = base[s] + static_cast<std::int32_t>(roots[s].size());
     const std::size_t K = static_cast<std::size_t>(base[slabs]);
-    regions.voxelCount.assign(K, 0);
+    // Fresh voxel memory reads 0.
+    regions.voxelCount.resize(K);
     regions.seed.resize(K);
     regions.box.resize(6 * K);
     if (!proceed(0.8))
@@ -248,22 +257,13 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
     // Roots take their dense label, kept as -(label + 1) in the forest.
     vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
         std::int32_t id = base[s];
-        for (const std::int32_t r : roots[s]) {
-            P[r] = -(id + 1);
-            regions.seed[id] = r;
-            const std::int32_t x = r % static_cast<std::int32_t>(X);
-            const std::int32_t y = (r / static_cast<std::int32_t>(X)) % static_cast<std::int32_t>(Y);
-            const std::int32_t z = r / static_cast<std::int32_t>(XY);
-            std::int32_t* box = &regions.box[6 * std::size_t(id)];
-            box[0] = box[3] = x;
-            box[1] = box[4] = y;
-            box[2] = box[5] = z;
-            ++id;
-        }
+        for (const std::int32_t r : roots[s])
+            P[r] = -(id++ + 1);
     });
     roots.clear();
 
-    // Final labels and the counts and boxes, run by run along x. Regions
+    // Final labels, counts, first voxels and boxes, run by run along x. A
+    // region's first voxel lies in the slab that owns its label; regions
     // first met in an earlier slab are gathered apart and added after.
     std::vector<std::unordered_map<std::int32_t, Stat>> earlier(slabs);
     std::int32_t* counts = regions.voxelCount.data();
@@ -271,6 +271,9 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
     vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
         const std::int32_t own = base[s];
         auto& seen = earlier[s];
+        // Runs of one foreign region follow each other (the background).
+        std::int32_t lastForeign = -1;
+        Stat* lastStat = nullptr;
         for (std::size_t z = z0[s]; z < z0[s + 1]; ++z) {
             for (std::size_t y = 0; y < Y; ++y) {
                 std::int32_t* row = labels + z * XY + y * X;
@@ -287,18 +290,28 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
                     const auto xs = static_cast<std::int32_t>(start), xe = static_cast<std::int32_t>(x - 1);
                     const auto yy = static_cast<std::int32_t>(y), zz = static_cast<std::int32_t>(z);
                     if (id >= own) {
-                        counts[id] += n;
-                        widen(boxes + 6 * std::size_t(id), xs, xe, yy, zz);
-                    } else {
-                        auto [it, added] = seen.try_emplace(id);
-                        Stat& st = it->second;
-                        if (added) {
-                            st.box[0] = st.box[3] = xs;
-                            st.box[1] = st.box[4] = yy;
-                            st.box[2] = st.box[5] = zz;
+                        std::int32_t* box = boxes + 6 * std::size_t(id);
+                        if (counts[id] == 0) {
+                            regions.seed[std::size_t(id)] = std::int64_t(z * XY + y * X + start);
+                            box[0] = box[3] = xs;
+                            box[1] = box[4] = yy;
+                            box[2] = box[5] = zz;
                         }
-                        st.count += n;
-                        widen(st.box, xs, xe, yy, zz);
+                        counts[id] += n;
+                        widen(box, xs, xe, yy, zz);
+                    } else {
+                        if (id != lastForeign) {
+                            auto [it, added] = seen.try_emplace(id);
+                            lastStat = &it->second;
+                            lastForeign = id;
+                            if (added) {
+                                lastStat->box[0] = lastStat->box[3] = xs;
+                                lastStat->box[1] = lastStat->box[4] = yy;
+                                lastStat->box[2] = lastStat->box[5] = zz;
+                            }
+                        }
+                        lastStat->count += n;
+                        widen(lastStat->box, xs, xe, yy, zz);
                     }
                 }
             }

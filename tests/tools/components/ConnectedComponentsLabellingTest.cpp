@@ -92,7 +92,8 @@ void expectMatchesReference(ConnectedComponentsAnalyzer& a, const Values& v, int
         wrong += got[i] != r.labels[i];
     EXPECT_EQ(wrong, 0u);
     for (int k = 0; k < a.componentCount(); ++k) {
-        const ConnectedComponent* c = a.record(k);
+        const ConnectedComponent rec = a.component(k);
+        const ConnectedComponent* c = &rec;
         ASSERT_EQ(c->voxelCount, r.sizes[k]) << k;
         const auto& b = r.boxes[k];
         EXPECT_EQ(c->boundingBox.lower[0], b[0]);
