@@ -204,18 +204,9 @@ vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int lab
     const vorl::DatasetCoordinates lo = c.boundingBox.lower;
     const vorl::DatasetCoordinates size = c.boundingBox.getSize();
     const std::size_t ext[3] = {std::size_t(size[0]), std::size_t(size[1]), std::size_t(size[2])};
-    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> mask(new vorl::TImageDataset<bool, 3>());
-    try {
-        mask->setDimensions(ext);
-    } catch (const std::bad_alloc&) {
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> mask = boxMask(lo, size);
+    if (!mask)
         return nullptr;
-    }
-    vorl::DatasetWorldEmbedding e = labels->worldEmbedding;
-    vorl::DatasetCoordinates origin = e.worldToVoxel(e.getDatasetOrigin());
-    for (int i = 0; i < 3; ++i)
-        origin[i] += lo[i];
-    e.setDatasetOrigin(e.voxelToWorld(origin));
-    mask->worldEmbedding = e;
 
     // The box as it is labelled now, then the edits since the labelling
     // undone inside it, newest first.
@@ -238,15 +229,16 @@ vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int lab
                 bits[m + x] = row[x] == label;
         }
     for (int h = historyIndex; h > 0; --h)
-        for (const LabelingSnapshot::Run& r : history[static_cast<std::size_t>(h)]->runs) {
-            if (r.before != label && r.after != label)
-                continue;
-            for (std::size_t i = r.start; i < std::size_t(r.start) + r.length; ++i) {
-                std::size_t m;
-                if (inBox(i, m))
-                    bits[m] = r.before == label;
+        for (const auto& piece : history[static_cast<std::size_t>(h)]->runs)
+            for (const LabelingSnapshot::Run& r : piece) {
+                if (r.before != label && r.after != label)
+                    continue;
+                for (std::size_t i = r.start; i < std::size_t(r.start) + r.length; ++i) {
+                    std::size_t m;
+                    if (inBox(i, m))
+                        bits[m] = r.before == label;
+                }
             }
-        }
     mask->setMinMaxValue(0.0, 1.0);
     return masks.emplace(label, std::move(mask)).first->second.get();
 }
@@ -262,4 +254,65 @@ int ConnectedComponentsAnalyzer::surroundingLabel(int label) const
         if (row[x] != label)
             return row[x];
     return -1;
+}
+
+vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> ConnectedComponentsAnalyzer::boxMask(
+    const vorl::DatasetCoordinates& lo, const vorl::DatasetCoordinates& size) const
+{
+    const std::size_t ext[3] = {std::size_t(size[0]), std::size_t(size[1]), std::size_t(size[2])};
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> mask(new vorl::TImageDataset<bool, 3>());
+    try {
+        mask->setDimensions(ext);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    vorl::DatasetWorldEmbedding e = labels->worldEmbedding;
+    vorl::DatasetCoordinates origin = e.worldToVoxel(e.getDatasetOrigin());
+    for (int i = 0; i < 3; ++i)
+        origin[i] += lo[i];
+    e.setDatasetOrigin(e.voxelToWorld(origin));
+    mask->worldEmbedding = e;
+    return mask;
+}
+
+QList<int> ConnectedComponentsAnalyzer::keepLargestSelection() const
+{
+    // Only the largest size itself stays: a size range around it would keep
+    // a component one voxel smaller too.
+    const int largest = largestComponentSize(false);
+    QList<int> erase;
+    for (int k = 0; k < componentCount(); ++k)
+        if (flag(k, Active) && !isOutside(k) && !isHole(k) && regions.voxelCount[static_cast<std::size_t>(k)] != largest)
+            erase.append(k);
+    return erase;
+}
+
+vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> ConnectedComponentsAnalyzer::currentMask(int label) const
+{
+    if (!hasRecord(label))
+        return nullptr;
+    // The box of the region and of every hole filled into it so far.
+    const ConnectedComponent c = component(label);
+    vorl::DatasetBoundingBox box = c.boundingBox;
+    for (int h = 1; h <= historyIndex; ++h)
+        for (const auto& piece : history[static_cast<std::size_t>(h)]->runs)
+            for (const LabelingSnapshot::Run& r : piece)
+                if (r.after == label && hasRecord(r.before))
+                    box = box.hull(component(r.before).boundingBox);
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> mask = boxMask(box.lower, box.getSize());
+    if (!mask)
+        return nullptr;
+    const std::size_t* d = labels->dimensions();
+    const std::size_t* ext = mask->dimensions();
+    const std::int32_t* L = labels->blocks.front().voxels.data();
+    auto& bits = mask->blocks.front().voxels;
+    const vorl::DatasetCoordinates& lo = box.lower;
+    for (std::size_t z = 0; z < ext[2]; ++z)
+        for (std::size_t y = 0; y < ext[1]; ++y) {
+            const std::int32_t* row = L + lo[0] + d[0] * ((y + lo[1]) + d[1] * (z + lo[2]));
+            const std::size_t m = ext[0] * (y + ext[1] * z);
+            for (std::size_t x = 0; x < ext[0]; ++x)
+                bits[m + x] = row[x] == label;
+        }
+    return mask;
 }

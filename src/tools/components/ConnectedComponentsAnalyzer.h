@@ -93,6 +93,15 @@ public:
     // Sizes `mask` as the labels and sets 1 where the label is an active
     // region of non-zero value (filled holes included), 0 elsewhere.
     void writeResultMask(vorl::ImageDataset* mask) const;
+    // "Keep Largest": the active components whose size is not the largest
+    // component size, to erase; every component of that size stays.
+    QList<int> keepLargestSelection() const;
+    // The region's voxels as they are labelled now (holes filled into it
+    // included, nothing for an erased region), within the box that holds
+    // them and placed there in the world: one mask of "Separate
+    // Components". Null without a record or without memory.
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> currentMask(int label) const;
+
     // The label that fills a hole; -1 for anything else.
     int surroundingLabel(int label) const;
 
@@ -113,6 +122,9 @@ protected:
     bool rewriteLabels(const std::vector<std::pair<int, int>>& targets, LabelingSnapshot& snapshot,
                        ThreadSubProgress* progress);
     void writeRuns(const LabelingSnapshot& snapshot, bool forward);
+    // A mask of the box [lo, lo + size) placed in the world of the labels.
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> boxMask(const vorl::DatasetCoordinates& lo,
+                                                           const vorl::DatasetCoordinates& size) const;
     void finishEdit(LabelingSnapshot* snapshot);
 
     vorl::ImageDataset* input = nullptr;

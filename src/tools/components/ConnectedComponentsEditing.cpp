@@ -15,11 +15,21 @@ namespace {
 // depend on the number of threads.
 constexpr std::size_t rewritePiece = std::size_t(1) << 20;
 
-std::vector<int> distinct(const QList<int>& selection)
+// The labels of a selection that have records, each once, in label order.
+std::vector<int> distinct(const QList<int>& selection, int count)
 {
-    std::vector<int> out(selection.begin(), selection.end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::vector<char> picked(static_cast<std::size_t>(count), 0);
+    std::size_t n = 0;
+    for (int id : selection)
+        if (id >= 0 && id < count && !picked[static_cast<std::size_t>(id)]) {
+            picked[static_cast<std::size_t>(id)] = 1;
+            ++n;
+        }
+    std::vector<int> out;
+    out.reserve(n);
+    for (int id = 0; id < count; ++id)
+        if (picked[static_cast<std::size_t>(id)])
+            out.push_back(id);
     return out;
 }
 
@@ -71,19 +81,13 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
                 sub->update(double(finished) / double(pieces));
             return true;
         });
+    snapshot.runs = std::move(runs);
     if (stop || done < pieces || isCanceled()) {
         // A cancelled edit leaves the labels as they were.
-        for (std::size_t k = 0; k < done; ++k)
-            for (const auto& r : runs[k])
-                std::fill(L + r.start, L + r.start + r.length, r.before);
+        writeRuns(snapshot, false);
+        snapshot.runs.clear();
         return false;
     }
-    std::size_t total = 0;
-    for (const auto& r : runs)
-        total += r.size();
-    snapshot.runs.reserve(total);
-    for (auto& r : runs)
-        snapshot.runs.insert(snapshot.runs.end(), r.begin(), r.end());
     return true;
 }
 
@@ -101,7 +105,10 @@ void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
 {
     auto* snapshot = new LabelingSnapshot();
     std::vector<std::pair<int, int>> targets;
-    for (int id : distinct(selection)) {
+    const std::vector<int> ids = distinct(selection, componentCount());
+    targets.reserve(ids.size());
+    snapshot->removed.reserve(ids.size());
+    for (int id : ids) {
         // The active flag is not looked at: a filled hole has no voxels left.
         if (!hasRecord(id) || flag(id, Border) || !zeroValue(id))
             continue;
@@ -124,7 +131,10 @@ void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
             outside = k;
     auto* snapshot = new LabelingSnapshot();
     std::vector<std::pair<int, int>> targets;
-    for (int id : distinct(selection)) {
+    const std::vector<int> ids = distinct(selection, componentCount());
+    targets.reserve(ids.size());
+    snapshot->removed.reserve(ids.size());
+    for (int id : ids) {
         if (!hasRecord(id) || isHole(id) || isOutside(id))
             continue;
         targets.emplace_back(id, outside);
@@ -143,14 +153,9 @@ void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bo
     if (labels->isEmpty())
         return;
     std::int32_t* L = labels->blocks.front().voxels.data();
-    constexpr std::size_t chunk = 1 << 14;
-    const std::size_t pieces = (snapshot.runs.size() + chunk - 1) / chunk;
-    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
-        const std::size_t end = std::min(snapshot.runs.size(), (k + 1) * chunk);
-        for (std::size_t i = k * chunk; i < end; ++i) {
-            const auto& r = snapshot.runs[i];
+    vorl::parallelPieces(snapshot.runs.size(), 0, [&](std::size_t k) {
+        for (const auto& r : snapshot.runs[k])
             std::fill(L + r.start, L + r.start + r.length, forward ? r.after : r.before);
-        }
     });
 }
 

@@ -16,6 +16,7 @@ public:
         std::int32_t after;
     };
 
-    std::vector<Run> runs;
+    // In storage order, kept in the pieces the rewrite found them in.
+    std::vector<std::vector<Run>> runs;
     std::vector<int> removed;
 };

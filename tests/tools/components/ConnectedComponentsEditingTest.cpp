@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -210,6 +212,75 @@ TEST(ConnectedComponentsEditing, CancelledEditChangesNothing)
     EXPECT_EQ(labelsOf(f.a), before);
     EXPECT_EQ(f.a.historySize(), 1);
     EXPECT_EQ(f.a.componentList().size(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConnectedComponentsEditing, KeepLargestKeepsExactlyTheLargestSize)
+{
+    // Components of 3, 2 and 3 voxels in a row: only the 2 goes; a size
+    // range of largest +- 1 would have kept it.
+    auto input = vorl::DatasetPtr<Mask>(new Mask());
+    const std::size_t dims[3] = {12, 1, 1};
+    input->setDimensions(dims);
+    const bool v[12] = {1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0};
+    for (int i = 0; i < 12; ++i)
+        input->blocks[0].voxels[i] = v[i];
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    EXPECT_EQ(a.keepLargestSelection(), (QList<int>{2}));
+    a.eraseComponents(a.keepLargestSelection());
+    EXPECT_EQ(a.keepLargestSelection(), QList<int>());
+    const std::vector<bool> kept = result(a);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), true), 6);
+}
+
+TEST(ConnectedComponentsEditing, SeparateMasksComeFromTheCurrentLabels)
+{
+    // A shell of value 1 on the faces of [1, 7]^3 around a slab A of value
+    // 2 (x 4..5, y and z 2..6); the hollow between is two holes, the first
+    // (x 2..3) filled into A, which meets it first along +x.
+    const auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> input(new vorl::TImageDataset<std::uint8_t, 3>());
+    const std::size_t dims[3] = {9, 9, 9};
+    input->setDimensions(dims);
+    for (int z = 0; z < 9; ++z)
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const bool cube = in(x, 1, 7) && in(y, 1, 7) && in(z, 1, 7);
+                const bool inner = in(x, 2, 6) && in(y, 2, 6) && in(z, 2, 6);
+                const bool slab = in(x, 4, 5) && in(y, 2, 6) && in(z, 2, 6);
+                input->blocks[0].voxels[std::size_t(x + 9 * (y + 9 * z))] = slab ? 2 : (cube && !inner) ? 1 : 0;
+            }
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    // Labels in storage order: outside, shell, the first hole, A, the hole at x = 6.
+    ASSERT_EQ(a.componentCount(), 5);
+    const int shell = 1, firstHole = 2, slabA = 3;
+    ASSERT_TRUE(a.isHole(firstHole));
+    EXPECT_EQ(a.surroundingLabel(firstHole), slabA);
+    a.fillHoles({firstHole});
+    const auto separate = a.currentMask(slabA);
+    ASSERT_TRUE(separate);
+    EXPECT_EQ(separate->dimensions()[0], 4u);
+    EXPECT_EQ(separate->dimensions()[1], 5u);
+    for (bool b : separate->blocks[0].voxels)
+        EXPECT_TRUE(b);
+    EXPECT_EQ(separate->worldEmbedding.getDatasetOrigin()[0], 2.0);
+    // The labelling's own mask of A is still the slab alone.
+    EXPECT_EQ(a.componentMask(slabA)->dimensions()[0], 2u);
+    // The shell's mask is its own voxels; an erased region's is empty.
+    const auto outer = a.currentMask(shell);
+    EXPECT_EQ(outer->dimensions()[0], 7u);
+    a.eraseComponents({slabA});
+    const auto gone = a.currentMask(slabA);
+    for (bool b : gone->blocks[0].voxels)
+        EXPECT_FALSE(b);
+    EXPECT_FALSE(a.currentMask(99));
 }
 
 }  // namespace
