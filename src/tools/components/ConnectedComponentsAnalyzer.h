@@ -9,6 +9,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
+#include "tools/components/ComponentPreview.h"
 #include "tools/components/ConnectedComponent.h"
 #include "tools/components/LabelingSnapshot.h"
 #include "tools/components/ProgressTrackable.h"
@@ -93,6 +94,17 @@ public:
     // Sizes `mask` as the labels and sets 1 where the label is an active
     // region of non-zero value (filled holes included), 0 elsewhere.
     void writeResultMask(vorl::ImageDataset* mask) const;
+    // The preview of the labelling: every record gets a colour and opacity
+    // 1 when it is active, not outside, of the kind asked for (holes or
+    // components) and of a size in [lower, upper], else 0. With `separated`
+    // each record takes the next indexed colour (picked ones the annotation
+    // colour), else the annotation colour (picked ones its lighter form).
+    // A closing point follows the last label. False, with `out` empty, when
+    // the progress reports a cancel.
+    bool buildPreview(double lower, double upper, bool holes, bool separated, const QList<int>& selected,
+                      const ComponentPreview::Colours& colours, ComponentPreview::Points& out,
+                      ThreadProgress* progress) const;
+
     // "Keep Largest": the active components whose size is not the largest
     // component size, to erase; every component of that size stays.
     QList<int> keepLargestSelection() const;

@@ -284,3 +284,50 @@ TEST(ConnectedComponentsEditing, SeparateMasksComeFromTheCurrentLabels)
 }
 
 }  // namespace
+
+namespace {
+
+class FixedColours : public ComponentPreview::Colours {
+public:
+    int currentIndex() const override { return 5; }
+    ComponentPreview::Rgb annotation() const override { return {1, 0, 0}; }
+    ComponentPreview::Rgb lighterAnnotation() const override { return {1, 0.5, 0.5}; }
+    ComponentPreview::Rgb indexed(int i) const override { return {0, 0, i / 100.0}; }
+};
+
+TEST(ConnectedComponentsEditing, PreviewPointsPerRecord)
+{
+    // outside 0, cube 1 (208 voxels), hole 2 (8), speck 3 (1).
+    Fixture f;
+    const FixedColours colours;
+    ComponentPreview::Points p;
+    struct Case {
+        double lower, upper;
+        bool holes, separated;
+        QList<int> selected;
+        std::map<int, ComponentPreview::Rgb> shown;
+        ComponentPreview::Rgb closing;
+    };
+    const Case cases[] = {
+        {0, 1e9, false, false, {}, {{1, {1, 0, 0}}, {3, {1, 0, 0}}}, {1, 0, 0}},
+        {2, 1e9, false, false, {1}, {{1, {1, 0.5, 0.5}}}, {1, 0, 0}},
+        {0, 1e9, true, false, {}, {{2, {1, 0, 0}}}, {1, 0, 0}},
+        {0, 1e9, false, true, {3}, {{1, {0, 0, 0.06}}, {3, {1, 0, 0}}}, {0, 0, 0.09}},
+        {10, 5, false, false, {}, {}, {1, 0, 0}},  // lower above upper shows nothing
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(f.a.buildPreview(c.lower, c.upper, c.holes, c.separated, c.selected, colours, p, nullptr));
+        EXPECT_EQ(p.shown, c.shown);
+        ASSERT_EQ(p.colour.size(), 4u * 5u);
+        ASSERT_EQ(p.opacity.size(), 2u * 5u);
+        EXPECT_EQ(p.opacity[8], 4.0);
+        EXPECT_EQ(p.opacity[9], 0.0);
+        EXPECT_EQ((ComponentPreview::Rgb{p.colour[17], p.colour[18], p.colour[19]}), c.closing);
+    }
+    // Erased regions leave the preview.
+    f.a.eraseComponents({3});
+    ASSERT_TRUE(f.a.buildPreview(0, 1e9, false, false, {}, colours, p, nullptr));
+    EXPECT_EQ(p.shown.count(3), 0u);
+}
+
+}  // namespace
