@@ -98,14 +98,14 @@ public:
                     // A neighbour whose left twin matched too was joined
                     // through the voxel on the left already.
                     if (up && up[x] == v) {
-                        const std::int32_t m = lr[x - X];
+                        const std::int32_t m = (lr - X)[x];
                         if (l < 0)
                             l = m;
                         else if (!(left && up[x - 1] == v))
                             forest.unite(l, m);
                     }
                     if (behind && behind[x] == v) {
-                        const std::int32_t m = lr[x - XY];
+                        const std::int32_t m = (lr - XY)[x];
                         if (l < 0)
                             l = m;
                         else if (!(left && behind[x - 1] == v))
@@ -137,7 +137,7 @@ public:
                 continue;
             if (i % X && cur[i - 1] == v && back[i - 1] == v)
                 continue;
-            forest.unite(L[i], L[i - XY]);
+            forest.unite(L[i], (L - XY)[i]);
         }
     }
 
