@@ -1,0 +1,221 @@
+// Filling holes, erasing components, the history of label edits and the
+// result mask of ConnectedComponentsAnalyzer.
+#include <algorithm>
+#include <atomic>
+
+#include "core/ParallelFor.h"
+#include "dataset/PackedBits.h"
+#include "datasetops/VoxelLoops.h"
+#include "resources/ThreadProgress.h"
+#include "tools/components/ConnectedComponentsAnalyzer.h"
+
+namespace {
+
+// Voxels per piece of a label rewrite: fixed, so the runs recorded do not
+// depend on the number of threads.
+constexpr std::size_t rewritePiece = std::size_t(1) << 20;
+
+// The labels of a selection that have records, each once, in label order.
+std::vector<int> distinct(const QList<int>& selection, int count)
+{
+    std::vector<char> picked(static_cast<std::size_t>(count), 0);
+    std::size_t n = 0;
+    for (int id : selection)
+        if (id >= 0 && id < count && !picked[static_cast<std::size_t>(id)]) {
+            picked[static_cast<std::size_t>(id)] = 1;
+            ++n;
+        }
+    std::vector<int> out;
+    out.reserve(n);
+    for (int id = 0; id < count; ++id)
+        if (picked[static_cast<std::size_t>(id)])
+            out.push_back(id);
+    return out;
+}
+
+}  // namespace
+
+bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int, int>>& targets,
+                                                LabelingSnapshot& snapshot, ThreadSubProgress* sub)
+{
+    std::int32_t* L = labels->isEmpty() ? nullptr : labels->blocks.front().voxels.data();
+    const std::size_t n = L ? labels->blocks.front().voxels.size() : 0;
+    if (targets.empty() || n == 0)
+        return true;
+    // Table over label + 1, so that -1 has an entry.
+    std::vector<std::int32_t> table(regions.size() + 1);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::int32_t>(i) - 1;
+    for (const auto& [from, to] : targets)
+        table[static_cast<std::size_t>(from) + 1] = to;
+    const std::int32_t* lut = table.data() + 1;
+    const std::int32_t top = static_cast<std::int32_t>(regions.size());
+
+    const std::size_t pieces = (n + rewritePiece - 1) / rewritePiece;
+    std::vector<std::vector<LabelingSnapshot::Run>> runs(pieces);
+    std::atomic<bool> stop{false};
+    const std::size_t done = vorl::parallelPiecesReporting(
+        pieces, 0,
+        [&](std::size_t k) {
+            const std::size_t begin = k * rewritePiece, end = std::min(n, begin + rewritePiece);
+            auto& out = runs[k];
+            for (std::size_t i = begin; i < end;) {
+                const std::int32_t l = L[i];
+                const std::int32_t t = l >= -1 && l < top ? lut[l] : l;
+                if (t == l) {
+                    ++i;
+                    continue;
+                }
+                const std::size_t start = i;
+                while (i < end && L[i] == l)
+                    L[i++] = t;
+                out.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), l, t});
+            }
+        },
+        [&](std::size_t finished) {
+            if (sub && sub->canceled()) {
+                stop = true;
+                return false;
+            }
+            if (sub)
+                sub->update(double(finished) / double(pieces));
+            return true;
+        });
+    snapshot.runs = std::move(runs);
+    if (stop || done < pieces || isCanceled()) {
+        // A cancelled edit leaves the labels as they were.
+        writeRuns(snapshot, false);
+        snapshot.runs.clear();
+        return false;
+    }
+    return true;
+}
+
+void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
+{
+    for (int id : snapshot->removed)
+        flags[static_cast<std::size_t>(id)] &= std::uint8_t(~Active);
+    activeCount -= static_cast<int>(snapshot->removed.size());
+    saveState(snapshot);
+    computeHistograms(ThreadProgress::createSubProgressOf(progress, 0.85, 1.0));
+    ThreadProgress::updateOf(progress, 1.0);
+}
+
+void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
+{
+    auto* snapshot = new LabelingSnapshot();
+    std::vector<std::pair<int, int>> targets;
+    const std::vector<int> ids = distinct(selection, componentCount());
+    targets.reserve(ids.size());
+    snapshot->removed.reserve(ids.size());
+    for (int id : ids) {
+        // The active flag is not looked at: a filled hole has no voxels left.
+        if (!hasRecord(id) || flag(id, Border) || !zeroValue(id))
+            continue;
+        targets.emplace_back(id, surroundingLabel(id));
+        if (flag(id, Active))
+            snapshot->removed.push_back(id);
+    }
+    if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
+        delete snapshot;
+        return;
+    }
+    finishEdit(snapshot);
+}
+
+void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
+{
+    int outside = -1;
+    for (int k = 0; k < componentCount() && outside < 0; ++k)
+        if (isOutside(k))
+            outside = k;
+    auto* snapshot = new LabelingSnapshot();
+    std::vector<std::pair<int, int>> targets;
+    const std::vector<int> ids = distinct(selection, componentCount());
+    targets.reserve(ids.size());
+    snapshot->removed.reserve(ids.size());
+    for (int id : ids) {
+        if (!hasRecord(id) || isHole(id) || isOutside(id))
+            continue;
+        targets.emplace_back(id, outside);
+        if (flag(id, Active))
+            snapshot->removed.push_back(id);
+    }
+    if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
+        delete snapshot;
+        return;
+    }
+    finishEdit(snapshot);
+}
+
+void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bool forward)
+{
+    if (labels->isEmpty())
+        return;
+    std::int32_t* L = labels->blocks.front().voxels.data();
+    vorl::parallelPieces(snapshot.runs.size(), 0, [&](std::size_t k) {
+        for (const auto& r : snapshot.runs[k])
+            std::fill(L + r.start, L + r.start + r.length, forward ? r.after : r.before);
+    });
+}
+
+bool ConnectedComponentsAnalyzer::undo()
+{
+    if (!canUndo())
+        return false;
+    const LabelingSnapshot& step = *history[static_cast<std::size_t>(historyIndex)];
+    writeRuns(step, false);
+    for (int id : step.removed)
+        flags[static_cast<std::size_t>(id)] |= Active;
+    activeCount += static_cast<int>(step.removed.size());
+    --historyIndex;
+    computeHistograms(nullptr);
+    return true;
+}
+
+bool ConnectedComponentsAnalyzer::redo()
+{
+    if (!canRedo())
+        return false;
+    ++historyIndex;
+    const LabelingSnapshot& step = *history[static_cast<std::size_t>(historyIndex)];
+    writeRuns(step, true);
+    for (int id : step.removed)
+        flags[static_cast<std::size_t>(id)] &= std::uint8_t(~Active);
+    activeCount -= static_cast<int>(step.removed.size());
+    computeHistograms(nullptr);
+    return true;
+}
+
+void ConnectedComponentsAnalyzer::writeResultMask(vorl::ImageDataset* target) const
+{
+    auto* mask = dynamic_cast<vorl::TImageDataset<bool, 3>*>(target);
+    if (!mask)
+        return;
+    mask->setDimensions(labels->dimensions());
+    mask->worldEmbedding = labels->worldEmbedding;
+    if (labels->isEmpty() || mask->isEmpty())
+        return;
+    std::vector<std::uint8_t> keep(regions.size() + 1, 0);
+    for (int k = 0; k < componentCount(); ++k)
+        keep[static_cast<std::size_t>(k) + 1] = flag(k, Active) && !zeroValue(k);
+    const std::uint8_t* on = keep.data() + 1;
+    const std::int32_t top = static_cast<std::int32_t>(regions.size());
+    const std::int32_t* L = labels->blocks.front().voxels.data();
+    vorl::detail::BitWord* words = vorl::detail::bitWords(mask->blocks.front().voxels);
+    const std::size_t n = mask->blocks.front().voxels.size();
+    constexpr std::size_t W = vorl::detail::bitsPerWord;
+    // Pieces start at multiples of 4096 voxels, so no two share a word.
+    ImageDatasetOps::detail::forEachPiece(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t w = begin / W; w * W < end; ++w) {
+            vorl::detail::BitWord word = 0;
+            const std::size_t last = std::min(end, (w + 1) * W);
+            for (std::size_t i = w * W; i < last; ++i) {
+                const std::int32_t l = L[i];
+                word |= vorl::detail::BitWord(l >= 0 && l < top && on[l]) << (i - w * W);
+            }
+            words[w] = word;
+        }
+    });
+    mask->setMinMaxValue(1.0, 0.0);
+}

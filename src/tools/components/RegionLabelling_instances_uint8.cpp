@@ -1,0 +1,3 @@
+#include "tools/components/RegionLabellingKernels.h"
+
+VORL_REGION_LABELLING_INSTANCE(std::uint8_t)

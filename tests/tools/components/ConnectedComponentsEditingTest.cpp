@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "dataset/ImageDatasetPtr.h"
+#include "resources/ThreadProgress.h"
+#include "tools/components/ConnectedComponentsTwoPass.h"
+
+namespace {
+
+using Mask = vorl::TImageDataset<bool, 3>;
+
+vorl::DatasetPtr<Mask> mask(std::size_t n, const std::function<bool(int, int, int)>& on)
+{
+    vorl::DatasetPtr<Mask> d(new Mask());
+    const std::size_t dims[3] = {n, n, n};
+    d->setDimensions(dims);
+    std::size_t i = 0;
+    for (std::size_t z = 0; z < n; ++z)
+        for (std::size_t y = 0; y < n; ++y)
+            for (std::size_t x = 0; x < n; ++x)
+                d->blocks[0].voxels[i++] = on(int(x), int(y), int(z));
+    return d;
+}
+
+std::vector<int> labelsOf(const ConnectedComponentsAnalyzer& a)
+{
+    const auto& v = a.labelDataset()->blocks[0].voxels;
+    return std::vector<int>(v.begin(), v.end());
+}
+
+std::vector<bool> result(const ConnectedComponentsAnalyzer& a)
+{
+    vorl::DatasetPtr<Mask> m(new Mask());
+    a.writeResultMask(m.get());
+    return std::vector<bool>(m->blocks[0].voxels.begin(), m->blocks[0].voxels.end());
+}
+
+// A hollow cube (shell of voxels 1..6 of 8, hollow 3..4) and one loose voxel
+// at (7, 7, 7) touching the border.
+bool hollowCubeAndSpeck(int x, int y, int z)
+{
+    const auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    const bool shell = in(x, 1, 6) && in(y, 1, 6) && in(z, 1, 6) && !(in(x, 3, 4) && in(y, 3, 4) && in(z, 3, 4));
+    return shell || (x == 7 && y == 7 && z == 7);
+}
+
+struct Fixture {
+    vorl::DatasetPtr<Mask> input = mask(8, hollowCubeAndSpeck);
+    ConnectedComponentsTwoPass a;
+    int outside = 0, cube = 1, hole = 2, speck = 3;
+    Fixture()
+    {
+        a.setNeighborhood(0);
+        a.setInputDataset(input.get());
+        a.analyze();
+    }
+};
+
+TEST(ConnectedComponentsEditing, FillingTheHoleOfAHollowCube)
+{
+    Fixture f;
+    ConnectedComponentsAnalyzer& a = f.a;
+    ASSERT_EQ(a.componentCount(), 4);
+    ASSERT_TRUE(a.isHole(f.hole));
+    EXPECT_EQ(a.surroundingLabel(f.hole), f.cube);
+    EXPECT_EQ(a.surroundingLabel(f.cube), -1);
+    const std::vector<int> before = labelsOf(a);
+
+    a.fillHoles({f.hole, f.cube, 99, -1});  // only the hole is one
+    EXPECT_EQ(a.componentList(), (QList<int>{0, 1, 3}));
+    EXPECT_FALSE(a.isActive(f.hole));
+    const std::vector<bool> solid = result(a);
+    for (int z = 0; z < 8; ++z)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool cube = x >= 1 && x <= 6 && y >= 1 && y <= 6 && z >= 1 && z <= 6;
+                ASSERT_EQ(solid[std::size_t(x + 8 * (y + 8 * z))], cube || (x == 7 && y == 7 && z == 7));
+            }
+    // The record stays the hollow cube's, and so does its mask.
+    EXPECT_EQ(a.componentSize(f.cube), 216 - 8);
+    Mask* m = a.componentMask(f.cube);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->dimensions()[0], 6u);
+    std::size_t set = 0;
+    for (bool b : m->blocks[0].voxels)
+        set += b;
+    EXPECT_EQ(set, 208u);
+    EXPECT_FALSE(m->blocks[0].voxels[2 + 6 * (2 + 6 * 2)]);
+    EXPECT_EQ(a.holeHistogram()[0], 0.0);
+
+    ASSERT_TRUE(a.undo());
+    EXPECT_EQ(labelsOf(a), before);
+    EXPECT_TRUE(a.isActive(f.hole));
+    EXPECT_EQ(a.holeHistogram()[ConnectedComponentsAnalyzer::histogramBin(8)], 1.0);
+    EXPECT_FALSE(a.undo());
+    ASSERT_TRUE(a.redo());
+    EXPECT_EQ(result(a), solid);
+    EXPECT_FALSE(a.redo());
+}
+
+TEST(ConnectedComponentsEditing, ErasingUndoRedoAndTheHistory)
+{
+    Fixture f;
+    ConnectedComponentsAnalyzer& a = f.a;
+    const std::vector<int> labelled = labelsOf(a);
+    a.eraseComponents({f.speck, f.hole, f.outside});  // only the speck is a component
+    EXPECT_EQ(a.componentList(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(labelsOf(a)[511], f.outside);
+    const std::vector<int> erased = labelsOf(a);
+    EXPECT_FALSE(result(a)[511]);
+    // The speck's own mask still shows it.
+    ASSERT_NE(a.componentMask(f.speck), nullptr);
+    EXPECT_TRUE(a.componentMask(f.speck)->blocks[0].voxels[0]);
+
+    a.fillHoles({f.hole});
+    EXPECT_EQ(a.historySize(), 3);
+    ASSERT_TRUE(a.undo());
+    EXPECT_EQ(labelsOf(a), erased);
+    EXPECT_TRUE(a.canRedo());
+    // A new change drops the state redo could have brought back.
+    a.fillHoles({f.cube});  // nothing to fill: no voxel changes, a step all the same
+    EXPECT_FALSE(a.canRedo());
+    EXPECT_EQ(a.historySize(), 3);
+    EXPECT_EQ(labelsOf(a), erased);
+    ASSERT_TRUE(a.undo());
+    ASSERT_TRUE(a.undo());
+    EXPECT_EQ(labelsOf(a), labelled);
+    EXPECT_FALSE(a.canUndo());
+    EXPECT_EQ(a.largestComponentSize(false), 208);
+}
+
+TEST(ConnectedComponentsEditing, ErasingWithoutAnOutsideRegion)
+{
+    // Every border voxel is foreground: erased voxels get -1 and mask 0.
+    auto input = mask(5, [](int x, int y, int z) { return !(x == 2 && y == 2 && z == 2); });
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    ASSERT_EQ(a.componentCount(), 2);
+    a.eraseComponents({0});
+    EXPECT_EQ(labelsOf(a)[0], -1);
+    EXPECT_TRUE(a.isOutside(-1));
+    EXPECT_EQ(a.componentSize(-1), -1);
+    for (bool b : result(a))
+        EXPECT_FALSE(b);
+}
+
+TEST(ConnectedComponentsEditing, FillingEveryHoleEqualsAHoleFillOfTheMask)
+{
+    // Random blobs: filling all holes gives the mask with every 0 region that
+    // does not reach the border set, as a flood from the border finds it.
+    std::mt19937 rng(3);
+    std::bernoulli_distribution on(0.62);
+    const int n = 24;
+    auto input = mask(n, [&](int, int, int) { return on(rng); });
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    QList<int> all = a.componentList();
+    a.fillHoles(all);
+    const std::vector<bool> filled = result(a);
+    // Reference: 0 voxels joined to the border through 0 voxels stay 0.
+    std::vector<char> reach(std::size_t(n) * n * n, 0);
+    std::vector<std::size_t> stack;
+    const auto& v = input->blocks[0].voxels;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const std::size_t i = std::size_t(x + n * (y + n * z));
+                if (!v[i] && (x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 || z == n - 1)) {
+                    reach[i] = 1;
+                    stack.push_back(i);
+                }
+            }
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const int x = int(i % n), y = int(i / n % n), z = int(i / (n * n));
+        const int d[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+        for (const auto& o : d) {
+            const int a2 = x + o[0], b = y + o[1], c = z + o[2];
+            if (a2 < 0 || b < 0 || c < 0 || a2 >= n || b >= n || c >= n)
+                continue;
+            const std::size_t j = std::size_t(a2 + n * (b + n * c));
+            if (!v[j] && !reach[j]) {
+                reach[j] = 1;
+                stack.push_back(j);
+            }
+        }
+    }
+    std::size_t holes = 0;
+    for (std::size_t i = 0; i < reach.size(); ++i) {
+        ASSERT_EQ(filled[i], !reach[i]) << i;
+        holes += !v[i] && !reach[i];
+    }
+    EXPECT_GT(holes, 0u);
+}
+
+TEST(ConnectedComponentsEditing, CancelledEditChangesNothing)
+{
+    Fixture f;
+    const std::vector<int> before = labelsOf(f.a);
+    ThreadProgress progress;
+    f.a.setProgress(&progress);
+    progress.cancel();
+    f.a.fillHoles({f.hole});
+    f.a.eraseComponents({f.cube});
+    EXPECT_EQ(labelsOf(f.a), before);
+    EXPECT_EQ(f.a.historySize(), 1);
+    EXPECT_EQ(f.a.componentList().size(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConnectedComponentsEditing, KeepLargestKeepsExactlyTheLargestSize)
+{
+    // Components of 3, 2 and 3 voxels in a row: only the 2 goes; a size
+    // range of largest +- 1 would have kept it.
+    auto input = vorl::DatasetPtr<Mask>(new Mask());
+    const std::size_t dims[3] = {12, 1, 1};
+    input->setDimensions(dims);
+    const bool v[12] = {1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0};
+    for (int i = 0; i < 12; ++i)
+        input->blocks[0].voxels[i] = v[i];
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    EXPECT_EQ(a.keepLargestSelection(), (QList<int>{2}));
+    a.eraseComponents(a.keepLargestSelection());
+    EXPECT_EQ(a.keepLargestSelection(), QList<int>());
+    const std::vector<bool> kept = result(a);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), true), 6);
+}
+
+TEST(ConnectedComponentsEditing, SeparateMasksComeFromTheCurrentLabels)
+{
+    // A shell of value 1 on the faces of [1, 7]^3 around a slab A of value
+    // 2 (x 4..5, y and z 2..6); the hollow between is two holes, the first
+    // (x 2..3) filled into A, which meets it first along +x.
+    const auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> input(new vorl::TImageDataset<std::uint8_t, 3>());
+    const std::size_t dims[3] = {9, 9, 9};
+    input->setDimensions(dims);
+    for (int z = 0; z < 9; ++z)
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const bool cube = in(x, 1, 7) && in(y, 1, 7) && in(z, 1, 7);
+                const bool inner = in(x, 2, 6) && in(y, 2, 6) && in(z, 2, 6);
+                const bool slab = in(x, 4, 5) && in(y, 2, 6) && in(z, 2, 6);
+                input->blocks[0].voxels[std::size_t(x + 9 * (y + 9 * z))] = slab ? 2 : (cube && !inner) ? 1 : 0;
+            }
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    // Labels in storage order: outside, shell, the first hole, A, the hole at x = 6.
+    ASSERT_EQ(a.componentCount(), 5);
+    const int shell = 1, firstHole = 2, slabA = 3;
+    ASSERT_TRUE(a.isHole(firstHole));
+    EXPECT_EQ(a.surroundingLabel(firstHole), slabA);
+    a.fillHoles({firstHole});
+    const auto separate = a.currentMask(slabA);
+    ASSERT_TRUE(separate);
+    EXPECT_EQ(separate->dimensions()[0], 4u);
+    EXPECT_EQ(separate->dimensions()[1], 5u);
+    for (bool b : separate->blocks[0].voxels)
+        EXPECT_TRUE(b);
+    EXPECT_EQ(separate->worldEmbedding.getDatasetOrigin()[0], 2.0);
+    // The labelling's own mask of A is still the slab alone.
+    EXPECT_EQ(a.componentMask(slabA)->dimensions()[0], 2u);
+    // The shell's mask is its own voxels; an erased region's is empty.
+    const auto outer = a.currentMask(shell);
+    EXPECT_EQ(outer->dimensions()[0], 7u);
+    a.eraseComponents({slabA});
+    const auto gone = a.currentMask(slabA);
+    for (bool b : gone->blocks[0].voxels)
+        EXPECT_FALSE(b);
+    EXPECT_FALSE(a.currentMask(99));
+}
+
+}  // namespace
+
+namespace {
+
+class FixedColours : public ComponentPreview::Colours {
+public:
+    int currentIndex() const override { return 5; }
+    ComponentPreview::Rgb annotation() const override { return {1, 0, 0}; }
+    ComponentPreview::Rgb lighterAnnotation() const override { return {1, 0.5, 0.5}; }
+    ComponentPreview::Rgb indexed(int i) const override { return {0, 0, i / 100.0}; }
+};
+
+TEST(ConnectedComponentsEditing, PreviewPointsPerRecord)
+{
+    // outside 0, cube 1 (208 voxels), hole 2 (8), speck 3 (1).
+    Fixture f;
+    const FixedColours colours;
+    ComponentPreview::Points p;
+    struct Case {
+        double lower, upper;
+        bool holes, separated;
+        QList<int> selected;
+        std::map<int, ComponentPreview::Rgb> shown;
+        ComponentPreview::Rgb closing;
+    };
+    const Case cases[] = {
+        {0, 1e9, false, false, {}, {{1, {1, 0, 0}}, {3, {1, 0, 0}}}, {1, 0, 0}},
+        {2, 1e9, false, false, {1}, {{1, {1, 0.5, 0.5}}}, {1, 0, 0}},
+        {0, 1e9, true, false, {}, {{2, {1, 0, 0}}}, {1, 0, 0}},
+        {0, 1e9, false, true, {3}, {{1, {0, 0, 0.06}}, {3, {1, 0, 0}}}, {0, 0, 0.09}},
+        {10, 5, false, false, {}, {}, {1, 0, 0}},  // lower above upper shows nothing
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(f.a.buildPreview(c.lower, c.upper, c.holes, c.separated, c.selected, colours, p, nullptr));
+        EXPECT_EQ(p.shown, c.shown);
+        ASSERT_EQ(p.colour.size(), 4u * 5u);
+        ASSERT_EQ(p.opacity.size(), 2u * 5u);
+        EXPECT_EQ(p.opacity[8], 4.0);
+        EXPECT_EQ(p.opacity[9], 0.0);
+        EXPECT_EQ((ComponentPreview::Rgb{p.colour[17], p.colour[18], p.colour[19]}), c.closing);
+    }
+    // Erased regions leave the preview.
+    f.a.eraseComponents({3});
+    ASSERT_TRUE(f.a.buildPreview(0, 1e9, false, false, {}, colours, p, nullptr));
+    EXPECT_EQ(p.shown.count(3), 0u);
+}
+
+}  // namespace
