@@ -28,6 +28,11 @@ View2DCurveActor::View2DCurveActor()
 
 View2DCurveActor::~View2DCurveActor() = default;
 
+vtkCurveSource* View2DCurveActor::curveSource() const
+{
+    return source;
+}
+
 void View2DCurveActor::setCurvePoints(const orv::Curve* curve)
 {
     source->setCurve(curve);

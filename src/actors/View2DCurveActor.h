@@ -28,7 +28,7 @@ public:
     void setCurvePoints(const orv::Curve* curve);
     void setColor(double r, double g, double b);
     void setLineWidth(float width);
-    vtkCurveSource* curveSource() const { return source; }
+    vtkCurveSource* curveSource() const;
     vtkActor* innerActor() const { return inner; }
 
     double* GetBounds() override;
