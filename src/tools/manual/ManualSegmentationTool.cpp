@@ -26,6 +26,8 @@
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"
+#include "tools/manual/ManualSegmentationToolParameterWidget.h"
+#include "tools/manual/ManualSegmentationToolView.h"
 #include "tools/manual/ManualSlice.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
@@ -113,14 +115,14 @@ ManualSegmentationTool::~ManualSegmentationTool()
     sliceMap.clear();
 }
 
-ToolWidget* ManualSegmentationTool::createWidget(QWidget*)
+ToolWidget* ManualSegmentationTool::createWidget(QWidget* parent)
 {
-    return nullptr;
+    return new ManualSegmentationToolParameterWidget(this, parent);
 }
 
 ToolView* ManualSegmentationTool::createView(int)
 {
-    return nullptr;
+    return new ManualSegmentationToolView(this);
 }
 
 void ManualSegmentationTool::setInputDataset(const vorl::ImageDataset* ds)
