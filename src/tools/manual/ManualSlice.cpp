@@ -220,6 +220,23 @@ bool ManualSlice::closeAlongShortestPath(orv::Curve& curve, int& fillValue) cons
     std::vector<std::int32_t> pred(count, -1);
     using Entry = std::pair<double, std::int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+    // The state test of the inner loop with the mask geometry read once.
+    const bool usable = masks.fits() && std::size_t(index) < masks.input->dimensions()[plane.axis];
+    const ImageDatasetOps::detail::BitWord* bits =
+        usable ? ImageDatasetOps::detail::words(masks.drawn.get()) : nullptr;
+    std::size_t stride[3] = {0, 0, 0};
+    if (usable) {
+        const std::size_t* d = masks.input->dimensions();
+        const std::size_t all[3] = {1, d[0], d[0] * d[1]};
+        stride[0] = all[plane.u];
+        stride[1] = all[plane.v];
+        stride[2] = std::size_t(index) * all[plane.axis];
+    }
+    auto stateAt = [&](long long r, long long c) {
+        if (!bits || r < 0 || r >= rows || c < 0 || c >= cols)
+            return false;
+        return ImageDatasetOps::detail::bitAt(bits, stride[2] + std::size_t(r) * stride[1] + std::size_t(c) * stride[0]);
+    };
     const double colStep = embedding.getVoxelSpacing()[plane.u];
     const double rowStep = embedding.getVoxelSpacing()[plane.v];
     pred[std::size_t(source)] = std::int32_t(source);
@@ -245,7 +262,7 @@ bool ManualSlice::closeAlongShortestPath(orv::Curve& curve, int& fillValue) cons
             const std::size_t m = std::size_t(node(nr[k], nc[k]));
             const double cand = top.first + cost[k];
             if (pred[m] < 0) {
-                if (drawnAt(nr[k], nc[k]) != state)
+                if (stateAt(nr[k], nc[k]) != state)
                     continue;
                 pred[m] = std::int32_t(n);
                 dist[m] = cand;
