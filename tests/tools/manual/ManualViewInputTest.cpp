@@ -3,6 +3,7 @@
 // wheel and Shift + right drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,9 @@
 #include <QSignalSpy>
 
 #include "View2DHost.h"
+#include "app/ColorManager.h"
+#include "support/RenderedFrame.h"
+#include "vtkAddons/MaskOverlayList.h"
 #include "support/DisplayRequirement.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"
@@ -50,9 +54,10 @@ struct Scene {
     {
         auto* d = vorl::test::volume<short>(40, 40, 30);
         auto& v = d->blocks.front().voxels;
+        // A black slice under the default window: overlay colours show pure.
         for (std::size_t k = 0; k < v.size(); ++k)
-            v[k] = short(100 + k % 7);
-        d->setMinMaxValue(100, 106);
+            v[k] = 0;
+        d->setMinMaxValue(0, 1000);
         data.reset(d);
         host.show(d);
         tool.setInputDataset(d);
@@ -253,6 +258,83 @@ TEST(ManualViewInput, ReleasingShiftDropsTheOutline)
     s.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 120, 150, Qt::NoModifier, Qt::NoButton);
     EXPECT_FALSE(s.view->hasActor(s.view->outline()->actor()));
     EXPECT_EQ(s.drawnCount(10), 0);
+}
+
+// Both preview colours and the brush outline on the real view, saved as
+// PNGs when QV_SCREENSHOT_DIR is set and checked pixel by pixel.
+TEST(ManualViewInput, PreviewColoursAndBrushOutlineOnScreen)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    Scene s;
+    // The viewport's part: overlays into the view's mask list, tool actors
+    // over the scene.
+    QObject::connect(s.view, &ToolView::overlayAdded, [&](const vorl::ImageDataset* d, QMap<int, QColor> colours,
+                                                          double a) {
+        auto* list = s.host.view->maskOverlays();
+        if (!list->containsOverlay(d))
+            list->addOverlay(d, s.host.view->sliceAxis(), s.host.view->currentSlice(), *s.host.view->inputEmbedding());
+        list->setOverlayColors(d, colours, a);
+    });
+    QObject::connect(s.view, &ToolView::overlayRemoved,
+                     [&](const vorl::ImageDataset* d) { s.host.view->maskOverlays()->removeOverlay(d); });
+    QObject::connect(s.view, &ToolView::actorAdded,
+                     [&](vtkProp* p, int) { s.host.view->overlayRenderer()->AddViewProp(p); });
+    QObject::connect(s.view, &ToolView::actorRemoved,
+                     [&](vtkProp* p) { s.host.view->overlayRenderer()->RemoveViewProp(p); });
+    s.tool.new2DPreview();
+    const std::vector<std::pair<int, int>> outline = {{40, 40}, {160, 45}, {150, 160}, {45, 150}};
+    s.goToSlice(10);
+    s.drag(outline);
+    s.goToSlice(20);
+    s.drag(outline);
+
+    const QColor dark = ColorManager::getAnnotationColor();
+    const QColor light = ColorManager::getLighterAnnotationColor();
+    // Over the black slice an overlay pixel is the colour scaled by the
+    // overlay's effective opacity: every channel in the same proportion.
+    auto near = [](const std::uint8_t* px, const QColor& c) {
+        const int top = std::max({c.red(), c.green(), c.blue()});
+        const int ptop = std::max({int(px[0]), int(px[1]), int(px[2])});
+        if (top == 0 || ptop < 40)
+            return false;
+        const double k = double(ptop) / top;
+        return k > 0.2 && k < 0.9 && std::abs(px[0] - k * c.red()) < 10 && std::abs(px[1] - k * c.green()) < 10 &&
+               std::abs(px[2] - k * c.blue()) < 10;
+    };
+
+    // Slice 15 lies between drawn slices: the lighter colour inside.
+    s.goToSlice(15);
+    s.host.view->maskOverlays()->setSlice(2, 15, *s.host.view->inputEmbedding());
+    const vorl::test::RenderedFrame between =
+        vorl::test::renderAndCapture(s.host.window, viewstest::screenshotPath("manual-interpolated.png"));
+    EXPECT_TRUE(near(between.at(100, 100), light)) << int(between.at(100, 100)[0]) << ","
+                                                   << int(between.at(100, 100)[1]) << "," << int(between.at(100, 100)[2]);
+    EXPECT_FALSE(near(between.at(100, 100), dark));
+    EXPECT_FALSE(near(between.at(10, 10), light));
+
+    // Slice 10 is drawn: the annotation colour, and the brush outline (white
+    // curve of the annotation colour) follows a Shift move in brush mode.
+    s.goToSlice(10);
+    s.host.view->maskOverlays()->setSlice(2, 10, *s.host.view->inputEmbedding());
+    s.tool.setBrushMode();
+    s.tool.setBrushWidth(15);
+    s.mouse(QEvent::MouseMove, Qt::NoButton, 100, 100, Qt::ShiftModifier, Qt::NoButton);
+    ASSERT_TRUE(s.view->hasActor(s.view->brush()->actor()));
+    const vorl::test::RenderedFrame drawnFrame =
+        vorl::test::renderAndCapture(s.host.window, viewstest::screenshotPath("manual-drawn-brush.png"));
+    EXPECT_TRUE(near(drawnFrame.at(70, 120), dark)) << int(drawnFrame.at(70, 120)[0]) << ","
+                                                    << int(drawnFrame.at(70, 120)[1]) << ","
+                                                    << int(drawnFrame.at(70, 120)[2]);
+    EXPECT_FALSE(near(drawnFrame.at(70, 120), light));
+    // The brush outline: some pixels along a circle about the centre differ
+    // from the filled interior colour.
+    int outlinePixels = 0;
+    for (int x = 60; x < 140; ++x) {
+        const std::uint8_t* px = drawnFrame.at(x, 100);
+        if (!near(px, dark) && px[0] + px[1] + px[2] > 200)
+            ++outlinePixels;
+    }
+    EXPECT_GT(outlinePixels, 0);
 }
 
 }  // namespace
