@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <vtkColorTransferFunction.h>
@@ -33,11 +32,11 @@
 
 namespace {
 
-QMutex& workMutex()
+std::mutex& workMutex()
 {
     // Created on first use and never destroyed: pool tasks may still end
     // while static objects are torn down.
-    static QMutex* m = new QMutex;
+    static std::mutex* m = new std::mutex;
     return *m;
 }
 int workCount = 0;
@@ -65,19 +64,19 @@ void colorFractions(const QColor& c, double rgb[3])
 
 void ManualSegmentationTool::beginBackgroundWork()
 {
-    QMutexLocker lock(&workMutex());
+    std::lock_guard<std::mutex> lock(workMutex());
     ++workCount;
 }
 
 void ManualSegmentationTool::endBackgroundWork()
 {
-    QMutexLocker lock(&workMutex());
+    std::lock_guard<std::mutex> lock(workMutex());
     workCount = std::max(0, workCount - 1);
 }
 
 int ManualSegmentationTool::backgroundWorkCount()
 {
-    QMutexLocker lock(&workMutex());
+    std::lock_guard<std::mutex> lock(workMutex());
     return workCount;
 }
 
@@ -111,7 +110,7 @@ ManualSegmentationTool::~ManualSegmentationTool()
     contentBoxFuture.waitForFinished();
     while (taskRunning())
         processEventsFor(50, 50);
-    QMutexLocker lock(&maskMutex);
+    std::lock_guard<std::recursive_mutex> lock(maskMutex);
     sliceMap.clear();
 }
 
@@ -128,7 +127,7 @@ ToolView* ManualSegmentationTool::createView(int)
 void ManualSegmentationTool::setInputDataset(const vorl::ImageDataset* ds)
 {
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         masks.input = vorl::ImageDatasetPtr::share(const_cast<vorl::ImageDataset*>(ds));
     }
     SegmentationTool::setInputDataset(ds);
@@ -142,7 +141,7 @@ int ManualSegmentationTool::currentIndex() const
 ThresholdIntervalMap ManualSegmentationTool::drawnSlices() const
 {
     ThresholdIntervalMap out;
-    QMutexLocker lock(const_cast<QRecursiveMutex*>(&maskMutex));
+    std::lock_guard<std::recursive_mutex> lock(maskMutex);
     for (const auto& e : sliceMap)
         out[e.first] = {e.second->lowerThreshold(), e.second->upperThreshold()};
     return out;
@@ -183,7 +182,7 @@ void ManualSegmentationTool::loadMask(const vorl::ImageDataset* structureMask)
     waitForBackgroundWork(0);
     beginBackgroundWork();
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         masks.resizeToInput();
         axisFixed = false;
         initialRethresholdDone = false;
@@ -247,8 +246,7 @@ void ManualSegmentationTool::applyStroke(orv::Curve& stroke, int fillMode, bool 
     if (taskRunning() || !maskMutex.try_lock())
         return;
     {
-        QMutexLocker lock(&maskMutex);
-        maskMutex.unlock();
+        std::lock_guard<std::recursive_mutex> lock(maskMutex, std::adopt_lock);
         const int i = currentIndex();
         if (i < 0 || std::size_t(i) >= inputDataset->dimensions()[sliceAxis])
             return;
@@ -441,7 +439,7 @@ void ManualSegmentationTool::setThreshold(double lowerValue, double upperValue)
     upper = upperValue;
     emit thresholdChanged(lower, upper);
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         if (globalThreshold) {
             applyThresholdToSlices();
             if (inputDataset && !nothingDrawn && !(axisFixed && sliceMap.empty())) {
@@ -469,7 +467,7 @@ void ManualSegmentationTool::updateThreshold()
     if (!inputDataset)
         return;
     if (globalThreshold) {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         rethresholdSlices(false);
     }
     new3DPreview();
@@ -492,7 +490,7 @@ void ManualSegmentationTool::setCurrentPosition(vorl::DatasetCoordinates positio
 {
     SegmentationTool::setCurrentPosition(position);
     if (axisFixed) {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         const int i = position[sliceAxis];
         auto s = sliceMap.lower_bound(i);
         if (s != sliceMap.end() && s->first == i) {
@@ -519,7 +517,7 @@ void ManualSegmentationTool::setGlobalThreshold(bool on)
     if (!on)
         return;
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         applyThresholdToSlices();
         rethresholdSlices(false);
     }
@@ -534,7 +532,7 @@ void ManualSegmentationTool::setInterpolationEnabled(bool on)
         return;
     interpolationEnabled = on;
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         if (on) {
             reinterpolateAll();
         } else if (masks.fits()) {
@@ -572,7 +570,7 @@ void ManualSegmentationTool::autoEstimateThreshold()
     globalThreshold = true;
     setThreshold(inputDataset->getMinValue(), inputDataset->getMaxValue());
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         applyThresholdToSlices();
     }
     globalThreshold = keep;
@@ -580,7 +578,7 @@ void ManualSegmentationTool::autoEstimateThreshold()
         const auto range = estimator.estimate(true);
         setThreshold(range.first, range.second);
         {
-            QMutexLocker lock(&maskMutex);
+            std::lock_guard<std::recursive_mutex> lock(maskMutex);
             applyThresholdToSlices();
             rethresholdSlices(false);
         }
@@ -604,7 +602,7 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
     globalThreshold = true;
     setThreshold(inputDataset->getMinValue(), inputDataset->getMaxValue());
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         applyThresholdToSlices();
     }
     globalThreshold = keep;
@@ -612,7 +610,7 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
         const auto range = otsu.compute(lowerSide);
         setThreshold(range.first, range.second);
         {
-            QMutexLocker lock(&maskMutex);
+            std::lock_guard<std::recursive_mutex> lock(maskMutex);
             applyThresholdToSlices();
             rethresholdSlices(false);
         }
@@ -627,7 +625,7 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
 void ManualSegmentationTool::applyEstimatedThresholds(const ThresholdIntervalMap& map)
 {
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         std::vector<std::pair<int, std::pair<double, double>>> entries(map.begin(), map.end());
         const std::size_t n = entries.size();
         for (std::size_t k = 0; k < n; ++k) {
@@ -663,7 +661,7 @@ void ManualSegmentationTool::changeSliceAxis(int axis)
         return;
     const bool wasFixed = axisFixed;
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         if (wasFixed && masks.fits()) {
             ImageDatasetOps::fillWithByte(masks.interpolated.get(), 0);
             // Every shown voxel becomes drawn content of the new axis.
@@ -736,7 +734,7 @@ void ManualSegmentationTool::clearCurrentSlice()
 void ManualSegmentationTool::clearCurrentSliceTask(int i)
 {
     {
-        QMutexLocker lock(&maskMutex);
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
         auto it = sliceMap.find(i);
         if (it != sliceMap.end()) {
             it->second->clearSlice();
@@ -767,10 +765,10 @@ void ManualSegmentationTool::computeSegmentation()
     if (!segmentation)
         segmentation.reset(new MaskDataset);
     beginBackgroundWork();
-    QSemaphore done;
+    std::atomic<bool> done{false};
     QFuture<void> task = QtConcurrent::run(QThreadPool::globalInstance(), [this, &done] {
         {
-            QMutexLocker lock(&maskMutex);
+            std::lock_guard<std::recursive_mutex> lock(maskMutex);
             if (masks.fits()) {
                 auto& dp = masks.drawnPreview->blocks.front().voxels;
                 const auto& lp = masks.labelPreview->blocks.front().voxels;
@@ -781,9 +779,9 @@ void ManualSegmentationTool::computeSegmentation()
                                                          vorl::DatasetCoordinates(0, 0, 0, 0, 0));
             }
         }
-        done.release();
+        done.store(true, std::memory_order_release);
     });
-    while (!done.tryAcquire(1, 100))
+    while (!done.load(std::memory_order_acquire))
         processEventsFor(50, 50);
     task.waitForFinished();
     endBackgroundWork();

@@ -6,7 +6,7 @@
 
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QMutex>
+#include <mutex>
 #include <QPoint>
 #include <vtkSmartPointer.h>
 
@@ -168,7 +168,8 @@ private:
     QFutureWatcher<void> sliceWatcher;
     QFutureWatcher<void> axisWatcher;
     // Guards masks and sliceMap between the GUI thread and pool tasks.
-    QRecursiveMutex maskMutex;
+    // A standard mutex: its ordering is visible to ThreadSanitizer.
+    mutable std::recursive_mutex maskMutex;
     std::atomic<bool> destroying{false};
     std::atomic<int> runningTasks{0};
     vtkSmartPointer<VolumeTransferFunction> previewFunction;
