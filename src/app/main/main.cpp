@@ -21,6 +21,7 @@
 #include "tools/bases/ProgramTools.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/masking/MaskingTools.h"
+#include "tools/manual/ManualSegmentationToolInfo.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerSegmentationTools, &registerMaskingTools});
+    ToolRegistry::instance().registerTools({&registerProgramTools, &registerManualSegmentationTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 
