@@ -185,9 +185,33 @@ void CaseRecordWalker::moveDataset(vorl::ImageDataset* dataset) const
         dataset->worldEmbedding.setDatasetOrigin(origin);
         return;
     }
-    vorl::TransformationMatrix m = dataset->worldEmbedding.getVoxel2WorldMatrix();
-    m.preMultiply(transform);
-    dataset->worldEmbedding.setVoxel2WorldMatrix(m);
+    // A grid of its own keeps its spacing: the origin moves as a point and
+    // the axes turn with T, made orthonormal again (Gram-Schmidt keeps the
+    // handedness of T times the old axes, so a mirroring T mirrors them).
+    vorl::WorldCoordinates origin = dataset->worldEmbedding.getDatasetOrigin();
+    transform.transform(origin);
+    const vorl::TransformationMatrix o = dataset->worldEmbedding.getOrientation();
+    double axes[3][3];
+    for (int c = 0; c < 3; ++c) {
+        double d[3] = {o(0, c), o(1, c), o(2, c)};
+        transformDirection(transform, d);
+        for (int p = 0; p < c; ++p) {
+            const double dot = d[0] * axes[p][0] + d[1] * axes[p][1] + d[2] * axes[p][2];
+            for (int r = 0; r < 3; ++r)
+                d[r] -= dot * axes[p][r];
+        }
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (!(length > 1e-12) || !std::isfinite(length))
+            return;  // T flattens this grid: leave it where it is
+        for (int r = 0; r < 3; ++r)
+            axes[c][r] = d[r] / length;
+    }
+    vorl::TransformationMatrix turned;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            turned(r, c) = axes[c][r];
+    dataset->worldEmbedding.setOrientation(turned);
+    dataset->worldEmbedding.setDatasetOrigin(origin);
 }
 
 void CaseRecordWalker::modifyImage(KRV_Resource* resource)
