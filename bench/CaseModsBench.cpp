@@ -29,6 +29,7 @@
 #include "datasetops/SliceSmoothing.h"
 #include "resources/KRV_TaskMultiParallelFor.h"
 #include "tools/casemods/MedianFilter3D.h"
+#include "tools/casemods/SliceFilterRun.h"
 #include "tools/casemods/VoxelReversal.h"
 
 namespace {
@@ -163,7 +164,7 @@ void BM_GaussianXY(benchmark::State& state)
     filter.setKernelSize(5);
     for (auto _ : state) {
         KRV_TaskMultiParallelFor task(
-            [&](std::uint64_t z) { return ImageDatasetOps::filterSlice(v, out.get(), filter, int(z), 2); }, 512);
+            [&](std::uint64_t z) { return casemods::smoothSlice(v, out.get(), filter, int(z), 2); }, 512);
         task.setMaxParallelNodes(threads);
         task.start(false);
         if (task.failedCount() != 0)
@@ -192,7 +193,7 @@ void BM_GaussianXY_OpenCvLoop(benchmark::State& state)
     vorl::GaussianFilter filter;
     filter.setKernelSize(5);
     KRV_TaskMultiParallelFor task(
-        [&](std::uint64_t z) { return ImageDatasetOps::filterSlice(v, ours.get(), filter, int(z), 2); }, 512);
+        [&](std::uint64_t z) { return casemods::smoothSlice(v, ours.get(), filter, int(z), 2); }, 512);
     task.setMaxParallelNodes(threads);
     task.start(false);
     loop();

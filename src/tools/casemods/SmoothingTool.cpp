@@ -16,6 +16,7 @@
 #include "resources/ThreadProgress.h"
 #include "tools/casemods/CaseToolViews.h"
 #include "tools/casemods/MedianFilter3D.h"
+#include "tools/casemods/SliceFilterRun.h"
 #include "tools/casemods/SmoothingToolWidget.h"
 
 SmoothingTool::SmoothingTool(QObject* parent)
@@ -244,7 +245,7 @@ void SmoothingTool::startSliceTask(const vorl::ImageDataset* source, vorl::Image
     const vorl::OpencvFilter* f = &filter;
     task = new KRV_TaskMultiParallelFor(
         [from, to, f, plane](std::uint64_t index) {
-            return ImageDatasetOps::filterSlice(from.get(), to.get(), *f, static_cast<int>(index), plane);
+            return casemods::smoothSlice(from.get(), to.get(), *f, static_cast<int>(index), plane);
         },
         count);
 }

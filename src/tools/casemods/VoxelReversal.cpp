@@ -11,33 +11,13 @@
 namespace casemods {
 namespace {
 
-// Element of the same width as a voxel type; only its bits are moved.
-template <std::size_t Bytes>
-struct Word;
-template <>
-struct Word<1> {
-    using type = std::uint8_t;
-};
-template <>
-struct Word<2> {
-    using type = std::uint16_t;
-};
-template <>
-struct Word<4> {
-    using type = std::uint32_t;
-};
-template <>
-struct Word<8> {
-    using type = std::uint64_t;
-};
-
-// One target slice z of a reversal of elements `Bytes` wide.
-template <std::size_t Bytes>
+// One target slice z of a reversal of voxels of type T.
+template <typename T>
 void reverseSlice(const unsigned char* in, unsigned char* out, const std::size_t dim[3], int axis, std::size_t z)
 {
-    using W = typename Word<Bytes>::type;
+    using W = T;
     const std::size_t nx = dim[0], ny = dim[1], nz = dim[2];
-    const std::size_t row = nx * Bytes, slice = row * ny;
+    const std::size_t row = nx * sizeof(T), slice = row * ny;
     unsigned char* to = out + z * slice;
     if (axis == 2) {
         std::memcpy(to, in + (nz - 1 - z) * slice, slice);
@@ -49,18 +29,12 @@ void reverseSlice(const unsigned char* in, unsigned char* out, const std::size_t
             std::memcpy(to + y * row, from + (ny - 1 - y) * row, row);
         return;
     }
-    // A buffer of words keeps the loop free of aliasing with the voxels.
-    W buffer[256];
+    // Typed rows: the compiler turns the reversed copy into vector shuffles.
     for (std::size_t y = 0; y < ny; ++y) {
-        const unsigned char* r = from + y * row;
-        unsigned char* w = to + y * row;
-        for (std::size_t x = 0; x < nx; x += 256) {
-            const std::size_t count = std::min<std::size_t>(256, nx - x);
-            // Source elements [nx - x - count, nx - x) reversed into [x, x + count).
-            std::memcpy(buffer, r + (nx - x - count) * Bytes, count * Bytes);
-            std::reverse(buffer, buffer + count);
-            std::memcpy(w + x * Bytes, buffer, count * Bytes);
-        }
+        W* __restrict w = reinterpret_cast<W*>(to + y * row);
+        const W* __restrict r = reinterpret_cast<const W*>(from + y * row) + (nx - 1);
+        for (std::size_t x = 0; x < nx; ++x)
+            w[x] = *(r - x);
     }
 }
 
@@ -101,7 +75,7 @@ bool reverseVoxels(const vorl::ImageDataset* source, vorl::ImageDataset* target,
             const auto* in = reinterpret_cast<const unsigned char*>(src->blocks.front().voxels.data());
             auto* out = reinterpret_cast<unsigned char*>(dst->blocks.front().voxels.data());
             if (dim[2] > 0)
-                vorl::parallelPieces(dim[2], threads, [&](std::size_t z) { reverseSlice<sizeof(T)>(in, out, dim, axis, z); });
+                vorl::parallelPieces(dim[2], threads, [&](std::size_t z) { reverseSlice<T>(in, out, dim, axis, z); });
         }
         dst->setMinMaxValue(1.0, 0.0);
     });
