@@ -7,7 +7,8 @@
 //   copy is timed by bench/casemods_vs_scipy_numpy.py on the same volume);
 // - Gaussian smoothing, kernel 5, of every XY slice of a 512^3 int16 volume
 //   through the smoothing tool's slice task, against a plain per-slice
-//   cv::GaussianBlur loop on the voxels in place (outputs equal, checked).
+//   cv::GaussianBlur loop on the voxels in place (outputs equal, checked),
+//   and the same slices on the parallel helper without the task around them.
 // Counters "checksum" give bench/casemods_vs_scipy_numpy.py what it needs to
 // check scipy's and numpy's outputs against ours before it prints a ratio.
 
@@ -75,6 +76,9 @@ Volume* likeVolume(const Volume* v)
 {
     auto* out = new Volume;
     out->setDimensionsForOverwrite(v->dimensions());
+    // Touched once, so that no timed run pays the first-touch faults.
+    auto& voxels = out->blocks.front().voxels;
+    std::memset(voxels.data(), 0, voxels.size() * sizeof(std::int16_t));
     return out;
 }
 
@@ -173,6 +177,20 @@ void BM_GaussianXY(benchmark::State& state)
     state.counters["threads"] = threads;
 }
 
+// The same slices through the parallel helper alone, without the task.
+void BM_GaussianXY_Helper(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    cv::setNumThreads(1);
+    Volume* v = volume(512);
+    vorl::ImageDatasetPtr out(likeVolume(v));
+    vorl::GaussianFilter filter;
+    filter.setKernelSize(5);
+    for (auto _ : state)
+        vorl::parallelPieces(512, unsigned(threads), [&](std::size_t z) { casemods::smoothSlice(v, out.get(), filter, int(z), 2); });
+    state.counters["threads"] = threads;
+}
+
 void BM_GaussianXY_OpenCvLoop(benchmark::State& state)
 {
     const int threads = int(state.range(0));
@@ -222,4 +240,5 @@ BENCHMARK(BM_Median3D_VtkImageMedian3D)->Arg(1)->Arg(8)->Unit(benchmark::kMillis
 BENCHMARK(BM_Flip)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Memcpy512)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianXY)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_GaussianXY_Helper)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_GaussianXY_OpenCvLoop)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
