@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -76,6 +77,98 @@ void filterRow(const T* in, T* out, const std::size_t dim[3], std::size_t y, std
     }
 }
 
+// 8- and 16-bit voxels: the window lives in a histogram of all values of
+// the type (with a coarse level to skip empty stretches) instead of being
+// copied out per voxel. Sliding along x adds the entering column and
+// removes the leaving one, and the median position moves from its last
+// place to the new middle, a few bins at most on real data. Values are
+// keyed so that unsigned key order is the type's order. The same windows,
+// counts and upper-middle rule as filterRow.
+template <typename T>
+struct RowHistogram {
+    using Key = std::conditional_t<sizeof(T) == 1, std::uint8_t, std::uint16_t>;
+    static constexpr std::size_t bins = std::size_t(1) << (8 * sizeof(T));
+    static constexpr unsigned shift = sizeof(T) == 1 ? 4 : 8;
+    static constexpr std::size_t block = std::size_t(1) << shift;
+    static constexpr Key flip = std::is_signed<T>::value ? Key(Key(1) << (8 * sizeof(T) - 1)) : Key(0);
+
+    std::vector<std::uint32_t> fine = std::vector<std::uint32_t>(bins, 0);
+    std::vector<std::uint32_t> coarse = std::vector<std::uint32_t>(bins >> shift, 0);
+
+    static Key key(T v) { return Key(Key(v) ^ flip); }
+    static T value(std::size_t k) { return T(Key(Key(k) ^ flip)); }
+};
+
+template <typename T>
+void filterRowHistogram(const T* in, T* out, const std::size_t dim[3], std::size_t y, std::size_t z, std::size_t h,
+                        RowHistogram<T>& hist, std::vector<std::size_t>& offsets)
+{
+    using H = RowHistogram<T>;
+    const std::size_t nx = dim[0], ny = dim[1], nz = dim[2];
+    const std::size_t y0 = y >= h ? y - h : 0, y1 = std::min(ny - 1, y + h);
+    const std::size_t z0 = z >= h ? z - h : 0, z1 = std::min(nz - 1, z + h);
+    offsets.clear();
+    for (std::size_t yy = y0; yy <= y1; ++yy)
+        for (std::size_t zz = z0; zz <= z1; ++zz)
+            offsets.push_back(nx * (yy + ny * zz));
+    std::uint32_t* fine = hist.fine.data();
+    std::uint32_t* coarse = hist.coarse.data();
+    std::size_t m = 0, lt = 0, n = 0;  // lt: values keyed below m
+    const auto add = [&](std::size_t x) {
+        for (std::size_t o : offsets) {
+            const std::size_t k = H::key(in[o + x]);
+            ++fine[k];
+            ++coarse[k >> H::shift];
+            lt += k < m;
+        }
+        n += offsets.size();
+    };
+    const auto remove = [&](std::size_t x) {
+        for (std::size_t o : offsets) {
+            const std::size_t k = H::key(in[o + x]);
+            --fine[k];
+            --coarse[k >> H::shift];
+            lt -= k < m;
+        }
+        n -= offsets.size();
+    };
+    for (std::size_t x = 0; x <= std::min(h, nx - 1); ++x)
+        add(x);
+    T* target = out + nx * (y + ny * z);
+    for (std::size_t x = 0; x < nx; ++x) {
+        if (x > 0) {
+            if (x + h < nx)
+                add(x + h);
+            if (x > h)
+                remove(x - h - 1);
+        }
+        const std::size_t middle = n / 2;
+        while (lt + fine[m] <= middle) {
+            if (m % H::block == 0 && lt + coarse[m >> H::shift] <= middle) {
+                lt += coarse[m >> H::shift];
+                m += H::block;
+            } else {
+                lt += fine[m++];
+            }
+        }
+        while (lt > middle) {
+            if (m % H::block == 0 && lt - coarse[(m >> H::shift) - 1] > middle) {
+                lt -= coarse[(m >> H::shift) - 1];
+                m -= H::block;
+            } else {
+                lt -= fine[--m];
+            }
+        }
+        target[x] = H::value(m);
+    }
+    // Leave the histogram empty for the next row.
+    for (std::size_t x = nx - 1 - std::min(h, nx - 1);; ++x) {
+        remove(x);
+        if (x == nx - 1)
+            break;
+    }
+}
+
 template <typename T>
 MedianRun medianFilter3DTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t kernelSize,
                               vorl::Progress* progress, unsigned threads)
@@ -97,10 +190,16 @@ MedianRun medianFilter3DTyped(const vorl::ImageDataset* source, vorl::ImageDatas
     const std::size_t slices = dim[2];
     bool cancelled = false;
     const auto work = [&](std::size_t z) {
-        std::vector<T> columns, selection(window);
         std::vector<std::size_t> offsets;
-        for (std::size_t y = 0; y < dim[1]; ++y)
-            filterRow(in, out, dim, y, z, h, columns, selection, offsets);
+        if constexpr (std::is_integral<T>::value && sizeof(T) <= 2) {
+            RowHistogram<T> hist;
+            for (std::size_t y = 0; y < dim[1]; ++y)
+                filterRowHistogram(in, out, dim, y, z, h, hist, offsets);
+        } else {
+            std::vector<T> columns, selection(window);
+            for (std::size_t y = 0; y < dim[1]; ++y)
+                filterRow(in, out, dim, y, z, h, columns, selection, offsets);
+        }
     };
     const auto report = [&](std::size_t finished) {
         if (progress) {

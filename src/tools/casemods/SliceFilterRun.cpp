@@ -34,7 +34,7 @@ bool smoothSlice(const vorl::ImageDataset* source, vorl::ImageDataset* target, c
     if (direct) {
         ImageDatasetOps::visitVoxelType(type, [&](auto tag) {
             using T = typename decltype(tag)::type;
-            if constexpr (std::is_same<T, bool>::value || sizeof(T) == 8 && std::is_integral<T>::value ||
+            if constexpr (std::is_same<T, bool>::value || (sizeof(T) == 8 && std::is_integral<T>::value) ||
                           std::is_same<T, std::uint32_t>::value) {
                 return;
             } else {
