@@ -22,6 +22,7 @@
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/masking/MaskingTools.h"
 #include "tools/manual/ManualSegmentationToolInfo.h"
+#include "tools/casemods/CaseModTools.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
     // The tools: the program's table first; a tool built later follows it here.
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerSegmentationTools, &registerMaskingTools});
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerManualSegmentationTool});
+    ToolRegistry::instance().registerTools({&registerProgramTools, &registerCaseModTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

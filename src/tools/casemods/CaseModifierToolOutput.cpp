@@ -1,0 +1,6 @@
+#include "tools/casemods/CaseModifierToolOutput.h"
+
+void registerCaseModifierToolOutput()
+{
+    qRegisterMetaType<CaseModifierToolOutput>("CaseModifierToolOutput");
+}

@@ -1,0 +1,3 @@
+#include "tools/casemods/MedianFilter3DKernels.h"
+
+CASEMODS_MEDIAN_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_INT64>)
