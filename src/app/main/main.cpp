@@ -83,9 +83,8 @@ int main(int argc, char* argv[])
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.
-    ToolRegistry::instance().registerTools({&registerProgramTools, &registerSegmentationTools, &registerMaskingTools});
-    ToolRegistry::instance().registerTools({&registerProgramTools, &registerManualSegmentationTool});
-    ToolRegistry::instance().registerTools({&registerProgramTools, &registerCaseModTools});
+    ToolRegistry::instance().registerTools({&registerProgramTools, &registerCaseModTools, &registerMaskingTools,
+                                            &registerManualSegmentationTool, &registerSegmentationTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 
