@@ -28,6 +28,7 @@ struct PictureStore {
     QMap<QString, QByteArray> cache;
     KRV_ResourceManager* resources = nullptr;
     kernel::MedicalCaseRecord* caseRecord = nullptr;
+    int remoteConsent = TextureImageDatabase::ConsentUnasked;
 };
 
 std::unique_ptr<PictureStore>& pictureStore()
@@ -138,8 +139,20 @@ void TextureImageDatabase::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
     PictureStore& store = madeStore();
     store.caseRecord = caseRecord;
     // Pictures fetched for one project are not shown in another.
-    if (!caseRecord)
+    if (!caseRecord) {
         store.cache.clear();
+        store.remoteConsent = ConsentUnasked;
+    }
+}
+
+int TextureImageDatabase::remoteConsent()
+{
+    return storeExists() ? pictureStore()->remoteConsent : ConsentUnasked;
+}
+
+void TextureImageDatabase::setRemoteConsent(int consent)
+{
+    madeStore().remoteConsent = consent;
 }
 
 void TextureImageDatabase::setResourceManager(KRV_ResourceManager* resources)

@@ -64,6 +64,11 @@ public:
     static void clearMemoryCache();
     static qint64 maxCachedBytes() { return 32ll * 1024 * 1024; }
     static qint64 maxCachedPixels() { return 64ll * 1024 * 1024; }
+    // The user's answer to loading pictures from the network for the open
+    // project; back to unasked when the project closes.
+    enum RemoteConsent { ConsentUnasked = 0, ConsentGiven = 1, ConsentRefused = 2 };
+    static int remoteConsent();
+    static void setRemoteConsent(int consent);
 
     // Textures: this instance.
     void setTextureCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
