@@ -66,8 +66,10 @@ std::string oursFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::string();
-    const QByteArray bytes = file.readAll();
-    return md5Hex(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // Mapped, so the bytes come from the page cache as openssl's reads do.
+    const qint64 size = file.size();
+    const uchar* bytes = file.map(0, size);
+    return bytes ? md5Hex(bytes, static_cast<std::size_t>(size)) : std::string();
 }
 
 double bestSeconds(const std::function<void()>& work, int repeats)

@@ -25,6 +25,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+using krv::OpacityIndicator;
+
 namespace {
 
 QToolButton* linkButton(QWidget* parent, const char* name)

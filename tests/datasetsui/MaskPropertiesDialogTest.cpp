@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -238,4 +241,30 @@ TEST_F(MaskDialogTest, MissingPartsGiveErrorsAndEmptyMasksLeaveTheRange)
     dialog.setStructure(item.get(), image.get(), &source);
     EXPECT_FALSE(dialog.hasStructure());
     EXPECT_EQ(dialog.applyProperties(D::ChangeAll), D::NoStructure);
+}
+
+// The dialog as the user sees it on the Material page of a mask with a base
+// material, saved as mask_properties_dialog.png under QV_SCREENSHOT_DIR (or
+// the working folder); the material buttons read as the state says.
+TEST_F(MaskDialogTest, MaterialPagePicture)
+{
+    dialog.resetMaterial();
+    button("boundingBoxPushButton")->click();
+    dialog.show();
+    auto* tabs = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), "Material");
+    tabs->setCurrentIndex(2);
+    QTest::qWait(50);
+    const QImage shot = dialog.grab().toImage();
+    const QString folder =
+        qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR") ? qgetenv("QV_SCREENSHOT_DIR") : QDir::currentPath();
+    EXPECT_TRUE(shot.save(QDir(folder).filePath("mask_properties_dialog.png")));
+    EXPECT_TRUE(button("boundingBoxPushButton")->isVisible());
+    EXPECT_EQ(button("resetMaterialPushButton")->text(), "Delete Material");
+    tabs->setCurrentIndex(0);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.clipBox()->isVisible());
+    EXPECT_TRUE(dialog.grab().toImage().save(QDir(folder).filePath("mask_properties_display.png")));
 }
