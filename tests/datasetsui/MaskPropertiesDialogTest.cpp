@@ -10,6 +10,9 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "project/KRVXMLWriter.h"
+#include "project/MedicalCaseRecordWriter.h"
+#include "project/StartupRegistrations.h"
 #include "materials/HistogramWidget.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
@@ -21,6 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
@@ -29,6 +38,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -267,4 +277,66 @@ TEST_F(MaskDialogTest, MaterialPagePicture)
     QTest::qWait(20);
     EXPECT_TRUE(dialog.clipBox()->isVisible());
     EXPECT_TRUE(dialog.grab().toImage().save(QDir(folder).filePath("mask_properties_display.png")));
+}
+
+namespace {
+
+// Name, clipping and base material of every mask structure of a saved
+// project, as lxml reads the file.
+QJsonArray masksReadWithLxml(const QString& file)
+{
+    const char* script = R"PY(
+import json, sys
+from lxml import etree
+tree = etree.parse(sys.argv[1])
+def value(group, key):
+    found = group.xpath('attribute[@name=$k]', k=key)
+    return (found[0].text or '') if found else None
+result = []
+for structure in tree.iter('group'):
+    if structure.get('type') != 'PRSegmentedStructure':
+        continue
+    materials = [g for g in structure.iter('group') if g.get('type') == 'PRMaterial']
+    entry = {'name': value(structure, 'Name'), 'clipping': value(structure, 'Clipping')}
+    if materials:
+        entry.update({'origin': value(materials[0], 'OriginMaterial'), 'min': value(materials[0], 'Min'),
+                      'max': value(materials[0], 'Max')})
+    result.append(entry)
+print(json.dumps(result))
+)PY";
+    QProcess python;
+    python.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", QStringList{"-c", script, file});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+}  // namespace
+
+TEST_F(MaskDialogTest, ClippingAndBaseMaterialReachTheSavedProject)
+{
+    kernel::registerStartupRegistrations();
+    dialog.clipBox()->setChecked(true);
+    dialog.resetMaterial();
+    button("boundingBoxPushButton")->click();
+    okButton()->click();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("masks.qvnm");
+    {
+        kernel::XMLStatus status;
+        std::string document;
+        ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, &record));
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << document;
+    }
+    const QJsonArray masks = masksReadWithLxml(file);
+    ASSERT_EQ(masks.size(), 2);
+    const QJsonObject liverSaved = masks[0].toObject();
+    EXPECT_EQ(liverSaved["name"].toString(), "Liver");
+    EXPECT_EQ(liverSaved["clipping"].toString(), "2");
+    EXPECT_EQ(liverSaved["origin"].toString(), "specialMaterial_custom");
+    EXPECT_EQ(liverSaved["min"].toString().toDouble(), 111.0);
+    EXPECT_EQ(liverSaved["max"].toString().toDouble(), 232.0);
+    EXPECT_FALSE(masks[1].toObject().contains("origin"));
 }
