@@ -1,5 +1,7 @@
 #include "pictures/ContentDigests.h"
 
+#include "project/HashStreams.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -41,9 +43,10 @@ QStringList sha1HexDigests(const QByteArray& first, const QByteArray& second)
     for (const QByteArray* bytes : {&first, &second}) {
         if (bytes->isEmpty())
             continue;
-        const QByteArray digest = digestOf(EVP_sha1(), bytes->constData(), static_cast<std::size_t>(bytes->size()));
-        if (!digest.isEmpty())
-            digests << QString::fromLatin1(digest.toHex());
+        // The persistence layer's SHA-1, so project digests agree everywhere.
+        const krv::encryption::Bytes digest = krv::encryption::sha1Digest(bytes->constData(), bytes->size());
+        if (!digest.empty())
+            digests << QString::fromStdString(krv::encryption::bytesToHex(digest));
     }
     return digests;
 }
