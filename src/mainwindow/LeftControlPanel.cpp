@@ -1,8 +1,8 @@
 #include "mainwindow/LeftControlPanel.h"
 
 #include "mainwindow/AnnotationControlsPanel.h"
-#include "mainwindow/CategoryFrame.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "widgets/CategoryFrame.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "projectui/ProjectScrollTable.h"

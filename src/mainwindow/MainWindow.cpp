@@ -11,7 +11,7 @@
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
 #include "mainwindow/AnnotationControlsPanel.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MaterialItemView.h"
 #include "mainwindow/MainWindowPanelHost.h"
@@ -180,6 +180,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     // Texts of resources that failed on a loading thread wait for this window.
     krv::ResourceUserInterface::setMessageSink(&addUnshownErrorMessages);
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
+    f.datasetsControlsPanel->createConnections();
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
     createRightControlPanel();

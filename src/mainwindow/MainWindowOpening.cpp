@@ -7,7 +7,7 @@
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"

@@ -18,7 +18,7 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "dicom/DcmHeader.h"
 #include "mainwindow/AnnotationControlsPanel.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"

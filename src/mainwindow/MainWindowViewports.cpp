@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "dataset/ImageDataset.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "viewport/KRVViewport.h"

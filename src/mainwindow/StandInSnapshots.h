@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/TextureImageDatabase.h"
+
 #include <QObject>
 
 class KRV_ResourceManager;
@@ -11,34 +13,6 @@ class MedicalCaseRecordModule;
 namespace krv {
 class MainWindowStateHelper;
 }
-
-// The texture images of the case, until the texture database arrives: it
-// keeps the resource manager and the case record module it is given. The
-// process-wide texture store beside it is made on first use and keeps the
-// case record and the resource manager it reads from.
-class TextureImageDatabase : public QObject {
-    Q_OBJECT
-public:
-    TextureImageDatabase(KRV_ResourceManager* resources, QObject* parent)
-        : QObject(parent), m_resources(resources)
-    {
-    }
-    void setCaseRecordModule(kernel::MedicalCaseRecordModule* module) { m_module = module; }
-    kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
-    KRV_ResourceManager* resourceManager() const { return m_resources; }
-
-    static void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
-    static void setResourceManager(KRV_ResourceManager* resources);
-    // Frees the process-wide store.
-    static void release();
-    static bool storeExists();
-    static kernel::MedicalCaseRecord* storeCaseRecord();
-    static KRV_ResourceManager* storeResourceManager();
-
-private:
-    KRV_ResourceManager* m_resources;
-    kernel::MedicalCaseRecordModule* m_module = nullptr;
-};
 
 namespace krv {
 

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTreeWidget>
 
+using krv::OpacityIndicator;
+
 void KRVStandardNameDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     NameDelegate::setEditorData(editor, index);

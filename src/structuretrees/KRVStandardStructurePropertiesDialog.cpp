@@ -1,5 +1,6 @@
 #include "structuretrees/KRVStandardStructurePropertiesDialog.h"
 
+#include "pictures/ImageListWidget.h"
 #include "structuretrees/OpacityIndicator.h"
 #include "structuretrees/TransparencyLevelWidget.h"
 
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+using krv::OpacityIndicator;
 
 namespace {
 
@@ -143,6 +146,9 @@ KRVStandardStructurePropertiesDialog::KRVStandardStructurePropertiesDialog(QWidg
     m_description->setObjectName(QStringLiteral("descriptionBox"));
     editorLayout->addWidget(m_description);
     splitter->addWidget(editorPart);
+    m_imageList = new ImageListWidget(splitter);
+    m_imageList->setObjectName(QStringLiteral("imageList"));
+    splitter->addWidget(m_imageList);
     splitter->setSizes({252, 126});
 
     m_tabs->addTab(m_generalPage, QStringLiteral("General"));
@@ -236,6 +242,23 @@ void KRVStandardStructurePropertiesDialog::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
     m_nameEdit->setReadOnly(readOnly);
     m_description->setReadOnly(readOnly);
+    m_imageList->setReadOnly(readOnly);
+}
+
+void KRVStandardStructurePropertiesDialog::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
+{
+    m_caseRecord = caseRecord;
+    if (!caseRecord) {
+        m_imageList->clearTiles();
+        return;
+    }
+    m_imageList->loadImages(caseRecord);
+    m_imageList->setReadOnly(m_readOnly);
+}
+
+void KRVStandardStructurePropertiesDialog::setDescription(const QString& structureName)
+{
+    m_imageList->setNamePrefix(structureName);
 }
 
 void KRVStandardStructurePropertiesDialog::showProperties()

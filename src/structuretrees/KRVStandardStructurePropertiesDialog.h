@@ -9,6 +9,7 @@
 #include <functional>
 
 class ColorWidget;
+class ImageListWidget;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -62,7 +63,12 @@ public:
     virtual void resetProperties();
     virtual void loadDescription(int language) = 0;
 
-    void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
+    // The description images of the record fill the image strip; without a
+    // record the strip is emptied, the project's pictures stay.
+    void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
+    // The name of the structure shown: prefix of images added here.
+    void setDescription(const QString& structureName);
+    ImageListWidget* imageList() const { return m_imageList; }
     void insertPage(QWidget* page, std::function<QString()> title, int position);
     void setExtraRows(const QList<ExtraRow>& rows);
     void showDescriptionTab();
@@ -140,6 +146,7 @@ protected:
     TransparencyLevelWidget* m_transparency;
     QComboBox* m_language;
     QPlainTextEdit* m_description;
+    ImageListWidget* m_imageList;
     QDialogButtonBox* m_buttons;
     QPushButton* m_okButton;
     QPushButton* m_cancelButton;

@@ -15,6 +15,8 @@ QPolygonF square(double half)
 
 }  // namespace
 
+namespace krv {
+
 float OpacityIndicator::levelValue(int index)
 {
     return index >= 0 && index < 3 ? levels[index] : -1.0f;
@@ -53,3 +55,5 @@ void OpacityIndicator::draw(QPainter* painter, const QRect& r) const
     }
     painter->restore();
 }
+
+}  // namespace krv

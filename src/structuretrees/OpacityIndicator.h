@@ -5,6 +5,10 @@
 class QPainter;
 class QRect;
 
+namespace krv {
+
+// In krv: the material tree has an opacity symbol class of the same plain
+// name, and both libraries load into the program.
 // The three-square opacity symbol of the trees and the transparency widget:
 // squares 12 units apart from clear to dark, the square of the current level
 // framed (none for a value outside 0..1), drawn in a 48 x 16 cell.
@@ -29,3 +33,5 @@ public:
 private:
     float m_value;
 };
+
+}  // namespace krv

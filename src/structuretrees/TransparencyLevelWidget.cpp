@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using krv::OpacityIndicator;
+
 TransparencyLevelWidget::TransparencyLevelWidget(QWidget* parent, unsigned level) : QLabel(parent)
 {
     setMinimumSize(OpacityIndicator::size());

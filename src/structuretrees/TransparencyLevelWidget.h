@@ -27,5 +27,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    OpacityIndicator m_indicator;
+    krv::OpacityIndicator m_indicator;
 };

@@ -8,7 +8,7 @@
 #include "dataset/ImageDataset.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRDatasetLeaf.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "projectui/ProjectScrollTable.h"

@@ -2,7 +2,7 @@
 // sheets select by, the category heads' click counting, and teardown.
 #include "MainWindowTestApp.h"
 
-#include "mainwindow/CategoryFrame.h"
+#include "widgets/CategoryFrame.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -220,9 +220,16 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
     EXPECT_EQ(layouts.size(), 34);
     // The right side bar is no part of the form: count in the form's own panels.
     const MainWindowForm* form = window.form();
+    // The datasets panel is a form of its own with its own layout names.
+    auto formLayouts = [&](QWidget* root, const QString& name) {
+        int n = 0;
+        for (QLayout* layout : root->findChildren<QLayout*>(name))
+            n += !form->datasetsControlsPanel->isAncestorOf(layout->parentWidget()) &&
+                 layout->parentWidget() != form->datasetsControlsPanel;
+        return n;
+    };
     for (const QString& name : layouts) {
-        const int count = form->leftControlsPanel->findChildren<QLayout*>(name).size()
-                          + form->centralPanel->findChildren<QLayout*>(name).size()
+        const int count = formLayouts(form->leftControlsPanel, name) + formLayouts(form->centralPanel, name)
                           + (form->centralwidget->layout()->objectName() == name);
         EXPECT_EQ(count, 1) << qPrintable(name);
     }
@@ -341,7 +348,8 @@ TEST(MainWindowForm, StyleSheetsReachExactlyTheButtonsTheTablesName)
         rounded += left;
         voxelize += isVoxelize;
     }
-    // The form's twelve, and the first button of each of the top tool bar's nine groups.
-    EXPECT_EQ(rounded, 12 + 9);
+    // The form's twelve, the first button of each of the top tool bar's nine
+    // groups, and the datasets panel's DICOM collection, properties and export.
+    EXPECT_EQ(rounded, 12 + 9 + 3);
     EXPECT_EQ(voxelize, 1);
 }

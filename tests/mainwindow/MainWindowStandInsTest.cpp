@@ -19,7 +19,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MaterialItemView.h"
 #include "mainwindow/AnnotationControlsPanel.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"

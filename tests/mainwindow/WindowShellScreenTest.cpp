@@ -4,7 +4,7 @@
 #include "MainWindowTestApp.h"
 
 #include "mainwindow/AnnotationControlsPanel.h"
-#include "mainwindow/DatasetsControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "projectui/ProjectScrollTable.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -12,7 +12,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/RecentFilesMenu.h"
-#include "mainwindow/CategoryFrame.h"
+#include "widgets/CategoryFrame.h"
 #include "mainwindow/SettingsMenu.h"
 #include "mainwindow/StandInSnapshotControlPanel.h"
 #include "mainwindow/TopToolBar.h"

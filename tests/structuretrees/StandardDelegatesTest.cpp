@@ -11,6 +11,8 @@
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 
+using krv::OpacityIndicator;
+
 using namespace structuretest;
 
 namespace {

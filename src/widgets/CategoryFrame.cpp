@@ -1,4 +1,4 @@
-#include "mainwindow/CategoryFrame.h"
+#include "widgets/CategoryFrame.h"
 
 #include <QApplication>
 #include <QMouseEvent>
