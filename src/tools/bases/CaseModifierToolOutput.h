@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include <QMetaType>
+#include <QString>
+
+#include "tools/bases/CaseModifier.h"
+
+// The data of a tool result of kind 5: the modifier the main window runs over
+// the case record, and the text of the task that runs it.
+struct CaseModifierToolOutput {
+    std::shared_ptr<CaseModifier> modifier;
+    QString message;
+};
+
+Q_DECLARE_METATYPE(CaseModifierToolOutput)
