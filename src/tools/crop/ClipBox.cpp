@@ -158,6 +158,24 @@ ClipBox ClipBox::fromGeometry(const double points[15][3], const double planeNorm
         box.planeOrigins[i] = wc(m);
         box.planeNormals[i] = wc(r);
     }
+    // Plane 2p is the first face of pair p, 2p + 1 the second (as the widget
+    // gives them), so corner k meets planes bit 0, 2 + bit 1 and 4 + bit 2.
+    for (int k = 0; k < 8; ++k) {
+        const int ids[3] = {k & 1, 2 + ((k >> 1) & 1), 4 + ((k >> 2) & 1)};
+        V3 n[3];
+        double rhs[3];
+        for (int j = 0; j < 3; ++j) {
+            n[j] = v3(box.planeNormals[ids[j]]);
+            rhs[j] = dot(n[j], v3(box.planeOrigins[ids[j]]));
+        }
+        const double det = dot(n[0], cross(n[1], n[2]));
+        if (!(std::fabs(det) > 1e-12))
+            return ClipBox();
+        const V3 p = scale(add(add(scale(cross(n[1], n[2]), rhs[0]), scale(cross(n[2], n[0]), rhs[1])),
+                               scale(cross(n[0], n[1]), rhs[2])),
+                           1.0 / det);
+        box.reachCorners[k] = wc(p);
+    }
     box.valid = true;
     return box;
 }
@@ -199,7 +217,7 @@ vorl::DatasetBoundingBox ClipBox::sliceBoundingBox(const vorl::DatasetBoundingBo
             const int j = i ^ f;
             if (j <= i)
                 continue;
-            const V3 A = v3(corners[i]), B = v3(corners[j]);
+            const V3 A = v3(reachCorners[i]), B = v3(reachCorners[j]);
             const double span = B[axis] - A[axis];
             if (span == 0) {
                 // An edge lying in the slice plane contributes its end points.

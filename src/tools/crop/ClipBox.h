@@ -48,6 +48,11 @@ public:
     vorl::WorldCoordinates planeNormals[6];
     vorl::WorldCoordinates corners[8];
     bool valid = false;
+
+private:
+    // The corners of the moved planes: the solid whose voxel centres are the
+    // inside voxels, so slice rectangles never miss one.
+    vorl::WorldCoordinates reachCorners[8];
 };
 
 // In-plane axes of a slice along `axis`: x slices rows y, columns z; y
