@@ -37,8 +37,12 @@ constexpr double lower = 200, upper = 700, background = -1;
 const vorl::DatasetBoundingBox box(vorl::DatasetCoordinates(64, 32, 100, 0, 0), vorl::DatasetCoordinates(447, 479, 400, 0, 0));
 
 std::int16_t value(int x, int y, int z) { return std::int16_t((x * 7 + y * 13 + z * 3) % 1000); }
-// The crop mask: everything but a lattice of thin walls.
-bool inMask(int x, int y, int z) { return (x % 37) != 0 && (y % 41) != 0 && ((x + z) % 53) != 0; }
+// The crop mask: everything but a lattice of thin walls with slots, so that
+// the seeded component winds through most of the volume.
+bool inMask(int x, int y, int z)
+{
+    return !((x % 37 == 0 && y % 9 != 0) || (y % 41 == 0 && z % 7 != 0) || ((x + z) % 53 == 0 && y % 11 != 0));
+}
 
 struct Volumes {
     vorl::ImageDatasetPtr image, mask;
@@ -149,6 +153,7 @@ void BM_ClipBoxVtkStencil(benchmark::State& state)
     ones->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
     std::fill_n(static_cast<std::uint8_t*>(ones->GetScalarPointer()), std::size_t(edge) * edge * edge, std::uint8_t(1));
     vtkNew<vtkPoints> points;
+    points->SetDataTypeToDouble();  // float origins would move the planes
     vtkNew<vtkDoubleArray> normals;
     normals->SetNumberOfComponents(3);
     for (int i = 0; i < 6; ++i) {

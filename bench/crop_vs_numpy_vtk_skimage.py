@@ -40,7 +40,8 @@ def volumes():
     y, x = np.mgrid[0:EDGE, 0:EDGE]
     for z in range(EDGE):
         img[z] = (x * 7 + y * 13 + z * 3) % 1000
-        mask[z] = (x % 37 != 0) & (y % 41 != 0) & ((x + z) % 53 != 0)
+        mask[z] = ~(((x % 37 == 0) & (y % 9 != 0)) | ((y % 41 == 0) & (z % 7 != 0))
+                    | (((x + z) % 53 == 0) & (y % 11 != 0)))
     return img, mask
 
 
@@ -94,6 +95,7 @@ def main():
     count, total = bits_checksum(component)
     equal = count == int(seeded["componentCount"]) and total == int(seeded["componentSum"])
     ok &= report("seeded component vs skimage flood", seeded["seconds"], flood_time, equal, 0.25)
+    print(f"  component of {count} voxels")
     return 0 if ok else 1
 
 

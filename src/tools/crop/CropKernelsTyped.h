@@ -28,12 +28,27 @@ using ImageDatasetOps::detail::bitsPerWord;
 template <typename T>
 inline BitWord rangeWord(const T* p, std::size_t n, double lo, double hi)
 {
-    BitWord m = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        const double v = double(p[j]);
-        m |= BitWord(v >= lo && v <= hi) << j;
+    if constexpr (std::is_integral<T>::value && sizeof(T) <= 4) {
+        // Integers convert to double exactly, so v >= lo is v >= ceil(lo)
+        // and v <= hi is v <= floor(hi): one unsigned compare per voxel.
+        const double first = std::ceil(lo), last = std::floor(hi);
+        const double tMin = double(std::numeric_limits<T>::min()), tMax = double(std::numeric_limits<T>::max());
+        if (!(first <= last) || first > tMax || last < tMin)
+            return 0;
+        const std::int64_t a = std::int64_t(std::max(first, tMin)), b = std::int64_t(std::min(last, tMax));
+        const std::uint64_t width = std::uint64_t(b - a);
+        BitWord m = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            m |= BitWord(std::uint64_t(std::int64_t(p[j]) - a) <= width) << j;
+        return m;
+    } else {
+        BitWord m = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double v = double(p[j]);
+            m |= BitWord(v >= lo && v <= hi) << j;
+        }
+        return m;
     }
-    return m;
 }
 
 // Writes, for the linear voxels [first, end) of one slice, the output bits
