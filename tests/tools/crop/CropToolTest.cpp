@@ -174,6 +174,18 @@ TEST(CropTool, ResetApplyAndResults)
     EXPECT_EQ(applied.count(), 1);
 }
 
+TEST(CropTool, CancelClosesWithoutResult)
+{
+    ToolFixture f;
+    f.widget->fullDatasetButton()->click();
+    QSignalSpy closing(f.widget, &ToolWidget::closeRequest);
+    QSignalSpy applied(&f.tool, &Tool::rewriteMaskToCaseRecordClicked);
+    f.widget->cancelButton()->click();
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(f.image->dimensions()[0], 256u);  // the data is untouched
+}
+
 TEST(CropTool, NoInputDatasetDoesNothing)
 {
     CropTool tool;
