@@ -229,6 +229,38 @@ TEST(CropModifiers, CropMaskModifierInstallsNewDatasetInSourceOnly)
     EXPECT_TRUE(modifier.removedMaskIds.contains(p.b->id()));
 }
 
+namespace {
+
+// A dataset of no voxel type the crop can make: cutting it fails.
+class UncuttableDataset : public vorl::ImageDataset {
+public:
+    vorl::TypeID type_id() const override { return vorl::TYPE_NONE; }
+    bool isEmpty() const override { return false; }
+    const std::size_t* dimensions() const override { return extent; }
+    std::size_t extent[3] = {12, 10, 8};
+};
+
+}  // namespace
+
+TEST(CropModifiers, FailureLeavesTheCaseAsItWas)
+{
+    Project p;
+    auto* odd = new UncuttableDataset();
+    vorl::ImageDatasetPtr held(odd);
+    odd->worldEmbedding = grid;
+    auto* resource = new KRV_ResourceImage("/p/odd.mhd", odd);
+    p.resources.addResource(resource);
+    child(&p.root, new kernel::InformationTreeNode("zz_odd"), resource->id());  // walked last
+    vorl::ImageDatasetPtr maskBefore = vorl::ImageDatasetPtr::share(p.a->dataset());
+    DatasetBoundingBoxModifier modifier(cropBox, grid);
+    modifier.apply(&p.root, &p.resources);
+    EXPECT_TRUE(modifier.failed());
+    EXPECT_EQ(p.image->dataset(), p.original.get());  // made, but never installed
+    EXPECT_EQ(p.a->dataset(), maskBefore.get());
+    EXPECT_EQ(modifier.resultDataset, nullptr);
+    EXPECT_TRUE(modifier.removedMaskIds.isEmpty());
+}
+
 TEST(CropModifiers, BadNodesAndEmptyResourcesAreSkipped)
 {
     KRV_ResourceManager resources(nullptr, nullptr);
