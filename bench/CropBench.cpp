@@ -204,7 +204,7 @@ void BM_SeedComponent(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CropPreviewInt16)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClipBoxStampOut)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClipBoxVtkStencil)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SeedComponent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CropPreviewInt16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ClipBoxStampOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ClipBoxVtkStencil)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_SeedComponent)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

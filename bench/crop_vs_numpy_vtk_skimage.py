@@ -65,7 +65,15 @@ def main():
     parser.add_argument("--bench", default=None)
     args = parser.parse_args()
     program = benchlib.find_bench("bench_tools_crop", args.bench)
-    entries = {b["name"]: b for b in benchlib.run_benchmarks(program)}
+    # Best of three runs on both sides: one iteration per repetition here,
+    # benchlib.timed on the Python side.
+    entries = {}
+    for b in benchlib.run_benchmarks(program):
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        name = b["run_name"].split("/")[0]
+        if name not in entries or b["seconds"] < entries[name]["seconds"]:
+            entries[name] = b
 
     img, mask = volumes()
     (z0, z1), (y0, y1), (x0, x1) = BOX
@@ -77,21 +85,21 @@ def main():
         return keep, crop
 
     numpy_time, (keep, crop) = benchlib.timed(preview, 3)
-    ours = entries["BM_CropPreviewInt16/iterations:3"]
+    ours = entries["BM_CropPreviewInt16"]
     count, total = bits_checksum(keep)
     equal = (count == int(ours["maskCount"]) and total == int(ours["maskSum"])
              and int(crop.sum(dtype=np.int64)) == int(ours["cropSum"]))
     ok = report("preview int16 vs numpy", ours["seconds"], numpy_time, equal, 1.0)
     del keep, crop
 
-    stamp = entries["BM_ClipBoxStampOut/iterations:3"]
-    vtk = entries["BM_ClipBoxVtkStencil/iterations:3"]
+    stamp = entries["BM_ClipBoxStampOut"]
+    vtk = entries["BM_ClipBoxVtkStencil"]
     equal = (int(stamp["keptCount"]) == int(vtk["keptCount"]) and int(stamp["keptSum"]) == int(vtk["keptSum"])
              and stamp["keptCount"] > 0)
     ok &= report("clip-box stamp-out vs vtkImageStencil", stamp["seconds"], vtk["seconds"], equal, 0.5)
 
     flood_time, component = benchlib.timed(lambda: flood(mask, SEED, connectivity=1), 3)
-    seeded = entries["BM_SeedComponent/iterations:3"]
+    seeded = entries["BM_SeedComponent"]
     count, total = bits_checksum(component)
     equal = count == int(seeded["componentCount"]) and total == int(seeded["componentSum"])
     ok &= report("seeded component vs skimage flood", seeded["seconds"], flood_time, equal, 0.25)

@@ -7,6 +7,8 @@
 #include <limits>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "core/Progress.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/DatasetFactory.h"
@@ -36,6 +38,20 @@ inline BitWord rangeWord(const T* p, std::size_t n, double lo, double hi)
         if (!(first <= last) || first > tMax || last < tMin)
             return 0;
         const std::int64_t a = std::int64_t(std::max(first, tMin)), b = std::int64_t(std::min(last, tMax));
+        if (n == bitsPerWord && sizeof(T) <= 2) {
+            // A whole word: the tests as bytes (the loop vectorises), then
+            // 16 bits at a time through the byte sign mask.
+            const std::int32_t a32 = std::int32_t(a);
+            const std::uint32_t width32 = std::uint32_t(b - a);
+            alignas(16) std::uint8_t in[bitsPerWord];
+            for (std::size_t j = 0; j < bitsPerWord; ++j)
+                in[j] = std::uint8_t(-std::int8_t(std::uint32_t(std::int32_t(p[j]) - a32) <= width32));
+            BitWord m = 0;
+            for (std::size_t k = 0; k < bitsPerWord; k += 16)
+                m |= BitWord(std::uint32_t(_mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(in + k)))))
+                     << k;
+            return m;
+        }
         const std::uint64_t width = std::uint64_t(b - a);
         BitWord m = 0;
         for (std::size_t j = 0; j < n; ++j)
