@@ -53,15 +53,18 @@ vorl::ImageDatasetPtr extractSeedComponent(const vorl::DatasetCoordinates& seed,
 
     // Claimed at queueing: the remainder's bit is cleared and the
     // component's set before the voxel enters the queue.
+    // Queued as packed coordinates (21 bits per axis) when the grid allows,
+    // so that no division is needed per voxel; else as linear indices.
+    const bool packed = X < (1u << 21) && Y < (1u << 21) && Z < (1u << 21);
     std::deque<std::uint64_t> queue;
-    auto claim = [&](std::size_t i) {
+    auto claim = [&](std::size_t i, std::size_t x, std::size_t y, std::size_t z) {
         if (test(rest, i)) {
             clear(rest, i);
             set(piece, i);
-            queue.push_back(i);
+            queue.push_back(packed ? (std::uint64_t(x) | (std::uint64_t(y) << 21) | (std::uint64_t(z) << 42)) : i);
         }
     };
-    claim(seedIndex);
+    claim(seedIndex, std::size_t(seed[0]), std::size_t(seed[1]), std::size_t(seed[2]));
     long reached = 0;
     const long sx = seed[0], sy = seed[1], sz = seed[2];
     bool cancelled = false;
@@ -71,21 +74,31 @@ vorl::ImageDatasetPtr extractSeedComponent(const vorl::DatasetCoordinates& seed,
             cancelled = true;
             break;
         }
-        const std::size_t i = std::size_t(queue.front());
+        const std::uint64_t front = queue.front();
         queue.pop_front();
-        const std::size_t z = i / XY, r = i - z * XY, y = r / X, x = r - y * X;
+        std::size_t i, x, y, z;
+        if (packed) {
+            x = std::size_t(front & 0x1FFFFF), y = std::size_t((front >> 21) & 0x1FFFFF), z = std::size_t(front >> 42);
+            i = (z * Y + y) * X + x;
+        } else {
+            i = std::size_t(front);
+            z = i / XY;
+            const std::size_t r = i - z * XY;
+            y = r / X;
+            x = r - y * X;
+        }
         if (x + 1 < X)
-            claim(i + 1);
+            claim(i + 1, x + 1, y, z);
         if (x > 0)
-            claim(i - 1);
+            claim(i - 1, x - 1, y, z);
         if (y + 1 < Y)
-            claim(i + X);
+            claim(i + X, x, y + 1, z);
         if (y > 0)
-            claim(i - X);
+            claim(i - X, x, y - 1, z);
         if (z + 1 < Z)
-            claim(i + XY);
+            claim(i + XY, x, y, z + 1);
         if (z > 0)
-            claim(i - XY);
+            claim(i - XY, x, y, z - 1);
         const long D = std::max({std::labs(long(x) - sx), std::labs(long(y) - sy), std::labs(long(z) - sz)});
         if (D > reached) {
             reached = D;
