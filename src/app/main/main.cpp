@@ -23,6 +23,7 @@
 #include "tools/masking/MaskingTools.h"
 #include "tools/manual/ManualSegmentationToolInfo.h"
 #include "tools/casemods/CaseModTools.h"
+#include "tools/crop/CropTool.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -83,7 +84,7 @@ int main(int argc, char* argv[])
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.
-    ToolRegistry::instance().registerTools({&registerProgramTools, &registerCaseModTools, &registerMaskingTools,
+    ToolRegistry::instance().registerTools({&registerProgramTools, &registerCropTool, &registerCaseModTools, &registerMaskingTools,
                                             &registerManualSegmentationTool, &registerSegmentationTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

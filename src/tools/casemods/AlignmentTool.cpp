@@ -11,7 +11,7 @@
 #include "dataset/ImageDataset.h"
 #include "datasetops/OrientationSnapping.h"
 #include "tools/casemods/AlignmentToolParameterWidget.h"
-#include "tools/casemods/CaseModifierToolOutput.h"
+#include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/casemods/CaseToolViews.h"
 #include "tools/casemods/CaseWorldEmbeddingModifier.h"
 #include "tools/framework/SceneEvents.h"

@@ -1,7 +1,7 @@
 #include "tools/casemods/CaseModTools.h"
 
 #include "tools/casemods/AlignmentTool.h"
-#include "tools/casemods/CaseModifierToolOutput.h"
+#include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/casemods/FlipTool.h"
 #include "tools/casemods/SmoothingTool.h"
 #include "tools/framework/ToolInfo.h"

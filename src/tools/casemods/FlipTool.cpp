@@ -4,7 +4,7 @@
 
 #include "dataset/ImageDataset.h"
 #include "tools/casemods/CaseDatasetFlipModifier.h"
-#include "tools/casemods/CaseModifierToolOutput.h"
+#include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/casemods/CaseToolViews.h"
 #include "tools/casemods/CaseWorldEmbeddingFlipModifier.h"
 #include "tools/casemods/FlipToolWidget.h"

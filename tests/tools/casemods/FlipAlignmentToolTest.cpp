@@ -17,7 +17,7 @@
 #include "tools/casemods/AlignmentTool.h"
 #include "tools/casemods/AlignmentToolParameterWidget.h"
 #include "tools/casemods/CaseDatasetFlipModifier.h"
-#include "tools/casemods/CaseModifierToolOutput.h"
+#include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/casemods/CaseWorldEmbeddingFlipModifier.h"
 #include "tools/casemods/FlipTool.h"
 #include "tools/casemods/FlipToolWidget.h"

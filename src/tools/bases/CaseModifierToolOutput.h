@@ -7,12 +7,13 @@
 
 #include "tools/bases/CaseModifier.h"
 
-// The data of a tool result of kind 5: the case modifier the main window
-// runs over the whole case, and the name of its background task.
+// The data of a tool result of kind 5: the modifier the main window runs over
+// the case record, and the text of the task that runs it.
 struct CaseModifierToolOutput {
     std::shared_ptr<CaseModifier> modifier;
     QString message;
 };
+
 Q_DECLARE_METATYPE(CaseModifierToolOutput)
 
 // Registers the type under its name for variants and queued signals; safe

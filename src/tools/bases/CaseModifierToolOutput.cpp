@@ -1,4 +1,4 @@
-#include "tools/casemods/CaseModifierToolOutput.h"
+#include "tools/bases/CaseModifierToolOutput.h"
 
 void registerCaseModifierToolOutput()
 {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/DatasetCoordinates.h"
+#include "dataset/ImageDatasetPtr.h"
+
+namespace vorl {
+class Progress;
+}
+
+namespace krv::crop {
+
+// The 6-connected piece of a bool mask that holds `seed`: with keepComponent
+// that piece alone, otherwise the mask without it, as a new mask with the
+// input's dimensions, embedding and value range 0..1. Null when the seed
+// lies outside the mask or on a clear voxel, or when the progress was
+// cancelled. Breadth first; a voxel is claimed when it is queued, so the
+// queue never holds more than the fill's current front. Progress is stepped
+// each time the fill reaches a new Chebyshev distance from the seed.
+vorl::ImageDatasetPtr extractSeedComponent(const vorl::DatasetCoordinates& seed, const vorl::ImageDataset* mask,
+                                           bool keepComponent, vorl::Progress* progress);
+
+}  // namespace krv::crop

@@ -1,0 +1,113 @@
+// The seeded 6-connected component of a mask against a plain reference
+// (grow within the mask until nothing changes).
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../TypedVolumes.h"
+#include "tools/crop/SeedComponent.h"
+
+using datasetops_test::bitAt;
+using datasetops_test::makeVolume;
+using datasetops_test::setBit;
+
+namespace {
+
+using Mask = vorl::TImageDataset<bool, 3>;
+
+std::vector<bool> reference(const Mask* m, int sx, int sy, int sz)
+{
+    const int X = int(m->extent[0]), Y = int(m->extent[1]), Z = int(m->extent[2]);
+    std::vector<bool> in(std::size_t(X * Y * Z), false);
+    auto idx = [&](int x, int y, int z) { return std::size_t(x + X * (y + Y * z)); };
+    in[idx(sx, sy, sz)] = true;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int z = 0; z < Z; ++z)
+            for (int y = 0; y < Y; ++y)
+                for (int x = 0; x < X; ++x) {
+                    if (in[idx(x, y, z)] || !bitAt(m, x, y, z))
+                        continue;
+                    const bool near = (x > 0 && in[idx(x - 1, y, z)]) || (x + 1 < X && in[idx(x + 1, y, z)]) ||
+                                      (y > 0 && in[idx(x, y - 1, z)]) || (y + 1 < Y && in[idx(x, y + 1, z)]) ||
+                                      (z > 0 && in[idx(x, y, z - 1)]) || (z + 1 < Z && in[idx(x, y, z + 1)]);
+                    if (near)
+                        in[idx(x, y, z)] = changed = true;
+                }
+    }
+    return in;
+}
+
+std::vector<bool> bits(const vorl::ImageDataset* d)
+{
+    return static_cast<const Mask*>(d)->blocks[0].voxels;
+}
+
+}  // namespace
+
+TEST(SeedComponent, MatchesReferenceOnRandomMasks)
+{
+    std::mt19937 random(56);
+    for (int round = 0; round < 4; ++round) {
+        auto mask = makeVolume<bool>(13, 11, 7);
+        std::bernoulli_distribution fill(0.55);
+        for (std::size_t i = 0; i < 13 * 11 * 7; ++i)
+            mask->blocks[0].voxels[i] = fill(random);
+        const int sx = 6, sy = 5, sz = 3;
+        setBit(mask.get(), sx, sy, sz, true);
+        mask->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(1, 2, 3, 0), vorl::WorldCoordinates(2, 2, 2, 0));
+        const std::vector<bool> want = reference(mask.get(), sx, sy, sz);
+        const vorl::DatasetCoordinates seed(sx, sy, sz, 0, 0);
+        vorl::ImageDatasetPtr kept = krv::crop::extractSeedComponent(seed, mask.get(), true, nullptr);
+        vorl::ImageDatasetPtr rest = krv::crop::extractSeedComponent(seed, mask.get(), false, nullptr);
+        ASSERT_TRUE(kept && rest);
+        EXPECT_EQ(bits(kept.get()), want);
+        std::vector<bool> others = mask->blocks[0].voxels;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            others[i] = others[i] && !want[i];
+        EXPECT_EQ(bits(rest.get()), others);
+        EXPECT_TRUE(kept->worldEmbedding == mask->worldEmbedding);
+        EXPECT_EQ(kept->getMaxValue(), 1.0);
+    }
+}
+
+TEST(SeedComponent, EdgeAndCornerContactsAreSeparateAndSingleVoxels)
+{
+    auto mask = makeVolume<bool>(4, 4, 4);
+    setBit(mask.get(), 0, 0, 0, true);
+    setBit(mask.get(), 1, 1, 0, true);  // edge contact only
+    setBit(mask.get(), 2, 2, 1, true);  // corner contact only
+    vorl::ImageDatasetPtr one = krv::crop::extractSeedComponent({0, 0, 0, 0, 0}, mask.get(), true, nullptr);
+    ASSERT_TRUE(one);
+    std::vector<bool> want(64, false);
+    want[0] = true;
+    EXPECT_EQ(bits(one.get()), want);
+    vorl::ImageDatasetPtr rest = krv::crop::extractSeedComponent({1, 1, 0, 0, 0}, mask.get(), false, nullptr);
+    ASSERT_TRUE(rest);
+    EXPECT_TRUE(bitAt(static_cast<Mask*>(rest.get()), 0, 0, 0));
+    EXPECT_FALSE(bitAt(static_cast<Mask*>(rest.get()), 1, 1, 0));
+    EXPECT_TRUE(bitAt(static_cast<Mask*>(rest.get()), 2, 2, 1));
+    // One connected piece removed leaves an all-clear mask of the same size.
+    auto full = makeVolume<bool>(3, 2, 2);
+    for (std::size_t i = 0; i < 12; ++i)
+        full->blocks[0].voxels[i] = true;
+    vorl::ImageDatasetPtr none = krv::crop::extractSeedComponent({2, 1, 1, 0, 0}, full.get(), false, nullptr);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(bits(none.get()), std::vector<bool>(12, false));
+}
+
+TEST(SeedComponent, RefusesSeedsOffTheMaskAndCancels)
+{
+    auto mask = makeVolume<bool>(40, 40, 40);
+    for (std::size_t i = 0; i < mask->blocks[0].voxels.size(); ++i)
+        mask->blocks[0].voxels[i] = true;
+    setBit(mask.get(), 1, 1, 1, false);
+    for (const vorl::DatasetCoordinates& seed : {vorl::DatasetCoordinates(1, 1, 1, 0, 0), vorl::DatasetCoordinates(40, 0, 0, 0, 0),
+                                                vorl::DatasetCoordinates(0, -1, 0, 0, 0), vorl::DatasetCoordinates(0, 0, 99, 0, 0)})
+        EXPECT_FALSE(krv::crop::extractSeedComponent(seed, mask.get(), true, nullptr)) << seed[0] << seed[1] << seed[2];
+    datasetops_test::RecordingProgress progress(3);
+    EXPECT_FALSE(krv::crop::extractSeedComponent({0, 0, 0, 0, 0}, mask.get(), true, &progress));
+    datasetops_test::RecordingProgress quiet;
+    EXPECT_TRUE(krv::crop::extractSeedComponent({0, 0, 0, 0, 0}, mask.get(), true, &quiet));
+    EXPECT_FALSE(quiet.values.empty());
+}
