@@ -42,7 +42,9 @@ void FlipTool::computeFlippedEmbedding()
     const int a = flippingPlane;
     flippedEmbedding = e;
     vorl::WorldCoordinates v = e.worldToExactVoxel(e.getDatasetOrigin());
-    v[a] = double(input->dimensions()[a]) - v[a];
+    // Mirrored about the middle of the voxel centres, as the data flip is:
+    // the volume keeps its extent (N - v would move it out by one voxel).
+    v[a] = double(input->dimensions()[a]) - 1.0 - v[a];
     const vorl::WorldCoordinates origin = e.exactVoxelToWorld(v);
     vorl::TransformationMatrix orientation = e.getOrientation();
     vorl::TransformationMatrix mirror;

@@ -65,7 +65,7 @@ void expectOrientation(const vorl::DatasetWorldEmbedding& e, const double want[3
 
 }  // namespace
 
-TEST(FlipTool, WorldSpaceFlipMirrorsTheOriginAndOneOrientationRow)
+TEST(FlipTool, WorldSpaceFlipMirrorsTheOriginAndOneOrientationRowKeepingTheExtent)
 {
     HeldDataset volume(vorl::test::volume<std::int16_t>(10, 4, 3));
     FlipTool tool;
@@ -73,9 +73,10 @@ TEST(FlipTool, WorldSpaceFlipMirrorsTheOriginAndOneOrientationRow)
     tool.setFlipWorldSpace(true);
     tool.computeFlippedEmbedding();
     const vorl::DatasetWorldEmbedding& flipped = tool.getFlippedEmbedding();
-    EXPECT_DOUBLE_EQ(flipped.getDatasetOrigin()[0], 10.0);
+    // Columns 0..9 swap places within x = 0..9, as in a data flip.
+    EXPECT_DOUBLE_EQ(flipped.getDatasetOrigin()[0], 9.0);
     EXPECT_DOUBLE_EQ(flipped.getOrientation()(0, 0), -1.0);
-    EXPECT_DOUBLE_EQ(flipped.voxelToWorld(vorl::DatasetCoordinates(9, 0, 0, 0, 0))[0], 1.0);
+    EXPECT_DOUBLE_EQ(flipped.voxelToWorld(vorl::DatasetCoordinates(9, 0, 0, 0, 0))[0], 0.0);
 
     // Along z of a rotated grid only row 2 and the origin change; a second
     // flip restores the first.
