@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -387,5 +388,16 @@ TEST(MeshGenerationDialog, Screenshot)
     ASSERT_TRUE(waitFor([&] { return dialog.isPreviewValid(); }));
     dialog.previewInfo();
     waitFor([] { return false; }, 200);
-    EXPECT_TRUE(dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("mesh-generation-dialog.png"))));
+    const QImage picture = dialog.grab().toImage();
+    // The estimate label and the relative size label carry drawn text.
+    for (QLabel* label : {dialog.form().triangleEstimate, dialog.form().MeshSizeLabel}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QRect r(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 10);
+    }
+    EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("mesh-generation-dialog.png"))));
 }
