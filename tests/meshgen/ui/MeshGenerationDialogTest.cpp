@@ -17,6 +17,7 @@
 #include <vtkPolyData.h>
 
 #include <functional>
+#include <memory>
 
 #include "dataset/TImageDataset.h"
 #include "meshgen/ui/MeshGenerationDialog.h"
@@ -400,4 +401,30 @@ TEST(MeshGenerationDialog, Screenshot)
         EXPECT_GT(dark, 10);
     }
     EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("mesh-generation-dialog.png"))));
+}
+
+TEST(MeshGenerationDialog, RemovingTheMaskStopsBothRunsBeforeItGoes)
+{
+    auto in = std::make_unique<Input>();
+    MeshGenerationDialog dialog;
+    dialog.setupConnections();
+    dialog.retranslate();
+    dialog.setInput(&in->image, &in->maskResource, nullptr, nullptr);
+    dialog.show();
+    vtkPolyData* shown = reinterpret_cast<vtkPolyData*>(1);
+    QObject::connect(&dialog, &MeshGenerationDialog::previewMeshChanged, [&](vtkPolyData* mesh) { shown = mesh; });
+    dialog.form().checkBoxPreview->click();
+    // Both runs are under way (or queued) when the mask goes.
+    dialog.removeResource(&in->maskResource);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE(dialog.isPreviewValid());
+    EXPECT_FALSE(dialog.form().meshSizePanel->isEnabled());
+    EXPECT_EQ(dialog.form().MeshSizeLabel->text(), QStringLiteral("-"));
+    in.reset();
+    // Nothing runs on the removed data afterwards, and nothing is announced.
+    dialog.previewRequestRestart();
+    dialog.triangleCountDoRestart();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE(dialog.isPreviewValid());
 }
