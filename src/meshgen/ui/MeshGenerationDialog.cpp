@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 
@@ -42,13 +43,14 @@ MeshGenerationDialog::MeshGenerationDialog(QWidget* parent)
     generateButton = ui->buttonBox->button(QDialogButtonBox::Ok);
     cancelButton = ui->buttonBox->button(QDialogButtonBox::Cancel);
 
-    for (QWidget* w : {static_cast<QWidget*>(ui->meshSubdivisionSubPanel), static_cast<QWidget*>(ui->meshModificationSubPanel),
-                       static_cast<QWidget*>(ui->meshSizePanel), static_cast<QWidget*>(ui->meshSmoothingSubPanel),
-                       static_cast<QWidget*>(ui->meshSmoothingSliderPanel), static_cast<QWidget*>(ui->histogramSubPanel),
-                       ui->previewSubPanel, static_cast<QWidget*>(ui->meshSizeProgress),
-                       static_cast<QWidget*>(ui->maskSmoothingSubPanel), static_cast<QWidget*>(ui->use_iso_valuesSubPanel),
-                       static_cast<QWidget*>(ui->use_iso_valuesSliderSubPanel), static_cast<QWidget*>(ui->computingLabel),
-                       static_cast<QWidget*>(ui->frameLine), static_cast<QWidget*>(ui->frameLine_2)})
+    // Panels the dialog never shows, and those its slots switch on later.
+    const std::initializer_list<QWidget*> hidden = {
+        ui->meshSubdivisionSubPanel, ui->meshModificationSubPanel, ui->meshSizePanel,
+        ui->meshSmoothingSubPanel,   ui->meshSmoothingSliderPanel, ui->histogramSubPanel,
+        ui->previewSubPanel,         ui->meshSizeProgress,         ui->maskSmoothingSubPanel,
+        ui->use_iso_valuesSubPanel,  ui->use_iso_valuesSliderSubPanel, ui->computingLabel,
+        ui->frameLine,               ui->frameLine_2};
+    for (QWidget* w : hidden)
         w->hide();
 
     materialHistogram = new HistogramWidget(nullptr);
