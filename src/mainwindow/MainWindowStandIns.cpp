@@ -94,8 +94,12 @@ void MainWindow::createMaterialModules()
     f.materialControlsExportButton->setMenu(materialExportMenu);
     m_materialConversion = new MaterialConversion;
     noteBuilt(m_materialConversion, "MaterialConversion");
-    m_materialConversion->setTaskManager(&m_taskManager);
+    m_materialConversion->SetTaskManager(&m_taskManager);
     m_materialConversion->setMaterialsController(m_materialsController);
+    connect(this, &MainWindow::datasetChanged, m_materialConversion, &MaterialConversion::SetInputDataset);
+    connect(this, &MainWindow::datasetAltered, m_materialConversion, &MaterialConversion::SetInputDataset);
+    connect(m_materialsController->view(), &MaterialItemView::convertMaterialToMask, m_materialConversion,
+            &MaterialConversion::computeSegmentation);
     f.materialsTreeView->header()->hide();
 }
 

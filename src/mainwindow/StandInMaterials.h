@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 
 #include "materials/MaterialsController.h"
+#include "meshgen/conversion/MaterialConversion.h"
 
 class KRV_TaskManager;
 class MaterialItemView;
@@ -32,16 +33,3 @@ private:
     QString m_modality;
 };
 
-// Turns materials into structures; the stand-in only holds its collaborators.
-class MaterialConversion : public QObject {
-    Q_OBJECT
-public:
-    MaterialConversion() {}
-    void setTaskManager(KRV_TaskManager* tasks) { m_tasks = tasks; }
-    void setMaterialsController(MaterialsController* controller) { m_controller = controller; }
-    MaterialsController* materialsController() const { return m_controller; }
-
-private:
-    KRV_TaskManager* m_tasks = nullptr;
-    MaterialsController* m_controller = nullptr;
-};
