@@ -187,44 +187,15 @@ TEST(MainWindowView3D, ABoxOverHalfTheVolumeLeavesBackgroundWhereTheCutHalfWas)
     mainwindowtest::app();
     ShownBlocks shown;
     ASSERT_TRUE(shown.open());
-    krv::View3D* view = shown.view;
-    view->reset(true, true);
-    view->setBackground3D(krv::Background3D::Black);
-    for (int axis = 0; axis < 3; ++axis)
-        view->setAlignedPlaneVisible(axis, false);
-    view->setDisplayBoundingBox(false);
     // VTK's GPU ray caster draws nothing under Qt's offscreen platform: this
     // frame is the CPU ray caster's (test_mainwindow_gpu checks the GPU one
     // on the X display).
-    auto* volume = dynamic_cast<krv::View3DVolumeRendering*>(view->volumeRendering());
-    ASSERT_TRUE(volume);
-    VolumeRenderOptions cpu;
-    cpu.rendererType = 1;
-    volume->applyVolumeRenderOptions(cpu);
-    view->setWindowLevel(0, 100);  // a step below the lowest value: all opaque
-    std::vector<QPoint> kept, cut;
+    ASSERT_TRUE(showVolumeAlone(shown, 1));
     const QImage whole = shown.frame();
     saveShot(whole, "mainwindow_view3d_volume.png");
-    // Away from the box's handles, which sit at mid-height.
-    for (double z : {N * 0.2, N * 0.35, N * 0.8}) {
-        double p[3];
-        shown.worldOf(N * 0.2, N / 2.0, z, p);
-        kept.push_back(pixelOf(shown.renderer3D, whole, p));
-        shown.worldOf(N * 0.8, N / 2.0, z, p);
-        cut.push_back(pixelOf(shown.renderer3D, whole, p));
-    }
-    for (const QPoint& p : cut)
+    for (const QPoint& p : HalfPixels(shown).upper)
         EXPECT_GT(qGray(whole.pixel(p)), 100) << "the volume before the cut at " << p.x() << "," << p.y();
-    auto* box = view->clippingBox()->clippingRepresentation();
-    const double half[6] = {-0.5, N / 2.0 - 0.5, -0.5, N - 0.5, -0.5, N - 0.5};
-    box->PlaceWidget(const_cast<double*>(half));
-    view->applyClipping();
-    const QImage clipped = shown.frame();
-    saveShot(clipped, "mainwindow_view3d_clipped.png");
-    for (const QPoint& p : kept)
-        EXPECT_GT(qGray(clipped.pixel(p)), 100) << "the kept half at " << p.x() << "," << p.y();
-    for (const QPoint& p : cut)
-        EXPECT_EQ(clipped.pixel(p) & 0xffffff, 0u) << "the cut half at " << p.x() << "," << p.y();
+    expectTheBoxCutsTheUpperHalf(shown, "mainwindow_view3d_clipped.png");
 }
 
 // Under X: the marker alone on black, before and after a quarter turn of

@@ -6,7 +6,12 @@
 #include "dataset/ImageDataset.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "app/VolumeRenderOptions.h"
+#include "views/ClippingBoxRepresentation.h"
+#include "views/ClippingBoxWidget.h"
+#include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
+#include "volumerender/View3DVolumeRendering.h"
 #include "views/VolumeRendering.h"
 
 #include <QDir>
@@ -24,6 +29,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace view3dtest {
 
@@ -130,5 +136,59 @@ struct ShownBlocks {
             out[k] = p[k];
     }
 };
+
+// The volume alone in the 3D view, opaque on black (the window/level a step
+// below the lowest value), drawn by the given ray caster (0 GPU, 1 CPU).
+inline krv::View3DVolumeRendering* showVolumeAlone(ShownBlocks& shown, int rendererType)
+{
+    krv::View3D* view = shown.view;
+    view->reset(true, true);
+    view->setBackground3D(krv::Background3D::Black);
+    for (int axis = 0; axis < 3; ++axis)
+        view->setAlignedPlaneVisible(axis, false);
+    view->setDisplayBoundingBox(false);
+    auto* volume = dynamic_cast<krv::View3DVolumeRendering*>(view->volumeRendering());
+    if (!volume)
+        return nullptr;
+    VolumeRenderOptions options;
+    options.rendererType = rendererType;
+    volume->applyVolumeRenderOptions(options);
+    view->setWindowLevel(0, 100);
+    return volume;
+}
+
+// Frame pixels over the volume's lower and upper x halves, away from the
+// clipping box's handles, which sit at mid-height.
+struct HalfPixels {
+    std::vector<QPoint> lower, upper;
+    explicit HalfPixels(const ShownBlocks& shown)
+    {
+        const QImage frame(shown.widget3D->size(), QImage::Format_RGB32);
+        for (double z : {N * 0.2, N * 0.35, N * 0.8}) {
+            double p[3];
+            shown.worldOf(N * 0.2, N / 2.0, z, p);
+            lower.push_back(pixelOf(shown.renderer3D, frame, p));
+            shown.worldOf(N * 0.8, N / 2.0, z, p);
+            upper.push_back(pixelOf(shown.renderer3D, frame, p));
+        }
+    }
+};
+
+// The clipping box over the lower x half; the frame then keeps the lower
+// half and shows background where the upper half was.
+inline void expectTheBoxCutsTheUpperHalf(ShownBlocks& shown, const char* shot)
+{
+    const HalfPixels half(shown);
+    auto* box = shown.view->clippingBox()->clippingRepresentation();
+    const double lower[6] = {-0.5, N / 2.0 - 0.5, -0.5, N - 0.5, -0.5, N - 0.5};
+    box->PlaceWidget(const_cast<double*>(lower));
+    shown.view->applyClipping();
+    const QImage clipped = shown.frame();
+    saveShot(clipped, shot);
+    for (const QPoint& p : half.lower)
+        EXPECT_GT(qGray(clipped.pixel(p)), 100) << "the kept half at " << p.x() << "," << p.y();
+    for (const QPoint& p : half.upper)
+        EXPECT_EQ(clipped.pixel(p) & 0xffffff, 0u) << "the cut half at " << p.x() << "," << p.y();
+}
 
 }  // namespace view3dtest
