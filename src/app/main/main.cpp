@@ -18,6 +18,7 @@
 #include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
 #include "tools/bases/ProgramTools.h"
+#include "tools/components/ConnectedComponentsRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -77,7 +78,7 @@ int main(int argc, char* argv[])
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.
-    ToolRegistry::instance().registerTools({&registerProgramTools});
+    ToolRegistry::instance().registerTools({&registerProgramTools, &registerConnectedComponentsTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 
