@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -15,6 +21,8 @@
 #include "resources/KRV_ResourceMask.h"
 #include "support/HeldDataset.h"
 #include "tools/components/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ConnectedComponentsHistogramWidget.h"
+#include "tools/components/ConnectedComponentsWidget.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 #include "tools/framework/ToolInfo.h"
@@ -269,6 +277,124 @@ TEST_F(ToolFixture, InputsThatAreNoMaskOrEmpty)
     for (double b : tool->labelling().componentHistogram())
         EXPECT_EQ(b, 0.0);
     EXPECT_FALSE(resultAt(0, 0, 0));
+}
+
+TEST(ConnectedComponentsHistogramWidget, RangeEndsPushEachOtherAndIgnoreRepeats)
+{
+    app();
+    ConnectedComponentsHistogramWidget w;
+    w.setHistogram(std::vector<double>(3000, 1.0), 0, 2560);  // 1 to 1024 voxels
+    w.setLowValue(1024);
+    w.setHighValue(2048);
+    std::vector<std::string> order;
+    QObject::connect(&w, &ConnectedComponentsHistogramWidget::lowValueChanged, [&](double v) {
+        order.push_back("low " + std::to_string(int(v)));
+    });
+    QObject::connect(&w, &ConnectedComponentsHistogramWidget::highValueChanged, [&](double v) {
+        order.push_back("high " + std::to_string(int(v)));
+    });
+    w.setHighValue(512);  // below the lower end: it moves along, first
+    EXPECT_EQ(order, (std::vector<std::string>{"low 512", "high 512"}));
+    order.clear();
+    w.setHighValue(512);
+    w.setHighValue(512 + 1e-10);  // within the fuzzy tolerance
+    EXPECT_TRUE(order.empty());
+    w.setLowValue(768);  // above the upper end
+    EXPECT_EQ(order, (std::vector<std::string>{"high 768", "low 768"}));
+    EXPECT_DOUBLE_EQ(w.highSpinBox()->value(), 8.0);
+    // A typed voxel count reaches the range as an axis value.
+    w.highSpinBox()->setValue(16);
+    EXPECT_DOUBLE_EQ(w.highEnd(), 1024.0);
+}
+
+TEST(ConnectedComponentsHistogramWidget, BarRowsSumTheirBinsAsFifthRoots)
+{
+    app();
+    struct Case {
+        std::size_t bins;
+        int filledEvery;
+        double rowValue;  // every bin holds 1
+    } cases[] = {{50, 2, std::pow(1.0 * 10000, 0.2)}, {1000, 1, std::pow(10.0 * 10000, 0.2)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bins);
+        ConnectedComponentsHistogramWidget w;
+        QSignalSpy highest(&w, &ConnectedComponentsHistogramWidget::highestChanged);
+        w.setHistogram(std::vector<double>(c.bins, 1.0), 0, double(c.bins - 1));
+        ASSERT_EQ(w.model()->rowCount(), 100);
+        for (int r = 0; r < 100; ++r) {
+            const QVariant v = w.model()->data(w.model()->index(r, 0), Qt::EditRole);
+            if (r % c.filledEvery == 0)
+                EXPECT_NEAR(v.toDouble(), c.rowValue, 1e-9) << r;
+            else
+                EXPECT_FALSE(v.isValid()) << r;
+        }
+        ASSERT_EQ(highest.count(), 1);
+        EXPECT_EQ(highest[0][0].toInt(), int(c.rowValue));
+    }
+    ConnectedComponentsHistogramWidget zero;
+    zero.setHistogram(std::vector<double>(10, 0.0), 0, 9);
+    EXPECT_EQ(zero.highestBar(), 0);
+}
+
+TEST(SparseSignalDoubleSpinBox, ReportsOncePerInteraction)
+{
+    app();
+    QWidget window;
+    auto* box = new SparseSignalDoubleSpinBox(&window);
+    box->setRange(0, 100);
+    auto* other = new QSpinBox(&window);
+    window.show();
+    QSignalSpy sparse(box, &SparseSignalDoubleSpinBox::sparseValueChanged);
+    QSignalSpy steps(box, qOverload<double>(&QDoubleSpinBox::valueChanged));
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(steps.count(), 3);
+    EXPECT_EQ(sparse.count(), 0);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    ASSERT_EQ(sparse.count(), 1);
+    EXPECT_DOUBLE_EQ(sparse[0][0].toDouble(), 3.0);
+
+    // A press clears an earlier change; the release reports only its own.
+    box->setValue(10);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(sparse.count(), 1);
+    (void)other;
+}
+
+TEST_F(ToolFixture, PanelFollowsTheToolsHistogramModeAndHistory)
+{
+    load(scene);
+    std::unique_ptr<ConnectedComponentsWidget> panel(
+        static_cast<ConnectedComponentsWidget*>(tool->createWidget(nullptr)));
+    EXPECT_FALSE(panel->undoButton()->isEnabled());
+    EXPECT_FALSE(panel->redoButton()->isEnabled());
+    tool->computeHistogramAndPreview();  // as after the first analysis
+    EXPECT_DOUBLE_EQ(panel->histogramWidget()->lowSpinBox()->value(), 1.0);
+    EXPECT_DOUBLE_EQ(panel->histogramWidget()->highSpinBox()->value(), double(N * N * N));
+    EXPECT_EQ(panel->selectionLabel()->text(), "4 of 4");
+    panel->histogramWidget()->lowSpinBox()->setValue(2);
+    EXPECT_EQ(panel->selectionLabel()->text(), "3 of 4");
+    EXPECT_DOUBLE_EQ(tool->lowerSizeLimit(), 2.0);
+
+    EXPECT_EQ(panel->defaultButton()->text(), "Keep Largest");
+    panel->holesButton()->click();
+    EXPECT_EQ(panel->defaultButton()->text(), "Fill All");
+    EXPECT_EQ(tool->mode(), 0);
+    panel->componentsButton()->click();
+
+    panel->defaultButton()->click();
+    tool->waitForJob();
+    EXPECT_TRUE(panel->form()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(panel->undoButton()->isEnabled());
+    EXPECT_FALSE(panel->redoButton()->isEnabled());
+    panel->undoButton()->click();
+    EXPECT_FALSE(panel->undoButton()->isEnabled());
+    EXPECT_TRUE(panel->redoButton()->isEnabled());
 }
 
 TEST(ConnectedComponentsRegistration, ReplacesThePlaceholderOfToolThirtyFour)
