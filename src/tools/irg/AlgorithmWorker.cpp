@@ -24,15 +24,12 @@ void AlgorithmWorker::doComputation()
 {
     QElapsedTimer clock;
     clock.start();
-    // Whether the lock is still kept from an animated wave, not yet handed
-    // back by the controller.
-    bool kept = false;
     for (;;) {
         if (stopFlag)
             break;
-        // After an animated wave this waits for the controller's release.
+        // After an animated wave this waits for the controller's hand-over.
         stepLock.acquire();
-        kept = false;
+        waiting = false;
         const bool finished = !algorithm || algorithm->isFinished();
         stepLock.release();
         if (finished)
@@ -40,14 +37,14 @@ void AlgorithmWorker::doComputation()
         stepLock.acquire();
         algorithm->growWaves(1);
         if (animated) {
-            kept = true;
+            waiting = true;
             emit intermediateStepFinished();
         } else {
             stepLock.release();
         }
     }
-    if (kept)
-        freeStep();
+    // Stopped while the last wave still waited: no hand-over will come.
+    handOver();
     emit finishedComputation();
     qDebug() << "The operation (complete) took" << clock.elapsed() << " milliseconds";
 }

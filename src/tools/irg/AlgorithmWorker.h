@@ -27,6 +27,18 @@ public:
         stepLock.release();
     }
     bool stepLockFree() const { return stepLock.available() > 0; }
+    // Whether the worker waits, holding the lock, for an animated wave to be
+    // collected; handOver lets it go on. A hand-over that is not awaited
+    // (a stale queued signal) changes nothing, so the lock never opens
+    // under a wave that is growing.
+    bool awaitingHandOver() const { return waiting; }
+    bool handOver()
+    {
+        if (!waiting.exchange(false))
+            return false;
+        stepLock.release();
+        return true;
+    }
 
     void setAnimated(bool on) { animated = on; }
     bool isAnimated() const { return animated; }
@@ -48,4 +60,5 @@ private:
     QSemaphore stepLock{1};
     std::atomic<bool> animated{true};
     std::atomic<bool> stopFlag{false};
+    std::atomic<bool> waiting{false};
 };

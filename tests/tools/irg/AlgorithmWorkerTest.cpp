@@ -77,7 +77,7 @@ struct WorkerRun {
     ~WorkerRun()
     {
         worker.stop();
-        worker.freeStep();
+        worker.handOver();
         thread.quit();
         thread.wait();
     }
@@ -93,7 +93,8 @@ struct WorkerRun {
             seenWaves.push_back(a.getCurrentWave());
             if (onWave)
                 onWave(intermediate);
-            worker.freeStep();
+            // A worker stopped meanwhile has let itself go already.
+            worker.handOver();
         }, Qt::QueuedConnection);
         QObject::connect(&worker, &AlgorithmWorker::finishedComputation, app(), [&] { ++finished; },
                          Qt::QueuedConnection);
