@@ -129,6 +129,11 @@ void InteractiveRegionGrowingController::lockAlgorithm(bool stopRun)
     }
 }
 
+void InteractiveRegionGrowingController::unlockAlgorithm()
+{
+    algorithmWorker->freeStep();
+}
+
 void InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
 {
     lockAlgorithm(true);

@@ -96,7 +96,7 @@ private:
     // waits for its hand-over is collected (or, with stopRun, the run is
     // stopped first) instead of waiting on the worker.
     void lockAlgorithm(bool stopRun);
-    void unlockAlgorithm() { algorithmWorker->freeStep(); }
+    void unlockAlgorithm();
     ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, int& value) const;
     void refreshBarrierMask();
 
