@@ -24,6 +24,7 @@
 #include "tools/manual/ManualSegmentationToolInfo.h"
 #include "tools/casemods/CaseModTools.h"
 #include "tools/crop/CropTool.h"
+#include "tools/components/ConnectedComponentsRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -85,7 +86,8 @@ int main(int argc, char* argv[])
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerCropTool, &registerCaseModTools, &registerMaskingTools,
-                                            &registerManualSegmentationTool, &registerSegmentationTools});
+                                            &registerManualSegmentationTool, &registerSegmentationTools,
+                                            &registerConnectedComponentsTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

@@ -1,0 +1,112 @@
+// An animated interactive region growing through the controller (every wave
+// copied out on the event loop thread and handed back) against the same
+// growth without hand-over, on a porous 256^3 int16 cube. The final wave
+// masks are compared before the ratio is reported.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include "dataset/TImageDataset.h"
+#include "tools/irg/InteractiveRegionGrowingController.h"
+
+namespace {
+
+constexpr std::size_t edge = 256;
+
+vorl::TImageDataset<std::int16_t, 3>& image()
+{
+    static auto* d = [] {
+        auto* v = new vorl::TImageDataset<std::int16_t, 3>();
+        const std::size_t e[3] = {edge, edge, edge};
+        v->setDimensions(e);
+        auto& data = v->blocks[0].voxels;
+        for (std::size_t z = 0; z < edge; ++z)
+            for (std::size_t y = 0; y < edge; ++y)
+                for (std::size_t x = 0; x < edge; ++x)
+                    data[x + edge * (y + edge * z)] =
+                        (x * 7 + y * 13 + z * 3) % 16 != 0 ? std::int16_t(100 + (x + y + z) % 20) : std::int16_t(0);
+        v->Register();
+        return v;
+    }();
+    return *d;
+}
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_tools_irg";
+    static char* argv[] = {name, nullptr};
+    static auto* a = new QCoreApplication(argc, argv);
+    return *a;
+}
+
+struct Outcome {
+    double seconds = 0;
+    int waves = 0;
+    std::vector<std::uint16_t> mask;
+};
+
+Outcome run(bool animated)
+{
+    app();
+    InteractiveRegionGrowingController c;
+    c.setInputDataset(&image());
+    IRGAH::GrowingParameters& p = c.getParameters();
+    const int m = int(edge / 2);
+    p.seeds.push_back(vorl::DatasetCoordinates(m + 1, m, m, 0, 0));
+    p.homogeneity[0] = {90, 130};
+    c.setAnimatedGrowing(animated);
+    Outcome o;
+    QObject::connect(&c, &InteractiveRegionGrowingController::newWaveMask, [&](auto*) { ++o.waves; });
+    bool done = false;
+    QObject::connect(&c, &InteractiveRegionGrowingController::finishedComputation, [&] { done = true; });
+    const auto t0 = std::chrono::steady_clock::now();
+    c.start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto& v = c.getWaveMask()->blocks[0].voxels;
+    o.mask.assign(v.begin(), v.end());
+    return o;
+}
+
+void BM_IrgGrowthWithoutHandOver(benchmark::State& state)
+{
+    image();
+    for (auto _ : state) {
+        const Outcome o = run(false);
+        state.SetIterationTime(o.seconds);
+    }
+}
+BENCHMARK(BM_IrgGrowthWithoutHandOver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_IrgAnimatedGrowth(benchmark::State& state)
+{
+    image();
+    const Outcome reference = run(false);
+    double total = 0;
+    int n = 0;
+    Outcome last;
+    for (auto _ : state) {
+        last = run(true);
+        state.SetIterationTime(last.seconds);
+        total += last.seconds;
+        ++n;
+    }
+    if (last.mask != reference.mask) {
+        state.SkipWithError("animated and plain growth differ");
+        return;
+    }
+    state.counters["waves"] = last.waves;
+    state.counters["vs_no_handover"] = (total / n) / reference.seconds;
+}
+BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace

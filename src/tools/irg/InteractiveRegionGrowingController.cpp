@@ -1,0 +1,415 @@
+#include "tools/irg/InteractiveRegionGrowingController.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+#include "tools/irg/AlgorithmWorker.h"
+
+namespace {
+
+// A copy with sizes, world embedding, type id and range.
+template <typename T>
+vorl::DatasetPtr<vorl::TImageDataset<T, 3>> copyOf(const vorl::TImageDataset<T, 3>* source)
+{
+    if (!source)
+        return {};
+    vorl::DatasetPtr<vorl::TImageDataset<T, 3>> c(new vorl::TImageDataset<T, 3>());
+    if (!source->isEmpty()) {
+        c->setDimensionsForOverwrite(source->dimensions());
+        c->blocks = source->blocks;
+    }
+    c->worldEmbedding = source->worldEmbedding;
+    c->setOriginalTypeId(source->original_type_id());
+    c->setMinMaxValue(source->getMinValue(), source->getMaxValue());
+    return c;
+}
+
+bool inside(const vorl::ImageDataset* d, const vorl::DatasetCoordinates& v)
+{
+    if (!d || d->isEmpty())
+        return false;
+    const std::size_t* e = d->dimensions();
+    for (int i = 0; i < 3; ++i)
+        if (v[i] < 0 || std::uint64_t(v[i]) >= e[i])
+            return false;
+    return true;
+}
+
+std::size_t indexOf(const vorl::ImageDataset* d, const vorl::DatasetCoordinates& v)
+{
+    const std::size_t* e = d->dimensions();
+    return (std::size_t(v[2]) * e[1] + std::size_t(v[1])) * e[0] + std::size_t(v[0]);
+}
+
+}  // namespace
+
+void ComponentWorker::setComponentHandler(IRGAH::ComponentHandler* handler)
+{
+    QMutexLocker lock(&mutex);
+    componentHandler = handler;
+}
+
+void ComponentWorker::setWaveDataset(vorl::TImageDataset<std::uint16_t, 3>* waveDs)
+{
+    QMutexLocker lock(&mutex);
+    waveDataset = waveDs;
+}
+
+void ComponentWorker::setHighestWave(std::uint16_t wave)
+{
+    QMutexLocker lock(&mutex);
+    highestWave = wave;
+}
+
+void ComponentWorker::doComputation()
+{
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QMutexLocker lock(&mutex);
+        if (componentHandler && waveDataset)
+            componentHandler->extractComponents(waveDataset, highestWave);
+    }
+    emit finishedComputation();
+    qDebug() << "The component operation (complete) took" << clock.elapsed() << " milliseconds";
+}
+
+InteractiveRegionGrowingController::InteractiveRegionGrowingController()
+    : algorithmWorker(new AlgorithmWorker),
+      componentWorker(new ComponentWorker),
+      algorithm(std::make_unique<IRGA>()),
+      componentHandler(std::make_unique<IRGAH::ComponentHandler>())
+{
+    algorithmWorker->setIrga(algorithm.get());
+    componentWorker->setComponentHandler(componentHandler.get());
+    algorithmWorker->moveToThread(&algorithmThread);
+    componentWorker->moveToThread(&componentThread);
+    connect(this, &InteractiveRegionGrowingController::startAlgorithm, algorithmWorker,
+            &AlgorithmWorker::doComputation);
+    connect(algorithmWorker, &AlgorithmWorker::intermediateStepFinished, this,
+            &InteractiveRegionGrowingController::processIntermediateStepFinished);
+    connect(algorithmWorker, &AlgorithmWorker::finishedComputation, this,
+            &InteractiveRegionGrowingController::processFinishedAlgorithm);
+    connect(this, &InteractiveRegionGrowingController::startComponentExtraction, componentWorker,
+            &ComponentWorker::doComputation);
+    connect(componentWorker, &ComponentWorker::finishedComputation, this,
+            &InteractiveRegionGrowingController::processFinishedComponentExtraction);
+    algorithmThread.start();
+    componentThread.start();
+}
+
+InteractiveRegionGrowingController::~InteractiveRegionGrowingController()
+{
+    algorithmWorker->stop();
+    algorithmThread.quit();
+    componentThread.quit();
+    // A worker waiting for a hand-over that never comes is let go until its
+    // loop has seen the stop flag.
+    while (!algorithmThread.wait(10))
+        algorithmWorker->handOver();
+    componentThread.wait();
+    delete algorithmWorker;
+    delete componentWorker;
+}
+
+void InteractiveRegionGrowingController::lockAlgorithm(bool stopRun)
+{
+    if (stopRun)
+        algorithmWorker->stop();
+    while (!algorithmWorker->tryTakeStep()) {
+        if (algorithmWorker->awaitingHandOver()) {
+            if (stopRun)
+                algorithmWorker->handOver();
+            else
+                processIntermediateStepFinished();
+        }
+        QThread::msleep(1);
+    }
+}
+
+void InteractiveRegionGrowingController::unlockAlgorithm()
+{
+    algorithmWorker->freeStep();
+}
+
+void InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
+{
+    lockAlgorithm(true);
+    algorithm->setInputDataset(input);
+    unlockAlgorithm();
+}
+
+void InteractiveRegionGrowingController::reset()
+{
+    // An animated run is stopped first: its hand-over would never come.
+    lockAlgorithm(true);
+    {
+        QMutexLocker lock(&resultMutex);
+        parameters = IRGAH::GrowingParameters();
+        displayedWave = 0;
+        waveMask.reset();
+        componentMask.reset();
+        barrierMask.reset();
+        maxWave = highestComponent = 0;
+        highestBarrierId = 0;
+        voxelsPerWave.clear();
+        componentsPerWave.clear();
+    }
+    algorithm->clear();
+    unlockAlgorithm();
+}
+
+void InteractiveRegionGrowingController::setStateByHistoryPoint(int timePos)
+{
+    lockAlgorithm(false);
+    algorithm->setStateByWave(std::uint16_t(int(algorithm->getMaxWave()) * timePos / 100));
+    unlockAlgorithm();
+}
+
+void InteractiveRegionGrowingController::setStateByWave(std::uint16_t wave)
+{
+    lockAlgorithm(false);
+    algorithm->setStateByWave(wave);
+    unlockAlgorithm();
+}
+
+void InteractiveRegionGrowingController::setAnimatedGrowing(bool state)
+{
+    algorithmWorker->setAnimated(state);
+}
+
+bool InteractiveRegionGrowingController::start()
+{
+    lockAlgorithm(false);
+    algorithm->setParameters(parameters);
+    algorithmWorker->clearStop();
+    unlockAlgorithm();
+    emit startAlgorithm();
+    emit startedComputation();
+    return true;
+}
+
+void InteractiveRegionGrowingController::stop()
+{
+    emit startPostProcessing();
+    algorithmWorker->stop();
+}
+
+void InteractiveRegionGrowingController::setThreshold(double lowerThresh, double upperThresh,
+                                                      std::uint16_t waveNumber)
+{
+    parameters.setHomogeneity(waveNumber, IRGAH::Homogeneity{lowerThresh, upperThresh});
+}
+
+IRGAH::Homogeneity InteractiveRegionGrowingController::getThreshold(std::uint16_t wave)
+{
+    return parameters.homogeneity[wave];
+}
+
+bool InteractiveRegionGrowingController::collectResults()
+{
+    waveMask = copyOf(algorithm->getWaveDataset());
+    barrierMask = copyOf(algorithm->getBarrierDataset());
+    maxWave = algorithm->getMaxWave();
+    highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
+    voxelsPerWave = algorithm->getVoxelsPerWave();
+    parameters = algorithm->getParameters();
+    // Hands the lock back to a worker that waits after an animated wave.
+    algorithmWorker->handOver();
+    return true;
+}
+
+void InteractiveRegionGrowingController::processIntermediateStepFinished()
+{
+    // A queued signal whose wave was handed over already (by a stop or a
+    // reset) finds no waiting worker: dropped.
+    if (!algorithmWorker->awaitingHandOver() || !resultMutex.tryLock())
+        return;
+    collectResults();
+    emit newWaveMask(waveMask.get());
+    resultMutex.unlock();
+    emit intermediateStepFinished();
+}
+
+void InteractiveRegionGrowingController::processFinishedAlgorithm()
+{
+    algorithmWorker->stop();
+    resultMutex.lock();
+    collectResults();
+    emit newWaveMask(waveMask.get());
+    componentWorker->setWaveDataset(waveMask.get());
+    componentWorker->setHighestWave(maxWave);
+    resultMutex.unlock();
+    emit intermediateStepFinished();
+    emit startComponentExtraction();
+}
+
+void InteractiveRegionGrowingController::processFinishedComponentExtraction()
+{
+    resultMutex.lock();
+    componentMask.reset();
+    {
+        QMutexLocker lock(&componentWorker->mutex);
+        componentMask = copyOf(componentHandler->getComponentDataset());
+        componentsPerWave = componentHandler->getComponentsPerWave();
+        highestComponent = componentHandler->getHighestComponent();
+    }
+    emit newComponentMask(componentMask.get());
+    resultMutex.unlock();
+    emit finishedComputation();
+}
+
+InteractiveRegionGrowingController::ClickAction InteractiveRegionGrowingController::interpret(
+    const vorl::DatasetCoordinates& voxel, int mode, int& value) const
+{
+    const WaveMask* waves = algorithm->getWaveDataset();
+    if (!inside(waves, voxel))
+        return ClickAction::None;
+    if (mode == 1) {
+        if (!componentMask || !inside(componentMask.get(), voxel))
+            return ClickAction::None;
+        value = componentMask->blocks[0].voxels[indexOf(componentMask.get(), voxel)];
+        return ClickAction::ComponentBarrier;
+    }
+    if (mode != 0)
+        return ClickAction::None;
+    if (IRGAH::Barrier* b = algorithm->findBarrier(voxel)) {
+        value = b->wave;
+        return ClickAction::JumpToWave;
+    }
+    const std::vector<int> membership = algorithm->regionMembership(voxel);
+    const auto has = [&](int v) { return std::find(membership.begin(), membership.end(), v) != membership.end(); };
+    if (has(1)) {
+        value = waves->blocks[0].voxels[indexOf(waves, voxel)];
+        return ClickAction::PlaceBarrier;
+    }
+    if (has(0))
+        return ClickAction::AddSeed;
+    return ClickAction::None;
+}
+
+void InteractiveRegionGrowingController::refreshBarrierMask()
+{
+    lockAlgorithm(false);
+    highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
+    auto copy = copyOf(algorithm->getBarrierDataset());
+    unlockAlgorithm();
+    {
+        QMutexLocker lock(&resultMutex);
+        barrierMask = std::move(copy);
+    }
+    emit barrierChange(barrierMask.get());
+}
+
+void InteractiveRegionGrowingController::handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl,
+                                                     int visualizationMode)
+{
+    // Never wait long on the GUI thread: a wave may be growing or waiting
+    // for its hand-over.
+    QElapsedTimer clock;
+    clock.start();
+    bool taken = false;
+    while (!(taken = algorithmWorker->tryTakeStep()) && clock.elapsed() < 1000)
+        QThread::msleep(5);
+    if (!taken)
+        return;
+    ClickAction action = ClickAction::None;
+    int value = 0;
+    if (shift && !ctrl)
+        action = interpret(voxel, visualizationMode, value);
+    else if (shift && ctrl && inside(algorithm->getWaveDataset(), voxel) && algorithm->findBarrier(voxel))
+        action = ClickAction::RemoveBarrier;
+    unlockAlgorithm();
+
+    switch (action) {
+    case ClickAction::None:
+        return;
+    case ClickAction::AddSeed:
+        lockAlgorithm(false);
+        parameters.seeds.push_back(voxel);
+        unlockAlgorithm();
+        emit newSeedPoint(voxel);
+        return;
+    case ClickAction::PlaceBarrier:
+        if (value > displayedWave)
+            return;
+        lockAlgorithm(false);
+        algorithm->addBarrier(voxel);
+        unlockAlgorithm();
+        refreshBarrierMask();
+        return;
+    case ClickAction::RemoveBarrier:
+        lockAlgorithm(false);
+        if (IRGAH::Barrier* b = algorithm->findBarrier(voxel))
+            algorithm->removeBarrier(b);
+        highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
+        unlockAlgorithm();
+        emit barrierChange(algorithm->getBarrierDataset());
+        return;
+    case ClickAction::JumpToWave:
+        emit jumpToWaveNumber(std::uint16_t(value));
+        return;
+    case ClickAction::ComponentBarrier: {
+        if (value == 1)
+            return;
+        lockAlgorithm(false);
+        std::int64_t out[3] = {-1, -1, -1};
+        algorithm->traceComponentEntry(voxel[0], voxel[1], voxel[2], componentMask.get(), out);
+        if (out[0] != -1 || out[1] != -1 || out[2] != -1)
+            algorithm->addBarrier(vorl::DatasetCoordinates(out[0], out[1], out[2], 0, 0));
+        unlockAlgorithm();
+        refreshBarrierMask();
+        return;
+    }
+    }
+}
+
+InteractiveRegionGrowingController::WaveMask* InteractiveRegionGrowingController::getWaveMask()
+{
+    QMutexLocker lock(&resultMutex);
+    return waveMask.get();
+}
+
+InteractiveRegionGrowingController::WaveMask* InteractiveRegionGrowingController::getComponentMask()
+{
+    QMutexLocker lock(&resultMutex);
+    return componentMask.get();
+}
+
+InteractiveRegionGrowingController::BarrierMask* InteractiveRegionGrowingController::getBarrierMask()
+{
+    QMutexLocker lock(&resultMutex);
+    return barrierMask.get();
+}
+
+std::uint16_t InteractiveRegionGrowingController::getMaxWave()
+{
+    QMutexLocker lock(&resultMutex);
+    return maxWave;
+}
+
+std::uint16_t InteractiveRegionGrowingController::getHighestComponent()
+{
+    QMutexLocker lock(&resultMutex);
+    return highestComponent;
+}
+
+std::uint8_t InteractiveRegionGrowingController::getHighestBarrierId()
+{
+    QMutexLocker lock(&resultMutex);
+    return highestBarrierId;
+}
+
+std::vector<std::int64_t> InteractiveRegionGrowingController::getVoxelsPerWave()
+{
+    QMutexLocker lock(&resultMutex);
+    return voxelsPerWave;
+}
+
+std::vector<std::uint16_t> InteractiveRegionGrowingController::getComponentsPerWave()
+{
+    QMutexLocker lock(&resultMutex);
+    return componentsPerWave;
+}

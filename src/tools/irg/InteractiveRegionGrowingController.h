@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/DatasetCoordinates.h"
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+#include "tools/RegionGrowingComponents.h"
+
+class AlgorithmWorker;
+
+// Extracts the branches of a finished growth on a thread of its own.
+class ComponentWorker : public QObject {
+    Q_OBJECT
+public:
+    QMutex mutex;
+
+signals:
+    void finishedComputation();
+
+public slots:
+    void setComponentHandler(IRGAH::ComponentHandler* handler);
+    void setWaveDataset(vorl::TImageDataset<std::uint16_t, 3>* waveDs);
+    void setHighestWave(std::uint16_t wave);
+    void doComputation();
+
+private:
+    IRGAH::ComponentHandler* componentHandler = nullptr;
+    vorl::TImageDataset<std::uint16_t, 3>* waveDataset = nullptr;
+    std::uint16_t highestWave = 0;
+};
+
+// Runs the interactive region growing and the branch extraction on two
+// threads of their own and hands copies of their results to the GUI thread.
+// Lives on the GUI thread, which never blocks on the worker's step lock:
+// clicks give up after a second, stop and animation only touch flags.
+class InteractiveRegionGrowingController : public QObject {
+    Q_OBJECT
+public:
+    using WaveMask = vorl::TImageDataset<std::uint16_t, 3>;
+    using BarrierMask = vorl::TImageDataset<std::uint8_t, 3>;
+    enum class ClickAction { None, AddSeed, PlaceBarrier, RemoveBarrier, JumpToWave, ComponentBarrier };
+
+    InteractiveRegionGrowingController();
+    ~InteractiveRegionGrowingController() override;
+
+    IRGAH::GrowingParameters& getParameters() { return parameters; }
+    std::uint16_t& getDisplayedWave() { return displayedWave; }
+    void setInputDataset(const vorl::ImageDataset* input);
+    void reset();
+    void handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl, int visualizationMode);
+    WaveMask* getWaveMask();
+    WaveMask* getComponentMask();
+    BarrierMask* getBarrierMask();
+    std::uint16_t getMaxWave();
+    std::uint16_t getHighestComponent();
+    std::uint8_t getHighestBarrierId();
+    std::vector<std::int64_t> getVoxelsPerWave();
+    std::vector<std::uint16_t> getComponentsPerWave();
+    AlgorithmWorker* worker() const { return algorithmWorker; }
+
+signals:
+    void barrierChange(vorl::TImageDataset<std::uint8_t, 3>* barrierMask);
+    void startedComputation();
+    void intermediateStepFinished();
+    void finishedComputation();
+    void jumpToWaveNumber(std::uint16_t wave);
+    void newWaveMask(vorl::TImageDataset<std::uint16_t, 3>* mask);
+    void newComponentMask(vorl::TImageDataset<std::uint16_t, 3>* mask);
+    void newSeedPoint(vorl::DatasetCoordinates coord);
+    void startAlgorithm();
+    void startComponentExtraction();
+    void startPostProcessing();
+
+public slots:
+    void setStateByHistoryPoint(int timePos);
+    void setStateByWave(std::uint16_t wave);
+    void setAnimatedGrowing(bool state);
+    bool start();
+    void stop();
+    void setThreshold(double lowerThresh, double upperThresh, std::uint16_t waveNumber);
+    IRGAH::Homogeneity getThreshold(std::uint16_t wave);
+    void processIntermediateStepFinished();
+    void processFinishedAlgorithm();
+    void processFinishedComponentExtraction();
+
+private:
+    bool collectResults();
+    // Takes the step lock on the GUI thread without a deadlock: a wave that
+    // waits for its hand-over is collected (or, with stopRun, the run is
+    // stopped first) instead of waiting on the worker.
+    void lockAlgorithm(bool stopRun);
+    void unlockAlgorithm();
+    ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, int& value) const;
+    void refreshBarrierMask();
+
+    QThread algorithmThread;
+    QThread componentThread;
+    AlgorithmWorker* algorithmWorker;
+    ComponentWorker* componentWorker;
+    IRGAH::GrowingParameters parameters;
+    QMutex resultMutex;
+    std::unique_ptr<IRGA> algorithm;
+    std::unique_ptr<IRGAH::ComponentHandler> componentHandler;
+    std::uint16_t displayedWave = 0;
+    vorl::DatasetPtr<WaveMask> waveMask;
+    vorl::DatasetPtr<WaveMask> componentMask;
+    vorl::DatasetPtr<BarrierMask> barrierMask;
+    std::uint16_t maxWave = 0;
+    std::uint16_t highestComponent = 0;
+    std::uint8_t highestBarrierId = 0;
+    std::vector<std::int64_t> voxelsPerWave;
+    std::vector<std::uint16_t> componentsPerWave;
+};

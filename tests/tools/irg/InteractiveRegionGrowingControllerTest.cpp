@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+#include "tools/irg/AlgorithmWorker.h"
+#include "tools/irg/InteractiveRegionGrowingController.h"
+
+namespace {
+
+void ensureApp()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_tools_irg";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+}
+
+using Volume = vorl::TImageDataset<std::int16_t, 3>;
+
+// 1 everywhere but diagonal walls of 0 open at x = 0, and a sealed cell of 1
+// at the far corner that the growth never reaches.
+vorl::DatasetPtr<Volume> walls()
+{
+    vorl::DatasetPtr<Volume> v(new Volume());
+    const std::size_t e[3] = {12, 12, 12};
+    v->setDimensions(e);
+    std::size_t i = 0;
+    for (int z = 0; z < 12; ++z)
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                v->blocks[0].voxels[i++] = std::int16_t((x + y + z) % 5 == 4 && x > 0 ? 0 : 1);
+    return v;
+}
+
+std::vector<std::uint16_t> voxelsOf(const vorl::TImageDataset<std::uint16_t, 3>* d)
+{
+    return {d->blocks[0].voxels.begin(), d->blocks[0].voxels.end()};
+}
+
+// Counts the emissions of a signal whose arguments are not registered types.
+template <typename Signal>
+std::shared_ptr<int> counter(InteractiveRegionGrowingController* c, Signal signal)
+{
+    auto n = std::make_shared<int>(0);
+    QObject::connect(c, signal, [n](auto&&...) { ++*n; });
+    return n;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+TEST(InteractiveRegionGrowingController, RunsEqualAHeadlessGrowthWithEveryWaveShownWhenAnimated)
+{
+    ensureApp();
+    auto input = walls();
+    IRGA headless(input.get());
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    p.homogeneity[0] = {1, 1};
+    headless.setParameters(p);
+    int waves = 0;
+    while (!headless.isFinished()) {
+        headless.growWaves(1);
+        ++waves;
+    }
+
+    for (bool animated : {true, false}) {
+        SCOPED_TRACE(animated);
+        InteractiveRegionGrowingController c;
+        c.setInputDataset(input.get());
+        c.getParameters() = p;
+        c.setAnimatedGrowing(animated);
+        auto masks = counter(&c, &InteractiveRegionGrowingController::newWaveMask);
+        auto steps = counter(&c, &InteractiveRegionGrowingController::intermediateStepFinished);
+        auto components = counter(&c, &InteractiveRegionGrowingController::newComponentMask);
+        auto finished = counter(&c, &InteractiveRegionGrowingController::finishedComputation);
+        std::vector<std::int64_t> grown;  // voxels reached at each shown wave
+        QObject::connect(&c, &InteractiveRegionGrowingController::newWaveMask, [&](auto* mask) {
+            std::int64_t n = 0;
+            for (auto v : mask->blocks[0].voxels)
+                n += v != 0;
+            grown.push_back(n);
+        });
+        EXPECT_TRUE(c.start());
+        ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+        EXPECT_EQ(*masks, animated ? waves + 1 : 1);
+        EXPECT_EQ(*steps, *masks);
+        EXPECT_EQ(*components, 1);
+        EXPECT_TRUE(std::is_sorted(grown.begin(), grown.end()));
+        EXPECT_EQ(voxelsOf(c.getWaveMask()), voxelsOf(headless.getWaveDataset()));
+        EXPECT_EQ(c.getMaxWave(), headless.getMaxWave());
+        EXPECT_NE(c.getComponentMask(), nullptr);
+        EXPECT_GE(c.getHighestComponent(), 1);
+    }
+}
+
+TEST(InteractiveRegionGrowingController, ResetOrNewInputDuringAnAnimatedRunStopsItWithoutDeadlock)
+{
+    ensureApp();
+    auto input = walls();
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        InteractiveRegionGrowingController c;
+        c.setInputDataset(input.get());
+        c.getParameters().seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+        c.getParameters().homogeneity[0] = {1, 1};
+        c.start();
+        // No event is processed: the first wave waits for its hand-over.
+        QElapsedTimer clock;
+        clock.start();
+        while (!c.worker()->awaitingHandOver() && clock.elapsed() < 10000)
+            QThread::msleep(1);
+        ASSERT_TRUE(c.worker()->awaitingHandOver());
+        if (variant == 0)
+            c.reset();
+        else
+            c.setInputDataset(input.get());
+        EXPECT_EQ(c.getParameters().seeds.empty(), variant == 0);
+        // The queued signals of the stopped run come in stale and are dropped.
+        auto masks = counter(&c, &InteractiveRegionGrowingController::newWaveMask);
+        QCoreApplication::processEvents();
+        waitFor([&] { return !c.worker()->awaitingHandOver(); });
+        EXPECT_TRUE(c.worker()->stopRequested());
+    }
+}
+
+TEST(InteractiveRegionGrowingController, ClicksThresholdsAndHistory)
+{
+    ensureApp();
+    auto input = walls();
+    InteractiveRegionGrowingController c;
+    c.setInputDataset(input.get());
+    c.getParameters().seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    c.setThreshold(1, 1, 0);
+    c.setThreshold(5, 6, 3);
+    c.setThreshold(2, 2, 1);  // drops wave 3
+    EXPECT_EQ(c.getParameters().homogeneity.count(3), 0u);
+    EXPECT_EQ(c.getThreshold(1).lower, 2);
+    EXPECT_EQ(c.getThreshold(7).upper, 0);  // a missing wave reads (0, 0)
+    c.setThreshold(1, 1, 1);
+    c.getParameters().homogeneity.erase(7);
+    c.setAnimatedGrowing(false);
+    auto finished = counter(&c, &InteractiveRegionGrowingController::finishedComputation);
+    c.start();
+    ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+
+
+    auto seeds = counter(&c, &InteractiveRegionGrowingController::newSeedPoint);
+    auto barriers = counter(&c, &InteractiveRegionGrowingController::barrierChange);
+    const std::size_t before = c.getParameters().seeds.size();
+    c.handleClick(vorl::DatasetCoordinates(5, 5, 5, 0, 0), false, false, 0);  // no Shift: nothing
+    c.handleClick(vorl::DatasetCoordinates(40, 0, 0, 0, 0), true, false, 0);  // outside the volume
+    EXPECT_EQ(*seeds, 0);
+    EXPECT_EQ(*barriers, 0);
+    // A reached voxel above the shown wave takes no barrier.
+    c.getDisplayedWave() = 0;
+    c.handleClick(vorl::DatasetCoordinates(1, 0, 0, 0, 0), true, false, 0);
+    EXPECT_EQ(*barriers, 0);
+    EXPECT_EQ(*seeds, 0);
+    // The wall voxel (4, 0, 0) is outside the region: a new seed.
+    c.handleClick(vorl::DatasetCoordinates(4, 0, 0, 0, 0), true, false, 0);
+    EXPECT_EQ(*seeds + *barriers, 1);
+    EXPECT_GE(c.getParameters().seeds.size(), before);
+
+    // Going back in the history needs no lock wait once the run is over.
+    c.setStateByHistoryPoint(50);
+    c.setStateByHistoryPoint(0);
+}
+
+TEST(InteractiveRegionGrowingController, HistoryButtonsBeforeAnyRunAreHarmless)
+{
+    ensureApp();
+    InteractiveRegionGrowingController c;
+    c.setStateByHistoryPoint(50);
+    c.setStateByWave(3);
+    c.handleClick(vorl::DatasetCoordinates(0, 0, 0, 0, 0), true, false, 1);
+    c.reset();
+    EXPECT_EQ(c.getWaveMask(), nullptr);
+}
+
+}  // namespace
