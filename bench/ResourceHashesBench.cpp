@@ -6,6 +6,8 @@
 
 #include "project/ResourceFileHashes.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -13,9 +15,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -68,17 +67,6 @@ QStringList opensslDigests(const QString& folder)
     return digests;
 }
 
-double bestSeconds(const std::function<void()>& work, int repeats)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 void BM_ResourceFileHashes512(benchmark::State& state)
 {
     Dataset& data = dataset();
@@ -95,8 +83,8 @@ void BM_ResourceFileHashes512(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(kernel::resourceFileHashes("volume.mhd", folder));
-    const double oursSeconds = bestSeconds([&] { kernel::resourceFileHashes("volume.mhd", folder); }, 3);
-    const double opensslSeconds = bestSeconds([&] { opensslDigests(folder); }, 3);
+    const double oursSeconds = benchtiming::bestSeconds([&] { kernel::resourceFileHashes("volume.mhd", folder); }, 3);
+    const double opensslSeconds = benchtiming::bestSeconds([&] { opensslDigests(folder); }, 3);
     state.SetBytesProcessed(state.iterations() * kEdge * kEdge * kEdge * 2);
     state.counters["openssl_s"] = opensslSeconds;
     state.counters["ours_s"] = oursSeconds;

@@ -8,16 +8,15 @@
 #include "pictures/ContentDigests.h"
 #include "pictures/TextureImageDatabase.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,17 +71,6 @@ std::string oursFromFile(const QString& path)
     return bytes ? md5Hex(bytes, static_cast<std::size_t>(size)) : std::string();
 }
 
-double bestSeconds(const std::function<void()>& work, int repeats)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 void BM_TextureMd5_4096(benchmark::State& state)
 {
     Texture& data = texture();
@@ -99,9 +87,9 @@ void BM_TextureMd5_4096(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(TextureImageDatabase::pixelHash(data.image));
-    const double memorySeconds = bestSeconds([&] { TextureImageDatabase::pixelHash(data.image); }, 5);
-    const double oursSeconds = bestSeconds([&] { oursFromFile(data.path); }, 5);
-    const double opensslSeconds = bestSeconds([&] { opensslMd5(data.path); }, 5);
+    const double memorySeconds = benchtiming::bestSeconds([&] { TextureImageDatabase::pixelHash(data.image); }, 5);
+    const double oursSeconds = benchtiming::bestSeconds([&] { oursFromFile(data.path); }, 5);
+    const double opensslSeconds = benchtiming::bestSeconds([&] { opensslMd5(data.path); }, 5);
     state.SetBytesProcessed(state.iterations() * data.image.sizeInBytes());
     state.counters["in_memory_s"] = memorySeconds;
     state.counters["ours_s"] = oursSeconds;

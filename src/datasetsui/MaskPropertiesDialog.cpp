@@ -1,6 +1,5 @@
 #include "datasetsui/MaskPropertiesDialog.h"
 
-#include "app/LocalizationControl.h"
 #include "datasetops/OpsDispatch.h"
 #include "kernel/CRMaterial.h"
 #include "kernel/CRSegmentationMask.h"
@@ -25,11 +24,6 @@
 
 namespace {
 
-std::string utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 QPushButton* tabButton(QWidget* parent, const char* name)
 {
     auto* button = new QPushButton(parent);
@@ -40,7 +34,7 @@ QPushButton* tabButton(QWidget* parent, const char* name)
 
 }  // namespace
 
-MaskPropertiesDialog::MaskPropertiesDialog(QWidget* parent) : KRVStandardStructurePropertiesDialog(parent)
+MaskPropertiesDialog::MaskPropertiesDialog(QWidget* parent) : TreeItemPropertiesDialog(parent)
 {
     m_materialPage = new QWidget;
     m_materialPage->setObjectName(QStringLiteral("MaskPropertiesMaterialTab"));
@@ -127,11 +121,6 @@ void MaskPropertiesDialog::showMaterialControls(bool shown)
         w->setVisible(shown);
 }
 
-bool MaskPropertiesDialog::hasStructure()
-{
-    return m_item && m_dataset;
-}
-
 void MaskPropertiesDialog::setReadOnly(bool readOnly)
 {
     KRVStandardStructurePropertiesDialog::setReadOnly(readOnly);
@@ -144,20 +133,10 @@ void MaskPropertiesDialog::setStructure(TreeWidgetItem* item, vorl::ImageDataset
                                         HistogramWidget* sourceHistogram)
 {
     if (!item || item->category() != TreeWidgetItem::Mask) {
-        m_item = nullptr;
-        m_dataset = nullptr;
+        dropItem();
         return;
     }
-    m_item = item;
-    m_dataset = dataset;
-    m_storedName = item->attribute(QStringLiteral("TW_ATT_NAME")).toString();
-    m_storedColor = colorFromVariant(item->attribute(QStringLiteral("TW_ATT_COLOR")));
-    m_storedTransparency = item->attribute(QStringLiteral("TW_ATT_TRANS")).toInt() - 1;
-    m_storedVisibility = item->attribute(QStringLiteral("TW_ATT_VIS")).toBool();
-    m_appliedName = m_storedName;
-    m_appliedColor = m_storedColor;
-    m_appliedTransparency = m_storedTransparency;
-    m_appliedVisibility = m_storedVisibility;
+    takeItem(item, dataset);
     m_initialClipping = item->attribute(QStringLiteral("TW_ATT_CLIP")).toBool();
     m_appliedClipping = m_initialClipping;
     if (sourceHistogram)
@@ -182,85 +161,24 @@ void MaskPropertiesDialog::setStructure(TreeWidgetItem* item, vorl::ImageDataset
     resetProperties();
 }
 
-void MaskPropertiesDialog::writeItem(const QString& attribute, const QVariant& value)
-{
-    m_item->setAttribute(attribute, value, TreeWidgetItem::PropagateNone, nullptr);
-}
-
 KRVStandardStructurePropertiesDialog::StructurePropertiesError
 MaskPropertiesDialog::applyProperties(ChangeType p)
 {
-    if (!m_caseRecord)
-        return NoCaseRecord;
-    if (!m_item)
-        return NoStructure;
-    if (!m_resources)
-        return NoResourceManager;
-    kernel::CRSegmentedStructure* structure = m_item->structure();
+    StructurePropertiesError why = NoError;
+    kernel::CRSegmentedStructure* structure = writableStructure(why);
     if (!structure)
-        return NoStructure;
+        return why;
     bool written = false;
     bool changed = false;
     const bool all = p == ChangeAll;
-    const bool restore = p == RestoreAppearance;
-    auto storeText = [&](kernel::ITStringAttribute* target, const QString& attribute) {
-        if (target)
-            target->setValue(utf8(m_item->attribute(attribute).toString()));
-    };
-
-    if (all || p == ChangeColor || restore) {
-        const QColor c = color();
-        if (c.isValid() && c != m_appliedColor) {
-            writeItem(QStringLiteral("TW_ATT_COLOR"), colorToVariant(c));
-            if (kernel::ITVec4iAttribute* target = kernel::getColor(structure)) {
-                auto value = target->getValue();
-                value[0] = c.red();
-                value[1] = c.green();
-                value[2] = c.blue();
-                value[3] = c.alpha();
-                target->setValue(value);
-            }
-            m_appliedColor = c;
-            written = true;
-        }
-        changed = changed || c != m_storedColor;
-    }
-    if (all || p == ChangeVisibility || restore) {
-        const bool v = visibility();
-        if (v != m_appliedVisibility) {
-            writeItem(QStringLiteral("TW_ATT_VIS"), v ? 2 : 0);
-            storeText(kernel::getVisibilityText(structure), QStringLiteral("TW_ATT_VIS"));
-            m_appliedVisibility = v;
-            written = true;
-        }
-        changed = changed || v != m_storedVisibility;
-    }
-    if (all || p == ChangeTransparency || restore) {
-        const int level = transparency();
-        if (level != m_appliedTransparency) {
-            writeItem(QStringLiteral("TW_ATT_TRANS"), level + 1);
-            storeText(kernel::getTransparencyText(structure), QStringLiteral("TW_ATT_TRANS"));
-            m_appliedTransparency = level;
-            written = true;
-        }
-        changed = changed || level != m_storedTransparency;
-    }
-    if (all) {
-        const QString newName = name();
-        if (newName != m_appliedName) {
-            if (!kernel::isMaskNameUnique(m_caseRecord, newName, false))
-                return MaskNameNotUnique;
-            writeItem(QStringLiteral("TW_ATT_NAME"), newName);
-            storeText(kernel::getName(structure), QStringLiteral("TW_ATT_NAME"));
-            m_appliedName = newName;
-            changed = written = true;
-        }
-    }
+    applyAppearance(p, structure, written, changed);
+    if (all && !applyName(structure, kernel::isMaskNameUnique, written, changed))
+        return MaskNameNotUnique;
     if (all || p == ChangeClipping) {
         const bool clip = m_clipBox->isChecked();
         if (clip != m_appliedClipping) {
             writeItem(QStringLiteral("TW_ATT_CLIP"), clip ? 2 : 0);
-            storeText(kernel::getClipping(structure), QStringLiteral("TW_ATT_CLIP"));
+            storeItemText(kernel::getClipping(structure), QStringLiteral("TW_ATT_CLIP"));
             m_appliedClipping = clip;
             written = true;
         }
@@ -269,20 +187,7 @@ MaskPropertiesDialog::applyProperties(ChangeType p)
         changed = changed || clip != m_initialClipping;
     }
     if (all) {
-        bool described = false;
-        const QMap<int, QString> texts = descriptions();
-        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-            const std::string code = utf8(krv::LocalizationControl::languageCode(krv::Language(it.key())));
-            const std::string text = utf8(it.value());
-            if (structure->getDescription(code) != text) {
-                structure->setDescription(text, code);
-                described = true;
-            }
-        }
-        if (described) {
-            emit descriptionChanged();
-            changed = written = true;
-        }
+        applyDescriptions(structure, written, changed);
         if (m_materialEnabled || m_histogram->isVisible()) {
             if (!kernel::hasBaseMaterial(structure)) {
                 auto* material = new kernel::CRMaterial(std::string());
@@ -381,15 +286,4 @@ void MaskPropertiesDialog::resetProperties()
     m_clipBox->blockSignals(blocked);
     if (m_item->structure())
         loadDescription(currentDescriptionLanguage());
-}
-
-void MaskPropertiesDialog::loadDescription(int language)
-{
-    if (!m_item) {
-        setDescriptionText(QString());
-        return;
-    }
-    if (kernel::CRSegmentedStructure* structure = m_item->structure())
-        setDescriptionText(QString::fromStdString(
-            structure->getDescription(utf8(krv::LocalizationControl::languageCode(krv::Language(language))))));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "structuretrees/KRVStandardStructurePropertiesDialog.h"
+#include "datasetsui/TreeItemPropertiesDialog.h"
 
 class HistogramWidget;
 class KRV_ResourceManager;
@@ -23,7 +23,7 @@ class ImageDataset;
 // estimate). Colour, transparency, visibility and clipping apply at once;
 // the rest at OK. Result 0 means the mask now differs from how it was
 // opened, 10 that it does not. GUI thread only.
-class MaskPropertiesDialog : public KRVStandardStructurePropertiesDialog {
+class MaskPropertiesDialog : public TreeItemPropertiesDialog {
     Q_OBJECT
 public:
     explicit MaskPropertiesDialog(QWidget* parent = nullptr);
@@ -33,11 +33,9 @@ public:
     void setStructure(TreeWidgetItem* item, vorl::ImageDataset* dataset, HistogramWidget* sourceHistogram);
 
     void retranslate() override;
-    bool hasStructure() override;
     void setReadOnly(bool readOnly) override;
     void showProperties() override;
     void resetProperties() override;
-    void loadDescription(int language) override;
 
     HistogramWidget* histogram() const { return m_histogram; }
     QCheckBox* clipBox() const { return m_clipBox; }
@@ -57,7 +55,6 @@ private:
     void setMaterialButtonText();
     // The voxel data of the mask's resource; null when there is none.
     vorl::ImageDataset* maskVoxels();
-    void writeItem(const QString& attribute, const QVariant& value);
 
     QWidget* m_materialPage = nullptr;
     HistogramWidget* m_histogram = nullptr;
@@ -69,9 +66,6 @@ private:
     QWidget* m_histogramHolder = nullptr;
     QLabel* m_clipLabel = nullptr;
     QCheckBox* m_clipBox = nullptr;
-    TreeWidgetItem* m_item = nullptr;
-    vorl::ImageDataset* m_dataset = nullptr;
-    KRV_ResourceManager* m_resources = nullptr;
     bool m_initialClipping = false;
     bool m_appliedClipping = false;
     bool m_materialEnabled = false;

@@ -3,7 +3,6 @@
 #include "datasetsui/MeshSurfaceModes.h"
 #include "pictures/TextureImageDatabase.h"
 
-#include "app/LocalizationControl.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -28,11 +27,6 @@
 #include <cmath>
 
 namespace {
-
-std::string meshText(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
 
 int boxValue(const QComboBox* box)
 {
@@ -62,8 +56,9 @@ int scaleOnControls(double scale)
 
 MeshPropertiesDialog::MeshPropertiesDialog(KRV_ResourceManager* resources, TextureImageDatabase* textures,
                                            QWidget* parent)
-    : KRVStandardStructurePropertiesDialog(parent), m_resources(resources), m_textures(textures)
+    : TreeItemPropertiesDialog(parent), m_textures(textures)
 {
+    m_resources = resources;
     m_texturePage = new QWidget;
     m_texturePage->setProperty("Type", QStringLiteral("DialogTab"));
     auto* grid = new QGridLayout(m_texturePage);
@@ -130,11 +125,6 @@ MeshPropertiesDialog::MeshPropertiesDialog(KRV_ResourceManager* resources, Textu
 
 MeshPropertiesDialog::~MeshPropertiesDialog() = default;
 
-bool MeshPropertiesDialog::hasStructure()
-{
-    return m_item && m_dataset;
-}
-
 kernel::InformationTreeNode* MeshPropertiesDialog::firstMesh() const
 {
     kernel::CRSegmentedStructure* structure = m_item ? m_item->structure() : nullptr;
@@ -195,16 +185,7 @@ void MeshPropertiesDialog::updateNameLabel(TextureSlot& slot)
 void MeshPropertiesDialog::setStructure(TreeWidgetItem* item, vorl::ImageDataset* dataset)
 {
     if (item && item->category() == TreeWidgetItem::Mesh) {
-        m_item = item;
-        m_dataset = dataset;
-        m_storedName = item->attribute(QStringLiteral("TW_ATT_NAME")).toString();
-        m_storedColor = colorFromVariant(item->attribute(QStringLiteral("TW_ATT_COLOR")));
-        m_storedTransparency = item->attribute(QStringLiteral("TW_ATT_TRANS")).toInt() - 1;
-        m_storedVisibility = item->attribute(QStringLiteral("TW_ATT_VIS")).toBool();
-        m_appliedName = m_storedName;
-        m_appliedColor = m_storedColor;
-        m_appliedTransparency = m_storedTransparency;
-        m_appliedVisibility = m_storedVisibility;
+        takeItem(item, dataset);
         if (kernel::CRSegmentedStructure* structure = item->structure()) {
             const kernel::ITBoolAttribute* wireframe = kernel::getWireframe(structure);
             m_initialWireframe = wireframe && wireframe->getValue();
@@ -230,8 +211,7 @@ void MeshPropertiesDialog::setStructure(TreeWidgetItem* item, vorl::ImageDataset
             m_colorModes->vertexColorsAvailable = meshResource && meshResource->hasColors();
         }
     } else {
-        m_item = nullptr;
-        m_dataset = nullptr;
+        dropItem();
         for (TextureSlot* slot : {&m_color, &m_normal}) {
             slot->path.clear();
             slot->name.clear();
@@ -281,11 +261,6 @@ void MeshPropertiesDialog::choosePicture(int slotIndex)
     updateNameLabel(slot);
 }
 
-void MeshPropertiesDialog::writeItem(const QString& attribute, const QVariant& value)
-{
-    m_item->setAttribute(attribute, value, TreeWidgetItem::PropagateNone, nullptr);
-}
-
 bool MeshPropertiesDialog::storePending(TextureSlot& slot, bool normalMap)
 {
     kernel::InformationTreeNode* mesh = firstMesh();
@@ -306,61 +281,15 @@ bool MeshPropertiesDialog::storePending(TextureSlot& slot, bool normalMap)
 KRVStandardStructurePropertiesDialog::StructurePropertiesError
 MeshPropertiesDialog::applyProperties(ChangeType p)
 {
-    if (!m_caseRecord)
-        return NoCaseRecord;
-    if (!m_item)
-        return NoStructure;
-    if (!m_resources)
-        return NoResourceManager;
-    kernel::CRSegmentedStructure* structure = m_item->structure();
+    StructurePropertiesError why = NoError;
+    kernel::CRSegmentedStructure* structure = writableStructure(why);
     if (!structure)
-        return NoStructure;
+        return why;
     bool written = false;
     bool changed = false;
     const bool all = p == ChangeAll;
     const bool restore = p == RestoreAppearance;
-    auto storeText = [&](kernel::ITStringAttribute* target, const QString& attribute) {
-        if (target)
-            target->setValue(meshText(m_item->attribute(attribute).toString()));
-    };
-
-    if (all || p == ChangeColor || restore) {
-        const QColor c = color();
-        if (c.isValid() && c != m_appliedColor) {
-            writeItem(QStringLiteral("TW_ATT_COLOR"), colorToVariant(c));
-            if (kernel::ITVec4iAttribute* target = kernel::getColor(structure)) {
-                auto value = target->getValue();
-                value[0] = c.red();
-                value[1] = c.green();
-                value[2] = c.blue();
-                value[3] = c.alpha();
-                target->setValue(value);
-            }
-            m_appliedColor = c;
-            written = true;
-        }
-        changed = changed || c != m_storedColor;
-    }
-    if (all || p == ChangeVisibility || restore) {
-        const bool v = visibility();
-        if (v != m_appliedVisibility) {
-            writeItem(QStringLiteral("TW_ATT_VIS"), v ? 2 : 0);
-            storeText(kernel::getVisibilityText(structure), QStringLiteral("TW_ATT_VIS"));
-            m_appliedVisibility = v;
-            written = true;
-        }
-        changed = changed || v != m_storedVisibility;
-    }
-    if (all || p == ChangeTransparency || restore) {
-        const int level = transparency();
-        if (level != m_appliedTransparency) {
-            writeItem(QStringLiteral("TW_ATT_TRANS"), level + 1);
-            storeText(kernel::getTransparencyText(structure), QStringLiteral("TW_ATT_TRANS"));
-            m_appliedTransparency = level;
-            written = true;
-        }
-        changed = changed || level != m_storedTransparency;
-    }
+    applyAppearance(p, structure, written, changed);
     if (all || p == ChangeWireframe || restore) {
         const bool wire = m_wireframe->isChecked();
         if (wire != m_appliedWireframe) {
@@ -372,29 +301,9 @@ MeshPropertiesDialog::applyProperties(ChangeType p)
         changed = changed || wire != m_initialWireframe;
     }
     if (all) {
-        const QString newName = name();
-        if (newName != m_appliedName) {
-            if (!kernel::isMeshNameUnique(m_caseRecord, newName, false))
-                return MeshNameNotUnique;
-            writeItem(QStringLiteral("TW_ATT_NAME"), newName);
-            storeText(kernel::getName(structure), QStringLiteral("TW_ATT_NAME"));
-            m_appliedName = newName;
-            changed = written = true;
-        }
-        bool described = false;
-        const QMap<int, QString> texts = descriptions();
-        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-            const std::string code = meshText(krv::LocalizationControl::languageCode(krv::Language(it.key())));
-            const std::string text = meshText(it.value());
-            if (structure->getDescription(code) != text) {
-                structure->setDescription(text, code);
-                described = true;
-            }
-        }
-        if (described) {
-            emit descriptionChanged();
-            changed = written = true;
-        }
+        if (!applyName(structure, kernel::isMeshNameUnique, written, changed))
+            return MeshNameNotUnique;
+        applyDescriptions(structure, written, changed);
         kernel::InformationTreeNode* mesh = firstMesh();
         const int colorMode = boxValue(m_color.modeBox);
         const bool texture = colorMode == int(krv::ColorTextureMode::TextureTriplanar) ||
@@ -453,15 +362,4 @@ void MeshPropertiesDialog::resetProperties()
         setDescription(QString::fromStdString(structureName->getValue()));
     setHeaderText(tr("3D Model: "));
     loadDescription(currentDescriptionLanguage());
-}
-
-void MeshPropertiesDialog::loadDescription(int language)
-{
-    if (!m_item) {
-        setDescriptionText(QString());
-        return;
-    }
-    if (kernel::CRSegmentedStructure* structure = m_item->structure())
-        setDescriptionText(QString::fromStdString(
-            structure->getDescription(meshText(krv::LocalizationControl::languageCode(krv::Language(language))))));
 }

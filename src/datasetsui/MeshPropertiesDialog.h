@@ -1,6 +1,6 @@
 #pragma once
 
-#include "structuretrees/KRVStandardStructurePropertiesDialog.h"
+#include "datasetsui/TreeItemPropertiesDialog.h"
 
 #include <QImage>
 #include <QString>
@@ -31,7 +31,7 @@ class ImageDataset;
 // opening and accepting never rewrites a stored fractional scale.
 // Results: 0 changed, 10 unchanged, 5 name taken, 8 texture mode without
 // picture, 9 normal mapping without picture. GUI thread only.
-class MeshPropertiesDialog : public KRVStandardStructurePropertiesDialog {
+class MeshPropertiesDialog : public TreeItemPropertiesDialog {
     Q_OBJECT
 public:
     struct TextureSlot {
@@ -52,10 +52,8 @@ public:
 
     void setStructure(TreeWidgetItem* item, vorl::ImageDataset* dataset);
 
-    bool hasStructure() override;
     void showProperties() override;
     void resetProperties() override;
-    void loadDescription(int language) override;
 
     const TextureSlot& colorSlot() const { return m_color; }
     const TextureSlot& normalSlot() const { return m_normal; }
@@ -79,16 +77,12 @@ public slots:
 private:
     void fillSlot(TextureSlot& slot, const std::string& hash);
     void updateNameLabel(TextureSlot& slot);
-    void writeItem(const QString& attribute, const QVariant& value);
     kernel::InformationTreeNode* firstMesh() const;
     void showScale();
     // Stores a pending picture of a slot under the mesh's hash attribute.
     bool storePending(TextureSlot& slot, bool normalMap);
 
-    KRV_ResourceManager* m_resources;
     TextureImageDatabase* m_textures;
-    TreeWidgetItem* m_item = nullptr;
-    vorl::ImageDataset* m_dataset = nullptr;
     QLabel* m_wireframeLabel = nullptr;
     QCheckBox* m_wireframe = nullptr;
     TextureSlot m_color;

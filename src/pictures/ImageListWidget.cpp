@@ -28,12 +28,7 @@ namespace {
 QImage readPictureFile(const QString& path)
 {
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<qint64>(size.width()) * size.height() > TextureImageDatabase::maxCachedPixels())
-        return QImage();
-    QImage picture;
-    return reader.read(&picture) ? picture : QImage();
+    return TextureImageDatabase::readWithinPixelCap(reader);
 }
 
 }  // namespace

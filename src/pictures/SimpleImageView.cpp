@@ -30,12 +30,7 @@ QImage decodeWithinCap(const QByteArray& bytes)
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<qint64>(size.width()) * size.height() > TextureImageDatabase::maxCachedPixels())
-        return QImage();
-    QImage image;
-    return reader.read(&image) ? image : QImage();
+    return TextureImageDatabase::readWithinPixelCap(reader);
 }
 
 }  // namespace

@@ -100,8 +100,7 @@ QImage decodeChecked(const QByteArray& bytes)
         return QImage();
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<qint64>(size.width()) * size.height() > TextureImageDatabase::maxCachedPixels())
+    if (TextureImageDatabase::overPixelCap(size))
         return QImage();
     if (!size.isValid() && bytes.size() > 0) {
         // Formats without a header size are decoded only when small.
@@ -133,6 +132,20 @@ TextureImageDatabase::TextureImageDatabase(KRV_ResourceManager* resources, QObje
 }
 
 TextureImageDatabase::~TextureImageDatabase() = default;
+
+bool TextureImageDatabase::overPixelCap(const QSize& headerSize)
+{
+    return headerSize.isValid() &&
+           static_cast<qint64>(headerSize.width()) * headerSize.height() > maxCachedPixels();
+}
+
+QImage TextureImageDatabase::readWithinPixelCap(QImageReader& reader)
+{
+    if (overPixelCap(reader.size()))
+        return QImage();
+    QImage picture;
+    return reader.read(&picture) ? picture : QImage();
+}
 
 void TextureImageDatabase::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
 {

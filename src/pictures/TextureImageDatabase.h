@@ -9,6 +9,7 @@
 #include <string>
 
 class KRV_ResourceManager;
+class QImageReader;
 namespace kernel {
 class InformationTreeNode;
 class MedicalCaseRecord;
@@ -64,6 +65,12 @@ public:
     static void clearMemoryCache();
     static qint64 maxCachedBytes() { return 32ll * 1024 * 1024; }
     static qint64 maxCachedPixels() { return 64ll * 1024 * 1024; }
+    // Whether a header size claims more than maxCachedPixels(): such a
+    // picture is refused before decoding.
+    static bool overPixelCap(const QSize& headerSize);
+    // The reader's picture; null when its header size is over the cap or
+    // it does not decode.
+    static QImage readWithinPixelCap(QImageReader& reader);
     // The user's answer to loading pictures from the network for the open
     // project; back to unasked when the project closes.
     enum RemoteConsent { ConsentUnasked = 0, ConsentGiven = 1, ConsentRefused = 2 };

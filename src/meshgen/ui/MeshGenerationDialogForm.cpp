@@ -111,6 +111,32 @@ QSlider* slider(QWidget* parent, const char* name, int lo, int hi, int page, int
     return s;
 }
 
+// The smoothing level row: a named holder with the level's label and box,
+// pushed to the left by a spacer.
+QWidget* levelBoxRow(QWidget* parent, const char* name, QLabel*& label, const char* labelName, QSpinBox*& box,
+                     const char* boxName)
+{
+    auto* holder = make<QWidget>(parent, name);
+    auto* grid = new QGridLayout(holder);
+    label = makeLabel(holder, labelName);
+    box = spinBox(holder, boxName, 1, 2000000000, 10, 80);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(box, 0, 1);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    return holder;
+}
+
+// The labels under a slider's two ends.
+QHBoxLayout* sliderEnds(QWidget* parent, QLabel*& low, const char* lowName, QLabel*& high, const char* highName)
+{
+    auto* ends = new QHBoxLayout();
+    low = makeLabel(parent, lowName);
+    high = makeLabel(parent, highName, Qt::AlignRight | Qt::AlignVCenter);
+    ends->addWidget(low);
+    ends->addWidget(high);
+    return ends;
+}
+
 QProgressBar* progress(QWidget* parent, const char* name)
 {
     auto* p = make<QProgressBar>(parent, name);
@@ -204,13 +230,8 @@ void MeshGenerationDialog::setupUi(QWidget* content)
     use_iso_valuesSliderSubPanel = panel(use_iso_valuesSubPanel, "use_iso_valuesSliderSubPanel", true);
     auto* nonIsoGrid = new QGridLayout(use_iso_valuesSliderSubPanel);
     nonIsoGrid->setContentsMargins(0, 3, 0, 3);
-    widget_2 = make<QWidget>(use_iso_valuesSliderSubPanel, "widget_2");
-    auto* w2 = new QGridLayout(widget_2);
-    nonIsoSmoothingLevelLabel = makeLabel(widget_2, "nonIsoSmoothingLevelLabel");
-    meshSmoothingNonIsoSpinBox = spinBox(widget_2, "meshSmoothingNonIsoSpinBox", 1, 2000000000, 10, 80);
-    w2->addWidget(nonIsoSmoothingLevelLabel, 0, 0);
-    w2->addWidget(meshSmoothingNonIsoSpinBox, 0, 1);
-    w2->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    widget_2 = levelBoxRow(use_iso_valuesSliderSubPanel, "widget_2", nonIsoSmoothingLevelLabel,
+                           "nonIsoSmoothingLevelLabel", meshSmoothingNonIsoSpinBox, "meshSmoothingNonIsoSpinBox");
     nonIsoGrid->addWidget(widget_2, 0, 0, 1, 2);
     meshSmothingNonIsoSlider = slider(use_iso_valuesSliderSubPanel, "meshSmothingNonIsoSlider", 1, 20, 2, 10);
     meshSmothingNonIsoSlider->setMinimumWidth(0);
@@ -220,12 +241,7 @@ void MeshGenerationDialog::setupUi(QWidget* content)
     nonIsoSmoothingPercentageLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     nonIsoGrid->addWidget(meshSmothingNonIsoSlider, 1, 0);
     nonIsoGrid->addWidget(nonIsoSmoothingPercentageLabel, 1, 1);
-    auto* nonIsoEnds = new QHBoxLayout();
-    label_13 = makeLabel(use_iso_valuesSliderSubPanel, "label_13");
-    label = makeLabel(use_iso_valuesSliderSubPanel, "label", Qt::AlignRight | Qt::AlignVCenter);
-    nonIsoEnds->addWidget(label_13);
-    nonIsoEnds->addWidget(label);
-    nonIsoGrid->addLayout(nonIsoEnds, 2, 0);
+    nonIsoGrid->addLayout(sliderEnds(use_iso_valuesSliderSubPanel, label_13, "label_13", label, "label"), 2, 0);
     isoGrid->addWidget(use_iso_valuesSliderSubPanel, 2, 1);
     maskSmoothingSubPanel = panel(use_iso_valuesSubPanel, "maskSmoothingSubPanel", true);
     maskSmoothingSubPanel->setEnabled(false);
@@ -371,13 +387,8 @@ void MeshGenerationDialog::setupUi(QWidget* content)
     meshSmoothingSliderPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* smoothGrid = new QGridLayout(meshSmoothingSliderPanel);
     smoothGrid->setContentsMargins(24, 3, 24, 3);
-    widget = make<QWidget>(meshSmoothingSliderPanel, "widget");
-    auto* wg = new QGridLayout(widget);
-    smoothingLevelLable = makeLabel(widget, "smoothingLevelLable");
-    meshSmoothingSpinBox = spinBox(widget, "meshSmoothingSpinBox", 1, 2000000000, 10, 80);
-    wg->addWidget(smoothingLevelLable, 0, 0);
-    wg->addWidget(meshSmoothingSpinBox, 0, 1);
-    wg->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    widget = levelBoxRow(meshSmoothingSliderPanel, "widget", smoothingLevelLable, "smoothingLevelLable",
+                         meshSmoothingSpinBox, "meshSmoothingSpinBox");
     smoothGrid->addWidget(widget, 0, 0, 1, 2);
     meshSmoothingSlider = slider(meshSmoothingSliderPanel, "meshSmoothingSlider", 1, 100, 5, 10);
     meshSmoothingSlider->setTickPosition(QSlider::TicksBelow);
@@ -385,12 +396,7 @@ void MeshGenerationDialog::setupUi(QWidget* content)
     smoothingPercentageLabel = levelLabel(meshSmoothingSliderPanel, "smoothingPercentageLabel", 55);
     smoothGrid->addWidget(meshSmoothingSlider, 1, 0);
     smoothGrid->addWidget(smoothingPercentageLabel, 1, 1);
-    auto* smoothEnds = new QHBoxLayout();
-    label_6 = makeLabel(meshSmoothingSliderPanel, "label_6");
-    label_14 = makeLabel(meshSmoothingSliderPanel, "label_14", Qt::AlignRight | Qt::AlignVCenter);
-    smoothEnds->addWidget(label_6);
-    smoothEnds->addWidget(label_14);
-    smoothGrid->addLayout(smoothEnds, 2, 0);
+    smoothGrid->addLayout(sliderEnds(meshSmoothingSliderPanel, label_6, "label_6", label_14, "label_14"), 2, 0);
     smoothing->addWidget(meshSmoothingSliderPanel);
     meshSmoothingSubPanel = panel(meshSmoothingMainPanel, "meshSmoothingSubPanel", true, 51);
     meshSmoothingSubPanel->setEnabled(false);
