@@ -566,28 +566,7 @@ void ManualSegmentationTool::autoEstimateThreshold()
     estimator.setImageDataset(inputDataset);
     estimator.setMaskDataset(masks.drawn.get());
     estimator.setSliceAxis(sliceAxis);
-    const bool keep = globalThreshold;
-    globalThreshold = true;
-    setThreshold(inputDataset->getMinValue(), inputDataset->getMaxValue());
-    {
-        std::lock_guard<std::recursive_mutex> lock(maskMutex);
-        applyThresholdToSlices();
-    }
-    globalThreshold = keep;
-    if (keep) {
-        const auto range = estimator.estimate(true);
-        setThreshold(range.first, range.second);
-        {
-            std::lock_guard<std::recursive_mutex> lock(maskMutex);
-            applyThresholdToSlices();
-            rethresholdSlices(false);
-        }
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
-    } else {
-        applyEstimatedThresholds(estimator.estimateAll(true));
-    }
+    applyEstimate([&] { return estimator.estimate(true); }, [&] { return estimator.estimateAll(true); });
 }
 
 void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
@@ -598,6 +577,13 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
     otsu.setImage(inputDataset);
     otsu.setMask(masks.drawn.get());
     otsu.setSliceAxis(sliceAxis);
+    applyEstimate([&] { return otsu.compute(lowerSide); }, [&] { return otsu.computeAll(lowerSide); });
+}
+
+void ManualSegmentationTool::applyEstimate(const std::function<std::pair<double, double>()>& wholeRange,
+                                           const std::function<ThresholdIntervalMap()>& perSlice)
+{
+    // Every estimate starts from slices thresholded with the full range.
     const bool keep = globalThreshold;
     globalThreshold = true;
     setThreshold(inputDataset->getMinValue(), inputDataset->getMaxValue());
@@ -606,20 +592,20 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
         applyThresholdToSlices();
     }
     globalThreshold = keep;
-    if (keep) {
-        const auto range = otsu.compute(lowerSide);
-        setThreshold(range.first, range.second);
-        {
-            std::lock_guard<std::recursive_mutex> lock(maskMutex);
-            applyThresholdToSlices();
-            rethresholdSlices(false);
-        }
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
-    } else {
-        applyEstimatedThresholds(otsu.computeAll(lowerSide));
+    if (!keep) {
+        applyEstimatedThresholds(perSlice());
+        return;
     }
+    const auto range = wholeRange();
+    setThreshold(range.first, range.second);
+    {
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
+        applyThresholdToSlices();
+        rethresholdSlices(false);
+    }
+    new3DPreview();
+    new2DPreview();
+    refreshViews();
 }
 
 void ManualSegmentationTool::applyEstimatedThresholds(const ThresholdIntervalMap& map)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -140,6 +141,10 @@ private:
     void applySliceThreshold(int i, double lowerValue, double upperValue);
     void applyEstimatedThresholds(const ThresholdIntervalMap& map);
     void estimateOtsuThreshold(bool lowerSide);
+    // Resets the slices to the full range, then applies one estimated range
+    // to all slices or, with per-slice thresholds, each slice its own.
+    void applyEstimate(const std::function<std::pair<double, double>()>& wholeRange,
+                       const std::function<ThresholdIntervalMap()>& perSlice);
     void clearSliceMap();
     vorl::DatasetBoundingBox contentBoxResult();
     void clearCurrentSliceTask(int i);
