@@ -85,6 +85,16 @@ QList<ToolResult> apply(SegmentationTool& tool)
     return written.first().first().value<QList<ToolResult>>();
 }
 
+// A 4 x 3 x 2 image whose voxels count 0 to 23 in storage order.
+vorl::ImageDataset* rampImage()
+{
+    auto* d = vorl::test::volume<std::int16_t>(4, 3, 2);
+    for (std::size_t i = 0; i < 24; ++i)
+        d->blocks[0].voxels[i] = std::int16_t(i);
+    d->setMinMaxValue(0, 23);
+    return d;
+}
+
 template <typename Signal, typename T>
 bool waitFor(T* tool, Signal signal, int ms = 20000)
 {
@@ -379,11 +389,7 @@ TEST(MorphoTool, HugeRepeatCountIsCancellableAndKeepsTheMask)
 TEST(ThresholdTool, PreviewFollowsRangeAndANewInputSize)
 {
     Project p;
-    auto* d = vorl::test::volume<std::int16_t>(4, 3, 2);
-    for (std::size_t i = 0; i < 24; ++i)
-        d->blocks[0].voxels[i] = std::int16_t(i);
-    d->setMinMaxValue(0, 23);
-    HeldDataset input(d);
+    HeldDataset input(rampImage());
     ThresholdTool tool;
     p.attach(tool);
     QSignalSpy changed(&tool, &ThresholdTool::thresholdChanged);
@@ -418,11 +424,7 @@ TEST(ThresholdTool, PreviewFollowsRangeAndANewInputSize)
 TEST(ThresholdTool, ApplyComputesThenWritesAtOnce)
 {
     Project p;
-    auto* d = vorl::test::volume<std::int16_t>(4, 3, 2);
-    for (std::size_t i = 0; i < 24; ++i)
-        d->blocks[0].voxels[i] = std::int16_t(i);
-    d->setMinMaxValue(0, 23);
-    HeldDataset input(d);
+    HeldDataset input(rampImage());
     ThresholdTool tool;
     p.attach(tool);
     tool.setInputDataset(input.get());
