@@ -94,9 +94,7 @@ ManualSegmentationTool::ManualSegmentationTool(QObject* parent) : SegmentationTo
     connect(&sliceWatcher, &QFutureWatcher<void>::finished, this, [this] { updateViews(); });
     connect(&axisWatcher, &QFutureWatcher<void>::finished, this, [this] {
         setUpdatesSuspended(false);
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
+        redrawPreviews();
     });
     materialMode = 1;
 }
@@ -470,9 +468,7 @@ void ManualSegmentationTool::updateThreshold()
         std::lock_guard<std::recursive_mutex> lock(maskMutex);
         rethresholdSlices(false);
     }
-    new3DPreview();
-    new2DPreview();
-    refreshViews();
+    redrawPreviews();
 }
 
 void ManualSegmentationTool::applySliceThreshold(int i, double lowerValue, double upperValue)
@@ -516,14 +512,7 @@ void ManualSegmentationTool::setGlobalThreshold(bool on)
     materialMode = on ? 1 : 0;
     if (!on)
         return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(maskMutex);
-        applyThresholdToSlices();
-        rethresholdSlices(false);
-    }
-    new3DPreview();
-    new2DPreview();
-    refreshViews();
+    applyGlobalThresholdToSlices();
 }
 
 void ManualSegmentationTool::setInterpolationEnabled(bool on)
@@ -545,9 +534,7 @@ void ManualSegmentationTool::setInterpolationEnabled(bool on)
                 writeSliceWithOwnThreshold(*e.second);
         }
     }
-    new3DPreview();
-    new2DPreview();
-    refreshViews();
+    redrawPreviews();
 }
 
 void ManualSegmentationTool::setBrushWidth(int width)
@@ -598,11 +585,21 @@ void ManualSegmentationTool::applyEstimate(const std::function<std::pair<double,
     }
     const auto range = wholeRange();
     setThreshold(range.first, range.second);
+    applyGlobalThresholdToSlices();
+}
+
+void ManualSegmentationTool::applyGlobalThresholdToSlices()
+{
     {
         std::lock_guard<std::recursive_mutex> lock(maskMutex);
         applyThresholdToSlices();
         rethresholdSlices(false);
     }
+    redrawPreviews();
+}
+
+void ManualSegmentationTool::redrawPreviews()
+{
     new3DPreview();
     new2DPreview();
     refreshViews();
@@ -625,11 +622,8 @@ void ManualSegmentationTool::applyEstimatedThresholds(const ThresholdIntervalMap
         if (inputDataset && globalThreshold)
             rethresholdSlices(false);
     }
-    if (inputDataset) {
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
-    }
+    if (inputDataset)
+        redrawPreviews();
     setCurrentPosition(currentPosition);
 }
 
@@ -669,11 +663,8 @@ void ManualSegmentationTool::changeSliceAxis(int axis)
     if (onGui) {
         if (!wasFixed)
             emit toggleToolDisplays();
-        if (wasFixed) {
-            new3DPreview();
-            new2DPreview();
-            refreshViews();
-        }
+        if (wasFixed)
+            redrawPreviews();
         restrictor->clearRestriction();
         restrictor->restrictTo((axis + 1) % 3);
         emit toggleToolDisplays();

@@ -116,6 +116,10 @@ public slots:
     void refreshViews();
 
 private:
+    // Both previews anew, then the views.
+    void redrawPreviews();
+    // The one range onto every slice, the slices rethresholded, then redrawn.
+    void applyGlobalThresholdToSlices();
     void setModes(int mode, int variant, bool automatic);
     // Loads a structure mask dataset (or nothing) into the masks: the
     // framework-free part of setInputStructure, also used by tests.
