@@ -95,6 +95,15 @@ vorl::ImageDataset* rampImage()
     return d;
 }
 
+// The tool on the input, showing structure A and taking it as mask A.
+void loadWithA(Project& p, LogicalOpTool& tool, vorl::ImageDataset* input, kernel::CRSegmentedStructure* a)
+{
+    p.attach(tool);
+    tool.setInputDataset(input);
+    tool.setInputStructure(a);
+    tool.setInputStructureA(p.idOf(a));
+}
+
 template <typename Signal, typename T>
 bool waitFor(T* tool, Signal signal, int ms = 20000)
 {
@@ -162,10 +171,7 @@ TEST(LogicalOpTool, ChainsOperationsAndWritesTheResultModes)
     kernel::CRSegmentedStructure* sb = p.addStructure(b.get());
     kernel::CRSegmentedStructure* sc = p.addStructure(c.get());
     LogicalOpTool tool;
-    p.attach(tool);
-    tool.setInputDataset(input.get());
-    tool.setInputStructure(sa);
-    tool.setInputStructureA(p.idOf(sa));
+    loadWithA(p, tool, input.get(), sa);
     EXPECT_EQ(maskBytes(tool.getSegmentation()), maskBytes(a.get()));
 
     tool.setInputStructureB(p.idOf(sb));
@@ -204,10 +210,7 @@ TEST(LogicalOpTool, MissingInputStartsNoJobAndKeepsTheResult)
     kernel::CRSegmentedStructure* sa = p.addStructure(a.get());
     kernel::CRSegmentedStructure* sb = p.addStructure(b.get());
     LogicalOpTool tool;
-    p.attach(tool);
-    tool.setInputDataset(input.get());
-    tool.setInputStructure(sa);
-    tool.setInputStructureA(p.idOf(sa));
+    loadWithA(p, tool, input.get(), sa);
     tool.applyNOT();
     ASSERT_TRUE(waitFor(&tool, &LogicalOpTool::algorithmIsRunning));
     const QByteArray before = maskBytes(tool.getSegmentation());
@@ -241,10 +244,7 @@ TEST(LogicalOpTool, UnfittingMaskShowsTheMessageAndRestartsFromTheInput)
     kernel::CRSegmentedStructure* sa = p.addStructure(a.get());
     kernel::CRSegmentedStructure* so = p.addStructure(other.get());
     LogicalOpTool tool;
-    p.attach(tool);
-    tool.setInputDataset(input.get());
-    tool.setInputStructure(sa);
-    tool.setInputStructureA(p.idOf(sa));
+    loadWithA(p, tool, input.get(), sa);
     tool.applyNOT();
     ASSERT_TRUE(waitFor(&tool, &LogicalOpTool::algorithmIsRunning));
     tool.setInputStructureB(p.idOf(so));
