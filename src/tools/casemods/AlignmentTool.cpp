@@ -119,14 +119,8 @@ QList<ToolResult> AlignmentTool::results()
         emit showErrorMessage(error);
         return {};
     }
-    CaseModifierToolOutput output;
-    output.modifier = std::make_shared<CaseWorldEmbeddingModifier>(input->worldEmbedding, aligned);
-    output.message = tr("Aligning Structures ...");
-    ToolResult result;
-    result.kind = 5;
-    result.option = 1;
-    result.data = QVariant::fromValue(output);
-    return {result};
+    return {caseModifierResult(std::make_shared<CaseWorldEmbeddingModifier>(input->worldEmbedding, aligned),
+                               tr("Aligning Structures ..."))};
 }
 
 QString AlignmentToolInfo::displayName() const

@@ -68,21 +68,15 @@ QList<ToolResult> FlipTool::results()
         emit showErrorMessage(tr("There is no dataset to flip."));
         return {};
     }
-    CaseModifierToolOutput output;
-    output.message = tr("Flipping Data ...");
+    std::shared_ptr<CaseModifier> modifier;
     if (flipWorldSpace) {
-        output.modifier = std::make_shared<CaseWorldEmbeddingFlipModifier>(input->worldEmbedding, flippedEmbedding);
+        modifier = std::make_shared<CaseWorldEmbeddingFlipModifier>(input->worldEmbedding, flippedEmbedding);
     } else {
         const std::size_t* n = input->dimensions();
         const std::uint64_t dims[3] = {n[0], n[1], n[2]};
-        output.modifier = std::make_shared<CaseDatasetFlipModifier>(input->worldEmbedding, dims, flippingPlane);
+        modifier = std::make_shared<CaseDatasetFlipModifier>(input->worldEmbedding, dims, flippingPlane);
     }
-    ToolResult result;
-    result.kind = 5;
-    result.option = 1;
-    result.materialMode = 0;
-    result.data = QVariant::fromValue(output);
-    return {result};
+    return {caseModifierResult(std::move(modifier), tr("Flipping Data ..."))};
 }
 
 ToolWidget* FlipTool::createWidget(QWidget* parent)

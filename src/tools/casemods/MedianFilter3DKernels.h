@@ -39,13 +39,10 @@ T windowMedian(T* first, T* last)
     return *middle;
 }
 
-// One row (fixed y, z) of the target. The row's neighbourhood is gathered
-// once, column by column (x' outer; every column holds the same (y', z')
-// square clipped to the volume), so that the window of x is one contiguous
-// run of columns [x - h, x + h] clipped to the row.
-template <typename T>
-void filterRow(const T* in, T* out, const std::size_t dim[3], std::size_t y, std::size_t z, std::size_t h,
-               std::vector<T>& columns, std::vector<T>& selection, std::vector<std::size_t>& offsets)
+// The start of every (y', z') column of the window around row (y, z),
+// clipped to the volume, y' outer.
+inline void windowColumnOffsets(const std::size_t dim[3], std::size_t y, std::size_t z, std::size_t h,
+                                std::vector<std::size_t>& offsets)
 {
     const std::size_t nx = dim[0], ny = dim[1], nz = dim[2];
     const std::size_t y0 = y >= h ? y - h : 0, y1 = std::min(ny - 1, y + h);
@@ -54,6 +51,18 @@ void filterRow(const T* in, T* out, const std::size_t dim[3], std::size_t y, std
     for (std::size_t yy = y0; yy <= y1; ++yy)
         for (std::size_t zz = z0; zz <= z1; ++zz)
             offsets.push_back(nx * (yy + ny * zz));
+}
+
+// One row (fixed y, z) of the target. The row's neighbourhood is gathered
+// once, column by column (x' outer; every column holds the same (y', z')
+// square clipped to the volume), so that the window of x is one contiguous
+// run of columns [x - h, x + h] clipped to the row.
+template <typename T>
+void filterRow(const T* in, T* out, const std::size_t dim[3], std::size_t y, std::size_t z, std::size_t h,
+               std::vector<T>& columns, std::vector<T>& selection, std::vector<std::size_t>& offsets)
+{
+    const std::size_t nx = dim[0], ny = dim[1];
+    windowColumnOffsets(dim, y, z, h, offsets);
     const std::size_t m = offsets.size();
     columns.resize(nx * m);
     T* column = columns.data();
@@ -104,13 +113,8 @@ void filterRowHistogram(const T* in, T* out, const std::size_t dim[3], std::size
                         RowHistogram<T>& hist, std::vector<std::size_t>& offsets)
 {
     using H = RowHistogram<T>;
-    const std::size_t nx = dim[0], ny = dim[1], nz = dim[2];
-    const std::size_t y0 = y >= h ? y - h : 0, y1 = std::min(ny - 1, y + h);
-    const std::size_t z0 = z >= h ? z - h : 0, z1 = std::min(nz - 1, z + h);
-    offsets.clear();
-    for (std::size_t yy = y0; yy <= y1; ++yy)
-        for (std::size_t zz = z0; zz <= z1; ++zz)
-            offsets.push_back(nx * (yy + ny * zz));
+    const std::size_t nx = dim[0], ny = dim[1];
+    windowColumnOffsets(dim, y, z, h, offsets);
     std::uint32_t* fine = hist.fine.data();
     std::uint32_t* coarse = hist.coarse.data();
     std::size_t m = 0, lt = 0, n = 0;  // lt: values keyed below m

@@ -7,6 +7,24 @@
 
 #include "resources/ThreadProgress.h"
 
+namespace {
+
+// bits (the box [lo, lo + ext) of labels L of dimensions d) = where L is label.
+template <typename Bits>
+void markLabelInBox(const std::int32_t* L, const std::size_t* d, const vorl::DatasetCoordinates& lo,
+                    const std::size_t* ext, int label, Bits& bits)
+{
+    for (std::size_t z = 0; z < ext[2]; ++z)
+        for (std::size_t y = 0; y < ext[1]; ++y) {
+            const std::int32_t* row = L + lo[0] + d[0] * ((y + lo[1]) + d[1] * (z + lo[2]));
+            const std::size_t m = ext[0] * (y + ext[1] * z);
+            for (std::size_t x = 0; x < ext[0]; ++x)
+                bits[m + x] = row[x] == label;
+        }
+}
+
+}  // namespace
+
 ConnectedComponentsAnalyzer::ConnectedComponentsAnalyzer() : labels(new vorl::TImageDataset<int, 3>()) {}
 
 ConnectedComponentsAnalyzer::~ConnectedComponentsAnalyzer()
@@ -221,13 +239,7 @@ vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int lab
         m = (x - lo[0]) + ext[0] * ((y - lo[1]) + ext[1] * (z - lo[2]));
         return true;
     };
-    for (std::size_t z = 0; z < ext[2]; ++z)
-        for (std::size_t y = 0; y < ext[1]; ++y) {
-            const std::int32_t* row = L + lo[0] + d[0] * ((y + lo[1]) + d[1] * (z + lo[2]));
-            const std::size_t m = ext[0] * (y + ext[1] * z);
-            for (std::size_t x = 0; x < ext[0]; ++x)
-                bits[m + x] = row[x] == label;
-        }
+    markLabelInBox(L, d, lo, ext, label, bits);
     for (int h = historyIndex; h > 0; --h)
         for (const auto& piece : history[static_cast<std::size_t>(h)]->runs)
             for (const LabelingSnapshot::Run& r : piece) {
@@ -307,12 +319,6 @@ vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> ConnectedComponentsAnalyzer::curr
     const std::int32_t* L = labels->blocks.front().voxels.data();
     auto& bits = mask->blocks.front().voxels;
     const vorl::DatasetCoordinates& lo = box.lower;
-    for (std::size_t z = 0; z < ext[2]; ++z)
-        for (std::size_t y = 0; y < ext[1]; ++y) {
-            const std::int32_t* row = L + lo[0] + d[0] * ((y + lo[1]) + d[1] * (z + lo[2]));
-            const std::size_t m = ext[0] * (y + ext[1] * z);
-            for (std::size_t x = 0; x < ext[0]; ++x)
-                bits[m + x] = row[x] == label;
-        }
+    markLabelInBox(L, d, lo, ext, label, bits);
     return mask;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -138,6 +139,10 @@ protected:
     vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> boxMask(const vorl::DatasetCoordinates& lo,
                                                            const vorl::DatasetCoordinates& size) const;
     void finishEdit(LabelingSnapshot* snapshot);
+    // Moves every selected component with a record that is `wanted` to
+    // `newLabel(id)` as one undoable edit.
+    void relabelComponents(const QList<int>& selection, const std::function<bool(int)>& wanted,
+                           const std::function<int(int)>& newLabel);
 
     vorl::ImageDataset* input = nullptr;
     int neighborhood = 0;

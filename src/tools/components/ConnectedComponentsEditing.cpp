@@ -103,24 +103,10 @@ void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
 
 void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
 {
-    auto* snapshot = new LabelingSnapshot();
-    std::vector<std::pair<int, int>> targets;
-    const std::vector<int> ids = distinct(selection, componentCount());
-    targets.reserve(ids.size());
-    snapshot->removed.reserve(ids.size());
-    for (int id : ids) {
-        // The active flag is not looked at: a filled hole has no voxels left.
-        if (!hasRecord(id) || flag(id, Border) || !zeroValue(id))
-            continue;
-        targets.emplace_back(id, surroundingLabel(id));
-        if (flag(id, Active))
-            snapshot->removed.push_back(id);
-    }
-    if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
-        delete snapshot;
-        return;
-    }
-    finishEdit(snapshot);
+    // The active flag is not looked at: a filled hole has no voxels left.
+    relabelComponents(
+        selection, [this](int id) { return !flag(id, Border) && zeroValue(id); },
+        [this](int id) { return surroundingLabel(id); });
 }
 
 void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
@@ -129,15 +115,23 @@ void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
     for (int k = 0; k < componentCount() && outside < 0; ++k)
         if (isOutside(k))
             outside = k;
+    relabelComponents(
+        selection, [this](int id) { return !isHole(id) && !isOutside(id); }, [outside](int) { return outside; });
+}
+
+void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
+                                                    const std::function<bool(int)>& wanted,
+                                                    const std::function<int(int)>& newLabel)
+{
     auto* snapshot = new LabelingSnapshot();
     std::vector<std::pair<int, int>> targets;
     const std::vector<int> ids = distinct(selection, componentCount());
     targets.reserve(ids.size());
     snapshot->removed.reserve(ids.size());
     for (int id : ids) {
-        if (!hasRecord(id) || isHole(id) || isOutside(id))
+        if (!hasRecord(id) || !wanted(id))
             continue;
-        targets.emplace_back(id, outside);
+        targets.emplace_back(id, newLabel(id));
         if (flag(id, Active))
             snapshot->removed.push_back(id);
     }

@@ -161,6 +161,23 @@ void CaseRecordCropMaskWalker::handleImageResource(KRV_ResourceImage* resource)
         prepare(resource, cropped(resource->dataset(), inImage), true);
 }
 
+namespace {
+
+// Makes every new dataset, then installs them all; when memory runs out
+// during the walk nothing is installed and the case record stays as it was.
+bool walkAndInstall(CaseRecordBoundingBoxWalker& walker, kernel::InformationTreeNode* root)
+{
+    try {
+        root->traverse(walker, true);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    walker.install();
+    return true;
+}
+
+}  // namespace
+
 DatasetBoundingBoxModifier::DatasetBoundingBoxModifier(const vorl::DatasetBoundingBox& box,
                                                        const vorl::DatasetWorldEmbedding& embedding)
     : box(box), embedding(embedding)
@@ -173,13 +190,10 @@ void DatasetBoundingBoxModifier::apply(kernel::InformationTreeNode* root, KRV_Re
         return;
     const int total = countNodes(root, resourceManager, progress);
     CaseRecordBoundingBoxWalker walker(resourceManager, box, embedding, progress, total);
-    try {
-        root->traverse(walker, true);
-    } catch (const std::bad_alloc&) {
+    if (!walkAndInstall(walker, root)) {
         failure = true;
         return;
     }
-    walker.install();
     resultDataset = walker.resultDataset;
     removedMaskIds = walker.removedMaskIds;
 }
@@ -204,13 +218,10 @@ void DatasetCropMaskModifier::apply(kernel::InformationTreeNode* root, KRV_Resou
           shift;
     CaseRecordCropMaskWalker walker(resourceManager, box, embedding, progress, total, dataset, source);
     walker.resultDataset = dataset.get();
-    try {
-        root->traverse(walker, true);
-    } catch (const std::bad_alloc&) {
+    if (!walkAndInstall(walker, root)) {
         failure = true;
         return;
     }
-    walker.install();
     resultDataset = walker.resultDataset;
     removedMaskIds = walker.removedMaskIds;
 }

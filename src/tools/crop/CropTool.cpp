@@ -198,15 +198,8 @@ QList<ToolResult> CropTool::results()
         return {};
     const vorl::DatasetBoundingBox box(vorl::DatasetCoordinates(cuboidLower[0], cuboidLower[1], cuboidLower[2], 1, 1),
                                        vorl::DatasetCoordinates(cuboidUpper[0], cuboidUpper[1], cuboidUpper[2], 1, 1));
-    CaseModifierToolOutput output;
-    output.modifier = std::make_shared<DatasetBoundingBoxModifier>(box, inputDataset->worldEmbedding);
-    output.message = tr("Trimming Structures ...");
-    ToolResult result;
-    result.kind = 5;
-    result.option = 1;
-    result.materialMode = 0;
-    result.data = QVariant::fromValue(output);
-    return {result};
+    return {caseModifierResult(std::make_shared<DatasetBoundingBoxModifier>(box, inputDataset->worldEmbedding),
+                               tr("Trimming Structures ..."))};
 }
 
 ToolWidget* CropTool::createWidget(QWidget* parent)

@@ -94,9 +94,7 @@ ManualSegmentationTool::ManualSegmentationTool(QObject* parent) : SegmentationTo
     connect(&sliceWatcher, &QFutureWatcher<void>::finished, this, [this] { updateViews(); });
     connect(&axisWatcher, &QFutureWatcher<void>::finished, this, [this] {
         setUpdatesSuspended(false);
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
+        redrawPreviews();
     });
     materialMode = 1;
 }
@@ -470,9 +468,7 @@ void ManualSegmentationTool::updateThreshold()
         std::lock_guard<std::recursive_mutex> lock(maskMutex);
         rethresholdSlices(false);
     }
-    new3DPreview();
-    new2DPreview();
-    refreshViews();
+    redrawPreviews();
 }
 
 void ManualSegmentationTool::applySliceThreshold(int i, double lowerValue, double upperValue)
@@ -516,14 +512,7 @@ void ManualSegmentationTool::setGlobalThreshold(bool on)
     materialMode = on ? 1 : 0;
     if (!on)
         return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(maskMutex);
-        applyThresholdToSlices();
-        rethresholdSlices(false);
-    }
-    new3DPreview();
-    new2DPreview();
-    refreshViews();
+    applyGlobalThresholdToSlices();
 }
 
 void ManualSegmentationTool::setInterpolationEnabled(bool on)
@@ -545,9 +534,7 @@ void ManualSegmentationTool::setInterpolationEnabled(bool on)
                 writeSliceWithOwnThreshold(*e.second);
         }
     }
-    new3DPreview();
-    new2DPreview();
-    refreshViews();
+    redrawPreviews();
 }
 
 void ManualSegmentationTool::setBrushWidth(int width)
@@ -566,28 +553,7 @@ void ManualSegmentationTool::autoEstimateThreshold()
     estimator.setImageDataset(inputDataset);
     estimator.setMaskDataset(masks.drawn.get());
     estimator.setSliceAxis(sliceAxis);
-    const bool keep = globalThreshold;
-    globalThreshold = true;
-    setThreshold(inputDataset->getMinValue(), inputDataset->getMaxValue());
-    {
-        std::lock_guard<std::recursive_mutex> lock(maskMutex);
-        applyThresholdToSlices();
-    }
-    globalThreshold = keep;
-    if (keep) {
-        const auto range = estimator.estimate(true);
-        setThreshold(range.first, range.second);
-        {
-            std::lock_guard<std::recursive_mutex> lock(maskMutex);
-            applyThresholdToSlices();
-            rethresholdSlices(false);
-        }
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
-    } else {
-        applyEstimatedThresholds(estimator.estimateAll(true));
-    }
+    applyEstimate([&] { return estimator.estimate(true); }, [&] { return estimator.estimateAll(true); });
 }
 
 void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
@@ -598,6 +564,13 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
     otsu.setImage(inputDataset);
     otsu.setMask(masks.drawn.get());
     otsu.setSliceAxis(sliceAxis);
+    applyEstimate([&] { return otsu.compute(lowerSide); }, [&] { return otsu.computeAll(lowerSide); });
+}
+
+void ManualSegmentationTool::applyEstimate(const std::function<std::pair<double, double>()>& wholeRange,
+                                           const std::function<ThresholdIntervalMap()>& perSlice)
+{
+    // Every estimate starts from slices thresholded with the full range.
     const bool keep = globalThreshold;
     globalThreshold = true;
     setThreshold(inputDataset->getMinValue(), inputDataset->getMaxValue());
@@ -606,20 +579,30 @@ void ManualSegmentationTool::estimateOtsuThreshold(bool lowerSide)
         applyThresholdToSlices();
     }
     globalThreshold = keep;
-    if (keep) {
-        const auto range = otsu.compute(lowerSide);
-        setThreshold(range.first, range.second);
-        {
-            std::lock_guard<std::recursive_mutex> lock(maskMutex);
-            applyThresholdToSlices();
-            rethresholdSlices(false);
-        }
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
-    } else {
-        applyEstimatedThresholds(otsu.computeAll(lowerSide));
+    if (!keep) {
+        applyEstimatedThresholds(perSlice());
+        return;
     }
+    const auto range = wholeRange();
+    setThreshold(range.first, range.second);
+    applyGlobalThresholdToSlices();
+}
+
+void ManualSegmentationTool::applyGlobalThresholdToSlices()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(maskMutex);
+        applyThresholdToSlices();
+        rethresholdSlices(false);
+    }
+    redrawPreviews();
+}
+
+void ManualSegmentationTool::redrawPreviews()
+{
+    new3DPreview();
+    new2DPreview();
+    refreshViews();
 }
 
 void ManualSegmentationTool::applyEstimatedThresholds(const ThresholdIntervalMap& map)
@@ -639,11 +622,8 @@ void ManualSegmentationTool::applyEstimatedThresholds(const ThresholdIntervalMap
         if (inputDataset && globalThreshold)
             rethresholdSlices(false);
     }
-    if (inputDataset) {
-        new3DPreview();
-        new2DPreview();
-        refreshViews();
-    }
+    if (inputDataset)
+        redrawPreviews();
     setCurrentPosition(currentPosition);
 }
 
@@ -683,11 +663,8 @@ void ManualSegmentationTool::changeSliceAxis(int axis)
     if (onGui) {
         if (!wasFixed)
             emit toggleToolDisplays();
-        if (wasFixed) {
-            new3DPreview();
-            new2DPreview();
-            refreshViews();
-        }
+        if (wasFixed)
+            redrawPreviews();
         restrictor->clearRestriction();
         restrictor->restrictTo((axis + 1) % 3);
         emit toggleToolDisplays();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -115,6 +116,10 @@ public slots:
     void refreshViews();
 
 private:
+    // Both previews anew, then the views.
+    void redrawPreviews();
+    // The one range onto every slice, the slices rethresholded, then redrawn.
+    void applyGlobalThresholdToSlices();
     void setModes(int mode, int variant, bool automatic);
     // Loads a structure mask dataset (or nothing) into the masks: the
     // framework-free part of setInputStructure, also used by tests.
@@ -140,6 +145,10 @@ private:
     void applySliceThreshold(int i, double lowerValue, double upperValue);
     void applyEstimatedThresholds(const ThresholdIntervalMap& map);
     void estimateOtsuThreshold(bool lowerSide);
+    // Resets the slices to the full range, then applies one estimated range
+    // to all slices or, with per-slice thresholds, each slice its own.
+    void applyEstimate(const std::function<std::pair<double, double>()>& wholeRange,
+                       const std::function<ThresholdIntervalMap()>& perSlice);
     void clearSliceMap();
     vorl::DatasetBoundingBox contentBoxResult();
     void clearCurrentSliceTask(int i);

@@ -109,7 +109,7 @@ void RegionGrowingTool::removeSeedPoint(int seedId)
     }
 }
 
-void RegionGrowingTool::removeAllSeedPoints()
+void RegionGrowingTool::dropAllSeeds()
 {
     while (!seeds.empty()) {
         const int id = seeds.front().id;
@@ -119,6 +119,11 @@ void RegionGrowingTool::removeAllSeedPoints()
     emit markerCountChanged(0);
     emit segmentationSaveable(false);
     emit segmentationAvailable(false);
+}
+
+void RegionGrowingTool::removeAllSeedPoints()
+{
+    dropAllSeeds();
     clearMask();
     emit segmentationSaveable(false);
     emit segmentationAvailable(false);
@@ -304,14 +309,7 @@ void RegionGrowingTool::rewriteMaskToCaseRecord()
 void RegionGrowingTool::reset()
 {
     SegmentationTool::reset();
-    while (!seeds.empty()) {
-        const int id = seeds.front().id;
-        seeds.erase(seeds.begin());
-        emit seedPointRemoved(id);
-    }
-    emit markerCountChanged(0);
-    emit segmentationSaveable(false);
-    emit segmentationAvailable(false);
+    dropAllSeeds();
     setThreshold(0, 4096);
     if (inputDataset)
         emit thresholdChanged(inputDataset->getMinValue(), inputDataset->getMaxValue());

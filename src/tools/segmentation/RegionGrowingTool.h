@@ -73,6 +73,8 @@ public slots:
     void updateTransferfunction() override;
 
 private:
+    // Removes every seed, one signal each, and says there is no segmentation.
+    void dropAllSeeds();
     void regionGrowingFinished(KRV_Task* task);
     void regionGrowingTerminated(KRV_Task* task);
     void dropRunningTask();

@@ -58,6 +58,20 @@ vorl::DatasetWorldEmbedding rotatedEmbedding()
     return vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(5, -3, 2, 0), vorl::WorldCoordinates(0.5, 0.8, 2.0, 0), o);
 }
 
+// A second series on a 3 mm grid of its own at `origin`, under a node of its
+// own; the resource keeps the dataset, which is returned.
+vorl::ImageDataset* addOtherSeries(casetest::Case& c, vorl::ImageDataset* other, const vorl::WorldCoordinates& origin)
+{
+    other->worldEmbedding = vorl::DatasetWorldEmbedding(origin, vorl::WorldCoordinates(3, 3, 3, 0));
+    auto* otherImage = new KRV_ResourceImage("/d/img2.mhd", other);
+    other->UnRegister();
+    c.resources.addResource(otherImage);
+    auto* otherNode = new kernel::InformationTreeNode("g_other");
+    c.data->setChild(otherNode);
+    casetest::setDbId(otherNode, otherImage->id());
+    return other;
+}
+
 }  // namespace
 
 TEST(CaseDatasetFlip, EveryAxisMirrorsVoxelsMasksMeshesAndAnnotationsAndTwiceRestores)
@@ -150,14 +164,8 @@ TEST(CaseWorldEmbedding, MovesEveryItemToTheNewPlacementOnce)
     after.setVoxelSpacing(before.getVoxelSpacing());
     casetest::Case c(n, before);
     // A second series on a grid of its own, and a second node naming the mesh.
-    auto* other = vorl::test::volume<std::int16_t>(2, 2, 2);
-    other->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(11, 21, 31, 0), vorl::WorldCoordinates(3, 3, 3, 0));
-    auto* otherImage = new KRV_ResourceImage("/d/img2.mhd", other);
-    other->UnRegister();
-    c.resources.addResource(otherImage);
-    auto* otherNode = new kernel::InformationTreeNode("g_other");
-    c.data->setChild(otherNode);
-    casetest::setDbId(otherNode, otherImage->id());
+    vorl::ImageDataset* other = addOtherSeries(c, vorl::test::volume<std::int16_t>(2, 2, 2),
+                                               vorl::WorldCoordinates(11, 21, 31, 0));
     auto* secondMesh = new kernel::CRSegmentationMesh("h_mesh");
     c.data->setChild(secondMesh);
     casetest::setDbId(secondMesh, c.mesh->id());
@@ -231,14 +239,8 @@ TEST(CaseWorldEmbedding, OtherGridsKeepTheirSpacingWhenThePlacementRescales)
 {
     const std::size_t n[3] = {4, 4, 2};
     casetest::Case c(n, vorl::DatasetWorldEmbedding());
-    auto* other = vorl::test::volume<float>(2, 2, 2);
-    other->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(1, 1, 1, 0), vorl::WorldCoordinates(3, 3, 3, 0));
-    auto* otherImage = new KRV_ResourceImage("/d/img2.mhd", other);
-    other->UnRegister();
-    c.resources.addResource(otherImage);
-    auto* otherNode = new kernel::InformationTreeNode("g_other");
-    c.data->setChild(otherNode);
-    casetest::setDbId(otherNode, otherImage->id());
+    vorl::ImageDataset* other =
+        addOtherSeries(c, vorl::test::volume<float>(2, 2, 2), vorl::WorldCoordinates(1, 1, 1, 0));
     CaseWorldEmbeddingModifier modifier(vorl::DatasetWorldEmbedding(), rotatedEmbedding());
     modifier.apply(&c.root, &c.resources);
     vorl::TransformationMatrix t;

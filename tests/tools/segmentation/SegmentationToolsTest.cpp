@@ -85,6 +85,25 @@ QList<ToolResult> apply(SegmentationTool& tool)
     return written.first().first().value<QList<ToolResult>>();
 }
 
+// A 4 x 3 x 2 image whose voxels count 0 to 23 in storage order.
+vorl::ImageDataset* rampImage()
+{
+    auto* d = vorl::test::volume<std::int16_t>(4, 3, 2);
+    for (std::size_t i = 0; i < 24; ++i)
+        d->blocks[0].voxels[i] = std::int16_t(i);
+    d->setMinMaxValue(0, 23);
+    return d;
+}
+
+// The tool on the input, showing structure A and taking it as mask A.
+void loadWithA(Project& p, LogicalOpTool& tool, vorl::ImageDataset* input, kernel::CRSegmentedStructure* a)
+{
+    p.attach(tool);
+    tool.setInputDataset(input);
+    tool.setInputStructure(a);
+    tool.setInputStructureA(p.idOf(a));
+}
+
 template <typename Signal, typename T>
 bool waitFor(T* tool, Signal signal, int ms = 20000)
 {
@@ -152,10 +171,7 @@ TEST(LogicalOpTool, ChainsOperationsAndWritesTheResultModes)
     kernel::CRSegmentedStructure* sb = p.addStructure(b.get());
     kernel::CRSegmentedStructure* sc = p.addStructure(c.get());
     LogicalOpTool tool;
-    p.attach(tool);
-    tool.setInputDataset(input.get());
-    tool.setInputStructure(sa);
-    tool.setInputStructureA(p.idOf(sa));
+    loadWithA(p, tool, input.get(), sa);
     EXPECT_EQ(maskBytes(tool.getSegmentation()), maskBytes(a.get()));
 
     tool.setInputStructureB(p.idOf(sb));
@@ -194,10 +210,7 @@ TEST(LogicalOpTool, MissingInputStartsNoJobAndKeepsTheResult)
     kernel::CRSegmentedStructure* sa = p.addStructure(a.get());
     kernel::CRSegmentedStructure* sb = p.addStructure(b.get());
     LogicalOpTool tool;
-    p.attach(tool);
-    tool.setInputDataset(input.get());
-    tool.setInputStructure(sa);
-    tool.setInputStructureA(p.idOf(sa));
+    loadWithA(p, tool, input.get(), sa);
     tool.applyNOT();
     ASSERT_TRUE(waitFor(&tool, &LogicalOpTool::algorithmIsRunning));
     const QByteArray before = maskBytes(tool.getSegmentation());
@@ -231,10 +244,7 @@ TEST(LogicalOpTool, UnfittingMaskShowsTheMessageAndRestartsFromTheInput)
     kernel::CRSegmentedStructure* sa = p.addStructure(a.get());
     kernel::CRSegmentedStructure* so = p.addStructure(other.get());
     LogicalOpTool tool;
-    p.attach(tool);
-    tool.setInputDataset(input.get());
-    tool.setInputStructure(sa);
-    tool.setInputStructureA(p.idOf(sa));
+    loadWithA(p, tool, input.get(), sa);
     tool.applyNOT();
     ASSERT_TRUE(waitFor(&tool, &LogicalOpTool::algorithmIsRunning));
     tool.setInputStructureB(p.idOf(so));
@@ -379,11 +389,7 @@ TEST(MorphoTool, HugeRepeatCountIsCancellableAndKeepsTheMask)
 TEST(ThresholdTool, PreviewFollowsRangeAndANewInputSize)
 {
     Project p;
-    auto* d = vorl::test::volume<std::int16_t>(4, 3, 2);
-    for (std::size_t i = 0; i < 24; ++i)
-        d->blocks[0].voxels[i] = std::int16_t(i);
-    d->setMinMaxValue(0, 23);
-    HeldDataset input(d);
+    HeldDataset input(rampImage());
     ThresholdTool tool;
     p.attach(tool);
     QSignalSpy changed(&tool, &ThresholdTool::thresholdChanged);
@@ -418,11 +424,7 @@ TEST(ThresholdTool, PreviewFollowsRangeAndANewInputSize)
 TEST(ThresholdTool, ApplyComputesThenWritesAtOnce)
 {
     Project p;
-    auto* d = vorl::test::volume<std::int16_t>(4, 3, 2);
-    for (std::size_t i = 0; i < 24; ++i)
-        d->blocks[0].voxels[i] = std::int16_t(i);
-    d->setMinMaxValue(0, 23);
-    HeldDataset input(d);
+    HeldDataset input(rampImage());
     ThresholdTool tool;
     p.attach(tool);
     tool.setInputDataset(input.get());

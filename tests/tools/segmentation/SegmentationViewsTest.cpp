@@ -5,22 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QWidget>
-
-#include <QVTKInteractor.h>
-#include <vtkNew.h>
-#include <vtkRenderWindow.h>
-#include <vtkRenderer.h>
 
 #include "app/ColorManager.h"
 #include "resources/KRV_TaskManager.h"
-#include "support/DisplayRequirement.h"
-#include "support/GlTestApp.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
 #include "tools/framework/SceneEvents.h"
@@ -29,72 +20,22 @@
 #include "tools/segmentation/RegionGrowingToolView.h"
 #include "tools/segmentation/ThresholdTool.h"
 #include "tools/segmentation/ThresholdToolView.h"
-#include "viewport/KRVViewport.h"
-#include "views/Crosshair.h"
-#include "views/View2D.h"
+#include "viewport/ViewportHost.h"
 
 using vorl::test::HeldDataset;
 
 namespace {
 
-bool skipWithoutDisplay()
-{
-    if (vorl::test::haveDisplay())
-        return false;
-    if (vorl::test::onCi())
-        ADD_FAILURE() << "no X display on CI";
-    return true;
-}
+using viewporttest::skipWithoutDisplay;
 
-// One XY viewport in an off-screen window, as the program lays it out.
-struct Host {
-    QApplication* application = vorl::test::glTestApp("test_tools_segmentation_views");
-    vtkNew<vtkRenderWindow> window;
-    QWidget host;
-    krv::Crosshair crosshair;
-    krv::KRVViewport* viewport;
+// One XY viewport in an off-screen window, as the program lays it out, whose
+// scene events go to the tool view shown in it.
+struct Host : viewporttest::ViewportHost {
     static constexpr int size = 256;
 
-    Host()
-    {
-        viewport = new krv::KRVViewport(0);
-        window->SetOffScreenRendering(1);
-        window->SetMultiSamples(0);
-        window->SetSize(size, size);
-        window->SetNumberOfLayers(2);
-        for (vtkRenderer* r : viewport->rendererList())
-            window->AddRenderer(r);
-        viewport->interactor()->SetRenderWindow(window);
-        viewport->interactor()->SetSize(size, size);
-        host.resize(size, size);
-        viewport->setHostWidget(&host);
-        viewport->setGeometry(QRect(0, 0, size, size));
-        const double rect[4] = {0, 0, double(size), double(size)}, extent[2] = {double(size), double(size)};
-        viewport->view()->setViewportGeometry(rect, extent);
-        viewport->view()->setCrosshair(&crosshair);
-    }
-    ~Host()
-    {
-        viewport->setToolView(nullptr);
-        viewport->view()->setCrosshair(nullptr);
-        delete viewport;
-        window->Finalize();
-    }
-    void show(vorl::ImageDataset* d, int)
-    {
-        const std::size_t* dims = d->dimensions();
-        crosshair.setDataset(d->worldEmbedding,
-                             vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
-                                                      vorl::DatasetCoordinates(int(dims[0]) - 1, int(dims[1]) - 1,
-                                                                               int(dims[2]) - 1, 0, 0)),
-                             true);
-        viewport->setInput(d, true);
-    }
-    vorl::test::RenderedFrame frame(const std::string& png)
-    {
-        const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-        return vorl::test::renderAndCapture(window, dir ? std::string(dir) + "/" + png : std::string());
-    }
+    Host() : ViewportHost(0, size, size) {}
+    ~Host() { viewport->setToolView(nullptr); }
+
     // A scene mouse event at widget position (x, y), y down, as the
     // viewport's event listener hands it to the tool view.
     ToolView* toolView = nullptr;
@@ -145,7 +86,7 @@ TEST(ThresholdToolView, ThreePlanePreviewIsDrawnOverTheSliceAndTheRangeDragMoves
         return;
     Host h;
     HeldDataset image(diskImage());
-    h.show(image.get(), 4);
+    h.show(image.get());
     ThresholdTool tool;
     tool.setInputDataset(image.get());
     auto* view = static_cast<ThresholdToolView*>(tool.createView(1));
@@ -185,7 +126,7 @@ TEST(RegionGrowingToolView, ShiftClicksPlaceDragAndRemoveSeedsAndTheRegionIsShow
         return;
     Host h;
     HeldDataset image(diskImage());
-    h.show(image.get(), 4);
+    h.show(image.get());
     KRV_TaskManager tasks;
     RegionGrowingTool tool;
     tool.setTaskManager(&tasks);
