@@ -44,24 +44,22 @@ DecimateSmooth::~DecimateSmooth()
 
 void DecimateSmooth::setInput(vtkPolyData* mesh)
 {
-    if (mesh == inputMesh)
-        return;
-    if (inputMesh != nullptr)
-        inputMesh->UnRegister(nullptr);
     inputMesh = mesh;
-    if (inputMesh != nullptr)
-        inputMesh->Register(nullptr);
 }
 
 void DecimateSmooth::setOutput(vtkPolyData* mesh)
 {
-    if (mesh == outputMesh)
-        return;
-    if (outputMesh != nullptr)
-        outputMesh->UnRegister(nullptr);
     outputMesh = mesh;
-    if (outputMesh != nullptr)
-        outputMesh->Register(nullptr);
+}
+
+vtkPolyData* DecimateSmooth::input() const
+{
+    return inputMesh;
+}
+
+vtkPolyData* DecimateSmooth::output() const
+{
+    return outputMesh;
 }
 
 bool DecimateSmooth::cancelled() const

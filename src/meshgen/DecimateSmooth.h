@@ -28,9 +28,9 @@ public:
     DecimateSmooth& operator=(const DecimateSmooth&) = delete;
 
     void setInput(vtkPolyData* mesh);
-    vtkPolyData* input() const { return inputMesh; }
+    vtkPolyData* input() const;
     // After a run the result, or null after a failure (no reference added).
-    vtkPolyData* output() const { return outputMesh; }
+    vtkPolyData* output() const;
 
     void run();
     void abort();
@@ -60,8 +60,8 @@ private:
     void setOutput(vtkPolyData* mesh);
     bool cancelled() const;
 
-    vtkPolyData* inputMesh = nullptr;
-    vtkPolyData* outputMesh = nullptr;
+    vtkSmartPointer<vtkPolyData> inputMesh;
+    vtkSmartPointer<vtkPolyData> outputMesh;
     // Guards the kept filters against abort() from another thread.
     mutable std::mutex filterMutex;
     vtkSmartPointer<vtkQuadricDecimation> decimationFilter;

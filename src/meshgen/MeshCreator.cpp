@@ -75,13 +75,12 @@ void MeshCreator::replaceMask(vorl::ImageDataset* owned)
 
 void MeshCreator::setPolyData(vtkPolyData* polyData)
 {
-    if (polyData == mesh)
-        return;
-    if (mesh != nullptr)
-        mesh->UnRegister(nullptr);
     mesh = polyData;
-    if (mesh != nullptr)
-        mesh->Register(nullptr);
+}
+
+vtkPolyData* MeshCreator::polyData() const
+{
+    return mesh;
 }
 
 bool MeshCreator::cancelled() const

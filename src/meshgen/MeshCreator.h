@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <vtkSmartPointer.h>
+
 #include "dataset/ImageDatasetPtr.h"
 #include "resources/MeshCreatorParameters.h"
 
@@ -45,7 +47,7 @@ public:
     // back to full resolution; 0 when cancelled or without a mask.
     int estimateTriangleCount();
 
-    vtkPolyData* polyData() const { return mesh; }
+    vtkPolyData* polyData() const;
     std::int64_t previewTriangleCount() const;
     std::uint32_t previewMemorySize() const;
     double scaleFactor() const { return scale; }
@@ -89,6 +91,6 @@ private:
     // Set while the creator made the dataset; releases it on replacement.
     vorl::ImageDatasetPtr ownedImage;
     vorl::ImageDatasetPtr ownedMask;
-    vtkPolyData* mesh = nullptr;
+    vtkSmartPointer<vtkPolyData> mesh;
     std::array<ThreadSubProgress*, 7> subs{};
 };
