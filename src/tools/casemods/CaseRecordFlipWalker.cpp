@@ -48,18 +48,18 @@ bool CaseRecordFlipWalker::reflection(const vorl::DatasetWorldEmbedding& e, cons
     return true;
 }
 
-vorl::ImageDataset* CaseRecordFlipWalker::reversedCopy(const vorl::ImageDataset* source) const
+vorl::ImageDatasetPtr CaseRecordFlipWalker::reversedCopy(const vorl::ImageDataset* source) const
 {
     if (!source || source->isEmpty())
         return nullptr;
-    vorl::ImageDataset* copy = nullptr;
-    ImageDatasetOps::createDataset(copy, source->type_id());
+    vorl::ImageDataset* created = nullptr;
+    ImageDatasetOps::createDataset(created, source->type_id());
+    vorl::ImageDatasetPtr copy(created);
     if (!copy)
         return nullptr;
     try {
-        ImageDatasetOps::setDimensions(copy, source->dimensions());
+        ImageDatasetOps::setDimensions(copy.get(), source->dimensions());
     } catch (const std::bad_alloc&) {
-        copy->UnRegister();
         return nullptr;
     }
     copy->worldEmbedding = source->worldEmbedding;
@@ -67,10 +67,8 @@ vorl::ImageDataset* CaseRecordFlipWalker::reversedCopy(const vorl::ImageDataset*
     copy->originalModalityLut = source->originalModalityLut;
     copy->setOriginalTypeId(source->original_type_id());
     copy->rgba = source->rgba;
-    if (!casemods::reverseVoxels(source, copy, flipAxis)) {
-        copy->UnRegister();
+    if (!casemods::reverseVoxels(source, copy.get(), flipAxis))
         return nullptr;
-    }
     return copy;
 }
 
@@ -84,12 +82,11 @@ void CaseRecordFlipWalker::modifyImage(KRV_Resource* resource)
         moveDataset(dataset);  // mirrored through its own embedding
         return;
     }
-    vorl::ImageDataset* flipped = reversedCopy(dataset);
+    vorl::ImageDatasetPtr flipped = reversedCopy(dataset);
     if (!flipped)
         return;
-    image->setDataset(flipped);  // the resource holds its own reference
-    flipped->UnRegister();
-    resultDataset = flipped;
+    image->setDataset(flipped.get());  // the resource holds its own reference
+    resultDataset = flipped.get();
 }
 
 void CaseRecordFlipWalker::modifyMask(KRV_Resource* resource)
@@ -102,7 +99,7 @@ void CaseRecordFlipWalker::modifyMask(KRV_Resource* resource)
         moveDataset(dataset);
         return;
     }
-    vorl::ImageDataset* flipped = reversedCopy(dataset);
+    vorl::ImageDatasetPtr flipped = reversedCopy(dataset);
     if (!flipped)
         return;
     // The image voxel under the mask's first voxel, mirrored with the box:
@@ -112,6 +109,5 @@ void CaseRecordFlipWalker::modifyMask(KRV_Resource* resource)
     const long long d = static_cast<long long>(dataset->dimensions()[flipAxis]);
     m[flipAxis] = static_cast<int>(n - m[flipAxis] - d);
     flipped->worldEmbedding.setDatasetOrigin(oldEmbedding.voxelToWorld(m));
-    mask->setDataset(flipped);
-    flipped->UnRegister();
+    mask->setDataset(flipped.get());
 }

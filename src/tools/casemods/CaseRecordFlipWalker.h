@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "tools/casemods/CaseRecordWalker.h"
 
 // The walker of a data flip: image and mask voxels are reversed along one
@@ -35,5 +36,5 @@ protected:
 
 private:
     // A reversed copy of a dataset, or null (nothing to reverse, or no memory).
-    vorl::ImageDataset* reversedCopy(const vorl::ImageDataset* source) const;
+    vorl::ImageDatasetPtr reversedCopy(const vorl::ImageDataset* source) const;
 };
