@@ -36,6 +36,7 @@
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "materials/MaterialsComboBox.h"
+#include "materials/MaterialsToolHistogram.h"
 #include "volumerender/CursorManager.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "mainwindow/WindowLevelSubmenu.h"
@@ -55,6 +56,8 @@
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/ResourceServices.h"
 #include "tools/framework/ToolInputValidator.h"
+#include "tools/bases/SegmentationParameterWidget.h"
+#include "tools/bases/SegmentationTool.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
 #include "tools/framework/ToolSideBar.h"
@@ -241,6 +244,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     connect(this, &MainWindow::datasetChanged, m_histogramWidget,
             [this](const vorl::ImageDataset* d) { m_histogramWidget->setDataset(d); });
     giveToolInputQueries();
+    prepareSegmentationPanels();
     setAttribute(Qt::WA_MouseTracking);
     m_pacsModule = new PACSNetworkModule;
     noteBuilt(m_pacsModule, "PACSNetworkModule");
@@ -314,6 +318,22 @@ void MainWindow::giveToolInputQueries()
     for (TreeWidgetView* tree : {m_form->maskTreeView, m_form->meshTreeView})
         connect(tree, qOverload<int>(&TreeWidgetView::selectionChanged), m_toolSideBar->validator(),
                 &krv::ToolInputValidator::checkToolInput, Qt::UniqueConnection);
+}
+
+void MainWindow::prepareSegmentationPanels()
+{
+    MaterialsToolHistogram::installAsToolHistogram();
+    m_toolMaterials = std::make_unique<ControllerToolMaterials>(m_materialsController);
+    // A segmentation panel starts from the panel histogram: its bars, data
+    // range and materials; the tool finds the program's materials.
+    connect(m_toolSideBar->panel(), &krv::ToolPanel::activeToolChanged, this,
+            [this](std::shared_ptr<Tool> tool, ToolWidget* widget) {
+                if (auto* segmentation = dynamic_cast<SegmentationTool*>(tool.get()))
+                    segmentation->setMaterialsController(m_toolMaterials.get());
+                auto* panel = qobject_cast<SegmentationParameterWidget*>(widget);
+                if (auto* h = panel ? qobject_cast<MaterialsToolHistogram*>(panel->histogram()) : nullptr)
+                    h->copyFrom(*m_histogramWidget);
+            });
 }
 
 SliceViewContainer* MainWindow::viewContainer() const

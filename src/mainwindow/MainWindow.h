@@ -17,6 +17,7 @@
 
 class FeedbackManager;
 class MainWindowBuildObserver;
+class ControllerToolMaterials;
 class HistogramWidget;
 class MainWindowProject;
 class MainWindowStructureCommands;
@@ -266,6 +267,7 @@ private:
     void createRightControlPanel();
     void createToolSet();
     void giveToolInputQueries();
+    void prepareSegmentationPanels();
     void createMenus();
     void loadLastDirectories();
     bool closeCase();
@@ -351,6 +353,7 @@ private:
     HistogramWidget* m_histogramWidget = nullptr;
     TreeWidgetWrapper* m_treeWrapper = nullptr;
     std::unique_ptr<MainWindowStructureCommands> m_structureCommands;
+    std::unique_ptr<ControllerToolMaterials> m_toolMaterials;
     krv::DicomImportDialog m_dicomImportDialog;
 };
 

@@ -4,6 +4,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
+#include <cmath>
+
+#include "dataset/ImageDataset.h"
 
 #include "tools/bases/SegmentationTool.h"
 #include "tools/bases/ToolHistogram.h"
@@ -26,6 +29,39 @@ void SegmentationParameterWidget::queryHistogramThresholds(double* lower, double
         *lower = histogramWidget->getLowValue();
     if (upper)
         *upper = histogramWidget->getHighValue();
+}
+
+void SegmentationParameterWidget::followInputDataset()
+{
+    if (!histogramWidget || !segmentationTool)
+        return;
+    connect(segmentationTool, &Tool::inputDatasetChanged, this, &SegmentationParameterWidget::changeInputDataset,
+            Qt::UniqueConnection);
+    changeInputDataset(segmentationTool->getInputDataset());
+}
+
+void SegmentationParameterWidget::changeInputDataset(const vorl::ImageDataset* ds)
+{
+    if (!histogramWidget)
+        return;
+    if (!ds) {
+        histogramWidget->hide();
+        return;
+    }
+    double lo = ds->getMinValue();
+    double hi = ds->getMaxValue();
+    // A dataset without a comparable voxel has no range to clamp to.
+    if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        lo = hi = 0.0;
+    // Widen before narrowing, so that neither end passes the other.
+    if (lo < histogramWidget->minimumValue()) {
+        histogramWidget->setMinimumValue(lo);
+        histogramWidget->setMaximumValue(hi);
+    } else {
+        histogramWidget->setMaximumValue(hi);
+        histogramWidget->setMinimumValue(lo);
+    }
+    histogramWidget->show();
 }
 
 ToolHistogram* SegmentationParameterWidget::createHistogramWidget()

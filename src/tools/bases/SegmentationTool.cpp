@@ -67,13 +67,13 @@ void SegmentationTool::setInputStructure(kernel::CRSegmentedStructure* structure
         const Material temp(base, nullptr);
         maskMaterial->copyFrom(&temp, true);
     } else {
-        applyDefaultMaskMaterial(true);
+        initDefaultMaskMaterial();
     }
     initialMaskMaterial->copyFrom(maskMaterial.get(), true);
     emit maskMaterialChanged(maskMaterial.get());
 }
 
-void SegmentationTool::applyDefaultMaskMaterial(bool)
+void SegmentationTool::initDefaultMaskMaterial()
 {
     // The main window sets the dataset first; without one the material keeps
     // its range rather than reading a dataset that is not there.

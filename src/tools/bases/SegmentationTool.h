@@ -36,7 +36,9 @@ public:
     bool isSegmentationSaveable() const { return saveableFlag; }
     int getMaterialMode() const { return materialMode; }
 
-    virtual void applyDefaultMaskMaterial(bool flag);
+    // The mask material of a structure without "BaseMaterial" (and of no
+    // structure); base: the input dataset's value range.
+    virtual void initDefaultMaskMaterial();
     virtual void updatePreview() {}
 
 signals:

@@ -11,6 +11,7 @@
 
 #include "actors/Curve.h"
 #include "app/ColorManager.h"
+#include "app/GlobalDefinitions.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"
@@ -24,10 +25,12 @@
 #include "resources/KRV_ResourceMask.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
+#include "tools/bases/ToolMaterials.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"
 #include "tools/manual/ManualSegmentationToolParameterWidget.h"
 #include "tools/manual/ManualSegmentationToolView.h"
 #include "tools/manual/ManualSlice.h"
+#include "volumerender/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {
@@ -166,6 +169,17 @@ void ManualSegmentationTool::setInputStructure(kernel::CRSegmentedStructure* str
     }
     SegmentationTool::setInputStructure(maskData ? structure : nullptr);
     loadMask(maskData);
+}
+
+void ManualSegmentationTool::initDefaultMaskMaterial()
+{
+    const Material* full =
+        materialsController ? materialsController->findMaterialByKey(QLatin1String(krv::materialpresets::SpecialFull))
+                            : nullptr;
+    if (!full)
+        return;
+    maskMaterial->copyFrom(full, false);
+    emit maskMaterialChanged(maskMaterial.get());
 }
 
 void ManualSegmentationTool::setInputMask(const vorl::ImageDataset* structureMask)

@@ -47,6 +47,9 @@ public:
     void setCurrentPosition(vorl::DatasetCoordinates position) override;
     bool showsToolDisplayIn(int perspective) override { return perspective != 5; }
     void setInputDataset(const vorl::ImageDataset* ds) override;
+    // The mask material copies the program's "Full" material; unchanged
+    // when there is none.
+    void initDefaultMaskMaterial() override;
 
     int drawMode() const { return drawModeValue; }
     int modeVariant() const { return modeVariantValue; }

@@ -30,6 +30,7 @@ RegionGrowingParameterWidget::RegionGrowingParameterWidget(RegionGrowingTool* to
     retranslateButtons();
     if (!tool)
         return;
+    exchangeThresholdRange(tool);
     connect(tool, &RegionGrowingTool::markerCountChanged, this, &RegionGrowingParameterWidget::changeMarkerCount);
     connect(tool, &RegionGrowingTool::taskRunning, this, &QWidget::setDisabled);
     connect(deleteAll, &QToolButton::clicked, tool, &RegionGrowingTool::removeAllSeedPoints);

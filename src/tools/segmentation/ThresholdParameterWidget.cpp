@@ -18,10 +18,9 @@ ThresholdParameterWidget::ThresholdParameterWidget(ThresholdTool* tool, QWidget*
         return;
     connect(lower, &QToolButton::clicked, tool, [tool] { tool->computeOtsuThreshold(true); });
     connect(upper, &QToolButton::clicked, tool, [tool] { tool->computeOtsuThreshold(false); });
+    exchangeThresholdRange(tool);
     if (histogramWidget)
-        connect(tool, &Tool::inputDatasetChanged, histogramWidget, [this](const vorl::ImageDataset* ds) {
-            histogramWidget->setVisible(ds != nullptr);
-        });
+        connect(histogramWidget, &ToolHistogram::editingFinished, tool, &ThresholdTool::updatePreview);
 }
 
 void ThresholdParameterWidget::addProgressBar(Tool*, QGridLayout* layout)

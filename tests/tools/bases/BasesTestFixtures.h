@@ -48,7 +48,7 @@ class FakeHistogram : public ToolHistogram {
     Q_OBJECT
 public:
     using ToolHistogram::ToolHistogram;
-    double low = 0, high = 0;
+    double low = 0, high = 0, minimum = 0, maximum = 0;
     bool modality = false, flag = false;
     QStandardItemModel* bars = nullptr;
     const Material* boxChoice = nullptr;
@@ -56,6 +56,17 @@ public:
     const ToolHistogram* copiedFrom = nullptr;
     double getLowValue() const override { return low; }
     double getHighValue() const override { return high; }
+    double minimumValue() const override { return minimum; }
+    double maximumValue() const override { return maximum; }
+    void setValue(double l, double h) override
+    {
+        low = l;
+        high = h;
+        emit valueChanged(l, h);
+    }
+    void navigateValue(QPoint d) override { setValue(low - 2.0 * d.x(), high + 2.0 * d.x()); }
+    void setMinimumValue(double v) override { minimum = v; }
+    void setMaximumValue(double v) override { maximum = v; }
     void useModalityValues() override { modality = true; }
     void setModel(QStandardItemModel* m) override { bars = m; }
     void setFlag(bool f) override { flag = f; }

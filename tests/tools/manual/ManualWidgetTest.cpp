@@ -2,12 +2,19 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
+#include <map>
 #include <memory>
 
 #include "ManualTestVolumes.h"
+#include "tools/bases/ToolMaterials.h"
+#include "volumerender/Material.h"
 #include "tools/manual/ManualSegmentationTool.h"
 #include "tools/manual/ManualSegmentationToolParameterWidget.h"
 
@@ -51,6 +58,77 @@ TEST(ManualPanel, ControlsFollowAndDriveTheTool)
     QCoreApplication::processEvents();
     EXPECT_EQ(tool.currentSliceAxis(), 0);
     EXPECT_TRUE(panel->directionButtons()->button(0)->isEnabled());
+}
+
+TEST(ManualPanel, ButtonsCarryTheirNamesTipsAndSizes)
+{
+    ManualSegmentationTool tool;
+    std::unique_ptr<ToolWidget> made(tool.createWidget(nullptr));
+    auto* panel = dynamic_cast<ManualSegmentationToolParameterWidget*>(made.get());
+    ASSERT_NE(panel, nullptr);
+    struct Expected {
+        const char* name;
+        const char* tip;
+        bool checkable;
+    };
+    const Expected table[] = {
+        {"outlineButton", "Outline: add", true},         {"outlineButtonAuto", "Outline: auto", true},
+        {"brushButton", "Brush: add", true},             {"brushButtonR", "Brush: remove", true},
+        {"clearSliceButton", "Clear current slice", false},
+    };
+    std::map<QString, QToolButton*> byName;
+    for (QToolButton* b : panel->findChildren<QToolButton*>())
+        byName[b->property("Name").toString()] = b;
+    for (const Expected& e : table) {
+        QToolButton* b = byName[QString::fromLatin1(e.name)];
+        ASSERT_NE(b, nullptr) << e.name;
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(e.tip)) << e.name;
+        EXPECT_EQ(b->isCheckable(), e.checkable) << e.name;
+        EXPECT_EQ(b->size(), QSize(47, 50)) << e.name;
+        EXPECT_EQ(b->property("LayoutType").toString(), QStringLiteral("ParamWidButton")) << e.name;
+        EXPECT_TRUE(b->text().isEmpty()) << e.name << ": the style gives the picture";
+    }
+    EXPECT_TRUE(byName["outlineButton"]->isChecked());
+    EXPECT_TRUE(byName["outlineButton"]->property("RoundBorderLeft").toBool());
+    EXPECT_TRUE(byName["clearSliceButton"]->property("RoundBorderRight").toBool());
+    EXPECT_EQ(panel->modeButtons()->buttons().size(), 4) << "clearing is no drawing mode";
+    EXPECT_EQ(panel->lowerRangeButton()->property("Name").toString(), QStringLiteral("lowerOtsuThresholdButton"));
+    EXPECT_EQ(panel->automaticRangeButton()->text(), QStringLiteral("Automatic Threshold"));
+    // Before the first stroke: no axis to clear on or to change, range global.
+    EXPECT_FALSE(panel->clearSliceButton()->isEnabled());
+    EXPECT_FALSE(panel->sliceRangeButton()->isEnabled());
+    EXPECT_TRUE(panel->globalRangeButton()->isChecked());
+    EXPECT_TRUE(panel->interpolationBox()->isChecked());
+    EXPECT_FALSE(panel->busyText()->isVisibleTo(panel));
+}
+
+class FullMaterial : public ToolMaterials {
+public:
+    FullMaterial() { full.setCrKey(QStringLiteral("specialMaterial_full")); }
+    const Material* findMaterialByKey(const QString& key) const override
+    {
+        return offered && key == full.crKey() ? &full : nullptr;
+    }
+    Material* selectedMaterial() const override { return nullptr; }
+    Material full{QStringLiteral("Full"), -7, 77, nullptr};
+    bool offered = true;
+};
+
+TEST(ManualTool, DefaultMaskMaterialIsTheFullMaterial)
+{
+    ManualSegmentationTool tool;
+    FullMaterial materials;
+    tool.setMaterialsController(&materials);
+    materials.offered = false;
+    tool.setInputStructure(nullptr);
+    EXPECT_NE(tool.getMaskMaterial()->lowerThreshold(), -7) << "without a full material the mask material stays";
+    materials.offered = true;
+    int announced = 0;
+    QObject::connect(&tool, &SegmentationTool::maskMaterialChanged, [&announced] { ++announced; });
+    tool.setInputStructure(nullptr);
+    EXPECT_DOUBLE_EQ(tool.getMaskMaterial()->lowerThreshold(), -7);
+    EXPECT_DOUBLE_EQ(tool.getMaskMaterial()->upperThreshold(), 77);
+    EXPECT_GE(announced, 1);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// The panel histogram as the segmentation panels use it: the grey-value
+// range of the threshold, region growing and manual segmentation tools and
+// the histogram reach each other (drags, the tool's range, the histogram's
+// range), clamped to the data range.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "dataset/TImageDataset.h"
+#include "materials/HistogramWidget.h"
+#include "materials/MaterialsToolHistogram.h"
+#include "support/HeldDataset.h"
+#include "support/QtAppEnvironment.h"
+#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ManualSegmentationToolParameterWidget.h"
+#include "tools/segmentation/RegionGrowingTool.h"
+#include "tools/segmentation/ThresholdTool.h"
+
+namespace {
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new vorltest::QtAppEnvironment("test_materials_tool_panels"));
+
+struct Range {
+    double lower, upper;
+};
+
+// A tool with its panel made while the program's histogram is installed.
+template <class T>
+struct Panel {
+    T tool;
+    std::unique_ptr<ToolWidget> made;
+    SegmentationParameterWidget* panel = nullptr;
+    MaterialsToolHistogram* histogram = nullptr;
+    vorl::test::HeldDataset input;
+
+    Panel()
+    {
+        MaterialsToolHistogram::installAsToolHistogram();
+        made.reset(tool.createWidget(nullptr));
+        ToolHistogram::factory() = nullptr;
+        panel = qobject_cast<SegmentationParameterWidget*>(made.get());
+        histogram = panel ? qobject_cast<MaterialsToolHistogram*>(panel->histogram()) : nullptr;
+    }
+    // An int16 input whose data range is [0, 1000].
+    void giveInput()
+    {
+        input.reset(vorl::test::volume<std::int16_t>(12, 10, 8));
+        input->setMinMaxValue(0, 1000);
+        tool.setInputDataset(input.get());
+    }
+};
+
+template <class T>
+void expectRangeExchange(const std::function<Range(const T&)>& range, const std::function<void(T&)>& afterInput)
+{
+    Panel<T> p;
+    ASSERT_NE(p.histogram, nullptr);
+    EXPECT_FALSE(p.histogram->isVisibleTo(p.panel)) << "no input, no histogram";
+    p.giveInput();
+    afterInput(p.tool);
+    EXPECT_TRUE(p.histogram->isVisibleTo(p.panel));
+    EXPECT_EQ(p.histogram->minimumValue(), 0.0);
+    EXPECT_EQ(p.histogram->maximumValue(), 1000.0);
+
+    T& tool = p.tool;
+    MaterialsToolHistogram* h = p.histogram;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Range expected;
+    };
+    const Step steps[] = {
+        {"histogram to tool", [&] { h->setValue(100, 300); }, {100, 300}},
+        {"drag right widens by 2 per pixel", [&] { emit tool.navigateThreshold(QPoint(10, 0)); }, {80, 320}},
+        {"drag down moves up", [&] { emit tool.navigateThreshold(QPoint(0, 5)); }, {90, 330}},
+        {"drag left narrows", [&] { emit tool.navigateThreshold(QPoint(-20, 0)); }, {130, 290}},
+        {"the editor's own low end", [&] { h->histogram()->setLowValue(150); }, {150, 290}},
+        {"tool range beyond the data is clamped", [&] { tool.setThreshold(-50, 5000); }, {0, 1000}},
+        {"tool range inside reaches the histogram", [&] { tool.setThreshold(400, 600); }, {400, 600}},
+        {"drag past the top stops at the maximum", [&] { emit tool.navigateThreshold(QPoint(0, 300)); }, {1000, 1000}},
+        {"crossed ends meet in the middle", [&] { h->setValue(700, 500); }, {600, 600}},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_DOUBLE_EQ(range(tool).lower, s.expected.lower) << s.what;
+        EXPECT_DOUBLE_EQ(range(tool).upper, s.expected.upper) << s.what;
+        EXPECT_DOUBLE_EQ(h->getLowValue(), s.expected.lower) << s.what;
+        EXPECT_DOUBLE_EQ(h->getHighValue(), s.expected.upper) << s.what;
+    }
+
+    tool.setInputDataset(nullptr);
+    EXPECT_FALSE(h->isVisibleTo(p.panel));
+}
+
+TEST(ToolHistogramExchange, ThresholdPanel)
+{
+    expectRangeExchange<ThresholdTool>(
+        [](const ThresholdTool& t) { return Range{t.getLowerThreshold(), t.getUpperThreshold()}; },
+        [](ThresholdTool&) {});
+}
+
+TEST(ToolHistogramExchange, RegionGrowingPanel)
+{
+    expectRangeExchange<RegionGrowingTool>(
+        [](const RegionGrowingTool& t) { return Range{t.getLowerThreshold(), t.getUpperThreshold()}; },
+        [](RegionGrowingTool&) {});
+}
+
+TEST(ToolHistogramExchange, ManualSegmentationPanel)
+{
+    expectRangeExchange<ManualSegmentationTool>(
+        [](const ManualSegmentationTool& t) { return Range{t.lowerThreshold(), t.upperThreshold()}; },
+        [](ManualSegmentationTool& t) { t.setInputMask(nullptr); });
+}
+
+TEST(ToolHistogramExchange, WithoutHistogramTheToolKeepsItsOwnDrag)
+{
+    ThresholdTool tool;
+    std::unique_ptr<ToolWidget> made(tool.createWidget(nullptr));
+    tool.setThreshold(100, 200);
+    emit tool.navigateThreshold(QPoint(1, 2));
+    EXPECT_DOUBLE_EQ(tool.getLowerThreshold(), 102);
+    EXPECT_DOUBLE_EQ(tool.getUpperThreshold(), 206);
+}
+
+TEST(ToolHistogramExchange, PanelStartsFromTheProgramHistogram)
+{
+    HistogramWidget program;
+    program.setupConnections();
+    vorl::test::HeldDataset d(vorl::test::volume<std::int16_t>(4, 4, 4));
+    d->setMinMaxValue(-20, 300);
+    program.setDataset(d.get());
+    Panel<ThresholdTool> p;
+    ASSERT_NE(p.histogram, nullptr);
+    p.histogram->copyFrom(program);
+    EXPECT_EQ(p.histogram->minimumValue(), -20.0);
+    EXPECT_EQ(p.histogram->maximumValue(), 300.0);
+    EXPECT_DOUBLE_EQ(p.tool.getLowerThreshold(), -20.0) << "the tool takes the copied range";
+    EXPECT_DOUBLE_EQ(p.tool.getUpperThreshold(), 300.0);
+}
+
+// Waits for the end of the watched axis task as its watcher reports it (the
+// future's state changes before the report arrives).
+class AxisTaskEnd {
+public:
+    explicit AxisTaskEnd(ManualSegmentationTool& tool)
+    {
+        QObject::connect(tool.axisTaskWatcher(), &QFutureWatcher<void>::finished, &context, [this] { ended = true; });
+    }
+    bool wait()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!ended && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return ended;
+    }
+
+private:
+    QObject context;
+    bool ended = false;
+};
+
+TEST(ToolHistogramExchange, ManualAxisChangeInSliceModeReturnsToTheWholeGlobalRange)
+{
+    Panel<ManualSegmentationTool> p;
+    auto* panel = dynamic_cast<ManualSegmentationToolParameterWidget*>(p.panel);
+    ASSERT_NE(panel, nullptr);
+    ManualSegmentationTool& tool = p.tool;
+    p.giveInput();
+    tool.setInputMask(nullptr);
+    tool.setThreshold(300, 500);
+    tool.changeSliceAxis(2);
+    ASSERT_TRUE(panel->sliceRangeButton()->isEnabled());
+    panel->sliceRangeButton()->click();
+    EXPECT_FALSE(tool.isGlobalThreshold());
+    AxisTaskEnd end(tool);
+    panel->directionButtons()->button(1)->click();
+    EXPECT_TRUE(panel->busyText()->isVisibleTo(panel));
+    EXPECT_FALSE(panel->clearSliceButton()->isEnabled());
+    EXPECT_FALSE(p.histogram->isEnabled());
+    ASSERT_TRUE(end.wait());
+    EXPECT_EQ(tool.currentSliceAxis(), 1);
+    EXPECT_FALSE(panel->busyText()->isVisibleTo(panel));
+    EXPECT_TRUE(p.histogram->isEnabled());
+    EXPECT_TRUE(panel->globalRangeButton()->isChecked());
+    EXPECT_TRUE(tool.isGlobalThreshold());
+    EXPECT_DOUBLE_EQ(tool.lowerThreshold(), 0);
+    EXPECT_DOUBLE_EQ(tool.upperThreshold(), 1000);
+    EXPECT_TRUE(panel->clearSliceButton()->isEnabled());
+}
+
+}  // namespace
