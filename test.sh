@@ -53,7 +53,8 @@ fi
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
   tsan_tests=(test_datasetops test_datasetops_queries test_datasetops_filters test_datasetops_regions
-              test_vtk test_tools test_tools_components test_model test_dicom test_resources test_volumerender)
+              test_vtk test_tools test_tools_components test_model test_dicom test_resources test_volumerender
+              test_tools_manual)
   cmake -S . -B "$TSAN_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DVORL_SANITIZE=thread \

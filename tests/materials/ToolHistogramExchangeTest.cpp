@@ -4,13 +4,18 @@
 // range), clamped to the data range.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -148,13 +153,12 @@ TEST(ToolHistogramExchange, PanelStartsFromTheProgramHistogram)
     EXPECT_DOUBLE_EQ(p.tool.getUpperThreshold(), 300.0);
 }
 
-// Waits for the end of the watched axis task as its watcher reports it (the
-// future's state changes before the report arrives).
+// Waits for the end of the axis task as the tool reports it.
 class AxisTaskEnd {
 public:
     explicit AxisTaskEnd(ManualSegmentationTool& tool)
     {
-        QObject::connect(tool.axisTaskWatcher(), &QFutureWatcher<void>::finished, &context, [this] { ended = true; });
+        QObject::connect(&tool, &ManualSegmentationTool::axisTaskFinished, &context, [this] { ended = true; });
     }
     bool wait()
     {
@@ -197,6 +201,60 @@ TEST(ToolHistogramExchange, ManualAxisChangeInSliceModeReturnsToTheWholeGlobalRa
     EXPECT_DOUBLE_EQ(tool.lowerThreshold(), 0);
     EXPECT_DOUBLE_EQ(tool.upperThreshold(), 1000);
     EXPECT_TRUE(panel->clearSliceButton()->isEnabled());
+}
+
+// Counts the pixels within 12 grey values of a colour in each channel.
+int pixelsNear(const QImage& image, QColor c)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            n += std::abs(p.red() - c.red()) < 12 && std::abs(p.green() - c.green()) < 12 &&
+                 std::abs(p.blue() - c.blue()) < 12;
+        }
+    return n;
+}
+
+TEST(ToolHistogramExchange, ManualPanelAsShownWithTheLightStyle)
+{
+    QFile style(QStringLiteral(VORL_STYLE_SHEET));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    HistogramWidget program;
+    program.setupConnections();
+    vorl::test::HeldDataset d(vorl::test::volume<std::int16_t>(32, 32, 8));
+    auto& v = static_cast<vorl::TImageDataset<std::int16_t, 3>*>(d.get())->blocks.front().voxels;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = std::int16_t((i * 37) % 1001 < 600 ? (i * 37) % 300 : (i * 37) % 1001);
+    d->setMinMaxValue(0, 1000);
+    program.setDataset(d.get());
+    Panel<ManualSegmentationTool> p;
+    auto* panel = dynamic_cast<ManualSegmentationToolParameterWidget*>(p.panel);
+    ASSERT_NE(panel, nullptr);
+    p.histogram->copyFrom(program);
+    p.tool.setInputDataset(d.get());
+    p.tool.setInputMask(nullptr);
+    p.histogram->setValue(120, 640);
+    panel->resize(300, 620);
+    panel->show();
+    QCoreApplication::processEvents();
+    const QImage picture = panel->grab().toImage();
+#ifdef VORL_TEST_PICTURE_DIR
+    QDir().mkpath(QStringLiteral(VORL_TEST_PICTURE_DIR));
+    picture.save(QStringLiteral(VORL_TEST_PICTURE_DIR "/manual_panel.png"));
+#endif
+    // Enabled drawing modes show the green tile of their picture; the clear
+    // button (no axis yet) its grey one.
+    const QColor tile(40, 160, 90), greyTile(116, 116, 116);
+    for (int id = 0; id < 4; ++id) {
+        const QImage b = panel->modeButtons()->button(id)->grab().toImage();
+        EXPECT_GT(pixelsNear(b, tile), 200) << "mode " << id;
+    }
+    const QImage clear = panel->clearSliceButton()->grab().toImage();
+    EXPECT_EQ(pixelsNear(clear, tile), 0);
+    EXPECT_GT(pixelsNear(clear, greyTile), 200);
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 #include <vtkColorTransferFunction.h>
 #include <vtkPiecewiseFunction.h>
 
@@ -56,6 +55,15 @@ int firstMaskId(kernel::CRSegmentedStructure* s)
     return id ? int(id->getValue()) : -1;
 }
 
+// Starts a task; when the system has no thread for it, the job runs here
+// (its end is still reported from the event loop).
+void startOrRunHere(ManualToolTask& task)
+{
+    task.start();
+    if (task.startFailed())
+        task.runInCallingThread();
+}
+
 void colorFractions(const QColor& c, double rgb[3])
 {
     rgb[0] = c.redF();
@@ -92,13 +100,9 @@ void ManualSegmentationTool::waitForBackgroundWork(int limit)
 ManualSegmentationTool::ManualSegmentationTool(QObject* parent) : SegmentationTool(parent)
 {
     contentBox = vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0), vorl::DatasetCoordinates(0, 0, 0, 0, 0));
-    connect(&sliceWatcher, &QFutureWatcher<void>::finished, this, &ManualSegmentationTool::new2DPreview);
-    connect(&sliceWatcher, &QFutureWatcher<void>::finished, this, &ManualSegmentationTool::new3DPreview);
-    connect(&sliceWatcher, &QFutureWatcher<void>::finished, this, [this] { updateViews(); });
-    connect(&axisWatcher, &QFutureWatcher<void>::finished, this, [this] {
-        setUpdatesSuspended(false);
-        redrawPreviews();
-    });
+    // Sent from the task's thread as its last act: queued to this thread.
+    connect(&sliceTask, &KRV_TaskNodeThread::finished, this, &ManualSegmentationTool::sliceTaskEnded);
+    connect(&axisTask, &KRV_TaskNodeThread::finished, this, &ManualSegmentationTool::axisTaskEnded);
     materialMode = 1;
 }
 
@@ -106,11 +110,8 @@ ManualSegmentationTool::~ManualSegmentationTool()
 {
     destroying = true;
     // Own tasks first: they use the masks and the slice map.
-    sliceWatcher.waitForFinished();
-    axisWatcher.waitForFinished();
-    contentBoxFuture.waitForFinished();
-    while (taskRunning())
-        processEventsFor(50, 50);
+    for (ManualToolTask* task : {&sliceTask, &axisTask, &contentTask, &resultTask})
+        task->wait();
     std::lock_guard<std::recursive_mutex> lock(maskMutex);
     sliceMap.clear();
 }
@@ -195,6 +196,8 @@ void ManualSegmentationTool::loadMask(const vorl::ImageDataset* structureMask)
     beginBackgroundWork();
     {
         std::lock_guard<std::recursive_mutex> lock(maskMutex);
+        // A box still being computed reads the drawn mask.
+        contentTask.wait();
         masks.resizeToInput();
         axisFixed = false;
         initialRethresholdDone = false;
@@ -203,12 +206,12 @@ void ManualSegmentationTool::loadMask(const vorl::ImageDataset* structureMask)
             sliceMap.clear();
             emit toggleEnablingAutomaticThreshold(false);
             const vorl::ImageDataset* drawn = masks.drawn.get();
-            contentBoxFuture = QtConcurrent::run(QThreadPool::globalInstance(), [drawn] {
-                beginBackgroundWork();
-                const vorl::DatasetBoundingBox box = ImageDatasetOps::contentBoundingBox(drawn);
+            beginBackgroundWork();
+            contentTask.job = [this, drawn] {
+                computedContentBox = ImageDatasetOps::contentBoundingBox(drawn);
                 endBackgroundWork();
-                return box;
-            });
+            };
+            startOrRunHere(contentTask);
             contentBoxValid = true;
             nothingDrawn = false;
             emit toggleEnablingAutomaticThreshold(true);
@@ -237,8 +240,10 @@ void ManualSegmentationTool::loadMask(const vorl::ImageDataset* structureMask)
 
 vorl::DatasetBoundingBox ManualSegmentationTool::contentBoxResult()
 {
-    if (contentBoxValid)
-        return contentBoxFuture.result();
+    if (contentBoxValid) {
+        contentTask.wait();
+        return computedContentBox;
+    }
     return contentBox;
 }
 
@@ -682,14 +687,8 @@ void ManualSegmentationTool::changeSliceAxis(int axis)
         restrictor->clearRestriction();
         restrictor->restrictTo((axis + 1) % 3);
         emit toggleToolDisplays();
-    } else {
-        // The restrictor and the views live on the GUI thread.
-        QMetaObject::invokeMethod(this, [this, axis] {
-            restrictor->clearRestriction();
-            restrictor->restrictTo((axis + 1) % 3);
-            emit toggleToolDisplays();
-        }, Qt::QueuedConnection);
     }
+    // Off the GUI thread the restrictor and the views follow in axisTaskEnded.
 }
 
 void ManualSegmentationTool::startSliceAxisChange(int axis)
@@ -699,11 +698,23 @@ void ManualSegmentationTool::startSliceAxisChange(int axis)
     setUpdatesSuspended(true);
     ++runningTasks;
     beginBackgroundWork();
-    axisWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this, axis] {
+    axisTask.job = [this, axis] {
         changeSliceAxis(axis);
         endBackgroundWork();
-        --runningTasks;
-    }));
+    };
+    startOrRunHere(axisTask);
+}
+
+void ManualSegmentationTool::axisTaskEnded()
+{
+    axisTask.wait();
+    restrictor->clearRestriction();
+    restrictor->restrictTo((sliceAxis + 1) % 3);
+    --runningTasks;
+    emit toggleToolDisplays();
+    setUpdatesSuspended(false);
+    redrawPreviews();
+    emit axisTaskFinished();
 }
 
 // ---------------------------------------------------------------- clearing
@@ -716,16 +727,27 @@ void ManualSegmentationTool::clearCurrentSlice()
     waitForBackgroundWork(1);
     ++runningTasks;
     const int i = currentIndex();
-    sliceWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this, i] {
-        clearCurrentSliceTask(i);
-        --runningTasks;
-    }));
+    sliceTask.job = [this, i] { clearCurrentSliceTask(i); };
+    startOrRunHere(sliceTask);
+}
+
+void ManualSegmentationTool::sliceTaskEnded()
+{
+    sliceTask.wait();
+    --runningTasks;
+    if (sliceMapEmptied)
+        emit toggleEnablingAutomaticThreshold(false);
+    new2DPreview();
+    new3DPreview();
+    updateViews();
+    emit sliceTaskFinished();
 }
 
 void ManualSegmentationTool::clearCurrentSliceTask(int i)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(maskMutex);
+        sliceMapEmptied = false;
         auto it = sliceMap.find(i);
         if (it != sliceMap.end()) {
             it->second->clearSlice();
@@ -733,9 +755,7 @@ void ManualSegmentationTool::clearCurrentSliceTask(int i)
             sliceMap.erase(it);
             reinterpolateAll();
             rethresholdSlices(false);
-            if (sliceMap.empty())
-                QMetaObject::invokeMethod(this, [this] { emit toggleEnablingAutomaticThreshold(false); },
-                                          Qt::QueuedConnection);
+            sliceMapEmptied = sliceMap.empty();
         }
     }
     endBackgroundWork();
@@ -756,8 +776,7 @@ void ManualSegmentationTool::computeSegmentation()
     if (!segmentation)
         segmentation.reset(new MaskDataset);
     beginBackgroundWork();
-    std::atomic<bool> done{false};
-    QFuture<void> task = QtConcurrent::run(QThreadPool::globalInstance(), [this, &done] {
+    resultTask.job = [this] {
         {
             std::lock_guard<std::recursive_mutex> lock(maskMutex);
             if (masks.fits()) {
@@ -770,11 +789,11 @@ void ManualSegmentationTool::computeSegmentation()
                                                          vorl::DatasetCoordinates(0, 0, 0, 0, 0));
             }
         }
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire))
+    };
+    startOrRunHere(resultTask);
+    while (resultTask.isRunning())
         processEventsFor(50, 50);
-    task.waitForFinished();
+    resultTask.wait();
     endBackgroundWork();
 }
 

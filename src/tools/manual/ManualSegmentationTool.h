@@ -5,13 +5,12 @@
 #include <map>
 #include <memory>
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <mutex>
 #include <QPoint>
 #include <vtkSmartPointer.h>
 
 #include "core/DatasetBoundingBox.h"
+#include "resources/KRV_TaskNodeThread.h"
 #include "tools/ThresholdIntervals.h"
 #include "tools/bases/SegmentationTool.h"
 #include "tools/manual/ManualMasks.h"
@@ -23,17 +22,35 @@ namespace orv {
 class Curve;
 }
 
+// One job of the manual tool on a thread of its own. Whatever the job wrote
+// is its owner's to read once the owner has joined it (wait()).
+class ManualToolTask : public KRV_TaskNodeThread {
+public:
+    std::function<void()> job;
+
+protected:
+    void run() override
+    {
+        if (job)
+            job();
+    }
+};
+
 // Tool 27 ("man_seg", shown as "Draw"): the user outlines or paints a
 // structure on slices of one axis within a grey-value range; the slices
 // between drawn ones are interpolated through 2D distance maps; Apply gives
 // the union of every drawn and interpolated voxel in range, cropped.
 //
 // Threads: everything runs on the GUI thread except clearing the current
-// slice and changing the slice axis, which run on the global thread pool.
-// Those tasks hold `maskMutex` for their whole run; every GUI-side change of
-// the masks or the slice map takes it too, and strokes that arrive while a
-// task runs are dropped (the user sees the result of the task instead). The
-// destructor sets `destroying` (every long loop stops) and waits for all
+// slice, changing the slice axis, the content box of a loaded mask and the
+// result, which run as task threads of their own. Those tasks hold
+// `maskMutex` for their whole run; every GUI-side change of the masks or the
+// slice map takes it too, and strokes that arrive while a task runs are
+// dropped (the user sees the result of the task instead). A task's end
+// reaches the GUI thread as a queued signal, whose handler joins the task
+// before it reads anything the task wrote (a join is a hand-over a thread
+// checker can follow; Qt's pool hands over through locks it cannot see).
+// The destructor sets `destroying` (every long loop stops) and joins all
 // tasks before anything is freed.
 class ManualSegmentationTool : public SegmentationTool {
     Q_OBJECT
@@ -68,9 +85,8 @@ public:
     const vorl::ImageDataset* input() const { return inputDataset; }
     // Drawn slice indices in ascending order, with their ranges.
     ThresholdIntervalMap drawnSlices() const;
-    QFutureWatcher<void>* sliceTaskWatcher() { return &sliceWatcher; }
-    QFutureWatcher<void>* axisTaskWatcher() { return &axisWatcher; }
-    // Whether a pool task (clear slice, axis change) runs now.
+    // Whether a task (clear slice, axis change) runs or its end has not yet
+    // been taken over on the GUI thread.
     bool taskRunning() const { return runningTasks.load() != 0; }
 
     void setUpdatesSuspended(bool on) { updatesSuspended = on; }
@@ -82,7 +98,7 @@ public:
     void fixSliceAxis();
     // Thread-safe; the widget runs it on the pool (startSliceAxisChange).
     void changeSliceAxis(int axis);
-    // Runs changeSliceAxis on the global thread pool, watched by axisWatcher.
+    // Runs changeSliceAxis as the axis task; axisTaskFinished follows.
     void startSliceAxisChange(int axis);
 
     static void beginBackgroundWork();
@@ -95,6 +111,10 @@ signals:
     void brushWidthChanged(int width);
     void toggleEnablingAutomaticThreshold(bool on);
     void navigateThreshold(QPoint delta);
+    // The end of a slice clearing or an axis change, after the tool has
+    // taken the task's result over (previews redrawn).
+    void sliceTaskFinished();
+    void axisTaskFinished();
 
 public slots:
     void setInputStructure(kernel::CRSegmentedStructure* inputStructure) override;
@@ -153,6 +173,8 @@ private:
     void applyEstimate(const std::function<std::pair<double, double>()>& wholeRange,
                        const std::function<ThresholdIntervalMap()>& perSlice);
     void clearSliceMap();
+    void sliceTaskEnded();
+    void axisTaskEnded();
     vorl::DatasetBoundingBox contentBoxResult();
     void clearCurrentSliceTask(int i);
     void writeSliceWithOwnThreshold(const ManualSlice& slice);
@@ -176,9 +198,14 @@ private:
     bool initialRethresholdDone = false;
     bool contentBoxValid = false;
     vorl::DatasetBoundingBox contentBox;
-    QFuture<vorl::DatasetBoundingBox> contentBoxFuture;
-    QFutureWatcher<void> sliceWatcher;
-    QFutureWatcher<void> axisWatcher;
+    // Written by contentTask, read after joining it.
+    vorl::DatasetBoundingBox computedContentBox;
+    // Written by the slice task: its clearing emptied the slice map.
+    bool sliceMapEmptied = false;
+    ManualToolTask sliceTask;
+    ManualToolTask axisTask;
+    ManualToolTask contentTask;
+    ManualToolTask resultTask;
     // Guards masks and sliceMap between the GUI thread and pool tasks.
     // A standard mutex: its ordering is visible to ThreadSanitizer.
     mutable std::recursive_mutex maskMutex;

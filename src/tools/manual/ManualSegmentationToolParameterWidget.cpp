@@ -62,7 +62,7 @@ ManualSegmentationToolParameterWidget::ManualSegmentationToolParameterWidget(Man
 {
     setupButtonPanel(tool);
     retranslateButtons();
-    connect(tool->axisTaskWatcher(), &QFutureWatcher<void>::finished, this,
+    connect(tool, &ManualSegmentationTool::axisTaskFinished, this,
             &ManualSegmentationToolParameterWidget::axisChangeFinished);
 }
 
@@ -242,7 +242,7 @@ void ManualSegmentationToolParameterWidget::connectToTool()
     connect(globalRange, &QRadioButton::toggled, tool, &ManualSegmentationTool::setGlobalThreshold);
     connect(directions, &QButtonGroup::idClicked, this,
             &ManualSegmentationToolParameterWidget::updateInterpolationDirection);
-    connect(tool->sliceTaskWatcher(), &QFutureWatcher<void>::finished, this,
+    connect(tool, &ManualSegmentationTool::sliceTaskFinished, this,
             &ManualSegmentationToolParameterWidget::checkAxisFixed);
     connect(tool, &Tool::toggleToolDisplays, this, &ManualSegmentationToolParameterWidget::checkAxisFixed);
 }

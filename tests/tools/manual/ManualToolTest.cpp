@@ -65,8 +65,7 @@ void waitFor(ManualSegmentationTool& tool)
 {
     QElapsedTimer clock;
     clock.start();
-    while ((tool.taskRunning() || tool.sliceTaskWatcher()->isRunning() || tool.axisTaskWatcher()->isRunning()) &&
-           clock.elapsed() < 20000)
+    while (tool.taskRunning() && clock.elapsed() < 20000)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }

@@ -53,7 +53,7 @@ TEST(ManualPanel, ControlsFollowAndDriveTheTool)
     panel->directionButtons()->button(0)->click();
     QElapsedTimer clock;
     clock.start();
-    while ((tool.taskRunning() || tool.axisTaskWatcher()->isRunning()) && clock.elapsed() < 20000)
+    while (tool.taskRunning() && clock.elapsed() < 20000)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(tool.currentSliceAxis(), 0);
