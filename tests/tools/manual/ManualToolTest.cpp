@@ -196,6 +196,28 @@ TEST(ManualTool, ClearSliceOnThePoolDropsStrokesMeanwhile)
     f.tool.reset();
 }
 
+TEST(ManualTool, CrosshairAndStrokesDuringAnAxisChangeTouchNothing)
+{
+    ToolFixture f(48, 48, 48);
+    f.tool->setThreshold(0, 1000);
+    f.square(8, 2.5, 2.5, 30.5, 30.5);
+    f.square(20, 2.5, 2.5, 30.5, 30.5);
+    f.tool->startSliceAxisChange(1);
+    // Meanwhile the crosshair moves (reading the slice map for the range)
+    // and a stroke arrives: it is dropped, the task keeps the masks.
+    // (The task counts as running until its end is taken over here.)
+    for (int z = 0; z < 40 && f.tool->taskRunning(); z += 3)
+        f.goTo(5, 5, z);
+    if (f.tool->taskRunning())
+        f.square(20, 35.5, 35.5, 40.5, 40.5);
+    waitFor(*f.tool);
+    EXPECT_EQ(f.tool->currentSliceAxis(), 1);
+    EXPECT_EQ(f.labelCount(20, 1) + f.labelCount(20, 2), 28 * 28) << "only the first outline's voxels";
+    // Closing the tool during an axis change joins the task first.
+    f.tool->startSliceAxisChange(0);
+    f.tool.reset();
+}
+
 TEST(ManualTool, StructureMaskLoadsAndFirstFixingBuildsSlices)
 {
     ToolFixture f;
