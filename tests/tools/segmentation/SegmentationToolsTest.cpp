@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -615,6 +616,10 @@ TEST(SegmentationTexts, TheEnglishCatalogueShowsThePanelsAndMessagesTexts)
     for (const auto& panel : panels) {
         std::unique_ptr<ToolWidget> widget(panel.tool->createWidget(nullptr));
         const QStringList texts = shownTexts(widget.get());
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+            widget->grab().save(QString("%1/panel_%2.png")
+                                    .arg(qEnvironmentVariable("QV_SCREENSHOT_DIR"),
+                                         panel.tool->metaObject()->className()));
         for (const QString& t : panel.shown)
             EXPECT_TRUE(texts.contains(t)) << panel.tool->metaObject()->className() << ": " << t.toStdString();
     }
