@@ -229,4 +229,12 @@ TEST(RegionGrowingToolView, DraggingASeedHandleMovesTheSeedAndItsPickArea)
     h.scene(QEvent::MouseButtonRelease, 128, 128, Qt::LeftButton, Qt::NoButton, shift);
     EXPECT_EQ(tool.seedCount(), 2);
     EXPECT_EQ(view->actors().size(), 2);
+    // "Delete All" takes every handle out of the view, the picked one too.
+    h.scene(QEvent::MouseButtonPress, 128, 128, Qt::LeftButton, Qt::LeftButton, shift);
+    ASSERT_TRUE(view->selectedSeedPoint());
+    tool.removeAllSeedPoints();
+    EXPECT_TRUE(view->actors().isEmpty());
+    EXPECT_FALSE(view->selectedSeedPoint());
+    h.scene(QEvent::MouseMove, 100, 100, Qt::NoButton, Qt::LeftButton, shift);  // the drag goes on with nothing
+    EXPECT_EQ(tool.seedCount(), 0);
 }
