@@ -310,7 +310,7 @@ void RegionGrowingTool::rewriteMaskToCaseRecord()
 void RegionGrowingTool::reset()
 {
     SegmentationTool::reset();
-    dropAllSeeds();
+    removeAllSeedPoints();
     setThreshold(0, 4096);
     if (inputDataset)
         emit thresholdChanged(inputDataset->getMinValue(), inputDataset->getMaxValue());

@@ -479,6 +479,16 @@ TEST(RegionGrowingTool, SeedsFillAndApply)
     EXPECT_TRUE(tool.isSegmentationSaveable());
     tool.removeSeedPoint(seed);  // the last seed: the mask is cleared
     EXPECT_EQ(countSet(tool.getSegmentation()), 0);
+    // Reset drops the seeds and the region; with no panel to answer the
+    // input's range the tool keeps 0 to 4096.
+    tool.addSeedPoint(vorl::WorldCoordinates(1, 1, 1, 0));
+    ASSERT_TRUE(resultMask(apply(tool)));
+    EXPECT_EQ(countSet(tool.getSegmentation()), 4 * 8 * 4);
+    tool.reset();
+    EXPECT_EQ(tool.seedCount(), 0);
+    EXPECT_EQ(countSet(tool.getSegmentation()), 0);
+    EXPECT_EQ(tool.getLowerThreshold(), 0);
+    EXPECT_EQ(tool.getUpperThreshold(), 4096);
 }
 
 TEST(RegionGrowingTool, CancelledFillClearsItsPendingWrite)
