@@ -375,11 +375,14 @@ TEST(Smoothing, PerSliceGaussianRethresholdedAndThe3DPassesChained)
                 if (!middle && !corner && !edge)
                     sv->blocks[0].voxels[x + ss[0] * (y + ss[1] * z)] = false;
             }
-    for (int k : {3, 5, 9, 99}) {
-        const MaskPtr got = segtools::smoothMask(sv, k, 2, noCancel, nullptr);
-        ASSERT_TRUE(got) << k;
-        EXPECT_EQ(maskBytes(got.get()), blurOracle(maskBytes(sv), ss, k, {2})) << "sparse, kernel " << k;
-    }
+    for (int k : {3, 5, 9, 99})
+        for (int plane : {2, 3}) {
+            const MaskPtr got = segtools::smoothMask(sv, k, plane, noCancel, nullptr);
+            ASSERT_TRUE(got) << k;
+            EXPECT_EQ(maskBytes(got.get()),
+                      blurOracle(maskBytes(sv), ss, k, plane == 2 ? std::vector<int>{2} : std::vector<int>{0, 1, 2}))
+                << "sparse, kernel " << k << ", plane " << plane;
+        }
     // The three passes are chained: the result differs from the XY pass alone.
     const MaskPtr all = segtools::smoothMask(static_cast<Mask*>(source.get()), 5, 3, noCancel, nullptr);
     const MaskPtr xy = segtools::smoothMask(static_cast<Mask*>(source.get()), 5, 2, noCancel, nullptr);
