@@ -239,6 +239,10 @@ MaskPtr iterate(Step kind, const Mask* source, long long n, int applicationType,
 
 }  // namespace
 
+namespace {
+MaskPtr iterateMajority(const Mask* source, long long n, int applicationType, vorl::Progress* progress);
+}  // namespace
+
 MaskPtr runMorphology(MorphOperation op, const Mask* source, long long repeats, int applicationType,
                       vorl::Progress* progress)
 {
@@ -258,6 +262,7 @@ MaskPtr runMorphology(MorphOperation op, const Mask* source, long long repeats, 
             result = iterate(second, half.get(), n, applicationType, progress, 0.5, 1);
         break;
     }
+    case MorphOperation::Median: result = iterateMajority(source, n, applicationType, progress); break;
     case MorphOperation::InnerBorder:
     case MorphOperation::OuterBorder: {
         result = iterate(op == MorphOperation::InnerBorder ? Step::Erode : Step::Dilate, source, n,
@@ -334,17 +339,9 @@ inline unsigned packNonZeroBytes(std::uint64_t v)
     return unsigned((v * 0x0102040810204080ull) >> 56);
 }
 
-// One XY slice, whose bits lie in one run of the storage, through the
-// filter word by word: unpacked to bytes, smoothed, set where not 0. The
-// same filter and rule as filterSlice, without its per-voxel copies.
-bool smoothXYSlice(const Mask* source, Mask* target, std::size_t z, const vorl::GaussianFilter& filter,
-                   cv::Mat& bytes, cv::Mat& blurred)
+// Bits [base, base + n) of `in` as n bytes 0 or 1.
+void unpackBits(const detail::BitWord* in, std::size_t base, std::size_t n, std::uint8_t* b)
 {
-    const std::size_t* d = source->dimensions();
-    const std::size_t n = d[0] * d[1], base = z * n;
-    bytes.create(int(d[1]), int(d[0]), CV_8U);
-    std::uint8_t* b = bytes.ptr<std::uint8_t>();
-    const detail::BitWord* in = detail::words(source);
     const auto& expand = byteExpansion();
     std::size_t i = 0;
     for (; i + 64 <= n; i += 64) {
@@ -354,20 +351,179 @@ bool smoothXYSlice(const Mask* source, Mask* target, std::size_t z, const vorl::
     }
     for (; i < n; ++i)
         b[i] = detail::bitAt(in, base + i);
-    if (!filter.apply(bytes, blurred))
-        return false;
-    const std::uint8_t* p = blurred.ptr<std::uint8_t>();
-    detail::BitStreamWriter out(detail::words(target), base);
-    for (i = 0; i + 64 <= n; i += 64)
-        out.putWord(packNonZero64(p + i));
+}
+
+// Writes bits [base, base + n) of `out`: set where p[i] is not 0.
+void packBits(const std::uint8_t* p, std::size_t n, detail::BitWord* out, std::size_t base)
+{
+    detail::BitStreamWriter writer(out, base);
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        writer.putWord(packNonZero64(p + i));
     if (i < n) {
         detail::BitWord word = 0;
         for (std::size_t k = 0; i + k < n; ++k)
             word |= detail::BitWord(p[i + k] != 0) << k;
-        out.put(word, n - i);
+        writer.put(word, n - i);
     }
-    out.finish();
+    writer.finish();
+}
+
+// One XY slice, whose bits lie in one run of the storage, through the
+// filter: unpacked to bytes, smoothed, set where not 0 (the rule of
+// filterSlice, without its per-voxel copies). `target` comes clear. Only the
+// box round the slice's set voxels is filtered: farther than the kernel
+// radius r from them the result is clear. The box grown by 2r is filtered
+// as an image of its own; the filter's reflection at its edges then reaches
+// no pixel within r of the set voxels, except at the slice's own edges,
+// where it is the slice's reflection.
+bool smoothXYSlice(const Mask* source, Mask* target, std::size_t z, const vorl::GaussianFilter& filter,
+                   cv::Mat& bytes, cv::Mat& blurred)
+{
+    const std::size_t* d = source->dimensions();
+    const std::size_t nx = d[0], ny = d[1], n = nx * ny, base = z * n;
+    const detail::BitWord* in = detail::words(source);
+    // The rows and columns that hold set voxels: the columns from the OR of
+    // all rows, taken a word at a time.
+    std::size_t firstRow = ny, lastRow = 0;
+    std::vector<detail::BitWord> columns((nx + 63) / 64, 0);
+    for (std::size_t y = 0; y < ny; ++y) {
+        detail::BitWord any = 0;
+        for (std::size_t x = 0, w = 0; x < nx; x += 64, ++w) {
+            const detail::BitWord v = detail::extractBits(in, base + y * nx + x, std::min<std::size_t>(64, nx - x));
+            columns[w] |= v;
+            any |= v;
+        }
+        if (any) {
+            firstRow = std::min(firstRow, y);
+            lastRow = y;
+        }
+    }
+    if (firstRow == ny)
+        return true;  // an empty slice stays clear
+    std::size_t firstColumn = nx, lastColumn = 0;
+    for (std::size_t w = 0; w < columns.size(); ++w)
+        if (columns[w]) {
+            firstColumn = std::min(firstColumn, 64 * w + std::size_t(__builtin_ctzll(columns[w])));
+            lastColumn = 64 * w + 63 - std::size_t(__builtin_clzll(columns[w]));
+        }
+    const std::size_t r = std::size_t(filter.kernelSize() / 2);
+    auto grown = [](std::size_t lo, std::size_t hi, std::size_t by, std::size_t size) {
+        return std::make_pair(lo > by ? lo - by : 0, std::min(size - 1, hi + by));
+    };
+    const auto rows = grown(firstRow, lastRow, 2 * r, ny), cols = grown(firstColumn, lastColumn, 2 * r, nx);
+    const auto outRows = grown(firstRow, lastRow, r, ny), outCols = grown(firstColumn, lastColumn, r, nx);
+    const std::size_t width = cols.second - cols.first + 1;
+    bytes.create(int(rows.second - rows.first + 1), int(width), CV_8U);
+    for (std::size_t y = rows.first; y <= rows.second; ++y)
+        unpackBits(in, base + y * nx + cols.first, width, bytes.ptr<std::uint8_t>(int(y - rows.first)));
+    if (!filter.apply(bytes, blurred))
+        return false;
+    detail::BitWord* out = detail::words(target);
+    for (std::size_t y = outRows.first; y <= outRows.second; ++y)
+        packBits(blurred.ptr<std::uint8_t>(int(y - rows.first)) + (outCols.first - cols.first),
+                 outCols.second - outCols.first + 1, out, base + y * nx + outCols.first);
     return true;
+}
+
+// One majority step: a voxel is set when more than half of the voxels of
+// its 3x3x3 block (3D) or 3x3 square in the plane are set, voxels outside
+// the volume counting as clear. Slice by slice in z over a rolling window
+// of unpacked slices. False when cancelled.
+bool majorityStep(const Mask* source, Mask* target, int applicationType, vorl::Progress* progress, double from,
+                  double to)
+{
+    const std::size_t* d = source->dimensions();
+    const std::size_t nx = d[0], ny = d[1], nz = d[2], n = nx * ny;
+    // The axes the neighbourhood spans: 3D all; XY x, y; ZX x, z; YZ y, z.
+    const bool alongX = applicationType != 3, alongY = applicationType != 2, alongZ = applicationType != 1;
+    const int half = applicationType == 0 ? 13 : 4;  // set when the count exceeds it
+    target->setDimensions(d);
+    target->worldEmbedding = source->worldEmbedding;
+    const detail::BitWord* in = detail::words(source);
+    detail::BitWord* out = detail::words(target);
+    if (!in || !out)
+        return false;
+    std::vector<std::uint8_t> window(3 * n, 0), sum(n), rows(n);
+    auto slice = [&](std::size_t k) { return window.data() + (k % 3) * n; };
+    unpackBits(in, 0, n, slice(0));
+    for (std::size_t z = 0; z < nz; ++z) {
+        if (canceled(progress))
+            return false;
+        if (z + 1 < nz)
+            unpackBits(in, (z + 1) * n, n, slice(z + 1));
+        else
+            std::fill_n(slice(z + 1), n, std::uint8_t(0));
+        const std::uint8_t* mid = slice(z);
+        if (alongZ) {
+            const std::uint8_t* below = z > 0 ? slice(z + 2) : nullptr;  // (z - 1) mod 3
+            const std::uint8_t* above = slice(z + 1);
+            for (std::size_t i = 0; i < n; ++i)
+                sum[i] = std::uint8_t(mid[i] + above[i] + (below ? below[i] : 0));
+        } else {
+            std::copy_n(mid, n, sum.data());
+        }
+        if (alongY) {
+            for (std::size_t y = 0; y < ny; ++y) {
+                const std::uint8_t* c = sum.data() + y * nx;
+                const std::uint8_t* up = y > 0 ? c - nx : nullptr;
+                const std::uint8_t* down = y + 1 < ny ? c + nx : nullptr;
+                std::uint8_t* r = rows.data() + y * nx;
+                for (std::size_t x = 0; x < nx; ++x)
+                    r[x] = std::uint8_t(c[x] + (up ? up[x] : 0) + (down ? down[x] : 0));
+            }
+        } else {
+            rows.swap(sum);
+        }
+        // The x sums, compared with the half, into `sum` as the slice's bytes.
+        for (std::size_t y = 0; y < ny; ++y) {
+            const std::uint8_t* r = rows.data() + y * nx;
+            std::uint8_t* o = sum.data() + y * nx;
+            for (std::size_t x = 0; x < nx; ++x) {
+                int count = r[x];
+                if (alongX)
+                    count += (x > 0 ? r[x - 1] : 0) + (x + 1 < nx ? r[x + 1] : 0);
+                o[x] = count > half;
+            }
+        }
+        packBits(sum.data(), n, out, z * n);
+        if (progress)
+            progress->report(from + (to - from) * double(z + 1) / double(nz));
+    }
+    return true;
+}
+
+// n majority steps. Repeated majority votes end in a fixed mask or in two
+// masks taking turns, so once a step gives the mask of one or two steps
+// before, the result of the remaining steps is known without running them.
+MaskPtr iterateMajority(const Mask* source, long long n, int applicationType, vorl::Progress* progress)
+{
+    const std::size_t* d = source->dimensions();
+    const std::size_t voxels = d[0] * d[1] * d[2], whole = voxels / detail::bitsPerWord,
+                      rest = voxels % detail::bitsPerWord;
+    auto same = [&](const Mask* a, const Mask* b) {
+        const detail::BitWord* u = detail::words(a);
+        const detail::BitWord* v = detail::words(b);
+        if (!u || !v || !std::equal(u, u + whole, v))
+            return false;
+        return rest == 0 || ((u[whole] ^ v[whole]) & detail::lowBits(rest)) == 0;
+    };
+    MaskPtr last, beforeLast, spare;  // the results of the latest two steps
+    for (long long i = 0; i < n; ++i) {
+        MaskPtr next = spare ? std::move(spare) : MaskPtr(new Mask);
+        const Mask* input = last ? last.get() : source;
+        const double s = 1.0 / double(n);
+        if (!majorityStep(input, next.get(), applicationType, progress, double(i) * s, double(i + 1) * s))
+            return nullptr;
+        if (same(next.get(), input))
+            return next;
+        if (beforeLast && same(next.get(), beforeLast.get()))
+            return (n - 1 - i) % 2 == 0 ? next : last;
+        spare = std::move(beforeLast);
+        beforeLast = std::move(last);
+        last = std::move(next);
+    }
+    return last;
 }
 
 }  // namespace

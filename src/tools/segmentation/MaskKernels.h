@@ -60,7 +60,9 @@ bool growRegion(const vorl::ImageDataset* input, Mask* mask, double lower, doubl
                 const std::vector<vorl::DatasetCoordinates>& seeds, vorl::Progress* progress);
 
 // Morphology operations of the morphology tool.
-enum class MorphOperation { Erode, Dilate, Open, Close, InnerBorder, OuterBorder };
+// Median of a bit mask: a majority vote over the same neighbourhood as the
+// erosion and dilation steps, outside voxels counting as clear.
+enum class MorphOperation { Erode, Dilate, Open, Close, InnerBorder, OuterBorder, Median };
 
 // The flat (dx, dy, dz) list of the element of an application type: 1 XY,
 // 2 ZX, 3 YZ; empty for 0 (3D, the 3x3x3 block kernels) and other values.

@@ -40,6 +40,7 @@ public slots:
     void dilateErode() { run(segtools::MorphOperation::Close); }
     void edge() { run(segtools::MorphOperation::InnerBorder); }
     void curb() { run(segtools::MorphOperation::OuterBorder); }
+    void median() { run(segtools::MorphOperation::Median); }
     void setFunctionCount(int count) { functionCount = count; }
     void setApplicationType(int type) { applicationType = type; }
     // Asks the running job to stop and waits for it; the mask stays.

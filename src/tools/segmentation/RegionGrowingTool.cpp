@@ -1,5 +1,6 @@
 #include "tools/segmentation/RegionGrowingTool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dataset/TImageDataset.h"
@@ -12,6 +13,7 @@
 #include "tools/segmentation/RegionGrowingParameterWidget.h"
 #include "tools/segmentation/RegionGrowingToolView.h"
 #include "tools/segmentation/StructureMask.h"
+#include "viewport/SceneHandle.h"
 
 RegionGrowingTool::RegionGrowingTool(QObject* parent) : SegmentationTool(parent)
 {
@@ -22,6 +24,8 @@ RegionGrowingTool::RegionGrowingTool(QObject* parent) : SegmentationTool(parent)
 RegionGrowingTool::~RegionGrowingTool()
 {
     dropRunningTask();
+    for (krv::SceneHandle* s : seeds)
+        delete s;
 }
 
 ToolWidget* RegionGrowingTool::createWidget(QWidget* parent)
@@ -34,12 +38,12 @@ ToolView* RegionGrowingTool::createView(int)
     return new RegionGrowingToolView(this);
 }
 
-const RegionGrowingTool::Seed* RegionGrowingTool::seed(int id) const
+vorl::WorldCoordinates RegionGrowingTool::seedPosition(const krv::SceneHandle* seedPoint)
 {
-    for (const Seed& s : seeds)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+    double p[3] = {0, 0, 0};
+    if (seedPoint)
+        seedPoint->position(p);
+    return vorl::WorldCoordinates(p[0], p[1], p[2], 0);
 }
 
 bool RegionGrowingTool::seedVoxel(const vorl::WorldCoordinates& pt, vorl::DatasetCoordinates& voxel) const
@@ -66,40 +70,38 @@ void RegionGrowingTool::seedsChanged()
     emit segmentationAvailable(!seeds.empty());
 }
 
-int RegionGrowingTool::addSeedPoint(vorl::WorldCoordinates pt)
+krv::SceneHandle* RegionGrowingTool::addSeedPoint(vorl::WorldCoordinates pt)
 {
     vorl::DatasetCoordinates v;
     if (!seedVoxel(pt, v))
-        return -1;
-    seeds.push_back({nextSeedId++, pt});
+        return nullptr;
+    auto* handle = new krv::SceneHandle;
+    handle->setPosition(pt[0], pt[1], pt[2]);
+    seeds.push_back(handle);
     seedsChanged();
-    emit seedPointAdded(seeds.back().id);
-    return seeds.back().id;
+    return handle;
 }
 
-bool RegionGrowingTool::moveSeedPoint(int seedId, vorl::WorldCoordinates pt)
+bool RegionGrowingTool::moveSeedPoint(krv::SceneHandle* seedPoint, vorl::WorldCoordinates pt)
 {
     vorl::DatasetCoordinates v;
-    if (!seedVoxel(pt, v))
+    if (!seedPoint || !seedVoxel(pt, v) || std::find(seeds.begin(), seeds.end(), seedPoint) == seeds.end())
         return false;
-    for (Seed& s : seeds)
-        if (s.id == seedId) {
-            s.position = pt;
-            emit segmentationSaveable(false);
-            emit segmentationAvailable(!seeds.empty());
-            emit seedPointMoved(seedId);
-            return true;
-        }
-    return false;
+    seedPoint->setPosition(pt[0], pt[1], pt[2]);
+    emit segmentationSaveable(false);
+    emit segmentationAvailable(!seeds.empty());
+    return true;
 }
 
-void RegionGrowingTool::removeSeedPoint(int seedId)
+void RegionGrowingTool::removeSeedPoint(krv::SceneHandle* seedPoint)
 {
-    for (auto it = seeds.begin(); it != seeds.end(); ++it)
-        if (it->id == seedId) {
-            seeds.erase(it);
-            break;
-        }
+    const auto it = std::find(seeds.begin(), seeds.end(), seedPoint);
+    if (it != seeds.end()) {
+        seeds.erase(it);
+        // Views other than the asking one may still hold it as picked.
+        emit seedPointRemoved(seedPoint);
+        delete seedPoint;
+    }
     seedsChanged();
     if (seeds.empty()) {
         clearMask();
@@ -112,9 +114,10 @@ void RegionGrowingTool::removeSeedPoint(int seedId)
 void RegionGrowingTool::dropAllSeeds()
 {
     while (!seeds.empty()) {
-        const int id = seeds.front().id;
+        krv::SceneHandle* s = seeds.front();
         seeds.erase(seeds.begin());
-        emit seedPointRemoved(id);
+        emit seedPointRemoved(s);
+        delete s;
     }
     emit markerCountChanged(0);
     emit segmentationSaveable(false);
@@ -130,16 +133,14 @@ void RegionGrowingTool::removeAllSeedPoints()
     showPreview();
 }
 
-int RegionGrowingTool::getHitSeedPoint(vorl::WorldCoordinates pt) const
+krv::SceneHandle* RegionGrowingTool::getHitSeedPoint(vorl::WorldCoordinates pt) const
 {
     if (!inputDataset)
-        return -1;
-    for (const Seed& s : seeds) {
-        const double dx = s.position[0] - pt[0], dy = s.position[1] - pt[1], dz = s.position[2] - pt[2];
-        if (dx * dx + dy * dy + dz * dz <= hitRadius * hitRadius)
-            return s.id;
-    }
-    return -1;
+        return nullptr;
+    for (krv::SceneHandle* s : seeds)
+        if (s->contains(pt[0], pt[1], pt[2]))
+            return s;
+    return nullptr;
 }
 
 void RegionGrowingTool::setThreshold(double lower, double upper)
@@ -163,9 +164,9 @@ void RegionGrowingTool::computeAutomaticThresholds()
         return;
     double lower = 0, upper = 0;
     bool first = true;
-    for (const Seed& s : seeds) {
+    for (const krv::SceneHandle* s : seeds) {
         vorl::DatasetCoordinates v;
-        if (!seedVoxel(s.position, v))
+        if (!seedVoxel(seedPosition(s), v))
             continue;  // a seed outside a new, smaller input reads nothing
         const double value = double(float(segtools::voxelValue(inputDataset, v[0], v[1], v[2])));
         if (std::isnan(value))
@@ -241,9 +242,9 @@ void RegionGrowingTool::computeSegmentation()
         return;
     dropRunningTask();
     std::vector<vorl::DatasetCoordinates> voxels;
-    for (const Seed& s : seeds) {
+    for (const krv::SceneHandle* s : seeds) {
         vorl::DatasetCoordinates v;
-        if (seedVoxel(s.position, v))
+        if (seedVoxel(seedPosition(s), v))
             voxels.push_back(v);
     }
     emit segmentationSaveable(false);
@@ -309,7 +310,7 @@ void RegionGrowingTool::rewriteMaskToCaseRecord()
 void RegionGrowingTool::reset()
 {
     SegmentationTool::reset();
-    dropAllSeeds();
+    removeAllSeedPoints();
     setThreshold(0, 4096);
     if (inputDataset)
         emit thresholdChanged(inputDataset->getMinValue(), inputDataset->getMaxValue());

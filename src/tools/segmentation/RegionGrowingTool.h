@@ -8,21 +8,19 @@
 #include "tools/bases/SegmentationTool.h"
 
 class KRV_Task;
+namespace krv {
+class SceneHandle;
+}
 
 // Segments the region connected to seed points whose grey values lie in
-// [lower, upper]. Seeds are continuous voxel positions of the input,
-// placed, dragged and removed in the 2D views; only seeds whose own value is
-// in range start growth, and they belong to their region. The filling runs
-// as a background task; a cancelled filling clears the mask and a pending
-// write.
+// [lower, upper]. Seeds are scene handles, owned by the tool, whose
+// positions are continuous voxel positions of the input, placed, dragged and
+// removed in the 2D views; only seeds whose own value is in range start
+// growth, and they belong to their region. The filling runs as a background
+// task; a cancelled filling clears the mask and a pending write.
 class RegionGrowingTool : public SegmentationTool {
     Q_OBJECT
 public:
-    struct Seed {
-        int id;
-        vorl::WorldCoordinates position;  // continuous voxel position
-    };
-
     explicit RegionGrowingTool(QObject* parent = nullptr);
     ~RegionGrowingTool() override;
 
@@ -32,8 +30,10 @@ public:
     QList<int> helpLineItems() override { return {33, 34, 24}; }
 
     int seedCount() const { return int(seeds.size()); }
-    const std::vector<Seed>& seedPoints() const { return seeds; }
-    const Seed* seed(int id) const;
+    // In placing order.
+    const std::vector<krv::SceneHandle*>& seedPoints() const { return seeds; }
+    // A seed's continuous voxel position.
+    static vorl::WorldCoordinates seedPosition(const krv::SceneHandle* seedPoint);
     double getLowerThreshold() const { return lowerThreshold; }
     double getUpperThreshold() const { return upperThreshold; }
     bool isFilling() const { return runningTask != nullptr; }
@@ -42,27 +42,25 @@ public:
     // up); false when it lies outside the input dataset.
     bool seedVoxel(const vorl::WorldCoordinates& pt, vorl::DatasetCoordinates& voxel) const;
 
-    // Pick radius of a seed, in voxels.
-    static constexpr double hitRadius = 3.0;
-
 signals:
     void navigateThreshold(QPoint delta);
     void thresholdChanged(double lower, double upper);
     void markerCountChanged(int count);
-    void seedPointRemoved(int seedId);
-    void seedPointAdded(int seedId);
-    void seedPointMoved(int seedId);
+    // The seed is about to be destroyed: views drop its actor and any
+    // reference to it.
+    void seedPointRemoved(krv::SceneHandle* seedPoint);
     void renderUpdateNeeded();
     void taskRunning(bool running);
 
 public slots:
-    // The id of the new seed, or -1 when none was placed.
-    int addSeedPoint(vorl::WorldCoordinates pt);
-    bool moveSeedPoint(int seedId, vorl::WorldCoordinates pt);
-    void removeSeedPoint(int seedId);
+    // The new seed, or null when none was placed. The caller colours it,
+    // fits it to its viewport and shows its actor.
+    krv::SceneHandle* addSeedPoint(vorl::WorldCoordinates pt);
+    bool moveSeedPoint(krv::SceneHandle* seedPoint, vorl::WorldCoordinates pt);
+    void removeSeedPoint(krv::SceneHandle* seedPoint);
     void removeAllSeedPoints();
-    // The first seed (in placing order) within hitRadius of pt, or -1.
-    int getHitSeedPoint(vorl::WorldCoordinates pt) const;
+    // The first seed (in placing order) whose handle contains pt, or null.
+    krv::SceneHandle* getHitSeedPoint(vorl::WorldCoordinates pt) const;
     void setThreshold(double lower, double upper);
     void shiftThreshold(QPoint delta);
     void setInputStructure(kernel::CRSegmentedStructure* inputStructure) override;
@@ -82,8 +80,7 @@ private:
     void showPreview();
     void seedsChanged();
 
-    std::vector<Seed> seeds;
-    int nextSeedId = 1;
+    std::vector<krv::SceneHandle*> seeds;
     double lowerThreshold = -1024.0;
     double upperThreshold = 4096.0;
     bool writeWhenFinished = false;

@@ -1,14 +1,13 @@
 #include "tools/segmentation/RegionGrowingToolView.h"
 
 #include <vtkActor.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProperty.h>
-#include <vtkSphereSource.h>
 
 #include "app/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/segmentation/RegionGrowingTool.h"
+#include "viewport/KRVViewport.h"
+#include "viewport/SceneHandle.h"
 
 namespace {
 
@@ -26,12 +25,8 @@ RegionGrowingToolView::RegionGrowingToolView(RegionGrowingTool* tool) : Segmenta
     connect(this, &RegionGrowingToolView::navigateThreshold, tool, &RegionGrowingTool::navigateThreshold);
     connect(tool, &SegmentationTool::previewMaskChanged, this, &RegionGrowingToolView::changePreviewMask);
     connect(tool, &RegionGrowingTool::seedPointRemoved, this, &RegionGrowingToolView::removeSeedPoint);
-    connect(tool, &RegionGrowingTool::seedPointAdded, this, &RegionGrowingToolView::addSeedActor);
-    connect(tool, &RegionGrowingTool::seedPointMoved, this, &RegionGrowingToolView::placeSeedActor);
     connect(tool, &RegionGrowingTool::renderUpdateNeeded, this, &ToolView::renderUpdateNeeded);
     connect(tool, &RegionGrowingTool::taskRunning, this, &RegionGrowingToolView::setDisabled);
-    for (const RegionGrowingTool::Seed& s : tool->seedPoints())
-        addSeedActor(s.id);
 }
 
 RegionGrowingToolView::~RegionGrowingToolView()
@@ -40,61 +35,20 @@ RegionGrowingToolView::~RegionGrowingToolView()
         removeOverlay(previewOverlay);
 }
 
-vtkActor* RegionGrowingToolView::seedActor(int seedId) const
-{
-    auto it = seedActors.find(seedId);
-    return it == seedActors.end() ? nullptr : it->second.Get();
-}
-
 bool RegionGrowingToolView::is2D() const
 {
     return !viewport() || viewport()->viewType() == 1;
 }
 
-void RegionGrowingToolView::addSeedActor(int seedId)
+void RegionGrowingToolView::removeSeedPoint(krv::SceneHandle* seedPoint)
 {
-    if (seedActors.count(seedId))
+    if (!seedPoint)
         return;
-    vtkNew<vtkSphereSource> sphere;
-    sphere->SetThetaResolution(16);
-    sphere->SetPhiResolution(16);
-    vtkNew<vtkPolyDataMapper> mapper;
-    mapper->SetInputConnection(sphere->GetOutputPort());
-    auto actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    const QColor c = ColorManager::getAnnotationColor();
-    actor->GetProperty()->SetColor(c.redF(), c.greenF(), c.blueF());
-    actor->GetProperty()->SetOpacity(1.0);
-    seedActors[seedId] = actor;
-    placeSeedActor(seedId);
-    addActor(actor, 1);
-}
-
-void RegionGrowingToolView::placeSeedActor(int seedId)
-{
-    vtkActor* actor = seedActor(seedId);
-    const RegionGrowingTool::Seed* s = growingTool->seed(seedId);
-    const vorl::ImageDataset* input = growingTool->getInputDataset();
-    if (!actor || !s || !input)
-        return;
-    const vorl::WorldCoordinates w = input->worldEmbedding.exactVoxelToWorld(s->position);
-    actor->SetPosition(w[0], w[1], w[2]);
-    const vorl::WorldCoordinates& spacing = input->worldEmbedding.getVoxelSpacing();
-    // The sphere (radius 0.5) drawn as large as the pick radius.
-    const double r = 2.0 * RegionGrowingTool::hitRadius * std::max({spacing[0], spacing[1], spacing[2]});
-    actor->SetScale(r, r, r);
-    emit renderUpdateNeeded();
-}
-
-void RegionGrowingToolView::removeSeedPoint(int seedId)
-{
-    auto it = seedActors.find(seedId);
-    if (it != seedActors.end()) {
-        removeActor(it->second);
-        seedActors.erase(it);
-    }
-    if (selectedSeed == seedId)
-        selectedSeed = -1;
+    vtkProp* actor = seedPoint->actor();
+    if (hasActor(actor))
+        removeActor(actor);
+    if (selectedSeed == seedPoint)
+        selectedSeed = nullptr;
     updateView();
     emit renderUpdateNeeded();
 }
@@ -140,9 +94,9 @@ void RegionGrowingToolView::scenePressEvent(krv::SceneMouseEvent* e)
     const bool hasPosition = voxelPositionOf(e, p);
     const vorl::WorldCoordinates pt(p[0], p[1], p[2], 0);
     if (m & Qt::ControlModifier) {
-        const int hit = hasPosition ? growingTool->getHitSeedPoint(pt) : -1;
-        if (hit >= 0) {
-            removeSeedPoint(hit);
+        krv::SceneHandle* hit = hasPosition ? growingTool->getHitSeedPoint(pt) : nullptr;
+        if (hit) {
+            removeActor(hit->actor());
             growingTool->removeSeedPoint(hit);
         }
         e->accept();
@@ -150,8 +104,15 @@ void RegionGrowingToolView::scenePressEvent(krv::SceneMouseEvent* e)
         return;
     }
     if (hasPosition) {
-        const int hit = growingTool->getHitSeedPoint(pt);
-        selectedSeed = hit >= 0 ? hit : growingTool->addSeedPoint(pt);
+        krv::SceneHandle* hit = growingTool->getHitSeedPoint(pt);
+        if (!hit && (hit = growingTool->addSeedPoint(pt))) {
+            const QColor c = ColorManager::getAnnotationColor();
+            hit->setColor(c.redF(), c.greenF(), c.blueF(), 1.0);
+            if (auto* port = dynamic_cast<krv::KRVViewport*>(viewport()))
+                hit->updateInViewport(port);
+            addActor(hit->actor(), 1);
+        }
+        selectedSeed = hit;
     }
     lastMousePosition = e->pos();
     draggingSeed = true;
@@ -168,7 +129,7 @@ void RegionGrowingToolView::sceneMoveEvent(krv::SceneMouseEvent* e)
     const bool shift = shiftAlone(e->modifiers());
     if (is2D() && draggingSeed && shift) {
         double p[3];
-        if (selectedSeed >= 0 && voxelPositionOf(e, p) &&
+        if (selectedSeed && voxelPositionOf(e, p) &&
             growingTool->moveSeedPoint(selectedSeed, vorl::WorldCoordinates(p[0], p[1], p[2], 0)))
             emit renderUpdateNeeded();
         return;
@@ -188,7 +149,7 @@ void RegionGrowingToolView::sceneReleaseEvent(krv::SceneMouseEvent* e)
         return;
     if (e->button() == Qt::LeftButton && is2D()) {
         draggingSeed = false;
-        selectedSeed = -1;
+        selectedSeed = nullptr;
         e->accept();
         emit renderUpdateNeeded();
     } else if (e->button() == Qt::RightButton) {

@@ -227,14 +227,21 @@ for i in range(2, len(sys.argv), 3):
     size = [(k, k, k), (1, k, k), (k, 1, k), (k, k, 1)][t]
     dil = lambda a: nd.maximum_filter(a, size=size, mode='constant', cval=0)
     ero = lambda a: nd.minimum_filter(a, size=size, mode='constant', cval=0)
+    # The median repeats the 3-wide filter n times.
+    one = [(3, 3, 3), (1, 3, 3), (3, 1, 3), (3, 3, 1)][t]
+    def med(a):
+        for _ in range(n):
+            a = nd.median_filter(a, size=one, mode='constant', cval=0)
+        return a
     r = {'erode': lambda: ero(m), 'dilate': lambda: dil(m), 'open': lambda: dil(ero(m)),
-         'close': lambda: ero(dil(m)), 'inner': lambda: m ^ ero(m), 'outer': lambda: dil(m) ^ m}[op]()
+         'close': lambda: ero(dil(m)), 'inner': lambda: m ^ ero(m), 'outer': lambda: dil(m) ^ m,
+         'median': lambda: med(m)}[op]()
     sys.stdout.buffer.write(r.astype(np.uint8).tobytes())
 )";
     using Op = segtools::MorphOperation;
     const std::pair<Op, const char*> ops[] = {{Op::Erode, "erode"}, {Op::Dilate, "dilate"}, {Op::Open, "open"},
                                               {Op::Close, "close"}, {Op::InnerBorder, "inner"},
-                                              {Op::OuterBorder, "outer"}};
+                                              {Op::OuterBorder, "outer"}, {Op::Median, "median"}};
     QStringList args{file};
     QByteArray got;
     std::vector<std::string> names;
@@ -282,6 +289,24 @@ TEST(Morphology, RepeatCountsAndCancel)
     // The largest count ends at the first cancel instead of running for ever.
     CancelAfter cancel(3);
     EXPECT_FALSE(segtools::runMorphology(segtools::MorphOperation::Dilate, source, INT_MAX, 1, &cancel));
+    // The largest median count ends once the mask stops changing, with the
+    // mask that single steps settle on.
+    HeldDataset noise(randomMask(12, 10, 6, 0.5, 9));
+    for (int type : {0, 1}) {
+        MaskPtr settled = segtools::runMorphology(segtools::MorphOperation::Median,
+                                                  static_cast<Mask*>(noise.get()), 1, type, nullptr);
+        for (int i = 0; i < 100; ++i) {
+            MaskPtr next = segtools::runMorphology(segtools::MorphOperation::Median, settled.get(), 1, type, nullptr);
+            ASSERT_TRUE(next);
+            if (maskBytes(next.get()) == maskBytes(settled.get()))
+                break;
+            settled = next;
+        }
+        const MaskPtr most = segtools::runMorphology(segtools::MorphOperation::Median,
+                                                     static_cast<Mask*>(noise.get()), INT_MAX, type, nullptr);
+        ASSERT_TRUE(most);
+        EXPECT_EQ(maskBytes(most.get()), maskBytes(settled.get())) << type;
+    }
     EXPECT_FALSE(segtools::runMorphology(segtools::MorphOperation::Dilate, nullptr, 1, 0, nullptr));
     EXPECT_FALSE(segtools::runMorphology(segtools::MorphOperation::Dilate, source, 1, 7, nullptr));
 }
@@ -335,6 +360,29 @@ TEST(Smoothing, PerSliceGaussianRethresholdedAndThe3DPassesChained)
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), 100);
     }
+    // Sparse slices, where only the part round the set voxels is worth
+    // filtering: blobs in the middle, at a corner and along one edge, and
+    // empty slices, up to a kernel wider than the slice.
+    HeldDataset sparse(randomMask(70, 33, 5, 0.6, 22));
+    const std::size_t ss[3] = {70, 33, 5};
+    auto* sv = static_cast<Mask*>(sparse.get());
+    for (std::size_t z = 0; z < ss[2]; ++z)
+        for (std::size_t y = 0; y < ss[1]; ++y)
+            for (std::size_t x = 0; x < ss[0]; ++x) {
+                const bool middle = z == 1 && x >= 30 && x < 37 && y >= 12 && y < 18;
+                const bool corner = z == 2 && x < 4 && y >= 29;
+                const bool edge = z == 3 && (x == 69 || (x > 40 && y == 5));
+                if (!middle && !corner && !edge)
+                    sv->blocks[0].voxels[x + ss[0] * (y + ss[1] * z)] = false;
+            }
+    for (int k : {3, 5, 9, 99})
+        for (int plane : {2, 3}) {
+            const MaskPtr got = segtools::smoothMask(sv, k, plane, noCancel, nullptr);
+            ASSERT_TRUE(got) << k;
+            EXPECT_EQ(maskBytes(got.get()),
+                      blurOracle(maskBytes(sv), ss, k, plane == 2 ? std::vector<int>{2} : std::vector<int>{0, 1, 2}))
+                << "sparse, kernel " << k << ", plane " << plane;
+        }
     // The three passes are chained: the result differs from the XY pass alone.
     const MaskPtr all = segtools::smoothMask(static_cast<Mask*>(source.get()), 5, 3, noCancel, nullptr);
     const MaskPtr xy = segtools::smoothMask(static_cast<Mask*>(source.get()), 5, 2, noCancel, nullptr);

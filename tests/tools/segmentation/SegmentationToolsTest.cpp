@@ -7,12 +7,16 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTranslator>
 
 #include "SegmentationTestData.h"
 #include "kernel/CRSegmentationMask.h"
@@ -32,6 +36,9 @@
 #include "tools/segmentation/SegmentationSmoothingToolWidget.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/segmentation/ThresholdTool.h"
+#include <vtkActor.h>
+
+#include "viewport/SceneHandle.h"
 #include "volumerender/Material.h"
 
 using namespace segtest;
@@ -454,13 +461,15 @@ TEST(RegionGrowingTool, SeedsFillAndApply)
     p.attach(tool);
     tool.setInputDataset(input.get());
     tool.setInputStructure(nullptr);
-    EXPECT_EQ(tool.addSeedPoint(vorl::WorldCoordinates(-0.6, 0, 0, 0)), -1);
-    EXPECT_EQ(tool.addSeedPoint(vorl::WorldCoordinates(8.4, 0, 0, 0)), -1);
-    EXPECT_EQ(tool.addSeedPoint(vorl::WorldCoordinates(std::nan(""), 0, 0, 0)), -1);
-    const int seed = tool.addSeedPoint(vorl::WorldCoordinates(1.2, 2.4, 1, 0));
-    ASSERT_GE(seed, 0);
+    EXPECT_FALSE(tool.addSeedPoint(vorl::WorldCoordinates(-0.6, 0, 0, 0)));
+    EXPECT_FALSE(tool.addSeedPoint(vorl::WorldCoordinates(8.4, 0, 0, 0)));
+    EXPECT_FALSE(tool.addSeedPoint(vorl::WorldCoordinates(std::nan(""), 0, 0, 0)));
+    krv::SceneHandle* seed = tool.addSeedPoint(vorl::WorldCoordinates(1.2, 2.4, 1, 0));
+    ASSERT_TRUE(seed);
+    EXPECT_EQ(tool.getHitSeedPoint(vorl::WorldCoordinates(1.5, 2, 1, 0)), seed);
+    EXPECT_FALSE(tool.getHitSeedPoint(vorl::WorldCoordinates(4, 2.4, 1, 0)));
     EXPECT_FALSE(tool.moveSeedPoint(seed, vorl::WorldCoordinates(1, 9, 1, 0)));
-    EXPECT_EQ(tool.seed(seed)->position[1], 2.4);
+    EXPECT_EQ(RegionGrowingTool::seedPosition(seed)[1], 2.4);
     tool.computeAutomaticThresholds();
     EXPECT_EQ(tool.getLowerThreshold(), 100);
     EXPECT_EQ(tool.getUpperThreshold(), 100);
@@ -470,6 +479,16 @@ TEST(RegionGrowingTool, SeedsFillAndApply)
     EXPECT_TRUE(tool.isSegmentationSaveable());
     tool.removeSeedPoint(seed);  // the last seed: the mask is cleared
     EXPECT_EQ(countSet(tool.getSegmentation()), 0);
+    // Reset drops the seeds and the region; with no panel to answer the
+    // input's range the tool keeps 0 to 4096.
+    tool.addSeedPoint(vorl::WorldCoordinates(1, 1, 1, 0));
+    ASSERT_TRUE(resultMask(apply(tool)));
+    EXPECT_EQ(countSet(tool.getSegmentation()), 4 * 8 * 4);
+    tool.reset();
+    EXPECT_EQ(tool.seedCount(), 0);
+    EXPECT_EQ(countSet(tool.getSegmentation()), 0);
+    EXPECT_EQ(tool.getLowerThreshold(), 0);
+    EXPECT_EQ(tool.getUpperThreshold(), 4096);
 }
 
 TEST(RegionGrowingTool, CancelledFillClearsItsPendingWrite)
@@ -562,4 +581,71 @@ TEST(SegmentationPanels, BooleanBinaryButtonsWaitForStructureB)
     EXPECT_NE(tool.getStructureIdB(), -1);
     for (auto b : {LogicalOpWidget::Or, LogicalOpWidget::And, LogicalOpWidget::Sub})
         EXPECT_TRUE(panel->button(b)->isEnabled());
+}
+
+namespace {
+
+// Every text a panel shows: labels, buttons and combo box items.
+QStringList shownTexts(QWidget* panel)
+{
+    QStringList texts;
+    for (auto* l : panel->findChildren<QLabel*>())
+        texts << l->text();
+    for (auto* b : panel->findChildren<QAbstractButton*>())
+        texts << b->text();
+    for (auto* c : panel->findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
+    return texts;
+}
+
+}  // namespace
+
+TEST(SegmentationTexts, TheEnglishCatalogueShowsThePanelsAndMessagesTexts)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    ThresholdTool threshold;
+    RegionGrowingTool growing;
+    SegmentationSmoothingTool smoothing;
+    LogicalOpTool logical;
+    MorphoTool morpho;
+    const struct {
+        Tool* tool;
+        QStringList shown;
+    } panels[] = {
+        {&threshold, {"Intensity Range", "Low", "High"}},
+        {&growing, {"Starting Points ", "Starting Points: 0", "Delete All", "Intensity Range", "Start Point Range",
+                    "Calculate Region"}},
+        {&smoothing, {"Direction:", "3D (Approximation)", "2D: XY Plane", "2D: XZ Plane", "2D: YZ Plane"}},
+        {&logical, {"Combine with:", "empty", "full", "inverse", "Sum", "Intersection", "Difference"}},
+        {&morpho, {"Voxel Size:", "Direction:", "2D: XY Plane", "2D: XZ Plane", "2D: YZ Plane", "Open", "Close",
+                   "Border (Inner)", "Border (Outer)"}},
+    };
+    for (const auto& panel : panels) {
+        std::unique_ptr<ToolWidget> widget(panel.tool->createWidget(nullptr));
+        const QStringList texts = shownTexts(widget.get());
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+            widget->grab().save(QString("%1/panel_%2.png")
+                                    .arg(qEnvironmentVariable("QV_SCREENSHOT_DIR"),
+                                         panel.tool->metaObject()->className()));
+        for (const QString& t : panel.shown)
+            EXPECT_TRUE(texts.contains(t)) << panel.tool->metaObject()->className() << ": " << t.toStdString();
+    }
+
+    // The boolean tool's missing input, for one and for two masks.
+    Project p;
+    HeldDataset input(vorl::test::volume<std::int16_t>(4, 4, 4));
+    HeldDataset a(randomMask(4, 4, 4, 0.4, 4));
+    kernel::CRSegmentedStructure* sa = p.addStructure(a.get());
+    loadWithA(p, logical, input.get(), sa);
+    QSignalSpy errors(&logical, &Tool::showErrorMessage);
+    logical.applyOR();  // no structure B
+    p.resources.removeResource(p.idOf(sa));
+    logical.applyNOT();
+    ASSERT_EQ(errors.count(), 2);
+    EXPECT_EQ(errors[0][0].toString(), "One of the input segmentations does not exist!");
+    EXPECT_EQ(errors[1][0].toString(), "Input segmentation does not exist!");
+    QCoreApplication::removeTranslator(&english);
 }

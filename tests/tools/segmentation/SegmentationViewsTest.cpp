@@ -20,6 +20,7 @@
 #include "tools/segmentation/RegionGrowingToolView.h"
 #include "tools/segmentation/ThresholdTool.h"
 #include "tools/segmentation/ThresholdToolView.h"
+#include "viewport/SceneHandle.h"
 #include "viewport/ViewportHost.h"
 
 using vorl::test::HeldDataset;
@@ -142,20 +143,21 @@ TEST(RegionGrowingToolView, ShiftClicksPlaceDragAndRemoveSeedsAndTheRegionIsShow
     EXPECT_TRUE(h.scene(QEvent::MouseButtonPress, 128, 128, Qt::LeftButton, Qt::LeftButton, shift));
     h.scene(QEvent::MouseButtonRelease, 128, 128, Qt::LeftButton, Qt::NoButton, shift);
     ASSERT_EQ(tool.seedCount(), 1);
-    const int id = tool.seedPoints()[0].id;
+    krv::SceneHandle* seed = tool.seedPoints()[0];
     vorl::DatasetCoordinates v;
-    ASSERT_TRUE(tool.seedVoxel(tool.seed(id)->position, v));
+    ASSERT_TRUE(tool.seedVoxel(RegionGrowingTool::seedPosition(seed), v));
     EXPECT_NEAR(v[0], 32, 1);
     EXPECT_NEAR(v[1], 32, 1);
     EXPECT_EQ(v[2], 4);
-    ASSERT_TRUE(view->seedActor(id));
+    EXPECT_TRUE(view->hasActor(seed->actor()));
 
     // Pressing on it picks it; a Shift drag moves it.
     h.scene(QEvent::MouseButtonPress, 128, 128, Qt::LeftButton, Qt::LeftButton, shift);
     EXPECT_EQ(tool.seedCount(), 1);
+    EXPECT_EQ(view->selectedSeedPoint(), seed);
     h.scene(QEvent::MouseMove, 140, 128, Qt::NoButton, Qt::LeftButton, shift);
     h.scene(QEvent::MouseButtonRelease, 140, 128, Qt::LeftButton, Qt::NoButton, shift);
-    ASSERT_TRUE(tool.seedVoxel(tool.seed(id)->position, v));
+    ASSERT_TRUE(tool.seedVoxel(RegionGrowingTool::seedPosition(seed), v));
     EXPECT_GT(v[0], 33);
 
     // Shift + Ctrl + click off any seed removes nothing; on it, the seed.
@@ -163,7 +165,7 @@ TEST(RegionGrowingToolView, ShiftClicksPlaceDragAndRemoveSeedsAndTheRegionIsShow
     EXPECT_EQ(tool.seedCount(), 1);
     h.scene(QEvent::MouseButtonPress, 140, 128, Qt::LeftButton, Qt::LeftButton, shiftCtrl);
     EXPECT_EQ(tool.seedCount(), 0);
-    EXPECT_FALSE(view->seedActor(id));
+    EXPECT_TRUE(view->actors().isEmpty());
 
     // Shift + right drag: 5 pixels down moves the range up by 10.
     tool.setThreshold(900, 1100);
@@ -188,4 +190,51 @@ TEST(RegionGrowingToolView, ShiftClicksPlaceDragAndRemoveSeedsAndTheRegionIsShow
     const vorl::test::RenderedFrame f = h.frame("region_growing_seeds.png");
     EXPECT_TRUE(tinted(f, 100, 110));  // inside the disk, away from the seed
     EXPECT_FALSE(tinted(f, 30, 30));   // the ramp
+}
+
+TEST(RegionGrowingToolView, DraggingASeedHandleMovesTheSeedAndItsPickArea)
+{
+    if (skipWithoutDisplay())
+        return;
+    Host h;
+    HeldDataset image(diskImage());
+    h.show(image.get());
+    KRV_TaskManager tasks;
+    RegionGrowingTool tool;
+    tool.setTaskManager(&tasks);
+    tool.setInputDataset(image.get());
+    auto* view = static_cast<RegionGrowingToolView*>(tool.createView(1));
+    h.viewport->setToolView(view);
+    h.toolView = view;
+    tool.setInputStructure(nullptr);
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    h.scene(QEvent::MouseButtonPress, 128, 128, Qt::LeftButton, Qt::LeftButton, shift);
+    h.scene(QEvent::MouseMove, 150, 110, Qt::NoButton, Qt::LeftButton, shift);
+    h.scene(QEvent::MouseMove, 170, 90, Qt::NoButton, Qt::LeftButton, shift);
+    h.scene(QEvent::MouseButtonRelease, 170, 90, Qt::LeftButton, Qt::NoButton, shift);
+    ASSERT_EQ(tool.seedCount(), 1);
+    krv::SceneHandle* seed = tool.seedPoints()[0];
+    double w[3];
+    ASSERT_TRUE(h.worldAt(170, 90, w));
+    const vorl::WorldCoordinates expected =
+        image->worldEmbedding.worldToExactVoxel(vorl::WorldCoordinates(w[0], w[1], w[2], 0));
+    const vorl::WorldCoordinates got = RegionGrowingTool::seedPosition(seed);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(got[a], expected[a], 1e-6) << a;
+    // The handle answers picks where it now is, not where it was placed.
+    h.scene(QEvent::MouseButtonPress, 170, 90, Qt::LeftButton, Qt::LeftButton, shift);
+    h.scene(QEvent::MouseButtonRelease, 170, 90, Qt::LeftButton, Qt::NoButton, shift);
+    EXPECT_EQ(tool.seedCount(), 1);
+    h.scene(QEvent::MouseButtonPress, 128, 128, Qt::LeftButton, Qt::LeftButton, shift);
+    h.scene(QEvent::MouseButtonRelease, 128, 128, Qt::LeftButton, Qt::NoButton, shift);
+    EXPECT_EQ(tool.seedCount(), 2);
+    EXPECT_EQ(view->actors().size(), 2);
+    // "Delete All" takes every handle out of the view, the picked one too.
+    h.scene(QEvent::MouseButtonPress, 128, 128, Qt::LeftButton, Qt::LeftButton, shift);
+    ASSERT_TRUE(view->selectedSeedPoint());
+    tool.removeAllSeedPoints();
+    EXPECT_TRUE(view->actors().isEmpty());
+    EXPECT_FALSE(view->selectedSeedPoint());
+    h.scene(QEvent::MouseMove, 100, 100, Qt::NoButton, Qt::LeftButton, shift);  // the drag goes on with nothing
+    EXPECT_EQ(tool.seedCount(), 0);
 }

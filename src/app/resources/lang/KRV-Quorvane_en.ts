@@ -334,6 +334,165 @@ Scale</translation>
     </message>
 </context>
 <context>
+    <name>ThresholdTool</name>
+    <message>
+        <source>Computing threshold...</source>
+        <translation>Creating Segmentation ...</translation>
+    </message>
+</context>
+<context>
+    <name>ThresholdParameterWidget</name>
+    <message>
+        <source>Grayscale Range</source>
+        <translation>Intensity Range</translation>
+    </message>
+    <message>
+        <source>Lower Range</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Upper Range</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>RegionGrowingTool</name>
+    <message>
+        <source>Filling...</source>
+        <translation>Calculating Region ...</translation>
+    </message>
+</context>
+<context>
+    <name>RegionGrowingParameterWidget</name>
+    <message>
+        <source>Markers: </source>
+        <translation>Starting Points </translation>
+    </message>
+    <message>
+        <source>Count: </source>
+        <translation>Starting Points: </translation>
+    </message>
+    <message>
+        <source>Delete all markers</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Intensity Range</translation>
+    </message>
+    <message>
+        <source>Automatic thresholds</source>
+        <translation>Start Point Range</translation>
+    </message>
+    <message>
+        <source>Update segmentation</source>
+        <translation>Calculate Region</translation>
+    </message>
+</context>
+<context>
+    <name>SegmentationSmoothingToolWidget</name>
+    <message>
+        <source>Range:</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>3D-Approximation</source>
+        <translation>3D (Approximation)</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>2D: XY Plane</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>2D: XZ Plane</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>2D: YZ Plane</translation>
+    </message>
+</context>
+<context>
+    <name>LogicalOpTool</name>
+    <message numerus="yes">
+        <source>xxxInput-mask-not-set-or-deleted</source>
+        <translation>
+            <numerusform>Input segmentation does not exist!</numerusform>
+            <numerusform>One of the input segmentations does not exist!</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LogicalOpWidget</name>
+    <message>
+        <source>Combine with: </source>
+        <translation>Combine with:</translation>
+    </message>
+    <message>
+        <source>EMPTY</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>FILL</source>
+        <translation>full</translation>
+    </message>
+    <message>
+        <source>NOT</source>
+        <translation>inverse</translation>
+    </message>
+    <message>
+        <source>OR</source>
+        <translation>Sum</translation>
+    </message>
+    <message>
+        <source>AND</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>SUB</source>
+        <translation>Difference</translation>
+    </message>
+</context>
+<context>
+    <name>MorphoToolParameterWidget</name>
+    <message>
+        <source>Step Size:</source>
+        <translation>Voxel Size:</translation>
+    </message>
+    <message>
+        <source>Scope of Application:</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>XY</source>
+        <translation>2D: XY Plane</translation>
+    </message>
+    <message>
+        <source>ZX</source>
+        <translation>2D: XZ Plane</translation>
+    </message>
+    <message>
+        <source>YZ</source>
+        <translation>2D: YZ Plane</translation>
+    </message>
+    <message>
+        <source>Erode -&gt; Dilate</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Dilate -&gt; Erode</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>Border (Inner)</translation>
+    </message>
+    <message>
+        <source>Curb</source>
+        <translation>Border (Outer)</translation>
+    </message>
+</context>
+<context>
     <name>StatusBarHelp</name>
     <message>
         <source>Rotate: %1 (3D)</source>
