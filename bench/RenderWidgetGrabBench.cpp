@@ -134,6 +134,9 @@ int main(int argc, char** argv)
         std::printf("no X display: nothing measured\n");
         return 0;
     }
+    // Qt's offscreen windows still get GL contexts through the X display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QSurfaceFormat format = QVTKOpenGLNativeWidget::defaultFormat();
     format.setSamples(0);
     QSurfaceFormat::setDefaultFormat(format);
