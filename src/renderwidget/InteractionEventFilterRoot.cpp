@@ -3,6 +3,7 @@
 #include "renderwidget/GestureHandler.h"
 #include "tools/framework/SceneEvents.h"
 #include "viewport/KRVViewport.h"
+#include "views/ViewWidgetBase.h"
 #include "volumerender/CursorManager.h"
 #include "widgets/ForcedKeyHandler.h"
 
@@ -407,6 +408,46 @@ void InteractionEventFilterRoot::toggleMaximizeAt(QPoint p)
     }
     const int previous = layoutControl->previousMode();
     layoutControl->setViewportLayout(previous == 0 ? 3 : previous, -1, QSet<int>());
+}
+
+void InteractionEventFilterRoot::beginGestureAt(QPointF p)
+{
+    KRVViewport* vp = viewportAt(p.toPoint());
+    if (!vp || !vp->view())
+        return;
+    const QPointF display = vp->widgetToDisplay(p - QPointF(vp->geometry().topLeft()));
+    const double at[2] = {display.x(), display.y()};
+    vp->view()->beginGesture(at);
+}
+
+void InteractionEventFilterRoot::rotateGestureAt(QPointF p, double angle)
+{
+    KRVViewport* vp = viewportAt(p.toPoint());
+    if (!vp || !vp->view())
+        return;
+    vp->view()->rotateGesture(angle);
+    vp->update();
+}
+
+void InteractionEventFilterRoot::zoomGestureAt(QPointF p, double factor)
+{
+    KRVViewport* vp = viewportAt(p.toPoint());
+    if (!vp || !vp->view())
+        return;
+    const double at[2] = {p.x(), p.y()};
+    vp->view()->zoomGesture(at, factor);
+    vp->update();
+}
+
+void InteractionEventFilterRoot::panGestureAt(QPointF p, QPointF last, QPointF current)
+{
+    KRVViewport* vp = viewportAt(p.toPoint());
+    if (!vp || !vp->view() || !vp->interactor())
+        return;
+    const int h = vp->interactor()->GetSize()[1];
+    const double from[2] = {last.x(), h - last.y() - 1}, to[2] = {current.x(), h - current.y() - 1};
+    vp->view()->panGesture(from, to);
+    vp->update();
 }
 
 void InteractionEventFilterRoot::wheel(QWheelEvent* e)

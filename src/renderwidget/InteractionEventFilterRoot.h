@@ -45,6 +45,15 @@ public:
 
     void mousePress(QMouseEvent* event);
     void mouseRelease(QMouseEvent* event);
+    QPoint lastPressPosition() const { return pressPosition; }
+    int lastPressedButton() const { return pressedButton; }
+    int lastPressModifiers() const { return pressModifiers; }
+
+    // Gesture entry points, in widget coordinates; nothing without a viewport there.
+    void beginGestureAt(QPointF p);
+    void rotateGestureAt(QPointF p, double angle);
+    void zoomGestureAt(QPointF p, double factor);
+    void panGestureAt(QPointF p, QPointF last, QPointF current);
 
     // X11 key-symbol name of a key event, or "None".
     static QString keySymbol(int qtKey, char character);
