@@ -1,6 +1,6 @@
 // Frame capture of the render widget at 1920 x 1080: grabFrame against the
 // plain way, vtkWindowToImageFilter on the same window with QImage::mirrored()
-// for the row order. Both re-render the scene (a shaded sphere in the 3D
+// for the row order. Both render the scene once (a shaded sphere in the 3D
 // viewport of the 2 x 2 grid) and read the back buffer; the frames are
 // compared before the ratio (ours / plain) prints. Needs an X display.
 #include <chrono>
@@ -56,6 +56,9 @@ krv::RenderWidget* widget()
         renderer->AddActor(actor);
         renderer->ResetCamera();
         QCoreApplication::processEvents();
+        // Shaders and buffers are made by the first frames, outside the timing.
+        for (int i = 0; i < 3; ++i)
+            rw->grabFrame(W, H);
         return rw;
     }();
     return w;
@@ -81,17 +84,18 @@ void BM_FilterAndMirror(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        window->RenderImmediately();
         vtkNew<vtkWindowToImageFilter> filter;
         filter->SetInput(window);
-        filter->SetInputBufferTypeToRGBA();
+        filter->SetInputBufferTypeToRGB();
         filter->ReadFrontBufferOff();
-        filter->ShouldRerenderOn();
+        filter->ShouldRerenderOff();
         filter->Update();
         vtkImageData* out = filter->GetOutput();
         int dims[3];
         out->GetDimensions(dims);
-        const QImage wrapped(static_cast<const uchar*>(out->GetScalarPointer()), dims[0], dims[1], dims[0] * 4,
-                             QImage::Format_RGBA8888);
+        const QImage wrapped(static_cast<const uchar*>(out->GetScalarPointer()), dims[0], dims[1], dims[0] * 3,
+                             QImage::Format_RGB888);
         frames[1] = wrapped.mirrored();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(frames[1].constBits());
@@ -124,8 +128,8 @@ void BM_Ratio(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_GrabFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilterAndMirror)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterAndMirror)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrabFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ratio)->Iterations(1);
 
 int main(int argc, char** argv)

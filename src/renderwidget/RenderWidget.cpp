@@ -18,7 +18,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkWindowToImageFilter.h>
 #include <vtkRenderer.h>
 
 namespace krv {
@@ -226,6 +229,30 @@ bool RenderWidget::event(QEvent* e)
     }
 }
 
+QImage RenderWidget::captureFrame(int width, int height)
+{
+    const int* size = renderWin->GetSize();
+    const bool ownSize = (width < 1 || height < 1) || (width == size[0] && height == size[1]);
+    if (!ownSize || !renderWin->GetReadyForRendering())
+        return renderWin->grabOffscreenImage(width, height);
+    renderWin->RenderImmediately();
+    vtkNew<vtkWindowToImageFilter> filter;
+    filter->SetInput(renderWin);
+    filter->SetInputBufferTypeToRGB();
+    filter->ReadFrontBufferOff();
+    filter->ShouldRerenderOff();
+    filter->Update();
+    vtkImageData* out = filter->GetOutput();
+    int dims[3] = {0, 0, 0};
+    out->GetDimensions(dims);
+    if (dims[0] < 1 || dims[1] < 1 || out->GetNumberOfScalarComponents() != 3)
+        return renderWin->grabOffscreenImage(width, height);
+    // VTK's rows run bottom up; the copy turns them and owns its pixels.
+    const QImage wrapped(static_cast<const uchar*>(out->GetScalarPointer()), dims[0], dims[1], dims[0] * 3,
+                         QImage::Format_RGB888);
+    return wrapped.mirrored();
+}
+
 QImage RenderWidget::grabFrame(int width, int height, bool sideBySide, bool stacked)
 {
     if (!viewports[0] || viewports[0]->rendererList().isEmpty()) {
@@ -242,9 +269,9 @@ QImage RenderWidget::grabFrame(int width, int height, bool sideBySide, bool stac
         // Composed here from the two eyes: VTK's own composition reads
         // back a frame buffer the Qt widget's window never filled.
         renderWin->SetStereoTypeToLeft();
-        const QImage left = renderWin->grabOffscreenImage(width, height);
+        const QImage left = captureFrame(width, height);
         renderWin->SetStereoTypeToRight();
-        const QImage right = renderWin->grabOffscreenImage(width, height);
+        const QImage right = captureFrame(width, height);
         renderWin->SetStereoType(stereoType);
         const int* masks = renderWin->GetAnaglyphColorMask();
         return composeStereoFrame(left, right, stereoType, masks[0], masks[1],
@@ -254,10 +281,10 @@ QImage RenderWidget::grabFrame(int width, int height, bool sideBySide, bool stac
         renderWin->SetStereoTypeToLeft();
         renderWin->StereoRenderOn();
     }
-    QImage first = renderWin->grabOffscreenImage(width, height);
+    QImage first = captureFrame(width, height);
     if (pair) {
         renderWin->SetStereoTypeToRight();
-        const QImage second = renderWin->grabOffscreenImage(width, height);
+        const QImage second = captureFrame(width, height);
         const QSize size = first.size();
         QImage left = first;
         QPainter painter(&first);

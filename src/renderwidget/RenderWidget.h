@@ -76,6 +76,9 @@ private slots:
 
 private:
     std::array<Viewport*, 4> viewportArray() const;
+    // One frame: at the window's own size rendered and read back in place,
+    // at any other size through the render window's off-screen capture.
+    QImage captureFrame(int width, int height);
 
     krv::RenderWindow* renderWin = nullptr;
     std::array<KRVViewport*, 4> viewports{};
