@@ -113,7 +113,7 @@ void ApplicationState::setStereo3DParameter(Stereo3DParameters p)
     m_stereo3DParameters = p;
     if (changed) {
         emit stereo3DParameterChanged(p);
-        emit stereoscopicRenderingEnabledChanged(p.enabled);
+        emit stereoscopicRenderingEnabledChanged(p.isEnabled());
     }
     QSettings settings;
     m_stereo3DParameters.saveSettings(settings);
@@ -121,10 +121,10 @@ void ApplicationState::setStereo3DParameter(Stereo3DParameters p)
 
 void ApplicationState::setStereoscopicRenderingEnabled(bool enable)
 {
-    if (enable == m_stereo3DParameters.enabled)
+    if (enable == m_stereo3DParameters.isEnabled())
         return;
     Stereo3DParameters copy = m_stereo3DParameters;
-    copy.enabled = enable;
+    copy.setEnabled(enable);
     setStereo3DParameter(copy);
 }
 

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QAbstractAnimation>
+#include <QColor>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+
+#include <string>
+
+#include "renderwidget/ViewportStateTransitionControl.h"
+
+namespace kernel {
+class CRAnnotationAppearance;
+class CRStructureAppearance;
+class InformationTreeNode;
+}  // namespace kernel
+
+namespace krv {
+
+// How a structure looks: colour, transparency, visibility, clipping,
+// wireframe, texture and normal map and its mesh's world matrix.
+struct StructureAppearance {
+    std::string id;
+    QColor color = Qt::white;
+    int transparency = 0;
+    int visibility = 0;
+    int clipping = 0;
+    bool wireframe = false;
+    int textureMethod = 0;
+    int normalMapMethod = 0;
+    std::string textureFileHash;
+    std::string normalMapFileHash;
+    double textureScale = 1.0;
+    double worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+struct AnnotationAppearance {
+    std::string id;
+    QColor color = Qt::white;
+    double transparency = 1.0;
+    bool visible = false;
+};
+
+using StructureAppearances = QMap<std::string, StructureAppearance>;
+using AnnotationAppearances = QMap<std::string, AnnotationAppearance>;
+
+// Blends at t in [0, 1]: colours, texture scale and world matrix move, the
+// other fields switch to the target at once; only keys in both maps appear
+// before the end.
+StructureAppearances interpolateStructures(const StructureAppearances& from, const StructureAppearances& to,
+                                           double t);
+AnnotationAppearances interpolateAnnotations(const AnnotationAppearances& from, const AnnotationAppearances& to,
+                                             double t);
+
+// Snapshot entries. Stored values are outside input: colours are clamped to
+// 0-255, texts that are no numbers read as 0, a world matrix that is not
+// finite or singular reads as the identity, a texture scale that is not a
+// positive finite number as 1.
+StructureAppearance readStoredStructureAppearance(kernel::CRStructureAppearance& node);
+void writeStoredStructureAppearance(const StructureAppearance& record, kernel::CRStructureAppearance& node);
+StructureAppearances readStructureAppearances(kernel::InformationTreeNode& list);
+void writeStructureAppearances(const StructureAppearances& map, kernel::InformationTreeNode& list);
+AnnotationAppearances readAnnotationAppearances(kernel::InformationTreeNode& list);
+void writeAnnotationAppearances(const AnnotationAppearances& map, kernel::InformationTreeNode& list);
+
+class AppearanceTransitionControl;
+
+// Steps one appearance transition; emits through its control.
+class AppearanceTransitionAnimation : public QAbstractAnimation {
+    Q_OBJECT
+public:
+    AppearanceTransitionAnimation(AppearanceTransitionControl* control, StructureAppearances structuresFrom,
+                                  StructureAppearances structuresTo, AnnotationAppearances annotationsFrom,
+                                  AnnotationAppearances annotationsTo, Interpolation interpolation);
+    int duration() const override { return interp.mode == 1 ? -1 : interp.duration; }
+
+protected:
+    void updateCurrentTime(int msecs) override;
+    void updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState) override;
+
+private:
+    AppearanceTransitionControl* control;
+    StructureAppearances structuresFrom, structuresTo;
+    AnnotationAppearances annotationsFrom, annotationsTo;
+    Interpolation interp;
+    int frame = 0;
+};
+
+// Fades the look of structures and annotations between two snapshots; the
+// snapshot playback applies the emitted sets.
+class AppearanceTransitionControl : public QObject {
+    Q_OBJECT
+public:
+    explicit AppearanceTransitionControl(QObject* parent = nullptr);
+    ~AppearanceTransitionControl() override;
+
+    void startTransition(const StructureAppearances& structuresFrom, const StructureAppearances& structuresTo,
+                         const AnnotationAppearances& annotationsFrom, const AnnotationAppearances& annotationsTo,
+                         const Interpolation& interpolation);
+    AppearanceTransitionAnimation* animation() const { return running; }
+
+signals:
+    void applyStructureAppearance(krv::StructureAppearances appearances);
+    void applyAnnotationAppearance(krv::AnnotationAppearances appearances);
+    void animationStepFinished();
+
+private:
+    friend class AppearanceTransitionAnimation;
+    QPointer<AppearanceTransitionAnimation> running;
+};
+
+}  // namespace krv
+
+Q_DECLARE_METATYPE(krv::StructureAppearances)
+Q_DECLARE_METATYPE(krv::AnnotationAppearances)

@@ -1,0 +1,310 @@
+#include "renderwidget/RenderWidget.h"
+
+#include "app/Application.h"
+#include "app/ApplicationState.h"
+#include "renderwidget/AppearanceTransitionControl.h"
+#include "renderwidget/InteractionEventFilterRoot.h"
+#include "renderwidget/StereoComposition.h"
+#include "renderwidget/StereoObserver.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
+#include "viewport/KRVViewport.h"
+#include "views/Annotations2D.h"
+#include "views/RenderWindow.h"
+#include "views/View2D.h"
+#include "views/View3D.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkWindowToImageFilter.h>
+#include <vtkRenderer.h>
+
+namespace krv {
+
+namespace {
+ApplicationState* applicationState()
+{
+    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+    return app ? app->applicationState() : nullptr;
+}
+}  // namespace
+
+RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
+{
+    setAttribute(Qt::WA_MouseTracking);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    renderWin = RenderWindow::New();
+    setRenderWindow(renderWin);
+    setEnableHiDPI(true);
+    renderWin->SetNumberOfLayers(2);
+    renderWin->SetMultiSamples(0);
+    renderWin->Delete();  // the widget holds it
+    connect(renderWin, &RenderWindow::sendPaintEvent, this, &RenderWidget::explicitPaintEvent, Qt::DirectConnection);
+
+    appearanceControl = new AppearanceTransitionControl(this);
+    const ViewportProvider provider = [this] { return viewportArray(); };
+    layoutControl = new ViewportLayoutAnimationControl(provider, this);
+    connect(layoutControl, &QAbstractAnimation::finished, this, &RenderWidget::onLayoutAnimationStop);
+    connect(layoutControl, &ViewportLayoutAnimationControl::requestRenderTargetUpdate, this,
+            &RenderWidget::requestRenderTargetUpdate);
+    connect(layoutControl, &ViewportLayoutAnimationControl::viewSplittingChanged, this,
+            &RenderWidget::viewSplittingChanged);
+
+    filter = new InteractionEventFilterRoot(provider, layoutControl, this);
+    connect(filter, &InteractionEventFilterRoot::clippingBoxToggled, this, &RenderWidget::clippingBoxToggled);
+    connect(filter, &InteractionEventFilterRoot::killOverlayHints, this, &RenderWidget::killOverlayHints);
+    connect(filter, &InteractionEventFilterRoot::releaseEvents, this, &RenderWidget::releaseEvents);
+    connect(filter, &InteractionEventFilterRoot::stopPresentationMode, this, &RenderWidget::stopPresentationMode);
+}
+
+RenderWidget::~RenderWidget()
+{
+    stereo.reset();
+    delete stateControl;
+    stateControl = nullptr;
+    // The viewports go before the render window their interactors use.
+    for (KRVViewport*& vp : viewports) {
+        delete vp;
+        vp = nullptr;
+    }
+}
+
+std::array<Viewport*, 4> RenderWidget::viewportArray() const
+{
+    return {viewports[0], viewports[1], viewports[2], viewports[3]};
+}
+
+KRVViewport* RenderWidget::viewport(int index) const
+{
+    return index >= 0 && index < 4 ? viewports[std::size_t(index)] : nullptr;
+}
+
+ForcedKeyHandler* RenderWidget::forcedKeyHandler() const
+{
+    return filter->forcedKeyHandler();
+}
+
+void RenderWidget::setViewport(int index, KRVViewport* vp)
+{
+    if (index < 0 || index > 3 || !vp || viewports[std::size_t(index)] == vp)
+        return;
+    vp->setParent(this);
+    vp->setHostWidget(this);
+    if (vtkRenderWindowInteractor* iren = vp->interactor()) {
+        iren->SetRenderWindow(renderWin);
+        iren->Initialize();
+    }
+    delete viewports[std::size_t(index)];
+    viewports[std::size_t(index)] = vp;
+
+    if (View3D* view = vp->view3D()) {
+        stereo = std::make_shared<StereoObserver>(renderWin, this, view, vp);
+        connect(stereo.get(), &StereoObserver::requestRenderTargetUpdate, this,
+                &RenderWidget::requestRenderTargetUpdate);
+        connect(stereo.get(), &StereoObserver::stereoUnavailable, this, &RenderWidget::stereoUnavailable);
+        if (ApplicationState* state = applicationState()) {
+            connect(state, &ApplicationState::stereo3DParameterChanged, stereo.get(),
+                    &StereoObserver::setStereo3DParameters);
+            // A kind this display cannot show is switched off in the menus too.
+            connect(stereo.get(), &StereoObserver::stereoUnavailable, state,
+                    [state] { state->setStereoscopicRenderingEnabled(false); }, Qt::QueuedConnection);
+            stereo->setStereo3DParameters(state->stereo3DParameters());
+        }
+    }
+    connect(vp, &Viewport::rendererAdded, this, &RenderWidget::viewportRendererAdded, Qt::UniqueConnection);
+    connect(vp, &Viewport::rendererRemoved, this, &RenderWidget::viewportRendererRemoved, Qt::UniqueConnection);
+    connect(vp, &Viewport::viewportGeometryChanged, this, &RenderWidget::onViewportGeometryChanged,
+            Qt::UniqueConnection);
+    connect(vp, &Viewport::requestRenderTargetUpdate, this, &RenderWidget::requestRenderTargetUpdate,
+            Qt::UniqueConnection);
+    connect(layoutControl, &QAbstractAnimation::finished, vp, &Viewport::updateCamera3d, Qt::UniqueConnection);
+    for (vtkRenderer* r : vp->rendererList())
+        if (!renderWin->HasRenderer(r))
+            renderWin->AddRenderer(r);
+    vp->enableEventListener();
+
+    bool all = true;
+    for (KRVViewport* v : viewports)
+        all = all && v;
+    if (all) {
+        layoutControl->updateLayout({0, 0});
+        if (!stateControl)
+            stateControl = new ViewportStateTransitionControl(viewports, this);
+    }
+    update();
+}
+
+void RenderWidget::onViewportGeometryChanged(QRect rect, Viewport* vp)
+{
+    auto* krvViewport = qobject_cast<KRVViewport*>(vp);
+    if (!krvViewport)
+        return;
+    int index = -1;
+    for (int i = 0; i < 4; ++i)
+        if (viewports[std::size_t(i)] == krvViewport)
+            index = i;
+    emit viewportChanged(index, rect);
+    const double dpr = devicePixelRatioF();
+    const double display[4] = {rect.x() * dpr, (height() - rect.y() - rect.height()) * dpr, rect.width() * dpr,
+                               rect.height() * dpr};
+    const double size[2] = {width() * dpr, height() * dpr};
+    if (ViewWidgetBase* view = krvViewport->view())
+        view->setViewportGeometry(display, size);
+    if (rect.isValid() && krvViewport->isVisible())
+        return;
+    krvViewport->setVisible(rect.isValid());
+}
+
+void RenderWidget::requestRenderTargetUpdate()
+{
+    renderWin->AddRenderRequest();
+}
+
+void RenderWidget::viewportRendererAdded(vtkRenderer* renderer)
+{
+    if (renderer && !renderWin->HasRenderer(renderer))
+        renderWin->AddRenderer(renderer);
+    layoutControl->updateLayout({0, 0});
+}
+
+void RenderWidget::viewportRendererRemoved(vtkRenderer* renderer)
+{
+    if (renderer)
+        renderWin->RemoveRenderer(renderer);
+}
+
+void RenderWidget::onLayoutAnimationStop()
+{
+    if (!layoutControl->atTarget())
+        return;
+    const bool mode3DOnly =
+        layoutControl->currentMode() == 0 && (layoutControl->currentFocus() == 3 || layoutControl->currentFocus() == -1);
+    for (KRVViewport* vp : viewports)
+        if (vp && vp->viewType() == KRVViewport::View2DType)
+            if (View2D* view = vp->view2D())
+                if (Annotations2D* annotations = view->annotations())
+                    annotations->setShownInLayout(!mode3DOnly);
+}
+
+void RenderWidget::explicitPaintEvent()
+{
+    // On screen at once, not at the next flush of the backing store.
+    repaint(0, 0, width(), height());
+}
+
+void RenderWidget::paintGL()
+{
+    QVTKOpenGLNativeWidget::paintGL();
+    renderWin->ResetPaintEventPending();
+}
+
+void RenderWidget::setVisible(bool visible)
+{
+    QVTKOpenGLNativeWidget::setVisible(visible);
+    emit visibilityChanged(visible);
+}
+
+bool RenderWidget::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::Gesture:
+    case QEvent::GestureOverride:
+        return QOpenGLWidget::event(e);
+    default:
+        return QVTKOpenGLNativeWidget::event(e);
+    }
+}
+
+QImage RenderWidget::captureFrame(int width, int height)
+{
+    const int* size = renderWin->GetSize();
+    const bool ownSize = (width < 1 || height < 1) || (width == size[0] && height == size[1]);
+    if (!ownSize || !renderWin->GetReadyForRendering())
+        return renderWin->grabOffscreenImage(width, height);
+    renderWin->RenderImmediately();
+    vtkNew<vtkWindowToImageFilter> filter;
+    filter->SetInput(renderWin);
+    filter->SetInputBufferTypeToRGB();
+    filter->ReadFrontBufferOff();
+    filter->ShouldRerenderOff();
+    filter->Update();
+    vtkImageData* out = filter->GetOutput();
+    int dims[3] = {0, 0, 0};
+    out->GetDimensions(dims);
+    if (dims[0] < 1 || dims[1] < 1 || out->GetNumberOfScalarComponents() != 3)
+        return renderWin->grabOffscreenImage(width, height);
+    // VTK's rows run bottom up; the copy turns them and owns its pixels.
+    const QImage wrapped(static_cast<const uchar*>(out->GetScalarPointer()), dims[0], dims[1], dims[0] * 3,
+                         QImage::Format_RGB888);
+    return wrapped.mirrored();
+}
+
+QImage RenderWidget::grabFrame(int width, int height, bool sideBySide, bool stacked)
+{
+    if (!viewports[0] || viewports[0]->rendererList().isEmpty()) {
+        QImage empty(this->width(), this->height(), QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+    const bool pair = sideBySide || stacked;
+    const int stereoType = renderWin->GetStereoType();
+    const bool stereoOn = renderWin->GetStereoRender();
+    if (!pair && stereoOn
+        && (stereoType == VTK_STEREO_ANAGLYPH || stereoType == VTK_STEREO_RED_BLUE
+            || stereoType == VTK_STEREO_INTERLACED)) {
+        // Composed here from the two eyes: VTK's own composition reads
+        // back a frame buffer the Qt widget's window never filled.
+        renderWin->SetStereoTypeToLeft();
+        const QImage left = captureFrame(width, height);
+        renderWin->SetStereoTypeToRight();
+        const QImage right = captureFrame(width, height);
+        renderWin->SetStereoType(stereoType);
+        const int* masks = renderWin->GetAnaglyphColorMask();
+        return composeStereoFrame(left, right, stereoType, masks[0], masks[1],
+                                  renderWin->GetAnaglyphColorSaturation());
+    }
+    if (pair) {
+        renderWin->SetStereoTypeToLeft();
+        renderWin->StereoRenderOn();
+    }
+    QImage first = captureFrame(width, height);
+    if (pair) {
+        renderWin->SetStereoTypeToRight();
+        const QImage second = captureFrame(width, height);
+        const QSize size = first.size();
+        QImage left = first;
+        QPainter painter(&first);
+        if (sideBySide) {
+            const int half = size.width() / 2;
+            painter.drawImage(0, 0, left.scaled(half, size.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            painter.drawImage(half, 0,
+                              second.scaled(half, size.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        } else {
+            const int half = size.height() / 2;
+            painter.drawImage(0, 0, left.scaled(size.width(), half, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            painter.drawImage(0, half,
+                              second.scaled(size.width(), half, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        }
+        painter.end();
+        renderWin->SetStereoType(stereoType);
+        if (!stereoOn)
+            renderWin->StereoRenderOff();
+    }
+    return first;
+}
+
+}  // namespace krv

@@ -1,0 +1,279 @@
+#include "renderwidget/InteractionEventFilterRoot.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/StereoObserver.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "viewport/KRVViewport.h"
+#include "views/RenderWindow.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+
+#include <map>
+#include <memory>
+
+#include "RenderWidgetTestApp.h"
+#include "support/RenderedFrame.h"
+
+namespace {
+
+// Counts the VTK events each interactor sees, by event id.
+struct EventLog {
+    std::map<std::pair<int, unsigned long>, int> counts;
+    vtkSmartPointer<vtkCallbackCommand> command = vtkSmartPointer<vtkCallbackCommand>::New();
+    std::map<vtkObject*, int> index;
+
+    EventLog()
+    {
+        command->SetClientData(this);
+        command->SetCallback([](vtkObject* caller, unsigned long id, void* client, void*) {
+            auto* self = static_cast<EventLog*>(client);
+            ++self->counts[{self->index[caller], id}];
+        });
+    }
+    void watch(int i, vtkRenderWindowInteractor* iren)
+    {
+        index[iren] = i;
+        for (unsigned long id : {vtkCommand::KeyPressEvent, vtkCommand::KeyReleaseEvent, vtkCommand::CharEvent,
+                                 vtkCommand::MouseMoveEvent, vtkCommand::LeftButtonPressEvent,
+                                 vtkCommand::LeftButtonReleaseEvent, vtkCommand::EnterEvent, vtkCommand::LeaveEvent,
+                                 vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent})
+            iren->AddObserver(id, command, 2.0f);
+    }
+    int count(int viewport, unsigned long id) const
+    {
+        const auto it = counts.find({viewport, id});
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+struct WidgetRig {
+    QApplication* application = renderwidgettest::app();
+    std::unique_ptr<krv::RenderWidget> widget;
+    EventLog log;
+
+    explicit WidgetRig(int adopt = 4)
+    {
+        widget = std::make_unique<krv::RenderWidget>();
+        widget->resize(800, 600);
+        widget->show();
+        (void)QTest::qWaitForWindowExposed(widget.get());
+        for (int i = 0; i < adopt; ++i) {
+            widget->setViewport(i, new krv::KRVViewport(i));
+            log.watch(i, widget->viewport(i)->interactor());
+        }
+    }
+    krv::KRVViewport* vp(int i) const { return widget->viewport(i); }
+    void send(QEvent* e) { QCoreApplication::sendEvent(widget.get(), e); }
+    void mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, p, widget->mapToGlobal(p), button, buttons, mods);
+        send(&e);
+    }
+    void key(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        send(&press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        send(&release);
+    }
+};
+
+#define NEEDS_GL()                                                                                 \
+    do {                                                                                           \
+        renderwidgettest::app();                                                                   \
+        VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");    \
+    } while (0)
+
+TEST(RenderWidget, LayoutWaitsForTheFourthViewport)
+{
+    NEEDS_GL();
+    WidgetRig rig(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(rig.vp(i)->geometry().isNull()) << i;
+    rig.widget->setViewport(3, new krv::KRVViewport(3));
+    EXPECT_EQ(rig.vp(0)->geometry(), QRect(QPoint(1, 1), QPoint(399, 299)));
+    EXPECT_EQ(rig.vp(3)->geometry(), QRect(QPoint(401, 301), QPoint(798, 598)));
+
+    // A second 3D viewport replaces the first and its stereo observer.
+    QPointer<krv::KRVViewport> old = rig.vp(3);
+    QPointer<krv::StereoObserver> firstObserver = rig.widget->stereoObserver();
+    rig.widget->setViewport(3, new krv::KRVViewport(3));
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(firstObserver.isNull());
+    EXPECT_NE(rig.widget->stereoObserver(), nullptr);
+
+    // Maximising hides the others; the grid shows them again.
+    rig.widget->layoutAnimationControl()->setViewportLayout(0, 3, krv::LayoutTransition{0, 0});
+    EXPECT_FALSE(rig.vp(0)->isVisible());
+    EXPECT_TRUE(rig.vp(3)->isVisible());
+    rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(rig.vp(i)->isVisible()) << i;
+}
+
+TEST(RenderWidget, OneKeyPressReachesEachInteractorOnce)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    QSignalSpy stop(rig.widget.get(), &krv::RenderWidget::stopPresentationMode);
+    rig.key(Qt::Key_J, "j");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rig.log.count(i, vtkCommand::KeyPressEvent), 1) << i;
+        EXPECT_EQ(rig.log.count(i, vtkCommand::CharEvent), 1) << i;
+        EXPECT_EQ(rig.log.count(i, vtkCommand::KeyReleaseEvent), 1) << i;
+    }
+    EXPECT_STREQ(rig.vp(2)->interactor()->GetKeySym(), "j");
+    rig.key(Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(stop.count(), 1);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::KeyPressEvent), 1);
+    // Shift stands for the alt flag of key events.
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_1, Qt::ShiftModifier, "!");
+    rig.send(&shifted);
+    EXPECT_STREQ(rig.vp(1)->interactor()->GetKeySym(), "exclam");
+    EXPECT_EQ(rig.vp(1)->interactor()->GetShiftKey(), 1);
+    EXPECT_EQ(rig.vp(1)->interactor()->GetAltKey(), 1);
+}
+
+TEST(RenderWidget, PressGrabsTheViewportUntilRelease)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    rig.mouse(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::EnterEvent), 1);
+    rig.mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    rig.mouse(QEvent::MouseMove, {600, 450}, Qt::NoButton, Qt::LeftButton);
+    rig.mouse(QEvent::MouseButtonRelease, {600, 450}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::LeftButtonPressEvent), 1);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::MouseMoveEvent), 2);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::LeftButtonReleaseEvent), 1);
+    EXPECT_EQ(rig.log.count(3, vtkCommand::MouseMoveEvent), 0);
+    EXPECT_EQ(rig.log.count(3, vtkCommand::LeftButtonReleaseEvent), 0);
+    // The hover moves on only at the release.
+    EXPECT_EQ(rig.log.count(0, vtkCommand::LeaveEvent), 1);
+    EXPECT_EQ(rig.log.count(3, vtkCommand::EnterEvent), 1);
+    QEvent leave(QEvent::Leave);
+    rig.send(&leave);
+    EXPECT_EQ(rig.log.count(3, vtkCommand::LeaveEvent), 1);
+}
+
+TEST(RenderWidget, WheelInversionFollowsTheViewKind)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    QSettings().setValue("controls/invert_wheel_2d", true);
+    auto wheel = [&](QPoint p, int delta) {
+        QWheelEvent e(p, rig.widget->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        rig.send(&e);
+    };
+    wheel({100, 100}, 120);
+    wheel({600, 450}, 120);
+    QSettings().remove("controls/invert_wheel_2d");
+    wheel({100, 100}, 120);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::MouseWheelBackwardEvent), 1);
+    EXPECT_EQ(rig.log.count(0, vtkCommand::MouseWheelForwardEvent), 1);
+    EXPECT_EQ(rig.log.count(3, vtkCommand::MouseWheelForwardEvent), 1);
+}
+
+TEST(RenderWidget, CtrlDoubleClickMaximisesAndRestores)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    auto* layout = rig.widget->layoutAnimationControl();
+    rig.mouse(QEvent::MouseButtonDblClick, {100, 400}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(layout->targetMode(), 3);
+    rig.mouse(QEvent::MouseButtonDblClick, {100, 400}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    layout->finishImmediately();
+    EXPECT_EQ(layout->currentMode(), 0);
+    EXPECT_EQ(layout->currentFocus(), 2);
+    rig.mouse(QEvent::MouseButtonDblClick, {100, 400}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    layout->finishImmediately();
+    EXPECT_EQ(layout->currentMode(), 3);
+}
+
+TEST(RenderWidget, HorizontalSlicingDragStepsThePerspective)
+{
+    NEEDS_GL();
+    for (auto [mods, expected] : {std::pair{Qt::KeyboardModifiers(Qt::NoModifier), 2},
+                                  std::pair{Qt::KeyboardModifiers(Qt::ShiftModifier), 0}}) {
+        WidgetRig rig;
+        QSignalSpy steps(rig.vp(0), &krv::KRVViewport::viewPerspectiveChanged);
+        rig.mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton, Qt::LeftButton, mods);
+        // Viewport 0 is 399 wide: a step needs more than 99 pixels.
+        for (int x : {109, 110, 150, 211, 300})
+            rig.mouse(QEvent::MouseMove, {x, 100}, Qt::NoButton, Qt::LeftButton, mods);
+        rig.mouse(QEvent::MouseButtonRelease, {300, 100}, Qt::LeftButton, Qt::NoButton, mods);
+        EXPECT_EQ(steps.count(), expected);
+    }
+}
+
+TEST(RenderWidget, GrabbedFramesAndStereoPairs)
+{
+    NEEDS_GL();
+    WidgetRig empty(0);
+    const QImage none = empty.widget->grabFrame(320, 200);
+    EXPECT_EQ(none.size(), QSize(800, 600));
+    EXPECT_EQ(qAlpha(none.pixel(5, 5)), 0);
+
+    WidgetRig rig;
+    krv::RenderWindow* window = rig.widget->renderWindow();
+    const int type = window->GetStereoType();
+    const bool on = window->GetStereoRender();
+    for (auto [side, stacked] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        const QImage frame = rig.widget->grabFrame(640, 360, side, stacked);
+        EXPECT_EQ(frame.size(), QSize(640, 360));
+        EXPECT_EQ(window->GetStereoType(), type);
+        EXPECT_EQ(bool(window->GetStereoRender()), on);
+    }
+}
+
+TEST(InteractionEventFilter, KeySymbolsFollowX11Names)
+{
+    struct Case {
+        int key;
+        char character;
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {Qt::Key_J, 'j', "j"},        {Qt::Key_1, '!', "exclam"},     {Qt::Key_PageUp, 0, "None"},
+        {Qt::Key_Left, 0, "Left"},    {Qt::Key_F12, 0, "F12"},        {Qt::Key_Space, ' ', "space"},
+        {Qt::Key_Return, 13, "Return"}, {Qt::Key_Apostrophe, '\'', "quoteright"}, {Qt::Key_QuoteLeft, '`', "quoteleft"},
+        {Qt::Key_AsciiTilde, '~', "asciitilde"}, {Qt::Key_Shift, 0, "Shift_L"}, {Qt::Key_A, 0, "a"},
+        {Qt::Key_Tab, 9, "Tab"},      {Qt::Key_SysReq, 0, "Snapshot"}, {Qt::Key_Backspace, 8, "BackSpace"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(krv::InteractionEventFilterRoot::keySymbol(c.key, c.character).toStdString(), c.symbol) << c.key;
+}
+
+TEST(RenderWidget, ManyRenderRequestsInOneTurnGiveOneRender)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    QCoreApplication::processEvents();
+    const int before = rig.widget->renderWindow()->renderCount();
+    for (int i = 0; i < 1000; ++i)
+        rig.widget->requestRenderTargetUpdate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.widget->renderWindow()->renderCount() - before, 1);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "renderwidget/ViewPlaneControl.h"
+#include "views/Crosshair.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <vtkImageData.h>
+#include <vtkImageReslice.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkType.h>
+
+#include "RenderWidgetTestApp.h"
+
+namespace {
+
+double valueOf(int x, int y, int c)
+{
+    return x + 10 * y + 50 * c;
+}
+
+TEST(ViewPlaneControl, CrosshairMovesGiveSlicesInTheirOrder)
+{
+    renderwidgettest::app();
+    krv::ViewPlaneControl control({}, {});
+    QSignalSpy planes(&control, &krv::ViewPlaneControl::crosshairPlaneChanged);
+    QSignalSpy positions(&control, &krv::ViewPlaneControl::crosshairPositionChanged);
+    control.crosshair()->setDataset(vorl::DatasetWorldEmbedding(),
+                                    vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
+                                                             vorl::DatasetCoordinates(20, 40, 60, 0, 0)),
+                                    true);
+    ASSERT_GE(planes.count(), 3);
+    const int first = planes.count() - 3;
+    const std::pair<int, int> expected[] = {{0, 30}, {2, 20}, {1, 10}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(planes.at(first + k).at(0).toInt(), expected[k].first);
+        EXPECT_EQ(planes.at(first + k).at(1).toInt(), expected[k].second);
+    }
+    ASSERT_GE(positions.count(), 1);
+    const auto p = positions.last().at(0).value<vorl::DatasetCoordinates>();
+    EXPECT_EQ(p[0], 10);
+    EXPECT_EQ(p[2], 30);
+    // Without viewports, perspectives of viewport 3 and free planes change nothing.
+    control.onViewPerspectiveChanged(1, 3);
+    const vorl::DatasetWorldEmbedding* embedding = nullptr;
+    EXPECT_EQ(control.freePlaneImage(0, embedding), nullptr);
+    EXPECT_EQ(embedding, nullptr);
+}
+
+// The reslice output as it reaches the views (VTK's reslice itself takes
+// no 64-bit input: the 3D view hands it other types).
+TEST(ViewPlaneControl, SecondFreePlaneTurnsEveryTypeAndComponent)
+{
+    renderwidgettest::app();
+    const int types[] = {VTK_UNSIGNED_CHAR, VTK_SIGNED_CHAR, VTK_SHORT, VTK_UNSIGNED_SHORT, VTK_INT, VTK_UNSIGNED_INT,
+                         VTK_LONG_LONG, VTK_UNSIGNED_LONG_LONG, VTK_FLOAT, VTK_DOUBLE};
+    const int W = 5, H = 3;
+    for (int type : types)
+        for (int comps : {1, 3}) {
+            vtkNew<vtkImageData> source;
+            source->SetExtent(0, W - 1, 0, H - 1, 0, 0);
+            source->SetSpacing(0.5, 2.0, 1.0);
+            source->AllocateScalars(type, comps);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    for (int c = 0; c < comps; ++c)
+                        source->SetScalarComponentFromDouble(x, y, 0, c, valueOf(x, y, c));
+            for (int index : {0, 1}) {
+                auto image = krv::ViewPlaneControl::freePlaneImageOf(source, index);
+                ASSERT_NE(image, nullptr) << type << "/" << comps;
+                const bool eightBit = type == VTK_UNSIGNED_CHAR || type == VTK_SIGNED_CHAR;
+                EXPECT_EQ(image->GetScalarType(), eightBit ? VTK_SHORT : type) << type;
+                EXPECT_EQ(image->GetNumberOfScalarComponents(), comps);
+                int dims[3];
+                image->GetDimensions(dims);
+                double spacing[3];
+                image->GetSpacing(spacing);
+                if (index == 0) {
+                    EXPECT_EQ(dims[0], W);
+                    EXPECT_EQ(image->GetScalarComponentAsDouble(3, 2, 0, comps - 1), valueOf(3, 2, comps - 1));
+                    continue;
+                }
+                ASSERT_EQ(dims[0], H) << type;
+                ASSERT_EQ(dims[1], W) << type;
+                EXPECT_EQ(spacing[0], 2.0);
+                EXPECT_EQ(spacing[1], 0.5);
+                int wrong = 0;
+                for (int j = 0; j < W; ++j)
+                    for (int i = 0; i < H; ++i)
+                        for (int c = 0; c < comps; ++c)
+                            wrong += image->GetScalarComponentAsDouble(i, j, 0, c) != valueOf(W - 1 - j, i, c);
+                EXPECT_EQ(wrong, 0) << "type " << type << ", components " << comps;
+            }
+        }
+}
+
+}  // namespace
