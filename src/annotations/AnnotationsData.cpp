@@ -1,5 +1,7 @@
 #include "annotations/AnnotationsData.h"
 
+#include "annotations/LeafAttributes.h"
+
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRTranslatedDescription.h"
 #include "kernel/ITGenericAttribute.h"
@@ -17,17 +19,11 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// A read-only look-up: a child of another class than expected reads as
-// missing instead of being replaced, so reading never edits the record.
-template <class T>
-T* childOf(kernel::InformationTreeNode* node, const char* key)
-{
-    return node ? dynamic_cast<T*>(node->findByPath(key)) : nullptr;
-}
+using annotationsdetail::readableChild;
 
 void readPoint(kernel::InformationTreeNode* node, const char* key, AnnotationsData::Point& point)
 {
-    if (auto* attribute = childOf<kernel::ITVec3dAttribute>(node, key)) {
+    if (auto* attribute = readableChild<kernel::ITVec3dAttribute>(node, key)) {
         const auto& v = attribute->getValue();
         point = {{v[0], v[1], v[2]}};
     }
@@ -35,7 +31,7 @@ void readPoint(kernel::InformationTreeNode* node, const char* key, AnnotationsDa
 
 QString readText(kernel::InformationTreeNode* node, const char* key)
 {
-    auto* attribute = childOf<kernel::ITStringAttribute>(node, key);
+    auto* attribute = readableChild<kernel::ITStringAttribute>(node, key);
     return attribute ? fromStd(attribute->getValue()) : QString();
 }
 
@@ -107,14 +103,14 @@ AnnotationsData annotationsDataFromCaseRecord(const kernel::CRAnnotationLeaf& co
     readPoint(leaf, "AnnotationStart", data.startPoint);
     readPoint(leaf, "AnnotationEnd", data.endPoint);
     readPoint(leaf, "AnnotationAngle", data.angularPoint);
-    if (auto* color = childOf<kernel::ITVec4iAttribute>(leaf, "Color")) {
+    if (auto* color = readableChild<kernel::ITVec4iAttribute>(leaf, "Color")) {
         const auto& c = color->getValue();
         // Out-of-range components leave the colour invalid without Qt's
         // warning, as QColor::setRgb would.
         if (validComponent(c[0]) && validComponent(c[1]) && validComponent(c[2]) && validComponent(c[3]))
             data.color = QColor(c[0], c[1], c[2], c[3]);
     }
-    if (auto* viewports = childOf<kernel::ITVec4iAttribute>(leaf, "AnnotationViewports")) {
+    if (auto* viewports = readableChild<kernel::ITVec4iAttribute>(leaf, "AnnotationViewports")) {
         for (int j = 0; j < 4; ++j)
             data.viewports[std::size_t(j)] = viewports->getValue()[std::size_t(j)] != 0;
     }
@@ -124,27 +120,27 @@ AnnotationsData annotationsDataFromCaseRecord(const kernel::CRAnnotationLeaf& co
     data.imageTextPosition = annotationImageTextPositionFromString(readText(leaf, "AnnotationImageTextPosition"));
     data.lineType = annotationLineTypeFromString(readText(leaf, "AnnotationLineType"));
     data.displayType = annotationDisplayTypeFromString(readText(leaf, "AnnotationDisplayType"));
-    if (auto* id = childOf<kernel::ITSLongAttribute>(leaf, "DB_ID"))
+    if (auto* id = readableChild<kernel::ITSLongAttribute>(leaf, "DB_ID"))
         data.imageResourceId = int(id->getValue());
-    if (auto* visibility = childOf<kernel::ITBoolAttribute>(leaf, "Visibility"))
+    if (auto* visibility = readableChild<kernel::ITBoolAttribute>(leaf, "Visibility"))
         data.visibility = visibility->getValue();
     data.type = annotationTypeFromString(readText(leaf, "AnnotationType"));
-    if (auto* size = childOf<kernel::ITSIntAttribute>(leaf, "AnnotationTextSize"))
+    if (auto* size = readableChild<kernel::ITSIntAttribute>(leaf, "AnnotationTextSize"))
         data.textSize = size->getValue();
-    if (auto* size = childOf<kernel::ITDoubleAttribute>(leaf, "AnnotationPointSize"))
+    if (auto* size = readableChild<kernel::ITDoubleAttribute>(leaf, "AnnotationPointSize"))
         data.pointSize = size->getValue();
-    if (auto* transparency = childOf<kernel::ITDoubleAttribute>(leaf, "Transparency"))
+    if (auto* transparency = readableChild<kernel::ITDoubleAttribute>(leaf, "Transparency"))
         data.transparency = transparency->getValue();
 
-    auto* description = childOf<kernel::InformationTreeNode>(leaf, "Description");
-    forEachEntry(childOf<kernel::InformationTreeNode>(description, "Descriptions"),
+    auto* description = readableChild<kernel::InformationTreeNode>(leaf, "Description");
+    forEachEntry(readableChild<kernel::InformationTreeNode>(description, "Descriptions"),
                  [&](kernel::InformationTreeAttribute* entry) {
                      auto* translated = dynamic_cast<kernel::CRTranslatedDescription*>(entry);
                      if (!translated)
                          return;
                      data.descriptions.insert(readText(translated, "LanguageTag"), readText(translated, "Description"));
                  });
-    forEachEntry(childOf<kernel::InformationTreeNode>(leaf, "AnnotationAreaPoints"),
+    forEachEntry(readableChild<kernel::InformationTreeNode>(leaf, "AnnotationAreaPoints"),
                  [&](kernel::InformationTreeAttribute* entry) {
                      if (auto* point = dynamic_cast<kernel::ITVec3dAttribute*>(entry)) {
                          const auto& v = point->getValue();
