@@ -21,6 +21,8 @@
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "support/HeldDataset.h"
 
+#include "AnnotationCaseRecord.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,36 +38,7 @@ namespace {
 
 using kernel::CRAnnotation;
 using kernel::CRAnnotationLeaf;
-
-kernel::ITListDataContainer* entries(CRAnnotation* group)
-{
-    return kernel::getTreeElementList(group)->getEntries();
-}
-
-CRAnnotationLeaf* addLeaf(CRAnnotation* group, const std::string& name, const char* type,
-                          std::array<int, 4> viewports = {{1, 1, 1, 1}}, std::array<int, 4> color = {{255, 0, 0, 255}},
-                          double transparency = 1.0)
-{
-    auto* leaf = new CRAnnotationLeaf();
-    kernel::getName(leaf)->setValue(name);
-    leaf->getChild<kernel::ITStringAttribute>("AnnotationType")->setValue(type);
-    leaf->getChild<kernel::ITVec4iAttribute>("AnnotationViewports")->setValue(viewports);
-    leaf->getChild<kernel::ITVec4iAttribute>("Color")->setValue(color);
-    leaf->getChild<kernel::ITDoubleAttribute>("Transparency")->setValue(transparency);
-    leaf->getChild<kernel::ITBoolAttribute>("Visibility")->setValue(true);
-    leaf->getChild<kernel::ITVec3dAttribute>("AnnotationStart")->setValue({{0, 0, 0}});
-    leaf->getChild<kernel::ITVec3dAttribute>("AnnotationEnd")->setValue({{10, 5, 2}});
-    entries(group)->addChild(leaf);
-    return leaf;
-}
-
-CRAnnotation* addGroup(CRAnnotation* group, const std::string& name)
-{
-    auto* sub = new CRAnnotation();
-    kernel::getName(sub)->setValue(name);
-    entries(group)->addChild(sub);
-    return sub;
-}
+using namespace annotationstest;
 
 // Tracks the actors the wrapper announces, as the panel's viewports would.
 struct Views {
