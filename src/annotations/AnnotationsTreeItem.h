@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+
+#include <QColor>
+
+#include <vtkSmartPointer.h>
+
+#include "actors/AnnotationType.h"
+#include "structuretrees/KRVStandardTreeItem.h"
+
+class vtkProp;
+namespace kernel {
+class CRAnnotation;
+class CRAnnotationLeaf;
+}
+
+// One row of the annotations tree: an annotation group or leaf of the case
+// record. Columns: 0 visibility, 1 name, 2 colour, 3 transparency (used as
+// opacity), 4 the kind (leaves). Values are read from the element whenever
+// the view asks; edits go into the element and into the actors of the four
+// viewports (0 to 2 the slice views, 3 the 3D view), for a group into every
+// leaf below it. The actors are shared with the viewports.
+class AnnotationsTreeItem : public KRVStandardTreeItem {
+public:
+    explicit AnnotationsTreeItem(int type = 0);
+    ~AnnotationsTreeItem() override;
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+    void updateFromElement() override;
+
+    // The translated name of a kind; empty for NoAnnotation and any other value.
+    static QString kindName(int kind);
+
+    vtkSmartPointer<vtkProp> actor(int viewport) const;
+    void setActor(int viewport, vtkSmartPointer<vtkProp> actor);
+
+    // An invalid colour changes nothing.
+    void setColor(const QColor& color);
+    void setTransparency(double value);
+    void setVisible(bool visible);
+
+    kernel::CRAnnotation* annotation() const;
+    // Null for a group.
+    kernel::CRAnnotationLeaf* leaf() const;
+    AnnotationType kind() const;
+
+    // Qt::Checked or Qt::Unchecked; a group with differing leaves
+    // Qt::PartiallyChecked; -1 with no leaf below.
+    int visibilityState() const;
+    // A group whose leaves differ, or that has none, gives an invalid colour;
+    // `mixed` tells the two apart.
+    QColor color(bool* mixed = nullptr) const;
+    // -1 for a group whose leaves differ or that has none.
+    double transparency() const;
+
+private:
+    // A transparency and whether any leaf gave one.
+    bool transparencyOf(double& value, bool& mixed) const;
+
+    std::array<vtkSmartPointer<vtkProp>, 4> actors;
+};

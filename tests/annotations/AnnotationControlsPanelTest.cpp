@@ -1,0 +1,201 @@
+// The annotations panel: actors reach the viewports while their toggle is
+// on, the action enable rules, and the main window's operations.
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationViewport.h"
+#include "annotations/AnnotationsData.h"
+#include "annotations/AnnotationsTreeItem.h"
+#include "annotations/AnnotationsTreeWidget.h"
+#include "annotations/AnnotationsTreeWrapper.h"
+
+#include "kernel/CRAnnotationLeaf.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "structuretrees/TreeItemCreationInteraction.h"
+
+#include <QAction>
+#include <QToolButton>
+
+#include <vtkProp.h>
+
+#include <gtest/gtest.h>
+
+#include "AnnotationCaseRecord.h"
+
+#include <set>
+
+namespace {
+
+using kernel::CRAnnotation;
+using kernel::CRAnnotationLeaf;
+using namespace annotationstest;
+
+struct FakeViewport : AnnotationViewport {
+    explicit FakeViewport(int kind) : kind(kind) {}
+    int viewType() const override { return kind; }
+    int lineWidth() const override { return 3; }
+    void addActor(vtkProp* a) override { actors.insert(a); }
+    void removeActor(vtkProp* a) override { actors.erase(a); }
+    void update() override { ++updates; }
+    int kind;
+    std::set<vtkProp*> actors;
+    int updates = 0;
+};
+
+struct Panel {
+    Panel()
+    {
+        for (int i = 0; i < 4; ++i)
+            panel.setViewportTarget(i, &views[i]);
+        panel.createConnections();
+        root = kernel::getAnnotationRoot(&record);
+    }
+    AnnotationsTreeItem* item(int top, int child = -1)
+    {
+        QTreeWidgetItem* i = panel.treeWidget()->topLevelItem(top);
+        return dynamic_cast<AnnotationsTreeItem*>(child < 0 ? i : i->child(child));
+    }
+    AnnotationControlsPanel panel;
+    FakeViewport views[4] = {FakeViewport(1), FakeViewport(1), FakeViewport(1), FakeViewport(2)};
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* root = nullptr;
+};
+
+TEST(AnnotationsPanel, ActorsEnterTheViewportsAndTheToggleOfOneKindMovesOnlyItsViews)
+{
+    Panel p;
+    CRAnnotation* group = addGroup(p.root, "g");
+    addLeaf(group, "d", "Distance", {{1, 1, 0, 1}});
+    addLeaf(p.root, "a", "Arrow", {{1, 1, 0, 1}});
+    int modified = 0;
+    QObject::connect(&p.panel, &AnnotationControlsPanel::caserecordModified, [&] { ++modified; });
+    p.panel.setCaseRecord(&p.record);
+    EXPECT_EQ(p.views[0].actors.size(), 2u);
+    EXPECT_EQ(p.views[1].actors.size(), 2u);
+    EXPECT_EQ(p.views[2].actors.size(), 0u);
+    EXPECT_EQ(p.views[3].actors.size(), 2u);
+    EXPECT_EQ(modified, 6);
+    EXPECT_TRUE(p.panel.hasAnnotations());
+
+    p.panel.set2DVisible(false);
+    EXPECT_FALSE(p.panel.is2DVisible());
+    EXPECT_TRUE(p.views[0].actors.empty() && p.views[1].actors.empty());
+    EXPECT_EQ(p.views[3].actors.size(), 2u);
+    // New actors while 2D is off stay out of the slice views.
+    AnnotationsData d;
+    d.type = Point;
+    d.viewports = {{true, false, false, true}};
+    TreeItemCreationInteraction interaction;
+    interaction.skipDialog = true;
+    interaction.caseRecordProvider = [&] { return &p.record; };
+    ASSERT_TRUE(p.panel.storeAnnotation(&interaction, d, false));
+    EXPECT_TRUE(p.views[0].actors.empty());
+    EXPECT_EQ(p.views[3].actors.size(), 3u);
+    p.panel.set2DVisible(true);
+    EXPECT_EQ(p.views[0].actors.size(), 3u);
+    p.panel.set3DVisible(false);
+    EXPECT_TRUE(p.views[3].actors.empty());
+    EXPECT_EQ(p.views[0].actors.size(), 3u);
+
+    // Closing the case takes every actor out.
+    p.panel.set3DVisible(true);
+    p.panel.removeAllActors();
+    p.panel.setCaseRecord(nullptr);
+    for (const FakeViewport& v : p.views)
+        EXPECT_TRUE(v.actors.empty());
+    EXPECT_FALSE(p.panel.hasAnnotations());
+}
+
+TEST(AnnotationsPanel, ActionsAreEnabledByTheCurrentItem)
+{
+    Panel p;
+    addLeaf(addGroup(p.root, "g"), "leaf", "Distance", {{1, 1, 0, 1}});
+    using A = AnnotationsTreeWidget;
+    const A::AnnotationAction all[] = {A::NewGroup, A::Import, A::Clear,  A::Delete,     A::Cut,    A::Rename,
+                                       A::Focus,    A::Paste,  A::Export, A::Properties, A::AlignPlane1, A::AlignPlane2};
+    struct Case {
+        const char* what;
+        int top, child;  // the current item; -1: none
+        std::set<A::AnnotationAction> enabled;
+    };
+    const std::set<A::AnnotationAction> anyItem = {A::NewGroup, A::Import, A::Clear, A::Delete, A::Cut, A::Rename, A::Focus};
+    std::set<A::AnnotationAction> leafActions = anyItem;
+    leafActions.insert({A::Export, A::Properties, A::AlignPlane1, A::AlignPlane2});
+    const Case cases[] = {
+        {"no current item", -1, -1, {A::NewGroup, A::Import, A::Clear}},
+        {"group", 0, -1, anyItem},
+        {"leaf", 0, 0, leafActions},
+    };
+    p.panel.setCaseRecord(&p.record);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.top < 0)
+            p.panel.clearSelection();
+        else
+            p.panel.treeWidget()->setCurrentItem(p.item(c.top, c.child));
+        for (A::AnnotationAction a : all)
+            EXPECT_EQ(p.panel.treeWidget()->action(a)->isEnabled(), c.enabled.count(a) == 1) << a;
+    }
+    // The buttons follow their actions.
+    EXPECT_TRUE(p.panel.findChild<QToolButton*>("toolButtonExport")->isEnabled());
+    p.panel.clearSelection();
+    EXPECT_FALSE(p.panel.findChild<QToolButton*>("toolButtonExport")->isEnabled());
+    // Without annotations even Clear is off.
+    kernel::MedicalCaseRecord empty;
+    p.panel.setCaseRecord(&empty);
+    p.panel.updateButtonStatus();
+    EXPECT_FALSE(p.panel.treeWidget()->action(A::Clear)->isEnabled());
+}
+
+TEST(AnnotationsPanel, AnswersAboutTheCurrentAnnotationAndStoresToolResults)
+{
+    Panel p;
+    CRAnnotation* group = addGroup(p.root, "g");
+    CRAnnotationLeaf* distance = addLeaf(group, "first", "Distance", {{1, 1, 0, 1}});
+    CRAnnotationLeaf* angle = addLeaf(group, "second", "Angle", {{1, 1, 0, 1}});
+    p.panel.setCaseRecord(&p.record);
+
+    AnnotationType type = Path;
+    bool isGroup = true;
+    EXPECT_FALSE(p.panel.currentAnnotationType(type, isGroup));
+    EXPECT_EQ(type, NoAnnotation);
+    p.panel.selectAnnotation("second");
+    EXPECT_TRUE(p.panel.currentAnnotationType(type, isGroup));
+    EXPECT_EQ(type, Angle);
+    EXPECT_FALSE(isGroup);
+    EXPECT_TRUE(p.panel.isCurrentAnnotationOfType(Angle));
+    EXPECT_EQ(p.panel.currentAnnotationName(), "second");
+    EXPECT_EQ(p.panel.currentAnnotation(), angle);
+    p.panel.treeWidget()->setCurrentItem(p.item(0));
+    EXPECT_TRUE(p.panel.currentAnnotationType(type, isGroup));
+    EXPECT_EQ(type, NoAnnotation);
+    EXPECT_TRUE(isGroup);
+    EXPECT_TRUE(p.panel.currentAnnotationName().isEmpty());
+
+    QList<CRAnnotationLeaf*> leaves;
+    p.panel.collectAnnotations(leaves);
+    EXPECT_EQ(leaves, (QList<CRAnnotationLeaf*>{distance, angle}));
+    leaves.clear();
+    p.panel.collectAnnotations(leaves, Angle);
+    EXPECT_EQ(leaves, (QList<CRAnnotationLeaf*>{angle}));
+
+    // Replacing the current leaf rewrites it in place.
+    p.panel.selectAnnotation("first");
+    AnnotationsData d;
+    d.type = Distance;
+    d.startPoint = {{7, 7, 7}};
+    d.viewports = {{false, false, false, true}};
+    EXPECT_TRUE(p.panel.storeAnnotation(nullptr, d, true));
+    EXPECT_EQ(distance->getChild<kernel::ITVec3dAttribute>("AnnotationStart")->getValue(),
+              (std::array<double, 3>{{7, 7, 7}}));
+    EXPECT_EQ(p.views[0].actors.count(p.item(0, 0)->actor(0)), 0u);
+
+    p.panel.applyAnnotationColors({{group, QColor(1, 2, 3)}, {angle, QColor(4, 5, 6)}});
+    EXPECT_EQ(distance->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{1, 2, 3, 255}}));
+    EXPECT_EQ(angle->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{4, 5, 6, 255}}));
+}
+
+}  // namespace
