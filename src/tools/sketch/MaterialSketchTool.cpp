@@ -95,7 +95,6 @@ void MaterialSketchTool::setInputDataset(const vorl::ImageDataset* ds)
 {
     caster->setDataset(ds);
     MaterialTool::setInputDataset(ds);
-    transferController->updateDataset(ds);
     emit finishedLoading();
 }
 
@@ -125,6 +124,8 @@ void MaterialSketchTool::buildWholeRangeRamp()
         Busy busy(transferController);
         transferController->setThreshold(min, max);
     }
+    // The editor shows the new range before the shape is rebuilt over it.
+    transferController->update();
     transferController->applyShape();
 }
 
