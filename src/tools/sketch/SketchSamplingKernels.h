@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "datasetops/VoxelAccess.h"
 #include "tools/sketch/SketchSampling.h"
@@ -23,6 +24,13 @@ public:
             values = ImageDatasetOps::detail::elements<T>(d);
     }
     bool ready() const { return words || values; }
+    void prefetch(std::size_t i) const
+    {
+        if constexpr (std::is_same<T, bool>::value)
+            __builtin_prefetch(words + i / ImageDatasetOps::detail::bitsPerWord);
+        else
+            __builtin_prefetch(values + i);
+    }
     double operator()(std::size_t i) const
     {
         if constexpr (std::is_same<T, bool>::value)
@@ -57,6 +65,7 @@ void sampleRaysTyped(const vorl::ImageDataset* dataset, std::vector<SketchRay>& 
     const int n = std::max(1, p.samples);
     const double step = (std::isfinite(p.step) && p.step > 0) ? p.step : 1.0;
     const int bins = binning.binCount();
+    std::vector<std::size_t> offsets(static_cast<std::size_t>(n));
     for (SketchRay& ray : rays) {
         if (!ray.valid)
             continue;
@@ -69,12 +78,18 @@ void sampleRaysTyped(const vorl::ImageDataset* dataset, std::vector<SketchRay>& 
         const double exponent = length / (n * step);
         double accumulated = 0;
         double* h = ray.histogram.data();
+        // Samples of a ray lie far apart in memory: all their addresses are
+        // asked for first, so that the reads overlap instead of queueing.
         for (int i = 0; i < n; ++i) {
             const double f = n > 1 ? double(i) / double(n - 1) : 0.0;
             const std::size_t x = nearestIndex(ray.start[0] + f * d[0], dims[0]);
             const std::size_t y = nearestIndex(ray.start[1] + f * d[1], dims[1]);
             const std::size_t z = nearestIndex(ray.start[2] + f * d[2], dims[2]);
-            const double v = read(z * plane + y * dims[0] + x);
+            offsets[std::size_t(i)] = z * plane + y * dims[0] + x;
+            read.prefetch(offsets[std::size_t(i)]);
+        }
+        for (int i = 0; i < n; ++i) {
+            const double v = read(offsets[std::size_t(i)]);
             if (std::isnan(v))
                 continue;
             double w = 1.0;
