@@ -25,6 +25,7 @@
 #include "tools/casemods/CaseModTools.h"
 #include "tools/crop/CropTool.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/sketch/MaterialSketchTool.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -87,7 +88,8 @@ int main(int argc, char* argv[])
     // The tools: the program's table first; a tool built later follows it here.
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerCropTool, &registerCaseModTools, &registerMaskingTools,
                                             &registerManualSegmentationTool, &registerSegmentationTools,
-                                            &registerConnectedComponentsTool});
+                                            &registerConnectedComponentsTool,
+                                            &registerMaterialSketchTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

@@ -944,4 +944,53 @@ Scale</translation>
         <translation>Dataset size: %1</translation>
     </message>
 </context>
+<context>
+    <name>MaterialSketchToolView</name>
+    <message>
+        <source>in</source>
+        <translation>Inside</translation>
+    </message>
+    <message>
+        <source>out</source>
+        <translation>Outside</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialSketchToolWidget</name>
+    <message>
+        <source>unicolor</source>
+        <translation>Original Color</translation>
+    </message>
+    <message>
+        <source>gray</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>rainbow</source>
+        <translation>Rainbow Color</translation>
+    </message>
+    <message>
+        <source>cold</source>
+        <translation>Cold Colors</translation>
+    </message>
+</context>
+<context>
+    <name>sketchToolForm</name>
+    <message>
+        <source>Color Spectrum:</source>
+        <translation>Preview:</translation>
+    </message>
+    <message>
+        <source>Intensity / Transparency</source>
+        <translation>Intensity / Transparency / Farbe</translation>
+    </message>
+    <message>
+        <source>show whole dataset</source>
+        <translation>Show Whole Dataset</translation>
+    </message>
+    <message>
+        <source>undo last change</source>
+        <translation>Undo Last Change (Ctrl+Z)</translation>
+    </message>
+</context>
 </TS>

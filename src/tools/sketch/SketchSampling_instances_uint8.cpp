@@ -1,0 +1,4 @@
+#include "tools/sketch/SketchSamplingKernels.h"
+#include "dataset/VoxelTypes.h"
+
+VORL_SKETCH_SAMPLING_INSTANCES(std::uint8_t)

@@ -1,0 +1,218 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "tools/sketch/SketchRaycaster.h"
+#include "tools/sketch/SketchSampling.h"
+
+namespace {
+
+using sketchsampling::ValueBinning;
+
+struct BinCase {
+    const char* name;
+    int typeBits;
+    double min, max, value;
+    int bin;
+};
+
+TEST(SketchValueBins, MapValuesToTheBinsOfEveryWidth)
+{
+    const double two63 = std::ldexp(1.0, 63), two64 = std::ldexp(1.0, 64);
+    const BinCase cases[] = {
+        {"bool 0", 1, 0, 1, 0, 0},
+        {"bool 1", 1, 0, 1, 1, 1},
+        {"uint8 one step per bin", 8, 0, 255, 37, 37},
+        {"int8 minimum", 8, -128, 127, -128, 0},
+        {"int8 zero", 8, -128, 127, 0, 128},
+        {"int8 maximum", 8, -128, 127, 127, 255},
+        {"uint16 half", 16, 0, 1000, 500, 128},
+        {"int16 256 steps per bin", 16, 0, 65535, 511, 1},
+        {"int32 maximum", 32, -2147483648.0, 2147483647.0, 2147483647.0, 255},
+        {"int64 maximum", 64, -two63, two63, two63, 255},
+        {"uint64 maximum", 64, 0, two64, two64, 255},
+        {"uint64 middle", 64, 0, two64, two63, 128},
+        {"double maximum", 64, -1.5, 7.25, 7.25, 255},
+        {"below the range clamps", 16, 10, 20, -1e300, 0},
+        {"above the range clamps", 16, 10, 20, std::numeric_limits<double>::infinity(), 255},
+        {"one value: bin 0", 16, 5, 5, 5, 0},
+        {"infinite range: bin 0", 32, 0, std::numeric_limits<double>::infinity(), 7, 0},
+    };
+    for (const BinCase& c : cases) {
+        ValueBinning b;
+        b.min = c.min;
+        b.max = c.max;
+        b.typeBits = c.typeBits;
+        b.histogramBits = std::min(8, c.typeBits);
+        EXPECT_EQ(b.bin(c.value), c.bin) << c.name;
+        EXPECT_EQ(b.bin(std::nan("")), 0) << c.name;
+    }
+}
+
+TEST(SketchValueBins, BitsFollowTheVoxelType)
+{
+    const struct {
+        vorl::ImageDatasetPtr d;
+        int typeBits;
+    } cases[] = {
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<bool, 3>()), 1},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<std::uint8_t, 3>()), 8},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<std::int16_t, 3>()), 16},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<std::uint32_t, 3>()), 32},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<float, 3>()), 32},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<long long, 3>()), 64},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<unsigned long long, 3>()), 64},
+        {vorl::ImageDatasetPtr(new vorl::TImageDataset<double, 3>()), 64},
+    };
+    for (const auto& c : cases) {
+        c.d->setMinMaxValue(0, 1);
+        const ValueBinning b = ValueBinning::forDataset(c.d.get(), 8);
+        EXPECT_EQ(b.typeBits, c.typeBits);
+        EXPECT_EQ(b.binCount(), c.typeBits == 1 ? 2 : 256);
+    }
+}
+
+struct StrokeCase {
+    const char* name;
+    SketchStroke in;
+    SketchStroke out;
+};
+
+TEST(SketchStrokes, ResampleToOnePointPerPixel)
+{
+    const StrokeCase cases[] = {
+        {"empty", {}, {}},
+        {"one point stays", {{3, 4}}, {{3, 4}}},
+        {"two equal points vanish", {{3, 4}, {3, 4}}, {}},
+        {"whole length ends on its end point", {{0, 0}, {3, 0}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {"fractional length stops short", {{0, 0}, {0, 2.5}}, {{0, 0}, {0, 1}, {0, 2}}},
+        {"joints repeat", {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 0}, {1, 1}}},
+        {"zero segments add nothing", {{0, 0}, {0, 0}, {2, 0}}, {{0, 0}, {1, 0}, {2, 0}}},
+        {"not finite segments are dropped", {{0, 0}, {std::nan(""), 0}, {1, 0}}, {}},
+    };
+    for (const StrokeCase& c : cases) {
+        const SketchStroke got = SketchRaycaster::resampleStroke(c.in);
+        ASSERT_EQ(got.size(), c.out.size()) << c.name;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x(), c.out[i].x(), 1e-12) << c.name;
+            EXPECT_NEAR(got[i].y(), c.out[i].y(), 1e-12) << c.name;
+        }
+    }
+}
+
+SketchRay record(std::vector<double> h, int typeBits)
+{
+    SketchRay r;
+    r.valid = true;
+    r.histogram = std::move(h);
+    r.histogramBits = int(std::lround(std::log2(double(r.histogram.size()))));
+    r.typeBits = typeBits;
+    return r;
+}
+
+struct RegionCase {
+    const char* name;
+    std::vector<double> histogram;
+    int typeBits;
+    bool valid;
+    double start, end, centre;
+};
+
+TEST(SketchRegions, DominantRegionOfAHistogram)
+{
+    const double lastStep64 = std::ldexp(1.0, 64) - 1.0;
+    std::vector<double> wide(256, 0.0);
+    wide[100] = 3;
+    wide[101] = 1;
+    std::vector<double> top(256, 0.0);
+    top[254] = 1;
+    top[255] = 1;
+    const RegionCase cases[] = {
+        {"no negative bins: one region, zero ends trimmed", {0, 1, 2, 4, 2, 1, 0, 0}, 3, true, 1, 6, 3},
+        {"a tiny tail is trimmed", {0.00001, 0, 0, 10, 10, 0, 0, 0}, 3, true, 3, 5, 4},
+        {"one bin widens downwards", {0, 0, 0, 5, 0, 0, 0, 0}, 3, true, 2, 4, 3},
+        {"one bin at bin 0 is unusable", {5, 0, 0, 0, 0, 0, 0, 0}, 3, false, 0, 0, 0},
+        {"all zero is unusable", {0, 0, 0, 0, 0, 0, 0, 0}, 3, false, 0, 0, 0},
+        {"all negative is unusable", {0, -1, -2, 0, 0, 0, 0, 0}, 3, false, 0, 0, 0},
+        {"a small negative gap merges", {0, 10, 10, -0.1, 10, 10, 0, 0}, 3, true, 1, 6, 3.0075},
+        {"a deep gap separates; the heavier wins", {0, 10, 10, -1, 15, 15, 0, 0}, 3, true, 4, 6, 5},
+        {"negative neighbours are left out", {-3, -3, 4, 4, -3, 0, 0, 0}, 3, true, 2, 4, 3},
+        {"bins of 256 steps", wide, 16, true, 100 * 256, 102 * 256, 25664},
+        {"the 64-bit top is the last step", top, 64, true, std::ldexp(254.0, 56), lastStep64, std::ldexp(254.5, 56)},
+    };
+    for (const RegionCase& c : cases) {
+        const SketchRaycaster::Region r = SketchRaycaster::dominantRegion(record(c.histogram, c.typeBits));
+        EXPECT_EQ(r.valid, c.valid) << c.name;
+        if (!c.valid || !r.valid)
+            continue;
+        EXPECT_DOUBLE_EQ(r.start, c.start) << c.name;
+        EXPECT_DOUBLE_EQ(r.end, c.end) << c.name;
+        EXPECT_NEAR(r.centre, c.centre, 1e-9 * std::max(1.0, c.centre)) << c.name;
+    }
+}
+
+TEST(SketchRegions, AveragesAndDifferences)
+{
+    SketchRay invalid = record({9, 9}, 1);
+    invalid.valid = false;
+    const SketchRay avg =
+        SketchRaycaster::averageRays({record({1, 0, 0, 0}, 2), invalid, record({0, 0, 1, 1}, 2)});
+    ASSERT_TRUE(avg.valid);
+    EXPECT_EQ(avg.histogram, (std::vector<double>{0.5, 0, 0.5, 0.5}));
+    EXPECT_FALSE(SketchRaycaster::averageRays({invalid}).valid);
+    EXPECT_FALSE(SketchRaycaster::averageRays({}).valid);
+
+    const SketchRay diff = SketchRaycaster::subtractHistograms(record({1, 2}, 1), record({2, 1}, 1));
+    ASSERT_TRUE(diff.valid);
+    EXPECT_EQ(diff.histogram, (std::vector<double>{-1, 1}));
+    EXPECT_FALSE(SketchRaycaster::subtractHistograms(record({1, 2}, 1), invalid).valid);
+    EXPECT_FALSE(SketchRaycaster::subtractHistograms(invalid, record({1, 2}, 1)).valid);
+}
+
+vorl::ImageDatasetPtr ranged(double min, double max, double slope, double intercept)
+{
+    auto* d = new vorl::TImageDataset<std::int16_t, 3>();
+    const std::size_t dims[3] = {2, 1, 1};
+    d->setDimensions(dims);
+    d->blocks[0].voxels[0] = std::int16_t(min);
+    d->blocks[0].voxels[1] = std::int16_t(max);
+    d->modalityLut.set(slope, intercept);
+    return vorl::ImageDatasetPtr(d);
+}
+
+TEST(SketchRegions, ValueRangeInModalityValues)
+{
+    SketchRaycaster::Region r;
+    r.valid = true;
+    r.start = 0;
+    r.end = 65535;
+    r.centre = 13107;  // a fifth of the steps
+    double lo = 0, up = 0, c = 0;
+    auto rising = ranged(0, 1000, 2.0, -10.0);
+    ASSERT_TRUE(SketchRaycaster::valueRange(rising.get(), r, 16, lo, up, c));
+    EXPECT_DOUBLE_EQ(lo, -10);
+    EXPECT_DOUBLE_EQ(up, 1990);
+    EXPECT_DOUBLE_EQ(c, 390);
+
+    // A falling table keeps lower below upper.
+    auto falling = ranged(0, 1000, -1.0, 0.0);
+    ASSERT_TRUE(SketchRaycaster::valueRange(falling.get(), r, 16, lo, up, c));
+    EXPECT_DOUBLE_EQ(lo, -1000);
+    EXPECT_DOUBLE_EQ(up, 0);
+
+    auto* infinite = new vorl::TImageDataset<float, 3>();
+    const std::size_t dims[3] = {2, 1, 1};
+    infinite->setDimensions(dims);
+    infinite->blocks[0].voxels[1] = std::numeric_limits<float>::infinity();
+    vorl::ImageDatasetPtr held(infinite);
+    lo = up = c = 7;
+    EXPECT_FALSE(SketchRaycaster::valueRange(infinite, r, 32, lo, up, c));
+    EXPECT_EQ(lo, 7);
+}
+
+}  // namespace
