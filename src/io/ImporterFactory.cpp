@@ -48,6 +48,8 @@ MeshImporter::~MeshImporter()
 
 unsigned long MeshImporter::errorCode() const
 {
+    if (refusedCode != 0)
+        return refusedCode;
     return reader ? reader->GetErrorCode() : 0;
 }
 
@@ -106,6 +108,11 @@ QString ImporterFactory<T>::matchingExtension(const QString& fileName)
 
 template class ImporterFactory<DatasetImporter>;
 template class ImporterFactory<MeshImporter>;
+
+std::shared_ptr<MeshImporter> createMeshImporter(const QString& format)
+{
+    return MeshImporterFactory::createForSuffix(format);
+}
 
 void splitFormatWord(const QString& word, QString& suffix, QString& options)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -44,7 +45,8 @@ public:
     virtual QStringList warnings() const;
 };
 
-// One mesh found in a file.
+// One mesh found in a file: the part (material) name when the file gave
+// several meshes, the mesh, and the path of its texture picture, if any.
 struct MeshImportItem {
     QString partName;
     vtkSmartPointer<vtkPolyData> mesh;
@@ -55,6 +57,8 @@ struct MeshImportItem {
 // the importer owns.
 class MeshImporter {
 public:
+    using ImportedMesh = MeshImportItem;
+
     explicit MeshImporter(vtkAlgorithm* reader);
     virtual ~MeshImporter();
     MeshImporter(const MeshImporter&) = delete;
@@ -68,6 +72,9 @@ public:
 protected:
     vtkAlgorithm* reader;
     QStringList warningList;
+    // A VTK error code for what the importer itself refused (a file the reader
+    // would misread); it wins over the reader's own code.
+    unsigned long refusedCode = 0;
 };
 
 // Factory of one importer format, and the registry of its family. The
@@ -93,8 +100,14 @@ using MeshImporterFactory = ImporterFactory<MeshImporter>;
 extern template class ImporterFactory<DatasetImporter>;
 extern template class ImporterFactory<MeshImporter>;
 
+// A new importer for a mesh format word (a file suffix, any case), from the
+// first registered factory that lists it; none for an unknown word.
+std::shared_ptr<MeshImporter> createMeshImporter(const QString& format);
+
 // Splits a dataset format word at its first ";" when that lies after the
 // first character: the suffix before it, the options text after it.
 void splitFormatWord(const QString& word, QString& suffix, QString& options);
 
 }  // namespace krv
+
+Q_DECLARE_METATYPE(krv::MeshImporter::ImportedMesh)

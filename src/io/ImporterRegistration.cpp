@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "io/ImageStackImporter.h"
 #include "io/ImporterFactory.h"
 #include "io/KretzfileImporter.h"
+#include "io/MeshFileImporters.h"
 #include "io/VgImporter.h"
 #include "io/VtiImporter.h"
 
@@ -14,14 +16,23 @@ void registerImporters()
     static std::once_flag once;
     std::call_once(once, [] {
         static VgImporterFactory volumeGraphics;
+        static ImageStackImporterFactory imageStacks;
         static KretzfileImporterFactory kretz;
         static VtiImporterFactory vti;
         auto& datasets = DatasetImporterFactory::factories();
         datasets.append(&volumeGraphics);
-        // Image stacks come here.
+        datasets.append(&imageStacks);
         datasets.append(&kretz);
         datasets.append(&vti);
-        // Meshes, in this order: VTP, OBJ, STL, PLY.
+        static VtpImporterFactory vtp;
+        static ObjImporterFactory obj;
+        static StlImporterFactory stl;
+        static PlyImporterFactory ply;
+        auto& meshes = MeshImporterFactory::factories();
+        meshes.append(&vtp);
+        meshes.append(&obj);
+        meshes.append(&stl);
+        meshes.append(&ply);
     });
 }
 

@@ -57,6 +57,22 @@ bool writeOptionEntry(std::ostream& stream, const char* name, std::uint64_t valu
     return stream.good();
 }
 
+bool writeOptionEntry(std::ostream& stream, const char* name, int value)
+{
+    stream << name << ':' << value << ';';
+    return stream.good();
+}
+
+bool readOptionEntry(std::istream& stream, const char* name, bool& value)
+{
+    std::string entryName, entryValue;
+    if (!nextEntry(stream, entryName, entryValue))
+        return false;
+    const bool parsed = entryValue == "0" || entryValue == "1";
+    value = entryValue == "1";
+    return parsed && entryName == name;
+}
+
 bool readOptionEntry(std::istream& stream, const char* name, int& value)
 {
     return readEntry(stream, name, value);

@@ -35,10 +35,13 @@ std::vector<int> rawImportTypes();
 
 // One "name:value;" entry; false once the stream failed.
 bool writeOptionEntry(std::ostream& stream, const char* name, std::uint64_t value);
+bool writeOptionEntry(std::ostream& stream, const char* name, int value);
 // Reads the next entry; the value is stored even under another name (0 when
 // it does not parse). True only for the expected name and a parsed value.
 bool readOptionEntry(std::istream& stream, const char* name, int& value);
 bool readOptionEntry(std::istream& stream, const char* name, std::uint64_t& value);
 bool readOptionEntry(std::istream& stream, const char* name, double& value);
+// A bool entry is "0" or "1"; anything else fails and stores false.
+bool readOptionEntry(std::istream& stream, const char* name, bool& value);
 
 }  // namespace krv

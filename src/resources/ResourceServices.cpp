@@ -46,7 +46,11 @@ public:
     std::vector<ImportedMesh> import(const QString& fileName) override
     {
         std::vector<ImportedMesh> meshes;
-        for (const MeshImportItem& item : m_importer->import(fileName))
+        const QVector<MeshImportItem> items = m_importer->import(fileName);
+        // A failed read yields its (empty) mesh too: only messages go on.
+        if (m_importer->errorCode() != 0)
+            return meshes;
+        for (const MeshImportItem& item : items)
             meshes.push_back({item.partName, item.mesh});
         return meshes;
     }

@@ -43,8 +43,9 @@ TEST(ImporterRegistry, OrderCaseTiesAndFormatWords)
     krv::registerImporters();  // a second call adds nothing
     auto& registry = krv::DatasetImporterFactory::factories();
     EXPECT_EQ(krv::DatasetImporterFactory::allFilters(),
-              QStringList({"Volume Graphics Image Data (*.vgi)", "GE Ultrasonic Image Data (*.vol)",
-                           "VTK Image Data (*.vti)"}));
+              QStringList({"Volume Graphics Image Data (*.vgi)",
+                           "Image Stacks (*.bmp *.gif *.jpeg *.jpg *.pbm *.pgm *.png *.ppm *.tif *.tiff *.webp *.xbm *.xpm)",
+                           "GE Ultrasonic Image Data (*.vol)", "VTK Image Data (*.vti)"}));
     EXPECT_TRUE(krv::DatasetImporterFactory::supportsSuffix("VGI"));
     EXPECT_FALSE(krv::DatasetImporterFactory::supportsSuffix("mhd"));
     EXPECT_TRUE(std::dynamic_pointer_cast<krv::VgImporter>(krv::DatasetImporterFactory::createForSuffix("VgI")));

@@ -12,6 +12,7 @@
 #include "app/PlatformServices.h"
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
+#include "importui/ImportDialogRegistration.h"
 #include "io/VtkQuietOutputWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "meshgen/MeshServices.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[])
     // so that no registration depends on what the linker keeps.
     kernel::registerStartupRegistrations();
     krv::installMeshServices();
+    krv::registerImportDialogs();
     for (const QString& problem : kernel::checkStartupRegistrations())
         std::cerr << "Quorvane: start-up registration: " << qPrintable(problem) << std::endl;
     // The tools: the program's table first; a tool built later follows it here.

@@ -1,0 +1,5 @@
+#include "support/QtAppEnvironment.h"
+
+namespace {
+const auto* registered = ::testing::AddGlobalTestEnvironment(new vorltest::QtAppEnvironment("test_importui"));
+}  // namespace
