@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QToolButton>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "dataset/TImageDataset.h"
+#include "materials/DraggableTriangleWidget.h"
 #include "materials/HistogramWidget.h"
 #include "materials/MaterialsToolHistogram.h"
 #include "support/HeldDataset.h"
@@ -101,6 +103,23 @@ void expectRangeExchange(const std::function<Range(const T&)>& range, const std:
         EXPECT_DOUBLE_EQ(h->getLowValue(), s.expected.lower) << s.what;
         EXPECT_DOUBLE_EQ(h->getHighValue(), s.expected.upper) << s.what;
     }
+
+    // A mouse drag of the slider's centre knob moves the pair; the tool
+    // follows. The slider is 232 pixels wide: 200 for the value range.
+    h->setValue(200, 400);
+    DraggableTriangleWidget* slider = h->histogram()->rangeSlider();
+    slider->resize(232, 16);
+    const auto send = [slider](QEvent::Type type, int x, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(x, 7), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseButtonPress, 75, Qt::LeftButton);
+    send(QEvent::MouseMove, 125, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 125, Qt::NoButton);
+    EXPECT_GT(h->getLowValue(), 400.0) << "moved by a quarter of the range";
+    EXPECT_NEAR(h->getHighValue() - h->getLowValue(), 200.0, 10.0);
+    EXPECT_DOUBLE_EQ(range(tool).lower, h->getLowValue());
+    EXPECT_DOUBLE_EQ(range(tool).upper, h->getHighValue());
 
     tool.setInputDataset(nullptr);
     EXPECT_FALSE(h->isVisibleTo(p.panel));

@@ -89,6 +89,15 @@ void SegmentationParameterWidget::copyHistogramFrom(const ToolHistogram* source)
         histogramWidget->copyFrom(source);
 }
 
+QFrame* SegmentationParameterWidget::separatorLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setMinimumSize(235, 1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->setProperty("LayoutType", "background");
+    return line;
+}
+
 void SegmentationParameterWidget::setupButtonPanel(SegmentationTool* tool)
 {
     setProperty("LayoutType", "ControlsButtonPanel");
@@ -100,10 +109,7 @@ void SegmentationParameterWidget::setupButtonPanel(SegmentationTool* tool)
     setApplyEnabled(false);
     if (tool)
         connect(tool, &SegmentationTool::segmentationAvailable, this, &ToolWidget::setApplyEnabled);
-    auto* separator = new QFrame(this);
-    separator->setMinimumSize(235, 1);
-    separator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    separator->setProperty("LayoutType", "background");
+    QFrame* separator = separatorLine(this);
     auto* container = new QFrame(this);
     container->setMinimumWidth(235);
     container->setLayout(row);

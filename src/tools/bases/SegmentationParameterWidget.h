@@ -3,6 +3,7 @@
 #include "tools/bases/ToolHistogram.h"
 #include "tools/framework/ToolWidget.h"
 
+class QFrame;
 class SegmentationTool;
 namespace vorl {
 class ImageDataset;
@@ -50,6 +51,9 @@ public slots:
     // hides it without one.
     void changeInputDataset(const vorl::ImageDataset* ds);
     void queryHistogramThresholds(double* lower, double* upper, bool* available);
+
+    // The thin line between a panel's sections.
+    static QFrame* separatorLine(QWidget* parent);
 
 protected:
     void followInputDataset();

@@ -36,15 +36,6 @@ QLabel* title(QWidget* parent)
     return l;
 }
 
-QFrame* separator(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setMinimumSize(235, 1);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    line->setProperty("LayoutType", "background");
-    return line;
-}
-
 QVBoxLayout* section(int spacing = -1)
 {
     auto* box = new QVBoxLayout;
@@ -102,7 +93,7 @@ void ManualSegmentationToolParameterWidget::addProgressBar(Tool*, QGridLayout* l
     interpolation->setProperty("Type", "ToolCheck");
     interpolationBox->addWidget(interpolation, 0, Qt::AlignLeft);
     box->addLayout(interpolationBox);
-    box->addWidget(separator(this), 0, Qt::AlignHCenter);
+    box->addWidget(separatorLine(this), 0, Qt::AlignHCenter);
     box->addItem(new QSpacerItem(5, 5));
 
     // Drawing: the four modes, clearing, the brush width.
@@ -143,7 +134,7 @@ void ManualSegmentationToolParameterWidget::addProgressBar(Tool*, QGridLayout* l
     widthRow->addWidget(widthBox);
     drawingBox->addLayout(widthRow);
     box->addLayout(drawingBox);
-    box->addWidget(separator(this), 0, Qt::AlignHCenter);
+    box->addWidget(separatorLine(this), 0, Qt::AlignHCenter);
     box->addItem(new QSpacerItem(5, 5));
 
     // Range: global or per slice, the histogram, the estimates.

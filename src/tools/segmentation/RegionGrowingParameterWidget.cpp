@@ -10,19 +10,6 @@
 #include "tools/bases/ToolHistogram.h"
 #include "tools/segmentation/RegionGrowingTool.h"
 
-namespace {
-
-QFrame* separatorLine(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setMinimumSize(235, 1);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    line->setProperty("LayoutType", "background");
-    return line;
-}
-
-}  // namespace
-
 RegionGrowingParameterWidget::RegionGrowingParameterWidget(RegionGrowingTool* tool, QWidget* parent)
     : SegmentationParameterWidget(tool, parent), growingTool(tool)
 {

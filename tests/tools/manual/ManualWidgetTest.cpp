@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTranslator>
 #include <map>
 #include <memory>
 
@@ -69,12 +70,15 @@ TEST(ManualPanel, ButtonsCarryTheirNamesTipsAndSizes)
     struct Expected {
         const char* name;
         const char* tip;
+        const char* shown;  // by the English catalogue
         bool checkable;
     };
     const Expected table[] = {
-        {"outlineButton", "Outline: add", true},         {"outlineButtonAuto", "Outline: auto", true},
-        {"brushButton", "Brush: add", true},             {"brushButtonR", "Brush: remove", true},
-        {"clearSliceButton", "Clear current slice", false},
+        {"outlineButton", "Outline: add", "Draw Outline", true},
+        {"outlineButtonAuto", "Outline: auto", "Correct Outline", true},
+        {"brushButton", "Brush: add", "Draw Area", true},
+        {"brushButtonR", "Brush: remove", "Clear Area", true},
+        {"clearSliceButton", "Clear current slice", "Clear Slice", false},
     };
     std::map<QString, QToolButton*> byName;
     for (QToolButton* b : panel->findChildren<QToolButton*>())
@@ -100,6 +104,17 @@ TEST(ManualPanel, ButtonsCarryTheirNamesTipsAndSizes)
     EXPECT_TRUE(panel->globalRangeButton()->isChecked());
     EXPECT_TRUE(panel->interpolationBox()->isChecked());
     EXPECT_FALSE(panel->busyText()->isVisibleTo(panel));
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    panel->retranslateButtons();
+    QCoreApplication::removeTranslator(&english);
+    for (const Expected& e : table)
+        EXPECT_EQ(byName[QString::fromLatin1(e.name)]->toolTip(), QString::fromUtf8(e.shown)) << e.name;
+    EXPECT_EQ(panel->directionButtons()->button(2)->text(), QStringLiteral("XY"));
+    EXPECT_EQ(panel->automaticRangeButton()->text(), QStringLiteral("Inner Range"));
+    EXPECT_EQ(panel->busyText()->text(), QStringLiteral("Processing segmentation ..."));
 }
 
 class FullMaterial : public ToolMaterials {

@@ -341,52 +341,10 @@ Scale</translation>
     </message>
 </context>
 <context>
-    <name>ThresholdParameterWidget</name>
-    <message>
-        <source>Grayscale Range</source>
-        <translation>Intensity Range</translation>
-    </message>
-    <message>
-        <source>Lower Range</source>
-        <translation>Low</translation>
-    </message>
-    <message>
-        <source>Upper Range</source>
-        <translation>High</translation>
-    </message>
-</context>
-<context>
     <name>RegionGrowingTool</name>
     <message>
         <source>Filling...</source>
         <translation>Calculating Region ...</translation>
-    </message>
-</context>
-<context>
-    <name>RegionGrowingParameterWidget</name>
-    <message>
-        <source>Markers: </source>
-        <translation>Starting Points </translation>
-    </message>
-    <message>
-        <source>Count: </source>
-        <translation>Starting Points: </translation>
-    </message>
-    <message>
-        <source>Delete all markers</source>
-        <translation>Delete All</translation>
-    </message>
-    <message>
-        <source>Grayscale</source>
-        <translation>Intensity Range</translation>
-    </message>
-    <message>
-        <source>Automatic thresholds</source>
-        <translation>Start Point Range</translation>
-    </message>
-    <message>
-        <source>Update segmentation</source>
-        <translation>Calculate Region</translation>
     </message>
 </context>
 <context>
@@ -991,6 +949,131 @@ Scale</translation>
     <message>
         <source>undo last change</source>
         <translation>Undo Last Change (Ctrl+Z)</translation>
+    </message>
+</context>
+<context>
+    <name>ManualSegmentationToolParameterWidget</name>
+    <message>
+        <source>Segmentation</source>
+        <translation>Drawing Tool</translation>
+    </message>
+    <message>
+        <source>Outline: add</source>
+        <translation>Draw Outline</translation>
+    </message>
+    <message>
+        <source>Outline: auto</source>
+        <translation>Correct Outline</translation>
+    </message>
+    <message>
+        <source>Brush: add</source>
+        <translation>Draw Area</translation>
+    </message>
+    <message>
+        <source>Brush: remove</source>
+        <translation>Clear Area</translation>
+    </message>
+    <message>
+        <source>Clear current slice</source>
+        <translation>Clear Slice</translation>
+    </message>
+    <message>
+        <source>Brush width:</source>
+        <translation>Area Size:</translation>
+    </message>
+    <message>
+        <source>Interpolation</source>
+        <translation>Scope</translation>
+    </message>
+    <message>
+        <source>Direction of interpolation:</source>
+        <translation>Plane:</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>YZ</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>XZ</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>XY</translation>
+    </message>
+    <message>
+        <source>Preparing segmentation...</source>
+        <translation>Processing segmentation ...</translation>
+    </message>
+    <message>
+        <source>Interpolate slices</source>
+        <translation>Interpolate Slices</translation>
+    </message>
+    <message>
+        <source>Grayscale range</source>
+        <translation>Intensity Range</translation>
+    </message>
+    <message>
+        <source>Dataset</source>
+        <translation>Dataset</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>Slice</translation>
+    </message>
+    <message>
+        <source>Lower Range</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Upper Range</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Automatic Threshold</source>
+        <translation>Inner Range</translation>
+    </message>
+</context>
+<context>
+    <name>ThresholdParameterWidget</name>
+    <message>
+        <source>Grayscale Range</source>
+        <translation>Intensity Range</translation>
+    </message>
+    <message>
+        <source>Lower Range</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Upper Range</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>RegionGrowingParameterWidget</name>
+    <message>
+        <source>Markers: </source>
+        <translation>Starting Points </translation>
+    </message>
+    <message>
+        <source>Count: </source>
+        <translation>Starting Points: </translation>
+    </message>
+    <message>
+        <source>Delete all markers</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Intensity Range</translation>
+    </message>
+    <message>
+        <source>Automatic thresholds</source>
+        <translation>Start Point Range</translation>
+    </message>
+    <message>
+        <source>Update segmentation</source>
+        <translation>Calculate Region</translation>
     </message>
 </context>
 </TS>
