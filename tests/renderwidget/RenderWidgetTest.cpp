@@ -120,6 +120,13 @@ TEST(RenderWidget, LayoutWaitsForTheFourthViewport)
     rig.widget->setViewport(3, new krv::KRVViewport(3));
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(firstObserver.isNull());
+    // One deleted elsewhere is forgotten; the layout waits for a new one.
+    delete rig.vp(1);
+    EXPECT_EQ(rig.vp(1), nullptr);
+    rig.widget->layoutAnimationControl()->setViewportLayout(4, 0, krv::LayoutTransition{0, 0});
+    EXPECT_EQ(rig.vp(0)->geometry(), QRect(QPoint(1, 1), QPoint(399, 299)));
+    rig.widget->setViewport(1, new krv::KRVViewport(1));
+    EXPECT_EQ(rig.vp(0)->geometry(), QRect(QPoint(1, 1), QPoint(533, 598)));
     EXPECT_NE(rig.widget->stereoObserver(), nullptr);
 
     // Maximising hides the others; the grid shows them again.
