@@ -1,6 +1,9 @@
 #include "renderwidget/AppearanceTransitionControl.h"
 
 #include "datasetops/OrientationSnapping.h"
+#include "datasetsui/MeshSurfaceModes.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRAnnotationAppearance.h"
 #include "kernel/CRStructureAppearance.h"
 #include "kernel/ITGenericAttribute.h"
@@ -102,11 +105,12 @@ AnnotationAppearances interpolateAnnotations(const AnnotationAppearances& from, 
     return result;
 }
 
-StructureAppearance readStoredStructureAppearance(kernel::CRStructureAppearance& node)
+namespace {
+
+// The structure's own keys, on a live node or a snapshot entry.
+template <class Node>
+void readDisplayKeys(Node& node, StructureAppearance& r)
 {
-    StructureAppearance r;
-    if (auto* a = attribute<kernel::ITStringAttribute>(node, "ReferringStructure"))
-        r.id = a->getValue();
     if (auto* a = attribute<kernel::ITVec4iAttribute>(node, "Color")) {
         const auto& c = a->getValue();
         r.color = QColor(clampedChannel(c[0]), clampedChannel(c[1]), clampedChannel(c[2]), 255);
@@ -119,10 +123,16 @@ StructureAppearance readStoredStructureAppearance(kernel::CRStructureAppearance&
         r.clipping = numberOf(a->getValue());
     if (auto* a = attribute<kernel::ITBoolAttribute>(node, "Wireframe"))
         r.wireframe = a->getValue();
+}
+
+// The mesh's keys, on the first mesh or a snapshot entry.
+template <class Node>
+void readMeshKeys(Node& node, StructureAppearance& r)
+{
     if (auto* a = attribute<kernel::ITUIntAttribute>(node, "TextureMethod"))
-        r.textureMethod = int(a->getValue());
+        r.textureMethod = toViewportColorTextureMode(int(a->getValue()));
     if (auto* a = attribute<kernel::ITUIntAttribute>(node, "NormalMapMethod"))
-        r.normalMapMethod = int(a->getValue());
+        r.normalMapMethod = toViewportNormalMappingMode(int(a->getValue()));
     if (auto* a = attribute<kernel::ITStringAttribute>(node, "TextureFileHash"))
         r.textureFileHash = a->getValue();
     if (auto* a = attribute<kernel::ITStringAttribute>(node, "NormalMapFileHash"))
@@ -136,17 +146,26 @@ StructureAppearance readStoredStructureAppearance(kernel::CRStructureAppearance&
         if (usableMatrix(m.data()))
             std::copy(m.begin(), m.end(), r.worldMatrix);
     }
-    return r;
 }
 
-void writeStoredStructureAppearance(const StructureAppearance& r, kernel::CRStructureAppearance& node)
+template <class Node>
+void writeDisplayKeys(const StructureAppearance& r, Node& node)
 {
-    if (auto* a = attribute<kernel::ITStringAttribute>(node, "ReferringStructure"))
-        a->setValue(r.id);
     if (auto* a = attribute<kernel::ITStringAttribute>(node, "Clipping"))
         a->setValue(std::to_string(r.clipping));
     if (auto* a = attribute<kernel::ITVec4iAttribute>(node, "Color"))
         a->setValue({r.color.red(), r.color.green(), r.color.blue(), 255});
+    if (auto* a = attribute<kernel::ITStringAttribute>(node, "Transparency"))
+        a->setValue(std::to_string(r.transparency));
+    if (auto* a = attribute<kernel::ITStringAttribute>(node, "Visibility"))
+        a->setValue(std::to_string(r.visibility));
+    if (auto* a = attribute<kernel::ITBoolAttribute>(node, "Wireframe"))
+        a->setValue(r.wireframe);
+}
+
+template <class Node>
+void writeMeshKeys(const StructureAppearance& r, Node& node)
+{
     if (auto* a = attribute<kernel::ITStringAttribute>(node, "NormalMapFileHash"))
         a->setValue(r.normalMapFileHash);
     if (auto* a = attribute<kernel::ITUIntAttribute>(node, "NormalMapMethod"))
@@ -154,20 +173,79 @@ void writeStoredStructureAppearance(const StructureAppearance& r, kernel::CRStru
     if (auto* a = attribute<kernel::ITStringAttribute>(node, "TextureFileHash"))
         a->setValue(r.textureFileHash);
     if (auto* a = attribute<kernel::ITUIntAttribute>(node, "TextureMethod"))
-        a->setValue(unsigned(std::max(0, r.textureMethod)));
+        a->setValue(unsigned(toStoredColorTextureMode(r.textureMethod)));
     if (auto* a = attribute<kernel::ITDoubleAttribute>(node, "TextureScale"))
         a->setValue(r.textureScale);
-    if (auto* a = attribute<kernel::ITStringAttribute>(node, "Transparency"))
-        a->setValue(std::to_string(r.transparency));
-    if (auto* a = attribute<kernel::ITStringAttribute>(node, "Visibility"))
-        a->setValue(std::to_string(r.visibility));
-    if (auto* a = attribute<kernel::ITBoolAttribute>(node, "Wireframe"))
-        a->setValue(r.wireframe);
     if (auto* a = attribute<kernel::ITVec16dAttribute>(node, "WorldMatrix")) {
         kernel::ITVec16dAttribute::ValueType m;
         std::copy(r.worldMatrix, r.worldMatrix + 16, m.begin());
         a->setValue(m);
     }
+}
+
+void retain(TextureImageUses& images, const std::string& hash)
+{
+    if (!hash.empty())
+        images.retainImage(hash);
+}
+
+void release(TextureImageUses& images, const std::string& hash)
+{
+    if (!hash.empty())
+        images.releaseImage(hash);
+}
+
+std::string textOf(kernel::InformationTreeNode* node, const char* key)
+{
+    auto* a = node ? attribute<kernel::ITStringAttribute>(*node, key) : nullptr;
+    return a ? a->getValue() : std::string();
+}
+
+}  // namespace
+
+StructureAppearance readStructureAppearance(kernel::CRSegmentedStructure& node, TextureImageUses& images)
+{
+    StructureAppearance r;
+    kernel::CRSegmentationMesh* mesh = node.getMesh(0);
+    retain(images, textOf(mesh, "TextureFileHash"));
+    retain(images, textOf(mesh, "NormalMapFileHash"));
+    if (auto* a = attribute<kernel::ITStringAttribute>(node, "Id"))
+        r.id = a->getValue();
+    readDisplayKeys(node, r);
+    if (mesh)
+        readMeshKeys(*mesh, r);
+    return r;
+}
+
+void writeStructureAppearance(const StructureAppearance& r, kernel::CRSegmentedStructure& node,
+                              TextureImageUses& images)
+{
+    kernel::CRSegmentationMesh* mesh = node.getMesh(0);
+    retain(images, r.textureFileHash);
+    release(images, textOf(mesh, "TextureFileHash"));
+    retain(images, r.normalMapFileHash);
+    release(images, textOf(mesh, "NormalMapFileHash"));
+    writeDisplayKeys(r, node);
+    if (mesh)
+        writeMeshKeys(r, *mesh);
+}
+
+StructureAppearance readStoredStructureAppearance(kernel::CRStructureAppearance& node)
+{
+    StructureAppearance r;
+    if (auto* a = attribute<kernel::ITStringAttribute>(node, "ReferringStructure"))
+        r.id = a->getValue();
+    readDisplayKeys(node, r);
+    readMeshKeys(node, r);
+    return r;
+}
+
+void writeStoredStructureAppearance(const StructureAppearance& r, kernel::CRStructureAppearance& node)
+{
+    if (auto* a = attribute<kernel::ITStringAttribute>(node, "ReferringStructure"))
+        a->setValue(r.id);
+    writeDisplayKeys(r, node);
+    writeMeshKeys(r, node);
 }
 
 StructureAppearances readStructureAppearances(kernel::InformationTreeNode& list)

@@ -13,6 +13,7 @@
 
 namespace kernel {
 class CRAnnotationAppearance;
+class CRSegmentedStructure;
 class CRStructureAppearance;
 class InformationTreeNode;
 }  // namespace kernel
@@ -53,6 +54,21 @@ StructureAppearances interpolateStructures(const StructureAppearances& from, con
                                            double t);
 AnnotationAppearances interpolateAnnotations(const AnnotationAppearances& from, const AnnotationAppearances& to,
                                              double t);
+
+// The use counts of texture images by hash, as the picture store keeps them.
+class TextureImageUses {
+public:
+    virtual ~TextureImageUses() = default;
+    virtual void retainImage(const std::string& hash) = 0;
+    virtual void releaseImage(const std::string& hash) = 0;
+};
+
+// A live structure and its first mesh. Reading retains the mesh's current
+// texture and normal-map images; writing retains the record's and releases
+// the mesh's, so an unchanged hash keeps its count.
+StructureAppearance readStructureAppearance(kernel::CRSegmentedStructure& node, TextureImageUses& images);
+void writeStructureAppearance(const StructureAppearance& record, kernel::CRSegmentedStructure& node,
+                              TextureImageUses& images);
 
 // Snapshot entries. Stored values are outside input: colours are clamped to
 // 0-255, texts that are no numbers read as 0, a world matrix that is not

@@ -102,6 +102,11 @@ void RenderWidget::setViewport(int index, KRVViewport* vp)
     }
     delete viewports[std::size_t(index)];
     viewports[std::size_t(index)] = vp;
+    // A viewport deleted elsewhere leaves no dangling entry behind.
+    connect(vp, &QObject::destroyed, this, [this, index, vp] {
+        if (viewports[std::size_t(index)] == vp)
+            viewports[std::size_t(index)] = nullptr;
+    });
 
     if (View3D* view = vp->view3D()) {
         stereo = std::make_shared<StereoObserver>(renderWin, this, view, vp);

@@ -33,6 +33,7 @@ ViewPlaneControl::ViewPlaneControl(ViewPlaneSwitches s, const std::array<KRVView
         viewports[std::size_t(i)] = vp;
         if (!vp)
             continue;
+        connect(vp, &QObject::destroyed, this, [this, i] { viewports[std::size_t(i)] = nullptr; });
         if (ViewWidgetBase* view = vp->view())
             view->setCrosshair(cross);
         vp->setFreePlaneImageProvider([this](int index, const vorl::DatasetWorldEmbedding*& embedding) {
@@ -55,6 +56,13 @@ ViewPlaneControl::ViewPlaneControl(ViewPlaneSwitches s, const std::array<KRVView
                             [target = to](int index, double* p1, double* p2, double* origin) {
                                 target->setFreePlaneGeometry(index, p1, p2, origin);
                             });
+}
+
+ViewPlaneControl::~ViewPlaneControl()
+{
+    for (KRVViewport* vp : viewports)
+        if (vp)
+            vp->detachCrosshair();
 }
 
 vorl::DatasetCoordinates ViewPlaneControl::crosshairPosition() const

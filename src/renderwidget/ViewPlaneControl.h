@@ -40,6 +40,8 @@ class ViewPlaneControl : public QObject {
 public:
     ViewPlaneControl(ViewPlaneSwitches switches, const std::array<KRVViewport*, 4>& viewports,
                      QObject* parent = nullptr);
+    // The views let go of the crosshair before it goes.
+    ~ViewPlaneControl() override;
 
     Crosshair* crosshair() const { return cross; }
     void resetPlanes();
@@ -73,7 +75,7 @@ private:
 
     ViewPlaneSwitches switches;
     Crosshair* cross;
-    // Not owned: the render widget holds them as long as this control.
+    // Not owned; an entry clears itself when its viewport goes.
     std::array<KRVViewport*, 4> viewports{};
     std::array<vtkSmartPointer<vtkImageData>, 2> freePlaneImages;
     std::array<vorl::DatasetWorldEmbedding, 2> freePlaneEmbeddings;

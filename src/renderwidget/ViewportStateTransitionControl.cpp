@@ -46,8 +46,11 @@ ViewportStateTransitionControl::ViewportStateTransitionControl(const std::array<
                                                                QObject* parent)
     : QObject(parent)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         viewports[std::size_t(i)] = vps[std::size_t(i)];
+        if (KRVViewport* vp = vps[std::size_t(i)])
+            connect(vp, &QObject::destroyed, this, [this, i] { viewports[std::size_t(i)] = nullptr; });
+    }
 }
 
 ViewportStateTransitionControl::~ViewportStateTransitionControl()

@@ -75,7 +75,7 @@ public slots:
 private:
     KRVViewport* viewport(int i) const { return viewports[std::size_t(i)]; }
 
-    // Not owned: the render widget holds them as long as this control.
+    // Not owned; an entry clears itself when its viewport goes.
     std::array<KRVViewport*, 4> viewports{};
     std::array<QPointer<ViewportStateTransitionAnimation>, 4> animations;
     std::array<ViewportState, 4> initialStates;

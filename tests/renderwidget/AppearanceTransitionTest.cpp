@@ -1,4 +1,6 @@
 #include "kernel/CRAnnotationAppearance.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSnapshot.h"
 #include "kernel/CRStructureAppearance.h"
 #include "kernel/ITGenericAttribute.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "RenderWidgetTestApp.h"
 
@@ -146,6 +149,47 @@ TEST(AppearanceTransition, ReplacedTransitionStillAppliesItsTargetOnce)
     stepped->setCurrentTime(2);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_EQ(applied.last().at(0).value<krv::StructureAppearances>()["a"].color, QColor(Qt::red));
+}
+
+// The picture store's use counts, as a map.
+struct CountedImages : krv::TextureImageUses {
+    std::map<std::string, int> uses;
+    void retainImage(const std::string& hash) override { ++uses[hash]; }
+    void releaseImage(const std::string& hash) override { --uses[hash]; }
+};
+
+TEST(AppearanceTransition, LiveStructuresKeepTextureUseCounts)
+{
+    kernel::CRSegmentedStructure structure("s");
+    structure.getChild<kernel::ITStringAttribute>("Id")->setValue("liver");
+    structure.getChild<kernel::ITVec4iAttribute>("Color")->setValue({10, 20, 30, 255});
+    structure.getChild<kernel::ITStringAttribute>("Visibility")->setValue("1");
+    auto* meshes = structure.getChild<kernel::InformationTreeNode>("Meshes");
+    ASSERT_NE(meshes, nullptr);
+    meshes->getEntries()->insertAt(new kernel::CRSegmentationMesh("m"), 0);
+    kernel::CRSegmentationMesh* mesh = structure.getMesh(0);
+    ASSERT_NE(mesh, nullptr);
+    mesh->getChild<kernel::ITStringAttribute>("TextureFileHash")->setValue("wood");
+    mesh->getChild<kernel::ITUIntAttribute>("TextureMethod")->setValue(2);  // stored: UV texture
+
+    CountedImages images;
+    StructureAppearance read = krv::readStructureAppearance(structure, images);
+    EXPECT_EQ(read.id, "liver");
+    EXPECT_EQ(read.color, QColor(10, 20, 30));
+    EXPECT_EQ(read.visibility, 1);
+    EXPECT_EQ(read.textureMethod, 3);  // the views' UV texture
+    EXPECT_EQ(images.uses["wood"], 1);
+
+    // The same hash written back: retained and released, the count unchanged.
+    krv::writeStructureAppearance(read, structure, images);
+    EXPECT_EQ(images.uses["wood"], 1);
+    EXPECT_EQ(mesh->getChild<kernel::ITUIntAttribute>("TextureMethod")->getValue(), 2u);
+    // Another texture: the old one loses its use, the new one gains one.
+    read.textureFileHash = "stone";
+    krv::writeStructureAppearance(read, structure, images);
+    EXPECT_EQ(images.uses["wood"], 0);
+    EXPECT_EQ(images.uses["stone"], 1);
+    EXPECT_EQ(mesh->getChild<kernel::ITStringAttribute>("TextureFileHash")->getValue(), "stone");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <vtkSphereSource.h>
 
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "RenderWidgetTestApp.h"
@@ -119,6 +120,13 @@ TEST(RenderWidget, LayoutWaitsForTheFourthViewport)
     rig.widget->setViewport(3, new krv::KRVViewport(3));
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(firstObserver.isNull());
+    // One deleted elsewhere is forgotten; the layout waits for a new one.
+    delete rig.vp(1);
+    EXPECT_EQ(rig.vp(1), nullptr);
+    rig.widget->layoutAnimationControl()->setViewportLayout(4, 0, krv::LayoutTransition{0, 0});
+    EXPECT_EQ(rig.vp(0)->geometry(), QRect(QPoint(1, 1), QPoint(399, 299)));
+    rig.widget->setViewport(1, new krv::KRVViewport(1));
+    EXPECT_EQ(rig.vp(0)->geometry(), QRect(QPoint(1, 1), QPoint(533, 598)));
     EXPECT_NE(rig.widget->stereoObserver(), nullptr);
 
     // Maximising hides the others; the grid shows them again.
@@ -274,6 +282,47 @@ TEST(RenderWidget, ManyRenderRequestsInOneTurnGiveOneRender)
         rig.widget->requestRenderTargetUpdate();
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.widget->renderWindow()->renderCount() - before, 1);
+}
+
+// Each viewport's scene in a colour of its own: a frame shows where every
+// viewport lies in each layout, and a missing or misplaced one fails.
+TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i) {
+        vtkRenderer* r = rig.vp(i)->view()->renderer();
+        r->GradientBackgroundOff();
+        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
+    }
+    struct Probe {
+        int x, y, viewport;  // widget position and the viewport expected there
+    };
+    struct Layout {
+        int mode, focus;
+        const char* name;
+        std::vector<Probe> probes;
+    };
+    const Layout layouts[] = {
+        {3, 0, "grid", {{200, 150, 0}, {600, 150, 1}, {200, 450, 2}, {600, 450, 3}}},
+        {4, 0, "large2d", {{260, 300, 0}, {660, 100, 1}, {660, 300, 2}, {660, 500, 3}}},
+        {5, 0, "large3d", {{260, 300, 3}, {660, 100, 0}, {660, 300, 1}, {660, 500, 2}}},
+        {0, 3, "maximised3d", {{100, 100, 3}, {700, 500, 3}, {400, 300, 3}}},
+    };
+    auto near = [](QRgb a, const QColor& b) {
+        return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40
+            && std::abs(qBlue(a) - b.blue()) < 40;
+    };
+    for (const Layout& l : layouts) {
+        rig.widget->layoutAnimationControl()->setViewportLayout(l.mode, l.focus, krv::LayoutTransition{0, 0});
+        const QImage frame = rig.widget->grabFrame(800, 600);
+        if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
+            frame.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/layout_" + l.name + ".png");
+        for (const Probe& p : l.probes)
+            EXPECT_TRUE(near(frame.pixel(p.x, p.y), colours[p.viewport]))
+                << l.name << " at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "viewport/KRVViewport.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
+#include "support/HeldDataset.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +82,33 @@ TEST(ViewportStateTransition, SteppedTransitionAppliesOneBlendPerTick)
     EXPECT_EQ(frames.count(), 11);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(near(rig.widget->viewport(3)->viewportState().camPos, target.camPos));
+}
+
+TEST(ViewportStateTransition, SliceJumpEndsOnTheSliceAndCameraResetLeavesSliceViews)
+{
+    renderwidgettest::app();
+    VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the viewports need an X display");
+    TransitionRig rig;
+    vorl::test::HeldDataset data(vorl::test::volume<std::int16_t>(24, 20, 16));
+    krv::KRVViewport* axial = rig.widget->viewport(0);
+    // Slices are the shared crosshair's.
+    krv::ViewPlaneControl planes({}, {rig.widget->viewport(0), rig.widget->viewport(1), rig.widget->viewport(2),
+                                      rig.widget->viewport(3)});
+    axial->setInput(data.get(), true);
+    planes.setDataset(data.get());
+    rig.control->captureInitialStates(false);
+    rig.control->resetCameras(true, false);
+    EXPECT_EQ(rig.control->animation(0), nullptr);  // slice views untouched
+    EXPECT_NE(rig.control->animation(3), nullptr);
+    for (int target : {12, 3}) {
+        rig.control->animateToSlice(target, 0);
+        auto* anim = rig.control->animation(0);
+        ASSERT_NE(anim, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(anim->state(), QAbstractAnimation::Stopped, 3000);
+        EXPECT_EQ(axial->viewportState().slice, target);
+    }
+    rig.control->stopAnimations();
+    axial->setInput(nullptr, false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "views/RenderWindow.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
+#include "views/View3DCamera.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +90,18 @@ TEST(StereoObserver, SettingsReachTheRenderWindow)
 
     rig.set(false, Stereo3DParameters::Interlaced);
     EXPECT_FALSE(rig.window->GetStereoRender());
+
+    // Eye inversion reaches the 3D view's camera, on or off.
+    krv::View3DCamera* camera = rig.widget->viewport(3)->view3D()->camera();
+    ASSERT_NE(camera, nullptr);
+    Stereo3DParameters inverted;
+    inverted.setEnabled(true);
+    inverted.setEyeInversion(true);
+    rig.stereo->setStereo3DParameters(inverted);
+    EXPECT_TRUE(camera->eyesSwapped());
+    inverted.setEyeInversion(false);
+    rig.stereo->setStereo3DParameters(inverted);
+    EXPECT_FALSE(camera->eyesSwapped());
 }
 
 TEST(StereoObserver, QuadBufferNeedsAVolumeAndAStereoDisplay)

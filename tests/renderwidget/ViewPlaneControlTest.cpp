@@ -1,9 +1,17 @@
+#include "renderwidget/RenderWidget.h"
 #include "renderwidget/ViewPlaneControl.h"
+#include "viewport/KRVViewport.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View2D.h"
+#include "views/View3D.h"
 #include "views/Crosshair.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <vtkImageData.h>
 #include <vtkImageReslice.h>
@@ -93,6 +101,32 @@ TEST(ViewPlaneControl, SecondFreePlaneTurnsEveryTypeAndComponent)
                 EXPECT_EQ(wrong, 0) << "type " << type << ", components " << comps;
             }
         }
+}
+
+TEST(ViewPlaneControl, ViewsShareTheCrosshairAndLetGoOfItWithTheControl)
+{
+    renderwidgettest::app();
+    VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the views need an X display");
+    krv::RenderWidget widget;
+    widget.resize(400, 300);
+    widget.show();
+    (void)QTest::qWaitForWindowExposed(&widget);
+    std::array<krv::KRVViewport*, 4> viewports{};
+    for (int i = 0; i < 4; ++i) {
+        viewports[std::size_t(i)] = new krv::KRVViewport(i);
+        widget.setViewport(i, viewports[std::size_t(i)]);
+    }
+    auto control = std::make_unique<krv::ViewPlaneControl>(krv::ViewPlaneSwitches{}, viewports);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(viewports[std::size_t(i)]->view2D()->getCrosshair(), control->crosshair()) << i;
+    QSignalSpy perspectives(viewports[1], &krv::KRVViewport::viewPerspectiveChanged);
+    control->onViewPerspectiveChanged(2, 1);
+    control->onViewPerspectiveChanged(2, 3);  // the 3D viewport has none
+    EXPECT_EQ(perspectives.count(), 1);
+    // The control goes first: the views must not keep its crosshair (the
+    // widget's destruction below then touches no freed crosshair).
+    control.reset();
+    EXPECT_EQ(viewports[0]->view2D()->getCrosshair(), nullptr);
 }
 
 }  // namespace
