@@ -18,6 +18,7 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "dicom/DcmHeader.h"
 #include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
@@ -114,6 +115,16 @@ void MainWindow::createTreeModules()
     f.annotationControlsPanel->setCaseRecord(nullptr);
     f.annotationControlsPanel->setResourceManager(&m_resourceManager);
     f.annotationControlsPanel->createConnections();
+    // Aligning a free plane starts from the views' current states; the
+    // transition that animates to the new ones is connected to animateViews.
+    f.annotationControlsPanel->treeWidget()->setAlignmentProviders(
+        [this] {
+            QVector<krv::ViewportState> states;
+            for (krv::KRVViewport* viewport : m_viewports)
+                states.append(viewport ? viewport->viewportState() : krv::ViewportState());
+            return states;
+        },
+        [this] { return m_currentDataset; });
     f.datasetsControlsPanel->setModule(nullptr);
     TextureImageDatabase::setCaseRecord(nullptr);
     m_textureDatabase->setCaseRecordModule(nullptr);

@@ -91,6 +91,10 @@ TEST(AnnotationsDrawn, UntickingOrThe2DToggleRemovesTheirPixelsFromTheRightViews
         points->getEntries()->setChild(point);
     }
     panel.setCaseRecord(&record);
+    if (const char* folder = std::getenv("VORL_ANNOTATION_SHOTS")) {
+        panel.resize(300, 200);
+        panel.grab().save(QString::fromLocal8Bit(folder) + "/panel.png");
+    }
 
     auto pixels = [&](const std::string& step) {
         return std::array<int, 4>{{views[0].redPixels(step + "_axial"), views[1].redPixels(step + "_sagittal"),
