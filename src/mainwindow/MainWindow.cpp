@@ -10,7 +10,7 @@
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
-#include "mainwindow/AnnotationControlsPanel.h"
+#include "annotations/AnnotationControlsPanel.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MaterialItemView.h"
@@ -307,10 +307,7 @@ void MainWindow::giveToolInputQueries()
     providers.selectedMaskCount = [this] { return m_treeWrapper ? int(m_treeWrapper->selectedItems(1).size()) : 0; };
     providers.selectedMeshCount = [this] { return m_treeWrapper ? int(m_treeWrapper->selectedItems(2).size()) : 0; };
     providers.currentAnnotation = [this](AnnotationType& kind, bool& flag) {
-        int k = NoAnnotation;
-        const int current = m_form->annotationControlsPanel->currentAnnotationType(k, flag);
-        kind = AnnotationType(k);
-        return current;
+        return m_form->annotationControlsPanel->currentAnnotationType(kind, flag) ? 1 : 0;
     };
     m_toolSideBar->validator()->setInputProviders(providers);
     // A selection change in either tree, emptied ones included, may enable
@@ -664,7 +661,7 @@ void MainWindow::fillQvnmUi()
     }
     kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule->caseRecord();
     attachCaseModules(caseRecord);
-    m_form->annotationControlsPanel->setModule(caseRecord);
+    m_form->annotationControlsPanel->setCaseRecord(caseRecord);
     m_form->datasetsControlsPanel->setModule(caseRecord);
     m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
     OnCRDatasetRootChanged();
@@ -734,7 +731,8 @@ krv::KRVViewport* MainWindow::getViewport3D() const
 
 void MainWindow::detachPanelsFromCase()
 {
-    m_form->annotationControlsPanel->setModule(nullptr);
+    m_form->annotationControlsPanel->removeAllActors();
+    m_form->annotationControlsPanel->setCaseRecord(nullptr);
     m_form->datasetsControlsPanel->setModule(nullptr);
     m_form->materialsTreeView->setCaseRecord(nullptr);
     m_form->projectsPanel->removeProjectEntry();

@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindowForm.h"
 
-#include "mainwindow/AnnotationControlsPanel.h"
+#include "annotations/AnnotationControlsPanel.h"
 #include "widgets/CategoryFrame.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MaterialItemView.h"

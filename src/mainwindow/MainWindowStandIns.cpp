@@ -17,7 +17,8 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "dicom/DcmHeader.h"
-#include "mainwindow/AnnotationControlsPanel.h"
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
@@ -111,8 +112,19 @@ void MainWindow::createTreeModules()
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_treeWrapper->setCaseRecordModule(nullptr);
-    f.annotationControlsPanel->setModule(nullptr);
+    f.annotationControlsPanel->setCaseRecord(nullptr);
     f.annotationControlsPanel->setResourceManager(&m_resourceManager);
+    f.annotationControlsPanel->createConnections();
+    // Aligning a free plane starts from the views' current states; the
+    // transition that animates to the new ones is connected to animateViews.
+    f.annotationControlsPanel->treeWidget()->setAlignmentProviders(
+        [this] {
+            QVector<krv::ViewportState> states;
+            for (krv::KRVViewport* viewport : m_viewports)
+                states.append(viewport ? viewport->viewportState() : krv::ViewportState());
+            return states;
+        },
+        [this] { return m_currentDataset; });
     f.datasetsControlsPanel->setModule(nullptr);
     TextureImageDatabase::setCaseRecord(nullptr);
     m_textureDatabase->setCaseRecordModule(nullptr);
@@ -320,8 +332,10 @@ void MainWindow::currentDescription(QString& description, QString& name)
         description = m_treeWrapper->currentDescription();
         name = m_treeWrapper->currentName();
     }
-    if (description.isEmpty())
-        m_form->annotationControlsPanel->selectedDescription(description, name);
+    if (description.isEmpty()) {
+        description = m_form->annotationControlsPanel->currentAnnotationDescription();
+        name = m_form->annotationControlsPanel->currentAnnotationName();
+    }
     if (description.isEmpty()) {
         kernel::InformationTreeNode* projectData = caseRecord->getProjectData();
         kernel::CRDetailedDescription* project = kernel::getProjectDescription(projectData);

@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ViewStateControl.h"
 
+#include "annotations/AnnotationControlsPanel.h"
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "dataset/ImageDataset.h"
@@ -73,6 +74,8 @@ void MainWindow::setViewport(int index, krv::KRVViewport* viewport)
         return;
     delete m_viewports[index];
     m_viewports[index] = viewport;
+    if (m_form && m_form->annotationControlsPanel)
+        m_form->annotationControlsPanel->setViewport(index, viewport);
     if (viewport) {
         viewport->setParent(this);
         connectViewport(index);

@@ -4,11 +4,14 @@
 
 #include "widgets/CategoryFrame.h"
 #include "mainwindow/MainWindow.h"
+#include "annotations/AnnotationControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAction>
 #include <QGridLayout>
@@ -62,7 +65,7 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
         {"frame_3", "QFrame", nullptr, nullptr},
         {"materialsTreeView", "MaterialItemView", "Content", nullptr},
         {"materialsControlsButtonPanel", "QFrame", "ControlsButtonPanel", nullptr},
-        {"annotationControlsPanel", "AnnotationControlsPanel", nullptr, nullptr},
+        {"annotationControlsPanel", "AnnotationControlsPanel", "ControlsPanel", nullptr},
         {"structureControlsPanel", "QWidget", "ControlsPanel", nullptr},
         {"structureControlsHeadPanel", "CategoryFrame", "ControlsHeadPanel", nullptr},
         {"label_2", "QLabel", nullptr, nullptr},
@@ -89,8 +92,14 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
         {"backgroundLogoLabel", "QLabel", nullptr, nullptr},
         {"logoLabel", "QLabel", nullptr, nullptr},
     };
+    // The annotations panel's own form reuses some names (its title is
+    // "label_2" too); it is checked in its own tests.
+    QWidget* annotations = window.findChild<QWidget*>("annotationControlsPanel");
     for (const Widget& w : widgets) {
-        const QList<QWidget*> found = window.findChildren<QWidget*>(w.name);
+        QList<QWidget*> found = window.findChildren<QWidget*>(w.name);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](QWidget* f) { return f != annotations && annotations->isAncestorOf(f); }),
+                    found.end());
         ASSERT_EQ(found.size(), 1) << w.name;
         EXPECT_STREQ(found.first()->metaObject()->className(), w.className) << w.name;
         EXPECT_EQ(found.first()->property("LayoutType").toString(), QString(w.layoutType ? w.layoutType : ""))
@@ -220,12 +229,17 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
     EXPECT_EQ(layouts.size(), 34);
     // The right side bar is no part of the form: count in the form's own panels.
     const MainWindowForm* form = window.form();
-    // The datasets panel is a form of its own with its own layout names.
+    // The datasets and annotations panels are forms of their own with their
+    // own layout names.
     auto formLayouts = [&](QWidget* root, const QString& name) {
         int n = 0;
-        for (QLayout* layout : root->findChildren<QLayout*>(name))
-            n += !form->datasetsControlsPanel->isAncestorOf(layout->parentWidget()) &&
-                 layout->parentWidget() != form->datasetsControlsPanel;
+        for (QLayout* layout : root->findChildren<QLayout*>(name)) {
+            bool own = true;
+            for (QWidget* panel : {static_cast<QWidget*>(form->datasetsControlsPanel),
+                                   static_cast<QWidget*>(form->annotationControlsPanel)})
+                own = own && !panel->isAncestorOf(layout->parentWidget()) && layout->parentWidget() != panel;
+            n += own;
+        }
         return n;
     };
     for (const QString& name : layouts) {
@@ -349,7 +363,8 @@ TEST(MainWindowForm, StyleSheetsReachExactlyTheButtonsTheTablesName)
         voxelize += isVoxelize;
     }
     // The form's twelve, the first button of each of the top tool bar's nine
-    // groups, and the datasets panel's DICOM collection, properties and export.
-    EXPECT_EQ(rounded, 12 + 9 + 3);
+    // groups, the datasets panel's DICOM collection, properties and export,
+    // and the annotations panel's new group, properties and export.
+    EXPECT_EQ(rounded, 12 + 9 + 3 + 3);
     EXPECT_EQ(voxelize, 1);
 }

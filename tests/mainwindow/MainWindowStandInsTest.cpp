@@ -18,7 +18,8 @@
 #include "mainwindow/MainWindowBuildObserver.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MaterialItemView.h"
-#include "mainwindow/AnnotationControlsPanel.h"
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWrapper.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
 #include "export/MaskExporter.h"
@@ -218,8 +219,8 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     }
     EXPECT_EQ(trees->resourceManager(), window->resourceManager());
     EXPECT_EQ(trees->caseRecordModule(), nullptr);
-    EXPECT_EQ(f.annotationControlsPanel->resourceManager(), window->resourceManager());
-    EXPECT_EQ(f.annotationControlsPanel->module(), nullptr);
+    EXPECT_EQ(f.annotationControlsPanel->treeWrapper()->resourceManager(), window->resourceManager());
+    EXPECT_EQ(f.annotationControlsPanel->treeWrapper()->caseRecord(), nullptr);
     EXPECT_EQ(f.datasetsControlsPanel->module(), nullptr);
     EXPECT_TRUE(TextureImageDatabase::storeExists());
     EXPECT_EQ(TextureImageDatabase::storeResourceManager(), window->resourceManager());

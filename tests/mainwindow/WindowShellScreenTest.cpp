@@ -3,7 +3,7 @@
 // data bar's panel limit and the recent entries that are no files.
 #include "MainWindowTestApp.h"
 
-#include "mainwindow/AnnotationControlsPanel.h"
+#include "annotations/AnnotationControlsPanel.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "projectui/ProjectScrollTable.h"
