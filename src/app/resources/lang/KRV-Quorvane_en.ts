@@ -834,4 +834,11 @@ Scale</translation>
         <translation>Undo Last Change (Ctrl+Z)</translation>
     </message>
 </context>
+<context>
+    <name>KRVStandardStructurePropertiesDialog</name>
+    <message>
+        <source>#MaterialThresholdsTabLabel</source>
+        <translation>Material Ranges</translation>
+    </message>
+</context>
 </TS>
