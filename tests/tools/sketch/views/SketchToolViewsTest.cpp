@@ -26,6 +26,7 @@
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/sketch/MaterialSketchToolView.h"
 #include "tools/sketch/SketchRaycaster.h"
+#include "tools/framework/ToolWidget.h"
 #include "volumerender/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
@@ -266,4 +267,54 @@ TEST(SketchToolViews, RaysThroughTheReal3DView)
     // A stroke beside the volume misses it.
     caster.setStroke(SketchStroke{{2, 2}, {6, 2}});
     EXPECT_FALSE(caster.analyzeStroke3D(lower, upper, centre));
+}
+
+// Shift + right drag in the 3D view scales the opacity (down raises it) and
+// leaves the moves to the camera; a right press while waiting for the outer
+// region stroke does not cancel, a double click does.
+TEST(SketchToolViews, OpacityDragAndWaitingState)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost view3d(3, 300, 300), axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = sketch_test::phantom();
+    view3d.show(data.get());
+    axial.show(data.get());
+    MaterialSketchTool tool;
+    tool.setInputDataset(data.get());
+    std::unique_ptr<ToolWidget> panel(tool.createWidget(nullptr));
+    tool.setMaterial(nullptr);
+    auto* view = static_cast<MaterialSketchToolView*>(tool.createView(2));
+    auto* slices = static_cast<MaterialSketchToolView*>(tool.createView(1));
+    view3d.viewport->setToolView(view);
+    axial.viewport->setToolView(slices);
+    view3d.frame();
+    axial.frame();
+    auto peak = [&] {
+        int index = -1;
+        double value = 0, alpha = 0;
+        tool.material()->maxOpacityPoint(index, value, alpha);
+        return alpha;
+    };
+    const double before = peak();
+    ASSERT_GT(before, 0);
+    EXPECT_TRUE(send(view, QEvent::MouseButtonPress, QPoint(150, 150), Qt::RightButton));
+    EXPECT_FALSE(send(view, QEvent::MouseMove, QPoint(150, 180), Qt::NoButton));
+    EXPECT_GT(peak(), before);
+    EXPECT_TRUE(send(view, QEvent::MouseButtonRelease, QPoint(150, 180), Qt::RightButton));
+    // Not in a 2D view.
+    EXPECT_FALSE(send(slices, QEvent::MouseButtonPress, QPoint(150, 150), Qt::RightButton));
+
+    tool.enableSeparateSketching(true);
+    const QPoint a = toWidget(axial, c + 12, c - 3, slice), b = toWidget(axial, c + 12, c + 3, slice);
+    send(slices, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    send(slices, QEvent::MouseMove, b, Qt::NoButton);
+    send(slices, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    EXPECT_EQ(tool.state(), 4);
+    EXPECT_FALSE(send(slices, QEvent::MouseButtonPress, a, Qt::RightButton, Qt::NoModifier));
+    EXPECT_EQ(tool.state(), 4);
+    send(slices, QEvent::MouseButtonDblClick, a, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(tool.state(), 0);
+    view3d.viewport->setToolView(nullptr);
+    axial.viewport->setToolView(nullptr);
 }
