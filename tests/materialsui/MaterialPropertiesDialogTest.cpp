@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -125,6 +127,8 @@ TEST_F(PropertiesDialog, RangesTabShowsAHiddenMaterial)
     QSignalSpy changed(&dialog, &MaterialPropertiesDialog::materialVisibilityChanged);
     dialog.tabs()->setCurrentWidget(dialog.rangesPage());
     EXPECT_EQ(material->checkState(), 2);
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
+        dialog.grab().save(QString::fromLocal8Bit(dir) + "/material_properties_ranges.png");
     dialog.tabs()->setCurrentIndex(0);
     EXPECT_EQ(material->checkState(), 0);
     EXPECT_GE(changed.count(), 2);

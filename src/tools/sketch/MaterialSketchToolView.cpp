@@ -114,6 +114,16 @@ MaterialSketchToolView::MaterialSketchToolView(MaterialSketchTool* tool)
     connect(tool, &MaterialSketchTool::translationChanged, this, &MaterialSketchToolView::retranslateVtkStrings);
 }
 
+// The actors leave the viewports while this view still holds them.
+MaterialSketchToolView::~MaterialSketchToolView()
+{
+    for (vtkActor2D* a : {static_cast<vtkActor2D*>(mainLine), static_cast<vtkActor2D*>(innerLine),
+             static_cast<vtkActor2D*>(outerLine), static_cast<vtkActor2D*>(innerText),
+             static_cast<vtkActor2D*>(outerText)})
+        if (hasActor(a))
+            ToolView::removeActor(a);
+}
+
 void MaterialSketchToolView::attachToView(krv::ToolViewport* viewport)
 {
     ToolView::attachToView(viewport);

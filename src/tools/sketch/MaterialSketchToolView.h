@@ -43,6 +43,7 @@ public:
     };
 
     explicit MaterialSketchToolView(MaterialSketchTool* tool);
+    ~MaterialSketchToolView() override;
 
     void attachToView(krv::ToolViewport* viewport) override;
     SketchActor* mainActor() const { return mainLine; }

@@ -11,6 +11,7 @@
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/sketch/MaterialSketchToolWidget.h"
 #include "volumerender/Material.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {
 
@@ -245,6 +246,31 @@ TEST_F(SketchTool, StatesOfTheModes)
     tool.beginEraserStroke(true);
     EXPECT_EQ(tool.state(), 7);
     EXPECT_GE(status.count(), 10);
+}
+
+TEST_F(SketchTool, LivePreviewWhileTheContourPairMoves)
+{
+    QSignalSpy previews(&tool, &MaterialTool::materialPreviewChanged);
+    const auto ramp = points();
+    tool.beginStroke(true);
+    draw(line(c + 16, c - 5, c + 16, c + 5));
+    tool.finishStroke();
+    tool.setContourOffset(QPointF(4, 0));
+    ASSERT_FALSE(previews.isEmpty());
+    EXPECT_EQ(previews.last().at(0).value<VolumeTransferFunction*>(), tool.previewedMaterial()->transferFunction());
+    EXPECT_EQ(tool.previewedMaterial()->opacityPointCount(), 3);
+    EXPECT_EQ(points(), ramp);  // only the preview changed so far
+    tool.cancelSketch();
+    EXPECT_EQ(previews.last().at(0).value<VolumeTransferFunction*>(), tool.material()->transferFunction());
+
+    // Without live preview the pair moves silently.
+    tool.enablePreviewWhileSketching(false);
+    tool.beginStroke(true);
+    draw(line(c + 16, c - 5, c + 16, c + 5));
+    tool.finishStroke();
+    const int count = previews.count();
+    tool.setContourOffset(QPointF(4, 0));
+    EXPECT_EQ(previews.count(), count);
 }
 
 TEST_F(SketchTool, UndoSwapsAndResetRestores)

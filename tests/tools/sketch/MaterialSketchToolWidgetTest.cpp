@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,8 @@ TEST_F(SketchPanel, UndoFollowsTheTool)
     EXPECT_FALSE(widget->undoButton()->isEnabled());
     tool.rememberCurrentMaterial();
     EXPECT_TRUE(widget->undoButton()->isEnabled());
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
+        widget->grab().save(QString::fromLocal8Bit(dir) + "/sketch_panel.png");
 }
 
 TEST_F(SketchPanel, ApplyHandsTheMaterialWithoutColourPoints)

@@ -1076,4 +1076,11 @@ Scale</translation>
         <translation>Calculate Region</translation>
     </message>
 </context>
+<context>
+    <name>KRVStandardStructurePropertiesDialog</name>
+    <message>
+        <source>#MaterialThresholdsTabLabel</source>
+        <translation>Material Ranges</translation>
+    </message>
+</context>
 </TS>

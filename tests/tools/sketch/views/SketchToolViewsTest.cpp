@@ -13,6 +13,7 @@
 #include <vtkColorTransferFunction.h>
 #include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkImageData.h>
+#include <vtkPiecewiseFunction.h>
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -24,6 +25,8 @@
 #include "datasetops/VtkImageBridge.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/sketch/MaterialSketchToolView.h"
+#include "tools/sketch/SketchRaycaster.h"
+#include "tools/framework/ToolWidget.h"
 #include "volumerender/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
@@ -225,4 +228,93 @@ TEST(SketchToolViews, SketchedMaterialRendersTheStrokedClass)
         EXPECT_EQ(shows(pixel(c + 12, c + 12)), false) << k.png;  // outside the shell
         EXPECT_LT(f.g(2, 2) + f.r(2, 2) + f.b(2, 2), 30) << k.png;
     }
+}
+
+// The ray caster on the real 3D view: its camera, clipping box and sample
+// distance. Rays through the middle of the picture meet the shell first; with
+// the background clear, the range holds the shell only.
+TEST(SketchToolViews, RaysThroughTheReal3DView)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost view3d(3, 300, 300);
+    vorl::ImageDatasetPtr data = sketch_test::phantom();
+    view3d.show(data.get());
+    view3d.frame();
+    SketchRaycaster caster;
+    caster.setDataset(data.get());
+    caster.setViewport(view3d.viewport);
+    EXPECT_GT(caster.sampleStep(), 0);
+    auto f = vtkSmartPointer<VolumeTransferFunction>::Take(VolumeTransferFunction::New());
+    f->scalarOpacity()->AddPoint(0, 0);
+    f->scalarOpacity()->AddPoint(300, 0);
+    f->scalarOpacity()->AddPoint(400, 1);
+    f->scalarOpacity()->AddPoint(1000, 1);
+    caster.setTransferFunction(f);
+    vtkRenderer* r = view3d.viewport->mainRenderer();
+    r->SetWorldPoint(c, c, c, 1.0);
+    r->WorldToDisplay();
+    double d[3];
+    r->GetDisplayPoint(d);
+    caster.setStroke(SketchStroke{{d[0] - 3, d[1] - 3}, {d[0] + 3, d[1] + 3}});
+    double lower = 0, upper = 0, centre = 0;
+    ASSERT_TRUE(caster.analyzeStroke3D(lower, upper, centre));
+    // Within the shell's values (500 +- 20), clear of the background and the core.
+    EXPECT_GT(lower, 460);
+    EXPECT_LT(upper, 540);
+    EXPECT_LT(lower, upper);
+
+    // A stroke beside the volume misses it.
+    caster.setStroke(SketchStroke{{2, 2}, {6, 2}});
+    EXPECT_FALSE(caster.analyzeStroke3D(lower, upper, centre));
+}
+
+// Shift + right drag in the 3D view scales the opacity (down raises it) and
+// leaves the moves to the camera; a right press while waiting for the outer
+// region stroke does not cancel, a double click does.
+TEST(SketchToolViews, OpacityDragAndWaitingState)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost view3d(3, 300, 300), axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = sketch_test::phantom();
+    view3d.show(data.get());
+    axial.show(data.get());
+    MaterialSketchTool tool;
+    tool.setInputDataset(data.get());
+    std::unique_ptr<ToolWidget> panel(tool.createWidget(nullptr));
+    tool.setMaterial(nullptr);
+    auto* view = static_cast<MaterialSketchToolView*>(tool.createView(2));
+    auto* slices = static_cast<MaterialSketchToolView*>(tool.createView(1));
+    view3d.viewport->setToolView(view);
+    axial.viewport->setToolView(slices);
+    view3d.frame();
+    axial.frame();
+    auto peak = [&] {
+        int index = -1;
+        double value = 0, alpha = 0;
+        tool.material()->maxOpacityPoint(index, value, alpha);
+        return alpha;
+    };
+    const double before = peak();
+    ASSERT_GT(before, 0);
+    EXPECT_TRUE(send(view, QEvent::MouseButtonPress, QPoint(150, 150), Qt::RightButton));
+    EXPECT_FALSE(send(view, QEvent::MouseMove, QPoint(150, 180), Qt::NoButton));
+    EXPECT_GT(peak(), before);
+    EXPECT_TRUE(send(view, QEvent::MouseButtonRelease, QPoint(150, 180), Qt::RightButton));
+    // Not in a 2D view.
+    EXPECT_FALSE(send(slices, QEvent::MouseButtonPress, QPoint(150, 150), Qt::RightButton));
+
+    tool.enableSeparateSketching(true);
+    const QPoint a = toWidget(axial, c + 12, c - 3, slice), b = toWidget(axial, c + 12, c + 3, slice);
+    send(slices, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    send(slices, QEvent::MouseMove, b, Qt::NoButton);
+    send(slices, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    EXPECT_EQ(tool.state(), 4);
+    EXPECT_FALSE(send(slices, QEvent::MouseButtonPress, a, Qt::RightButton, Qt::NoModifier));
+    EXPECT_EQ(tool.state(), 4);
+    send(slices, QEvent::MouseButtonDblClick, a, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(tool.state(), 0);
+    view3d.viewport->setToolView(nullptr);
+    axial.viewport->setToolView(nullptr);
 }
