@@ -189,3 +189,30 @@ TEST_F(MaskImportControlTest, MasksAreCheckedAgainstTheLoadedImage)
     EXPECT_EQ(structures().size(), 1);
     EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 1);
 }
+
+// A million labels: the first 255 become masks, the rest are named in a
+// warning; nothing else is registered.
+TEST_F(MaskImportControlTest, AMillionLabelsStopAtTheLimitWithAWarning)
+{
+    QFile header(dir.filePath("many.mhd"));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write("ObjectType = Image\nNDims = 3\nDimSize = 100 100 100\nElementSpacing = 1 1 1\n"
+                 "ElementType = MET_INT\nElementDataFile = many.raw\n");
+    header.close();
+    std::vector<std::int32_t> v(1000000);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = std::int32_t(i + 1);
+    QFile raw(dir.filePath("many.raw"));
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(reinterpret_cast<const char*>(v.data()), qint64(v.size() * sizeof(std::int32_t)));
+    raw.close();
+    QSignalSpy errors(control.get(), &krv::StructureImporter::errorOccured);
+    ASSERT_TRUE(import("many.mhd"));
+    const auto added = structures();
+    ASSERT_EQ(added.size(), 255);
+    EXPECT_EQ(kernel::getName(added[0])->getValue(), "Label 1");
+    EXPECT_EQ(kernel::getName(added[254])->getValue(), "Label 255");
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 255);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0][2].toString().startsWith("Only 255 of the 1000000 labels")) << errors[0][2].toString().toStdString();
+}
