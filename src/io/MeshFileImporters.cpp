@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -70,56 +71,196 @@ int plyTypeBytes(const QString& type)
     return sizes.value(type, 0);
 }
 
-// Whether the element counts of a PLY header fit the bytes after it: each
-// element needs at least its scalar bytes and list counts (binary) or two
-// characters per property (text). Files that are not PLY are left to VTK.
-bool plyCountsFitFile(const QString& fileName, QString& reason)
+struct PlyProperty {
+    bool list = false;
+    int countBytes = 0;  // list count, or the scalar's size
+    int itemBytes = 0;
+    bool itemSigned = false;
+    bool pointIds = false;  // a face's vertex_indices: each must name a vertex
+};
+
+struct PlyElement {
+    QString name;
+    quint64 count = 0;
+    std::vector<PlyProperty> properties;
+};
+
+// Walks the element data after the header: every element line of a text
+// file holds a word for each scalar and each list entry, every binary list
+// count fits the bytes left.
+bool plyBodyFits(QFile& file, bool binary, bool bigEndian, const std::vector<PlyElement>& elements, QString& reason)
+{
+    quint64 vertices = 0;
+    for (const PlyElement& e : elements)
+        if (e.name == QLatin1String("vertex"))
+            vertices = e.count;
+    auto badPoint = [&](const PlyElement& e) {
+        reason = QStringLiteral("a %1 names a vertex that does not exist").arg(e.name);
+        return false;
+    };
+    if (!binary) {
+        for (const PlyElement& e : elements)
+            for (quint64 i = 0; i < e.count; ++i) {
+                if (file.atEnd()) {
+                    reason = QStringLiteral("the file ends before its %1 elements").arg(e.name);
+                    return false;
+                }
+                const QList<QByteArray> words = file.readLine().simplified().split(' ');
+                int at = 0;
+                const int available = words.size() == 1 && words[0].isEmpty() ? 0 : words.size();
+                for (const PlyProperty& p : e.properties) {
+                    if (at >= available) {
+                        reason = QStringLiteral("a %1 line is short of values").arg(e.name);
+                        return false;
+                    }
+                    if (p.list) {
+                        bool ok = false;
+                        const qint64 n = words[at].toLongLong(&ok);
+                        if (!ok || n < 0 || n > available - at - 1) {
+                            reason = QStringLiteral("a %1 list is short of values").arg(e.name);
+                            return false;
+                        }
+                        for (qint64 k = 1; p.pointIds && k <= n; ++k) {
+                            const qint64 id = words[at + int(k)].toLongLong(&ok);
+                            if (!ok || id < 0 || quint64(id) >= vertices)
+                                return badPoint(e);
+                        }
+                        at += int(n);
+                    }
+                    ++at;
+                }
+            }
+        return true;
+    }
+    const uchar* data = file.map(file.pos(), file.size() - file.pos());
+    const quint64 size = quint64(file.size() - file.pos());
+    if (!data && size > 0)
+        return true;  // nothing to walk with: the reader's own checks remain
+    quint64 at = 0;
+    auto readCount = [&](int bytes, quint64& value) {
+        if (at + quint64(bytes) > size)
+            return false;
+        value = 0;
+        for (int b = 0; b < bytes; ++b)
+            value |= quint64(data[at + quint64(bigEndian ? bytes - 1 - b : b)]) << (8 * b);
+        at += quint64(bytes);
+        // Signed counts with the top bit set are negative: refused.
+        return !(value >> (8 * bytes - 1) & 1u) || bytes == 1;
+    };
+    for (const PlyElement& e : elements)
+        for (quint64 i = 0; i < e.count; ++i)
+            for (const PlyProperty& p : e.properties) {
+                quint64 n = 1, bytes = quint64(p.countBytes);
+                if (p.list) {
+                    if (!readCount(p.countBytes, n)) {
+                        reason = QStringLiteral("a %1 list count does not fit the file").arg(e.name);
+                        return false;
+                    }
+                    bytes = quint64(p.itemBytes);
+                }
+                if (n > (size - at) / std::max<quint64>(bytes, 1) + (bytes == 0 ? 1 : 0) || at + n * bytes > size) {
+                    reason = QStringLiteral("the file ends before its %1 elements").arg(e.name);
+                    return false;
+                }
+                for (quint64 k = 0; p.pointIds && k < n; ++k) {
+                    quint64 id = 0;
+                    for (int b = 0; b < p.itemBytes; ++b)
+                        id |= quint64(data[at + k * bytes + quint64(bigEndian ? p.itemBytes - 1 - b : b)]) << (8 * b);
+                    if ((p.itemSigned && (id >> (8 * p.itemBytes - 1) & 1u)) || id >= vertices)
+                        return badPoint(e);
+                }
+                at += n * bytes;
+            }
+    return true;
+}
+
+// Whether a PLY file is one VTK's PLY parser can take: it trusts the file
+// (a property line short of words, a data line short of values or a list
+// count beyond the file crashes it or makes it allocate what the file cannot
+// fill), so anything but the plain grammar with data to match is refused
+// here, and so is a file whose first line is not exactly "ply".
+bool plyHeaderFitsFile(const QString& fileName, QString& reason)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    if (file.readLine(16).trimmed() != "ply")
-        return true;
-    bool binary = false;
-    quint64 needed = 0, elementBytes = 0, count = 0;
-    auto closeElement = [&]() {
-        quint64 bytes = 0;
-        if (__builtin_mul_overflow(count, elementBytes, &bytes) || __builtin_add_overflow(needed, bytes, &needed))
-            needed = UINT64_MAX;
-        count = 0;
-        elementBytes = 0;
+    QByteArray first = file.readLine(64);
+    while (first.endsWith('\n') || first.endsWith('\r'))
+        first.chop(1);
+    if (first != "ply") {
+        reason = QStringLiteral("not a PLY file: the first line is not \"ply\"");
+        return false;
+    }
+    bool binary = false, bigEndian = false, haveFormat = false, faceIndices = false;
+    std::vector<PlyElement> elements;
+    QStringList vertexAxes;
+    auto refuse = [&](const QString& why) {
+        reason = QStringLiteral("the PLY header is not valid: %1").arg(why);
+        return false;
     };
-    // Headers are short; one that never ends is left to the reader's own error.
-    while (!file.atEnd() && file.pos() < (qint64(1) << 20)) {
+    for (int lines = 0; lines < 10000 && !file.atEnd(); ++lines) {
+        const QByteArray raw = file.readLine(1001);
+        if (raw.size() > 1000)
+            return refuse(QStringLiteral("a line is too long"));
+        for (const char ch : raw)
+            if ((ch < 0x20 || ch > 0x7e) && ch != '\t' && ch != '\r' && ch != '\n')
+                return refuse(QStringLiteral("a character that is not plain text"));
         const QStringList words =
-            QString::fromLatin1(file.readLine(4096)).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (words.isEmpty())
+            QString::fromLatin1(raw).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words[0] == QLatin1String("comment") || words[0] == QLatin1String("obj_info"))
             continue;
-        if (words[0] == QLatin1String("format") && words.size() > 1) {
+        if (words[0] == QLatin1String("format")) {
+            if (words.size() != 3 || haveFormat ||
+                !QStringList{"ascii", "binary_little_endian", "binary_big_endian"}.contains(words[1]))
+                return refuse(QStringLiteral("format"));
             binary = words[1] != QLatin1String("ascii");
-        } else if (words[0] == QLatin1String("element") && words.size() > 2) {
-            closeElement();
+            bigEndian = words[1] == QLatin1String("binary_big_endian");
+            haveFormat = true;
+        } else if (words[0] == QLatin1String("element")) {
+            if (words.size() != 3 || !haveFormat)
+                return refuse(QStringLiteral("element"));
+            PlyElement e;
+            e.name = words[1];
             bool ok = false;
-            count = words[2].toULongLong(&ok);
-            if (!ok) {
-                reason = QStringLiteral("the element count \"%1\" is not a number").arg(words[2]);
-                return false;
-            }
-        } else if (words[0] == QLatin1String("property") && words.size() > 2) {
-            const bool list = words[1] == QLatin1String("list");
-            elementBytes += binary ? quint64(plyTypeBytes(list ? words[2] : words[1])) : 2u;
-        } else if (words[0] == QLatin1String("end_header")) {
-            closeElement();
-            const quint64 remaining = quint64(std::max<qint64>(0, file.size() - file.pos()));
-            // A text file's last value needs no separator after it.
-            if (needed > remaining + (binary ? 0u : 1u)) {
-                reason = QStringLiteral("the header counts more elements than the file holds");
-                return false;
-            }
-            return true;
+            e.count = words[2].toULongLong(&ok);
+            if (!ok)
+                return refuse(QStringLiteral("the element count \"%1\" is not a number").arg(words[2]));
+            elements.push_back(e);
+        } else if (words[0] == QLatin1String("property")) {
+            const bool list = words.size() > 1 && words[1] == QLatin1String("list");
+            if (elements.empty() || words.size() != (list ? 5 : 3) || plyTypeBytes(words[1 + (list ? 1 : 0)]) == 0 ||
+                (list && plyTypeBytes(words[3]) == 0))
+                return refuse(QStringLiteral("property"));
+            PlyProperty p;
+            p.list = list;
+            p.countBytes = plyTypeBytes(list ? words[2] : words[1]);
+            p.itemBytes = list ? plyTypeBytes(words[3]) : 0;
+            p.itemSigned = list && !words[3].startsWith(QLatin1Char('u'));
+            p.pointIds = list && elements.back().name == QLatin1String("face") &&
+                         (words[4] == QLatin1String("vertex_indices") || words[4] == QLatin1String("vertex_index"));
+            // Point ids of floating-point type are no ids.
+            if (p.pointIds && (words[3].startsWith(QLatin1String("float")) || words[3] == QLatin1String("double")))
+                return refuse(QStringLiteral("property"));
+            elements.back().properties.push_back(p);
+            if (elements.back().name == QLatin1String("vertex") && !list)
+                vertexAxes << words[2];
+            if (elements.back().name == QLatin1String("face") && list &&
+                (words[4] == QLatin1String("vertex_indices") || words[4] == QLatin1String("vertex_index")))
+                faceIndices = true;
+        } else if (words[0] == QLatin1String("end_header") && words.size() == 1 && haveFormat) {
+            // The reader takes points from "vertex" x, y, z and faces from a
+            // list named vertex_indices; without them it stumbles.
+            const bool faces = std::any_of(elements.begin(), elements.end(),
+                                           [](const PlyElement& e) { return e.name == QLatin1String("face"); });
+            if (!vertexAxes.contains(QStringLiteral("x")) || !vertexAxes.contains(QStringLiteral("y")) ||
+                !vertexAxes.contains(QStringLiteral("z")) || (faces && !faceIndices))
+                return refuse(QStringLiteral("no vertex x, y, z or no face vertex_indices"));
+            return plyBodyFits(file, binary, bigEndian, elements, reason);
+        } else {
+            return refuse(words[0].left(40));
         }
     }
-    return true;
+    return refuse(QStringLiteral("no end_header"));
 }
 
 // Whether a binary STL file holds the triangles its header counts. A file
@@ -244,21 +385,75 @@ QMap<QString, QString> ObjImporter::readMaterials(const QString& mtlFileName, QS
 QStringList ObjImporter::faceMaterials(const QString& objFileName)
 {
     QStringList names;
+    QString reason;
+    checkObjFile(objFileName, &names, reason);
+    return names;
+}
+
+bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason)
+{
     QFile file(objFileName);
     if (!file.open(QIODevice::ReadOnly))
-        return names;
+        return true;  // the reader says it cannot open it
     QString current;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith("usemtl")) {
-            const QList<QByteArray> words = line.simplified().split(' ');
+    qint64 counts[3] = {0, 0, 0};  // v, vt, vn
+    int cornerForm = -1;
+    auto refuse = [&](qint64 line, const QString& why) {
+        reason = QStringLiteral("line %1: %2").arg(line).arg(why);
+        return false;
+    };
+    for (qint64 lineNumber = 1; !file.atEnd(); ++lineNumber) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        const QByteArray& key = words.front();
+        if (key == "v" || key == "vt" || key == "vn") {
+            const int k = key == "v" ? 0 : key == "vt" ? 1 : 2;
+            const int least = k == 1 ? 1 : 3;
+            if (words.size() - 1 < least)
+                return refuse(lineNumber, QStringLiteral("%1 needs %2 numbers").arg(QString::fromLatin1(key)).arg(least));
+            for (int i = 1; i < std::min<int>(words.size(), least + 1); ++i) {
+                bool ok = false;
+                words[i].toDouble(&ok);
+                if (!ok)
+                    return refuse(lineNumber, QStringLiteral("not a number"));
+            }
+            ++counts[k];
+        } else if (key == "usemtl") {
             current = words.size() > 1 ? QString::fromUtf8(words[1]) : QString();
-        } else if (line.startsWith("f ") || line.startsWith("f\t")) {
-            if (line.simplified().count(' ') >= 3)
-                names << current;
+        } else if (key == "f" || key == "l" || key == "p") {
+            for (int i = 1; i < words.size(); ++i) {
+                const QList<QByteArray> parts = words[i].split('/');
+                if (parts.size() > 3)
+                    return refuse(lineNumber, QStringLiteral("a corner has more than three indices"));
+                // The reader mishandles faces whose corners differ in form
+                // ("1/1" beside "2" or "3/"): one form for the whole file.
+                const int form = (parts.size() > 1 && !parts[1].isEmpty() ? 1 : 0) | (parts.size() > 2 ? 2 : 0) |
+                                 (parts.size() == 2 && parts[1].isEmpty() ? 4 : 0) |
+                                 (parts.size() == 3 && parts[2].isEmpty() ? 4 : 0);
+                if (form & 4)
+                    return refuse(lineNumber, QStringLiteral("a corner ends in \"/\""));
+                if (key == "f") {
+                    if (cornerForm < 0)
+                        cornerForm = form;
+                    else if (form != cornerForm)
+                        return refuse(lineNumber, QStringLiteral("faces mix corners with and without texture coordinates or normals"));
+                }
+                for (int j = 0; j < parts.size(); ++j) {
+                    if (parts[j].isEmpty() && j > 0)
+                        continue;  // "1//3": no texture coordinate
+                    bool ok = false;
+                    const qint64 index = parts[j].toLongLong(&ok);
+                    // Relative (negative) indices are refused: the reader does not take them.
+                    if (!ok || index < 1 || index > counts[j])
+                        return refuse(lineNumber, QStringLiteral("the index %1 names no %2")
+                                                      .arg(QString::fromLatin1(parts[j].left(20)))
+                                                      .arg(j == 0 ? "point" : j == 1 ? "texture coordinate" : "normal"));
+                }
+            }
+            if (key == "f" && words.size() - 1 >= 3 && faceMaterialNames)
+                faceMaterialNames->append(current);
         }
     }
-    return names;
+    return true;
 }
 
 QVector<MeshImporter::ImportedMesh> ObjImporter::splitByMaterial(vtkPolyData* output,
@@ -331,6 +526,15 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
 {
     warningList.clear();
     refusedCode = 0;
+    QStringList faces;
+    QString reason;
+    if (!checkObjFile(fileName, &faces, reason)) {
+        refusedCode = vtkErrorCode::FileFormatError;
+        warningList << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+        ImportedMesh empty;
+        empty.mesh = vtkSmartPointer<vtkPolyData>::New();
+        return {empty};
+    }
     auto* obj = static_cast<vtkOBJReader*>(reader);
     obj->SetFileName(readerFileName(fileName).constData());
     obj->Update();
@@ -342,7 +546,7 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
         return oneMesh(reader);
     const QMap<QString, QString> materials =
         readMaterials(existingIgnoringCase(materialFileName(fileName)), &warningList);
-    return splitByMaterial(output, materials, faceMaterials(fileName));
+    return splitByMaterial(output, materials, faces);
 }
 
 // --- STL
@@ -399,7 +603,7 @@ QVector<MeshImporter::ImportedMesh> PlyImporter::import(const QString& fileName)
     warningList.clear();
     refusedCode = 0;
     QString reason;
-    if (!plyCountsFitFile(fileName, reason)) {
+    if (!plyHeaderFitsFile(fileName, reason)) {
         refusedCode = vtkErrorCode::PrematureEndOfFileError;
         warningList << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
         ImportedMesh empty;

@@ -57,6 +57,11 @@ public:
                                                  const QStringList& faceMaterialNames = QStringList());
     // The material ("usemtl") in force at each face of three or more corners.
     static QStringList faceMaterials(const QString& objFileName);
+    // Whether the OBJ text is one VTK's reader can take safely (it trusts
+    // the file): points of three numbers, face corners naming points,
+    // texture coordinates and normals defined before them. Fills the face
+    // materials on the way.
+    static bool checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason);
 };
 
 // VTK's STL reader with its error and warning events kept from VTK's

@@ -42,6 +42,12 @@ public:
     const XMLStatus& status() const { return m_status; }
     void SetStatus(std::int32_t category, std::int16_t code) { m_status = {category, code}; }
 
+    // The project file code's names for the same parse step: the text of a
+    // project file into the held document (none after a failure), the
+    // outcome in status(); and an error the project code found itself.
+    bool parseFile(std::string text) { return ParseFile(text); }
+    void setError(std::int32_t kind, std::int16_t code) { SetStatus(kind, code); }
+
 private:
     bool ReadChildren(xercesc_3_2::DOMElement* element, InformationTreeNode* node, int depth);
     void releaseDocument();
@@ -51,5 +57,7 @@ private:
     XMLStatus m_status;
     bool m_tooDeep = false;
 };
+
+using CaseRecordXmlReader = KRVXMLReader;
 
 }  // namespace kernel

@@ -271,8 +271,16 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     write(dir.filePath("count.stl"), binaryStl(1000000, {{0, 0, 0, 1, 0, 0, 1, 1, 0}}));
     write(dir.filePath("nan.stl"), QByteArray(asciiStl).replace("vertex 1 0 1", "vertex nan 0 1"));
     write(dir.filePath("index.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
+    write(dir.filePath("texture.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 3/1\n");
+    write(dir.filePath("relative.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -3\n");
+    write(dir.filePath("short.obj"), "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    write(dir.filePath("mixed.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 1 2 3\n");
     write(dir.filePath("count.ply"), QByteArray(asciiPly).replace("element face 2", "element face 2000000000"));
+    write(dir.filePath("values.ply"), QByteArray(asciiPly).replace("1 1 0.5\n", "1 1\n"));
+    write(dir.filePath("list.ply"), QByteArray(asciiPly).replace("3 0 2 3", "30 0 2 3"));
+    write(dir.filePath("point.ply"), QByteArray(asciiPly).replace("3 0 2 3", "3 0 2 4"));
     write(dir.filePath("bad.ply"), QByteArray(asciiPly).replace("element face 2", "element face -2"));
+    write(dir.filePath("short.ply"), QByteArray(asciiPly).replace("vertex_indices", ""));
     write(dir.filePath("junk.vtp"), "<VTKFile type=\"PolyData\"><PolyData><Piece NumberOfPoints=\"x\"");
     const struct {
         const char* file;
@@ -280,9 +288,17 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     } cases[] = {
         {"count.stl", "counts 1000000 triangles"},
         {"nan.stl", "not a finite number"},
-        {"index.obj", ""},
-        {"count.ply", "more elements than the file holds"},
+        {"index.obj", "line 4: the index 9 names no point"},
+        {"texture.obj", "names no texture coordinate"},
+        {"relative.obj", "the index -1 names no point"},
+        {"short.obj", "v needs 3 numbers"},
+        {"mixed.obj", "faces mix corners"},
+        {"count.ply", "the file ends before its face elements"},
+        {"values.ply", "a vertex line is short of values"},
+        {"list.ply", "a face list is short of values"},
+        {"point.ply", "a face names a vertex that does not exist"},
         {"bad.ply", "not a number"},
+        {"short.ply", "the PLY header is not valid: property"},
         {"junk.vtp", "VTP reader"},
     };
     for (const auto& c : cases) {

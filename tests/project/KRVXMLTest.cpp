@@ -272,3 +272,30 @@ TEST_F(KRVXMLTest, RefusesXml11)
                           &status));
     EXPECT_EQ(status.toString(), "DOM:2101");
 }
+
+// The project file code's parse step: the outcome of the last parse or of
+// the last error set, whichever came later; no document after a failure.
+TEST(CaseRecordXmlReader, ParseStepKeepsTheLastOutcome)
+{
+    CaseRecordXmlReader reader("memory");
+    const std::string good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvane FileFormatVersion=\"1\"/>";
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(reader.parseFile(good)) << pass;
+        EXPECT_TRUE(reader.HasDocument());
+        EXPECT_EQ(reader.status().category, 0);
+        EXPECT_EQ(reader.status().code, 0);
+    }
+    reader.setError(1, 2);
+    EXPECT_EQ(reader.status().category, 1);
+    EXPECT_EQ(reader.status().code, 2);
+    const std::string bad[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvane Name=\"\xff\xfe\"/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE quorvane><quorvane/>",
+        "<quorvane>",
+    };
+    for (const std::string& text : bad) {
+        EXPECT_FALSE(reader.parseFile(text)) << text;
+        EXPECT_FALSE(reader.HasDocument()) << text;
+        EXPECT_NE(reader.status().category, 0) << text;
+    }
+}

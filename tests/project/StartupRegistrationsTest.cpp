@@ -54,7 +54,11 @@ TEST(StartupRegistrationsTest, DefaultRegistrationReportsTheImportersModuleList)
     setImporterRegistration(nullptr);
     registerStartupRegistrations();
     EXPECT_EQ(registeredImporterLists().datasetFactories,
-              QStringList({"krv::VgImporterFactory", "krv::KretzfileImporterFactory", "krv::VtiImporterFactory"}));
+              QStringList({"krv::VgImporterFactory", "krv::ImageStackImporterFactory", "krv::KretzfileImporterFactory",
+                           "krv::VtiImporterFactory"}));
+    EXPECT_EQ(registeredImporterLists().meshFactories,
+              QStringList({"krv::VtpImporterFactory", "krv::ObjImporterFactory", "krv::StlImporterFactory",
+                           "krv::PlyImporterFactory"}));
     EXPECT_EQ(checkStartupRegistrations(), QStringList());
     setImporterRegistration(&partialImporters);
     registerStartupRegistrations();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dataset/ImageDatasetPtr.h"
+#include "importui/StructureImporter.h"
+
+class KRV_ResourceMask;
+class ThreadProgress;
+
+namespace krv {
+
+// Segmentation files into the open case as mask structures: each file is
+// loaded by a mask resource through the dataset importers; a label image
+// becomes one bool mask per label (the smallest values first, at most the
+// setting "import/max_multi_segmentation"; labels left out are named in a
+// warning); a mask that does not fit the loaded image is cut to its content
+// once and refused if it still does not fit. Settings "import/masks" and
+// "import/multi_segmentation" as their keys say.
+class MaskImportControl : public StructureImporter {
+    Q_OBJECT
+public:
+    using StructureImporter::StructureImporter;
+    ~MaskImportControl() override;
+
+    // The image masks are checked against; none: every mask is taken as it is.
+    void setReferenceDataset(vorl::ImageDataset* dataset);
+
+    Loaded splitLabels(KRV_ResourceMask* resource, int maxCount, ThreadProgress* progress);
+
+protected:
+    Loaded readFile(const QString& fileName, const QString& format, vorl::Progress* progress) override;
+    bool addStructure(const std::shared_ptr<ImportOptions>& options, const QModelIndex& parent,
+                      KRV_Resource* resource, const QVariant& value) override;
+    std::shared_ptr<ImportOptions> importOptions() override;
+
+private:
+    void reportImportError(const QString& icon, const QString& fileName, const QString& details);
+
+    vorl::ImageDatasetPtr referenceDataset;
+};
+
+}  // namespace krv

@@ -1,0 +1,173 @@
+#include "importui/MeshImportControl.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSettings>
+
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+#include <vtkTransform.h>
+#include <vtkTransformFilter.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+
+#include "datasetsui/MeshSurfaceModes.h"
+#include "io/ImporterFactory.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "pictures/TextureImageDatabase.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
+
+namespace krv {
+
+namespace {
+
+// The view's colour modes (krv::ColorTextureMode): vertex colours and UV texture.
+constexpr int vertexColorsMode = 1;
+constexpr int uvTextureMode = 3;
+
+}  // namespace
+
+void MeshImportControl::reportImportError(const QString& fileName, const QString& details)
+{
+    emit errorOccured(QStringLiteral("Critical"), tr("Import Error"), tr("Cannot import mesh from file '%1'").arg(fileName),
+                      details);
+}
+
+std::shared_ptr<StructureImporter::ImportOptions> MeshImportControl::importOptions()
+{
+    QSettings settings;
+    options.skipDialog = settings.value(QStringLiteral("import/meshes"), false).toBool();
+    options.scaleFactorSetting = {QStringLiteral("import/mesh_scale_factor"), 1.0, 0.0, 1000000.0, 0.001, 6};
+    bool ok = false;
+    double scale = settings.value(options.scaleFactorSetting.key, 1.0).toDouble(&ok);
+    // NaN would pass every comparison below; a damaged setting proposes 1.
+    if (!ok || !std::isfinite(scale))
+        scale = 1.0;
+    options.scaleFactor = std::clamp(scale, 0.0, 1000000.0);
+    options.centerMeshesSetting = {QStringLiteral("import/mesh_centered"), false};
+    options.centerMeshes = settings.value(options.centerMeshesSetting.key, false).toBool();
+    options.headline = tr("Import 3D Model");
+    return StructureImporter::importOptions();
+}
+
+StructureImporter::Loaded MeshImportControl::readFile(const QString& fileName, const QString& format, vorl::Progress*)
+{
+    Loaded loaded;
+    // The VTK readers parse numbers by the C library's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    std::shared_ptr<MeshImporter> importer = createMeshImporter(format);
+    if (!importer) {
+        reportImportError(fileName, tr("The file format (%1) is not supported.").arg(format));
+        return loaded;
+    }
+    const QVector<MeshImporter::ImportedMesh> meshes = importer->import(fileName);
+    if (meshes.isEmpty() || !meshes.front().mesh || importer->errorCode() != 0) {
+        reportImportError(fileName, importer->errorText(importer->errorCode()));
+        return loaded;
+    }
+    const QStringList warnings = importer->warnings();
+    if (!warnings.isEmpty())
+        emit errorOccured(QStringLiteral("Warning"), tr("Warning"),
+                          tr("Some warnings occured during import of '%1'").arg(fileName), warnings.join('\n'));
+    for (const MeshImporter::ImportedMesh& mesh : meshes) {
+        if (!mesh.mesh)
+            continue;
+        KRV_ResourceMesh* resource = resources->createMeshResource();
+        resource->setPolyData(mesh.mesh, &warnings);
+        resource->setFileName(fileName);
+        loaded.push_back({resource, QVariant::fromValue(mesh)});
+    }
+    return loaded;
+}
+
+void MeshImportControl::transformMeshResource(KRV_ResourceMesh* resource, vtkTransform* transform)
+{
+    vtkNew<vtkTransformFilter> filter;
+    filter->SetTransform(transform);
+    filter->SetInputData(resource->polyData());
+    filter->Update();
+    vtkSmartPointer<vtkPolyData> out = vtkPolyData::SafeDownCast(filter->GetOutputDataObject(0));
+    resource->setPolyData(out);
+}
+
+void MeshImportControl::applyImportTransform(const TreeItemCreationResult& result, KRV_ResourceMesh* resource)
+{
+    QSettings settings;
+    settings.setValue(result.scaleFactorSetting.key, result.scaleFactor);
+    settings.setValue(result.centerMeshesSetting.key, result.centerMeshes);
+    if (!resource->polyData())
+        return;
+    const double s = result.scaleFactor;
+    if (s > 0.0 && s != 1.0 && std::isfinite(s)) {
+        vtkNew<vtkTransform> scale;
+        scale->Scale(s, s, s);
+        transformMeshResource(resource, scale);
+    }
+    if (result.centerMeshes && resource->polyData()->GetNumberOfPoints() > 0) {
+        double b[6];
+        resource->polyData()->GetBounds(b);
+        double target[3] = {0.0, 0.0, 0.0};
+        if (centerProvider)
+            centerProvider(target);
+        vtkNew<vtkTransform> move;
+        move->Translate(target[0] - (b[0] + b[1]) / 2, target[1] - (b[2] + b[3]) / 2, target[2] - (b[4] + b[5]) / 2);
+        transformMeshResource(resource, move);
+    }
+}
+
+bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& interaction, const QModelIndex& parent,
+                                     KRV_Resource* resource, const QVariant& value)
+{
+    std::unique_ptr<KRV_Resource> held(resource);
+    const QString fileName = resource->fileName();
+    auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource);
+    if (!mesh) {
+        reportImportError(fileName, tr("The file is not a 3D model."));
+        return false;
+    }
+    const MeshImporter::ImportedMesh record = value.value<MeshImporter::ImportedMesh>();
+    QString name = structureName(fileName, record.partName);
+    QColor color;
+    const TreeItemCreationResult result = interaction->askForNewItem(TreeWidgetItem::Mesh, false, name, color);
+    if (!result.accepted)
+        return false;  // the resource goes with `held`
+    applyImportTransform(result, mesh);
+    resources->addResource(held.release());
+    TreeWidgetItem* item = tree ? tree->addItem(name, parent, color) : nullptr;
+    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    kernel::InformationTreeNode* entry = structure ? structure->getMesh(0) : nullptr;
+    if (!entry)
+        return true;
+    kernel::getDbId(entry)->setValue(mesh->id());
+    kernel::getFilename(entry)->setValue(mesh->fileName().toUtf8().toStdString());
+    double b[6] = {0, 0, 0, 0, 0, 0};
+    if (mesh->polyData() && mesh->polyData()->GetNumberOfPoints() > 0)
+        mesh->polyData()->GetBounds(b);
+    kernel::getTextureScale(entry)->setValue(std::max({std::abs(b[1] - b[0]), std::abs(b[3] - b[2]), std::abs(b[5] - b[4])}));
+    kernel::getOriginalStructureSize(structure)->setValue(mesh->polyData() ? double(mesh->polyData()->GetNumberOfPolys()) : 0.0);
+    if (mesh->hasColors())
+        kernel::getTextureMethod(entry)->setValue(unsigned(toStoredColorTextureMode(vertexColorsMode)));
+    if (!record.textureFile.isEmpty() && textures) {
+        // A picture whose header claims more pixels than the cap is not decoded.
+        QImageReader reader(record.textureFile);
+        const QImage picture = TextureImageDatabase::readWithinPixelCap(reader);
+        kernel::InformationTreeNode* node = picture.isNull() ? nullptr : textures->addTexture(record.textureFile, picture);
+        if (kernel::ITStringAttribute* hash = node ? kernel::getMD5Hash(node) : nullptr) {
+            kernel::getTextureFileHash(entry)->setValue(hash->getValue());
+            kernel::getTextureMethod(entry)->setValue(unsigned(toStoredColorTextureMode(uvTextureMode)));
+        }
+    }
+    tree->updateItem(item);
+    return true;
+}
+
+}  // namespace krv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "importui/StructureImporter.h"
+
+class KRV_ResourceMesh;
+class vtkTransform;
+
+namespace krv {
+
+// Mesh files into the open case as mesh structures: each mesh of a file
+// (one per OBJ material) becomes a resource, is named and coloured through
+// the item dialog, scaled about the origin and centred as the dialog says,
+// and gets its tree row with the case-record mesh entry and its texture.
+// The settings "import/meshes", "import/mesh_scale_factor" and
+// "import/mesh_centered" give the proposals; a scale factor that is not a
+// number falls back to 1.
+class MeshImportControl : public StructureImporter {
+    Q_OBJECT
+public:
+    using StructureImporter::StructureImporter;
+
+    // Fills the point meshes are centred on (x, y, z); without one: the origin.
+    void setCenterProvider(std::function<void(double*)> provider) { centerProvider = std::move(provider); }
+    void reportImportError(const QString& fileName, const QString& details);
+
+protected:
+    Loaded readFile(const QString& fileName, const QString& format, vorl::Progress* progress) override;
+    bool addStructure(const std::shared_ptr<ImportOptions>& options, const QModelIndex& parent,
+                      KRV_Resource* resource, const QVariant& value) override;
+    std::shared_ptr<ImportOptions> importOptions() override;
+
+private:
+    void applyImportTransform(const TreeItemCreationResult& result, KRV_ResourceMesh* resource);
+    static void transformMeshResource(KRV_ResourceMesh* resource, vtkTransform* transform);
+
+    std::function<void(double*)> centerProvider;
+};
+
+}  // namespace krv

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <vtkPolyData.h>
+
+#include <cmath>
+#include <limits>
+
+#include "importui/MeshImportControl.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "pictures/TextureImageDatabase.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/StartupRegistrations.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_TaskManager.h"
+#include "structuretrees/StructureTreeTestSupport.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "support/ModalAnswer.h"
+#include "trees/TreeWidgetItem.h"
+#include "trees/TreeWidgetModel.h"
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// A square of side 4 around (10, 20, 30) under skin, a triangle under bone.
+const char* armObj = "mtllib arm.mtl\nv 8 18 30\nv 12 18 30\nv 12 22 30\nv 8 22 30\nv 0 0 0\n"
+                     "usemtl skin\nf 1 2 3\nf 1 3 4\nusemtl bone\nf 1 2 5\n";
+
+class MeshImportControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        structuretest::application();
+        kernel::registerStartupRegistrations();
+        module.resetCaseRecord();
+        maskView.setCategory(TreeWidgetItem::Mask);
+        meshView.setCategory(TreeWidgetItem::Mesh);
+        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
+        wrapper->setCaseRecordModule(&module);
+        textures.setTextureCaseRecord(module.caseRecord());
+        QSettings().clear();
+        control = std::make_unique<krv::MeshImportControl>(
+            wrapper.get(), [this] { return module.caseRecord(); }, &resources, &textures, nullptr);
+        write(dir.filePath("arm.obj"), armObj);
+        QImage texture(4, 4, QImage::Format_RGB32);
+        texture.fill(Qt::red);
+        ASSERT_TRUE(texture.save(dir.filePath("skin.png")));
+        write(dir.filePath("ARM.MTL"), "newmtl skin\nmap_Kd skin.png\nnewmtl bone\n");
+    }
+    void TearDown() override
+    {
+        control.reset();
+        wrapper.reset();
+    }
+    QList<kernel::CRSegmentedStructure*> structures()
+    {
+        QList<kernel::CRSegmentedStructure*> out;
+        TreeWidgetModel* model = wrapper->modelForCategory(TreeWidgetItem::Mesh);
+        for (int r = 0; r < model->rowCount(wrapper->rootIndex(TreeWidgetItem::Mesh)); ++r)
+            if (TreeWidgetItem* item = model->itemOf(model->index(r, 0, wrapper->rootIndex(TreeWidgetItem::Mesh))))
+                out << item->structure();
+        return out;
+    }
+    int meshResources() { return resources.getResources(KrvResourceType::Mesh).size(); }
+    bool import(const QString& file, const QString& format)
+    {
+        return control->importFiles({{dir.filePath(file), format}}, wrapper->rootIndex(TreeWidgetItem::Mesh));
+    }
+
+    QTemporaryDir dir;
+    kernel::MedicalCaseRecordModule module;
+    structuretest::FakeCommands commands;
+    TreeWidgetView maskView;
+    TreeWidgetView meshView;
+    std::unique_ptr<TreeWidgetWrapper> wrapper;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    TextureImageDatabase textures{&resources};
+    std::unique_ptr<krv::MeshImportControl> control;
+};
+
+}  // namespace
+
+TEST_F(MeshImportControlTest, MaterialsBecomeStructuresInFileOrderWithTextures)
+{
+    QSettings().setValue("import/meshes", true);
+    ASSERT_TRUE(import("arm.obj", "obj"));
+    const auto added = structures();
+    ASSERT_EQ(added.size(), 2);
+    // The case record numbers every new name.
+    EXPECT_EQ(kernel::getName(added[0])->getValue(), "arm skin 1");
+    EXPECT_EQ(kernel::getName(added[1])->getValue(), "arm bone 1");
+    EXPECT_EQ(meshResources(), 2);
+    kernel::InformationTreeNode* skin = added[0]->getMesh(0);
+    ASSERT_TRUE(skin);
+    EXPECT_GT(kernel::getDbId(skin)->getValue(), 0);
+    // The meshes of one file share its points: the bounds span all of them.
+    EXPECT_DOUBLE_EQ(kernel::getTextureScale(skin)->getValue(), 30.0);
+    EXPECT_DOUBLE_EQ(kernel::getOriginalStructureSize(added[0])->getValue(), 2.0);
+    EXPECT_FALSE(kernel::getTextureFileHash(skin)->getValue().empty());
+    EXPECT_EQ(kernel::getTextureMethod(skin)->getValue(), 2u);  // UV texture
+    EXPECT_TRUE(kernel::getTextureFileHash(added[1]->getMesh(0))->getValue().empty());
+}
+
+TEST_F(MeshImportControlTest, ScaleAndCentringFromTheSettings)
+{
+    write(dir.filePath("square.ply"), "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                                      "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                                      "end_header\n1000 2000 0\n3000 2000 0\n3000 4000 0\n1000 4000 500\n4 0 1 2 3\n");
+    const struct {
+        const char* scale;
+        bool centre;
+        double bounds[6];
+    } cases[] = {
+        {"1", false, {1000, 3000, 2000, 4000, 0, 500}},
+        {"0.001", true, {-1, 1, -1, 1, -0.25, 0.25}},
+        {"nan", false, {1000, 3000, 2000, 4000, 0, 500}},
+    };
+    for (const auto& c : cases) {
+        QSettings settings;
+        settings.setValue("import/meshes", true);
+        settings.setValue("import/mesh_scale_factor", c.scale);
+        settings.setValue("import/mesh_centered", c.centre);
+        settings.sync();
+        const int before = meshResources();
+        ASSERT_TRUE(import("square.ply", "ply")) << c.scale;
+        ASSERT_EQ(meshResources(), before + 1);
+        auto* mesh = static_cast<KRV_ResourceMesh*>(resources.getResources(KrvResourceType::Mesh).last().get());
+        double b[6];
+        mesh->polyData()->GetBounds(b);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(b[i], c.bounds[i], 1e-4) << c.scale << " " << i;
+        EXPECT_TRUE(std::isfinite(QSettings().value("import/mesh_scale_factor").toDouble())) << c.scale;
+        EXPECT_EQ(QSettings().value("import/mesh_centered").toBool(), c.centre);
+    }
+    // Measured after scaling.
+    EXPECT_NEAR(kernel::getTextureScale(structures()[1]->getMesh(0))->getValue(), 2.0, 1e-4);
+}
+
+TEST_F(MeshImportControlTest, FailuresAreReportedAndNothingHalfAdded)
+{
+    QSignalSpy errors(control.get(), &krv::StructureImporter::errorOccured);
+    QByteArray binary(80, 'x');
+    const quint32 count = 1000;
+    binary.append(reinterpret_cast<const char*>(&count), 4);
+    write(dir.filePath("cut.stl"), binary);
+    EXPECT_TRUE(import("arm.obj", "stla"));
+    EXPECT_TRUE(import("cut.stl", "stl"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0][0].toString(), "Critical");
+    EXPECT_EQ(errors[0][1].toString(), "Import Error");
+    EXPECT_EQ(errors[0][2].toString(), "Cannot import mesh from file '" + dir.filePath("arm.obj") + "'");
+    EXPECT_EQ(errors[0][3].toString(), "The file format (stla) is not supported.");
+    EXPECT_EQ(errors[1][3].toString(), "Unknown Error 20004");
+    EXPECT_EQ(meshResources(), 0);
+
+    // Refused before adding: nothing registered, nothing left behind.
+    QSettings().setValue("import/meshes", true);
+    QList<KRV_Resource*> offered;
+    control->setAcceptCallback([&](const QList<KRV_Resource*>& r) {
+        offered = r;
+        return false;
+    });
+    EXPECT_FALSE(import("arm.obj", "obj"));
+    EXPECT_EQ(offered.size(), 2);
+    EXPECT_EQ(meshResources(), 0);
+    EXPECT_TRUE(structures().isEmpty());
+    control->setAcceptCallback(nullptr);
+
+    // A cancelled dialog stops the import; the second mesh is not added either.
+    QSettings().setValue("import/meshes", false);
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Cancel);
+    EXPECT_FALSE(import("arm.obj", "obj"));
+    EXPECT_EQ(meshResources(), 0);
+    EXPECT_TRUE(structures().isEmpty());
+}
