@@ -356,6 +356,7 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
             system = Eigen::SparseMatrix<double>();
             return regionIds;
         }
+        Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> solver;
         solver.analyzePattern(system);
         solver.factorize(system);
         if (solver.info() != Eigen::Success) {
@@ -364,7 +365,18 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
             return regionIds;
         }
         handleRow = indexOf[size_t(handleId)];
-        ready = handleRow >= 0;
+        if (handleRow < 0)
+            return regionIds;
+        Eigen::VectorXd unit = Eigen::VectorXd::Zero(system.cols());
+        unit(handleRow) = 1.0;
+        unitResponse = solver.solve(unit);
+        // An ill-conditioned system can still give infinities; those never
+        // reach the mesh.
+        if (solver.info() != Eigen::Success || !unitResponse.allFinite()) {
+            error = "The deformation system gave no finite solution; the region is moved rigidly.";
+            return regionIds;
+        }
+        ready = true;
     } catch (const std::bad_alloc&) {
         system = Eigen::SparseMatrix<double>();
         error = "Not enough memory for a smooth deformation of this region; it is moved rigidly.";
@@ -391,22 +403,15 @@ void MeshDeformation::moveHandle(const double target[3])
     const double delta[3] = {target[0] - handleStart[0], target[1] - handleStart[1], target[2] - handleStart[2]};
     bool moved = false;
     if (degree > 0 && !regionIds.empty() && ready) {
-        Eigen::MatrixXd B = Eigen::MatrixXd::Zero(system.cols(), 3);
-        B.row(handleRow) << delta[0], delta[1], delta[2];
-        const Eigen::MatrixXd X = solver.solve(B);
-        // An ill-conditioned system can still give infinities; those never
-        // reach the mesh.
-        if (solver.info() == Eigen::Success && X.allFinite()) {
-            for (size_t i = 0; i < regionIds.size(); ++i) {
-                const double offset[3] = {X(Eigen::Index(i), 0), X(Eigen::Index(i), 1), X(Eigen::Index(i), 2)};
-                place(regionIds[i], &regionStart[3 * i], offset);
-            }
-            const double offset[3] = {X(handleRow, 0), X(handleRow, 1), X(handleRow, 2)};
-            place(handleId, handleStart, offset);
-            moved = true;
-        } else {
-            error = "The deformation system gave no finite solution; the region is moved rigidly.";
+        for (size_t i = 0; i < regionIds.size(); ++i) {
+            const double share = unitResponse(Eigen::Index(i));
+            const double offset[3] = {share * delta[0], share * delta[1], share * delta[2]};
+            place(regionIds[i], &regionStart[3 * i], offset);
         }
+        const double share = unitResponse(handleRow);
+        const double offset[3] = {share * delta[0], share * delta[1], share * delta[2]};
+        place(handleId, handleStart, offset);
+        moved = true;
     }
     if (!moved)
         translateRigidly(delta);

@@ -44,7 +44,10 @@ Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::
 // and the vertices closer than the radius follow, rigidly (degree 0) or by
 // a vanishing power of the cotangent Laplacian of the displacement (degree
 // 1..4); the ring around the region stays put. Also smooths a region by a
-// uniform Laplacian. Single-threaded: everything runs on the caller's thread.
+// uniform Laplacian. The only right-hand side is the handle's displacement,
+// so the system is solved once per press for a unit displacement and every
+// drag step scales that response: a step costs one pass over the region.
+// Single-threaded: everything runs on the caller's thread.
 class MeshDeformation {
 public:
     MeshDeformation();
@@ -86,6 +89,8 @@ public:
 
     const Eigen::SparseMatrix<double>& systemMatrix() const { return system; }
     int handleIndex() const { return handleRow; }
+    // Each vertex's share of the handle's displacement (system order).
+    const Eigen::VectorXd& response() const { return unitResponse; }
 
 private:
     void place(int vertex, const double start[3], const double offset[3]);
@@ -102,7 +107,7 @@ private:
     bool ready = false;
     std::string error;
     Eigen::SparseMatrix<double> system;
-    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> solver;
+    Eigen::VectorXd unitResponse;
 };
 
 }  // namespace krv

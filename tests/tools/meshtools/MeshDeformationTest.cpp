@@ -184,9 +184,18 @@ TEST_P(MeshDeformationDrag, HandleReachesTargetOutsideStaysAndDraggingBackRestor
         }
     }
     if (degree > 0) {
-        // Smooth falloff: region vertices move less than the handle.
-        for (int id : region)
-            EXPECT_LT(distance(&moved[size_t(3 * id)], &before[size_t(3 * id)]), 1.5 + 1e-6);
+        // The region moves as the system solved for the drag says, and
+        // less than the handle.
+        Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu(deformation.systemMatrix());
+        Eigen::MatrixXd B = Eigen::MatrixXd::Zero(deformation.systemMatrix().rows(), 3);
+        B.row(deformation.handleIndex()) << target[0] - p[0], target[1] - p[1], target[2] - p[2];
+        const Eigen::MatrixXd X = lu.solve(B);
+        for (size_t i = 0; i < region.size(); ++i) {
+            const size_t k = size_t(3 * region[i]);
+            for (int a = 0; a < 3; ++a)
+                ASSERT_NEAR(moved[k + a] - before[k + a], X(Eigen::Index(i), a), 1e-9);
+            EXPECT_LT(distance(&moved[k], &before[k]), 1.5 + 1e-6);
+        }
     }
 
     deformation.moveHandle(target);  // moves start from the start positions
