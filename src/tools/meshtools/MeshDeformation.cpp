@@ -10,6 +10,8 @@
 #include <vtkCellData.h>
 #include <vtkFloatArray.h>
 #include <vtkIdList.h>
+#include <vtkKdTree.h>
+#include <vtkMath.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -210,7 +212,10 @@ Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::
     return P;
 }
 
-MeshDeformation::MeshDeformation() : working(vtkSmartPointer<vtkPolyData>::New()) {}
+MeshDeformation::MeshDeformation()
+    : working(vtkSmartPointer<vtkPolyData>::New()), locator(vtkSmartPointer<vtkKdTree>::New())
+{
+}
 
 MeshDeformation::~MeshDeformation() = default;
 
@@ -292,6 +297,7 @@ int MeshDeformation::load(vtkPolyData* input)
     }
     working->SetPoints(points);
     working->GetPointData()->SetNormals(normals);
+    rebuildLocator();
     return rejected;
 }
 
@@ -432,6 +438,7 @@ void MeshDeformation::finishDeformation()
     for (int id : regionIds)
         copyBack(id);
     copyBack(handleId);
+    rebuildLocator();
     mesh.update_normals();
     vtkDataArray* normals = working->GetPointData()->GetNormals();
     if (!normals)
@@ -486,6 +493,128 @@ void MeshDeformation::vertexPointAndNormal(int vertex, double point[3], double n
         normals->GetTuple(vertex, normal);
     else
         normal[0] = normal[1] = normal[2] = 0.0;
+}
+
+void MeshDeformation::rebuildLocator()
+{
+    locator = vtkSmartPointer<vtkKdTree>::New();
+    if (working->GetNumberOfPoints() > 0)
+        locator->BuildLocatorFromPoints(working->GetPoints());
+}
+
+bool MeshDeformation::findClosestVertex(const double point[3], int& vertex) const
+{
+    // Without points there is nothing to pick (the locator would have no
+    // regions to search).
+    if (working->GetNumberOfPoints() == 0) {
+        vertex = -1;
+        return false;
+    }
+    double dist2 = 0.0;
+    vertex = int(locator->FindClosestPoint(point[0], point[1], point[2], dist2));
+    return vertex >= 0;
+}
+
+bool MeshDeformation::findClosestContourVertex(const double point[3], const std::vector<std::vector<int>>& contours,
+                                               int& vertex) const
+{
+    vertex = -1;
+    double best = 0.0;
+    for (const std::vector<int>& contour : contours)
+        for (int id : contour) {
+            double p[3];
+            working->GetPoint(id, p);
+            const double d[3] = {p[0] - point[0], p[1] - point[1], p[2] - point[2]};
+            const double dist = vtkMath::Norm(d);
+            if (vertex < 0 || dist < best) {
+                best = dist;
+                vertex = id;
+            }
+        }
+    return vertex >= 0;
+}
+
+std::vector<vorl::WorldCoordinates> MeshDeformation::vertexPositions(const std::vector<int>& ids) const
+{
+    std::vector<vorl::WorldCoordinates> out;
+    out.reserve(ids.size());
+    for (int id : ids) {
+        double p[3];
+        working->GetPoint(id, p);
+        out.emplace_back(p, 3);
+    }
+    return out;
+}
+
+namespace {
+
+bool crosses(const DeformMesh& mesh, DeformMesh::HalfedgeHandle h, float plane, int axis)
+{
+    const float a = mesh.point(mesh.to_vertex_handle(h))[axis];
+    const float b = mesh.point(mesh.from_vertex_handle(h))[axis];
+    return (a > plane && b <= plane) || (b > plane && a <= plane);
+}
+
+}  // namespace
+
+std::vector<int> MeshDeformation::traceSliceContour(DeformMesh::HalfedgeHandle start, float plane, int axis)
+{
+    std::vector<int> ids;
+    HH b = start;
+    // A broken loop (never on a valid mesh) ends the walk rather than
+    // circling for ever.
+    const size_t limit = mesh.n_halfedges();
+    for (size_t steps = 0; steps <= limit; ++steps) {
+        mesh.status(mesh.edge_handle(b)).set_tagged(true);
+        HH found;
+        const HH first = mesh.next_halfedge_handle(b);
+        for (HH h = first; h != b; h = mesh.next_halfedge_handle(h)) {
+            if (crosses(mesh, h, plane, axis)) {
+                found = h;
+                break;
+            }
+            if (mesh.next_halfedge_handle(h) == first)
+                break;
+        }
+        if (!found.is_valid())
+            break;
+        ids.push_back(mesh.to_vertex_handle(found).idx());
+        b = mesh.opposite_halfedge_handle(found);
+        if (b == start)
+            break;
+    }
+    return ids;
+}
+
+std::vector<std::vector<vorl::WorldCoordinates>> MeshDeformation::sliceContours(
+    const vorl::WorldCoordinates& slicePoint, int axis, std::vector<std::vector<int>>& contourIds)
+{
+    contourIds.clear();
+    std::vector<std::vector<vorl::WorldCoordinates>> out;
+    if (axis < 0 || axis > 2)
+        return out;
+    if (!mesh.has_edge_status())
+        mesh.request_edge_status();
+    for (auto e : mesh.edges())
+        mesh.status(e).set_tagged(false);
+    const float plane = float(slicePoint[axis]);
+    for (auto e : mesh.edges()) {
+        if (mesh.status(e).tagged())
+            continue;
+        const HH h = mesh.halfedge_handle(e, 0);
+        if (!crosses(mesh, h, plane, axis))
+            continue;
+        contourIds.push_back(traceSliceContour(h, plane, axis));
+    }
+    for (const std::vector<int>& ids : contourIds) {
+        std::vector<vorl::WorldCoordinates> loop;
+        for (int id : ids) {
+            const auto& p = mesh.point(VH(id));
+            loop.emplace_back(double(p[0]), double(p[1]), double(p[2]), 0.0);
+        }
+        out.push_back(std::move(loop));
+    }
+    return out;
 }
 
 }  // namespace krv

@@ -7,6 +7,9 @@
 #include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
 #include <vtkSmartPointer.h>
 
+#include "core/WorldCoordinates.h"
+
+class vtkKdTree;
 class vtkPolyData;
 
 namespace krv {
@@ -78,6 +81,18 @@ public:
     void smoothRegion(int centre);
     void vertexPointAndNormal(int vertex, double point[3], double normal[3]) const;
 
+    // Picking. The locator follows the positions of the load and of the
+    // last finished drag.
+    bool findClosestVertex(const double point[3], int& vertex) const;
+    bool findClosestContourVertex(const double point[3], const std::vector<std::vector<int>>& contours,
+                                  int& vertex) const;
+    std::vector<vorl::WorldCoordinates> vertexPositions(const std::vector<int>& ids) const;
+    // The closed curves where the plane through slicePoint normal to axis
+    // (0..2) cuts the half-edge mesh: per curve, one vertex per crossed edge
+    // (ids into contourIds, positions returned).
+    std::vector<std::vector<vorl::WorldCoordinates>> sliceContours(const vorl::WorldCoordinates& slicePoint, int axis,
+                                                                   std::vector<std::vector<int>>& contourIds);
+
     const std::vector<int>& region() const { return regionIds; }
     int handle() const { return handleId; }
     // True while a factorised system serves moveHandle; false after a
@@ -93,11 +108,14 @@ public:
     const Eigen::VectorXd& response() const { return unitResponse; }
 
 private:
+    std::vector<int> traceSliceContour(DeformMesh::HalfedgeHandle start, float plane, int axis);
+    void rebuildLocator();
     void place(int vertex, const double start[3], const double offset[3]);
     void translateRigidly(const double delta[3]);
 
     DeformMesh mesh;
     vtkSmartPointer<vtkPolyData> working;
+    vtkSmartPointer<vtkKdTree> locator;
     int rejected = 0;
     int handleId = -1;
     double handleStart[3] = {0, 0, 0};

@@ -331,3 +331,100 @@ TEST(MeshDeformationSmooth, SmoothingFlattensNoiseAndKeepsCentreAndRing)
     }
     EXPECT_LT(roughAfter, 0.3 * roughBefore);
 }
+
+namespace {
+
+// Edges of the polygon cells that have one end above the plane and the
+// other on or below it.
+size_t crossingEdges(vtkPolyData* mesh, int axis, double plane)
+{
+    std::set<std::pair<vtkIdType, vtkIdType>> edges;
+    vtkIdType count = 0;
+    const vtkIdType* ids = nullptr;
+    vtkCellArray* polys = mesh->GetPolys();
+    for (polys->InitTraversal(); polys->GetNextCell(count, ids);)
+        for (vtkIdType k = 0; k < count; ++k) {
+            const vtkIdType a = ids[k], b = ids[(k + 1) % count];
+            const float va = float(mesh->GetPoint(a)[axis]), vb = float(mesh->GetPoint(b)[axis]);
+            const float v = float(plane);
+            if ((va > v && vb <= v) || (vb > v && va <= v))
+                edges.insert({std::min(a, b), std::max(a, b)});
+        }
+    return edges.size();
+}
+
+}  // namespace
+
+TEST(MeshDeformationPicking, SliceContoursOneLoopPerCurveAndNearestVertices)
+{
+    // Two spheres side by side: a plane through both gives two loops.
+    vtkSmartPointer<vtkPolyData> one = sphere(24);
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkCellArray> polys;
+    for (int copy = 0; copy < 2; ++copy) {
+        const vtkIdType base = points->GetNumberOfPoints();
+        for (vtkIdType i = 0; i < one->GetNumberOfPoints(); ++i) {
+            double p[3];
+            one->GetPoint(i, p);
+            points->InsertNextPoint(p[0] + 30.0 * copy, p[1], p[2]);
+        }
+        vtkIdType count = 0;
+        const vtkIdType* ids = nullptr;
+        for (one->GetPolys()->InitTraversal(); one->GetPolys()->GetNextCell(count, ids);) {
+            std::vector<vtkIdType> shifted(ids, ids + count);
+            for (vtkIdType& id : shifted)
+                id += base;
+            polys->InsertNextCell(count, shifted.data());
+        }
+    }
+    vtkNew<vtkPolyData> two;
+    two->SetPoints(points);
+    two->SetPolys(polys);
+    MeshDeformation deformation;
+    deformation.load(two);
+
+    struct Case {
+        int axis;
+        double plane;
+        size_t loops;
+    };
+    const Case cases[] = {{2, 0.3, 2}, {1, -4.0, 2}, {0, 1.0, 1}, {0, 31.0, 1}, {2, 20.0, 0}, {0, 15.0, 0}};
+    for (const Case& c : cases) {
+        vorl::WorldCoordinates slice(0.0, 0.0, 0.0, 0.0);
+        slice[c.axis] = c.plane;
+        std::vector<std::vector<int>> ids;
+        const auto loops = deformation.sliceContours(slice, c.axis, ids);
+        ASSERT_EQ(loops.size(), c.loops) << c.axis << " " << c.plane;
+        ASSERT_EQ(ids.size(), c.loops);
+        size_t total = 0;
+        for (size_t l = 0; l < ids.size(); ++l) {
+            ASSERT_EQ(loops[l].size(), ids[l].size());
+            total += ids[l].size();
+            for (const auto& p : loops[l])
+                EXPECT_LT(std::abs(p[c.axis] - c.plane), 3.0);  // within an edge of the plane
+        }
+        EXPECT_EQ(total, crossingEdges(two, c.axis, c.plane));
+
+        int nearest = -1;
+        const double probe[3] = {10.0, 0.0, 0.3};
+        EXPECT_EQ(deformation.findClosestContourVertex(probe, ids, nearest), c.loops > 0);
+        if (c.loops == 0) {
+            EXPECT_EQ(nearest, -1);
+        }
+    }
+
+    int vertex = -1;
+    double p[3];
+    two->GetPoint(77, p);
+    const double near[3] = {p[0] + 0.01, p[1], p[2]};
+    ASSERT_TRUE(deformation.findClosestVertex(near, vertex));
+    EXPECT_EQ(vertex, 77);
+    // After a drag the locator follows the moved handle.
+    deformation.radius = 0.5;
+    deformation.beginDeformation(77);
+    const double far[3] = {p[0], p[1], p[2] + 40.0};
+    deformation.moveHandle(far);
+    deformation.finishDeformation();
+    ASSERT_TRUE(deformation.findClosestVertex(far, vertex));
+    EXPECT_EQ(vertex, 77);
+}
