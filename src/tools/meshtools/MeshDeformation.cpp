@@ -378,8 +378,11 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
         unitResponse = solver.solve(unit);
         // An ill-conditioned system can still give infinities; those never
         // reach the mesh.
-        if (solver.info() != Eigen::Success || !unitResponse.allFinite()) {
-            error = "The deformation system gave no finite solution; the region is moved rigidly.";
+        // The handle's row is an identity row, so its share must come out
+        // as 1; far from it the solve is too ill-conditioned to trust.
+        if (solver.info() != Eigen::Success || !unitResponse.allFinite() ||
+            std::abs(unitResponse(handleRow) - 1.0) > 1e-3) {
+            error = "The deformation system gave no usable solution; the region is moved rigidly.";
             return regionIds;
         }
         ready = true;
@@ -414,9 +417,10 @@ void MeshDeformation::moveHandle(const double target[3])
             const double offset[3] = {share * delta[0], share * delta[1], share * delta[2]};
             place(regionIds[i], &regionStart[3 * i], offset);
         }
-        const double share = unitResponse(handleRow);
-        const double offset[3] = {share * delta[0], share * delta[1], share * delta[2]};
-        place(handleId, handleStart, offset);
+        // Exactly on the target, also where rounding in a poorly
+        // conditioned system (handles on a border) leaves its share a
+        // little off 1.
+        place(handleId, handleStart, delta);
         moved = true;
     }
     if (!moved)

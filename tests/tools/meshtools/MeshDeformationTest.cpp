@@ -428,3 +428,33 @@ TEST(MeshDeformationPicking, SliceContoursOneLoopPerCurveAndNearestVertices)
     ASSERT_TRUE(deformation.findClosestVertex(far, vertex));
     EXPECT_EQ(vertex, 77);
 }
+
+TEST(MeshDeformationFaults, BoundaryHandlesMoveToTheTargetWithFinitePointsAndFixedOutside)
+{
+    vtkSmartPointer<vtkPolyData> input = grid(9);
+    const int handles[] = {0, 4, 36};  // corner, edge middle, edge middle on another side
+    for (int handle : handles)
+        for (int degree = 1; degree <= 4; ++degree) {
+            MeshDeformation deformation;
+            deformation.load(input);
+            deformation.degree = degree;
+            deformation.radius = 2.5;
+            const std::vector<int> region = deformation.beginDeformation(handle);
+            ASSERT_FALSE(region.empty());
+            const std::vector<double> before = pointsOf(deformation.polyData());
+            double p[3];
+            input->GetPoint(handle, p);
+            const double target[3] = {p[0], p[1], p[2] + 1.0};
+            deformation.moveHandle(target);
+            const std::vector<double> after = pointsOf(deformation.polyData());
+            const std::set<int> inside(region.begin(), region.end());
+            for (int i = 0; i < 81; ++i) {
+                const size_t k = size_t(3 * i);
+                ASSERT_TRUE(std::isfinite(after[k]) && std::isfinite(after[k + 1]) && std::isfinite(after[k + 2]));
+                if (i != handle && !inside.count(i)) {
+                    ASSERT_EQ(after[k + 2], before[k + 2]) << handle << " " << degree << " " << i;
+                }
+            }
+            EXPECT_EQ(after[size_t(3 * handle + 2)], target[2]) << handle << " " << degree;
+        }
+}
