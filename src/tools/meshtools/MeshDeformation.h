@@ -71,8 +71,9 @@ public:
     int degree = 3;
     // Regions whose system would pass this many unknowns are moved rigidly:
     // the fill-in of high Laplacian powers over a whole large mesh can
-    // exhaust memory.
-    int maxSystemSize = 200000;
+    // exhaust memory, and the press blocks the user while it factorises
+    // (about 3 s and 200 MB for 20,000 unknowns at degree 3).
+    int maxSystemSize = 40000;
 
     std::vector<int> computeRegion(int handle);
     std::vector<int> beginDeformation(int handle);
