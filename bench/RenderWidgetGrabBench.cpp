@@ -1,8 +1,9 @@
 // Frame capture of the render widget at 1920 x 1080: grabFrame against the
 // plain way, vtkWindowToImageFilter on the same window with QImage::mirrored()
 // for the row order. Both render the scene once (a shaded sphere in the 3D
-// viewport of the 2 x 2 grid) and read the back buffer; the frames are
-// compared before the ratio (ours / plain) prints. Needs an X display.
+// viewport of the 2 x 2 grid) and read the back buffer, taking turns in each
+// iteration; the frames are compared before the ratio (ours / plain) prints.
+// Needs an X display.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,43 +65,41 @@ krv::RenderWidget* widget()
     return w;
 }
 
-void BM_GrabFrame(benchmark::State& state)
+QImage grabPlain(krv::RenderWindow* window)
 {
-    krv::RenderWidget* w = widget();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frames[0] = w->grabFrame(W, H);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(frames[0].constBits());
-    }
-    seconds[0] = total / double(state.iterations());
+    window->RenderImmediately();
+    vtkNew<vtkWindowToImageFilter> filter;
+    filter->SetInput(window);
+    filter->SetInputBufferTypeToRGB();
+    filter->ReadFrontBufferOff();
+    filter->ShouldRerenderOff();
+    filter->Update();
+    vtkImageData* out = filter->GetOutput();
+    int dims[3];
+    out->GetDimensions(dims);
+    const QImage wrapped(static_cast<const uchar*>(out->GetScalarPointer()), dims[0], dims[1], dims[0] * 3,
+                         QImage::Format_RGB888);
+    return wrapped.mirrored();
 }
 
-void BM_FilterAndMirror(benchmark::State& state)
+// The two ways take turns within each iteration, so a busy machine slows
+// both alike.
+void BM_GrabFrameAgainstPlain(benchmark::State& state)
 {
     krv::RenderWidget* w = widget();
-    krv::RenderWindow* window = w->renderWindow();
-    double total = 0;
+    double total[2] = {0, 0};
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        window->RenderImmediately();
-        vtkNew<vtkWindowToImageFilter> filter;
-        filter->SetInput(window);
-        filter->SetInputBufferTypeToRGB();
-        filter->ReadFrontBufferOff();
-        filter->ShouldRerenderOff();
-        filter->Update();
-        vtkImageData* out = filter->GetOutput();
-        int dims[3];
-        out->GetDimensions(dims);
-        const QImage wrapped(static_cast<const uchar*>(out->GetScalarPointer()), dims[0], dims[1], dims[0] * 3,
-                             QImage::Format_RGB888);
-        frames[1] = wrapped.mirrored();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto start = std::chrono::steady_clock::now();
+        frames[0] = w->grabFrame(W, H);
+        total[0] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        frames[1] = grabPlain(w->renderWindow());
+        total[1] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(frames[0].constBits());
         benchmark::DoNotOptimize(frames[1].constBits());
     }
-    seconds[1] = total / double(state.iterations());
+    seconds[0] = total[0] / double(state.iterations());
+    seconds[1] = total[1] / double(state.iterations());
 }
 
 void BM_Ratio(benchmark::State& state)
@@ -128,8 +127,7 @@ void BM_Ratio(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FilterAndMirror)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrabFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrabFrameAgainstPlain)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ratio)->Iterations(1);
 
 int main(int argc, char** argv)
