@@ -13,11 +13,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "BenchTiming.h"
 #include "annotations/AnnotationFile.h"
+#include "annotations/AnnotationsTreeWidget.h"
+#include "annotations/AnnotationsTreeWrapper.h"
+#include "kernel/MedicalCaseRecord.h"
+
+#include <QApplication>
+#include <map>
 
 namespace {
 
@@ -148,5 +155,49 @@ void BM_ReadAnnotationFile(benchmark::State& state)
                 peer["seconds"].toDouble(), ratio);
 }
 BENCHMARK(BM_ReadAnnotationFile)->Arg(1000)->Arg(kAnnotations)->Unit(benchmark::kMillisecond);
+
+// Importing a file of N annotations into the tree of an empty project: rows,
+// case-record leaves with unique names, and one actor per flagged viewport.
+// The larger run reports its time over the smaller one's ("scaling_10x").
+void BM_ImportIntoTree(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench_annotations";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
+    static std::map<int, double> seconds;
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("import.ann");
+    if (!writeAnnotationFile(records(n), path, nullptr)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    double best = 1e30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kernel::MedicalCaseRecord record;
+        AnnotationsTreeWidget widget;
+        AnnotationsTreeWrapper wrapper(&widget);
+        wrapper.setCaseRecord(&record);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const int added = wrapper.importFile(path);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (added != n)
+            state.SkipWithError("not every annotation was imported");
+        state.PauseTiming();
+        wrapper.setCaseRecord(nullptr);
+        state.ResumeTiming();
+    }
+    seconds[n] = best;
+    if (seconds.count(n / 10))
+        state.counters["scaling_10x"] = best / seconds[n / 10];
+}
+BENCHMARK(BM_ImportIntoTree)->Arg(500)->Arg(5000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationActorBuilders.h"
 #include "annotations/AnnotationFile.h"
 #include "annotations/AnnotationsData.h"
+#include "annotations/AnnotationsPropertiesDialog.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
 #include "annotations/LeafAttributes.h"
@@ -124,8 +125,15 @@ kernel::CRTreeElement* AnnotationsTreeWrapper::createElement(const std::string& 
 
 KRVStandardStructurePropertiesDialog* AnnotationsTreeWrapper::createPropertiesDialog()
 {
-    // The annotation properties dialog is not part of the program yet.
-    return nullptr;
+    auto* item = dynamic_cast<AnnotationsTreeItem*>(m_widget->currentItem());
+    if (!item || !item->leaf())
+        return nullptr;
+    auto* dialog = new AnnotationsPropertiesDialog();
+    dialog->setCaseRecord(m_caseRecord);
+    dialog->setItem(item);
+    QTreeWidget* tree = m_widget;
+    connect(dialog, &AnnotationsPropertiesDialog::annotationTreeUpdateNeeded, tree, [tree] { tree->repaint(); });
+    return dialog;
 }
 
 void AnnotationsTreeWrapper::createActors(const AnnotationsData& data, AnnotationsTreeItem* item)

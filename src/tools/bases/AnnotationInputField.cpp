@@ -36,11 +36,11 @@ void AnnotationInputField::setAnnotations(const QList<kernel::InformationTreeNod
         if (!node)
             continue;
         AnnotationsData data;
-        data.start = annotationVector(node, "AnnotationStart");
-        data.end = annotationVector(node, "AnnotationEnd");
-        data.angle = annotationVector(node, "AnnotationAngle");
+        data.startPoint = annotationVector(node, "AnnotationStart");
+        data.endPoint = annotationVector(node, "AnnotationEnd");
+        data.angularPoint = annotationVector(node, "AnnotationAngle");
         auto* type = dynamic_cast<kernel::ITStringAttribute*>(node->findByPath("AnnotationType"));
-        data.annotationType = annotationTypeFromString(type ? QString::fromStdString(type->getValue()) : QString());
+        data.type = annotationTypeFromString(type ? QString::fromStdString(type->getValue()) : QString());
         addItem(annotationName(node), QVariant::fromValue(data));
     }
     if (withEmptyEntry) {

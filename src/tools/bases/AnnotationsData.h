@@ -1,18 +1,9 @@
 #pragma once
 
-#include <array>
-
 #include <QMetaType>
 
-#include "actors/AnnotationType.h"
+#include "annotations/AnnotationsData.h"
 
-// The points and kind of one annotation as the annotation input field hands
-// it to a tool. A small record until the annotation module brings its own.
-struct AnnotationsData {
-    std::array<double, 3> start{{0, 0, 0}};
-    std::array<double, 3> end{{0, 0, 0}};
-    std::array<double, 3> angle{{0, 0, 0}};
-    AnnotationType annotationType = NoAnnotation;
-};
-
+// The annotation record travels in the annotation input field's items and
+// the analysis tools' signals under this name.
 Q_DECLARE_METATYPE(AnnotationsData)

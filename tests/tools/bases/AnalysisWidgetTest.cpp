@@ -252,12 +252,12 @@ TEST(AnnotationInputField, ItemsCarryPointsAndKind)
     field.setCurrentIndex(1);
     ASSERT_FALSE(changed.isEmpty());
     const auto data = changed.last()[0].value<AnnotationsData>();
-    EXPECT_EQ(data.annotationType, Point);
-    EXPECT_EQ(data.start[2], 3);
+    EXPECT_EQ(data.type, Point);
+    EXPECT_EQ(data.startPoint[2], 3);
     EXPECT_FALSE(empty.last()[0].toBool());
     field.setCurrentIndex(0);
     EXPECT_TRUE(empty.last()[0].toBool());
-    EXPECT_EQ(changed.last()[0].value<AnnotationsData>().annotationType, NoAnnotation);
+    EXPECT_EQ(changed.last()[0].value<AnnotationsData>().type, NoAnnotation);
 }
 
 TEST(MeasuringToolWidget, RetranslatesWithoutButtons)

@@ -1,0 +1,120 @@
+// The annotation properties dialog: stored values, Cancel after a preview,
+// renaming to a taken name, the caption row.
+#include "annotations/AnnotationsPropertiesDialog.h"
+#include "annotations/AnnotationsTreeItem.h"
+#include "annotations/AnnotationsTreeWidget.h"
+#include "annotations/AnnotationsTreeWrapper.h"
+
+#include "actors/PointsActor.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "structuretrees/TransparencyLevelWidget.h"
+#include "widgets/ColorWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <vtkProp.h>
+
+#include <gtest/gtest.h>
+
+#include "AnnotationCaseRecord.h"
+
+namespace {
+
+using namespace annotationstest;
+
+struct Fixture {
+    Fixture()
+    {
+        root = kernel::getAnnotationRoot(&record);
+        first = addLeaf(root, "first", "Distance", {{1, 0, 0, 1}}, {{255, 0, 0, 255}}, 0.9);
+        first->getChild<kernel::ITStringAttribute>("AnnotationText")->setValue("caption");
+        addLeaf(root, "second", "Path");
+        wrapper.setCaseRecord(&record);
+    }
+    AnnotationsTreeItem* item(int i) { return dynamic_cast<AnnotationsTreeItem*>(widget.topLevelItem(i)); }
+    std::unique_ptr<AnnotationsPropertiesDialog> dialogFor(int i)
+    {
+        widget.setCurrentItem(item(i));
+        return std::unique_ptr<AnnotationsPropertiesDialog>(
+            dynamic_cast<AnnotationsPropertiesDialog*>(wrapper.createPropertiesDialog()));
+    }
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* root = nullptr;
+    CRAnnotationLeaf* first = nullptr;
+    AnnotationsTreeWidget widget;
+    AnnotationsTreeWrapper wrapper{&widget};
+};
+
+TEST(AnnotationsProperties, StoredTransparencyOpensAtItsLevel)
+{
+    const std::pair<double, int> cases[] = {{0.0, 0}, {0.34, 0}, {0.35, 1}, {0.67, 1}, {0.68, 2}, {1.0, 2}};
+    for (const auto& [value, level] : cases) {
+        Fixture f;
+        f.first->getChild<kernel::ITDoubleAttribute>("Transparency")->setValue(value);
+        auto dialog = f.dialogFor(0);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->transparency(), level) << value;
+    }
+    Fixture f;
+    f.widget.setCurrentItem(nullptr);
+    EXPECT_EQ(f.wrapper.createPropertiesDialog(), nullptr);
+}
+
+TEST(AnnotationsProperties, CancelAfterAPreviewRestoresLeafRowAndActors)
+{
+    Fixture f;
+    auto dialog = f.dialogFor(0);
+    ASSERT_NE(dialog, nullptr);
+    auto* colour = dialog->findChild<ColorWidget*>();
+    auto* visible = dialog->findChild<QCheckBox*>();
+    ASSERT_TRUE(colour && visible);
+    colour->setColor(QColor(0, 0, 255));
+    emit colour->valueChanged(QColor(0, 0, 255));
+    visible->setChecked(false);
+    EXPECT_EQ(f.first->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{0, 0, 255, 255}}));
+    EXPECT_FALSE(f.item(0)->actor(3)->GetVisibility());
+    dialog->reject();
+    EXPECT_EQ(f.first->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{255, 0, 0, 255}}));
+    EXPECT_TRUE(f.first->getChild<kernel::ITBoolAttribute>("Visibility")->getValue());
+    EXPECT_EQ(f.item(0)->data(2, Qt::DecorationRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_TRUE(f.item(0)->actor(3)->GetVisibility());
+}
+
+TEST(AnnotationsProperties, ATakenNameIsRefusedAndOkWithoutChangesIsUnchanged)
+{
+    Fixture f;
+    auto dialog = f.dialogFor(0);
+    ASSERT_NE(dialog, nullptr);
+    int repaints = 0;
+    QObject::connect(dialog.get(), &AnnotationsPropertiesDialog::annotationTreeUpdateNeeded, [&] { ++repaints; });
+    EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::Unchanged);
+    EXPECT_EQ(repaints, 0);
+    auto* nameEdit = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(nameEdit, nullptr);
+    nameEdit->setText("second");
+    EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::AnnotationNameNotUnique);
+    EXPECT_EQ(kernel::getName(f.first)->getValue(), "first");
+    nameEdit->setText("third");
+    EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::NoError);
+    EXPECT_EQ(kernel::getName(f.first)->getValue(), "third");
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST(AnnotationsProperties, CaptionRowShowsTheTextReadOnlyExceptForPaths)
+{
+    Fixture f;
+    auto distance = f.dialogFor(0);
+    ASSERT_NE(distance, nullptr);
+    EXPECT_FALSE(distance->captionEditor()->isHidden());
+    EXPECT_TRUE(distance->captionEditor()->isReadOnly());
+    EXPECT_EQ(distance->captionEditor()->toPlainText(), "caption");
+    auto path = f.dialogFor(1);
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->captionEditor()->isHidden());
+    EXPECT_TRUE(path->captionLabel()->isHidden());
+}
+
+}  // namespace
