@@ -134,11 +134,14 @@ void InteractiveRegionGrowingController::unlockAlgorithm()
     algorithmWorker->freeStep();
 }
 
-void InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
+bool InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
 {
     lockAlgorithm(true);
     algorithm->setInputDataset(input);
+    // A volume too large for this machine leaves the algorithm without one.
+    const bool ready = !input || algorithm->getWaveDataset() != nullptr;
     unlockAlgorithm();
+    return ready;
 }
 
 void InteractiveRegionGrowingController::reset()

@@ -52,7 +52,8 @@ public:
 
     IRGAH::GrowingParameters& getParameters() { return parameters; }
     std::uint16_t& getDisplayedWave() { return displayedWave; }
-    void setInputDataset(const vorl::ImageDataset* input);
+    // False when the input could not be taken (too large for the memory).
+    bool setInputDataset(const vorl::ImageDataset* input);
     void reset();
     void handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl, int visualizationMode);
     WaveMask* getWaveMask();

@@ -628,7 +628,8 @@ void InteractiveRegionGrowingTool::setInputDataset(const vorl::ImageDataset* ds)
     barrierCopy.reset();
     SegmentationTool::setInputDataset(ds);
     controller->reset();
-    controller->setInputDataset(inputDataset);
+    if (!controller->setInputDataset(inputDataset))
+        emit showErrorMessage(tr("The volume is too large for interactive region growing on this computer."));
     emit finishedLoading();
     emit viewsUpdated();
 }

@@ -282,6 +282,43 @@ TEST(InteractiveRegionGrowingTool, BarriersGetAPreviewLabelNoWaveHas)
     EXPECT_LT(reached(r.tool.waveLabels()), before);
 }
 
+TEST(InteractiveRegionGrowingTool, ThreeDClicksSnapToAGrownVoxelAtMostTwoAway)
+{
+    // The region is the block x <= 5, y <= 5 of a 12^3 volume.
+    vorl::DatasetPtr<Volume> block(new Volume());
+    const std::size_t e[3] = {12, 12, 12};
+    block->setDimensions(e);
+    for (std::size_t i = 0; i < 12 * 12 * 12; ++i)
+        block->blocks[0].voxels[i] = std::int16_t(i % 12 <= 5 && i / 12 % 12 <= 5 ? 1 : 0);
+    Rig r(block.get());
+    // A click that reaches the controller places a barrier or, on one,
+    // jumps to its wave.
+    int barriers = 0;
+    QObject::connect(r.tool.getController(), &InteractiveRegionGrowingController::barrierChange,
+                     [&](auto*) { ++barriers; });
+    QObject::connect(r.tool.getController(), &InteractiveRegionGrowingController::jumpToWaveNumber,
+                     [&](std::uint16_t) { ++barriers; });
+    r.tool.handleClick3D(vorl::WorldCoordinates(5, 5, 5, 0), true, false);  // no run yet: nothing
+    EXPECT_EQ(barriers, 0);
+    r.panel->animatedBox()->setChecked(false);
+    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+    r.tool.startComputation();
+    ASSERT_TRUE(r.runToEnd());
+    struct Case {
+        int x, y, z;
+        int barriers;
+    } cases[] = {
+        {7, 6, 5, 0},  // nearest grown voxel at offset (-2, -1, 0): not searched
+        {7, 7, 5, 0},  // at (-2, -2, 0)
+        {7, 5, 5, 1},  // two along x
+        {6, 6, 6, 2},  // a corner
+    };
+    for (const Case& c : cases) {
+        r.tool.handleClick3D(vorl::WorldCoordinates(c.x, c.y, c.z, 0), true, false);
+        EXPECT_EQ(barriers, c.barriers) << c.x << c.y << c.z;
+    }
+}
+
 TEST(InteractiveRegionGrowingTool, ResetOrClosingDuringAnAnimatedRunStopsIt)
 {
     auto input = walls(24);
