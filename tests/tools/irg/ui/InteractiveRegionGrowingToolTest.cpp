@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -377,6 +379,10 @@ TEST(InteractiveRegionGrowingPanel, RunButtonFollowsTheRunAndSliderMovesByCodeSt
     panel->processTimeStepChange(40);
     EXPECT_EQ(panel->slider()->value(), 40);
     EXPECT_EQ(waves.count(), 0);
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
+        panel->resize(300, 520);
+        panel->grab().save(QString(dir) + "/irg_panel.png");
+    }
     panel->processRunningComputation();
     panel->retranslateButtons();
     EXPECT_EQ(panel->run()->text(), "Run");
