@@ -32,7 +32,7 @@ public slots:
 
 private:
     IRGAH::ComponentHandler* componentHandler = nullptr;
-    vorl::TImageDataset<std::uint16_t, 3>* waveDataset = nullptr;
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waveDataset;
     std::uint16_t highestWave = 0;
 };
 

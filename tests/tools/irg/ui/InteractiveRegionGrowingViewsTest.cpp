@@ -11,6 +11,14 @@
 #include <cstdlib>
 #include <functional>
 
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkPlaneSource.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
 #include "tools/RegionGrowing.h"
@@ -29,7 +37,7 @@ using viewporttest::skipWithoutDisplay;
 
 struct Host : viewporttest::ViewportHost {
     static constexpr int size = 256;
-    Host() : ViewportHost(0, size, size) {}
+    explicit Host(int index = 0) : ViewportHost(index, size, size) {}
     ~Host() { viewport->setToolView(nullptr); }
     ToolView* toolView = nullptr;
     void shiftClick(int x, int y)
@@ -153,4 +161,60 @@ TEST(InteractiveRegionGrowingToolView, ShiftClickGrowsWaveByWaveAndBothOverlaysA
 
     tool.reset();
     EXPECT_EQ(view->seedCopyCount(), 0);
+}
+
+TEST(InteractiveRegionGrowingToolView, ShiftClickInThe3DViewPicksAGrownVoxel)
+{
+    if (skipWithoutDisplay())
+        return;
+    Host h(3);
+    HeldDataset image(diskImage());
+    h.show(image.get());
+    InteractiveRegionGrowingTool tool;
+    QObject::connect(&tool, &SegmentationTool::queryHistogramThresholds, [](double* lo, double* up, bool* ok) {
+        *lo = 900;
+        *up = 1100;
+        *ok = true;
+    });
+    tool.setInputDataset(image.get());
+    auto* view = static_cast<InteractiveRegionGrowingToolView*>(tool.createView(2));
+    h.viewport->setToolView(view);
+    h.toolView = view;
+    ASSERT_EQ(h.viewport->viewType(), 2);
+    int finished = 0, reached = 0;
+    QObject::connect(tool.getController(), &InteractiveRegionGrowingController::finishedComputation,
+                     [&] { ++finished; });
+    QObject::connect(tool.getController(), &InteractiveRegionGrowingController::barrierChange,
+                     [&](auto*) { ++reached; });
+    QObject::connect(tool.getController(), &InteractiveRegionGrowingController::jumpToWaveNumber,
+                     [&](std::uint16_t) { ++reached; });
+    // The seed starts the growth; a second start while it runs is harmless.
+    tool.getController()->handleClick(vorl::DatasetCoordinates(32, 32, 4, 0, 0), true, false, 0);
+    tool.startComputation();
+    ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+    EXPECT_EQ(view->seedCopyCount(), 0);  // the 3D view shows no seed copy
+    // A surface on the slice z = 4 stands in for the rendered volume.
+    vtkNew<vtkPlaneSource> plane;
+    plane->SetOrigin(0, 0, 4);
+    plane->SetPoint1(63, 0, 4);
+    plane->SetPoint2(0, 63, 4);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(plane->GetOutputPort());
+    vtkNew<vtkActor> surface;
+    surface->SetMapper(mapper);
+    surface->GetProperty()->SetColor(0.3, 0.3, 0.8);
+    vtkRenderer* renderer = h.viewport->mainRenderer();
+    renderer->AddActor(surface);
+    renderer->GetActiveCamera()->SetPosition(31.5, 31.5, 200);
+    renderer->GetActiveCamera()->SetFocalPoint(31.5, 31.5, 4);
+    renderer->GetActiveCamera()->SetViewUp(0, 1, 0);
+    renderer->ResetCameraClippingRange();
+    h.frame("irg_3d.png");
+    // A Shift-click on the disk reaches the controller; one off the
+    // surface, or a press and release at different pixels, does not.
+    h.shiftClick(128, 128);
+    EXPECT_EQ(reached, 1);
+    h.shiftClick(2, 2);
+    EXPECT_EQ(reached, 1);
+    renderer->RemoveActor(surface);
 }
