@@ -80,10 +80,20 @@ Outcome run(bool animated)
 void BM_IrgGrowthWithoutHandOver(benchmark::State& state)
 {
     image();
+    Outcome o;
     for (auto _ : state) {
-        const Outcome o = run(false);
+        o = run(false);
         state.SetIterationTime(o.seconds);
     }
+    // The region, for a flood of the same threshold mask to be checked against.
+    double region = 0, checksum = 0;
+    for (std::size_t i = 0; i < o.mask.size(); ++i)
+        if (o.mask[i] != 0) {
+            region += 1;
+            checksum += double(i % 9 + 1);
+        }
+    state.counters["region"] = region;
+    state.counters["checksum"] = checksum;
 }
 BENCHMARK(BM_IrgGrowthWithoutHandOver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -33,14 +33,21 @@ public:
     void OnMouseWheelForward() override;
     void OnMouseWheelBackward() override;
 
-    // With Shift held the left button turns only when this is set.
-    bool shiftInteraction = false;
+    bool isShiftInteraction() const { return shiftInteraction; }
+
+public slots:
+    // With Shift held the left button turns only when this is set; a tool
+    // that takes Shift+clicks itself leaves it off.
+    void enableShiftInteraction(bool on) { shiftInteraction = on; }
 
 protected:
     View3DInteractorStyle();
     ~View3DInteractorStyle() override;
 
     void wheelDolly(double direction);
+
+private:
+    bool shiftInteraction = false;
 };
 
 }  // namespace krv

@@ -31,6 +31,7 @@
 #include "views/ImagePlaneWidget.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/OrientationWidget.h"
+#include "views/View3DInteractorStyle.h"
 #include "views/View3D.h"
 #include "views/ViewportRuler.h"
 #include "views/VolumeRendering.h"
@@ -530,6 +531,31 @@ TEST(View3DStyles, DragTurnsNearTheCentreAndRollsAtTheTopEdge)
         const double rolled = std::acos(std::min(1.0, vtkMath::Dot(up0, up1)));
         EXPECT_EQ(turned > 0.01, c.turns) << c.y << " " << turned;
         EXPECT_EQ(rolled > 0.01, c.rolls) << c.y << " " << rolled;
+    }
+}
+
+TEST(View3DStyles, ShiftDragTurnsOnlyWithTheShiftSwitch)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host;
+    HeldDataset d = halves(20, 20, 20, 1, 2);
+    host.view->setInput(d.get());
+    auto* style = dynamic_cast<krv::View3DInteractorStyle*>(host.view->getInteractorStyle());
+    ASSERT_NE(style, nullptr);
+    EXPECT_FALSE(style->isShiftInteraction());
+    vtkCamera* cam = host.view->renderer()->GetActiveCamera();
+    for (bool on : {false, true}) {
+        style->enableShiftInteraction(on);
+        host.view->reset(true, true);
+        double dop0[3], dop1[3];
+        cam->GetDirectionOfProjection(dop0);
+        press(host, vtkCommand::LeftButtonPressEvent, 120, 120, false, true);
+        press(host, vtkCommand::MouseMoveEvent, 140, 120, false, true);
+        press(host, vtkCommand::LeftButtonReleaseEvent, 140, 120, false, true);
+        cam->GetDirectionOfProjection(dop1);
+        EXPECT_EQ(std::acos(std::min(1.0, vtkMath::Dot(dop0, dop1))) > 0.01, on) << on;
     }
 }
 

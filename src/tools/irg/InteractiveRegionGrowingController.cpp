@@ -54,7 +54,9 @@ void ComponentWorker::setComponentHandler(IRGAH::ComponentHandler* handler)
 void ComponentWorker::setWaveDataset(vorl::TImageDataset<std::uint16_t, 3>* waveDs)
 {
     QMutexLocker lock(&mutex);
-    waveDataset = waveDs;
+    // A reference of its own: the controller replaces its copy when a new
+    // run is collected while this one is still being labelled.
+    waveDataset = vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>>::share(waveDs);
 }
 
 void ComponentWorker::setHighestWave(std::uint16_t wave)
@@ -70,7 +72,7 @@ void ComponentWorker::doComputation()
     {
         QMutexLocker lock(&mutex);
         if (componentHandler && waveDataset)
-            componentHandler->extractComponents(waveDataset, highestWave);
+            componentHandler->extractComponents(waveDataset.get(), highestWave);
     }
     emit finishedComputation();
     qDebug() << "The component operation (complete) took" << clock.elapsed() << " milliseconds";
@@ -134,11 +136,14 @@ void InteractiveRegionGrowingController::unlockAlgorithm()
     algorithmWorker->freeStep();
 }
 
-void InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
+bool InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
 {
     lockAlgorithm(true);
     algorithm->setInputDataset(input);
+    // A volume too large for this machine leaves the algorithm without one.
+    const bool ready = !input || algorithm->getWaveDataset() != nullptr;
     unlockAlgorithm();
+    return ready;
 }
 
 void InteractiveRegionGrowingController::reset()

@@ -32,7 +32,7 @@ public slots:
 
 private:
     IRGAH::ComponentHandler* componentHandler = nullptr;
-    vorl::TImageDataset<std::uint16_t, 3>* waveDataset = nullptr;
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waveDataset;
     std::uint16_t highestWave = 0;
 };
 
@@ -52,7 +52,8 @@ public:
 
     IRGAH::GrowingParameters& getParameters() { return parameters; }
     std::uint16_t& getDisplayedWave() { return displayedWave; }
-    void setInputDataset(const vorl::ImageDataset* input);
+    // False when the input could not be taken (too large for the memory).
+    bool setInputDataset(const vorl::ImageDataset* input);
     void reset();
     void handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl, int visualizationMode);
     WaveMask* getWaveMask();

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Times the animated interactive region growing (every wave handed over to
+the event loop thread and back) against the same growth without hand-over,
+and reports skimage.segmentation.flood of the same region beside them, in
+this one run.
+
+Runs bench_tools_irg (Google Benchmark, JSON output): its own ratio
+animated / without hand-over is printed as it comes (the program compares
+the two final wave masks before it reports one). The same porous 256^3
+int16 cube is built with numpy and flooded (26-connectivity) from the same
+seed over the same threshold mask; the flood's time is printed beside the
+growth only when both sides found the same region (voxel count and a
+weighted checksum of the region's voxel indices).
+
+    bench/irg_animated_vs_flood.py [build/release/bin/bench_tools_irg]
+"""
+
+import sys
+
+import numpy as np
+from skimage.segmentation import flood
+
+import benchlib
+
+EDGE = 256
+
+
+def volume():
+    # The pattern of IrgAnimatedBench.cpp, indexed [z, y, x] (x fastest).
+    z, y, x = np.ogrid[0:EDGE, 0:EDGE, 0:EDGE]
+    inside = (x * 7 + y * 13 + z * 3) % 16 != 0
+    return np.where(inside, 100 + (x + y + z) % 20, 0).astype(np.int16)
+
+
+def main():
+    program = benchlib.find_bench("bench_tools_irg", sys.argv[1] if len(sys.argv) > 1 else None)
+    entries = {e["name"].split("/")[0]: e for e in benchlib.run_benchmarks(program)}
+    plain = entries["BM_IrgGrowthWithoutHandOver"]
+    animated = entries["BM_IrgAnimatedGrowth"]
+
+    image = volume()
+    c = EDGE // 2
+    seed = (c, c, c + 1)  # (z, y, x) of the benchmark's seed (c + 1, c, c)
+    t_flood, region = benchlib.timed(lambda: flood((image >= 90) & (image <= 130), seed, connectivity=3))
+    flat = np.flatnonzero(region.reshape(-1))
+    checksum = float(np.sum(flat % 9 + 1))
+    same = int(plain["region"]) == flat.size and plain["checksum"] == checksum
+
+    if "error_message" in animated:
+        print("animated growth:", animated["error_message"])
+        return 1
+    print(f"animated / without hand-over: {animated['vs_no_handover']:.3f} "
+          f"({int(animated['waves'])} waves; target at most 1.1)")
+    ok = benchlib.print_rows("", [
+        ("growth without hand-over / flood", plain["seconds"], t_flood, same,
+         f"region of {flat.size} voxels; flood has no costs, waves or history"),
+        ("animated growth / flood", animated["seconds"], t_flood, same, "reported beside, no target"),
+    ], peer="flood")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

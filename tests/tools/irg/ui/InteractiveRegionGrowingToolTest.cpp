@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+#include "tools/framework/ToolResult.h"
+#include "tools/irg/InteractiveRegionGrowingController.h"
+#include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
+#include "tools/irg/ui/InteractiveRegionGrowingTool.h"
+#include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
+#include <vtkActor.h>
+
+#include "viewport/SceneHandle.h"
+#include "volumerender/Material.h"
+
+namespace {
+
+void ensureApp()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_tools_irg_ui";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        registerToolResultTypes();
+    }
+}
+
+using Volume = vorl::TImageDataset<std::int16_t, 3>;
+using Tool = InteractiveRegionGrowingTool;
+
+// 1 everywhere but diagonal walls of 0 open at x = 0.
+vorl::DatasetPtr<Volume> walls(int n = 12)
+{
+    vorl::DatasetPtr<Volume> v(new Volume());
+    const std::size_t e[3] = {std::size_t(n), std::size_t(n), std::size_t(n)};
+    v->setDimensions(e);
+    std::size_t i = 0;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                v->blocks[0].voxels[i++] = std::int16_t((x + y + z) % 5 == 4 && x > 0 ? 0 : 1);
+    return v;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+std::int64_t reached(const Tool::WaveMask* m)
+{
+    return m ? std::count_if(m->blocks[0].voxels.begin(), m->blocks[0].voxels.end(), [](auto v) { return v != 0; }) : 0;
+}
+
+// The headless growth from (0, 0, 0) to the end, as wave labels.
+std::vector<std::uint16_t> headlessWaves(const Volume* input, int criterion, double lower, double upper,
+                                         std::uint16_t* maxWave)
+{
+    IRGA a(input);
+    IRGAH::GrowingParameters p;
+    p.criterion = criterion;
+    p.seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    p.homogeneity[0] = {lower, upper};
+    a.setParameters(p);
+    while (!a.isFinished())
+        a.growWaves(1);
+    *maxWave = a.getMaxWave();
+    const auto& w = a.getWaveDataset()->blocks[0].voxels;
+    return {w.begin(), w.end()};
+}
+
+// A tool with its panel on an input, thresholds answered as the histogram
+// would answer them.
+struct Rig {
+    explicit Rig(const Volume* input, double lower = 1, double upper = 1)
+    {
+        ensureApp();
+        panel.reset(static_cast<InteractiveRegionGrowingParameterWidget*>(tool.createWidget(nullptr)));
+        QObject::connect(&tool, &SegmentationTool::queryHistogramThresholds,
+                         [lower, upper](double* lo, double* up, bool* available) {
+                             *lo = lower;
+                             *up = upper;
+                             *available = true;
+                         });
+        tool.setInputDataset(input);
+        QObject::connect(&tool, &Tool::overlayAdded, [this](const vorl::ImageDataset*, QMap<int, QColor> c, double) {
+            colours = c;
+        });
+        QObject::connect(tool.getController(), &InteractiveRegionGrowingController::finishedComputation,
+                         [this] { ++finished; });
+    }
+    bool runToEnd(int runs = 1)
+    {
+        return waitFor([&] { return finished >= runs; });
+    }
+    Tool tool;
+    std::unique_ptr<InteractiveRegionGrowingParameterWidget> panel;
+    QMap<int, QColor> colours;
+    int finished = 0;
+};
+
+TEST(InteractiveRegionGrowingTool, ShiftClickStartsAnAnimatedGrowthWhoseApplyEqualsAHeadlessRun)
+{
+    auto input = walls();
+    std::uint16_t max = 0;
+    const auto waves = headlessWaves(input.get(), 0, 1, 1, &max);
+    ASSERT_GT(max, 3);
+
+    Rig r(input.get());
+    r.panel->startOnSeedBox()->setChecked(true);
+    int handles = 0;
+    QObject::connect(&r.tool, &Tool::newSceneHandle, [&](krv::SceneHandle*) { ++handles; });
+    std::vector<std::int64_t> frames;
+    std::vector<int> shown;
+    QObject::connect(r.tool.getController(), &InteractiveRegionGrowingController::intermediateStepFinished, [&] {
+        frames.push_back(reached(r.tool.waveLabels()));
+        shown.push_back(r.tool.displayedWave());
+    });
+    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+    EXPECT_EQ(handles, 1);
+    EXPECT_EQ(r.panel->run()->text(), "Pause");
+    EXPECT_FALSE(r.panel->resetControl()->isEnabled());
+    ASSERT_TRUE(r.runToEnd());
+
+    // Every wave was shown, the region only ever grew.
+    EXPECT_EQ(int(frames.size()), max + 1);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LT(frames.front(), frames.back());
+    EXPECT_EQ(r.tool.displayedWave(), max);
+    EXPECT_EQ(r.colours.value(max), QColor(255, 127, 0));
+    EXPECT_EQ(r.panel->run()->text(), "Run");
+    EXPECT_TRUE(r.panel->resetControl()->isEnabled());
+    EXPECT_EQ(r.panel->slider()->value(), 100);
+
+    // A second Shift-click outside the region makes no second handle.
+    r.tool.getController()->getParameters().seeds.clear();
+    r.tool.handleClick(vorl::WorldCoordinates(11, 11, 11, 0), true, false);
+    EXPECT_EQ(handles, 1);
+
+    // Apply at every shown wave equals the headless labels cut there.
+    for (int d : {int(max), 2, 0}) {
+        SCOPED_TRACE(d);
+        r.tool.getController()->getDisplayedWave() = std::uint16_t(d);
+        const QList<ToolResult> res = r.tool.results();
+        ASSERT_EQ(res.size(), 1);
+        const auto* mask = r.tool.getSegmentation();
+        ASSERT_NE(mask, nullptr);
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < waves.size(); ++i)
+            mismatches += bool(mask->blocks[0].voxels[i]) != (waves[i] > 0 && waves[i] <= d);
+        EXPECT_EQ(mismatches, 0u);
+        delete res.front().material;
+    }
+}
+
+TEST(InteractiveRegionGrowingTool, HistoryStepsBeforeAndAfterARun)
+{
+    auto input = walls();
+    Rig r(input.get());
+    QSignalSpy relative(&r.tool, &Tool::relativeTimeStepChanged);
+    QSignalSpy steps(&r.tool, &Tool::timeStepChanged);
+    // No waves yet: every button reports position 0 and nothing breaks.
+    for (int b = 0; b < 6; ++b)
+        r.panel->historyButton(b)->click();
+    EXPECT_EQ(steps.count(), 6);
+    for (const auto& args : relative)
+        EXPECT_EQ(args.at(0).toInt(), 0);
+
+    r.panel->animatedBox()->setChecked(false);
+    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+    r.panel->run()->click();
+    ASSERT_TRUE(r.runToEnd());
+    const int max = r.tool.getController()->getMaxWave();
+    ASSERT_GT(max, 5);
+    QSignalSpy thresholds(&r.tool, &Tool::thresholdChanged);
+    struct Case {
+        int from;
+        void (Tool::*step)();
+        int to;
+    };
+    const Case cases[] = {
+        {max, &Tool::oneStepForward, max},       {0, &Tool::oneStepBackward, 0},
+        {3, &Tool::oneStepBackward, 2},          {3, &Tool::tenStepsBackward, 0},
+        {0, &Tool::tenStepsForward, std::min(10, max)}, {max, &Tool::tenStepsForward, max},
+        {0, &Tool::twentyPercentForward, max / 5}, {1, &Tool::twentyPercentBackward, 0},
+    };
+    for (const Case& c : cases) {
+        r.tool.getController()->getDisplayedWave() = std::uint16_t(c.from);
+        relative.clear();
+        thresholds.clear();
+        (r.tool.*c.step)();
+        EXPECT_EQ(r.tool.displayedWave(), c.to) << c.from;
+        ASSERT_EQ(relative.count(), 1);
+        EXPECT_EQ(relative.at(0).at(0).toInt(), c.to * 100 / max);
+        EXPECT_EQ(r.panel->slider()->value(), c.to * 100 / max);
+        EXPECT_EQ(thresholds.count(), 1);  // the parameters used for that wave
+    }
+    // The slider goes to value * max / 100 without echoing a position back.
+    relative.clear();
+    r.panel->slider()->setValue(50);
+    EXPECT_EQ(r.tool.displayedWave(), 50 * max / 100);
+    EXPECT_EQ(relative.count(), 0);
+    // At wave 0 the overlay goes and the preview is transparent.
+    r.tool.getController()->getDisplayedWave() = 1;
+    r.tool.oneStepBackward();
+    EXPECT_EQ(r.tool.shownOverlay(), nullptr);
+    ASSERT_NE(r.tool.previewFunction(), nullptr);
+}
+
+TEST(InteractiveRegionGrowingTool, ValueDistanceModeGrowsWithItsSpinBox)
+{
+    // A ramp along x: steps of 2 between neighbours in x, 0 in y and z.
+    vorl::DatasetPtr<Volume> ramp(new Volume());
+    const std::size_t e[3] = {8, 4, 4};
+    ramp->setDimensions(e);
+    for (std::size_t i = 0; i < 8 * 4 * 4; ++i)
+        ramp->blocks[0].voxels[i] = std::int16_t(2 * (i % 8));
+    struct Case {
+        int distance;
+        std::int64_t region;
+    } cases[] = {{1, 16}, {2, 128}};
+    for (const Case& c : cases) {
+        // The histogram says -200..-100, which would accept nothing.
+        Rig r(ramp.get(), -200, -100);
+        r.panel->animatedBox()->setChecked(false);
+        r.panel->criterionBox()->setCurrentIndex(1);
+        EXPECT_TRUE(r.panel->valueDistanceBox()->isEnabled());
+        r.panel->valueDistanceBox()->setValue(c.distance);
+        r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+        r.tool.startComputation();
+        ASSERT_TRUE(r.runToEnd());
+        EXPECT_EQ(reached(r.tool.waveLabels()), c.region) << c.distance;
+        r.panel->criterionBox()->setCurrentIndex(0);
+        EXPECT_FALSE(r.panel->valueDistanceBox()->isEnabled());
+    }
+}
+
+TEST(InteractiveRegionGrowingTool, BarriersGetAPreviewLabelNoWaveHas)
+{
+    auto input = walls();
+    Rig r(input.get());
+    r.panel->animatedBox()->setChecked(false);
+    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+    r.tool.startComputation();
+    ASSERT_TRUE(r.runToEnd());
+    const int max = r.tool.getController()->getMaxWave();
+    // A Shift-click on a reached voxel of wave 3 places a barrier there.
+    const auto* w = r.tool.waveLabels();
+    std::size_t at = 0;
+    while (w->blocks[0].voxels[at] != 3)
+        ++at;
+    const int x = int(at % 12), y = int(at / 12 % 12), z = int(at / 144);
+    r.tool.handleClick(vorl::WorldCoordinates(x, y, z, 0), true, false);
+    ASSERT_NE(r.tool.barrierLabels(), nullptr);
+    const auto& p = r.tool.preview()->blocks[0].voxels;
+    EXPECT_EQ(p[at], Tool::barrierValue);
+    EXPECT_GT(int(Tool::barrierValue), max);
+    // Growing again stops at the barrier: fewer voxels, the rest unchanged.
+    const std::int64_t before = reached(r.tool.waveLabels());
+    r.tool.getController()->getDisplayedWave() = 2;
+    r.tool.startComputation();
+    ASSERT_TRUE(r.runToEnd(2));
+    EXPECT_LT(reached(r.tool.waveLabels()), before);
+}
+
+TEST(InteractiveRegionGrowingTool, ThreeDClicksSnapToAGrownVoxelAtMostTwoAway)
+{
+    // The region is the block x <= 5, y <= 5 of a 12^3 volume.
+    vorl::DatasetPtr<Volume> block(new Volume());
+    const std::size_t e[3] = {12, 12, 12};
+    block->setDimensions(e);
+    for (std::size_t i = 0; i < 12 * 12 * 12; ++i)
+        block->blocks[0].voxels[i] = std::int16_t(i % 12 <= 5 && i / 12 % 12 <= 5 ? 1 : 0);
+    Rig r(block.get());
+    // A click that reaches the controller places a barrier or, on one,
+    // jumps to its wave.
+    int barriers = 0;
+    QObject::connect(r.tool.getController(), &InteractiveRegionGrowingController::barrierChange,
+                     [&](auto*) { ++barriers; });
+    QObject::connect(r.tool.getController(), &InteractiveRegionGrowingController::jumpToWaveNumber,
+                     [&](std::uint16_t) { ++barriers; });
+    r.tool.handleClick3D(vorl::WorldCoordinates(5, 5, 5, 0), true, false);  // no run yet: nothing
+    EXPECT_EQ(barriers, 0);
+    r.panel->animatedBox()->setChecked(false);
+    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+    r.tool.startComputation();
+    ASSERT_TRUE(r.runToEnd());
+    struct Case {
+        int x, y, z;
+        int barriers;
+    } cases[] = {
+        {7, 6, 5, 0},  // nearest grown voxel at offset (-2, -1, 0): not searched
+        {7, 7, 5, 0},  // at (-2, -2, 0)
+        {7, 5, 5, 1},  // two along x
+        {6, 6, 6, 2},  // a corner
+    };
+    for (const Case& c : cases) {
+        r.tool.handleClick3D(vorl::WorldCoordinates(c.x, c.y, c.z, 0), true, false);
+        EXPECT_EQ(barriers, c.barriers) << c.x << c.y << c.z;
+    }
+}
+
+TEST(InteractiveRegionGrowingTool, ResetOrClosingDuringAnAnimatedRunStopsIt)
+{
+    auto input = walls(24);
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        auto r = std::make_unique<Rig>(input.get());
+        int removed = 0;
+        QObject::connect(&r->tool, &Tool::sceneHandleRemoved, [&](krv::SceneHandle*) { ++removed; });
+        r->tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+        r->tool.startComputation();
+        // Let a few waves through, then leave one waiting for its hand-over.
+        waitFor([&] { return r->tool.displayedWave() >= 2; });
+        if (variant == 0) {
+            r->tool.reset();
+            EXPECT_EQ(removed, 1);
+            EXPECT_TRUE(r->tool.seedHandles().isEmpty());
+            EXPECT_TRUE(r->tool.results().isEmpty());
+            EXPECT_EQ(r->tool.preview(), nullptr);
+            EXPECT_FALSE(r->panel->run()->isEnabled());
+        } else if (variant == 1) {
+            r->tool.setInputDataset(input.get());
+        }
+        r.reset();  // closing the tool joins the workers
+    }
+}
+
+TEST(InteractiveRegionGrowingPanel, RunButtonFollowsTheRunAndSliderMovesByCodeStaySilent)
+{
+    ensureApp();
+    Tool tool;
+    std::unique_ptr<InteractiveRegionGrowingParameterWidget> panel(
+        static_cast<InteractiveRegionGrowingParameterWidget*>(tool.createWidget(nullptr)));
+    EXPECT_FALSE(panel->run()->isEnabled());
+    EXPECT_FALSE(panel->startOnSeedBox()->isChecked());
+    EXPECT_FALSE(tool.startsOnSeed());
+    EXPECT_TRUE(panel->animatedBox()->isChecked());
+    EXPECT_FALSE(panel->slider()->isEnabled());
+    EXPECT_FALSE(panel->valueDistanceBox()->isEnabled());
+    EXPECT_EQ(panel->valueDistanceBox()->minimum(), -9999);
+    EXPECT_EQ(panel->criterionBox()->itemData(1).toInt(), 1);
+
+    QSignalSpy started(tool.getController(), &InteractiveRegionGrowingController::startedComputation);
+    QSignalSpy stopped(tool.getController(), &InteractiveRegionGrowingController::startPostProcessing);
+    panel->processRunningComputation();
+    panel->run()->setEnabled(true);
+    panel->run()->click();
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_EQ(panel->run()->text(), " ");
+    EXPECT_FALSE(panel->run()->isEnabled());
+    panel->processFinishedComputation();
+    EXPECT_EQ(panel->run()->text(), "Run");
+    EXPECT_TRUE(panel->historyButton(0)->isEnabled());
+
+    QSignalSpy waves(&tool, &Tool::timeStepChanged);
+    panel->processTimeStepChange(40);
+    EXPECT_EQ(panel->slider()->value(), 40);
+    EXPECT_EQ(waves.count(), 0);
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
+        panel->resize(300, 520);
+        panel->grab().save(QString(dir) + "/irg_panel.png");
+    }
+    panel->processRunningComputation();
+    panel->retranslateButtons();
+    EXPECT_EQ(panel->run()->text(), "Run");
+}
+
+TEST(InteractiveRegionGrowingView, SeedCopiesAndPreviewOverlayWithoutAViewport)
+{
+    ensureApp();
+    Tool tool;
+    InteractiveRegionGrowingToolView view(&tool);
+    QSignalSpy added(&view, &ToolView::overlayAdded);
+    QSignalSpy withdrawn(&view, &ToolView::overlayRemoved);
+    vorl::DatasetPtr<Volume> mask(new Volume());
+    view.changePreviewMask(mask.get(), 1, 0, 0);
+    EXPECT_EQ(view.shownPreview(), mask.get());
+    view.changePreviewMask(nullptr);
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(withdrawn.count(), 1);
+    EXPECT_EQ(view.shownPreview(), nullptr);
+    // Without a 2D viewport no copy is made, and removing an unknown handle
+    // changes nothing.
+    emit tool.newSceneHandle(nullptr);
+    view.removeSeedPoint(nullptr);
+    EXPECT_EQ(view.seedCopyCount(), 0);
+}
+
+}  // namespace
