@@ -1,5 +1,8 @@
 #include "tools/manualcrop/CropEdits.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "core/Progress.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/CopyConvert.h"
@@ -69,6 +72,19 @@ std::optional<UndoStep> clipBoxCropStep(const UndoStep& step, const krv::crop::C
     if (cancelled(progress))
         return std::nullopt;
     return withContentBox(std::move(mask), step);
+}
+
+EditOutcome runEdit(const std::function<std::optional<UndoStep>()>& body)
+{
+    EditOutcome out;
+    try {
+        out.step = body();
+    } catch (const std::bad_alloc&) {
+        out.error = "Not enough memory for this edit; the crop region is unchanged.";
+    } catch (const std::length_error&) {
+        out.error = "Not enough memory for this edit; the crop region is unchanged.";
+    }
+    return out;
 }
 
 }  // namespace krv::manualcrop

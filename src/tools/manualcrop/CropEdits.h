@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/DatasetCoordinates.h"
 #include "tools/crop/CropKernels.h"
@@ -40,5 +41,17 @@ std::optional<UndoStep> componentCropStep(const vorl::ImageDataset* input, const
 // a missing 3D box never empties the region.
 std::optional<UndoStep> clipBoxCropStep(const UndoStep& step, const krv::crop::ClipBox& clipBox, bool cutOut,
                                         vorl::Progress* progress);
+
+// What a pool run hands back to the GUI thread: the new step, or nothing,
+// with a message when the run failed rather than found nothing to do.
+struct EditOutcome {
+    std::optional<UndoStep> step;
+    std::string error;
+};
+
+// Runs an edit body on the calling (pool) thread; a failed allocation
+// becomes a message instead of an exception that would reach the future's
+// result on the GUI thread.
+EditOutcome runEdit(const std::function<std::optional<UndoStep>()>& body);
 
 }  // namespace krv::manualcrop

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <string>
 
@@ -184,4 +185,21 @@ TEST(CropEdits, ClipBoxCropAndCutOutNeedAValidBox)
                 want.insert(i);
         EXPECT_EQ(setIndices(result->mask.get()), want) << "cut out " << cutOut;
     }
+}
+
+// A pool run that cannot allocate reports it and leaves no step; one that
+// finds nothing to do leaves no step and no message.
+TEST(CropEdits, FailedAllocationBecomesAMessage)
+{
+    const mc::UndoStep step = wholeStep(boolVolume(maskAt));
+    const auto throwing = [](vorl::Progress*) -> vorl::ImageDatasetPtr { throw std::bad_alloc(); };
+    const mc::EditOutcome failed = mc::runEdit([&] { return mc::sketchCropStep(throwing, step, nullptr); });
+    EXPECT_FALSE(failed.step);
+    EXPECT_FALSE(failed.error.empty());
+    const mc::EditOutcome nothing = mc::runEdit([&] { return mc::clipBoxCropStep(step, krv::crop::ClipBox(), false, nullptr); });
+    EXPECT_FALSE(nothing.step);
+    EXPECT_TRUE(nothing.error.empty());
+    const mc::EditOutcome done = mc::runEdit([&] { return mc::sketchCropStep([](vorl::Progress*) { return boolVolume(maskAt); }, step, nullptr); });
+    ASSERT_TRUE(done.step);
+    EXPECT_EQ(setIndices(done.step->mask.get()), setIndices(step.mask.get()));
 }
