@@ -196,10 +196,12 @@ TEST(CropEdits, FailedAllocationBecomesAMessage)
     const mc::EditOutcome failed = mc::runEdit([&] { return mc::sketchCropStep(throwing, step, nullptr); });
     EXPECT_FALSE(failed.step);
     EXPECT_FALSE(failed.error.empty());
-    const mc::EditOutcome nothing = mc::runEdit([&] { return mc::clipBoxCropStep(step, krv::crop::ClipBox(), false, nullptr); });
+    const mc::EditOutcome nothing =
+        mc::runEdit([&] { return mc::clipBoxCropStep(step, krv::crop::ClipBox(), false, nullptr); });
     EXPECT_FALSE(nothing.step);
     EXPECT_TRUE(nothing.error.empty());
-    const mc::EditOutcome done = mc::runEdit([&] { return mc::sketchCropStep([](vorl::Progress*) { return boolVolume(maskAt); }, step, nullptr); });
+    const auto same = [](vorl::Progress*) { return boolVolume(maskAt); };
+    const mc::EditOutcome done = mc::runEdit([&] { return mc::sketchCropStep(same, step, nullptr); });
     ASSERT_TRUE(done.step);
     EXPECT_EQ(setIndices(done.step->mask.get()), setIndices(step.mask.get()));
 }
