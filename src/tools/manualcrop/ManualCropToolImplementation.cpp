@@ -1,0 +1,237 @@
+#include "tools/manualcrop/ManualCropToolImplementation.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "datasetops/BackgroundValues.h"
+#include "datasetops/ContentQueries.h"
+#include "datasetops/CropPaste.h"
+#include "datasetops/DatasetFactory.h"
+#include "datasetops/Fill.h"
+#include "datasetops/VoxelBoundingBox.h"
+#include "resources/ThreadProgress.h"
+#include "tools/manualcrop/CropThreshold.h"
+
+namespace krv {
+
+using krv::manualcrop::UndoStep;
+
+ManualCropToolImplementation::ManualCropToolImplementation(ThreadProgress* progress, QObject* parent)
+    : QObject(parent), progress(progress), previewer(new krv::crop::Preview(progress, this))
+{
+    connect(previewer, &krv::crop::Preview::finished, this, [this] {
+        publishPreview();
+        emit segmentationAvailable(true);
+    });
+    connect(&backgroundWatcher, &QFutureWatcher<std::shared_ptr<BackgroundOutput>>::finished, this,
+            &ManualCropToolImplementation::onBackgroundFinished);
+}
+
+ManualCropToolImplementation::~ManualCropToolImplementation()
+{
+    if (progress)
+        progress->cancel();
+    backgroundWatcher.waitForFinished();
+}
+
+void ManualCropToolImplementation::setInputDataset(vorl::ImageDatasetPtr dataset)
+{
+    input = std::move(dataset);
+    if (input) {
+        previewBackgroundValue = ImageDatasetOps::valueBelowRange(input.get());
+        emit backgroundValueChanged(input->getMinValue());
+        range = {input->getMinValue(), input->getMaxValue()};
+        emit thresholdChanged(range.lower, range.upper);
+    }
+    emit inputDatasetChanged(input.get());
+    emit finishedLoading();
+}
+
+void ManualCropToolImplementation::setInputMask(vorl::ImageDatasetPtr source)
+{
+    if (!input)
+        return;
+    emit segmentationAvailable(false);
+    vorl::ImageDatasetPtr m = krv::crop::createMaskDataset();
+    ImageDatasetOps::setDimensions(m.get(), input->dimensions());
+    m->worldEmbedding = input->worldEmbedding;
+    UndoStep step;
+    if (source && !source->isEmpty()) {
+        ImageDatasetOps::fillWithByte(m.get(), 0);
+        const vorl::DatasetCoordinates offset =
+            input->worldEmbedding.worldToVoxel(source->worldEmbedding.getDatasetOrigin());
+        ImageDatasetOps::pasteDataset(source.get(), m.get(), offset, nullptr, 0.0, 1.0);
+        step.boundingBox = ImageDatasetOps::contentBoundingBox(m.get());
+    } else {
+        ImageDatasetOps::fillWithByte(m.get(), 1, progress);
+        step.boundingBox = ImageDatasetOps::voxelBoundingBox(m.get());
+    }
+    m->setMinMaxValue(0.0, 1.0);
+    step.mask = m;
+    steps.push(step);
+    updatePreview(true);
+    emit finishedLoading();
+    emit requestUndoRedoUpdate();
+}
+
+krv::crop::Preview::Input ManualCropToolImplementation::previewInput(const UndoStep& step) const
+{
+    krv::crop::Preview::Input in;
+    in.mask = step.mask;
+    in.boundingBox = step.boundingBox;
+    in.dataset = input;
+    in.threshold = range;
+    in.useThreshold = volumeThresholdVisible;
+    in.backgroundValue = previewBackgroundValue;
+    return in;
+}
+
+void ManualCropToolImplementation::updatePreview(bool markUnavailable)
+{
+    if (!input || !steps.current())
+        return;
+    previewer->update(previewInput(*steps.current()));
+    if (markUnavailable)
+        emit segmentationAvailable(false);
+}
+
+void ManualCropToolImplementation::publishPreview()
+{
+    const krv::crop::Preview::Output& out = previewer->output();
+    if (out.previewMask)
+        emit previewMaskChanged(out.previewMask.get());
+    if (out.previewVolume)
+        emit previewVolumeChanged(out.previewVolume.get());
+}
+
+void ManualCropToolImplementation::undo()
+{
+    if (!steps.undo())
+        return;
+    updatePreview(true);
+    emit requestUndoRedoUpdate();
+}
+
+void ManualCropToolImplementation::redo()
+{
+    if (!steps.redo())
+        return;
+    updatePreview(true);
+    emit requestUndoRedoUpdate();
+}
+
+void ManualCropToolImplementation::setThreshold(const Threshold& t)
+{
+    if (!krv::manualcrop::isUsableThreshold(t) || !krv::manualcrop::thresholdDiffers(range, t))
+        return;
+    range = t;
+    updatePreview(false);
+    emit thresholdChanged(range.lower, range.upper);
+}
+
+void ManualCropToolImplementation::setVolumeThresholdVisible(bool visible)
+{
+    if (visible == volumeThresholdVisible)
+        return;
+    volumeThresholdVisible = visible;
+    updatePreview(true);
+}
+
+void ManualCropToolImplementation::start(Body body)
+{
+    busy = true;
+    emit segmentationAvailable(false);
+    const krv::crop::Preview::Input in = previewInput(*steps.current());
+    ThreadProgress* p = progress;
+    auto future = QtConcurrent::run([body, in, p]() -> std::shared_ptr<BackgroundOutput> {
+        // The edit and its preview share the progress bar, each from 0 to 1.
+        krv::manualcrop::EditOutcome outcome = krv::manualcrop::runEdit([&] { return body(p); });
+        auto out = std::make_shared<BackgroundOutput>();
+        out->error = outcome.error;
+        if (!outcome.step)
+            return out->error.empty() ? nullptr : out;
+        out->step = *outcome.step;
+        krv::crop::Preview::Input next = in;
+        next.mask = out->step.mask;
+        next.boundingBox = out->step.boundingBox;
+        out->previewOutput = krv::crop::Preview::compute(next, p);
+        if (p && p->canceled())
+            return nullptr;
+        return out;
+    });
+    // An edit already followed must end before the new one is followed.
+    backgroundWatcher.waitForFinished();
+    backgroundWatcher.setFuture(future);
+}
+
+void ManualCropToolImplementation::cropBySketch(krv::manualcrop::MaskGenerator generator)
+{
+    if (!steps.current() || !generator)
+        return;
+    const UndoStep step = *steps.current();
+    start([generator, step](vorl::Progress* p) { return krv::manualcrop::sketchCropStep(generator, step, p); });
+}
+
+void ManualCropToolImplementation::cropComponentAt(const vorl::DatasetCoordinates& seed, bool positive,
+                                                   const Threshold* override)
+{
+    if (!steps.current() || !input)
+        return;
+    const UndoStep step = *steps.current();
+    if (!ImageDatasetOps::isInsideBox(seed, step.boundingBox))
+        return;
+    const Threshold t = override ? *override : range;
+    if (!krv::manualcrop::isUsableThreshold(t))
+        return;
+    vorl::ImageDatasetPtr image = input;
+    start([image, step, t, seed, positive](vorl::Progress* p) {
+        return krv::manualcrop::componentCropStep(image.get(), step, t, seed, positive, p);
+    });
+}
+
+void ManualCropToolImplementation::stampOutClipBox(bool keep)
+{
+    if (!steps.current())
+        return;
+    emit clipVoxelPlanesUpdateNeeded();
+    if (!clipBox.isValid()) {
+        emit editFailed(tr("No valid clipping box in the 3D view; the crop region is unchanged."));
+        return;
+    }
+    const UndoStep step = *steps.current();
+    const krv::crop::ClipBox box = clipBox;
+    start([step, box, keep](vorl::Progress* p) { return krv::manualcrop::clipBoxCropStep(step, box, keep, p); });
+}
+
+void ManualCropToolImplementation::onBackgroundFinished()
+{
+    const std::shared_ptr<BackgroundOutput> out = backgroundWatcher.result();
+    if (out && !out->error.empty()) {
+        emit editFailed(QString::fromStdString(out->error));
+    } else if (out) {
+        steps.push(out->step);
+        previewer->setOutput(out->previewOutput);
+        publishPreview();
+    }
+    busy = false;
+    emit requestUndoRedoUpdate();
+    emit segmentationAvailable(true);
+}
+
+vorl::ImageDatasetPtr ManualCropToolImplementation::computeSegmentationResult() const
+{
+    if (!steps.current() || !input)
+        return nullptr;
+    return krv::crop::Preview::compute(previewInput(*steps.current()), nullptr).previewMask;
+}
+
+vorl::ImageDatasetPtr ManualCropToolImplementation::computeCroppedDataset() const
+{
+    if (!steps.current() || !input)
+        return nullptr;
+    krv::crop::Preview::Input in = previewInput(*steps.current());
+    in.useThreshold = true;
+    in.backgroundValue = finalBackgroundValue;
+    return krv::crop::Preview::compute(in, nullptr).previewVolume;
+}
+
+}  // namespace krv

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "core/DatasetCoordinates.h"
+#include "tools/crop/ClipBox.h"
+#include "tools/crop/CropPreview.h"
+#include "tools/manualcrop/CropEdits.h"
+#include "tools/manualcrop/CropHistory.h"
+
+class ThreadProgress;
+
+namespace krv {
+
+// The engine of the manual crop tools: the crop history, the intensity
+// range, the clip box, and the edits of the crop region, each run on Qt's
+// global pool with its preview and appended to the history when it comes
+// back. GUI thread only; the background bodies read copies and write only
+// what they create.
+class ManualCropToolImplementation : public QObject {
+    Q_OBJECT
+public:
+    using UndoStep = krv::manualcrop::UndoStep;
+    using Threshold = krv::crop::Threshold;
+
+    struct BackgroundOutput {
+        UndoStep step;
+        krv::crop::Preview::Output previewOutput;
+        std::string error;
+    };
+
+    // progress: the tool's, not owned; edits and previews report to it, and
+    // it is cancelled when the engine goes.
+    explicit ManualCropToolImplementation(ThreadProgress* progress, QObject* parent = nullptr);
+    // Cancels the progress and waits for the running edit.
+    ~ManualCropToolImplementation() override;
+
+    // Crop by an outline; the generator makes its mask (SketchMasks.h).
+    // positive keeps the inside, otherwise the generator already inverted it.
+    void cropBySketch(krv::manualcrop::MaskGenerator generator);
+    // Keep (positive) or erase the connected part under a voxel; range: the
+    // range to use instead of the stored one (the 3D view's window/level).
+    void cropComponentAt(const vorl::DatasetCoordinates& seed, bool positive, const Threshold* range = nullptr);
+    // The 3D view's clip box in the input's voxel space.
+    void setClipBox(const krv::crop::ClipBox& box) { clipBox = box; }
+
+    // The current step's mask within the range; null with an empty history.
+    vorl::ImageDatasetPtr computeSegmentationResult() const;
+    // The input cut to the current step's box, finalBackgroundValue in every
+    // removed voxel; null with an empty history.
+    vorl::ImageDatasetPtr computeCroppedDataset() const;
+
+    const Threshold& threshold() const { return range; }
+    const krv::manualcrop::CropHistory& history() const { return steps; }
+    const vorl::ImageDataset* inputDataset() const { return input.get(); }
+    bool isBusy() const { return busy; }
+    const krv::crop::Preview* preview() const { return previewer; }
+
+signals:
+    void thresholdChanged(double lower, double upper);
+    void clipVoxelPlanesUpdateNeeded();
+    void previewVolumeChanged(const vorl::ImageDataset* preview);
+    void inputDatasetChanged(const vorl::ImageDataset* dataset);
+    void finishedLoading();
+    void backgroundValueChanged(double value);
+    void requestUndoRedoUpdate();
+    void segmentationAvailable(bool available);
+    void previewMaskChanged(vorl::ImageDataset* segmentation);
+    // An edit failed (not: found nothing to do); the history is unchanged.
+    void editFailed(const QString& message);
+
+public slots:
+    void setInputDataset(vorl::ImageDatasetPtr dataset);
+    // Step 0 from a structure's mask (pasted at its origin when smaller), or
+    // the whole dataset without one. Earlier steps stay below it.
+    void setInputMask(vorl::ImageDatasetPtr mask);
+    void setFinalBackgroundValue(double value) { finalBackgroundValue = value; }
+    // "Crop" (keep false: clears outside the clip box), "Cut Out" (true).
+    // Without a valid clip box nothing changes.
+    void stampOutClipBox(bool keep);
+    void undo();
+    void redo();
+    bool isUndoPossible() const { return steps.isUndoPossible(); }
+    bool isRedoPossible() const { return steps.isRedoPossible(); }
+    // Unusable ranges (NaN, lower above upper) are refused.
+    void setThreshold(const Threshold& threshold);
+    void setVolumeThresholdVisible(bool visible);
+
+private:
+    using Body = std::function<std::optional<UndoStep>(vorl::Progress*)>;
+    void start(Body body);
+    void updatePreview(bool markUnavailable);
+    krv::crop::Preview::Input previewInput(const UndoStep& step) const;
+    void publishPreview();
+    void onBackgroundFinished();
+
+    ThreadProgress* progress;
+    krv::crop::Preview* previewer;
+    vorl::ImageDatasetPtr input;
+    double previewBackgroundValue = 0.0;
+    double finalBackgroundValue = 0.0;
+    Threshold range{2.2250738585072014e-308, 1.7976931348623157e+308};
+    bool volumeThresholdVisible = false;
+    krv::crop::ClipBox clipBox;
+    krv::manualcrop::CropHistory steps;
+    bool busy = false;
+    QFutureWatcher<std::shared_ptr<BackgroundOutput>> backgroundWatcher;
+};
+
+}  // namespace krv
