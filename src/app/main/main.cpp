@@ -27,6 +27,7 @@
 #include "tools/crop/CropTool.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
 #include "tools/sketch/MaterialSketchTool.h"
+#include "tools/meshtools/MeshToolsRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -91,6 +92,7 @@ int main(int argc, char* argv[])
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerCropTool, &registerCaseModTools, &registerMaskingTools,
                                             &registerManualSegmentationTool, &registerSegmentationTools,
                                             &registerConnectedComponentsTool,
+                                            &registerMeshTools,
                                             &registerMaterialSketchTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
