@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -374,4 +375,41 @@ TEST(WholeMeshTools, NothingRunsWithoutAMeshStructure)
     EXPECT_FALSE(tool->isComputing());
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(tool->previewMesh()->GetNumberOfCells(), 0);
+}
+
+// The two panels as the user sees them after a run, saved under
+// QV_SCREENSHOT_DIR when set: the value label and the cell count carry
+// text (pixels darker than the panel's background).
+TEST(WholeMeshTools, PanelsShowValueAndCountAfterARun)
+{
+    Opened<MeshAdjustSizeTool> size(sphere(40));
+    size.slider()->setValue(50);
+    ASSERT_TRUE(size.compute());
+    Opened<MeshSmoothTool> smooth(sphere(40));
+    smooth.slider()->setValue(37);
+    ASSERT_TRUE(smooth.compute());
+    struct Shot {
+        QWidget* panel;
+        QList<QLabel*> texts;
+        const char* file;
+    } shots[] = {{size.widget.get(), {size.label("labelValueSlider"), size.label("labelCountOfCells")}, "mesh_size_panel.png"},
+                 {smooth.widget.get(), {smooth.label("labelValueSliderSmooth")}, "mesh_smooth_panel.png"}};
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.file);
+        s.panel->show();
+        QApplication::processEvents();
+        const QImage image = s.panel->grab().toImage();
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+            image.save(QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR")) + "/" + s.file);
+        const int background = qGray(image.pixel(1, image.height() - 2));
+        for (QLabel* label : s.texts) {
+            ASSERT_FALSE(label->text().isEmpty());
+            const QRect r(label->mapTo(s.panel, QPoint(0, 0)), label->size());
+            int dark = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    dark += qGray(image.pixel(x, y)) < background - 60;
+            EXPECT_GT(dark, 10) << label->objectName().toStdString();
+        }
+    }
 }
