@@ -28,6 +28,7 @@
 #include "tools/components/ConnectedComponentsRegistration.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/sketch/MaterialSketchTool.h"
+#include "tools/meshtools/MeshToolsRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -93,6 +94,7 @@ int main(int argc, char* argv[])
                                             &registerManualSegmentationTool, &registerSegmentationTools,
                                             &registerConnectedComponentsTool,
                                             &registerInteractiveRegionGrowingTool,
+                                            &registerMeshTools,
                                             &registerMaterialSketchTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
