@@ -3,6 +3,7 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
 #include <vtkCommand.h>
+#include <vtkLinearSubdivisionFilter.h>
 #include <vtkLoopSubdivisionFilter.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "meshgen/FilterGuard.h"
 #include "resources/ThreadProgress.h"
@@ -184,6 +186,28 @@ void DecimateSmooth::decimate(ThreadSubProgress* sub)
     setOutput(filter->GetOutput());
 }
 
+namespace {
+
+// A border vertex has one neighbour more than it has triangles, so the limit
+// keeps one below the stencil size.
+constexpr vtkIdType kLoopStencilLimit = 255;
+
+vtkIdType maxTrianglesAtAPoint(vtkPolyData* mesh)
+{
+    std::vector<vtkIdType> count(static_cast<std::size_t>(mesh->GetNumberOfPoints()), 0);
+    vtkIdType most = 0;
+    vtkIdType n = 0;
+    const vtkIdType* ids = nullptr;
+    vtkCellArray* polys = mesh->GetPolys();
+    for (polys->InitTraversal(); polys->GetNextCell(n, ids);)
+        for (vtkIdType i = 0; i < n; ++i)
+            if (ids[i] >= 0 && static_cast<std::size_t>(ids[i]) < count.size())
+                most = std::max(most, ++count[static_cast<std::size_t>(ids[i])]);
+    return most;
+}
+
+}  // namespace
+
 void DecimateSmooth::subdivide(ThreadSubProgress* sub)
 {
     if (outputMesh == nullptr)
@@ -196,7 +220,14 @@ void DecimateSmooth::subdivide(ThreadSubProgress* sub)
     const long long n = source->GetNumberOfPolys();
     if (n < 1)
         return;
-    auto subdivision = vtkSmartPointer<vtkLoopSubdivisionFilter>::New();
+    // VTK's Loop stencils hold at most 256 neighbours: a vertex joined to more
+    // triangles (the pole of a finely divided sphere) overruns its stack. Such
+    // meshes are split linearly instead; the decimation afterwards is the same.
+    vtkSmartPointer<vtkSubdivisionFilter> subdivision;
+    if (maxTrianglesAtAPoint(source) > kLoopStencilLimit)
+        subdivision = vtkSmartPointer<vtkLinearSubdivisionFilter>::New();
+    else
+        subdivision = vtkSmartPointer<vtkLoopSubdivisionFilter>::New();
     auto decimation = vtkSmartPointer<vtkQuadricDecimation>::New();
     {
         std::lock_guard<std::mutex> lock(filterMutex);

@@ -8,7 +8,7 @@
 
 class ThreadProgress;
 class ThreadSubProgress;
-class vtkLoopSubdivisionFilter;
+class vtkSubdivisionFilter;
 class vtkPolyData;
 class vtkQuadricDecimation;
 class vtkSmoothPolyDataFilter;
@@ -65,7 +65,7 @@ private:
     // Guards the kept filters against abort() from another thread.
     mutable std::mutex filterMutex;
     vtkSmartPointer<vtkQuadricDecimation> decimationFilter;
-    vtkSmartPointer<vtkLoopSubdivisionFilter> subdivisionFilter;
+    vtkSmartPointer<vtkSubdivisionFilter> subdivisionFilter;
     vtkSmartPointer<vtkSmoothPolyDataFilter> smoothingFilter;
     bool aborted = false;
 };

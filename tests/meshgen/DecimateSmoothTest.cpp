@@ -54,6 +54,27 @@ TEST(DecimateSmooth, CountChangeFollowsTheRelativeTarget)
     }
 }
 
+// A pole joined to more triangles than VTK's Loop stencil holds used to
+// overrun the stack; such meshes still grow to their target.
+TEST(DecimateSmooth, PolesOfManyTrianglesStillSubdivide)
+{
+    for (int resolution : {256, 300}) {
+        SCOPED_TRACE(resolution);
+        auto source = vtkSmartPointer<vtkSphereSource>::New();
+        source->SetThetaResolution(resolution);
+        source->SetPhiResolution(6);
+        source->Update();
+        const double n = static_cast<double>(source->GetOutput()->GetNumberOfPolys());
+        DecimateSmooth worker;
+        worker.parameters.decimationOn = true;
+        worker.parameters.relativeTarget = 2.0;
+        worker.setInput(source->GetOutput());
+        worker.run();
+        ASSERT_NE(worker.output(), nullptr);
+        EXPECT_NEAR(worker.output()->GetNumberOfPolys() / n, 2.0, 0.05);
+    }
+}
+
 TEST(DecimateSmooth, TinyTargetsStopAtFourTriangles)
 {
     // Three triangles: target 4, a negative reduction that VTK clamps.
