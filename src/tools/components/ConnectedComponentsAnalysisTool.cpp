@@ -456,8 +456,8 @@ void ConnectedComponentAnalysisToolView::switchShiftInteraction(bool on)
         if (auto* s2 = dynamic_cast<krv::View2DInteractorStyle*>(style))
             s2->enableShiftInteraction(on);
     }
-    // The 3D style has no public switch yet; Shift+clicks reach the view all
-    // the same through the tool view's event listener.
+    // The 3D style leaves Shift+clicks to tools unless someone turns its own
+    // Shift navigation on, so there is nothing to switch off there.
 }
 
 void ConnectedComponentAnalysisToolView::enableShiftInteraction()
