@@ -1,0 +1,236 @@
+#include "tools/manualcrop/ManualCropTool.h"
+#include "tools/manualcrop/ManualCropRegistration.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dataset/ImageDataset.h"
+#include "dataset/TImageDataset.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "tools/manualcrop/ManualCropToolImplementation.h"
+
+namespace krv {
+
+namespace {
+
+// The dataset of the structure's stored mask; null when it has none.
+vorl::ImageDataset* storedMask(kernel::CRSegmentedStructure* structure, KRV_ResourceManager* resources)
+{
+    if (!structure || !resources)
+        return nullptr;
+    kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
+    if (!type || type->getValue() != "Mask")
+        return nullptr;
+    auto* list = kernel::getMaskList(structure);
+    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
+    if (!entries || entries->getChildCount() == 0)
+        return nullptr;
+    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    if (!id)
+        return nullptr;
+    auto resource = resources->getResource(int(id->getValue()));
+    auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+    return mask ? mask->dataset() : nullptr;
+}
+
+}  // namespace
+
+QString ManualCropToolInfo::displayName() const { return QCoreApplication::translate("Tool", "ManualCrop"); }
+
+QString ManualCropToolInfo::identifier() const { return QStringLiteral("man_crop"); }
+
+ManualCropTool::ManualCropTool(QObject* parent)
+    : SegmentationTool(parent), implementation(new ManualCropToolImplementation(progress(), this))
+{
+    materialMode = 1;
+    using E = ManualCropToolImplementation;
+    connect(implementation, &E::segmentationAvailable, this, &SegmentationTool::segmentationAvailable);
+    connect(implementation, &E::previewMaskChanged, this,
+            [this](vorl::ImageDataset* mask) { emit previewMaskChanged(mask); });
+    connect(implementation, &E::previewVolumeChanged, this, &Tool::previewVolumeChanged);
+    connect(implementation, &E::finishedLoading, this, &Tool::finishedLoading);
+    connect(implementation, &E::thresholdChanged, this, &ManualCropTool::thresholdChanged);
+    connect(implementation, &E::thresholdChanged, this, &Tool::updateViews);
+    connect(implementation, &E::previewMaskChanged, this, &Tool::updateViews);
+}
+
+ManualCropTool::~ManualCropTool()
+{
+    delete implementation;
+}
+
+ToolWidget* ManualCropTool::createWidget(QWidget* parent) { return new ManualCropToolParameterWidget(this, parent); }
+
+ToolView* ManualCropTool::createView(int) { return new ManualCropToolView(this); }
+
+void ManualCropTool::setInputDataset(const vorl::ImageDataset* ds)
+{
+    if (ds != getInputDataset()) {
+        SegmentationTool::setInputDataset(ds);
+        implementation->setInputDataset(vorl::ImageDatasetPtr::share(const_cast<vorl::ImageDataset*>(ds)));
+    }
+    emit changeVolumeRendererType(1);
+}
+
+void ManualCropTool::setInputStructure(kernel::CRSegmentedStructure* structure)
+{
+    vorl::ImageDataset* mask = storedMask(structure, resourceManager);
+    implementation->setInputMask(vorl::ImageDatasetPtr::share(mask));
+    SegmentationTool::setInputStructure(mask ? structure : nullptr);
+}
+
+void ManualCropTool::reset()
+{
+    setInputStructure(getInputStructure());
+    SegmentationTool::reset();
+}
+
+void ManualCropTool::computeSegmentation()
+{
+    vorl::ImageDatasetPtr result = implementation->computeSegmentationResult();
+    segmentation.reset(static_cast<MaskDataset*>(result.release()));
+}
+
+void ManualCropTool::setThreshold(double lower, double upper) { implementation->setThreshold({lower, upper}); }
+
+ManualCropToolParameterWidget::ManualCropToolParameterWidget(ManualCropTool* tool, QWidget* parent)
+    : SegmentationParameterWidget(tool, parent), cropTool(tool)
+{
+    setupButtonPanel(tool);
+    setProgressBarVisible(false);
+    retranslateButtons();
+    if (!tool)
+        return;
+    ManualCropToolImplementation* engine = tool->engine();
+    exchangeThresholdRange(tool);
+    if (histogramWidget && tool->getInputDataset())
+        tool->setThreshold(histogramWidget->getLowValue(), histogramWidget->getHighValue());
+    connect(cropButton, &QToolButton::clicked, engine, [engine] { engine->stampOutClipBox(false); });
+    connect(cutOutButton, &QToolButton::clicked, engine, [engine] { engine->stampOutClipBox(true); });
+    connect(rangeOnly, &QCheckBox::toggled, engine, &ManualCropToolImplementation::setVolumeThresholdVisible);
+    connect(undoButton, &QToolButton::clicked, engine, &ManualCropToolImplementation::undo);
+    connect(redoButton, &QToolButton::clicked, engine, &ManualCropToolImplementation::redo);
+    connect(engine, &ManualCropToolImplementation::requestUndoRedoUpdate, this,
+            &ManualCropToolParameterWidget::updateUndoRedoButtons);
+    connect(engine, &ManualCropToolImplementation::segmentationAvailable, this, &ManualCropToolParameterWidget::enableGUI);
+}
+
+void ManualCropToolParameterWidget::addProgressBar(Tool*, QGridLayout* layout)
+{
+    if (controls)
+        return;
+    controls = new QFrame(this);
+    controls->setMinimumWidth(235);
+    auto* box = new QVBoxLayout(controls);
+    box->setSpacing(5);
+    box->setContentsMargins(0, 0, 0, 0);
+    const auto button = [this](const char* layoutType, const char* name) {
+        auto* b = new QToolButton(controls);
+        b->setProperty("LayoutType", layoutType);
+        b->setProperty("Type", "ButtonGroup");
+        b->setProperty("Name", name);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return b;
+    };
+    rangeLabel = new QLabel(controls);
+    rangeLabel->setStyleSheet("font-weight:bold");
+    box->addWidget(rangeLabel);
+    if (ToolHistogram* h = createHistogramWidget()) {
+        histogramWidget = h;
+        box->addWidget(h);
+    }
+    rangeOnly = new QCheckBox(controls);
+    box->addWidget(rangeOnly);
+    clipLabel = new QLabel(controls);
+    clipLabel->setStyleSheet("font-weight:bold");
+    box->addWidget(clipLabel);
+    auto* clipRow = new QHBoxLayout;
+    clipRow->setSpacing(0);
+    cropButton = button("ParamWidButton", "cropButton");
+    cutOutButton = button("ParamWidButton", "cutOutButton");
+    clipRow->addWidget(cropButton);
+    clipRow->addWidget(cutOutButton);
+    box->addLayout(clipRow);
+    auto* undoRow = new QHBoxLayout;
+    undoRow->setSpacing(0);
+    undoButton = button("undoButton", "undoButton");
+    redoButton = button("redoButton", "redoButton");
+    undoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    redoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
+    undoButton->setToolTip(undoButton->shortcut().toString(QKeySequence::NativeText));
+    redoButton->setToolTip(redoButton->shortcut().toString(QKeySequence::NativeText));
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    undoRow->addWidget(undoButton);
+    undoRow->addWidget(redoButton);
+    box->addLayout(undoRow);
+    layout->addWidget(controls, 0, 0);
+}
+
+void ManualCropToolParameterWidget::retranslateButtons()
+{
+    SegmentationParameterWidget::retranslateButtons();
+    if (!controls)
+        return;
+    rangeLabel->setText(tr("Intensity Range"));
+    rangeOnly->setText(tr("Only Intensity Range"));
+    clipLabel->setText(tr("Clipping Box"));
+    cropButton->setText(tr("Crop"));
+    cutOutButton->setText(tr("Cut Out"));
+    undoButton->setText(tr("Undo"));
+    redoButton->setText(tr("Redo"));
+}
+
+void ManualCropToolParameterWidget::enableGUI(bool enable)
+{
+    controls->setVisible(enable);
+    setProgressBarVisible(!enable);
+}
+
+void ManualCropToolParameterWidget::updateUndoRedoButtons()
+{
+    if (!cropTool)
+        return;
+    undoButton->setEnabled(cropTool->engine()->isUndoPossible());
+    redoButton->setEnabled(cropTool->engine()->isRedoPossible());
+}
+
+ManualCropToolView::ManualCropToolView(ManualCropTool* tool) : SegmentationToolView(tool)
+{
+    connect(tool->engine(), &ManualCropToolImplementation::previewMaskChanged, this,
+            &ManualCropToolView::changePreviewMask);
+}
+
+void ManualCropToolView::changePreviewMask(vorl::ImageDataset* mask)
+{
+    if (mask == overlay && mask) {
+        updateOverlay(mask);
+        return;
+    }
+    if (overlay)
+        removeOverlay(overlay);
+    overlay = mask;
+    if (mask)
+        addOverlay(mask, 0.0, 1.0, 0.0, 0.6);
+    emit renderUpdateNeeded();
+}
+
+}  // namespace krv
+
+void registerManualCropTool(ToolRegistry& registry)
+{
+    registry.registerTool(28, [] { return new krv::ManualCropTool; });
+    registry.registerToolInfo(28, [] { return new krv::ManualCropToolInfo; });
+}
