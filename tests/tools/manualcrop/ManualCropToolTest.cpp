@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QToolButton>
 
@@ -91,6 +94,15 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     settle(tool.engine());
     EXPECT_EQ(tool.engine()->history().currentIndex(), 0);
     EXPECT_TRUE(button(panel.get(), "redoButton")->isEnabled());
+
+    // Idle again: the controls are back in place of the progress bar.
+    panel->resize(260, 420);
+    panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button(panel.get(), "cropButton")->isVisible());
+    if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+        EXPECT_TRUE(panel->grab().toImage().save(
+            QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("manual_crop_panel.png")));
 }
 
 }  // namespace tool_test
