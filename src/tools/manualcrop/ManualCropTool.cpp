@@ -119,6 +119,9 @@ ManualCropToolParameterWidget::ManualCropToolParameterWidget(ManualCropTool* too
         tool->setThreshold(histogramWidget->getLowValue(), histogramWidget->getHighValue());
     connect(cropButton, &QToolButton::clicked, engine, [engine] { engine->stampOutClipBox(false); });
     connect(cutOutButton, &QToolButton::clicked, engine, [engine] { engine->stampOutClipBox(true); });
+    connect(lowButton, &QToolButton::clicked, engine, [engine] { engine->setOtsuThreshold(true); });
+    connect(highButton, &QToolButton::clicked, engine, [engine] { engine->setOtsuThreshold(false); });
+    connect(innerButton, &QToolButton::clicked, engine, &ManualCropToolImplementation::autoEstimateThreshold);
     connect(rangeOnly, &QCheckBox::toggled, engine, &ManualCropToolImplementation::setVolumeThresholdVisible);
     connect(undoButton, &QToolButton::clicked, engine, &ManualCropToolImplementation::undo);
     connect(redoButton, &QToolButton::clicked, engine, &ManualCropToolImplementation::redo);
@@ -151,6 +154,15 @@ void ManualCropToolParameterWidget::addProgressBar(Tool*, QGridLayout* layout)
         histogramWidget = h;
         box->addWidget(h);
     }
+    auto* otsuRow = new QHBoxLayout;
+    otsuRow->setSpacing(0);
+    lowButton = button("ControlButton", "lowerOtsuThresholdButton");
+    highButton = button("ControlButton", "upperOtsuThresholdButton");
+    otsuRow->addWidget(lowButton);
+    otsuRow->addWidget(highButton);
+    box->addLayout(otsuRow);
+    innerButton = button("ControlButton", "autoThresholdButton");
+    box->addWidget(innerButton);
     rangeOnly = new QCheckBox(controls);
     box->addWidget(rangeOnly);
     clipLabel = new QLabel(controls);
@@ -187,6 +199,9 @@ void ManualCropToolParameterWidget::retranslateButtons()
     rangeLabel->setText(tr("Intensity Range"));
     rangeOnly->setText(tr("Only Intensity Range"));
     clipLabel->setText(tr("Clipping Box"));
+    lowButton->setText(tr("Low"));
+    highButton->setText(tr("High"));
+    innerButton->setText(tr("Inner Range"));
     cropButton->setText(tr("Crop"));
     cutOutButton->setText(tr("Cut Out"));
     undoButton->setText(tr("Undo"));

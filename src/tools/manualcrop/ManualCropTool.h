@@ -70,6 +70,9 @@ private:
     QCheckBox* rangeOnly = nullptr;
     QToolButton* cropButton = nullptr;
     QToolButton* cutOutButton = nullptr;
+    QToolButton* lowButton = nullptr;
+    QToolButton* highButton = nullptr;
+    QToolButton* innerButton = nullptr;
     QToolButton* undoButton = nullptr;
     QToolButton* redoButton = nullptr;
     QLabel* rangeLabel = nullptr;

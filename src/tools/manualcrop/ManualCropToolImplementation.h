@@ -89,6 +89,11 @@ public slots:
     // Unusable ranges (NaN, lower above upper) are refused.
     void setThreshold(const Threshold& threshold);
     void setVolumeThresholdVisible(bool visible);
+    // "Inner Range": the estimate from the current region, taken only when
+    // it is a real estimate that differs from the range shown.
+    void autoEstimateThreshold();
+    // "Low" (lower true) and "High": Otsu's interval inside the region.
+    void setOtsuThreshold(bool lower);
 
 private:
     using Body = std::function<std::optional<UndoStep>(vorl::Progress*)>;
