@@ -61,6 +61,7 @@ ManualCropTool::ManualCropTool(QObject* parent)
             [this](vorl::ImageDataset* mask) { emit previewMaskChanged(mask); });
     connect(implementation, &E::previewVolumeChanged, this, &Tool::previewVolumeChanged);
     connect(implementation, &E::finishedLoading, this, &Tool::finishedLoading);
+    connect(implementation, &E::volumeRendererTypeChanged, this, &Tool::changeVolumeRendererType);
     connect(implementation, &E::thresholdChanged, this, &ManualCropTool::thresholdChanged);
     connect(implementation, &E::thresholdChanged, this, &Tool::updateViews);
     connect(implementation, &E::previewMaskChanged, this, &Tool::updateViews);

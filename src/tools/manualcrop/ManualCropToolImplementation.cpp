@@ -158,6 +158,20 @@ void ManualCropToolImplementation::setOtsuThreshold(bool lower)
     setThreshold({r.first, r.second});
 }
 
+void ManualCropToolImplementation::setRendererType(int type)
+{
+    if (type == renderer || type < 0 || type > 3)
+        return;
+    if ((type == 3 || renderer == 3) && input) {
+        previewBackgroundValue = renderer == 3 ? ImageDatasetOps::valueBelowRange(input.get())
+                                               : ImageDatasetOps::valueAboveRange(input.get());
+        updatePreview(true);
+    }
+    static const int modes[4] = {1, 2, 5, 6};
+    emit volumeRendererTypeChanged(modes[type]);
+    renderer = type;
+}
+
 void ManualCropToolImplementation::setVolumeThresholdVisible(bool visible)
 {
     if (visible == volumeThresholdVisible)

@@ -274,3 +274,27 @@ TEST(EngineRange, LowHighAndInnerRangeOnTheRegion)
 }
 
 }  // namespace engine_test
+
+namespace engine_test {
+
+// The inverse display moves removed voxels above the data range and back;
+// switching among the others keeps them below it.
+TEST_F(Engine, InverseDisplayMovesTheBackgroundAboveTheRange)
+{
+    engine->setInputMask(boxMask(N, N, N, 2, 8));
+    settle();
+    QSignalSpy modes(engine, &krv::ManualCropToolImplementation::volumeRendererTypeChanged);
+    const int steps[] = {1, 3, 2, 0};
+    const bool above[] = {false, true, false, false};
+    const int mode[] = {2, 6, 5, 1};
+    for (int i = 0; i < 4; ++i) {
+        engine->setRendererType(steps[i]);
+        settle();
+        EXPECT_EQ(engine->previewBackground() > 16.0, above[i]) << i;
+        EXPECT_EQ(engine->previewBackground() < 0.0, !above[i]) << i;
+        ASSERT_EQ(modes.count(), i + 1);
+        EXPECT_EQ(modes.last().at(0).toInt(), mode[i]);
+    }
+}
+
+}  // namespace engine_test
