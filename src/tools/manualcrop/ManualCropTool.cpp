@@ -1,6 +1,7 @@
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropRegistration.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -120,6 +121,8 @@ ManualCropToolParameterWidget::ManualCropToolParameterWidget(ManualCropTool* too
         tool->setThreshold(histogramWidget->getLowValue(), histogramWidget->getHighValue());
     connect(cropButton, &QToolButton::clicked, engine, [engine] { engine->stampOutClipBox(false); });
     connect(cutOutButton, &QToolButton::clicked, engine, [engine] { engine->stampOutClipBox(true); });
+    for (int i = 0; i < 4; ++i)
+        connect(displayButtons[i], &QToolButton::clicked, engine, [engine, i] { engine->setRendererType(i); });
     connect(lowButton, &QToolButton::clicked, engine, [engine] { engine->setOtsuThreshold(true); });
     connect(highButton, &QToolButton::clicked, engine, [engine] { engine->setOtsuThreshold(false); });
     connect(innerButton, &QToolButton::clicked, engine, &ManualCropToolImplementation::autoEstimateThreshold);
@@ -148,6 +151,24 @@ void ManualCropToolParameterWidget::addProgressBar(Tool*, QGridLayout* layout)
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return b;
     };
+    displayLabel = new QLabel(controls);
+    displayLabel->setStyleSheet("font-weight:bold");
+    box->addWidget(displayLabel);
+    // Buttons in the order of the engine's display numbers 0 to 3.
+    static const char* const names[4] = {"grayscaleRendererButton", "materialRendererButton",
+                                         "previewRendererButton", "inverseGrayscaleRendererButton"};
+    static const int cells[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto* displayGrid = new QGridLayout;
+    displayGrid->setSpacing(0);
+    auto* group = new QButtonGroup(controls);
+    for (int i = 0; i < 4; ++i) {
+        displayButtons[i] = button("ParamWidButton", names[i]);
+        displayButtons[i]->setCheckable(true);
+        group->addButton(displayButtons[i], i);
+        displayGrid->addWidget(displayButtons[i], cells[i][0], cells[i][1]);
+    }
+    displayButtons[0]->setChecked(true);
+    box->addLayout(displayGrid);
     rangeLabel = new QLabel(controls);
     rangeLabel->setStyleSheet("font-weight:bold");
     box->addWidget(rangeLabel);
@@ -200,6 +221,11 @@ void ManualCropToolParameterWidget::retranslateButtons()
     rangeLabel->setText(tr("Intensity Range"));
     rangeOnly->setText(tr("Only Intensity Range"));
     clipLabel->setText(tr("Clipping Box"));
+    displayLabel->setText(tr("3D Display"));
+    displayButtons[0]->setText(tr("Intensity"));
+    displayButtons[1]->setText(tr("Material"));
+    displayButtons[2]->setText(tr("Preview"));
+    displayButtons[3]->setText(tr("Intensity (inverse)"));
     lowButton->setText(tr("Low"));
     highButton->setText(tr("High"));
     innerButton->setText(tr("Inner Range"));

@@ -70,6 +70,8 @@ private:
     QCheckBox* rangeOnly = nullptr;
     QToolButton* cropButton = nullptr;
     QToolButton* cutOutButton = nullptr;
+    QLabel* displayLabel = nullptr;
+    QToolButton* displayButtons[4] = {};
     QToolButton* lowButton = nullptr;
     QToolButton* highButton = nullptr;
     QToolButton* innerButton = nullptr;

@@ -100,6 +100,9 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     panel->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(button(panel.get(), "cropButton")->isVisible());
+    button(panel.get(), "inverseGrayscaleRendererButton")->click();
+    EXPECT_EQ(tool.engine()->rendererType(), 3);
+    settle(tool.engine());
     if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
         EXPECT_TRUE(panel->grab().toImage().save(
             QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("manual_crop_panel.png")));
