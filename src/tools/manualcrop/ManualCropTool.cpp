@@ -13,40 +13,10 @@
 
 #include "dataset/ImageDataset.h"
 #include "dataset/TImageDataset.h"
-#include "kernel/CRSegmentedStructure.h"
-#include "kernel/CaseRecordAccessors.h"
-#include "kernel/ITList.h"
-#include "kernel/ITListDataContainer.h"
-#include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_ResourceMask.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
+#include "tools/segmentation/StructureMask.h"
 
 namespace krv {
-
-namespace {
-
-// The dataset of the structure's stored mask; null when it has none.
-vorl::ImageDataset* storedMask(kernel::CRSegmentedStructure* structure, KRV_ResourceManager* resources)
-{
-    if (!structure || !resources)
-        return nullptr;
-    kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
-    if (!type || type->getValue() != "Mask")
-        return nullptr;
-    auto* list = kernel::getMaskList(structure);
-    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-    if (!entries || entries->getChildCount() == 0)
-        return nullptr;
-    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id)
-        return nullptr;
-    auto resource = resources->getResource(int(id->getValue()));
-    auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
-    return mask ? mask->dataset() : nullptr;
-}
-
-}  // namespace
 
 QString ManualCropToolInfo::displayName() const { return QCoreApplication::translate("Tool", "ManualCrop"); }
 
@@ -88,8 +58,9 @@ void ManualCropTool::setInputDataset(const vorl::ImageDataset* ds)
 
 void ManualCropTool::setInputStructure(kernel::CRSegmentedStructure* structure)
 {
-    vorl::ImageDataset* mask = storedMask(structure, resourceManager);
-    implementation->setInputMask(vorl::ImageDatasetPtr::share(mask));
+    vorl::ImageDatasetPtr mask =
+        structure ? segtools::structureMaskDataset(resourceManager, structure) : vorl::ImageDatasetPtr();
+    implementation->setInputMask(mask);
     SegmentationTool::setInputStructure(mask ? structure : nullptr);
 }
 
