@@ -27,6 +27,7 @@
 #include "tools/crop/CropTool.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
+#include "tools/manualcrop/ManualCropRegistration.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 #include "widgets/SplashScreen.h"
@@ -95,6 +96,7 @@ int main(int argc, char* argv[])
                                             &registerConnectedComponentsTool,
                                             &registerInteractiveRegionGrowingTool,
                                             &registerMeshTools,
+                                            &registerManualCropTool,
                                             &registerMaterialSketchTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

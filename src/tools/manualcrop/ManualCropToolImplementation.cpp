@@ -9,6 +9,8 @@
 #include "datasetops/Fill.h"
 #include "datasetops/VoxelBoundingBox.h"
 #include "resources/ThreadProgress.h"
+#include "tools/OtsuThreshold.h"
+#include "tools/ThresholdEstimator.h"
 #include "tools/manualcrop/CropThreshold.h"
 
 namespace krv {
@@ -126,6 +128,48 @@ void ManualCropToolImplementation::setThreshold(const Threshold& t)
     range = t;
     updatePreview(false);
     emit thresholdChanged(range.lower, range.upper);
+}
+
+void ManualCropToolImplementation::autoEstimateThreshold()
+{
+    const UndoStep* step = steps.current();
+    if (!step || !input || step->boundingBox.isEmpty())
+        return;
+    ThresholdEstimator estimator;
+    estimator.setImageDataset(input.get());
+    estimator.setMaskDataset(step->mask.get());
+    estimator.setSliceAxis(0);
+    const std::pair<double, double> e = estimator.estimate(true);
+    const std::optional<Threshold> next = krv::manualcrop::innerRangeUpdate(
+        range, {e.first, e.second}, input->getMinValue(), input->getMaxValue());
+    if (next)
+        setThreshold(*next);
+}
+
+void ManualCropToolImplementation::setOtsuThreshold(bool lower)
+{
+    const UndoStep* step = steps.current();
+    if (!step || !input)
+        return;
+    OtsuThreshold otsu;
+    otsu.setImage(input.get());
+    otsu.setMask(step->mask.get());
+    const std::pair<double, double> r = otsu.compute(lower);
+    setThreshold({r.first, r.second});
+}
+
+void ManualCropToolImplementation::setRendererType(int type)
+{
+    if (type == renderer || type < 0 || type > 3)
+        return;
+    if ((type == 3 || renderer == 3) && input) {
+        previewBackgroundValue = renderer == 3 ? ImageDatasetOps::valueBelowRange(input.get())
+                                               : ImageDatasetOps::valueAboveRange(input.get());
+        updatePreview(true);
+    }
+    static const int modes[4] = {1, 2, 5, 6};
+    emit volumeRendererTypeChanged(modes[type]);
+    renderer = type;
 }
 
 void ManualCropToolImplementation::setVolumeThresholdVisible(bool visible)

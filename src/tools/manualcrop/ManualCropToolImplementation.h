@@ -70,6 +70,8 @@ signals:
     void requestUndoRedoUpdate();
     void segmentationAvailable(bool available);
     void previewMaskChanged(vorl::ImageDataset* segmentation);
+    // The tool's render mode for a new 3D display (1, 2, 5 or 6).
+    void volumeRendererTypeChanged(int renderMode);
     // An edit failed (not: found nothing to do); the history is unchanged.
     void editFailed(const QString& message);
 
@@ -89,6 +91,17 @@ public slots:
     // Unusable ranges (NaN, lower above upper) are refused.
     void setThreshold(const Threshold& threshold);
     void setVolumeThresholdVisible(bool visible);
+    // "Inner Range": the estimate from the current region, taken only when
+    // it is a real estimate that differs from the range shown.
+    void autoEstimateThreshold();
+    // "Low" (lower true) and "High": Otsu's interval inside the region.
+    void setOtsuThreshold(bool lower);
+    // 3D display: 0 intensity, 1 material, 2 preview, 3 inverse intensity.
+    // Removed voxels take a value below the data range, or above it for the
+    // inverse display, so that they vanish in either.
+    void setRendererType(int type);
+    int rendererType() const { return renderer; }
+    double previewBackground() const { return previewBackgroundValue; }
 
 private:
     using Body = std::function<std::optional<UndoStep>(vorl::Progress*)>;
@@ -105,6 +118,7 @@ private:
     double finalBackgroundValue = 0.0;
     Threshold range{2.2250738585072014e-308, 1.7976931348623157e+308};
     bool volumeThresholdVisible = false;
+    int renderer = 0;
     krv::crop::ClipBox clipBox;
     krv::manualcrop::CropHistory steps;
     bool busy = false;

@@ -243,3 +243,58 @@ TEST(EngineTeardown, ClosingMidEditStopsTheEdit)
 }
 
 }  // namespace engine_test
+
+namespace engine_test {
+
+// "Low" and "High" split a two-valued region at Otsu's threshold; "Inner
+// Range" on an empty region leaves the range shown.
+TEST(EngineRange, LowHighAndInnerRangeOnTheRegion)
+{
+    auto made = tools_test::makeTyped(vorl::TYPE_UINT8, N, N, N, [](int x, int, int) { return x < 5 ? 10.0 : 200.0; });
+    ThreadProgress progress;
+    krv::ManualCropToolImplementation engine(&progress);
+    engine.setInputDataset(vorl::ImageDatasetPtr::share(made.get()));
+    engine.setInputMask(nullptr);
+    for (bool lower : {true, false}) {
+        engine.setOtsuThreshold(lower);
+        const vorl::ImageDatasetPtr result = engine.computeSegmentationResult();
+        ASSERT_TRUE(result);
+        const std::set<int> got = setIndices(result.get());
+        ASSERT_EQ(int(got.size()), (lower ? 5 : N - 5) * N * N) << lower;
+        for (int i : got)
+            EXPECT_EQ(i % N < 5, lower) << i;
+    }
+    engine.setThreshold({20.0, 150.0});
+    engine.setInputMask(boxMask(N, N, N, 20, 20));  // nothing set
+    QSignalSpy changed(&engine, &krv::ManualCropToolImplementation::thresholdChanged);
+    engine.autoEstimateThreshold();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(engine.threshold().lower, 20.0);
+    EXPECT_EQ(engine.threshold().upper, 150.0);
+}
+
+}  // namespace engine_test
+
+namespace engine_test {
+
+// The inverse display moves removed voxels above the data range and back;
+// switching among the others keeps them below it.
+TEST_F(Engine, InverseDisplayMovesTheBackgroundAboveTheRange)
+{
+    engine->setInputMask(boxMask(N, N, N, 2, 8));
+    settle();
+    QSignalSpy modes(engine, &krv::ManualCropToolImplementation::volumeRendererTypeChanged);
+    const int steps[] = {1, 3, 2, 0};
+    const bool above[] = {false, true, false, false};
+    const int mode[] = {2, 6, 5, 1};
+    for (int i = 0; i < 4; ++i) {
+        engine->setRendererType(steps[i]);
+        settle();
+        EXPECT_EQ(engine->previewBackground() > 16.0, above[i]) << i;
+        EXPECT_EQ(engine->previewBackground() < 0.0, !above[i]) << i;
+        ASSERT_EQ(modes.count(), i + 1);
+        EXPECT_EQ(modes.last().at(0).toInt(), mode[i]);
+    }
+}
+
+}  // namespace engine_test

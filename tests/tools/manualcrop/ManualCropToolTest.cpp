@@ -1,0 +1,111 @@
+// The manual crop tool as the framework drives it: step 0 without a stored
+// mask, Apply's mask within the range, and the panel's Undo and Redo.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QElapsedTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <set>
+
+#include "../TypedVolumes.h"
+#include "dataset/TImageDataset.h"
+#include "datasetops/VoxelAccess.h"
+#include "tools/framework/ToolInfo.h"
+#include "tools/manualcrop/ManualCropTool.h"
+#include "tools/manualcrop/ManualCropToolImplementation.h"
+
+namespace tool_test {
+
+constexpr int N = 10;
+
+double valueAt(int x, int y, int z) { return (3 * x + y + 2 * z) % 13; }
+
+void settle(krv::ManualCropToolImplementation* engine)
+{
+    QElapsedTimer t;
+    t.start();
+    while ((engine->isBusy() || engine->preview()->queued() > 0) && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+}
+
+QToolButton* button(QWidget* w, const char* name)
+{
+    for (auto* b : w->findChildren<QToolButton*>())
+        if (b->property("Name").toString() == QLatin1String(name))
+            return b;
+    return nullptr;
+}
+
+TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
+{
+    krv::ManualCropToolInfo info;
+    EXPECT_EQ(info.identifier(), "man_crop");
+    EXPECT_EQ(info.group(), 3);
+
+    auto image = tools_test::makeTyped(vorl::TYPE_UINT8, N, N, N, [](int x, int y, int z) { return valueAt(x, y, z); });
+    krv::ManualCropTool tool;
+    std::unique_ptr<ToolWidget> panel(tool.createWidget(nullptr));
+    tool.setInputDataset(image.get());
+    tool.setInputStructure(nullptr);
+    settle(tool.engine());
+    QToolButton* undo = button(panel.get(), "undoButton");
+    ASSERT_TRUE(undo);
+    EXPECT_FALSE(undo->isEnabled());
+
+    tool.engine()->cropBySketch([](vorl::Progress*) {
+        auto* m = new vorl::TImageDataset<bool, 3>();
+        const std::size_t d[3] = {N, N, N};
+        m->setDimensions(d);
+        vorl::ImageDatasetPtr p(m);
+        auto* w = ImageDatasetOps::detail::words(p.get());
+        for (int i = 0; i < N * N * N; ++i)
+            ImageDatasetOps::detail::setBit(w, std::size_t(i), i % N < 5);
+        return p;
+    });
+    settle(tool.engine());
+    EXPECT_TRUE(undo->isEnabled());
+    tool.setThreshold(4.0, 9.0);
+    settle(tool.engine());
+
+    // What Apply hands over (the base's results() wraps this mask).
+    tool.computeSegmentation();
+    const vorl::ImageDataset* mask = tool.getSegmentation();
+    ASSERT_TRUE(mask);
+    std::set<int> got, want;
+    const auto* w = ImageDatasetOps::detail::words(mask);
+    for (int z = 0; z < N; ++z)
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const int i = (z * N + y) * N + x;
+                if (ImageDatasetOps::detail::bitAt(w, std::size_t(i)))
+                    got.insert(i);
+                if (x < 5 && valueAt(x, y, z) >= 4 && valueAt(x, y, z) <= 9)
+                    want.insert(i);
+            }
+    EXPECT_EQ(got, want);
+
+    undo->click();
+    settle(tool.engine());
+    EXPECT_EQ(tool.engine()->history().currentIndex(), 0);
+    EXPECT_TRUE(button(panel.get(), "redoButton")->isEnabled());
+
+    // Idle again: the controls are back in place of the progress bar.
+    panel->resize(260, 420);
+    panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button(panel.get(), "cropButton")->isVisible());
+    button(panel.get(), "inverseGrayscaleRendererButton")->click();
+    EXPECT_EQ(tool.engine()->rendererType(), 3);
+    settle(tool.engine());
+    if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+        EXPECT_TRUE(panel->grab().toImage().save(
+            QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("manual_crop_panel.png")));
+}
+
+}  // namespace tool_test
