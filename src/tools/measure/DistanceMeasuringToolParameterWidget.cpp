@@ -1,0 +1,191 @@
+#include "tools/measure/DistanceMeasuringToolParameterWidget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tools/measure/DistanceMeasuringTool.h"
+
+namespace {
+
+QString notMeasured()
+{
+    return QCoreApplication::translate("DistanceMeasuringToolParameterWidget", "not measured");
+}
+
+QString formText(const char* text)
+{
+    return QCoreApplication::translate("DistanceMeasurementForm", text);
+}
+
+QFrame* separatorLine(const char* name, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setProperty("LayoutType", "background");
+    return line;
+}
+
+}  // namespace
+
+DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(DistanceMeasuringTool* tool, QWidget* parent)
+    : MeasuringToolWidget(tool, parent), measuring(tool)
+{
+    setObjectName(QStringLiteral("DistanceMeasurementForm"));
+    setProperty("LayoutType", "ControlsButtonPanel");
+    resize(248, 291);
+    auto* outer = new QVBoxLayout(this);
+    auto* mainFrame = new QFrame(this);
+    mainFrame->setObjectName(QStringLiteral("mainFrame"));
+    mainFrame->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(mainFrame);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout(mainFrame);
+
+    const auto label = [&](const char* name) {
+        auto* l = new QLabel(mainFrame);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    const auto button = [&](const char* name, QWidget* owner) {
+        auto* b = new QPushButton(owner);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    labelLengthCaption = label("labelLengthCaption");
+    column->addWidget(labelLengthCaption);
+    labelLength = label("labelLength");
+    labelLength->setFixedWidth(100);
+    labelResult = label("labelResult");
+    labelResult->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    labelResult->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(labelLength);
+    lengthRow->addWidget(labelResult);
+    column->addLayout(lengthRow);
+    labelTotalLength = label("labelTotalLength");
+    labelTotalLength->setFixedWidth(100);
+    labelTotalResult = label("labelTotalResult");
+    auto* totalRow = new QHBoxLayout;
+    totalRow->addWidget(labelTotalLength);
+    totalRow->addWidget(labelTotalResult);
+    column->addLayout(totalRow);
+    pushButtonReset = button("pushButtonReset", mainFrame);
+    column->addWidget(pushButtonReset);
+    column->addWidget(separatorLine("frameLine", mainFrame));
+    pushButtonSeries = button("pushButtonSeries", mainFrame);
+    pushButtonCloseMeasurement = button("pushButtonCloseMeasurement", mainFrame);
+    pushButtonNew = button("pushButtonNew", mainFrame);
+    column->addWidget(pushButtonSeries);
+    column->addWidget(pushButtonCloseMeasurement);
+    column->addWidget(pushButtonNew);
+    column->addWidget(separatorLine("frameLine_2", mainFrame));
+    pushButtonClose = button("pushButtonClose", mainFrame);
+    column->addWidget(pushButtonClose);
+    auto* frameAnnotation = new QFrame(mainFrame);
+    frameAnnotation->setObjectName(QStringLiteral("frameAnnotation"));
+    auto* applyRow = new QHBoxLayout(frameAnnotation);
+    applyRow->setSpacing(6);
+    pushButtonApply = button("pushButtonApply", frameAnnotation);
+    pushButtonCancel = button("pushButtonCancel", frameAnnotation);
+    applyRow->addWidget(pushButtonApply);
+    applyRow->addWidget(pushButtonCancel);
+    column->addWidget(frameAnnotation);
+    newMeasurementButton = pushButtonNew;
+    closeButton = pushButtonClose;
+
+    pushButtonApply->setEnabled(false);
+    pushButtonCloseMeasurement->setEnabled(false);
+    pushButtonClose->hide();
+
+    connect(pushButtonApply, &QPushButton::clicked, measuring, &Tool::rewriteMaskToCaseRecord);
+    connect(pushButtonCancel, &QPushButton::clicked, this, &ToolWidget::closeRequest);
+    connect(pushButtonReset, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::resetDistanceMeasurement);
+    connect(pushButtonNew, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::additionalMeasurement);
+    connect(pushButtonSeries, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::continuityMeasurement);
+    connect(pushButtonCloseMeasurement, &QPushButton::clicked, measuring,
+            &DistanceMeasuringTool::closeDistanceMeasurement);
+    connect(measuring, &DistanceMeasuringTool::distanceChanged, this,
+            &DistanceMeasuringToolParameterWidget::setCurrentDistance);
+    connect(measuring, &DistanceMeasuringTool::measuringCompleted, this,
+            [this] { pushButtonCloseMeasurement->setEnabled(measuring->getCurrentId() > 0); });
+
+    pushButtonReset->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_R));
+    pushButtonNew->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_N));
+    pushButtonSeries->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_A));
+    pushButtonCloseMeasurement->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C));
+    retranslate();
+    labelTotalResult->setText(notMeasured());
+}
+
+void DistanceMeasuringToolParameterWidget::retranslate()
+{
+    labelLengthCaption->setText(formText("Measurements"));
+    labelLength->setText(formText("Length:"));
+    labelTotalLength->setText(formText("Total Length:"));
+    labelTotalResult->setText(notMeasured());
+    pushButtonReset->setText(formText("Reset"));
+    pushButtonSeries->setText(formText("Connected Measurement"));
+    pushButtonCloseMeasurement->setText(formText("Close Connected Measurment"));
+    pushButtonNew->setText(formText("Next Measurement"));
+    pushButtonClose->setText(formText("Close"));
+    pushButtonApply->setText(formText("Apply"));
+    pushButtonCancel->setText(formText("Cancel"));
+    for (QPushButton* b : {pushButtonReset, pushButtonNew, pushButtonSeries, pushButtonCloseMeasurement})
+        b->setToolTip(b->shortcut().toString(QKeySequence::NativeText));
+    pushButtonCloseMeasurement->setToolTip(QCoreApplication::translate(
+        "DistanceMeasuringToolParameterWidget", "Perform a connected measurement from the last measurement to the beginning"));
+    if (!hasCurrent)
+        labelResult->setText(notMeasured());
+}
+
+void DistanceMeasuringToolParameterWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    MeasuringToolWidget::changeEvent(event);
+}
+
+void DistanceMeasuringToolParameterWidget::setCurrentDistance(double d)
+{
+    currentDistance = d;
+    labelResult->setText(QString::number(d, 'f', 3) + QStringLiteral(" mm"));
+    labelTotalResult->setText(QString::number(totalLength + d, 'f', 3) + QStringLiteral(" mm"));
+    hasCurrent = true;
+    repaint();
+    if (measuring->getState() == DistanceMeasuringTool::Complete)
+        pushButtonApply->setEnabled(true);
+}
+
+void DistanceMeasuringToolParameterWidget::showTotal()
+{
+    labelResult->setText(notMeasured());
+    labelTotalResult->setText(totalLength == 0 ? notMeasured() : QString::number(totalLength, 'f', 3));
+}
+
+void DistanceMeasuringToolParameterWidget::increaseDistanceMeasurment(bool isContinuity)
+{
+    if (hasCurrent)
+        totalLength += currentDistance;
+    currentDistance = 0;
+    showTotal();
+    hasCurrent = false;
+    measuring->increaseDistanceMeasurment(isContinuity);
+}
+
+void DistanceMeasuringToolParameterWidget::resetDistanceMeasurement()
+{
+    showTotal();
+    hasCurrent = false;
+    currentDistance = 0;
+    measuring->deleteCurrentDistanceMeasuring();
+    if (measuring->getCurrentId() == 0)
+        pushButtonApply->setEnabled(false);
+}
