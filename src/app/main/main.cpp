@@ -26,6 +26,7 @@
 #include "tools/casemods/CaseModTools.h"
 #include "tools/crop/CropTool.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/measure/MeasuringTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "widgets/SplashScreen.h"
 
@@ -91,7 +92,7 @@ int main(int argc, char* argv[])
     ToolRegistry::instance().registerTools({&registerProgramTools, &registerCropTool, &registerCaseModTools, &registerMaskingTools,
                                             &registerManualSegmentationTool, &registerSegmentationTools,
                                             &registerConnectedComponentsTool,
-                                            &registerMaterialSketchTool});
+                                            &registerMaterialSketchTool, &registerMeasuringTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

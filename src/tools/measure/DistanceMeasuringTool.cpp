@@ -24,12 +24,9 @@ double lengthBetween(const DistanceMeasuringTool::Point& a, const DistanceMeasur
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-DistanceMeasuringTool::Point toPoint(const double* p)
-{
-    return {{p[0], p[1], p[2]}};
-}
-
 }  // namespace
+
+using measuring::toPoint;
 
 QString DistanceMeasuringToolInfo::displayName() const
 {
@@ -81,7 +78,7 @@ bool DistanceMeasuringTool::placePoint(const double* point, int handle)
     }
     if (!point)
         return dragBegan;
-    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]))
+    if (!measuring::isFinite(point))
         return dragBegan;
     if (dragging && dragBegan)
         return true;  // the press grabs the end; moves carry it
@@ -102,7 +99,7 @@ bool DistanceMeasuringTool::placePoint(const double* point, int handle)
 
 bool DistanceMeasuringTool::movePoint(const double* point, bool leftButtonHeld)
 {
-    if (!point || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]) || state != Placing)
+    if (!point || !measuring::isFinite(point) || state != Placing)
         return false;
     if (!dragging) {
         emit actorPositionChanged(currentId, startPoint.data(), point);
@@ -325,8 +322,3 @@ void DistanceMeasuringToolView::sceneSliceEvent(krv::SceneSliceEvent* event)
         event->accept();
 }
 
-void registerMeasuringTools(ToolRegistry& registry)
-{
-    registry.registerToolInfo(9, [] { return new DistanceMeasuringToolInfo(); });
-    registry.registerTool(9, [] { return new DistanceMeasuringTool(); });
-}

@@ -8,8 +8,6 @@
 #include "tools/bases/AnalysisToolView.h"
 #include "tools/framework/ToolInfo.h"
 
-class ToolRegistry;
-
 class DistanceMeasuringToolInfo : public ToolInfo {
 public:
     int group() const override { return 5; }
@@ -100,6 +98,3 @@ private:
     bool moved = false;
     bool dragStarted = false;
 };
-
-// The measuring tools in the registry (length).
-void registerMeasuringTools(ToolRegistry& registry);

@@ -10,27 +10,18 @@
 #include <QVBoxLayout>
 
 #include "tools/measure/DistanceMeasuringTool.h"
+#include "tools/measure/MeasuringForm.h"
 
 namespace {
 
-QString notMeasured()
+QString lengthNotMeasured()
 {
     return QCoreApplication::translate("DistanceMeasuringToolParameterWidget", "not measured");
 }
 
-QString formText(const char* text)
+QString lengthFormText(const char* text)
 {
     return QCoreApplication::translate("DistanceMeasurementForm", text);
-}
-
-QFrame* separatorLine(const char* name, QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(QLatin1String(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setProperty("LayoutType", "background");
-    return line;
 }
 
 }  // namespace
@@ -39,26 +30,12 @@ DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(Dista
     : MeasuringToolWidget(tool, parent), measuring(tool)
 {
     setObjectName(QStringLiteral("DistanceMeasurementForm"));
-    setProperty("LayoutType", "ControlsButtonPanel");
     resize(248, 291);
-    auto* outer = new QVBoxLayout(this);
-    auto* mainFrame = new QFrame(this);
-    mainFrame->setObjectName(QStringLiteral("mainFrame"));
-    mainFrame->setFrameShape(QFrame::StyledPanel);
-    outer->addWidget(mainFrame);
-    outer->addStretch(1);
+    QFrame* mainFrame = measuringform::mainFrame(this);
     auto* column = new QVBoxLayout(mainFrame);
-
-    const auto label = [&](const char* name) {
-        auto* l = new QLabel(mainFrame);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    const auto button = [&](const char* name, QWidget* owner) {
-        auto* b = new QPushButton(owner);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
+    using measuringform::button;
+    using measuringform::separatorLine;
+    const auto label = [&](const char* name) { return measuringform::label(name, mainFrame); };
     labelLengthCaption = label("labelLengthCaption");
     column->addWidget(labelLengthCaption);
     labelLength = label("labelLength");
@@ -117,33 +94,34 @@ DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(Dista
     connect(measuring, &DistanceMeasuringTool::measuringCompleted, this,
             [this] { pushButtonCloseMeasurement->setEnabled(measuring->getCurrentId() > 0); });
 
-    pushButtonReset->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_R));
-    pushButtonNew->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_N));
-    pushButtonSeries->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_A));
-    pushButtonCloseMeasurement->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C));
     retranslate();
-    labelTotalResult->setText(notMeasured());
+    labelTotalResult->setText(lengthNotMeasured());
 }
 
 void DistanceMeasuringToolParameterWidget::retranslate()
 {
-    labelLengthCaption->setText(formText("Measurements"));
-    labelLength->setText(formText("Length:"));
-    labelTotalLength->setText(formText("Total Length:"));
-    labelTotalResult->setText(notMeasured());
-    pushButtonReset->setText(formText("Reset"));
-    pushButtonSeries->setText(formText("Connected Measurement"));
-    pushButtonCloseMeasurement->setText(formText("Close Connected Measurment"));
-    pushButtonNew->setText(formText("Next Measurement"));
-    pushButtonClose->setText(formText("Close"));
-    pushButtonApply->setText(formText("Apply"));
-    pushButtonCancel->setText(formText("Cancel"));
+    labelLengthCaption->setText(lengthFormText("Measurements"));
+    labelLength->setText(lengthFormText("Length:"));
+    labelTotalLength->setText(lengthFormText("Total Length:"));
+    labelTotalResult->setText(lengthNotMeasured());
+    pushButtonReset->setText(lengthFormText("Reset"));
+    pushButtonSeries->setText(lengthFormText("Connected Measurement"));
+    pushButtonCloseMeasurement->setText(lengthFormText("Close Connected Measurment"));
+    pushButtonNew->setText(lengthFormText("Next Measurement"));
+    pushButtonClose->setText(lengthFormText("Close"));
+    pushButtonApply->setText(lengthFormText("Apply"));
+    pushButtonCancel->setText(lengthFormText("Cancel"));
+    // After the texts: a button's text replaces its shortcut with the mnemonic.
+    pushButtonReset->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_R));
+    pushButtonNew->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_N));
+    pushButtonSeries->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_A));
+    pushButtonCloseMeasurement->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C));
     for (QPushButton* b : {pushButtonReset, pushButtonNew, pushButtonSeries, pushButtonCloseMeasurement})
         b->setToolTip(b->shortcut().toString(QKeySequence::NativeText));
     pushButtonCloseMeasurement->setToolTip(QCoreApplication::translate(
         "DistanceMeasuringToolParameterWidget", "Perform a connected measurement from the last measurement to the beginning"));
     if (!hasCurrent)
-        labelResult->setText(notMeasured());
+        labelResult->setText(lengthNotMeasured());
 }
 
 void DistanceMeasuringToolParameterWidget::changeEvent(QEvent* event)
@@ -166,8 +144,8 @@ void DistanceMeasuringToolParameterWidget::setCurrentDistance(double d)
 
 void DistanceMeasuringToolParameterWidget::showTotal()
 {
-    labelResult->setText(notMeasured());
-    labelTotalResult->setText(totalLength == 0 ? notMeasured() : QString::number(totalLength, 'f', 3));
+    labelResult->setText(lengthNotMeasured());
+    labelTotalResult->setText(totalLength == 0 ? lengthNotMeasured() : QString::number(totalLength, 'f', 3));
 }
 
 void DistanceMeasuringToolParameterWidget::increaseDistanceMeasurment(bool isContinuity)

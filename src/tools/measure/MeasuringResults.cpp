@@ -21,7 +21,7 @@ ToolResult annotationResult(const AnnotationsData& data)
 {
     ToolResult result;
     result.kind = 6;
-    result.data = QVariant::fromValue(data);
+    result.data = QVariant::fromValue(MeasuredAnnotation{data});
     return result;
 }
 

@@ -46,7 +46,8 @@ QList<AnnotationsData> records(DistanceMeasuringTool& tool)
     QList<AnnotationsData> list;
     for (const ToolResult& r : tool.results()) {
         EXPECT_EQ(r.kind, 6);
-        list.append(r.data.value<AnnotationsData>());
+        EXPECT_TRUE(r.data.canConvert<MeasuredAnnotation>());
+        list.append(r.data.value<MeasuredAnnotation>().record);
     }
     return list;
 }
@@ -243,6 +244,14 @@ TEST(DistanceMeasuringPanel, LabelsFollowTheMeasurementsAsTheUserSeesThem)
     EXPECT_EQ(panel.lengthLabel()->text(), "not measured");
     EXPECT_EQ(panel.totalLabel()->text(), "10.000");
     EXPECT_TRUE(panel.applyPushButton()->isEnabled());  // a stored measurement remains
+    struct Shortcut {
+        QPushButton* button;
+        const char* keys;
+    };
+    for (const Shortcut& s : {Shortcut{panel.resetButton(), "Ctrl+R"}, Shortcut{panel.nextButton(), "Ctrl+Shift+N"},
+                              Shortcut{panel.seriesButton(), "Ctrl+Shift+A"},
+                              Shortcut{panel.closeChainButton(), "Ctrl+Shift+C"}})
+        EXPECT_EQ(s.button->shortcut().toString().toStdString(), s.keys);
 }
 
 }  // namespace
