@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -39,21 +40,20 @@ DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(Dista
     labelLengthCaption = label("labelLengthCaption");
     column->addWidget(labelLengthCaption);
     labelLength = label("labelLength");
-    labelLength->setFixedWidth(100);
+    labelLength->setMinimumWidth(100);  // at least: longer translations stay whole
     labelResult = label("labelResult");
     labelResult->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     labelResult->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(labelLength);
-    lengthRow->addWidget(labelResult);
-    column->addLayout(lengthRow);
+    // One grid, so that both values start in the same column.
+    auto* rows = new QGridLayout;
+    rows->addWidget(labelLength, 0, 0);
+    rows->addWidget(labelResult, 0, 1);
     labelTotalLength = label("labelTotalLength");
-    labelTotalLength->setFixedWidth(100);
+    labelTotalLength->setMinimumWidth(100);
     labelTotalResult = label("labelTotalResult");
-    auto* totalRow = new QHBoxLayout;
-    totalRow->addWidget(labelTotalLength);
-    totalRow->addWidget(labelTotalResult);
-    column->addLayout(totalRow);
+    rows->addWidget(labelTotalLength, 1, 0);
+    rows->addWidget(labelTotalResult, 1, 1);
+    column->addLayout(rows);
     pushButtonReset = button("pushButtonReset", mainFrame);
     column->addWidget(pushButtonReset);
     column->addWidget(separatorLine("frameLine", mainFrame));

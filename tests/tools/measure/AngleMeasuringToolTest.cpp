@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -160,6 +161,8 @@ TEST(AngleMeasuringPanel, ShowsTheAngleWithTheDegreeSignAndEnablesApply)
     EXPECT_FALSE(panel.applyPushButton()->isEnabled());  // not complete yet
     ASSERT_TRUE(tool.placePoint(Point{{10, 10, 0}}.data(), -1));
     EXPECT_EQ(panel.angleLabel()->text(), QString::fromUtf8("90.000°"));
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
+        panel.grab().save(QString::fromLocal8Bit(dir) + "/angle_panel.png");
     EXPECT_TRUE(panel.applyPushButton()->isEnabled());
     panel.resetButton()->click();
     EXPECT_EQ(panel.angleLabel()->text(), "not measured");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -227,6 +228,8 @@ TEST(DistanceMeasuringPanel, LabelsFollowTheMeasurementsAsTheUserSeesThem)
     measure(tool, {{0, 0, 0}}, {{10, 0, 0}});
     EXPECT_EQ(panel.lengthLabel()->text(), "10.000 mm");
     EXPECT_EQ(panel.totalLabel()->text(), "10.000 mm");
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
+        panel.grab().save(QString::fromLocal8Bit(dir) + "/length_panel.png");
     EXPECT_TRUE(panel.applyPushButton()->isEnabled());
     panel.applyPushButton()->click();
     EXPECT_TRUE(applied);
