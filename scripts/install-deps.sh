@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth jwm x11-utils python3-numpy python3-scipy python3-skimage
   # the independent picture reader of the mask export tests
   python3-pil
+  # the independent PDF reader of the table export tests
+  poppler-utils
   # the independent mesh reader of the mesh import tests
   python3-meshio
   # the independent reader of the saved project files in the tests

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QMap>
+
+#include <vtkSmartPointer.h>
+
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolInfo.h"
+#include "tools/framework/ToolView.h"
+
+#include "actors/AnnotationActor.h"
+
+class AngleMeasuringToolInfo : public ToolInfo {
+public:
+    int group() const override { return 5; }
+    QString identifier() const override { return QStringLiteral("winkel"); }
+    QString displayName() const override;
+};
+
+// The angle at a vertex between two arms, from three points placed with
+// Shift and the left button: the first arm's end, the vertex, the second
+// arm's end. "Apply" keeps each angle as an angle annotation.
+class AngleMeasuringTool : public Tool {
+    Q_OBJECT
+public:
+    using Point = std::array<double, 3>;
+    struct Measurement {
+        Point startPoint{{0, 0, 0}};
+        Point anglePoint{{0, 0, 0}};
+        Point endPoint{{0, 0, 0}};
+        double angle = 0;
+    };
+    enum State : int { Idle = 0, FirstPlaced = 1, VertexPlaced = 2, Complete = 3 };
+
+    explicit AngleMeasuringTool(QObject* parent = nullptr);
+    ~AngleMeasuringTool() override;
+
+    ToolWidget* createWidget(QWidget* parent) override;
+    ToolView* createView(int kind) override;
+    QList<int> helpLineItems() override { return {27}; }
+    QList<ToolResult> results() override;
+
+    // A press with the point under the mouse (0 start, 1 vertex, 2 end, -1
+    // none); a move, with whether the left button is held; a release, with
+    // whether the mouse stayed where it was pressed. True when handled.
+    bool placePoint(const double* point, int handle);
+    bool movePoint(const double* point, bool leftButtonHeld);
+    bool releasePoint(const double* point, bool unmoved);
+
+    bool isDragging() const { return dragging; }
+    int getState() const { return state; }
+    int getCurrentId() const { return currentId; }
+    double getAngle() const { return angle; }
+    const std::vector<Measurement>& storedMeasurements() const { return measurements; }
+
+signals:
+    void angleMeasuringAdded(int id, const double* startPoint, const double* anglePoint, const double* endPoint);
+    void angleMeasuringChanged(int id, const double* startPoint, const double* anglePoint, const double* endPoint);
+    void angleMeasuringRemoved(int id);
+    void angleChanged(double angle);
+
+public slots:
+    void deleteCurrentAngleMeasuring();
+    void increaseAngleMeasurment();
+    void setInputStructure(kernel::CRSegmentedStructure* inputStructure) override;
+    void setInputAnnotation(kernel::CRAnnotation* inputAnnotation) override;
+
+private:
+    void computeAngle();
+    void completeAngle(const double* point, int which);
+    Point& pointNumber(int which);
+    void emitChanged();
+    void clearCurrent();
+
+    Point startPoint{{0, 0, 0}};
+    Point anglePoint{{0, 0, 0}};
+    Point endPoint{{0, 0, 0}};
+    double angle = 0;
+    std::vector<Measurement> measurements;
+    int state = Idle;
+    int movingPoint = 2;
+    int currentId = 0;
+    bool dragging = false;
+};
+
+// One viewport's angles: an actor per id, made for the view's kind.
+class AngleMeasuringToolView : public ToolView {
+    Q_OBJECT
+public:
+    explicit AngleMeasuringToolView(AngleMeasuringTool* tool, QObject* parent = nullptr);
+    ~AngleMeasuringToolView() override;
+
+    AnnotationActor* actorOf(int id) const { return angleActors.value(id); }
+    int actorCount() const { return angleActors.size(); }
+
+public slots:
+    void addAngleMeasuring(int id, const double* startPoint, const double* anglePoint, const double* endPoint);
+    void changeAngleMeasuring(int id, const double* startPoint, const double* anglePoint, const double* endPoint);
+    void removeAngleMeasuring(int id);
+    void updateArrowColor();
+
+protected:
+    virtual vtkSmartPointer<AnnotationActor> createActor() = 0;
+    virtual void updateActor(AnnotationActor* actor, const double* start, const double* vertex, const double* end) = 0;
+    virtual int handleAt(AnnotationActor* actor, vtkRenderer* renderer, const double* world) = 0;
+
+    void scenePressEvent(krv::SceneMouseEvent* event) override;
+    void sceneReleaseEvent(krv::SceneMouseEvent* event) override;
+    void sceneMoveEvent(krv::SceneMouseEvent* event) override;
+    void sceneSliceEvent(krv::SceneSliceEvent* event) override;
+
+    AngleMeasuringTool* measuring;
+    QMap<int, vtkSmartPointer<AnnotationActor>> angleActors;
+
+private:
+    bool moved = false;
+    bool dragStarted = false;
+};
+
+class AngleMeasuringToolView2D : public AngleMeasuringToolView {
+    Q_OBJECT
+public:
+    explicit AngleMeasuringToolView2D(AngleMeasuringTool* tool, QObject* parent = nullptr);
+
+public slots:
+    void setArrowWidth(int lineWidth);
+
+protected:
+    vtkSmartPointer<AnnotationActor> createActor() override;
+    void updateActor(AnnotationActor* actor, const double* start, const double* vertex, const double* end) override;
+    int handleAt(AnnotationActor* actor, vtkRenderer* renderer, const double* world) override;
+};
+
+class AngleMeasuringToolView3D : public AngleMeasuringToolView {
+    Q_OBJECT
+public:
+    using AngleMeasuringToolView::AngleMeasuringToolView;
+
+protected:
+    vtkSmartPointer<AnnotationActor> createActor() override;
+    void updateActor(AnnotationActor* actor, const double* start, const double* vertex, const double* end) override;
+    int handleAt(AnnotationActor* actor, vtkRenderer* renderer, const double* world) override;
+};

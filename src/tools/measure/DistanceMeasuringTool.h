@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "tools/bases/AnalysisTool.h"
+#include "tools/bases/AnalysisToolView.h"
+#include "tools/framework/ToolInfo.h"
+
+class DistanceMeasuringToolInfo : public ToolInfo {
+public:
+    int group() const override { return 5; }
+    QString identifier() const override { return QStringLiteral("laenge"); }
+    QString displayName() const override;
+};
+
+// Straight distances between two points placed with Shift and the left
+// button, chained and closed on request; "Apply" keeps each as a distance
+// annotation.
+class DistanceMeasuringTool : public AnalysisTool {
+    Q_OBJECT
+public:
+    using Point = std::array<double, 3>;
+    struct Measurement {
+        Point startPoint{{0, 0, 0}};
+        Point endPoint{{0, 0, 0}};
+        double distance = 0;
+    };
+    enum State : int { Idle = 0, Placing = 1, Complete = 2 };
+
+    explicit DistanceMeasuringTool(QObject* parent = nullptr);
+    ~DistanceMeasuringTool() override;
+
+    ToolWidget* createWidget(QWidget* parent) override;
+    ToolView* createView(int kind) override;
+    QList<int> helpLineItems() override { return {27}; }
+    QList<ToolResult> results() override;
+
+    // A press with the end under the mouse (0 start, 1 end, -1 none); a
+    // move, with whether the left button is held; a release, with whether
+    // the mouse stayed where it was pressed. True when handled.
+    bool placePoint(const double* point, int handle);
+    bool movePoint(const double* point, bool leftButtonHeld);
+    bool releasePoint(const double* point, bool unmoved);
+
+    bool isDragging() const { return dragging; }
+    int getState() const { return state; }
+    int getCurrentId() const { return currentId; }
+    double getDistance() const { return distance; }
+    const std::vector<Measurement>& storedMeasurements() const { return measurements; }
+
+signals:
+    void distanceChanged(double distance);
+    void measuringCompleted();
+
+public slots:
+    void changeDistanceMeasuring(uint id, const double* startPoint, const double* endPoint);
+    void removeDistanceMeasuring(uint id);
+    void deleteCurrentDistanceMeasuring();
+    void setInputStructure(kernel::CRSegmentedStructure* inputStructure) override;
+    void setInputAnnotation(kernel::CRAnnotation* inputAnnotation) override;
+    void increaseDistanceMeasurment(bool isContinuity);
+    void increaseDistanceMeasurment() { increaseDistanceMeasurment(false); }
+    void closeDistanceMeasurement();
+
+private:
+    void completeMeasurement(const double* point, int which);
+    void storeAndRestart();
+    void emitPosition();
+
+    Point startPoint{{0, 0, 0}};
+    Point endPoint{{0, 0, 0}};
+    double distance = 0;
+    std::vector<Measurement> measurements;
+    int state = Idle;
+    int movingPoint = 1;
+    int currentId = 0;
+    bool dragging = false;
+};
+
+// The tool's part in one viewport, 2D and 3D alike.
+class DistanceMeasuringToolView : public AnalysisToolView {
+    Q_OBJECT
+public:
+    explicit DistanceMeasuringToolView(DistanceMeasuringTool* tool, QObject* parent = nullptr);
+
+protected:
+    void scenePressEvent(krv::SceneMouseEvent* event) override;
+    void sceneReleaseEvent(krv::SceneMouseEvent* event) override;
+    void sceneMoveEvent(krv::SceneMouseEvent* event) override;
+    void sceneSliceEvent(krv::SceneSliceEvent* event) override;
+
+private:
+    int handleUnderMouse(krv::SceneMouseEvent* event, const double* world);
+
+    DistanceMeasuringTool* measuring;
+    bool moved = false;
+    bool dragStarted = false;
+};

@@ -1,0 +1,12 @@
+#include "tools/measure/MeasuringTools.h"
+
+#include "tools/measure/AngleMeasuringTool.h"
+#include "tools/measure/DistanceMeasuringTool.h"
+
+void registerMeasuringTools(ToolRegistry& registry)
+{
+    registry.registerToolInfo(9, [] { return new DistanceMeasuringToolInfo(); });
+    registry.registerTool(9, [] { return new DistanceMeasuringTool(); });
+    registry.registerToolInfo(10, [] { return new AngleMeasuringToolInfo(); });
+    registry.registerTool(10, [] { return new AngleMeasuringTool(); });
+}

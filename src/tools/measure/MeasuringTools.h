@@ -1,0 +1,6 @@
+#pragma once
+
+class ToolRegistry;
+
+// The measuring tools in the registry: length (9) and angle (10).
+void registerMeasuringTools(ToolRegistry& registry);
