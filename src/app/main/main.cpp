@@ -98,7 +98,6 @@ int main(int argc, char* argv[])
                                             &registerInteractiveRegionGrowingTool,
                                             &registerMeshTools,
                                             &registerManualCropTool,
-                                            &registerMaterialSketchTool});
                                             &registerMaterialSketchTool, &registerMeasuringTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
