@@ -12,6 +12,7 @@ namespace krv {
 class Crosshair;
 class KRVViewport;
 class RenderWidget;
+class ViewPlaneControl;
 class View2D;
 class View3D;
 }  // namespace krv
@@ -30,6 +31,9 @@ public:
     // are about to show (null: none); the dataset must outlive its showing.
     void setDataset(const vorl::ImageDataset* dataset);
     const vorl::ImageDataset* dataset() const { return m_dataset; }
+    // From then on the views follow the control's crosshair, which this
+    // container places for each dataset.
+    void setViewPlaneControl(krv::ViewPlaneControl* control);
     // Every view drops its input.
     void clearViews();
 
@@ -53,6 +57,7 @@ private:
     // Held as QObjects: the pointer clears itself when the main window deletes one.
     QPointer<QObject> m_viewports[viewCount + 1];
     krv::RenderWidget* m_renderWidget = nullptr;
+    QPointer<krv::ViewPlaneControl> m_viewPlaneControl;
     QSize m_fittedSizes[viewCount + 1];
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;
