@@ -184,7 +184,7 @@ bool KRVViewport::worldPositionAt(const double display[2], double world[3])
 void KRVViewport::observeStyle()
 {
     vtkObject* style = viewBase->getInteractorStyle();
-    if (style == observedStyle)
+    if (style == observedStyle.Get())
         return;
     removeVtkObservers(observedStyle);
     observedStyle = style;

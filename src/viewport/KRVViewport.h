@@ -12,6 +12,7 @@
 #include <vtkImageData.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
+#include <vtkWeakPointer.h>
 
 #include "tools/framework/SceneEvents.h"
 #include "viewport/MeshProperties.h"
@@ -208,7 +209,8 @@ private:
     bool logoOnDarkBackground = true;
     QMap<int, CameraRecord> perspectiveCameras;
     int navigation = 0;
-    vtkObject* observedStyle = nullptr;
+    // Weak: the view deletes its style whenever the navigation mode changes.
+    vtkWeakPointer<vtkObject> observedStyle;
     struct CachedLocator;
     QMap<vtkActor*, std::shared_ptr<CachedLocator>> locators;
     vtkSmartPointer<vtkCellPicker> clickPicker;

@@ -136,6 +136,30 @@ TEST(KRVViewportFacade, ZoomStepsMultiplyUntilResetOrPerspectiveChange)
     EXPECT_EQ(perspective.at(0).at(1).toInt(), 0);
 }
 
+// Each navigation mode change and each new volume replaces the 3D view's
+// style and deletes the old one; the viewport must follow without touching
+// the deleted style (ASan) and keep counting the new style's zoom steps.
+TEST(KRVViewportFacade, ThreeDZoomFollowsEveryReplacedStyle)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost h(3);
+    HeldDataset data(vorl::test::volume<short>(20, 20, 20));
+    h.show(data.get());
+    double factor = 2.0, expected = 1.0;
+    for (int step = 0; step < 6; ++step) {
+        if (step % 2)
+            h.viewport->setVolumeRenderDataset(data.get(), true);
+        else
+            h.viewport->setNavigationMode(step / 2);
+        vtkObject* style = h.viewport->view()->getInteractorStyle();
+        ASSERT_NE(style, nullptr) << "step " << step;
+        style->InvokeEvent(vtkCommand::InteractionEvent, &factor);
+        expected *= factor;
+        EXPECT_DOUBLE_EQ(h.viewport->zoomFactor(), expected) << "step " << step;
+    }
+}
+
 TEST(KRVViewportFacade, PerspectiveSteppingSkipsHiddenFreePlanesAndRestoresCameras)
 {
     if (skipWithoutDisplay())
