@@ -35,6 +35,7 @@
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "meshgen/conversion/ConversionControl.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
