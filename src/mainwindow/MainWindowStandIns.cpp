@@ -55,6 +55,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -161,6 +162,10 @@ void MainWindow::createExportModules()
     noteBuilt(m_multimediaExportControl, "MultimediaExportControl");
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
+    connect(m_conversionControl, &krv::ConversionControl::showError, this,
+            [this](const QString& message) { QMessageBox::critical(this, tr("Error"), message); });
+    connect(m_conversionControl, &krv::ConversionControl::updateOriginalDataSize, m_treeWrapper,
+            &TreeWidgetWrapper::computeStructuresOriginalDatasize);
 }
 
 void MainWindow::noteBuilt(QObject* module, const char* name)
