@@ -35,6 +35,9 @@
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "meshgen/conversion/ConversionControl.h"
+#include "meshgen/ui/MeshParameterQuery.h"
+#include "resources/MeshCreatorParameters.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
@@ -54,6 +57,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -160,6 +164,29 @@ void MainWindow::createExportModules()
     noteBuilt(m_multimediaExportControl, "MultimediaExportControl");
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
+    connect(m_conversionControl, &krv::ConversionControl::showError, this,
+            [this](const QString& message) { QMessageBox::critical(this, tr("Error"), message); });
+    connect(m_conversionControl, &krv::ConversionControl::updateOriginalDataSize, m_treeWrapper,
+            &TreeWidgetWrapper::computeStructuresOriginalDatasize);
+    // Answered before the control goes on, so the connection is direct.
+    connect(
+        m_conversionControl, &krv::ConversionControl::queryMeshConversionParams, this,
+        [this](MeshCreatorParameters* params, kernel::CRSegmentedStructure*, KRV_ResourceMask* mask, bool* result) {
+            KRV_ResourceManager::ResourcePtr image =
+                m_currentDataset ? m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image)
+                                 : nullptr;
+            if (result)
+                *result = false;
+            if (!params || !result || !image)
+                return;
+            MeshParameterQuery query;
+            query.image = image.get();
+            query.mask = mask;
+            query.histogram = m_histogramWidget;
+            query.resources = &m_resourceManager;
+            *result = queryMeshParameters(*params, query);
+        },
+        Qt::DirectConnection);
 }
 
 void MainWindow::noteBuilt(QObject* module, const char* name)

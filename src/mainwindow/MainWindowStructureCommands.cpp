@@ -8,6 +8,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "mainwindow/MainWindow.h"
+#include "meshgen/conversion/ConversionControl.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
@@ -78,4 +79,11 @@ QMenu* MainWindowStructureCommands::exporterMenu(int category)
 QWidget* MainWindowStructureCommands::structureButton(const QString& objectName)
 {
     return m_window->findChild<QToolButton*>(objectName);
+}
+
+void MainWindowStructureCommands::convertStructures(int category)
+{
+    // The tasks only read the reference grid; the window hands it out const.
+    if (krv::ConversionControl* control = m_window->conversionControl())
+        control->convertStructures(const_cast<vorl::ImageDataset*>(m_window->currentDataset()), category);
 }

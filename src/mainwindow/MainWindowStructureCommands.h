@@ -6,8 +6,8 @@ class MainWindow;
 
 // The window's answers to the structure trees: exporter submenus, the side
 // panel's buttons and whether a mesh is loaded. New structures and groups
-// are asked for and created here; import, deletion, conversion, properties
-// and focus belong to the window's own structure commands and do nothing
+// are asked for and created here, conversions handed to the window's
+// conversion control; import, deletion, properties and focus belong to the window's own structure commands and do nothing
 // until those are built.
 class MainWindowStructureCommands : public StructureTreeCommands {
 public:
@@ -18,7 +18,7 @@ public:
     void startImportStructures(int) override {}
     void clearStructureTree(int) override {}
     void startDeletionFromStructureWidget(int) override {}
-    void convertStructures(int) override {}
+    void convertStructures(int category) override;
     void showStructuresProperties(int) override {}
     void focusCurrentSelectedStructure(int) override {}
     bool meshDataAvailable(kernel::CRSegmentedStructure* structure) override;

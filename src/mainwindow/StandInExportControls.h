@@ -31,28 +31,4 @@ private:
     QWidget* m_window;
 };
 
-// Converts the selected structures of the trees between masks and meshes,
-// until mesh generation arrives; the stand-in holds what it is built from.
-class ConversionControl : public QObject {
-    Q_OBJECT
-public:
-    ConversionControl(KRV_ResourceManager* resources, KRV_TaskManager* tasks, TreeWidgetWrapper* trees,
-                      QObject* parent)
-        : QObject(parent), m_resources(resources), m_tasks(tasks), m_trees(trees)
-    {
-    }
-    KRV_ResourceManager* resourceManager() const { return m_resources; }
-    KRV_TaskManager* taskManager() const { return m_tasks; }
-    TreeWidgetWrapper* treeWrapper() const { return m_trees; }
-
-signals:
-    void taskStarted(KRV_Task* task);
-    void showError(QString message);
-
-private:
-    KRV_ResourceManager* m_resources;
-    KRV_TaskManager* m_tasks;
-    TreeWidgetWrapper* m_trees;
-};
-
 }  // namespace krv

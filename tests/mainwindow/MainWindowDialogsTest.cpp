@@ -18,6 +18,9 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "widgets/KRV_Dialog.h"
 #include "widgets/KRV_FileDialog.h"
+#include "meshgen/conversion/ConversionControl.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/MeshCreatorParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +294,45 @@ TEST(MainWindowDialogs, LoadErrorsAreShownOnceTogether)
     EXPECT_EQ(boxes.requests[0].details, "mask1.mhd is damaged\nmesh2.vtp is missing");
     EXPECT_FALSE(hasUnshownErrorMessages());
     EXPECT_TRUE(window.mainWindowControlsEnabled());
+}
+
+// The conversion control's parameter query opens the mesh generation dialog
+// over the current dataset: Generate goes on, Cancel does not, and without
+// a dataset nothing opens.
+TEST(MainWindowDialogs, MeshParameterQueryOpensTheGenerationDialog)
+{
+    mainwindowtest::app();
+    RecordedBoxes boxes;
+    MainWindow window;
+    window.lateInit();
+    MeshCreatorParameters params;
+    bool result = true;
+    emit window.conversionControl()->queryMeshConversionParams(&params, nullptr, nullptr, &result);
+    EXPECT_FALSE(result);
+    {
+        vorl::test::ModalAnswer answers;
+        answers.then(fillNewDataset("Phantom", 12, 10, 8));
+        emit window.form()->datasetsControlsPanel->requestNewDataset();
+    }
+    ASSERT_TRUE(window.currentDataset());
+    auto ball = vorl::makeDataset<vorl::TImageDataset<unsigned char, 3>>();
+    const std::size_t extent[3] = {12, 10, 8};
+    ball->setDimensions(extent);
+    ball->blocks.front().voxels[5 + 12 * (5 + 10 * 4)] = 1;
+    KRV_ResourceMask* mask = window.resourceManager()->addMaskResource(ball.get());
+    for (auto answer : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+        result = answer != QDialogButtonBox::Ok;
+        bool asked = false;
+        {
+            vorl::test::ModalAnswer answers;
+            answers.then([&](QWidget* modal) {
+                asked = modal->inherits("MeshGenerationDialog");
+                for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>())
+                    box->button(answer)->click();
+            });
+            emit window.conversionControl()->queryMeshConversionParams(&params, nullptr, mask, &result);
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(result, answer == QDialogButtonBox::Ok);
+    }
 }

@@ -27,6 +27,7 @@
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "meshgen/conversion/ConversionControl.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/StatusHelpControl.h"

@@ -1,0 +1,247 @@
+#include "meshgen/conversion/ConversionControl.h"
+
+#include <QItemSelectionModel>
+
+#include <vtkPolyData.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ApplicationState.h"
+#include "dataset/ImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITListDataContainer.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/KRV_ToolTasks.h"
+#include "resources/MeshCreatorParameters.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
+#include "trees/TreeWidgetModel.h"
+
+namespace krv {
+
+namespace {
+
+// Entry 0 of a structure's "Masks" or "Meshes" list when it has the wanted
+// class; never creates a missing list or entry.
+template <class Entry>
+Entry* firstEntry(kernel::CRSegmentedStructure* structure, const char* listName)
+{
+    auto* list = structure ? dynamic_cast<kernel::InformationTreeNode*>(structure->findByPath(listName)) : nullptr;
+    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
+    if (!entries || entries->getChildCount() == 0)
+        return nullptr;
+    return dynamic_cast<Entry*>(entries->childAt(0));
+}
+
+long dbIdOf(kernel::InformationTreeNode* entry)
+{
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    return id ? id->getValue() : -1;
+}
+
+void setDbId(kernel::InformationTreeNode* entry, long id)
+{
+    if (kernel::ITSLongAttribute* attribute = entry ? kernel::getDbId(entry) : nullptr)
+        attribute->setValue(id);
+}
+
+}  // namespace
+
+ConversionControl::ConversionControl(KRV_ResourceManager* resources, KRV_TaskManager* tasks, TreeWidgetWrapper* trees,
+                                     QObject* parent)
+    : QObject(parent), m_resources(resources), m_tasks(tasks), m_trees(trees)
+{
+}
+
+QList<QPair<QModelIndex, kernel::CRSegmentedStructure*>> ConversionControl::selectedPairs(int category) const
+{
+    QList<QPair<QModelIndex, kernel::CRSegmentedStructure*>> pairs;
+    QItemSelectionModel* selection = m_trees ? m_trees->selectionModel(category) : nullptr;
+    TreeWidgetModel* model = m_trees ? m_trees->modelForCategory(category) : nullptr;
+    if (!selection || !model)
+        return pairs;
+    const QModelIndexList rows = selection->selectedRows(0);
+    for (const QModelIndex& row : rows) {
+        TreeWidgetItem* item = model->itemOf(row);
+        if (item && item->hasStructure() && item->category() == category)
+            pairs.append({row, item->structure()});
+    }
+    if (!pairs.isEmpty())
+        return pairs;
+    // Only groups selected: convert the structures below them.
+    const QMap<kernel::CRSegmentedStructure*, QModelIndex> indexes = m_trees->structureIndexMap(category);
+    for (const QModelIndex& row : rows) {
+        for (kernel::CRSegmentedStructure* structure : m_trees->descendantItems(model->itemOf(row))) {
+            const QModelIndex index = indexes.value(structure);
+            TreeWidgetItem* item = model->itemOf(index);
+            if (index.isValid() && item && item->hasStructure() && item->category() == category)
+                pairs.append({index, structure});
+        }
+    }
+    return pairs;
+}
+
+void ConversionControl::convertStructures(vorl::ImageDataset* reference, int direction)
+{
+    if (!reference) {
+        emit showError(tr("No reference dataset loaded! Conversion to segmentation is not possible."));
+        return;
+    }
+    if (direction != MasksToMeshes && direction != MeshesToMasks)
+        return;
+    const auto pairs = selectedPairs(direction);
+    if (direction == MasksToMeshes) {
+        // One record for the whole request: what the parameter query leaves
+        // for one structure is where the next one starts.
+        MeshCreatorParameters params = m_state ? m_state->defaultMeshParameter() : MeshCreatorParameters();
+        for (const auto& pair : pairs)
+            createMeshes(reference, pair.first, pair.second, &params);
+    } else {
+        for (const auto& pair : pairs)
+            createMasks(reference, pair.first, pair.second);
+    }
+}
+
+void ConversionControl::createMeshes(vorl::ImageDataset* reference, const QModelIndex& index,
+                                     kernel::CRSegmentedStructure* structure, MeshCreatorParameters* params)
+{
+    auto* maskEntry = firstEntry<kernel::CRSegmentationMask>(structure, "Masks");
+    if (!maskEntry || !params || !m_resources || !m_trees)
+        return;
+    auto maskResource = std::dynamic_pointer_cast<KRV_ResourceMask>(m_resources->getResource(int(dbIdOf(maskEntry))));
+    if (!maskResource)
+        return;
+    vorl::ImageDataset* mask = maskResource->dataset();
+    if (!mask || mask->isEmpty() || mask->getMaxValue() == 0) {
+        emit showError(tr("It is not possible to generate a 3D model from an empty segmentation."));
+        return;
+    }
+    bool result = false;
+    emit queryMeshConversionParams(params, structure, maskResource.get(), &result);
+    if (!result)
+        return;
+    KRV_ResourceMesh* meshResource = m_resources->addMeshResource(nullptr);
+    if (!meshResource)
+        return;
+    TreeWidgetItem* item = m_trees->convertIndex(index, TreeWidgetItem::Mesh);
+    if (item && item->structure())
+        setDbId(item->structure()->getMesh(0), meshResource->id());
+
+    auto* task = new KRV_TaskCreateMesh;
+    task->setParameters(*params);
+    task->setMaskDataset(mask);
+    task->setDataset(reference);
+    task->setMeshResource(meshResource);
+    task->setName(tr("Creating 3D Model ..."));
+    task->setTreeItem(item);
+    queue(task);
+}
+
+bool ConversionControl::usedElsewhere(int resourceId, const kernel::CRSegmentedStructure* except) const
+{
+    for (int category : {int(MasksToMeshes), int(MeshesToMasks)}) {
+        for (kernel::CRSegmentedStructure* other : m_trees->structuresInTreeOrder(category)) {
+            if (other == except)
+                continue;
+            if (dbIdOf(firstEntry<kernel::CRSegmentationMask>(other, "Masks")) == resourceId ||
+                dbIdOf(firstEntry<kernel::CRSegmentationMesh>(other, "Meshes")) == resourceId)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ConversionControl::createMasks(vorl::ImageDataset* reference, const QModelIndex& index,
+                                    kernel::CRSegmentedStructure* structure)
+{
+    auto* sourceMask = firstEntry<kernel::CRSegmentationMask>(structure, "Masks");
+    auto* sourceMesh = firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes");
+    if (!sourceMask || !sourceMesh || !m_resources || !m_trees)
+        return;
+    // The old mask goes, unless another structure still shows it.
+    const long oldId = dbIdOf(sourceMask);
+    if (oldId >= 0 && m_resources->hasResource(int(oldId)) && !usedElsewhere(int(oldId), structure))
+        m_resources->removeResource(int(oldId));
+
+    TreeWidgetItem* item = m_trees->convertIndex(index, TreeWidgetItem::Mask);
+    kernel::CRSegmentationMask* maskEntry = item && item->structure() ? item->structure()->getMask() : nullptr;
+    KRV_ResourceMask* maskResource = m_resources->addMaskResource(nullptr);
+    if (!maskResource)
+        return;
+    setDbId(maskEntry, maskResource->id());
+    auto meshResource = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(dbIdOf(sourceMesh))));
+
+    auto* task = new KRV_TaskCreateMask;
+    task->setMeshResource(meshResource.get());
+    task->setReferenceDataset(reference);
+    task->setMaskNode(maskEntry);
+    task->setMaskResource(maskResource);
+    task->setName(tr("Create Segmentation ..."));
+    task->setTreeItem(item);
+    queue(task);
+}
+
+void ConversionControl::queue(KRV_Task* task)
+{
+    connect(task, &KRV_Task::taskTerminated, this, &ConversionControl::conversionTaskCanceled);
+    connect(task, &KRV_Task::taskFinished, this, &ConversionControl::conversionTaskFinished);
+    emit taskStarted(task);
+    m_tasks->addTask(task, true);
+}
+
+void ConversionControl::conversionTaskFinished(KRV_Task* task)
+{
+    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task)) {
+        vtkPolyData* polyData = meshTask->getResult();
+        TreeWidgetItem* item = meshTask->getTreeItem();
+        kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+        if (!polyData || polyData->GetNumberOfCells() == 0) {
+            // Nothing came out: the placeholder structure and its empty
+            // resource go, so that nothing looks converted.
+            if (structure) {
+                const long id = dbIdOf(firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes"));
+                m_trees->deleteIndex(m_trees->indexOfItemInCategory(item, TreeWidgetItem::Mesh));
+                if (id >= 0 && m_resources->hasResource(int(id)) && !usedElsewhere(int(id), nullptr))
+                    m_resources->removeResource(int(id));
+            }
+            emit showError(tr("The 3D model could not be created: the conversion gave no surface."));
+        } else {
+            emit addMeshToViewport(polyData, m_resources);
+            if (structure) {
+                double b[6];
+                polyData->GetBounds(b);
+                const double scale =
+                    std::max({std::fabs(b[1] - b[0]), std::fabs(b[3] - b[2]), std::fabs(b[5] - b[4])});
+                if (kernel::ITDoubleAttribute* attribute = kernel::getTextureScale(structure->getMesh(0)))
+                    attribute->setValue(scale);
+                m_trees->updateItem(item);
+                emit updateOriginalDataSize(structure);
+            }
+        }
+    } else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task)) {
+        kernel::InformationTreeNode* entry = maskTask->getMaskNode();
+        KRV_Resource* resource = maskTask->getMaskResource();
+        if (entry && resource) {
+            setDbId(entry, resource->id());
+            if (kernel::ITStringAttribute* name = kernel::getFilename(entry))
+                name->setValue(resource->fileName().toStdString());
+        }
+        TreeWidgetItem* item = maskTask->getTreeItem();
+        if (item)
+            m_trees->updateItem(item);
+        m_trees->updateAnatomicalStructureTree();
+        emit updateOriginalDataSize(item ? item->structure() : nullptr);
+    }
+    m_trees->updateAnatomicalStructureTree();
+}
+
+void ConversionControl::conversionTaskCanceled(KRV_Task*) {}
+
+}  // namespace krv

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+
+#include <vtkPolyData.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "../MeshgenFixtures.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "meshgen/MeshServices.h"
+#include "meshgen/conversion/ConversionControl.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/StartupRegistrations.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/MeshCreatorParameters.h"
+#include "structuretrees/StructureTreeTestSupport.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
+#include "trees/TreeWidgetModel.h"
+
+namespace {
+
+using meshgenfixture::Held;
+using meshgenfixture::sphereMask;
+
+class ConversionControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        structuretest::application();
+        kernel::registerStartupRegistrations();
+        krv::installMeshServices();
+        module.resetCaseRecord();
+        maskView.setCategory(TreeWidgetItem::Mask);
+        meshView.setCategory(TreeWidgetItem::Mesh);
+        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
+        wrapper->setCaseRecordModule(&module);
+        wrapper->setResourceManager(&resources);
+        control = std::make_unique<krv::ConversionControl>(&resources, &tasks, wrapper.get(), nullptr);
+        reference.reset(sphereMask(24, 0));
+    }
+    void TearDown() override
+    {
+        waitForTasks();
+        control.reset();
+        wrapper.reset();
+    }
+    // A mask structure whose mask is a ball of the given radius (0: empty).
+    TreeWidgetItem* addMask(const QString& name, double radius)
+    {
+        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mask, name, Qt::red, nullptr);
+        auto* mask = maskOf(item->structure());
+        Held ball(sphereMask(24, radius));
+        if (radius > 0)
+            mask->setDataset(ball.get());
+        else
+            mask->setDataset(nullptr);
+        return item;
+    }
+    KRV_ResourceMask* maskOf(kernel::CRSegmentedStructure* s)
+    {
+        return qobject_cast<KRV_ResourceMask*>(resources.getResource(int(kernel::getDbId(s->getMask())->getValue())).get());
+    }
+    void select(const QList<TreeWidgetItem*>& items, int category)
+    {
+        for (TreeWidgetItem* item : items)
+            wrapper->selectionModel(category)->select(wrapper->indexOfItemInCategory(item, category),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QList<kernel::CRSegmentedStructure*> structures(int category)
+    {
+        return wrapper->structuresInTreeOrder(category);
+    }
+    void waitForTasks()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!tasks.isIdle() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(tasks.isIdle());
+    }
+
+    kernel::MedicalCaseRecordModule module;
+    structuretest::FakeCommands commands;
+    TreeWidgetView maskView;
+    TreeWidgetView meshView;
+    std::unique_ptr<TreeWidgetWrapper> wrapper;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    std::unique_ptr<krv::ConversionControl> control;
+    Held reference;
+};
+
+}  // namespace
+
+// Without a reference dataset either direction shows the same message and
+// creates nothing.
+TEST_F(ConversionControlTest, NoReferenceDatasetShowsOneMessageInEitherDirection)
+{
+    select({addMask("a", 4)}, TreeWidgetItem::Mask);
+    for (int direction : {krv::ConversionControl::MasksToMeshes, krv::ConversionControl::MeshesToMasks}) {
+        QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+        QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
+        control->convertStructures(nullptr, direction);
+        ASSERT_EQ(errors.size(), 1) << direction;
+        EXPECT_EQ(errors[0][0].toString(),
+                  "No reference dataset loaded! Conversion to segmentation is not possible.");
+        EXPECT_EQ(started.size(), 0);
+        EXPECT_TRUE(structures(TreeWidgetItem::Mesh).isEmpty());
+    }
+}
+
+// Four masks: an empty one gets the message, the query refuses the third,
+// and each query starts from the record the previous one left. The two
+// converted ones get meshes whose "TextureScale" is the bounding box's
+// largest edge.
+TEST_F(ConversionControlTest, EmptyAndRefusedMasksAreSkippedOthersBecomeMeshes)
+{
+    const QList<TreeWidgetItem*> items = {addMask("a", 8), addMask("empty", 0), addMask("refused", 6),
+                                          addMask("b", 9)};
+    select(items, TreeWidgetItem::Mask);
+    QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+    QSignalSpy shown(control.get(), &krv::ConversionControl::addMeshToViewport);
+    QList<int> seenFactors;
+    int queries = 0;
+    QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
+            [&](MeshCreatorParameters* p, kernel::CRSegmentedStructure*, KRV_ResourceMask* mask, bool* ok) {
+                ASSERT_NE(mask, nullptr);
+                seenFactors << p->downsamplingFactor;
+                p->downsamplingFactor = ++queries;
+                *ok = queries != 2;
+            });
+    control->convertStructures(reference.get(), krv::ConversionControl::MasksToMeshes);
+    waitForTasks();
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].toString(), "It is not possible to generate a 3D model from an empty segmentation.");
+    EXPECT_EQ(seenFactors, QList<int>({MeshCreatorParameters().downsamplingFactor, 1, 2}));
+    const auto meshes = structures(TreeWidgetItem::Mesh);
+    ASSERT_EQ(meshes.size(), 2);
+    EXPECT_EQ(shown.size(), 2);
+    for (kernel::CRSegmentedStructure* s : meshes) {
+        auto* mesh = qobject_cast<KRV_ResourceMesh*>(
+            resources.getResource(int(kernel::getDbId(s->getMesh(0))->getValue())).get());
+        ASSERT_TRUE(mesh && mesh->polyData());
+        ASSERT_GT(mesh->polyData()->GetNumberOfCells(), 0);
+        double b[6];
+        mesh->polyData()->GetBounds(b);
+        EXPECT_DOUBLE_EQ(kernel::getTextureScale(s->getMesh(0))->getValue(),
+                         std::max({b[1] - b[0], b[3] - b[2], b[5] - b[4]}));
+    }
+}
+
+// A mesh structure becomes a mask only when it carries a mask entry; the
+// new mask entry gets the new resource's id and file name, and the mask
+// holds exactly the reference grid's voxels inside the mesh's box.
+TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
+{
+    const double lo[3] = {4.5, 4.5, 4.5}, hi[3] = {14.5, 14.5, 14.5};
+    auto addMesh = [&](const QString& name, bool withMaskEntry) {
+        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
+        auto* mesh = qobject_cast<KRV_ResourceMesh*>(
+            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get());
+        mesh->setPolyData(meshgenfixture::boxMesh(lo, hi));
+        if (withMaskEntry)
+            kernel::getDbId(item->structure()->getMask())->setValue(-1);
+        return item;
+    };
+    select({addMesh("without", false), addMesh("with", true)}, TreeWidgetItem::Mesh);
+    QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+    QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
+    control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
+    waitForTasks();
+
+    EXPECT_EQ(errors.size(), 0);
+    EXPECT_EQ(started.size(), 1);
+    const auto masks = structures(TreeWidgetItem::Mask);
+    ASSERT_EQ(masks.size(), 1);
+    kernel::CRSegmentationMask* entry = masks[0]->getMask();
+    KRV_ResourceMask* mask = maskOf(masks[0]);
+    ASSERT_TRUE(mask && mask->dataset());
+    EXPECT_EQ(QString::fromStdString(kernel::getFilename(entry)->getValue()), mask->fileName());
+    std::size_t set = 0;
+    const auto* d = static_cast<const meshgenfixture::Mask8*>(mask->dataset());
+    for (unsigned char v : d->blocks.front().voxels)
+        set += v != 0;
+    EXPECT_EQ(set, 10u * 10u * 10u);
+}
