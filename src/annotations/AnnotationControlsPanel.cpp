@@ -15,7 +15,9 @@
 #include "kernel/CRDetailedDescription.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "renderwidget/AppearanceTransitionControl.h"
 #include "widgets/CategoryFrame.h"
 
 #include <QAction>
@@ -416,6 +418,54 @@ bool AnnotationControlsPanel::storeAnnotation(TreeItemCreationInteraction* inter
     if (!interaction)
         return false;
     return m_wrapper->addAnnotation(*interaction, data, current) != nullptr;
+}
+
+krv::AnnotationAppearance annotationAppearanceOf(kernel::CRAnnotationLeaf* leaf)
+{
+    krv::AnnotationAppearance appearance;
+    if (!leaf)
+        return appearance;
+    appearance.id = leaf->getKey();
+    if (kernel::ITVec4iAttribute* color = kernel::getColor(leaf)) {
+        // A damaged record may hold components outside a byte.
+        const auto& v = color->getValue();
+        appearance.color = QColor(qBound(0, v[0], 255), qBound(0, v[1], 255), qBound(0, v[2], 255), 255);
+    }
+    if (kernel::ITBoolAttribute* visible = kernel::getVisibility(leaf))
+        appearance.visible = visible->getValue();
+    if (kernel::ITDoubleAttribute* transparency = kernel::getTransparency(leaf))
+        appearance.transparency = transparency->getValue();
+    return appearance;
+}
+
+QMap<std::string, krv::AnnotationAppearance> AnnotationControlsPanel::annotationAppearances() const
+{
+    krv::AnnotationAppearances appearances;
+    m_wrapper->forEachItem([&](AnnotationsTreeItem* item) {
+        if (kernel::CRAnnotationLeaf* leaf = item->leaf())
+            appearances.insert(leaf->getKey(), annotationAppearanceOf(leaf));
+        return true;
+    });
+    return appearances;
+}
+
+void AnnotationControlsPanel::applyAnnotationAppearances(const QMap<std::string, krv::AnnotationAppearance>& appearances)
+{
+    m_wrapper->forEachItem([&](AnnotationsTreeItem* item) {
+        kernel::CRAnnotationLeaf* leaf = item->leaf();
+        if (!leaf)
+            return true;
+        const auto it = appearances.find(leaf->getKey());
+        if (it == appearances.end()) {
+            item->setData(0, Qt::CheckStateRole, Qt::Unchecked);
+            return true;
+        }
+        item->setData(2, Qt::DecorationRole, it->color);
+        item->setData(0, Qt::CheckStateRole, it->visible ? Qt::Checked : Qt::Unchecked);
+        item->setData(3, Qt::EditRole, it->transparency);
+        return true;
+    });
+    m_tree->viewport()->repaint();
 }
 
 void AnnotationControlsPanel::applyAnnotationColors(const QMap<kernel::CRTreeElement*, QColor>& colors)

@@ -10,6 +10,9 @@
 
 #include "actors/AnnotationType.h"
 
+namespace krv {
+struct AnnotationAppearance;
+}
 class AnnotationViewport;
 class AnnotationsTreeWidget;
 class AnnotationsTreeWrapper;
@@ -80,6 +83,12 @@ public:
     // below the current item; whether anything was stored.
     bool storeAnnotation(TreeItemCreationInteraction* interaction, const AnnotationsData& data, bool replaceCurrent);
     void applyAnnotationColors(const QMap<kernel::CRTreeElement*, QColor>& colors);
+    // Every annotation leaf's colour, visibility and transparency by its
+    // information-tree name (a later leaf of the same name wins), for snapshots.
+    QMap<std::string, krv::AnnotationAppearance> annotationAppearances() const;
+    // Leaves missing from the map are hidden; the others take its values
+    // through their rows, which write the case record and the actors.
+    void applyAnnotationAppearances(const QMap<std::string, krv::AnnotationAppearance>& appearances);
 
 signals:
     void expandedStateChanged();
@@ -123,3 +132,6 @@ private:
     bool m_expanded = true;
     bool m_connected = false;
 };
+
+// A leaf's appearance: key, "Color" with full alpha, "Visibility", "Transparency".
+krv::AnnotationAppearance annotationAppearanceOf(kernel::CRAnnotationLeaf* leaf);

@@ -5,7 +5,7 @@
 
 #include <QVector>
 
-#include "annotations/StandInInterpolation.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
 #include "structuretrees/KRVStandardTreeWidget.h"
 #include "viewport/ViewportState.h"
 
@@ -59,3 +59,6 @@ private:
     ViewportStatesSource m_states;
     DatasetSource m_dataset;
 };
+
+// The views transition type travels through queued connections.
+Q_DECLARE_METATYPE(krv::Interpolation)

@@ -17,6 +17,7 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "project/CaseRecordQueries.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "trees/TreeWidgetItem.h"
 #include "widgets/KRV_FileDialog.h"
@@ -334,10 +335,18 @@ int AnnotationsTreeWrapper::importFile(const QString& path, QString* error)
     interaction.offerApplyToAll = false;
     interaction.dialogParent = m_widget->window();
     interaction.caseRecordProvider = [this] { return m_caseRecord; };
+    // One name index per import keeps each name check a look-up; without it
+    // every check walks all annotations and imports grow quadratically.
+    kernel::UniqueNameIndex names(m_caseRecord, kernel::AnnotationName, false);
+    interaction.nameIndex = &names;
+    beginManyAdditions();
     int added = 0;
     for (const AnnotationsData& data : records)
-        if (addAnnotation(interaction, data, parent))
+        if (AnnotationsTreeItem* item = addAnnotation(interaction, data, parent)) {
+            names.add(item->leaf());
             ++added;
+        }
+    endManyAdditions();
     if (added > 0)
         emit itemRearranged();
     return added;

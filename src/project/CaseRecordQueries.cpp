@@ -24,7 +24,9 @@
 #include "kernel/MedicalCaseRecord.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <ctime>
 #include <stdexcept>
@@ -284,31 +286,132 @@ bool isElementNameUnique(MedicalCaseRecord* caseRecord, const QString& name, int
     }
 }
 
-QString makeUniqueName(MedicalCaseRecord* caseRecord, const QString& name, int nameKind, bool groupFlag)
+namespace {
+
+// The numbering rule: a name ending in digits is kept when free, else its
+// number counts up; a name without one gets " 1", " 2", ... A name of digits
+// only keeps them all as its prefix. `skipTo` may raise the count past
+// candidates known to be taken.
+template <typename IsFree, typename SkipTo>
+QString uniqueNameBy(const QString& name, IsFree&& isFree, SkipTo&& skipTo)
 {
     QString prefix = name;
     while (!prefix.isEmpty() && prefix.back().isDigit() && prefix.size() > 1)
         prefix.chop(1);
-    // A name of digits only keeps them all as its prefix.
     bool allDigits = !name.isEmpty();
     for (const QChar c : name)
         allDigits = allDigits && c.isDigit();
     if (allDigits)
         prefix = name;
     const QString digits = name.mid(prefix.size());
-    if (!digits.isEmpty() && isElementNameUnique(caseRecord, name, nameKind, groupFlag))
+    if (!digits.isEmpty() && isFree(name))
         return name;
     qulonglong number = 0;
     if (digits.isEmpty())
         prefix += ' ';
     else
         number = digits.toULongLong();
+    const qulonglong start = number;
+    number = skipTo(prefix, number);
     for (;;) {
         ++number;
         const QString candidate = prefix + QString::number(number);
-        if (isElementNameUnique(caseRecord, candidate, nameKind, groupFlag))
+        if (isFree(candidate)) {
+            skipTo.found(prefix, start, number);
             return candidate;
+        }
     }
+}
+
+struct NoSkip {
+    qulonglong operator()(const QString&, qulonglong number) const { return number; }
+    void found(const QString&, qulonglong, qulonglong) const {}
+};
+
+// The names findAnnotationByName / findAnnotationGroupByName would find. A
+// leaf search stops at an element of the searched name, so a leaf under a
+// group of its own name is not found there.
+void gatherAnnotationNames(CRAnnotation* annotation, bool groups, QStringList& ancestors, QSet<QString>& names)
+{
+    if (!annotation)
+        return;
+    const QString name = nameOf(annotation);
+    if (annotation->isGroup() == groups && !ancestors.contains(name))
+        names.insert(name);
+    if (groups && !annotation->isGroup())
+        return;
+    ancestors.push_back(name);
+    firstEntry<CRAnnotation>(getTreeElementList(annotation), [&](InformationTreeAttribute* entry) {
+        gatherAnnotationNames(dynamic_cast<CRAnnotation*>(entry), groups, ancestors, names);
+        return static_cast<CRAnnotation*>(nullptr);
+    });
+    ancestors.pop_back();
+}
+
+}  // namespace
+
+QString makeUniqueName(MedicalCaseRecord* caseRecord, const QString& name, int nameKind, bool groupFlag)
+{
+    return uniqueNameBy(
+        name, [&](const QString& candidate) { return isElementNameUnique(caseRecord, candidate, nameKind, groupFlag); },
+        NoSkip{});
+}
+
+UniqueNameIndex::UniqueNameIndex(MedicalCaseRecord* caseRecord, int nameKind, bool groupFlag)
+    : m_caseRecord(caseRecord), m_nameKind(nameKind), m_groupFlag(groupFlag)
+{
+    if (caseRecord && nameKind == AnnotationName) {
+        QStringList ancestors;
+        gatherAnnotationNames(getAnnotationRoot(caseRecord), groupFlag, ancestors, m_names);
+        m_indexed = true;
+    }
+}
+
+bool UniqueNameIndex::serves(MedicalCaseRecord* caseRecord, int nameKind, bool groupFlag) const
+{
+    return caseRecord == m_caseRecord && nameKind == m_nameKind && groupFlag == m_groupFlag;
+}
+
+bool UniqueNameIndex::isFree(const QString& name) const
+{
+    if (!m_indexed)
+        return isElementNameUnique(m_caseRecord, name, m_nameKind, m_groupFlag);
+    return !m_names.contains(name);
+}
+
+void UniqueNameIndex::add(InformationTreeNode* element)
+{
+    auto* annotation = dynamic_cast<CRAnnotation*>(element);
+    if (!m_indexed || !annotation || annotation->isGroup() != m_groupFlag)
+        return;
+    const QString name = nameOf(element);
+    if (!m_groupFlag)
+        for (InformationTreeNode* up = element->getParent(); up; up = up->getParent())
+            if (dynamic_cast<CRAnnotation*>(up) && nameOf(up) == name)
+                return;  // not found by name there, as gatherAnnotationNames says
+    m_names.insert(name);
+}
+
+QString UniqueNameIndex::makeUnique(const QString& name)
+{
+    struct Skip {
+        UniqueNameIndex* index;
+        qulonglong operator()(const QString& prefix, qulonglong number) const
+        {
+            return std::max(number, index->m_takenRun.value(prefix, 0));
+        }
+        // Names are only added while the index lives, so a run from 1 that
+        // was all taken stays taken.
+        void found(const QString& prefix, qulonglong start, qulonglong number) const
+        {
+            qulonglong& run = index->m_takenRun[prefix];
+            if (start <= run)
+                run = std::max(run, number - 1);
+        }
+    };
+    if (!m_indexed)
+        return makeUniqueName(m_caseRecord, name, m_nameKind, m_groupFlag);
+    return uniqueNameBy(name, [this](const QString& candidate) { return isFree(candidate); }, Skip{this});
 }
 
 bool isMaterialNameUnique(MedicalCaseRecord* c, const QString& n) { return isElementNameUnique(c, n, MaterialName, false); }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QTime>
 
+#include <QHash>
+#include <QSet>
+
 namespace kernel {
 
 class CRAnnotation;
@@ -58,5 +61,31 @@ QString makeUniqueMaterialName(MedicalCaseRecord* caseRecord, const QString& nam
 QString makeUniqueSegmentationName(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
 QString makeUniqueMeshName(MedicalCaseRecord* caseRecord, const QString& name, bool groupFlag);
 QString makeUniqueDescriptionImageName(MedicalCaseRecord* caseRecord, const QString& name);
+
+// makeUniqueName for many names in a row (an import): the record's names of
+// one kind are gathered once, so each name costs a set look-up instead of a
+// walk over the record. Answers equal makeUniqueName's as long as the record
+// gains no names of that kind but those of elements passed to add().
+// Annotation names are indexed; other kinds fall back to the record walk.
+class UniqueNameIndex {
+public:
+    UniqueNameIndex(MedicalCaseRecord* caseRecord, int nameKind, bool groupFlag);
+    bool serves(MedicalCaseRecord* caseRecord, int nameKind, bool groupFlag) const;
+    QString makeUnique(const QString& name);
+    // Records the name of an element just added to the record.
+    void add(InformationTreeNode* element);
+
+private:
+    bool isFree(const QString& name) const;
+
+    MedicalCaseRecord* m_caseRecord;
+    int m_nameKind;
+    bool m_groupFlag;
+    bool m_indexed = false;
+    QSet<QString> m_names;
+    // Per numbering prefix, a count n with prefix+1 .. prefix+n all taken:
+    // many clashes of one name then cost no more than one.
+    QHash<QString, qulonglong> m_takenRun;
+};
 
 }  // namespace kernel

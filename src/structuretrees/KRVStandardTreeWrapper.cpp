@@ -129,6 +129,8 @@ KRVStandardTreeItem* KRVStandardTreeWrapper::addElement(QTreeWidgetItem* parent,
         delete item;
         return nullptr;
     }
+    if (m_keyIndex)
+        gatherKeys(element);
     if (destination)
         destination->addChild(item);
     else
@@ -139,9 +141,33 @@ KRVStandardTreeItem* KRVStandardTreeWrapper::addElement(QTreeWidgetItem* parent,
 std::string KRVStandardTreeWrapper::uniqueName(const std::string& name)
 {
     std::string candidate = name;
-    for (int n = 1; !isNameFree(rootElement(), candidate); ++n)
+    auto isFree = [this](const std::string& key) {
+        return m_keyIndex ? m_keyIndex->count(key) == 0 : isNameFree(rootElement(), key);
+    };
+    for (int n = 1; !isFree(candidate); ++n)
         candidate = name + "_" + std::to_string(n);
     return candidate;
+}
+
+void KRVStandardTreeWrapper::beginManyAdditions()
+{
+    m_keyIndex = std::make_unique<std::unordered_set<std::string>>();
+    gatherKeys(rootElement());
+}
+
+void KRVStandardTreeWrapper::endManyAdditions()
+{
+    m_keyIndex.reset();
+}
+
+void KRVStandardTreeWrapper::gatherKeys(kernel::InformationTreeNode* element)
+{
+    if (!element)
+        return;
+    m_keyIndex->insert(element->getKey());
+    if (kernel::ITListDataContainer* entries = entriesOf(element))
+        for (int i = 0, n = int(entries->getChildCount()); i < n; ++i)
+            gatherKeys(dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(i)));
 }
 
 bool KRVStandardTreeWrapper::isNameFree(kernel::InformationTreeNode* element, const std::string& name)

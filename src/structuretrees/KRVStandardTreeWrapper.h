@@ -3,7 +3,9 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 class KRV_ResourceManager;
 class KRVStandardStructurePropertiesDialog;
@@ -45,6 +47,11 @@ public:
     std::string uniqueName(const std::string& name);
     bool isNameFree(kernel::InformationTreeNode* element, const std::string& name);
     bool confirmClearEntries();
+    // Between these, uniqueName looks keys up in a set gathered once instead
+    // of walking the tree, for adding many elements in a row. Only addElement
+    // may change the tree meanwhile.
+    void beginManyAdditions();
+    void endManyAdditions();
 
     // Asks Yes or No; tests replace it. Arguments: text, title.
     std::function<bool(const QString&, const QString&)> askQuestion;
@@ -79,5 +86,8 @@ protected:
     KRV_ResourceManager* m_resources = nullptr;
 
 private:
+    void gatherKeys(kernel::InformationTreeNode* element);
+
     bool m_propertiesOpen = false;
+    std::unique_ptr<std::unordered_set<std::string>> m_keyIndex;
 };

@@ -95,7 +95,9 @@ TreeItemCreationResult TreeItemCreationInteraction::askForNewItem(int category, 
                : isGroup                   ? defaultGroupName(category)
                                            : defaultEntryName(category);
     if (!name.isEmpty())
-        name = kernel::makeUniqueName(caseRecord, name, kind, isGroup);
+        name = nameIndex && nameIndex->serves(caseRecord, kind, isGroup)
+                   ? nameIndex->makeUnique(name)
+                   : kernel::makeUniqueName(caseRecord, name, kind, isGroup);
 
     // A stored scale factor that is no number (a damaged settings file)
     // falls back to the setting's default rather than scaling meshes by NaN.

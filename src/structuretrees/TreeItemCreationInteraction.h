@@ -8,6 +8,7 @@
 class QWidget;
 namespace kernel {
 class MedicalCaseRecord;
+class UniqueNameIndex;
 }
 
 // A double setting of the creation dialog (key, default and range); an
@@ -62,6 +63,9 @@ public:
     std::function<kernel::MedicalCaseRecord*()> caseRecordProvider;
     QString headline;
     DialogRunner runDialog;
+    // Names proposed without the dialog come from this index when it serves
+    // the record and kind (not owned; for imports of many items).
+    kernel::UniqueNameIndex* nameIndex = nullptr;
 
     bool applyToAllChosen() const { return m_applyToAllChosen; }
     QString rememberedName() const { return m_rememberedName; }

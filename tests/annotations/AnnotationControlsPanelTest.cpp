@@ -14,6 +14,7 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "renderwidget/AppearanceTransitionControl.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 
 #include <QAction>
@@ -196,6 +197,54 @@ TEST(AnnotationsPanel, AnswersAboutTheCurrentAnnotationAndStoresToolResults)
     p.panel.applyAnnotationColors({{group, QColor(1, 2, 3)}, {angle, QColor(4, 5, 6)}});
     EXPECT_EQ(distance->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{1, 2, 3, 255}}));
     EXPECT_EQ(angle->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{4, 5, 6, 255}}));
+}
+
+// Snapshots read every leaf's appearance and put it back: a leaf missing
+// from the map is hidden, the others take colour, visibility and
+// transparency into the record and the actors.
+TEST(AnnotationsPanel, AppearancesRoundTripAndHideWhatTheMapLacks)
+{
+    Panel p;
+    CRAnnotation* group = addGroup(p.root, "g");
+    CRAnnotationLeaf* first = addLeaf(group, "first", "Distance", {{1, 1, 0, 1}}, {{255, 0, 0, 255}}, 0.75);
+    CRAnnotationLeaf* second = addLeaf(p.root, "second", "Arrow", {{1, 1, 0, 1}}, {{400, 8, -3, 17}}, 1.0);
+    p.panel.setCaseRecord(&p.record);
+
+    const krv::AnnotationAppearances stored = p.panel.annotationAppearances();
+    ASSERT_EQ(stored.size(), 2);
+    ASSERT_TRUE(stored.contains(first->getKey()) && stored.contains(second->getKey()));
+    const krv::AnnotationAppearance a = stored[first->getKey()];
+    EXPECT_EQ(a.id, first->getKey());
+    EXPECT_EQ(a.color, QColor(255, 0, 0, 255));
+    EXPECT_TRUE(a.visible);
+    EXPECT_DOUBLE_EQ(a.transparency, 0.75);
+    EXPECT_EQ(stored[second->getKey()].color, QColor(255, 8, 0, 255)) << "components clamped, full alpha";
+
+    krv::AnnotationAppearances changed;
+    changed.insert(first->getKey(), krv::AnnotationAppearance{first->getKey(), QColor(10, 20, 30), 0.25, false});
+    p.panel.applyAnnotationAppearances(changed);
+    EXPECT_EQ(first->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{10, 20, 30, 255}}));
+    EXPECT_FALSE(first->getChild<kernel::ITBoolAttribute>("Visibility")->getValue());
+    EXPECT_DOUBLE_EQ(first->getChild<kernel::ITDoubleAttribute>("Transparency")->getValue(), 0.25);
+    EXPECT_FALSE(second->getChild<kernel::ITBoolAttribute>("Visibility")->getValue()) << "not in the map";
+    for (int top : {0, 1}) {
+        AnnotationsTreeItem* leafItem = top == 0 ? p.item(0, 0) : p.item(1);
+        for (int view : {0, 3})
+            ASSERT_TRUE(leafItem->actor(view) && !leafItem->actor(view)->GetVisibility()) << top << view;
+    }
+
+    p.panel.applyAnnotationAppearances(stored);
+    const krv::AnnotationAppearances back = p.panel.annotationAppearances();
+    for (const std::string& key : {first->getKey(), second->getKey()}) {
+        EXPECT_EQ(back[key].color, stored[key].color);
+        EXPECT_EQ(back[key].visible, stored[key].visible);
+        EXPECT_DOUBLE_EQ(back[key].transparency, stored[key].transparency);
+    }
+    EXPECT_TRUE(p.item(0, 0)->actor(3)->GetVisibility());
+
+    p.panel.applyAnnotationAppearances({});
+    for (const krv::AnnotationAppearance& hidden : p.panel.annotationAppearances())
+        EXPECT_FALSE(hidden.visible);
 }
 
 }  // namespace

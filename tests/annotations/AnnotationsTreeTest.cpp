@@ -354,8 +354,8 @@ TEST(AnnotationsTree, AligningFreePlaneOneSendsTheChangedStatesOnlyForKindsThatS
     std::vector<QVector<krv::ViewportState>> sent;
     QObject::connect(&tree.widget, &AnnotationsTreeWidget::animateViews,
                      [&](QVector<krv::ViewportState> s, krv::Interpolation i) {
-                         EXPECT_EQ(i.kind, 0);
-                         EXPECT_EQ(i.length, 200);
+                         EXPECT_EQ(i.mode, 0);
+                         EXPECT_EQ(i.duration, 200);
                          sent.push_back(s);
                      });
     tree.widget.alignFreePlane(distance, 0);

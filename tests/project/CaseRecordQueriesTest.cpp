@@ -107,3 +107,61 @@ TEST(CaseRecordQueriesTest, LookUps)
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->findByPath("DB_ID")->toString(), "3");
 }
+
+// The index must name exactly as the record walk does, clash after clash,
+// including a leaf under a group of its own name (which the walk skips).
+TEST(CaseRecordQueriesTest, NameIndexNamesAsTheRecordWalk)
+{
+    MedicalCaseRecord record;
+    CRAnnotation* root = getAnnotationRoot(&record);
+    auto add = [](CRAnnotation* parent, CRAnnotation* element, const QString& name) {
+        getName(element)->setValue(name.toStdString());
+        getTreeElementList(parent)->getEntries()->addChild(element);
+        return element;
+    };
+    for (const char* name : {"Note", "Note 1", "Note 3", "7", "x9"})
+        add(root, new CRAnnotationLeaf(), name);
+    CRAnnotation* arrows = add(root, new CRAnnotation(), "Arrows");
+    add(arrows, new CRAnnotationLeaf(), "Arrows");
+    add(arrows, new CRAnnotation(), "Arrows 2");
+    CRAnnotation* set = add(root, new CRAnnotation(), "Set 1");
+    CRAnnotation* parents[] = {root, arrows, set};
+
+    struct Case {
+        const char* name;
+        int parent;  // root, Arrows, Set 1
+        bool group;
+    };
+    const Case cases[] = {
+        {"Note", 0, false},   {"Note", 0, false},   {"Note", 1, false},     {"Note 3", 0, false},
+        {"Note 2", 0, false}, {"7", 0, false},      {"7", 0, false},        {"x9", 0, false},
+        {"Arrows", 1, false}, {"Arrows", 1, false}, {"Arrows", 0, false},   {"Arrows", 0, false},
+        {"", 0, false},       {"", 0, false},       {"Set 1", 2, false},    {"Set 1", 2, false},
+        {"Set 1", 0, false},  {"Set 1", 0, false},  {"Arrows", 0, true},    {"Arrows", 1, true},
+        {"Note", 0, true},    {"Arrows 2", 1, true}, {"Set 1", 2, true},
+    };
+    UniqueNameIndex leaves(&record, AnnotationName, false);
+    UniqueNameIndex groups(&record, AnnotationName, true);
+    QStringList named;
+    for (const Case& c : cases) {
+        UniqueNameIndex& index = c.group ? groups : leaves;
+        ASSERT_TRUE(index.serves(&record, AnnotationName, c.group));
+        const QString expected = makeUniqueName(&record, c.name, AnnotationName, c.group);
+        const QString name = index.makeUnique(c.name);
+        EXPECT_EQ(name, expected) << c.name << " under " << c.parent << (c.group ? " (group)" : "");
+        CRAnnotation* element = c.group ? new CRAnnotation() : new CRAnnotationLeaf();
+        add(parents[c.parent], element, name);
+        leaves.add(element);
+        groups.add(element);
+        named << name;
+    }
+    // Spot checks that the walk itself still numbers as it did.
+    EXPECT_EQ(named.mid(0, 3), (QStringList{"Note 2", "Note 4", "Note 5"}));
+    EXPECT_EQ(named.mid(5, 3), (QStringList{"7 1", "7 2", "x10"}));
+    EXPECT_EQ(named.mid(14, 4), (QStringList{"Set 1", "Set 1", "Set 1", "Set 2"})) << "hidden under its namesake";
+
+    UniqueNameIndex masks(&record, MaskName, false);
+    addMaskStructure(record, "Mask 1", 0);
+    EXPECT_EQ(masks.makeUnique("Mask"), "Mask 2") << "kinds without an index walk the record";
+    EXPECT_FALSE(masks.serves(&record, MaskName, true));
+}

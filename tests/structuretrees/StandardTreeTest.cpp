@@ -367,3 +367,31 @@ TEST(StructurePropertiesDialog, LinkTemplatesPagesAndExtraRows)
 }
 
 }  // namespace
+
+// Many additions in a row look keys up in a set: the keys must come out as
+// one by one, whether the clash is at the top, in a group or in a new group.
+TEST_F(StandardTreeTest, ManyAdditionsNameAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        int parent;  // none, G, the last added element
+        bool group;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"a", 1, false, "a_1"}, {"a", 0, false, "a_2"},   {"a_1", 0, false, "a_1_1"}, {"", 0, false, "item"},
+        {"", 1, false, "item_1"}, {"G", 0, true, "G_1"},   {"G", 2, false, "G_2"},     {"d", 1, false, "d_1"},
+    };
+    wrapper.beginManyAdditions();
+    KRVStandardTreeItem* last = nullptr;
+    for (const Case& c : cases) {
+        QTreeWidgetItem* parent = c.parent == 0 ? nullptr : c.parent == 1 ? g : last;
+        KRVStandardTreeItem* item = wrapper.addElement(parent, c.name, c.group);
+        ASSERT_TRUE(item) << c.name;
+        EXPECT_EQ(item->element()->getKey(), c.key) << c.name;
+        last = item;
+    }
+    wrapper.endManyAdditions();
+    EXPECT_EQ(wrapper.uniqueName("a"), "a_3");
+    EXPECT_EQ(wrapper.uniqueName("G_2"), "G_2_1");
+}
