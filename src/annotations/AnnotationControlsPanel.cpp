@@ -17,7 +17,7 @@
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
-#include "renderwidget/AppearanceTransitionControl.h"
+#include "viewport/TransitionRecords.h"
 #include "widgets/CategoryFrame.h"
 
 #include <QAction>

@@ -5,7 +5,8 @@
 
 #include <QVector>
 
-#include "renderwidget/ViewportStateTransitionControl.h"
+#include "viewport/TransitionRecords.h"
+#include "viewport/ViewportState.h"
 #include "structuretrees/KRVStandardTreeWidget.h"
 #include "viewport/ViewportState.h"
 
@@ -59,6 +60,3 @@ private:
     ViewportStatesSource m_states;
     DatasetSource m_dataset;
 };
-
-// The views transition type travels through queued connections.
-Q_DECLARE_METATYPE(krv::Interpolation)

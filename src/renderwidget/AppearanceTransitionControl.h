@@ -10,6 +10,7 @@
 #include <string>
 
 #include "renderwidget/ViewportStateTransitionControl.h"
+#include "viewport/TransitionRecords.h"
 
 namespace kernel {
 class CRAnnotationAppearance;
@@ -20,32 +21,6 @@ class InformationTreeNode;
 
 namespace krv {
 
-// How a structure looks: colour, transparency, visibility, clipping,
-// wireframe, texture and normal map and its mesh's world matrix.
-struct StructureAppearance {
-    std::string id;
-    QColor color = Qt::white;
-    int transparency = 0;
-    int visibility = 0;
-    int clipping = 0;
-    bool wireframe = false;
-    int textureMethod = 0;
-    int normalMapMethod = 0;
-    std::string textureFileHash;
-    std::string normalMapFileHash;
-    double textureScale = 1.0;
-    double worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-struct AnnotationAppearance {
-    std::string id;
-    QColor color = Qt::white;
-    double transparency = 1.0;
-    bool visible = false;
-};
-
-using StructureAppearances = QMap<std::string, StructureAppearance>;
-using AnnotationAppearances = QMap<std::string, AnnotationAppearance>;
 
 // Blends at t in [0, 1]: colours, texture scale and world matrix move, the
 // other fields switch to the target at once; only keys in both maps appear

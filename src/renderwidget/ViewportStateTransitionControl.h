@@ -7,18 +7,13 @@
 
 #include <array>
 
+#include "viewport/TransitionRecords.h"
 #include "viewport/ViewportState.h"
 
 namespace krv {
 
 class KRVViewport;
 
-// How a state transition runs: mode 0 `duration` milliseconds; mode 1 one
-// frame per animation tick, `duration` frames (frame-by-frame capture).
-struct Interpolation {
-    int mode = 0;
-    int duration = 400;
-};
 
 // Blends one viewport from a start to a target state on every tick, and
 // applies the exact target when it stops.

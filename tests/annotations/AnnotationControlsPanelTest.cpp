@@ -14,7 +14,7 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
-#include "renderwidget/AppearanceTransitionControl.h"
+#include "viewport/TransitionRecords.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 
 #include <QAction>
