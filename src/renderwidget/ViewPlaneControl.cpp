@@ -195,8 +195,7 @@ void ViewPlaneControl::freePlaneMoved(int index, double*, double*, double*)
 
 vtkSmartPointer<vtkImageData> ViewPlaneControl::freePlaneImageFrom(vtkImageReslice* reslice, int index)
 {
-    // The 3D view's reslice has no input until a dataset is shown.
-    if (!reslice || reslice->GetNumberOfInputConnections(0) == 0)
+    if (!reslice)
         return nullptr;
     reslice->Update();
     return freePlaneImageOf(reslice->GetOutput(), index);
