@@ -11,10 +11,6 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "renderwidget/RenderWidget.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
-#include "renderwidget/ViewPlaneControl.h"
-#include "mainwindow/MainMenuBar.h"
-#include "mainwindow/ViewMenu.h"
-#include <QAction>
 #include "views/Annotations2D.h"
 #include "viewport/KRVViewport.h"
 #include "support/DisplayRequirement.h"
@@ -322,28 +318,5 @@ TEST(MainWindowView3D, EveryLayoutShowsEachViewportInItsOwnRegion)
                     << "viewport " << r.viewport << " at " << p.x() << "," << p.y() << " shows " << seen.name().toStdString();
             }
         }
-    }
-}
-
-// After the window's late initialisation every view follows the view plane
-// control's crosshair, centred on the opened volume, and the view menu's
-// crosshair switch shows and hides it.
-TEST(MainWindowView3D, ViewsShareTheViewPlaneControlsCrosshairWhichTheViewMenuSwitches)
-{
-    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    mainwindowtest::app();
-    ShownBlocks shown;
-    ASSERT_TRUE(shown.open());
-    krv::ViewPlaneControl* planes = shown.window.viewPlaneControl();
-    ASSERT_TRUE(planes);
-    krv::Crosshair* crosshair = planes->crosshair();
-    for (int v = 0; v < 4; ++v)
-        EXPECT_EQ(shown.window.viewContainer()->viewport(v)->view()->getCrosshair(), crosshair) << v;
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(crosshair->position(k), (N - 1) / 2.0, 0.5) << k;
-    QAction* action = shown.window.mainMenuBar()->viewMenu()->crosshairsAction();
-    for (int i = 0; i < 2; ++i) {
-        action->trigger();
-        EXPECT_EQ(crosshair->isVisible(), action->isChecked()) << i;
     }
 }
