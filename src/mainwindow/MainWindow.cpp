@@ -52,7 +52,6 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "renderwidget/ViewPlaneControl.h"
 #include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
@@ -396,24 +395,6 @@ void MainWindow::lateInit()
         views->view3D()->setVolumeRendering(std::move(rendering));
         connect(m_materialsController, &MaterialsController::transferFunctionChanged, this,
                 [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
-    }
-    // The view planes: one crosshair for all views, the free planes and the
-    // slice signals, switched from the view menu.
-    if (!m_viewPlaneControl) {
-        krv::ViewStateControl* control = m_viewStateControl;
-        krv::ViewPlaneSwitches switches{
-            [control] { return control->crosshairVisible(); },
-            [control](int plane) { return control->viewPlaneVisible(krv::ViewPerspective(plane)); }};
-        m_viewPlaneControl = new krv::ViewPlaneControl(
-            std::move(switches), {m_viewports[0], m_viewports[1], m_viewports[2], m_viewports[3]}, this);
-        krv::ViewPlaneControl* planes = m_viewPlaneControl;
-        connect(control, &krv::ViewStateControl::crosshairVisibleChanged, planes,
-                &krv::ViewPlaneControl::setCrosshairVisible);
-        connect(control, &krv::ViewStateControl::viewPlaneVisibleChanged, planes,
-                [planes](krv::ViewPerspective plane, bool visible) {
-                    planes->onViewPlaneVisibleChanged(int(plane), visible);
-                });
-        views->setViewPlaneControl(planes);
     }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);

@@ -49,7 +49,6 @@ class StatusHelpControl;
 class ToolSideBar;
 class TopToolBar;
 class View3D;
-class ViewPlaneControl;
 class ViewStateControl;
 }
 class SliceViewContainer;
@@ -150,8 +149,6 @@ public:
     krv::TopToolBar* topToolBar() const { return m_topToolBar; }
     krv::ForcedKeyHandler* forcedKeyHandler() const { return m_forcedKeyHandler; }
     krv::ViewStateControl* viewStateControl() const { return m_viewStateControl; }
-    // Null until the window's late initialisation.
-    krv::ViewPlaneControl* viewPlaneControl() const { return m_viewPlaneControl; }
     MaterialsController* materialsController() const { return m_materialsController; }
     MaterialsAssistant* materialsAssistant() const { return m_materialsAssistant; }
     MaterialConversion* materialConversion() const { return m_materialConversion; }
@@ -340,7 +337,6 @@ private:
     krv::TopToolBar* m_topToolBar = nullptr;
     krv::ForcedKeyHandler* m_forcedKeyHandler = nullptr;
     krv::ViewStateControl* m_viewStateControl = nullptr;
-    krv::ViewPlaneControl* m_viewPlaneControl = nullptr;
     MaterialsController* m_materialsController = nullptr;
     MaterialsAssistant* m_materialsAssistant = nullptr;
     MaterialConversion* m_materialConversion = nullptr;

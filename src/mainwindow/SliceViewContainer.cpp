@@ -2,7 +2,6 @@
 
 #include "dataset/ImageDataset.h"
 #include "renderwidget/RenderWidget.h"
-#include "renderwidget/ViewPlaneControl.h"
 #include "views/RenderWindow.h"
 #include "viewport/KRVViewport.h"
 #include "views/Crosshair.h"
@@ -131,28 +130,16 @@ void SliceViewContainer::fitView(int index)
     }
 }
 
-void SliceViewContainer::setViewPlaneControl(krv::ViewPlaneControl* control)
-{
-    m_viewPlaneControl = control;
-    // A dataset shown before the control came places its crosshair too.
-    if (control && m_dataset)
-        setDataset(m_dataset);
-}
-
 void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
 {
     m_dataset = dataset;
-    // The control drops the free-plane images of the dataset before.
-    if (m_viewPlaneControl)
-        m_viewPlaneControl->setDataset(dataset);
-    krv::Crosshair* crosshair = m_viewPlaneControl ? m_viewPlaneControl->crosshair() : m_crosshair;
     if (dataset) {
         const std::size_t* dims = dataset->dimensions();
-        crosshair->setDataset(dataset->worldEmbedding,
-                              vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
-                                                       vorl::DatasetCoordinates(int(dims[0]) - 1, int(dims[1]) - 1,
-                                                                                int(dims[2]) - 1, 0, 0)),
-                              true);
+        m_crosshair->setDataset(dataset->worldEmbedding,
+                                vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
+                                                         vorl::DatasetCoordinates(int(dims[0]) - 1, int(dims[1]) - 1,
+                                                                                  int(dims[2]) - 1, 0, 0)),
+                                true);
     }
     for (int i = 0; i <= viewCount; ++i)
         fitView(i);
