@@ -195,7 +195,8 @@ void ViewPlaneControl::freePlaneMoved(int index, double*, double*, double*)
 
 vtkSmartPointer<vtkImageData> ViewPlaneControl::freePlaneImageFrom(vtkImageReslice* reslice, int index)
 {
-    if (!reslice)
+    // The 3D view's reslice has no input until a dataset is shown.
+    if (!reslice || reslice->GetNumberOfInputConnections(0) == 0)
         return nullptr;
     reslice->Update();
     return freePlaneImageOf(reslice->GetOutput(), index);
