@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include <QMap>
@@ -8,14 +7,14 @@
 #include <vtkSmartPointer.h>
 
 #include "tools/framework/Tool.h"
-#include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolView.h"
+#include "tools/measure/MeasuringGesture.h"
+#include "tools/measure/MeasuringTools.h"
 
 #include "actors/AnnotationActor.h"
 
-class AngleMeasuringToolInfo : public ToolInfo {
+class AngleMeasuringToolInfo : public MeasuringToolInfo {
 public:
-    int group() const override { return 5; }
     QString identifier() const override { return QStringLiteral("winkel"); }
     QString displayName() const override;
 };
@@ -26,7 +25,7 @@ public:
 class AngleMeasuringTool : public Tool {
     Q_OBJECT
 public:
-    using Point = std::array<double, 3>;
+    using Point = measuring::Point;
     struct Measurement {
         Point startPoint{{0, 0, 0}};
         Point anglePoint{{0, 0, 0}};
@@ -116,8 +115,7 @@ protected:
     QMap<int, vtkSmartPointer<AnnotationActor>> angleActors;
 
 private:
-    bool moved = false;
-    bool dragStarted = false;
+    measuring::PointGesture gesture;
 };
 
 class AngleMeasuringToolView2D : public AngleMeasuringToolView {

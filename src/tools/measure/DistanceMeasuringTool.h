@@ -1,16 +1,15 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "tools/bases/AnalysisTool.h"
 #include "tools/bases/AnalysisToolView.h"
-#include "tools/framework/ToolInfo.h"
+#include "tools/measure/MeasuringGesture.h"
+#include "tools/measure/MeasuringTools.h"
 
-class DistanceMeasuringToolInfo : public ToolInfo {
+class DistanceMeasuringToolInfo : public MeasuringToolInfo {
 public:
-    int group() const override { return 5; }
     QString identifier() const override { return QStringLiteral("laenge"); }
     QString displayName() const override;
 };
@@ -21,7 +20,7 @@ public:
 class DistanceMeasuringTool : public AnalysisTool {
     Q_OBJECT
 public:
-    using Point = std::array<double, 3>;
+    using Point = measuring::Point;
     struct Measurement {
         Point startPoint{{0, 0, 0}};
         Point endPoint{{0, 0, 0}};
@@ -95,6 +94,5 @@ private:
     int handleUnderMouse(krv::SceneMouseEvent* event, const double* world);
 
     DistanceMeasuringTool* measuring;
-    bool moved = false;
-    bool dragStarted = false;
+    measuring::PointGesture gesture;
 };
