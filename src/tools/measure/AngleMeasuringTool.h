@@ -22,7 +22,7 @@ public:
 // The angle at a vertex between two arms, from three points placed with
 // Shift and the left button: the first arm's end, the vertex, the second
 // arm's end. "Apply" keeps each angle as an angle annotation.
-class AngleMeasuringTool : public Tool {
+class AngleMeasuringTool : public Tool, public measuring::PointPlacing {
     Q_OBJECT
 public:
     using Point = measuring::Point;
@@ -42,16 +42,11 @@ public:
     QList<int> helpLineItems() override { return {27}; }
     QList<ToolResult> results() override;
 
-    // A press with the point under the mouse (0 start, 1 vertex, 2 end, -1
-    // none); a move, with whether the left button is held; a release, with
-    // whether the mouse stayed where it was pressed. True when handled.
-    bool placePoint(const double* point, int handle);
-    bool movePoint(const double* point, bool leftButtonHeld);
-    bool releasePoint(const double* point, bool unmoved);
+    // The handles: 0 start, 1 vertex, 2 end.
+    bool placePoint(const double* point, int handle) override;
+    bool movePoint(const double* point, bool leftButtonHeld) override;
+    bool releasePoint(const double* point, bool unmoved) override;
 
-    bool isDragging() const { return dragging; }
-    int getState() const { return state; }
-    int getCurrentId() const { return currentId; }
     double getAngle() const { return angle; }
     const std::vector<Measurement>& storedMeasurements() const { return measurements; }
 
@@ -79,10 +74,7 @@ private:
     Point endPoint{{0, 0, 0}};
     double angle = 0;
     std::vector<Measurement> measurements;
-    int state = Idle;
     int movingPoint = 2;
-    int currentId = 0;
-    bool dragging = false;
 };
 
 // One viewport's angles: an actor per id, made for the view's kind.

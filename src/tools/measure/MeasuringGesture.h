@@ -8,6 +8,28 @@ class ToolView;
 
 namespace measuring {
 
+// What a measuring tool shows its views of placing its points.
+class PointPlacing {
+public:
+    virtual ~PointPlacing() = default;
+
+    // A press with the point under the mouse (-1 none); a move, with whether
+    // the left button is held; a release, with whether the mouse stayed where
+    // it was pressed. True when handled.
+    virtual bool placePoint(const double* point, int handle) = 0;
+    virtual bool movePoint(const double* point, bool leftButtonHeld) = 0;
+    virtual bool releasePoint(const double* point, bool unmoved) = 0;
+
+    bool isDragging() const { return dragging; }
+    int getState() const { return state; }
+    int getCurrentId() const { return currentId; }
+
+protected:
+    int state = 0;
+    int currentId = 0;
+    bool dragging = false;
+};
+
 // The mouse and slice handling every measuring view shares: Shift and the
 // left button place a point or grab the one under the mouse, moves carry
 // it, and a slice change while dragging moves it onto the new slice.
