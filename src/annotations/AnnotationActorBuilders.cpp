@@ -72,6 +72,56 @@ bool buildArea(BaseAreaMeasurementActor* area, const AnnotationsData& data)
     return true;
 }
 
+// A segment actor (distance, angle) with the annotation's look and its two ends.
+template <class SegmentActor>
+vtkSmartPointer<SegmentActor> buildSegment(const AnnotationsData& data)
+{
+    vtkNew<SegmentActor> actor;
+    applyAnnotationActorAppearance(actor, data);
+    actor->setStartPoint(data.startPoint.data());
+    actor->setEndPoint(data.endPoint.data());
+    return actor.GetPointer();
+}
+
+template <class AngleActor>
+vtkSmartPointer<vtkProp> buildAngle(const AnnotationsData& data)
+{
+    vtkSmartPointer<AngleActor> actor = buildSegment<AngleActor>(data);
+    actor->setAnglePoint(data.angularPoint.data());
+    return actor;
+}
+
+template <class LineActor>
+void setPicture(LineActor* actor, KRV_ResourceManager* manager, const AnnotationsData& data)
+{
+    if (data.type != Image)
+        return;
+    const QImage picture = pictureOf(manager, data);
+    if (!picture.isNull())
+        actor->setImage(&picture);
+}
+
+template <class TextActor>
+vtkSmartPointer<vtkProp> buildText(const AnnotationsData& data)
+{
+    vtkNew<TextActor> actor;
+    applyAnnotationActorAppearance(actor, data);
+    actor->setStartPoint(data.startPoint.data());
+    actor->setText(label(data));
+    actor->setFontSize(data.textSize);
+    return actor.GetPointer();
+}
+
+template <class AreaActor>
+vtkSmartPointer<vtkProp> buildAreaActor(const AnnotationsData& data)
+{
+    vtkNew<AreaActor> actor;
+    applyAnnotationActorAppearance(actor, data);
+    if (!buildArea(actor, data))
+        return nullptr;
+    return actor.GetPointer();
+}
+
 template <class PathActor>
 vtkSmartPointer<vtkProp> buildPath(const AnnotationsData& data)
 {
@@ -99,21 +149,10 @@ void applyAnnotationActorAppearance(vtkProp* prop, const AnnotationsData& data)
 vtkSmartPointer<vtkProp> createAnnotationActor2D(KRV_ResourceManager* manager, const AnnotationsData& data)
 {
     switch (data.type) {
-    case Distance: {
-        vtkNew<View2DDistanceMeasurementActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        actor->setStartPoint(data.startPoint.data());
-        actor->setEndPoint(data.endPoint.data());
-        return actor.GetPointer();
-    }
-    case Angle: {
-        vtkNew<View2DAngleMeasurementActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        actor->setStartPoint(data.startPoint.data());
-        actor->setEndPoint(data.endPoint.data());
-        actor->setAnglePoint(data.angularPoint.data());
-        return actor.GetPointer();
-    }
+    case Distance:
+        return buildSegment<View2DDistanceMeasurementActor>(data);
+    case Angle:
+        return buildAngle<View2DAngleMeasurementActor>(data);
     case Point:
     case Image:
     case Arrow: {
@@ -134,30 +173,15 @@ vtkSmartPointer<vtkProp> createAnnotationActor2D(KRV_ResourceManager* manager, c
             actor->setUpperLabelVisible(false);
             actor->setLowerLabelVisible(false);
         }
-        if (data.type == Image) {
-            const QImage picture = pictureOf(manager, data);
-            if (!picture.isNull())
-                actor->setImage(&picture);
-        }
+        setPicture(actor.GetPointer(), manager, data);
         return actor.GetPointer();
     }
-    case Text: {
-        vtkNew<View2DTextActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        actor->setStartPoint(data.startPoint.data());
-        actor->setText(label(data));
-        actor->setFontSize(data.textSize);
-        return actor.GetPointer();
-    }
+    case Text:
+        return buildText<View2DTextActor>(data);
     case EllipseArea:
     case RectangleArea:
-    case PolygonArea: {
-        vtkNew<View2DAreaMeasurementActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        if (!buildArea(actor, data))
-            return nullptr;
-        return actor.GetPointer();
-    }
+    case PolygonArea:
+        return buildAreaActor<View2DAreaMeasurementActor>(data);
     case Path:
         return buildPath<View2DPathActor>(data);
     default:
@@ -168,21 +192,10 @@ vtkSmartPointer<vtkProp> createAnnotationActor2D(KRV_ResourceManager* manager, c
 vtkSmartPointer<vtkProp> createAnnotationActor3D(KRV_ResourceManager* manager, const AnnotationsData& data)
 {
     switch (data.type) {
-    case Distance: {
-        vtkNew<DistanceActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        actor->setStartPoint(data.startPoint.data());
-        actor->setEndPoint(data.endPoint.data());
-        return actor.GetPointer();
-    }
-    case Angle: {
-        vtkNew<View3DAngleMeasurementActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        actor->setStartPoint(data.startPoint.data());
-        actor->setEndPoint(data.endPoint.data());
-        actor->setAnglePoint(data.angularPoint.data());
-        return actor.GetPointer();
-    }
+    case Distance:
+        return buildSegment<DistanceActor>(data);
+    case Angle:
+        return buildAngle<View3DAngleMeasurementActor>(data);
     case Point:
     case Image:
     case Arrow: {
@@ -205,30 +218,15 @@ vtkSmartPointer<vtkProp> createAnnotationActor3D(KRV_ResourceManager* manager, c
         if (data.type == Image)
             actor->setCaptionBelowImage(data.imageTextPosition == TextBelowImage ? 1 : 0);
         actor->setText(label(data));
-        if (data.type == Image) {
-            const QImage picture = pictureOf(manager, data);
-            if (!picture.isNull())
-                actor->setImage(&picture);
-        }
+        setPicture(actor.GetPointer(), manager, data);
         return actor.GetPointer();
     }
-    case Text: {
-        vtkNew<View3DTextActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        actor->setStartPoint(data.startPoint.data());
-        actor->setText(label(data));
-        actor->setFontSize(data.textSize);
-        return actor.GetPointer();
-    }
+    case Text:
+        return buildText<View3DTextActor>(data);
     case EllipseArea:
     case RectangleArea:
-    case PolygonArea: {
-        vtkNew<View3DAreaMeasurementActor> actor;
-        applyAnnotationActorAppearance(actor, data);
-        if (!buildArea(actor, data))
-            return nullptr;
-        return actor.GetPointer();
-    }
+    case PolygonArea:
+        return buildAreaActor<View3DAreaMeasurementActor>(data);
     case Path:
         return buildPath<View3DPathActor>(data);
     default:

@@ -14,6 +14,7 @@
 #include "kernel/CRAnnotationLeaf.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/measure/AngleMeasuringToolParameterWidget.h"
+#include "tools/measure/MeasuringGesture.h"
 #include "tools/measure/MeasuringResults.h"
 #include "views/ToolViewListener.h"
 #include "views/vtkQtEventListener.h"
@@ -283,67 +284,26 @@ void AngleMeasuringToolView::updateArrowColor()
 
 void AngleMeasuringToolView::scenePressEvent(krv::SceneMouseEvent* event)
 {
-    moved = false;
-    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier)) {
-        event->ignore();
-        return;
-    }
-    double world[3];
-    if (!measuring::pickMeasuringPoint(this, event, world)) {
-        event->ignore();
-        return;
-    }
-    AnnotationActor* actor = angleActors.value(measuring->getCurrentId());
-    vtkRenderer* renderer = viewport() ? viewport()->mainRenderer() : nullptr;
-    const int handle = actor ? handleAt(actor, renderer, world) : -1;
-    if (measuring->placePoint(world, handle)) {
-        if (measuring->isDragging())
-            dragStarted = true;
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    gesture.press(this, measuring, event, [&](const double* world) {
+        AnnotationActor* actor = angleActors.value(measuring->getCurrentId());
+        vtkRenderer* renderer = viewport() ? viewport()->mainRenderer() : nullptr;
+        return actor ? handleAt(actor, renderer, world) : -1;
+    });
 }
 
 void AngleMeasuringToolView::sceneMoveEvent(krv::SceneMouseEvent* event)
 {
-    event->ignore();
-    const Qt::MouseButtons buttons = event->buttons();
-    if (buttons != Qt::NoButton && buttons != Qt::LeftButton)
-        return;
-    double world[3];
-    if (!measuring::pickMeasuringPoint(this, event, world))
-        return;
-    moved = true;
-    measuring->movePoint(world, buttons == Qt::LeftButton);
+    gesture.move(this, measuring, event);
 }
 
 void AngleMeasuringToolView::sceneReleaseEvent(krv::SceneMouseEvent* event)
 {
-    double world[3];
-    const bool picked = measuring::pickMeasuringPoint(this, event, world);
-    if (event->button() == Qt::LeftButton && picked && measuring->releasePoint(world, !moved)) {
-        if (!measuring->isDragging())
-            dragStarted = false;
-        event->accept();
-    } else {
-        if (event->button() == Qt::LeftButton && !measuring->isDragging())
-            dragStarted = false;
-        event->ignore();
-    }
-    moved = false;
+    gesture.release(this, measuring, event);
 }
 
 void AngleMeasuringToolView::sceneSliceEvent(krv::SceneSliceEvent* event)
 {
-    moved = true;
-    const vorl::ImageDataset* dataset = measuring->getInputDataset();
-    if (!dataset)
-        return;
-    const vorl::WorldCoordinates w = dataset->worldEmbedding.voxelToWorld(event->coordinates());
-    const double world[3] = {w[0], w[1], w[2]};
-    if (measuring->movePoint(world, dragStarted))
-        event->accept();
+    gesture.slice(measuring, event);
 }
 
 AngleMeasuringToolView2D::AngleMeasuringToolView2D(AngleMeasuringTool* tool, QObject* parent)

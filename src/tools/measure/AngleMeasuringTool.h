@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include <QMap>
@@ -8,14 +7,14 @@
 #include <vtkSmartPointer.h>
 
 #include "tools/framework/Tool.h"
-#include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolView.h"
+#include "tools/measure/MeasuringGesture.h"
+#include "tools/measure/MeasuringTools.h"
 
 #include "actors/AnnotationActor.h"
 
-class AngleMeasuringToolInfo : public ToolInfo {
+class AngleMeasuringToolInfo : public MeasuringToolInfo {
 public:
-    int group() const override { return 5; }
     QString identifier() const override { return QStringLiteral("winkel"); }
     QString displayName() const override;
 };
@@ -23,10 +22,10 @@ public:
 // The angle at a vertex between two arms, from three points placed with
 // Shift and the left button: the first arm's end, the vertex, the second
 // arm's end. "Apply" keeps each angle as an angle annotation.
-class AngleMeasuringTool : public Tool {
+class AngleMeasuringTool : public Tool, public measuring::PointPlacing {
     Q_OBJECT
 public:
-    using Point = std::array<double, 3>;
+    using Point = measuring::Point;
     struct Measurement {
         Point startPoint{{0, 0, 0}};
         Point anglePoint{{0, 0, 0}};
@@ -43,16 +42,11 @@ public:
     QList<int> helpLineItems() override { return {27}; }
     QList<ToolResult> results() override;
 
-    // A press with the point under the mouse (0 start, 1 vertex, 2 end, -1
-    // none); a move, with whether the left button is held; a release, with
-    // whether the mouse stayed where it was pressed. True when handled.
-    bool placePoint(const double* point, int handle);
-    bool movePoint(const double* point, bool leftButtonHeld);
-    bool releasePoint(const double* point, bool unmoved);
+    // The handles: 0 start, 1 vertex, 2 end.
+    bool placePoint(const double* point, int handle) override;
+    bool movePoint(const double* point, bool leftButtonHeld) override;
+    bool releasePoint(const double* point, bool unmoved) override;
 
-    bool isDragging() const { return dragging; }
-    int getState() const { return state; }
-    int getCurrentId() const { return currentId; }
     double getAngle() const { return angle; }
     const std::vector<Measurement>& storedMeasurements() const { return measurements; }
 
@@ -80,10 +74,7 @@ private:
     Point endPoint{{0, 0, 0}};
     double angle = 0;
     std::vector<Measurement> measurements;
-    int state = Idle;
     int movingPoint = 2;
-    int currentId = 0;
-    bool dragging = false;
 };
 
 // One viewport's angles: an actor per id, made for the view's kind.
@@ -116,8 +107,7 @@ protected:
     QMap<int, vtkSmartPointer<AnnotationActor>> angleActors;
 
 private:
-    bool moved = false;
-    bool dragStarted = false;
+    measuring::PointGesture gesture;
 };
 
 class AngleMeasuringToolView2D : public AngleMeasuringToolView {

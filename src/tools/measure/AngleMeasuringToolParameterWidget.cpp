@@ -14,15 +14,8 @@
 
 namespace {
 
-QString angleNotMeasured()
-{
-    return QCoreApplication::translate("AngleMeasuringToolParameterWidget", "not measured");
-}
-
-QString angleFormText(const char* text)
-{
-    return QCoreApplication::translate("AngleMeasurementForm", text);
-}
+QString angleNotMeasured() { return measuringform::notMeasured("AngleMeasuringToolParameterWidget"); }
+QString angleFormText(const char* text) { return QCoreApplication::translate("AngleMeasurementForm", text); }
 
 }  // namespace
 
@@ -55,21 +48,11 @@ AngleMeasuringToolParameterWidget::AngleMeasuringToolParameterWidget(AngleMeasur
     column->addWidget(measuringform::separatorLine("frameLine_2", mainFrame));
     pushButtonClose = button("pushButtonClose", mainFrame);
     column->addWidget(pushButtonClose);
-    auto* frameAnnotation = new QFrame(mainFrame);
-    frameAnnotation->setObjectName(QStringLiteral("frameAnnotation"));
-    auto* applyRow = new QHBoxLayout(frameAnnotation);
-    pushButtonApply = button("pushButtonApply", frameAnnotation);
-    pushButtonCancel = button("pushButtonCancel", frameAnnotation);
-    applyRow->addWidget(pushButtonApply);
-    applyRow->addWidget(pushButtonCancel);
-    column->addWidget(frameAnnotation);
+    column->addWidget(measuringform::applyCancelRow(this, measuring, mainFrame, pushButtonApply, pushButtonCancel));
     newMeasurementButton = pushButtonNew;
     closeButton = pushButtonClose;
 
-    pushButtonApply->setEnabled(false);
     pushButtonClose->hide();
-    connect(pushButtonApply, &QPushButton::clicked, measuring, &Tool::rewriteMaskToCaseRecord);
-    connect(pushButtonCancel, &QPushButton::clicked, this, &ToolWidget::closeRequest);
     connect(pushButtonReset, &QPushButton::clicked, this, &AngleMeasuringToolParameterWidget::resetAngleMeasurement);
     connect(pushButtonNew, &QPushButton::clicked, this, &AngleMeasuringToolParameterWidget::increaseAngleMeasurment);
     connect(measuring, &AngleMeasuringTool::angleChanged, this, &AngleMeasuringToolParameterWidget::setCurrentAngle);

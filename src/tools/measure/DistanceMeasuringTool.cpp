@@ -13,6 +13,7 @@
 #include "kernel/CRAnnotationLeaf.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/measure/DistanceMeasuringToolParameterWidget.h"
+#include "tools/measure/MeasuringGesture.h"
 #include "tools/measure/MeasuringResults.h"
 #include "views/ToolViewListener.h"
 #include "views/vtkQtEventListener.h"
@@ -262,63 +263,20 @@ int DistanceMeasuringToolView::handleUnderMouse(krv::SceneMouseEvent* event, con
 
 void DistanceMeasuringToolView::scenePressEvent(krv::SceneMouseEvent* event)
 {
-    moved = false;
-    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier)) {
-        event->ignore();
-        return;
-    }
-    double world[3];
-    if (!measuring::pickMeasuringPoint(this, event, world)) {
-        event->ignore();
-        return;
-    }
-    if (measuring->placePoint(world, handleUnderMouse(event, world))) {
-        if (measuring->isDragging())
-            dragStarted = true;
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    gesture.press(this, measuring, event, [&](const double* world) { return handleUnderMouse(event, world); });
 }
 
 void DistanceMeasuringToolView::sceneMoveEvent(krv::SceneMouseEvent* event)
 {
-    event->ignore();
-    const Qt::MouseButtons buttons = event->buttons();
-    if (buttons != Qt::NoButton && buttons != Qt::LeftButton)
-        return;
-    double world[3];
-    if (!measuring::pickMeasuringPoint(this, event, world))
-        return;
-    moved = true;
-    measuring->movePoint(world, buttons == Qt::LeftButton);
+    gesture.move(this, measuring, event);
 }
 
 void DistanceMeasuringToolView::sceneReleaseEvent(krv::SceneMouseEvent* event)
 {
-    double world[3];
-    const bool picked = measuring::pickMeasuringPoint(this, event, world);
-    if (event->button() == Qt::LeftButton && picked && measuring->releasePoint(world, !moved)) {
-        if (!measuring->isDragging())
-            dragStarted = false;
-        event->accept();
-    } else {
-        if (event->button() == Qt::LeftButton && !measuring->isDragging())
-            dragStarted = false;
-        event->ignore();
-    }
-    moved = false;
+    gesture.release(this, measuring, event);
 }
 
 void DistanceMeasuringToolView::sceneSliceEvent(krv::SceneSliceEvent* event)
 {
-    moved = true;
-    const vorl::ImageDataset* dataset = measuring->getInputDataset();
-    if (!dataset)
-        return;
-    const vorl::WorldCoordinates w = dataset->worldEmbedding.voxelToWorld(event->coordinates());
-    const double world[3] = {w[0], w[1], w[2]};
-    if (measuring->movePoint(world, dragStarted))
-        event->accept();
+    gesture.slice(measuring, event);
 }
-

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "tools/bases/AnalysisTool.h"
 #include "tools/bases/AnalysisToolView.h"
-#include "tools/framework/ToolInfo.h"
+#include "tools/measure/MeasuringGesture.h"
+#include "tools/measure/MeasuringTools.h"
 
-class DistanceMeasuringToolInfo : public ToolInfo {
+class DistanceMeasuringToolInfo : public MeasuringToolInfo {
 public:
-    int group() const override { return 5; }
     QString identifier() const override { return QStringLiteral("laenge"); }
     QString displayName() const override;
 };
@@ -18,10 +17,10 @@ public:
 // Straight distances between two points placed with Shift and the left
 // button, chained and closed on request; "Apply" keeps each as a distance
 // annotation.
-class DistanceMeasuringTool : public AnalysisTool {
+class DistanceMeasuringTool : public AnalysisTool, public measuring::PointPlacing {
     Q_OBJECT
 public:
-    using Point = std::array<double, 3>;
+    using Point = measuring::Point;
     struct Measurement {
         Point startPoint{{0, 0, 0}};
         Point endPoint{{0, 0, 0}};
@@ -37,16 +36,11 @@ public:
     QList<int> helpLineItems() override { return {27}; }
     QList<ToolResult> results() override;
 
-    // A press with the end under the mouse (0 start, 1 end, -1 none); a
-    // move, with whether the left button is held; a release, with whether
-    // the mouse stayed where it was pressed. True when handled.
-    bool placePoint(const double* point, int handle);
-    bool movePoint(const double* point, bool leftButtonHeld);
-    bool releasePoint(const double* point, bool unmoved);
+    // The handles: 0 start, 1 end.
+    bool placePoint(const double* point, int handle) override;
+    bool movePoint(const double* point, bool leftButtonHeld) override;
+    bool releasePoint(const double* point, bool unmoved) override;
 
-    bool isDragging() const { return dragging; }
-    int getState() const { return state; }
-    int getCurrentId() const { return currentId; }
     double getDistance() const { return distance; }
     const std::vector<Measurement>& storedMeasurements() const { return measurements; }
 
@@ -73,10 +67,7 @@ private:
     Point endPoint{{0, 0, 0}};
     double distance = 0;
     std::vector<Measurement> measurements;
-    int state = Idle;
     int movingPoint = 1;
-    int currentId = 0;
-    bool dragging = false;
 };
 
 // The tool's part in one viewport, 2D and 3D alike.
@@ -95,6 +86,5 @@ private:
     int handleUnderMouse(krv::SceneMouseEvent* event, const double* world);
 
     DistanceMeasuringTool* measuring;
-    bool moved = false;
-    bool dragStarted = false;
+    measuring::PointGesture gesture;
 };

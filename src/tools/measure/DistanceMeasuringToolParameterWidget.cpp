@@ -15,15 +15,8 @@
 
 namespace {
 
-QString lengthNotMeasured()
-{
-    return QCoreApplication::translate("DistanceMeasuringToolParameterWidget", "not measured");
-}
-
-QString lengthFormText(const char* text)
-{
-    return QCoreApplication::translate("DistanceMeasurementForm", text);
-}
+QString lengthNotMeasured() { return measuringform::notMeasured("DistanceMeasuringToolParameterWidget"); }
+QString lengthFormText(const char* text) { return QCoreApplication::translate("DistanceMeasurementForm", text); }
 
 }  // namespace
 
@@ -66,24 +59,14 @@ DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(Dista
     column->addWidget(separatorLine("frameLine_2", mainFrame));
     pushButtonClose = button("pushButtonClose", mainFrame);
     column->addWidget(pushButtonClose);
-    auto* frameAnnotation = new QFrame(mainFrame);
-    frameAnnotation->setObjectName(QStringLiteral("frameAnnotation"));
-    auto* applyRow = new QHBoxLayout(frameAnnotation);
-    applyRow->setSpacing(6);
-    pushButtonApply = button("pushButtonApply", frameAnnotation);
-    pushButtonCancel = button("pushButtonCancel", frameAnnotation);
-    applyRow->addWidget(pushButtonApply);
-    applyRow->addWidget(pushButtonCancel);
-    column->addWidget(frameAnnotation);
+    column->addWidget(
+        measuringform::applyCancelRow(this, measuring, mainFrame, pushButtonApply, pushButtonCancel, 6));
     newMeasurementButton = pushButtonNew;
     closeButton = pushButtonClose;
 
-    pushButtonApply->setEnabled(false);
     pushButtonCloseMeasurement->setEnabled(false);
     pushButtonClose->hide();
 
-    connect(pushButtonApply, &QPushButton::clicked, measuring, &Tool::rewriteMaskToCaseRecord);
-    connect(pushButtonCancel, &QPushButton::clicked, this, &ToolWidget::closeRequest);
     connect(pushButtonReset, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::resetDistanceMeasurement);
     connect(pushButtonNew, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::additionalMeasurement);
     connect(pushButtonSeries, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::continuityMeasurement);

@@ -1,9 +1,14 @@
 #include "tools/measure/MeasuringForm.h"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolWidget.h"
 
 namespace measuringform {
 
@@ -41,6 +46,29 @@ QFrame* mainFrame(QWidget* panel)
     outer->addWidget(frame);
     outer->addStretch(1);
     return frame;
+}
+
+QFrame* applyCancelRow(ToolWidget* panel, Tool* tool, QWidget* parent, QPushButton*& apply, QPushButton*& cancel,
+                       int spacing)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("frameAnnotation"));
+    auto* row = new QHBoxLayout(frame);
+    if (spacing >= 0)
+        row->setSpacing(spacing);
+    apply = button("pushButtonApply", frame);
+    cancel = button("pushButtonCancel", frame);
+    row->addWidget(apply);
+    row->addWidget(cancel);
+    apply->setEnabled(false);
+    QObject::connect(apply, &QPushButton::clicked, tool, &Tool::rewriteMaskToCaseRecord);
+    QObject::connect(cancel, &QPushButton::clicked, panel, &ToolWidget::closeRequest);
+    return frame;
+}
+
+QString notMeasured(const char* context)
+{
+    return QCoreApplication::translate(context, "not measured");
 }
 
 }  // namespace measuringform

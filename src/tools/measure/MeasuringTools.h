@@ -1,6 +1,12 @@
 #pragma once
 
-class ToolRegistry;
+#include "tools/framework/ToolInfo.h"
+
+// The measuring tools' place in the tool panel.
+class MeasuringToolInfo : public ToolInfo {
+public:
+    int group() const override { return 5; }
+};
 
 // The measuring tools in the registry: length (9) and angle (10).
 void registerMeasuringTools(ToolRegistry& registry);
