@@ -12,10 +12,7 @@ std::string ImageStackImportOptions::serialize() const
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << std::setprecision(12);
-    const vorl::TransformationMatrix& m = worldEmbedding.getVoxel2WorldMatrix();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out << 'm' << r << c << ':' << m(r, c) << ';';
+    writeWorldMatrixEntries(out, worldEmbedding);
     writeOptionEntry(out, "numberCount", numberCount);
     writeOptionEntry(out, "sliceCount", sliceCount);
     writeOptionEntry(out, "width", width);
@@ -33,18 +30,7 @@ bool ImageStackImportOptions::deserialize(const std::string& text)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    vorl::TransformationMatrix m;
-    bool matrixGood = true;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            const std::string name = "m" + std::to_string(r) + std::to_string(c);
-            double value = m(r, c);
-            matrixGood = readOptionEntry(in, name.c_str(), value) && matrixGood;
-            m(r, c) = value;
-        }
-    if (matrixGood)
-        worldEmbedding.setVoxel2WorldMatrix(m);
-    bool good = matrixGood;
+    bool good = readWorldMatrixEntries(in, worldEmbedding);
     good = readOptionEntry(in, "numberCount", numberCount) && good;
     good = readOptionEntry(in, "sliceCount", sliceCount) && good;
     good = readOptionEntry(in, "width", width) && good;

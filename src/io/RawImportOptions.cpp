@@ -95,15 +95,36 @@ bool readOptionEntry(std::istream& stream, const char* name, double& value)
     return readEntry(stream, name, value);
 }
 
+void writeWorldMatrixEntries(std::ostream& stream, const vorl::DatasetWorldEmbedding& embedding)
+{
+    const vorl::TransformationMatrix& m = embedding.getVoxel2WorldMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            stream << 'm' << r << c << ':' << m(r, c) << ';';
+}
+
+bool readWorldMatrixEntries(std::istream& stream, vorl::DatasetWorldEmbedding& embedding)
+{
+    vorl::TransformationMatrix m;
+    bool good = true;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const std::string name = "m" + std::to_string(r) + std::to_string(c);
+            double value = m(r, c);
+            good = readOptionEntry(stream, name.c_str(), value) && good;
+            m(r, c) = value;
+        }
+    if (good)
+        embedding.setVoxel2WorldMatrix(m);
+    return good;
+}
+
 std::string RawImportOptions::serialize() const
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << std::setprecision(12);
-    const vorl::TransformationMatrix& m = worldEmbedding.getVoxel2WorldMatrix();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out << 'm' << r << c << ':' << m(r, c) << ';';
+    writeWorldMatrixEntries(out, worldEmbedding);
     out << "type_id:" << type_id << ';';
     writeOptionEntry(out, "offset", offset);
     writeOptionEntry(out, "x", x);
@@ -117,19 +138,7 @@ bool RawImportOptions::deserialize(const std::string& text)
 {
     std::istringstream in(text);
     bool good = true;
-    vorl::TransformationMatrix m;
-    bool matrixGood = true;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            const std::string name = "m" + std::to_string(r) + std::to_string(c);
-            double value = m(r, c);
-            const bool ok = readOptionEntry(in, name.c_str(), value);
-            matrixGood = matrixGood && ok;
-            m(r, c) = value;
-        }
-    if (matrixGood)
-        worldEmbedding.setVoxel2WorldMatrix(m);
-    good = matrixGood;
+    good = readWorldMatrixEntries(in, worldEmbedding);
     good = readOptionEntry(in, "type_id", type_id) && good;
     good = readOptionEntry(in, "offset", offset) && good;
     good = readOptionEntry(in, "x", x) && good;

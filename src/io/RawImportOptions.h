@@ -43,5 +43,9 @@ bool readOptionEntry(std::istream& stream, const char* name, std::uint64_t& valu
 bool readOptionEntry(std::istream& stream, const char* name, double& value);
 // A bool entry is "0" or "1"; anything else fails and stores false.
 bool readOptionEntry(std::istream& stream, const char* name, bool& value);
+// The voxel-to-world matrix as sixteen entries "m00" to "m33", row by row.
+// Reading keeps the embedding unless all sixteen parse.
+void writeWorldMatrixEntries(std::ostream& stream, const vorl::DatasetWorldEmbedding& embedding);
+bool readWorldMatrixEntries(std::istream& stream, vorl::DatasetWorldEmbedding& embedding);
 
 }  // namespace krv
