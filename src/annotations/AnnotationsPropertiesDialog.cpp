@@ -91,6 +91,8 @@ void AnnotationsPropertiesDialog::resetProperties()
         return;
     m_caption->setReadOnly(true);
     setHeaderText(AnnotationsTreeItem::kindName(m_item->kind()) + QStringLiteral(":"));
+    auto* name = readableChild<kernel::ITStringAttribute>(l, "Name");
+    setImageOwnerName(name ? QString::fromStdString(name->getValue()) : QString());
     const bool captioned = m_item->kind() != Path && m_item->kind() != NoAnnotation;
     auto* text = readableChild<kernel::ITStringAttribute>(l, "AnnotationText");
     m_caption->setPlainText(captioned && text ? QString::fromStdString(text->getValue()) : QString());

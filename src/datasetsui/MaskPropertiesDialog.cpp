@@ -279,7 +279,7 @@ void MaskPropertiesDialog::resetProperties()
         return;
     if (kernel::CRSegmentedStructure* structure = m_item->structure())
         if (const kernel::ITStringAttribute* structureName = kernel::getName(structure))
-            setDescription(QString::fromStdString(structureName->getValue()));
+            setImageOwnerName(QString::fromStdString(structureName->getValue()));
     setHeaderText(tr("Segmentation: "));
     const bool blocked = m_clipBox->blockSignals(true);
     m_clipBox->setChecked(m_initialClipping);

@@ -359,7 +359,7 @@ void MeshPropertiesDialog::resetProperties()
     if (!structure)
         return;
     if (const kernel::ITStringAttribute* structureName = kernel::getName(structure))
-        setDescription(QString::fromStdString(structureName->getValue()));
+        setImageOwnerName(QString::fromStdString(structureName->getValue()));
     setHeaderText(tr("3D Model: "));
     loadDescription(currentDescriptionLanguage());
 }

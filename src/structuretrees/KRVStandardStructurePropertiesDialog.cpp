@@ -256,7 +256,7 @@ void KRVStandardStructurePropertiesDialog::setCaseRecord(kernel::MedicalCaseReco
     m_imageList->setReadOnly(m_readOnly);
 }
 
-void KRVStandardStructurePropertiesDialog::setDescription(const QString& structureName)
+void KRVStandardStructurePropertiesDialog::setImageOwnerName(const QString& structureName)
 {
     m_imageList->setNamePrefix(structureName);
 }

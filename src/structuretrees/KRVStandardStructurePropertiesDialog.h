@@ -67,7 +67,7 @@ public:
     // record the strip is emptied, the project's pictures stay.
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
     // The name of the structure shown: prefix of images added here.
-    void setDescription(const QString& structureName);
+    void setImageOwnerName(const QString& structureName);
     ImageListWidget* imageList() const { return m_imageList; }
     void insertPage(QWidget* page, std::function<QString()> title, int position);
     void setExtraRows(const QList<ExtraRow>& rows);

@@ -1,5 +1,5 @@
 // The annotation properties dialog: stored values, Cancel after a preview,
-// renaming to a taken name, the caption row.
+// renaming to a taken name, the caption row and the pictures' owner name.
 #include "annotations/AnnotationsPropertiesDialog.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
@@ -7,6 +7,7 @@
 
 #include "actors/PointsActor.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "pictures/ImageListWidget.h"
 #include "structuretrees/TransparencyLevelWidget.h"
 #include "widgets/ColorWidget.h"
 
@@ -103,11 +104,13 @@ TEST(AnnotationsProperties, ATakenNameIsRefusedAndOkWithoutChangesIsUnchanged)
     EXPECT_EQ(repaints, 1);
 }
 
-TEST(AnnotationsProperties, CaptionRowShowsTheTextReadOnlyExceptForPaths)
+TEST(AnnotationsProperties, CaptionRowShowsTheTextReadOnlyExceptForPathsAndImagesTakeTheLeafName)
 {
     Fixture f;
     auto distance = f.dialogFor(0);
     ASSERT_NE(distance, nullptr);
+    // Pictures added to the description are registered under the annotation's name.
+    EXPECT_EQ(distance->imageList()->namePrefix(), "first");
     EXPECT_FALSE(distance->captionEditor()->isHidden());
     EXPECT_TRUE(distance->captionEditor()->isReadOnly());
     EXPECT_EQ(distance->captionEditor()->toPlainText(), "caption");
@@ -115,6 +118,7 @@ TEST(AnnotationsProperties, CaptionRowShowsTheTextReadOnlyExceptForPaths)
     ASSERT_NE(path, nullptr);
     EXPECT_TRUE(path->captionEditor()->isHidden());
     EXPECT_TRUE(path->captionLabel()->isHidden());
+    EXPECT_EQ(path->imageList()->namePrefix(), "second");
 }
 
 }  // namespace
