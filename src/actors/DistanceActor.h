@@ -73,6 +73,7 @@ public:
     virtual double getDefaultShaftRadius();
     // 1 the label in a gap in the middle of the shaft, 0 beside the start.
     virtual void setTextPosition(const int& position);
+    int getTextPosition() const { return textPosition; }
     // 0 arrow, 1 line with a ball at the end point, 2 the ball alone.
     virtual void setShapeMode(const int& mode);
     virtual vtkActor* arrowActor() { return arrow; }

@@ -59,6 +59,10 @@ public:
     // 1 is the image mode.
     void setDisplayMode(int mode);
     void setLabelAlongLine(bool on);
+    // The annotations' name for the same choice: 0 keeps the label level
+    // beside the first point, any other value turns it along the line.
+    void setTextPosition(int position) { setLabelAlongLine(position != 0); }
+    bool isLabelAlongLine() const { return labelAlongLine != 0; }
     void setInvertedValue(bool on);
     // Sizes below 1 are ignored.
     void setFontSize(int size);

@@ -166,6 +166,7 @@ vtkSmartPointer<vtkProp> createAnnotationActor2D(KRV_ResourceManager* manager, c
             actor->setDisplayMode(1);
         if (data.type != Arrow)
             actor->setEndMarkerType(data.lineType);
+        actor->setTextPosition(data.type == Arrow ? data.textPosition : TextAtEnd);
         actor->setText(label(data));
         if (data.type == Image)
             actor->setCaptionBelowImage(data.imageTextPosition == TextBelowImage);

@@ -187,6 +187,35 @@ TEST(AnnotationActors, EachKindGetsItsActorsAndTooFewPointsGetNone)
     }
 }
 
+TEST(AnnotationActors, OnlyArrowsTakeTheStoredTextPositionInBothViews)
+{
+    struct Case {
+        AnnotationType type;
+        AnnotationTextPosition stored;
+        AnnotationTextPosition shown;
+    };
+    const Case cases[] = {
+        {Arrow, TextAtCenter, TextAtCenter}, {Arrow, TextAtEnd, TextAtEnd},
+        {Arrow, TextPositionDefault, TextPositionDefault}, {Point, TextAtCenter, TextAtEnd},
+        {Image, TextAtCenter, TextAtEnd},   {Point, TextPositionDefault, TextAtEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", stored " << int(c.stored));
+        AnnotationsData d = record(c.type, 0);
+        d.textPosition = c.stored;
+        const auto prop2 = createAnnotationActor2D(nullptr, d);
+        const auto prop3 = createAnnotationActor3D(nullptr, d);
+        auto* a2 = View2DDistanceMeasurementActor::SafeDownCast(prop2);
+        auto* a3 = DistanceActor::SafeDownCast(prop3);
+        ASSERT_NE(a2, nullptr);
+        ASSERT_NE(a3, nullptr);
+        EXPECT_EQ(a3->getTextPosition(), int(c.shown));
+        // In a slice view the end position keeps the label level beside the
+        // first point; the others turn it along the line.
+        EXPECT_EQ(a2->isLabelAlongLine(), c.shown != TextAtEnd);
+    }
+}
+
 TEST(AnnotationActors, AreaOutlinesKeepTheStoredControlPointsAndHideTheirHandles)
 {
     AnnotationsData d = record(RectangleArea, 0);
