@@ -241,11 +241,12 @@ vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int lab
     };
     markLabelInBox(L, d, lo, ext, label, bits);
     for (int h = historyIndex; h > 0; --h)
-        for (const auto& piece : history[static_cast<std::size_t>(h)]->runs)
-            for (const LabelingSnapshot::Run& r : piece) {
+        for (std::size_t k = 0; k < history[static_cast<std::size_t>(h)]->runs.size(); ++k)
+            for (const LabelingSnapshot::Run& r : history[static_cast<std::size_t>(h)]->runs[k]) {
                 if (r.before != label && r.after != label)
                     continue;
-                for (std::size_t i = r.start; i < std::size_t(r.start) + r.length; ++i) {
+                const std::size_t first = LabelingSnapshot::voxelIndex(k, r);
+                for (std::size_t i = first; i < first + r.length; ++i) {
                     std::size_t m;
                     if (inBox(i, m))
                         bits[m] = r.before == label;

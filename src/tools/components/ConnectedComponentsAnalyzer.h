@@ -141,8 +141,8 @@ protected:
     void finishEdit(LabelingSnapshot* snapshot);
     // Moves every selected component with a record that is `wanted` to
     // `newLabel(id)` as one undoable edit.
-    void relabelComponents(const QList<int>& selection, const std::function<bool(int)>& wanted,
-                           const std::function<int(int)>& newLabel);
+    template <class Wanted, class NewLabel>
+    void relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel);
 
     vorl::ImageDataset* input = nullptr;
     int neighborhood = 0;

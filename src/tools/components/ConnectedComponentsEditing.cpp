@@ -2,6 +2,8 @@
 // result mask of ConnectedComponentsAnalyzer.
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <memory>
 
 #include "core/ParallelFor.h"
 #include "dataset/PackedBits.h"
@@ -13,7 +15,7 @@ namespace {
 
 // Voxels per piece of a label rewrite: fixed, so the runs recorded do not
 // depend on the number of threads.
-constexpr std::size_t rewritePiece = std::size_t(1) << 20;
+constexpr std::size_t rewritePiece = LabelingSnapshot::pieceVoxels;
 
 // The labels of a selection that have records, each once, in label order.
 std::vector<int> distinct(const QList<int>& selection, int count)
@@ -42,16 +44,35 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
     const std::size_t n = L ? labels->blocks.front().voxels.size() : 0;
     if (targets.empty() || n == 0)
         return true;
-    // Table over label + 1, so that -1 has an entry.
-    std::vector<std::int32_t> table(regions.size() + 1);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<std::int32_t>(i) - 1;
-    for (const auto& [from, to] : targets)
-        table[static_cast<std::size_t>(from) + 1] = to;
-    const std::int32_t* lut = table.data() + 1;
+    // Over label + 1, so that -1 has an entry: one bit per label that moves,
+    // small enough to stay in cache while the volume streams past, and the
+    // new labels, written (and read) only where a bit is set.
+    const std::size_t entries = regions.size() + 1;
+    std::vector<std::uint64_t> moves((entries + 63) / 64, 0);
+    std::unique_ptr<std::int32_t[]> table(new std::int32_t[entries]);
+    for (const auto& [from, to] : targets) {
+        const std::size_t b = static_cast<std::size_t>(from) + 1;
+        if (from == to)
+            continue;
+        moves[b >> 6] |= std::uint64_t(1) << (b & 63);
+        table[b] = to;
+    }
+    const std::int32_t* lut = table.get() + 1;
     const std::int32_t top = static_cast<std::int32_t>(regions.size());
+    const auto moving = [&](std::int32_t l) {
+        if (l < -1 || l >= top)
+            return false;
+        const std::size_t b = static_cast<std::size_t>(std::int64_t(l) + 1);
+        return ((moves[b >> 6] >> (b & 63)) & 1) != 0;
+    };
 
     const std::size_t pieces = (n + rewritePiece - 1) / rewritePiece;
+    // Room for twice the average number of changed voxels per piece: reserved
+    // pages that stay untouched cost nothing, regrowing costs a copy.
+    std::size_t changed = 0;
+    for (const auto& target : targets)
+        changed += static_cast<std::size_t>(std::max(0, regions.voxelCount[static_cast<std::size_t>(target.first)]));
+    const std::size_t room = std::min(rewritePiece, 2 * (changed / pieces) + 16);
     std::vector<std::vector<LabelingSnapshot::Run>> runs(pieces);
     std::atomic<bool> stop{false};
     const std::size_t done = vorl::parallelPiecesReporting(
@@ -59,17 +80,21 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
         [&](std::size_t k) {
             const std::size_t begin = k * rewritePiece, end = std::min(n, begin + rewritePiece);
             auto& out = runs[k];
+            out.reserve(room);
+            // Long stretches of one label (the outside) skip the bit test.
+            std::int32_t staying = std::numeric_limits<std::int32_t>::min();
             for (std::size_t i = begin; i < end;) {
                 const std::int32_t l = L[i];
-                const std::int32_t t = l >= -1 && l < top ? lut[l] : l;
-                if (t == l) {
+                if (l == staying || !moving(l)) {
+                    staying = l;
                     ++i;
                     continue;
                 }
+                const std::int32_t t = lut[l];
                 const std::size_t start = i;
                 while (i < end && L[i] == l)
                     L[i++] = t;
-                out.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), l, t});
+                out.push_back({static_cast<std::uint32_t>(start - begin), static_cast<std::uint32_t>(i - start), l, t});
             }
         },
         [&](std::size_t finished) {
@@ -101,27 +126,8 @@ void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
     ThreadProgress::updateOf(progress, 1.0);
 }
 
-void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
-{
-    // The active flag is not looked at: a filled hole has no voxels left.
-    relabelComponents(
-        selection, [this](int id) { return !flag(id, Border) && zeroValue(id); },
-        [this](int id) { return surroundingLabel(id); });
-}
-
-void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
-{
-    int outside = -1;
-    for (int k = 0; k < componentCount() && outside < 0; ++k)
-        if (isOutside(k))
-            outside = k;
-    relabelComponents(
-        selection, [this](int id) { return !isHole(id) && !isOutside(id); }, [outside](int) { return outside; });
-}
-
-void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
-                                                    const std::function<bool(int)>& wanted,
-                                                    const std::function<int(int)>& newLabel)
+template <class Wanted, class NewLabel>
+void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel)
 {
     auto* snapshot = new LabelingSnapshot();
     std::vector<std::pair<int, int>> targets;
@@ -142,14 +148,34 @@ void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
     finishEdit(snapshot);
 }
 
+void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
+{
+    // The active flag is not looked at: a filled hole has no voxels left.
+    relabelComponents(
+        selection, [this](int id) { return !flag(id, Border) && zeroValue(id); },
+        [this](int id) { return surroundingLabel(id); });
+}
+
+void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
+{
+    int outside = -1;
+    for (int k = 0; k < componentCount() && outside < 0; ++k)
+        if (isOutside(k))
+            outside = k;
+    relabelComponents(
+        selection, [this](int id) { return !isHole(id) && !isOutside(id); }, [outside](int) { return outside; });
+}
+
 void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bool forward)
 {
     if (labels->isEmpty())
         return;
     std::int32_t* L = labels->blocks.front().voxels.data();
     vorl::parallelPieces(snapshot.runs.size(), 0, [&](std::size_t k) {
-        for (const auto& r : snapshot.runs[k])
-            std::fill(L + r.start, L + r.start + r.length, forward ? r.after : r.before);
+        for (const auto& r : snapshot.runs[k]) {
+            std::int32_t* first = L + LabelingSnapshot::voxelIndex(k, r);
+            std::fill(first, first + r.length, forward ? r.after : r.before);
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,13 +11,18 @@
 class LabelingSnapshot {
 public:
     struct Run {
-        std::uint32_t start;   // storage index of the first voxel
+        std::uint32_t start;   // first voxel, counted from the start of its piece
         std::uint32_t length;  // consecutive voxels, all of label `before`
         std::int32_t before;
         std::int32_t after;
     };
 
+    // Voxels per piece: runs count from their piece's start, so any volume
+    // size fits the 32-bit fields.
+    static constexpr std::size_t pieceVoxels = std::size_t(1) << 20;
     // In storage order, kept in the pieces the rewrite found them in.
     std::vector<std::vector<Run>> runs;
+    // Storage index of the first voxel of a run in piece k.
+    static std::size_t voxelIndex(std::size_t k, const Run& r) { return k * pieceVoxels + r.start; }
     std::vector<int> removed;
 };

@@ -238,6 +238,36 @@ TEST(ConnectedComponentsEditing, KeepLargestKeepsExactlyTheLargestSize)
     EXPECT_EQ(std::count(kept.begin(), kept.end(), true), 6);
 }
 
+TEST(ConnectedComponentsEditing, EditsSpanningManyPiecesUndoRedoAndKeepEachRegionsMask)
+{
+    // 2 M voxels: specks on every fifth voxel of every other row reach past
+    // the first million, so the edit and its history cover several pieces.
+    const auto speckAt = [](int x, int y, int z) { return x % 5 == 2 && y % 2 == 1 && z % 2 == 1; };
+    const auto input = mask(128, speckAt);
+    ConnectedComponentsTwoPass a;
+    a.setNeighborhood(0);
+    a.setInputDataset(input.get());
+    a.analyze();
+    const std::vector<int> labelled = labelsOf(a);
+    QList<int> specks;
+    for (int k = 0; k < a.componentCount(); ++k)
+        if (!a.isOutside(k) && !a.isHole(k))
+            specks.append(k);
+    ASSERT_GT(specks.size(), 100000);
+    const int last = specks.back();  // near the end of the volume
+    a.eraseComponents(specks);
+    const std::vector<int> erased = labelsOf(a);
+    EXPECT_EQ(std::count(erased.begin(), erased.end(), last), 0);
+    // The last speck's own mask: one voxel, taken back from the history.
+    const Mask* own = a.componentMask(last);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(std::count(own->blocks[0].voxels.begin(), own->blocks[0].voxels.end(), true), 1);
+    ASSERT_TRUE(a.undo());
+    EXPECT_EQ(labelsOf(a), labelled);
+    ASSERT_TRUE(a.redo());
+    EXPECT_EQ(labelsOf(a), erased);
+}
+
 TEST(ConnectedComponentsEditing, SeparateMasksComeFromTheCurrentLabels)
 {
     // A shell of value 1 on the faces of [1, 7]^3 around a slab A of value
