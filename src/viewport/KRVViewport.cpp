@@ -17,6 +17,7 @@
 #include "views/ViewportLogo.h"
 #include "views/VolumeRendering.h"
 #include "vtkAddons/MaskOverlayList.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 #include "volumerender/CursorManager.h"
 #include "views/vtkQtEventListener.h"
 
@@ -651,6 +652,61 @@ void KRVViewport::refreshVolumeRenderer(const VolumeRendererState& state)
         v->setVolumeWindowLevelOn(state.windowLevelFunctionOn);
         volumePick = state.chainSwitchA;
     }
+}
+
+void KRVViewport::updateVolumeMask(const vorl::ImageDataset* mask)
+{
+    if (View3D* v = view3D())
+        v->updateVolumeMask(mask);
+}
+
+void KRVViewport::updateMaterial(vtkSmartPointer<VolumeTransferFunction> function)
+{
+    if (View3D* v = view3D())
+        v->updateMaterial(function);
+}
+
+void KRVViewport::previewTransferFunction(vtkSmartPointer<VolumeTransferFunction> function, bool smooth)
+{
+    if (View3D* v = view3D())
+        v->previewTransferFunction(function, smooth);
+}
+
+void KRVViewport::setMaskDatasetBlending(bool on)
+{
+    if (View3D* v = view3D())
+        v->setMaskDatasetBlending(on);
+}
+
+void KRVViewport::setHighQualityRendering(bool on)
+{
+    if (View3D* v = view3D())
+        v->setHighQualityRendering(on);
+}
+
+void KRVViewport::setEndoscopyKeys(const std::string& left, const std::string& right, const std::string& up,
+                                   const std::string& down)
+{
+    if (View3D* v = view3D())
+        v->setEndoscopyKeys(left, right, up, down);
+}
+
+void KRVViewport::setEndoscopyMovementSpeed(double speed)
+{
+    if (View3D* v = view3D())
+        v->setEndoscopyMovementSpeed(speed);
+}
+
+void KRVViewport::setEndoscopyRollSpeed(double speed)
+{
+    if (View3D* v = view3D())
+        v->setEndoscopyRollSpeed(speed);
+}
+
+void KRVViewport::setEndoscopyInversion(bool wheel, bool horizontal, bool vertical)
+{
+    if (View3D* v = view3D())
+        v->setEndoscopyInversion(wheel, horizontal, vertical);
 }
 
 void KRVViewport::restartChain()

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QColor>
 #include <QMap>
@@ -20,6 +21,7 @@
 #include "viewport/ViewportState.h"
 
 class ToolView;
+class VolumeTransferFunction;
 class vtkPolyDataMapper;
 class vtkCellPicker;
 class vtkPropPicker;
@@ -98,6 +100,17 @@ public:
     void setFreePlaneRightButtonSlicing(bool on);
     void setWindowLevelInteractionScale(double scale);
     void refreshVolumeRenderer(const VolumeRendererState& state);
+    // 3D only (the 3D view's operations of the same names); 2D views ignore them.
+    void updateVolumeMask(const vorl::ImageDataset* mask);
+    void updateMaterial(vtkSmartPointer<VolumeTransferFunction> function);
+    void previewTransferFunction(vtkSmartPointer<VolumeTransferFunction> function, bool smooth);
+    void setMaskDatasetBlending(bool on);
+    void setHighQualityRendering(bool on);
+    void setEndoscopyKeys(const std::string& left, const std::string& right, const std::string& up,
+                          const std::string& down);
+    void setEndoscopyMovementSpeed(double speed);
+    void setEndoscopyRollSpeed(double speed);
+    void setEndoscopyInversion(bool wheel, bool horizontal, bool vertical);
     void setToolView(ToolView* toolView);
     virtual void setOverlayOrder(const QVector<const vorl::ImageDataset*>& order);
     void setMeshMapperFactory(MapperFactory factory) { meshMapperFactory = std::move(factory); }

@@ -32,6 +32,7 @@
 #include <vtkTransform.h>
 
 #include "dataset/ImageDataset.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
@@ -1209,6 +1210,41 @@ void View3D::refreshVolumeRenderer(const VolumeRendererState& state)
         volume->restartComputation(false);
     }
     emit requestRenderTargetUpdate();
+}
+
+void View3D::updateMaterial(vtkSmartPointer<VolumeTransferFunction> function)
+{
+    volume->setMaterialFunction(function);
+    if (volume->hasChain())
+        volume->restartComputation(false);
+    emit requestRenderTargetUpdate();
+}
+
+void View3D::previewTransferFunction(vtkSmartPointer<VolumeTransferFunction> function, bool smooth)
+{
+    if (!volume->hasChain())
+        return;
+    volume->setPreviewFunction(function, smooth ? 1 : 0);
+    volume->restartComputation(false);
+}
+
+void View3D::setMaskDatasetBlending(bool on)
+{
+    if (!volume->hasChain())
+        return;
+    volume->setMaskDatasetBlending(on);
+    volume->restartComputation(false);
+}
+
+void View3D::updateVolumeMask(const vorl::ImageDataset* mask)
+{
+    if (volume->hasChain())
+        volume->maskDataChanged(mask);
+}
+
+void View3D::setHighQualityRendering(bool on)
+{
+    volume->setHighQuality(on);
 }
 
 void View3D::beginGesture(const double pos[2])

@@ -11,6 +11,7 @@
 #include "views/ViewWidgetBase.h"
 
 class ClippingBoxRepresentation;
+class VolumeTransferFunction;
 class ClippingBoxWidget;
 class OrientationWidget;
 class vtkActor;
@@ -152,6 +153,14 @@ public:
     ClippingBoxWidget* clippingBox() const { return boxWidget; }
     void setVolumeRenderDataset(const vorl::ImageDataset* dataset, bool force);
     void refreshVolumeRenderer(const VolumeRendererState& state);
+    // The material function reaches the renderer always; preview, blending
+    // and mask changes only matter to a volume manager chain. Each restarts
+    // the chain's computation in the background.
+    void updateMaterial(vtkSmartPointer<VolumeTransferFunction> function);
+    void previewTransferFunction(vtkSmartPointer<VolumeTransferFunction> function, bool smooth);
+    void setMaskDatasetBlending(bool on);
+    void updateVolumeMask(const vorl::ImageDataset* mask);
+    void setHighQualityRendering(bool on);
     VolumeRendering* volumeRendering() const { return volume.get(); }
     // Replaces the volume rendering (the view owns it).
     void setVolumeRendering(std::unique_ptr<VolumeRendering> rendering);

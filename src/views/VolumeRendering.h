@@ -1,5 +1,6 @@
 #pragma once
 
+class VolumeTransferFunction;
 class vtkPlanes;
 class vtkRenderer;
 
@@ -46,6 +47,15 @@ public:
     // True while a computation started in the background has not reached
     // the screen yet.
     virtual bool isComputing() const { return false; }
+
+    // What the window hands on: the materials' function, a tool's preview
+    // (mode 1 smooth colours), mask/dataset blending, a changed mask and the
+    // renderer's quality. A rendering without such sources ignores them.
+    virtual void setMaterialFunction(VolumeTransferFunction*) {}
+    virtual void setPreviewFunction(VolumeTransferFunction*, int /*mode*/) {}
+    virtual void setMaskDatasetBlending(bool) {}
+    virtual void maskDataChanged(const vorl::ImageDataset*) {}
+    virtual void setHighQuality(bool) {}
 };
 
 }  // namespace krv

@@ -173,4 +173,29 @@ void View3DVolumeRendering::restartComputation(bool blocking)
     volumeChain->updateComputation(blocking);
 }
 
+void View3DVolumeRendering::setMaterialFunction(VolumeTransferFunction* function)
+{
+    manager->setMaterialTransferFunction(function);
+}
+
+void View3DVolumeRendering::setPreviewFunction(VolumeTransferFunction* function, int mode)
+{
+    manager->setMaskTransferFunction(function, mode);
+}
+
+void View3DVolumeRendering::setMaskDatasetBlending(bool on)
+{
+    volumeChain->setBlendDatasetWithMasks(on);
+}
+
+void View3DVolumeRendering::maskDataChanged(const vorl::ImageDataset* mask)
+{
+    volumeChain->maskDataChanged(mask);
+}
+
+void View3DVolumeRendering::setHighQuality(bool on)
+{
+    renderModule->setHighQuality(on);
+}
+
 }  // namespace krv

@@ -50,6 +50,11 @@ public:
     void resetChain() override;
     void invalidateChain() override;
     void restartComputation(bool blocking) override;
+    void setMaterialFunction(VolumeTransferFunction* function) override;
+    void setPreviewFunction(VolumeTransferFunction* function, int mode) override;
+    void setMaskDatasetBlending(bool on) override;
+    void maskDataChanged(const vorl::ImageDataset* mask) override;
+    void setHighQuality(bool on) override;
     bool isComputing() const override;
 
     void applyVolumeRenderOptions(const VolumeRenderOptions& options);

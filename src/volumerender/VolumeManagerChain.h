@@ -47,6 +47,7 @@ public:
     static int effectiveThreads(int requested);
 
     bool isIdle() const { return idle; }
+    bool isBlendingDatasetWithMasks() const { return input.blendDatasetWithMasks; }
     const QList<AbstractVolumeManager*>& stages() const { return managers; }
 
 public slots:

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "views/View3D.h"
 #include "views/ViewportRuler.h"
 #include "views/VolumeRendering.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {
 
@@ -923,6 +925,71 @@ TEST(View3D, MeshesFollowTheClippingSwitches)
     EXPECT_EQ(host.view->freePlaneWidget(0)->GetRightButtonAction(), vtkImagePlaneWidget::VTK_SLICE_MOTION_ACTION);
     EXPECT_NE(host.view->freePlaneReslice(1), nullptr);
     EXPECT_EQ(host.view->freePlaneReslice(2), nullptr);
+}
+
+// Records what the view hands its volume rendering.
+class RecordingVolume : public krv::VolumeRendering {
+public:
+    explicit RecordingVolume(bool chain) : chain(chain) {}
+    void setRenderer(vtkRenderer*) override {}
+    void setInputDataset(const vorl::ImageDataset*) override {}
+    void setVolumeVisible(bool) override {}
+    bool isVolumeVisible() const override { return false; }
+    void setClippingPlanes(vtkPlanes*) override {}
+    void removeClippingPlanes() override {}
+    void recreateMapper() override {}
+    void setValueRange(double, double) override {}
+    void setWindowLevel(double, double) override {}
+    void windowLevel(double& w, double& l) const override { w = l = 0; }
+    void setSwitch(int, bool) override {}
+    void setInvertedRamp(bool) override {}
+    bool hasChain() const override { return chain; }
+    void setChainSwitchA(bool) override {}
+    void setChainSwitchB(bool) override {}
+    void setChainTransferFunctionSwitch(bool) override {}
+    void resetChain() override {}
+    void invalidateChain() override {}
+    void restartComputation(bool blocking) override { log += blocking ? "R" : "r"; }
+    void setMaterialFunction(VolumeTransferFunction* f) override { log += f ? "M" : "m"; }
+    void setPreviewFunction(VolumeTransferFunction* f, int mode) override { log += (f ? "P" : "p") + std::to_string(mode); }
+    void setMaskDatasetBlending(bool on) override { log += on ? "B" : "b"; }
+    void maskDataChanged(const vorl::ImageDataset*) override { log += "K"; }
+    void setHighQuality(bool on) override { log += on ? "H" : "h"; }
+    bool chain;
+    std::string log;
+};
+
+TEST(View3D, MaterialPreviewBlendingAndMasksReachTheChainAndRestartItInTheBackground)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    auto tf = vtkSmartPointer<VolumeTransferFunction>::New();
+    struct Case {
+        bool chain;
+        const char* expected;
+    } cases[] = {
+        // Without a chain only the material and the quality reach the renderer.
+        {false, "MhH"},
+        {true, "MrP1rp0rBrbrKhH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chain ? "with a chain" : "without a chain");
+        View3DHost host;
+        auto owned = std::make_unique<RecordingVolume>(c.chain);
+        RecordingVolume* volume = owned.get();
+        host.view->setVolumeRendering(std::move(owned));
+        volume->log.clear();
+        host.view->updateMaterial(tf);
+        host.view->previewTransferFunction(tf, true);
+        host.view->previewTransferFunction(nullptr, false);
+        host.view->setMaskDatasetBlending(true);
+        host.view->setMaskDatasetBlending(false);
+        host.view->updateVolumeMask(nullptr);
+        host.view->setHighQualityRendering(false);
+        host.view->setHighQualityRendering(true);
+        EXPECT_EQ(volume->log, c.expected);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,9 @@
 #include "volumerender/VolumeFixtures.h"
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeRenderModule.h"
+#include "volumerender/TransferFunctionManager.h"
 #include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/VolumeManagerChain.h"
 #include <cmath>
 #include "vtkAddons/VolumeTransferFunction.h"
 
@@ -234,6 +236,21 @@ TEST(View3DVolumeRenderingRamp, TheTextureLimitFloorsIntegerWindowsOnlyToWholeVa
     rendering.windowLevel(w, l);
     EXPECT_DOUBLE_EQ(w, 25);
     krv::GpuLimits::setForTest(0, 0);
+}
+
+TEST(View3DVolumeRenderingSources, MaterialAndPreviewFunctionsReachTheManagerAndBlendingTheChain)
+{
+    krv::View3DVolumeRendering rendering(std::make_unique<vrtest::Masks>());
+    auto material = vtkSmartPointer<VolumeTransferFunction>::New();
+    auto preview = vtkSmartPointer<VolumeTransferFunction>::New();
+    rendering.setMaterialFunction(material);
+    rendering.setPreviewFunction(preview, 1);
+    EXPECT_EQ(rendering.transferFunctions()->materialTransferFunction(), material.GetPointer());
+    EXPECT_EQ(rendering.transferFunctions()->maskTransferFunction(), preview.GetPointer());
+    rendering.setMaskDatasetBlending(true);
+    EXPECT_TRUE(rendering.chain()->isBlendingDatasetWithMasks());
+    rendering.setMaskDatasetBlending(false);
+    EXPECT_FALSE(rendering.chain()->isBlendingDatasetWithMasks());
 }
 
 }  // namespace
