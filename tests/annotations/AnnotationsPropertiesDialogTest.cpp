@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTranslator>
 
 #include <vtkProp.h>
 
@@ -119,6 +120,24 @@ TEST(AnnotationsProperties, CaptionRowShowsTheTextReadOnlyExceptForPathsAndImage
     EXPECT_TRUE(path->captionEditor()->isHidden());
     EXPECT_TRUE(path->captionLabel()->isHidden());
     EXPECT_EQ(path->imageList()->namePrefix(), "second");
+}
+
+TEST(AnnotationsProperties, KindNamesReadAsTheEnglishCatalogueShowsThem)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const std::pair<AnnotationType, const char*> names[] = {
+        {Distance, "Distance"},           {Angle, "Angle"},
+        {Point, "Point"},                 {Text, "Text"},
+        {Image, "Image"},                 {Arrow, "Arrow"},
+        {EllipseArea, "Elliptic area"},   {RectangleArea, "Rectangular area"},
+        {PolygonArea, "Polygonal area"},  {Path, "Path"},
+        {AnyArea, "Area (all types)"},    {NoAnnotation, ""},
+    };
+    for (const auto& [kind, name] : names)
+        EXPECT_EQ(AnnotationsTreeItem::kindName(kind), QString::fromUtf8(name)) << int(kind);
+    QCoreApplication::removeTranslator(&english);
 }
 
 }  // namespace

@@ -1083,4 +1083,23 @@ Scale</translation>
         <translation>Material Ranges</translation>
     </message>
 </context>
+<context>
+    <name>AnnotationsTreeItem</name>
+    <message>
+        <source>Ellipse area</source>
+        <translation>Elliptic area</translation>
+    </message>
+    <message>
+        <source>Rectangle area</source>
+        <translation>Rectangular area</translation>
+    </message>
+    <message>
+        <source>Polygon area</source>
+        <translation>Polygonal area</translation>
+    </message>
+    <message>
+        <source>Area (any)</source>
+        <translation>Area (all types)</translation>
+    </message>
+</context>
 </TS>
