@@ -2,6 +2,7 @@
 
 #include "tools/measure/AngleMeasuringTool.h"
 #include "tools/measure/DistanceMeasuringTool.h"
+#include "tools/measure/ManualAreaMeasurementTool.h"
 
 void registerMeasuringTools(ToolRegistry& registry)
 {
@@ -9,4 +10,6 @@ void registerMeasuringTools(ToolRegistry& registry)
     registry.registerTool(9, [] { return new DistanceMeasuringTool(); });
     registry.registerToolInfo(10, [] { return new AngleMeasuringToolInfo(); });
     registry.registerTool(10, [] { return new AngleMeasuringTool(); });
+    registry.registerToolInfo(11, [] { return new ManualAreaMeasurementToolInfo(); });
+    registry.registerTool(11, [] { return new ManualAreaMeasurementTool(); });
 }

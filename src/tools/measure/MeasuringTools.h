@@ -8,5 +8,5 @@ public:
     int group() const override { return 5; }
 };
 
-// The measuring tools in the registry: length (9) and angle (10).
+// The measuring tools in the registry: length (9), angle (10) and area (11).
 void registerMeasuringTools(ToolRegistry& registry);
