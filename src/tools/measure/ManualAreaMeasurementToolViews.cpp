@@ -354,6 +354,11 @@ void ManualAreaMeasurementToolViewBase::createActorFromPredefinedPoints(QList<co
     if (polygon) {
         for (const double* p : points)
             currentFigure->addPoint(p[0], p[1], p[2]);
+        // Closed at once: finishing drops the last point (the one that would
+        // follow the mouse), so it goes in twice and no stored vertex is lost.
+        const double* last = points.back();
+        currentFigure->addPoint(last[0], last[1], last[2]);
+        currentFigure->finishPlacement();
     } else {
         currentFigure->addPoint(points[0][0], points[0][1], points[0][2]);
         for (int i = 1; i < 4; ++i)

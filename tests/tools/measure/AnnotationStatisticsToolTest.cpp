@@ -10,7 +10,9 @@
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
+#include "support/ModalAnswer.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/KRV_MessageBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -435,6 +437,17 @@ TEST(AnnotationStatisticsPanel, SectionsFollowTheFiguresAndExportGoesBySuffix)
     EXPECT_TRUE(QFileInfo(dir.filePath("c.csv")).size() > 0);  // the tool wrote them
     EXPECT_TRUE(QFileInfo(dir.filePath("d.pdf")).size() > 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("e.CSV")));
+
+    // A failing export shows its message in a modal box.
+    vorl::test::ModalAnswer answers;
+    QString shown;
+    answers.then([&](QWidget* modal) {
+        if (auto* box = qobject_cast<KRV_MessageBox*>(modal))
+            shown = box->text();
+        vorl::test::ModalAnswer::forceClose(modal);
+    });
+    emit panel.csvExportRequested(dir.filePath("missing/x.csv"));
+    EXPECT_TRUE(shown.startsWith("Could not write CSV File")) << shown.toStdString();
 }
 
 TEST(MeasuringTools, RegistryMakesTheStatisticsTool)

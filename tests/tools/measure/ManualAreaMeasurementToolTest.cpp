@@ -309,6 +309,17 @@ TEST(AreaMeasuring, LoadedFiguresAreRebuiltInEveryView)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].type, RectangleArea);
     EXPECT_EQ(records[0].areaPoints.size(), 4);
+
+    // A loaded polygon keeps every vertex and goes with "Apply" as it is.
+    rig.panel->requestNewMeasurement();
+    rig.tool.setAreaMode(ManualAreaMeasurementTool::Polygon);
+    const Point tri[] = {{{0, 0, 0}}, {{6, 0, 0}}, {{0, 4, 0}}};
+    emit rig.tool.workingPlaneChanged(normal, tri[0].data(), true);
+    emit rig.tool.predefinedActorLoaded({tri[0].data(), tri[1].data(), tri[2].data()});
+    ASSERT_TRUE(rig.view3D->figureComplete());
+    EXPECT_EQ(rig.view3D->figure()->numberOfPoints(), 3);
+    EXPECT_NEAR(rig.view3D->figure()->geometryParameters().area, 12, 1e-9);
+    EXPECT_EQ(rig.tool.annotationData().size(), 2);
 }
 
 TEST(MeasuringTools, RegistryMakesTheAreaTool)
