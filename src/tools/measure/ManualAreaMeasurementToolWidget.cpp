@@ -1,5 +1,6 @@
 #include "tools/measure/ManualAreaMeasurementToolWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -179,6 +180,15 @@ void ManualAreaMeasurementToolWidget::retranslate()
         else if (auto* l = findChild<QLabel*>(QLatin1String(entry[0])))
             l->setText(text);
     }
+    // The rows of the shape frames line up with the common ones: the titles
+    // share one width.
+    const char* const titles[] = {"labelArea",      "labelExtent",      "labelDiameter",    "labelSemimajor",
+                                  "labelSemiminor", "labelSideLengthA", "labelSideLengthB", "labelVertexCount"};
+    int width = 0;
+    for (const char* name : titles)
+        width = std::max(width, findChild<QLabel*>(QLatin1String(name))->sizeHint().width());
+    for (const char* name : titles)
+        findChild<QLabel*>(QLatin1String(name))->setMinimumWidth(width);
     // After the texts: a button's text replaces its shortcut with the mnemonic.
     const std::pair<const char*, QKeySequence> shortcuts[] = {
         {"pushButtonReset", QKeySequence(Qt::CTRL + Qt::Key_R)},

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -412,6 +413,8 @@ TEST(AnnotationStatisticsPanel, SectionsFollowTheFiguresAndExportGoesBySuffix)
     EXPECT_EQ(value(RectangleArea, "labelMaximumValue"), QString::fromUtf8("3.000 mm²"));
     EXPECT_EQ(value(AnyArea, "labelCategory"), AnnotationsTreeItem::kindName(AnyArea));
     EXPECT_EQ(value(Path, "labelCategory"), "none");
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
+        panel.grab().save(QString::fromLocal8Bit(dir) + "/statistics_panel.png");
 
     QStringList requested;
     QObject::connect(&panel, &AnnotationStatisticsToolWidget::csvExportRequested, [&](const QString& p) { requested << "csv " + p; });

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -160,6 +161,8 @@ TEST(AreaMeasuring, RectanglePanelShowsItsFigures)
     EXPECT_EQ(rig.value("labelSideLengthAValue"), "20.000 mm");
     EXPECT_EQ(rig.value("labelSideLengthBValue"), "10.000 mm");
     EXPECT_EQ(rig.value("labelSemimajorValue"), "n/a");  // other modes keep their texts
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
+        rig.panel->grab().save(QString::fromLocal8Bit(dir) + "/area_panel.png");
     EXPECT_EQ(rig.tool.annotationData().value(0).name, "Rectangle");
 }
 
