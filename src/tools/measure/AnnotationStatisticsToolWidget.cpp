@@ -23,15 +23,12 @@ QString categoryText(const char* text)
     return QCoreApplication::translate("AnnotationStatisticsCategoryWidget", text);
 }
 
+// The form's separators: a styled panel one pixel high.
 QFrame* line(const char* name, QWidget* parent)
 {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setMinimumHeight(1);
-    f->setMaximumHeight(1);
+    QFrame* f = measuringform::separatorLine(name, parent);
     f->setFrameShape(QFrame::StyledPanel);
     f->setFrameShadow(QFrame::Raised);
-    f->setProperty("LayoutType", "background");
     return f;
 }
 

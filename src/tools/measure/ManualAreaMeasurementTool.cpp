@@ -1,8 +1,8 @@
 #include "tools/measure/ManualAreaMeasurementTool.h"
 
-#include <cmath>
-
 #include <QCoreApplication>
+
+#include <vtkMath.h>
 
 #include "kernel/CRAnnotationLeaf.h"
 #include "tools/measure/ManualAreaMeasurementToolViews.h"
@@ -27,14 +27,12 @@ bool usableAreaPoints(AnnotationType kind, const QVector<AnnotationsData::Point>
         u[k] = points[1][k] - points[0][k];
         v[k] = points[2][k] - points[0][k];
     }
-    const double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-    const double scale = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double scale = vtkMath::Norm(u) * vtkMath::Norm(v);
+    vtkMath::Cross(u, v, normal);
     // Collinear (or coincident) points span no plane.
+    const double length = vtkMath::Normalize(normal);
     if (!(length > 1e-9 * scale) || !(length > 0))
         return false;
-    for (int k = 0; k < 3; ++k)
-        normal[k] = c[k] / length;
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "tools/measure/ManualAreaMeasurementToolViews.h"
 
-#include <cmath>
 
 #include <QCoreApplication>
 
 #include <vtkCamera.h>
+#include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkRenderer.h>
 
@@ -427,11 +427,8 @@ bool ManualAreaMeasurementToolView2D::proposeWorkingPlane(const double*)
     vorl::Vector3D normal;
     view->slicePlane(origin, normal);
     double n[3] = {normal[0], normal[1], normal[2]};
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(length > 0))
+    if (!(vtkMath::Normalize(n) > 0))
         return false;
-    for (double& v : n)
-        v /= length;
     const double o[3] = {origin[0], origin[1], origin[2]};
     areaTool->proposeWorkingPlane(n, o, 1);
     return true;
@@ -484,19 +481,17 @@ bool ManualAreaMeasurementToolView3D::proposeWorkingPlane(const double* position
             // faces the camera as far as it can.
             const double* p0 = currentFigure->point(0);
             const double d[3] = {p0[0] - position[0], p0[1] - position[1], p0[2] - position[2]};
-            const double c[3] = {d[1] * v[2] - d[2] * v[1], d[2] * v[0] - d[0] * v[2], d[0] * v[1] - d[1] * v[0]};
-            const double n[3] = {c[1] * d[2] - c[2] * d[1], c[2] * d[0] - c[0] * d[2], c[0] * d[1] - c[1] * d[0]};
-            if (std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) > 0)
+            double c[3], n[3];
+            vtkMath::Cross(d, v, c);
+            vtkMath::Cross(c, d, n);
+            if (vtkMath::Norm(n) > 0)
                 std::copy(n, n + 3, normal);
         } else if (clickCount > 1) {
             return true;
         }
     }
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (!(length > 0))
+    if (!(vtkMath::Normalize(normal) > 0))
         return false;
-    for (double& c : normal)
-        c /= length;
     areaTool->proposeWorkingPlane(normal, origin, state);
     return true;
 }
