@@ -1,6 +1,5 @@
 #include "tools/measure/ManualAreaMeasurementToolViews.h"
 
-
 #include <QCoreApplication>
 
 #include <vtkCamera.h>
