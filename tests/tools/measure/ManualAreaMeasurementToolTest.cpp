@@ -5,6 +5,11 @@
 #include "tools/measure/MeasuringTools.h"
 #include "tools/framework/ToolSet.h"
 
+#include "kernel/CRAnnotationLeaf.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITList.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -323,6 +328,50 @@ TEST(AreaMeasuring, LoadedFiguresAreRebuiltInEveryView)
     EXPECT_EQ(rig.view3D->figure()->numberOfPoints(), 3);
     EXPECT_NEAR(rig.view3D->figure()->geometryParameters().area, 12, 1e-9);
     EXPECT_EQ(rig.tool.annotationData().size(), 2);
+}
+
+kernel::CRAnnotationLeaf* areaLeaf(const char* type, const QVector<Point>& points)
+{
+    auto* leaf = new kernel::CRAnnotationLeaf();
+    leaf->getChild<kernel::ITStringAttribute>("AnnotationType")->setValue(type);
+    auto* list = leaf->getChild<kernel::ITList<kernel::ITVec3dAttribute>>("AnnotationAreaPoints");
+    for (int i = 0; i < points.size(); ++i) {
+        auto* p = new kernel::ITVec3dAttribute("Point" + std::to_string(i));
+        p->setValue(points[i]);
+        list->getEntries()->setChild(p);
+    }
+    return leaf;
+}
+
+TEST(AreaMeasuring, StoredAnnotationsAreTakenOnlyWhenTheyMakeAFigure)
+{
+    const Point o{{0, 5, 2}}, a{{20, 5, 2}}, b{{10, 0, 2}}, c{{10, 10, 2}}, far{{40, 5, 2}};
+    struct Case {
+        const char* type;
+        QVector<Point> points;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"RectangleArea", {o, a, b, c}, true},
+        {"RectangleArea", {o, a, b}, false},  // too few
+        {"EllipseArea", {o, a, far, o}, false},  // on one line
+        {"PolygonArea", {o, a}, false},
+        {"Distance", {o, a, b, c}, false},  // not an area
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type + std::to_string(k.points.size()));
+        AreaRig rig;
+        rig.tool.resetCurrentMeasurement();
+        std::unique_ptr<kernel::CRAnnotationLeaf> leaf(areaLeaf(k.type, k.points));
+        rig.tool.setInputAnnotation(leaf.get());
+        EXPECT_EQ(rig.tool.areaMode(), k.taken ? ManualAreaMeasurementTool::Rectangle : ManualAreaMeasurementTool::Ellipse);
+        EXPECT_EQ(rig.tool.workingPlaneState(), k.taken ? 1 : 0);
+        EXPECT_EQ(rig.view2D->figureComplete(), k.taken);
+        if (k.taken) {
+            EXPECT_NEAR(rig.view3D->figure()->geometryParameters().area, 200, 1e-9);
+            EXPECT_TRUE(rig.child<QRadioButton>("radioButtonRectangle")->isChecked());
+        }
+    }
 }
 
 TEST(MeasuringTools, RegistryMakesTheAreaTool)
