@@ -199,7 +199,7 @@ TEST_F(MeasuringViews, EllipseAreaWithHandlesAndTextInTheAxialView)
     axial.viewport->setToolView(nullptr);
 }
 
-TEST_F(MeasuringViews, EllipseAreaAndLengthOnASlicePlaneInThe3DView)
+TEST_F(MeasuringViews, AreaLengthAndAngleOnASlicePlaneInThe3DView)
 {
     if (skipWithoutDisplay())
         return;
@@ -249,6 +249,23 @@ TEST_F(MeasuringViews, EllipseAreaAndLengthOnASlicePlaneInThe3DView)
     // The line's middle is drawn.
     EXPECT_GT(magentaNear(line, middle, 4), 0);
     length.deleteCurrentDistanceMeasuring();
+    EXPECT_EQ(magenta(view3d.frame()), 0);
+    view3d.viewport->setToolView(nullptr);
+
+    // A right angle with its arc on the plane.
+    AngleMeasuringTool angle;
+    angle.setInputDataset(data.get());
+    auto* angleView = angle.createView(2);
+    view3d.viewport->setToolView(angleView);
+    ASSERT_TRUE(click(angleView, middle + QPoint(-50, -50)));
+    ASSERT_TRUE(click(angleView, middle + QPoint(-50, 50)));
+    ASSERT_TRUE(click(angleView, middle + QPoint(50, 50)));
+    EXPECT_EQ(angle.getState(), AngleMeasuringTool::Complete);
+    EXPECT_NEAR(angle.getAngle(), 90.0, 3.0);
+    const vorl::test::RenderedFrame arc = view3d.frame("angle_3d.png");
+    EXPECT_GT(magentaNear(arc, middle + QPoint(-50, 0), 4), 0);  // on the first leg
+    EXPECT_GT(magentaNear(arc, middle + QPoint(0, 50), 4), 0);   // on the second
+    angle.deleteCurrentAngleMeasuring();
     EXPECT_EQ(magenta(view3d.frame()), 0);
     view3d.viewport->setToolView(nullptr);
 }
