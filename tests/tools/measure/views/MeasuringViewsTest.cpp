@@ -194,6 +194,24 @@ TEST_F(MeasuringViews, EllipseAreaWithHandlesAndTextInTheAxialView)
     // Inside, the text (area and perimeter) is drawn around the middle.
     EXPECT_GT(magentaNear(drawn, toWidget(axial, 20, 20, slice), 25), 20);
 
+    // Shift and a press on the handle at b grab it; the release drops it
+    // 4 mm further out, and only the first axis grows.
+    bool ready = false;
+    QObject::connect(&tool, &ManualAreaMeasurementTool::resultReady, [&](bool r) { ready = r; });
+    ASSERT_TRUE(send(view, QEvent::MouseButtonPress, b + QPoint(1, 1)));
+    EXPECT_EQ(view->grabbedPoint(), 1);
+    EXPECT_FALSE(ready);  // no "Apply" while dragging
+    const QPoint b2 = toWidget(axial, 36, 20, slice) + QPoint(1, 1);
+    send(view, QEvent::MouseMove, b2, Qt::NoModifier);
+    EXPECT_TRUE(send(view, QEvent::MouseButtonRelease, b2, Qt::NoModifier));
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(view->grabbedPoint(), -1);
+    const krv::AreaGeometryParameters dragged = view->figure()->geometryParameters();
+    EXPECT_NEAR(dragged.width, d + 4, 1.0);
+    EXPECT_NEAR(dragged.height, d, 1e-6);
+    // A press away from a complete figure is not taken.
+    EXPECT_FALSE(click(view, toWidget(axial, 3, 3, slice)));
+
     emit tool.resetCurrentMeasurementSignal();
     EXPECT_EQ(magenta(axial.frame()), 0);  // the figure is gone
     axial.viewport->setToolView(nullptr);
