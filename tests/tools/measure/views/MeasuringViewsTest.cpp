@@ -217,6 +217,35 @@ TEST_F(MeasuringViews, EllipseAreaWithHandlesAndTextInTheAxialView)
     axial.viewport->setToolView(nullptr);
 }
 
+TEST_F(MeasuringViews, PolygonFinishedWithShiftControlInTheAxialView)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = phantom();
+    axial.show(data.get());
+    ManualAreaMeasurementTool tool;
+    tool.setInputDataset(data.get());
+    tool.setAreaMode(ManualAreaMeasurementTool::Polygon);
+    auto* view = static_cast<ManualAreaMeasurementToolViewBase*>(tool.createView(1));
+    axial.viewport->setToolView(view);
+    const double slice = edge / 2;
+    // Shift+Ctrl before there is a figure does nothing.
+    EXPECT_FALSE(click(view, toWidget(axial, 8, 8, slice), Qt::ShiftModifier | Qt::ControlModifier));
+    for (const QPoint p : {toWidget(axial, 8, 8, slice), toWidget(axial, 32, 8, slice), toWidget(axial, 8, 32, slice)})
+        ASSERT_TRUE(click(view, p));
+    const QPoint floating = toWidget(axial, 30, 30, slice);
+    send(view, QEvent::MouseMove, floating, Qt::NoModifier);
+    EXPECT_EQ(view->figure()->numberOfPoints(), 4);
+    ASSERT_TRUE(click(view, floating, Qt::ShiftModifier | Qt::ControlModifier));
+    ASSERT_TRUE(view->figureComplete());
+    const krv::AreaGeometryParameters g = view->figure()->geometryParameters();
+    EXPECT_EQ(g.pointCount, 3);
+    EXPECT_NEAR(g.area, 24.0 * 24.0 / 2, 25.0);  // clicks land on whole pixels
+    EXPECT_GT(magenta(axial.frame("polygon_axial.png")), 50);
+    axial.viewport->setToolView(nullptr);
+}
+
 TEST_F(MeasuringViews, AreaLengthAndAngleOnASlicePlaneInThe3DView)
 {
     if (skipWithoutDisplay())
