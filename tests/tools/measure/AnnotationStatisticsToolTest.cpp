@@ -394,6 +394,14 @@ TEST(AnnotationStatisticsPanel, SectionsFollowTheFiguresAndExportGoesBySuffix)
     EXPECT_EQ(value(Path, "labelCategory"), "none");
     if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
         panel.grab().save(QString::fromLocal8Bit(dir) + "/statistics_panel.png");
+    // A language change sets every section's titles anew; numbers stay.
+    for (const char* name : {"labelCategory", "labelCountTitle", "labelMaximumValue"})
+        panel.section(Distance)->findChild<QLabel*>(QLatin1String(name))->setText("stale");
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&panel, &change);
+    EXPECT_EQ(value(Distance, "labelCategory"), "Distance");
+    EXPECT_EQ(value(Distance, "labelCountTitle"), "Count:");
+    EXPECT_EQ(value(Distance, "labelMaximumValue"), "stale");
 
     QStringList requested;
     QObject::connect(&panel, &AnnotationStatisticsToolWidget::csvExportRequested, [&](const QString& p) { requested << "csv " + p; });
