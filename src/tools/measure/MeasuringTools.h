@@ -8,5 +8,6 @@ public:
     int group() const override { return 5; }
 };
 
-// The measuring tools in the registry: length (9) and angle (10).
+// The measuring tools in the registry: length (9), angle (10), area (11) and
+// the annotation statistics (20).
 void registerMeasuringTools(ToolRegistry& registry);

@@ -1,5 +1,6 @@
-// Lengths and angles measured with Shift clicks in a real axial view under
-// Xvfb: the drawn line and arc are checked pixel by pixel.
+// Lengths, angles and areas measured with Shift clicks in a real axial view
+// and in the 3D view under Xvfb: the drawn lines, arcs and outlines are
+// checked pixel by pixel.
 #include <cmath>
 #include <cstdint>
 
@@ -15,6 +16,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/measure/AngleMeasuringTool.h"
 #include "tools/measure/DistanceMeasuringTool.h"
+#include "tools/measure/ManualAreaMeasurementToolViews.h"
 #include "tools/measure/MeasuringResults.h"
 
 using viewporttest::skipWithoutDisplay;
@@ -143,6 +145,176 @@ TEST_F(MeasuringViews, AngleArcInTheAxialView)
     tool.deleteCurrentAngleMeasuring();
     EXPECT_EQ(magenta(axial.frame()), 0);
     axial.viewport->setToolView(nullptr);  // deletes the view
+}
+
+// Magenta pixels within `radius` of widget point p (y down).
+int magentaNear(const vorl::test::RenderedFrame& f, QPoint p, int radius = 3)
+{
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int x = p.x() + dx, y = f.height - 1 - (p.y() + dy);
+            if (x >= 0 && y >= 0 && x < f.width && y < f.height)
+                n += f.r(x, y) > 180 && f.g(x, y) < 80 && f.b(x, y) > 180;
+        }
+    return n;
+}
+
+TEST_F(MeasuringViews, EllipseAreaWithHandlesAndTextInTheAxialView)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = phantom();
+    axial.show(data.get());
+    ManualAreaMeasurementTool tool;
+    tool.setInputDataset(data.get());
+    auto* view = static_cast<ManualAreaMeasurementToolViewBase*>(tool.createView(1));
+    axial.viewport->setToolView(view);
+    const double slice = edge / 2;
+    // Beside the volume nothing is placed.
+    EXPECT_FALSE(click(view, toWidget(axial, -30, 20, slice)));
+    EXPECT_FALSE(view->figure());
+    const QPoint a = toWidget(axial, 8, 20, slice), b = toWidget(axial, 32, 20, slice);
+    ASSERT_TRUE(click(view, a));
+    send(view, QEvent::MouseMove, b, Qt::NoModifier);
+    ASSERT_TRUE(click(view, b));
+    ASSERT_TRUE(view->figureComplete());
+    const krv::AreaGeometryParameters g = view->figure()->geometryParameters();
+    const double d = g.largestExtent;
+    EXPECT_NEAR(d, 24, 1.0);  // clicks land on whole pixels
+    EXPECT_NEAR(g.area, 3.14159265358979 * d * d / 4, 1e-6);
+    const vorl::test::RenderedFrame drawn = axial.frame("area_axial.png");
+    // The outline passes through the clicks (under their handles' rims) and
+    // the points half way between the axes.
+    const double r = 12 / std::sqrt(2.0);
+    const QPoint upper = toWidget(axial, 20 + r, 20 + r, slice), lower = toWidget(axial, 20 - r, 20 - r, slice);
+    for (QPoint p : {a, b, upper, lower})
+        EXPECT_GT(magentaNear(drawn, p), 0) << p.x() << "," << p.y();
+    // Inside, the text (area and perimeter) is drawn around the middle.
+    EXPECT_GT(magentaNear(drawn, toWidget(axial, 20, 20, slice), 25), 20);
+
+    // Shift and a press on the handle at b grab it; the release drops it
+    // 4 mm further out, and only the first axis grows.
+    bool ready = false;
+    QObject::connect(&tool, &ManualAreaMeasurementTool::resultReady, [&](bool r) { ready = r; });
+    ASSERT_TRUE(send(view, QEvent::MouseButtonPress, b + QPoint(1, 1)));
+    EXPECT_EQ(view->grabbedPoint(), 1);
+    EXPECT_FALSE(ready);  // no "Apply" while dragging
+    const QPoint b2 = toWidget(axial, 36, 20, slice) + QPoint(1, 1);
+    send(view, QEvent::MouseMove, b2, Qt::NoModifier);
+    EXPECT_TRUE(send(view, QEvent::MouseButtonRelease, b2, Qt::NoModifier));
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(view->grabbedPoint(), -1);
+    const krv::AreaGeometryParameters dragged = view->figure()->geometryParameters();
+    EXPECT_NEAR(dragged.width, d + 4, 1.0);
+    EXPECT_NEAR(dragged.height, d, 1e-6);
+    // A press away from a complete figure is not taken.
+    EXPECT_FALSE(click(view, toWidget(axial, 3, 3, slice)));
+
+    emit tool.resetCurrentMeasurementSignal();
+    EXPECT_EQ(magenta(axial.frame()), 0);  // the figure is gone
+    axial.viewport->setToolView(nullptr);
+}
+
+TEST_F(MeasuringViews, PolygonFinishedWithShiftControlInTheAxialView)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = phantom();
+    axial.show(data.get());
+    ManualAreaMeasurementTool tool;
+    tool.setInputDataset(data.get());
+    tool.setAreaMode(ManualAreaMeasurementTool::Polygon);
+    auto* view = static_cast<ManualAreaMeasurementToolViewBase*>(tool.createView(1));
+    axial.viewport->setToolView(view);
+    const double slice = edge / 2;
+    // Shift+Ctrl before there is a figure does nothing.
+    EXPECT_FALSE(click(view, toWidget(axial, 8, 8, slice), Qt::ShiftModifier | Qt::ControlModifier));
+    for (const QPoint p : {toWidget(axial, 8, 8, slice), toWidget(axial, 32, 8, slice), toWidget(axial, 8, 32, slice)})
+        ASSERT_TRUE(click(view, p));
+    const QPoint floating = toWidget(axial, 30, 30, slice);
+    send(view, QEvent::MouseMove, floating, Qt::NoModifier);
+    EXPECT_EQ(view->figure()->numberOfPoints(), 4);
+    ASSERT_TRUE(click(view, floating, Qt::ShiftModifier | Qt::ControlModifier));
+    ASSERT_TRUE(view->figureComplete());
+    const krv::AreaGeometryParameters g = view->figure()->geometryParameters();
+    EXPECT_EQ(g.pointCount, 3);
+    EXPECT_NEAR(g.area, 24.0 * 24.0 / 2, 25.0);  // clicks land on whole pixels
+    EXPECT_GT(magenta(axial.frame("polygon_axial.png")), 50);
+    axial.viewport->setToolView(nullptr);
+}
+
+TEST_F(MeasuringViews, AreaLengthAndAngleOnASlicePlaneInThe3DView)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost view3d(3, 300, 300);
+    vorl::ImageDatasetPtr data = phantom();
+    view3d.show(data.get());
+    krv::View3D* v3 = view3d.viewport->view3D();
+    ASSERT_TRUE(v3);
+    v3->setAlignedPlaneVisible(1, true);  // the coronal plane faces the first camera
+    EXPECT_EQ(magenta(view3d.frame("plane_3d.png")), 0);
+
+    // Where the axial plane lies: the pick at the middle of the view.
+    ManualAreaMeasurementTool tool;
+    tool.setInputDataset(data.get());
+    auto* view = static_cast<ManualAreaMeasurementToolViewBase*>(tool.createView(2));
+    view3d.viewport->setToolView(view);
+    // Empty space beside the volume takes no point.
+    EXPECT_FALSE(click(view, QPoint(3, 3)));
+    EXPECT_FALSE(view->figure() && view->figure()->numberOfPoints() > 0);
+    const QPoint middle(150, 150);
+    ASSERT_TRUE(click(view, middle - QPoint(40, 0)));
+    EXPECT_EQ(tool.workingPlaneState(), 1);  // the plane came from the slice
+    send(view, QEvent::MouseMove, middle + QPoint(40, 0), Qt::NoModifier);
+    ASSERT_TRUE(click(view, middle + QPoint(40, 0)));
+    ASSERT_TRUE(view->figureComplete());
+    EXPECT_GT(view->figure()->geometryParameters().area, 0);
+    const vorl::test::RenderedFrame drawn = view3d.frame("area_3d.png");
+    EXPECT_GT(magentaNear(drawn, middle - QPoint(40, 0), 4), 0);
+    EXPECT_GT(magentaNear(drawn, middle + QPoint(40, 0), 4), 0);
+    const int litArea = magenta(drawn);
+    EXPECT_GT(litArea, 100);
+    emit tool.resetCurrentMeasurementSignal();
+    EXPECT_EQ(magenta(view3d.frame()), 0);
+    view3d.viewport->setToolView(nullptr);
+
+    // A length across the same plane.
+    DistanceMeasuringTool length;
+    length.setInputDataset(data.get());
+    auto* lengthView = length.createView(2);
+    view3d.viewport->setToolView(lengthView);
+    ASSERT_TRUE(click(lengthView, middle - QPoint(50, 20)));
+    send(lengthView, QEvent::MouseMove, middle + QPoint(50, 20), Qt::NoModifier);
+    ASSERT_TRUE(click(lengthView, middle + QPoint(50, 20)));
+    EXPECT_EQ(length.getState(), DistanceMeasuringTool::Complete);
+    EXPECT_GT(length.getDistance(), 5);
+    const vorl::test::RenderedFrame line = view3d.frame("length_3d.png");
+    // The line's middle is drawn.
+    EXPECT_GT(magentaNear(line, middle, 4), 0);
+    length.deleteCurrentDistanceMeasuring();
+    EXPECT_EQ(magenta(view3d.frame()), 0);
+    view3d.viewport->setToolView(nullptr);
+
+    // A right angle with its arc on the plane.
+    AngleMeasuringTool angle;
+    angle.setInputDataset(data.get());
+    auto* angleView = angle.createView(2);
+    view3d.viewport->setToolView(angleView);
+    ASSERT_TRUE(click(angleView, middle + QPoint(-50, -50)));
+    ASSERT_TRUE(click(angleView, middle + QPoint(-50, 50)));
+    ASSERT_TRUE(click(angleView, middle + QPoint(50, 50)));
+    EXPECT_EQ(angle.getState(), AngleMeasuringTool::Complete);
+    EXPECT_NEAR(angle.getAngle(), 90.0, 3.0);
+    const vorl::test::RenderedFrame arc = view3d.frame("angle_3d.png");
+    EXPECT_GT(magentaNear(arc, middle + QPoint(-50, 0), 4), 0);  // on the first leg
+    EXPECT_GT(magentaNear(arc, middle + QPoint(0, 50), 4), 0);   // on the second
+    angle.deleteCurrentAngleMeasuring();
+    EXPECT_EQ(magenta(view3d.frame()), 0);
+    view3d.viewport->setToolView(nullptr);
 }
 
 }  // namespace
