@@ -18,6 +18,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
+#include "volumerender/Material.h"
 
 namespace tool_test {
 
@@ -73,9 +74,16 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     tool.setThreshold(4.0, 9.0);
     settle(tool.engine());
 
-    // What Apply hands over (the base's results() wraps this mask).
-    tool.computeSegmentation();
-    const vorl::ImageDataset* mask = tool.getSegmentation();
+    // What Apply hands over.
+    const QList<ToolResult> results = tool.results();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].kind, 1);
+    EXPECT_EQ(results[0].materialMode, 1);
+    // The receiver of the results owns the material copy that comes with them.
+    const std::unique_ptr<Material> material(results[0].material);
+    ASSERT_TRUE(material);
+    EXPECT_NE(material.get(), tool.getMaskMaterial());
+    const vorl::ImageDataset* mask = results[0].data.value<MaskDatasetPointer>();
     ASSERT_TRUE(mask);
     std::set<int> got, want;
     const auto* w = ImageDatasetOps::detail::words(mask);
