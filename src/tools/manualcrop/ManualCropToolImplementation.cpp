@@ -11,7 +11,11 @@
 #include "resources/ThreadProgress.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
+#include "tools/framework/Tool.h"
 #include "tools/manualcrop/CropThreshold.h"
+#include "tools/manualcrop/SketchMasks.h"
+
+#include <cmath>
 
 namespace krv {
 
@@ -213,6 +217,85 @@ void ManualCropToolImplementation::cropBySketch(krv::manualcrop::MaskGenerator g
         return;
     const UndoStep step = *steps.current();
     start([generator, step](vorl::Progress* p) { return krv::manualcrop::sketchCropStep(generator, step, p); });
+}
+
+void ManualCropToolImplementation::cropBySketch(orv::Curve& curve, bool positive,
+                                                const vorl::DatasetCoordinates& position, vtkViewport* renderer3D)
+{
+    const int perspective = sketchPerspective;
+    clearSketchRestriction();
+    if (!steps.current() || !input || !krv::manualcrop::isUsableOutline(curve))
+        return;
+    namespace mc = krv::manualcrop;
+    if (perspective == 5) {
+        if (!renderer3D)
+            return;
+        // The clip box as the 3D view has it now.
+        emit clipVoxelPlanesUpdateNeeded();
+        const QVector<mc::SketchRay> rays = mc::makeSketchRays(curve, input->worldEmbedding, renderer3D);
+        if (rays.size() < 3)
+            return;
+        const krv::crop::ClipBox box = clipBox;
+        vorl::ImageDatasetPtr image = input;
+        cropBySketch([rays, image, box, positive, position](vorl::Progress* p) {
+            return mc::buildViewSketchMask(rays, image.get(), box, positive, position, p);
+        });
+        return;
+    }
+    const int axis = previousAxisIndex(perspective);
+    if (axis > 2)
+        return;
+    const mc::CurvePtr slice = mc::makeSliceSketch(curve, input->worldEmbedding, axis);
+    const vorl::DatasetBoundingBox stepBox = steps.current()->boundingBox;
+    vorl::ImageDatasetPtr image = input;
+    cropBySketch([slice, image, stepBox, axis, positive, position](vorl::Progress* p) {
+        return mc::buildSliceSketchMask(*slice, image.get(), stepBox, axis, positive, position, p);
+    });
+}
+
+void ManualCropToolImplementation::cropComponentAtWorld(const double* world, bool positive, const Threshold* range)
+{
+    clearSketchRestriction();
+    if (!input || !world || !std::isfinite(world[0]) || !std::isfinite(world[1]) || !std::isfinite(world[2]))
+        return;
+    const vorl::WorldCoordinates w(world[0], world[1], world[2], 0);
+    const vorl::WorldCoordinates exact = input->worldEmbedding.worldToExactVoxel(w);
+    // Far-off picks would overflow the integer voxel coordinates.
+    const double limit = 1e9;
+    for (int k = 0; k < 3; ++k)
+        if (!(std::abs(exact[k]) < limit))
+            return;
+    cropComponentAt(input->worldEmbedding.worldToVoxel(w), positive, range);
+}
+
+std::optional<krv::crop::Threshold> ManualCropToolImplementation::computeThresholdFromWindowLevel(double window,
+                                                                                                 double level) const
+{
+    if (!input)
+        return std::nullopt;
+    return krv::manualcrop::thresholdFromWindowLevel(window, level, input->getMinValue(), input->getMaxValue(),
+                                                     renderer == 3);
+}
+
+void ManualCropToolImplementation::setSketchView(int perspective)
+{
+    sketchPerspective = perspective;
+    sketchActive = true;
+    if (restrictor)
+        restrictor->restrictTo(perspective);
+    emit clipVoxelPlanesUpdateNeeded();
+}
+
+bool ManualCropToolImplementation::isSketchView(int perspective) const
+{
+    return sketchActive && sketchPerspective == perspective;
+}
+
+void ManualCropToolImplementation::clearSketchRestriction()
+{
+    sketchActive = false;
+    if (restrictor)
+        restrictor->clearRestriction();
 }
 
 void ManualCropToolImplementation::cropComponentAt(const vorl::DatasetCoordinates& seed, bool positive,
