@@ -8,6 +8,7 @@
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
 #include "datasetops/VoxelBoundingBox.h"
+#include "datasetops/VoxelTypeTable.h"
 #include "resources/ThreadProgress.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
@@ -15,6 +16,7 @@
 #include "tools/manualcrop/CropThreshold.h"
 #include "tools/manualcrop/SketchMasks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace krv {
@@ -44,7 +46,14 @@ void ManualCropToolImplementation::setInputDataset(vorl::ImageDatasetPtr dataset
     input = std::move(dataset);
     if (input) {
         previewBackgroundValue = ImageDatasetOps::valueBelowRange(input.get());
-        emit backgroundValueChanged(input->getMinValue());
+        // The background is a whole number within the voxel type; by default
+        // the darkest voxel, so removed voxels look like the darkest ones.
+        const double lowest = ImageDatasetOps::typeMinValue(input->type_id());
+        const double highest = ImageDatasetOps::typeMaxValue(input->type_id());
+        emit backgroundValueMinChanged(lowest);
+        emit backgroundValueMaxChanged(highest);
+        finalBackgroundValue = std::nan("");
+        setFinalBackgroundValue(input->getMinValue());
         range = {input->getMinValue(), input->getMaxValue()};
         emit thresholdChanged(range.lower, range.upper);
     }
@@ -313,6 +322,25 @@ void ManualCropToolImplementation::cropComponentAt(const vorl::DatasetCoordinate
     start([image, step, t, seed, positive](vorl::Progress* p) {
         return krv::manualcrop::componentCropStep(image.get(), step, t, seed, positive, p);
     });
+}
+
+void ManualCropToolImplementation::setFinalBackgroundValue(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    double v = std::round(value);
+    if (input)
+        v = std::clamp(v, std::ceil(ImageDatasetOps::typeMinValue(input->type_id())),
+                       std::floor(ImageDatasetOps::typeMaxValue(input->type_id())));
+    if (v == finalBackgroundValue)
+        return;
+    finalBackgroundValue = v;
+    emit backgroundValueChanged(v);
+}
+
+bool ManualCropToolImplementation::hasEmptyRegion() const
+{
+    return !steps.current() || steps.current()->boundingBox.isEmpty();
 }
 
 void ManualCropToolImplementation::stampOutClipBox(bool keep)

@@ -85,6 +85,10 @@ public:
     const krv::manualcrop::CropHistory& history() const { return steps; }
     const vorl::ImageDataset* inputDataset() const { return input.get(); }
     bool isBusy() const { return busy; }
+    double finalBackground() const { return finalBackgroundValue; }
+    // No history, or the current region was cut to nothing: there is no
+    // dataset to hand over.
+    bool hasEmptyRegion() const;
     const krv::crop::Preview* preview() const { return previewer; }
 
 signals:
@@ -98,6 +102,8 @@ signals:
     void inputDatasetChanged(const vorl::ImageDataset* dataset);
     void finishedLoading();
     void backgroundValueChanged(double value);
+    void backgroundValueMinChanged(double value);
+    void backgroundValueMaxChanged(double value);
     void requestUndoRedoUpdate();
     void segmentationAvailable(bool available);
     void previewMaskChanged(vorl::ImageDataset* segmentation);
@@ -111,7 +117,8 @@ public slots:
     // Step 0 from a structure's mask (pasted at its origin when smaller), or
     // the whole dataset without one. Earlier steps stay below it.
     void setInputMask(vorl::ImageDatasetPtr mask);
-    void setFinalBackgroundValue(double value) { finalBackgroundValue = value; }
+    // Rounded to a whole number within the voxel type; NaN is refused.
+    void setFinalBackgroundValue(double value);
     // "Crop" (keep false: clears outside the clip box), "Cut Out" (true).
     // Without a valid clip box nothing changes.
     void stampOutClipBox(bool keep);
