@@ -23,7 +23,12 @@
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
 #include "tools/manualcrop/ManualCropToolView.h"
+#include "tools/manualcrop/ManualDatasetCropTool.h"
 #include "views/View2D.h"
+#include "views/View3D.h"
+
+#include <vtkBoxRepresentation.h>
+#include <vtkCamera.h>
 
 namespace {
 
@@ -321,6 +326,161 @@ TEST(ManualCropView, OutlineWhileDrawnAndPreviewOverlayAfterACut)
     EXPECT_GT(in[1], 60);
     EXPECT_LT(in[0], in[1] / 2);
     EXPECT_LT(out[0] + out[1] + out[2], 30);
+}
+
+// The 3D view: an outline cuts along the viewing rays inside the clipping
+// box only, and the preview volume shows the cut.
+class ViewToolViewport : public krv::ToolViewport {
+public:
+    explicit ViewToolViewport(krv::View3D* view) : view3D(view) {}
+    int viewType() const override { return 2; }
+    krv::ViewWidgetBase* view() const override { return view3D; }
+    QRect rect() const override { return QRect(0, 0, 240, 240); }
+    // A point on the focal plane: the rays do not depend on its depth.
+    bool worldPositionAt(const double display[2], double world[3]) override
+    {
+        vtkRenderer* r = view3D->renderer();
+        r->SetDisplayPoint(display[0], display[1], 0.5);
+        r->DisplayToWorld();
+        double h[4];
+        r->GetWorldPoint(h);
+        for (int k = 0; k < 3; ++k)
+            world[k] = h[k] / h[3];
+        return true;
+    }
+    void toggleToolDisplays(bool) override {}
+
+private:
+    krv::View3D* view3D;
+};
+
+TEST(ManualCropView, A3DOutlineCutsAlongTheRaysInsideTheClipBoxOnly)
+{
+    NEEDS_ORACLE();
+    constexpr int S = 40;
+    viewstest::app();
+    vtkNew<vtkRenderWindow> window;
+    auto view3D = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
+    window->SetOffScreenRendering(1);
+    window->SetMultiSamples(0);
+    window->SetSize(240, 240);
+    window->SetNumberOfLayers(2);
+    window->AddRenderer(view3D->renderer());
+    window->AddRenderer(view3D->overlayRenderer());
+    view3D->getInteractor()->SetRenderWindow(window);
+    view3D->getInteractor()->SetSize(240, 240);
+    const double rect[4] = {0, 0, 240, 240}, size[2] = {240, 240};
+    view3D->setViewportGeometry(rect, size);
+    krv::Crosshair crosshair;
+    view3D->setCrosshair(&crosshair);
+
+    auto* d = vorl::test::volume<std::int16_t>(S, S, S);
+    for (auto& v : d->blocks[0].voxels)
+        v = 250;
+    d->blocks[0].voxels[0] = 0;
+    d->setMinMaxValue(0, 250);
+    vorl::ImageDatasetPtr data(d);
+    view3D->setInput(d);
+    view3D->setBackground3D(krv::Background3D::Black);
+    view3D->setDisplayBoundingBox(false);
+    view3D->reset(true, true);
+    // Looking down z with a parallel projection: the outline seen along z.
+    vtkCamera* camera = view3D->renderer()->GetActiveCamera();
+    camera->ParallelProjectionOn();
+    camera->SetFocalPoint(19.5, 19.5, 19.5);
+    camera->SetPosition(19.5, 19.5, 300);
+    camera->SetViewUp(0, 1, 0);
+    camera->SetParallelScale(26);
+    view3D->renderer()->ResetCameraClippingRange();
+    // A voxel belongs to the clipping box when its cube reaches the box:
+    // z up to 19.2 takes the slices z = 0 .. 19.
+    double half[6] = {-0.5, 39.5, -0.5, 39.5, -0.5, 19.2};
+    view3D->clippingBoxRepresentation()->PlaceWidget(half);
+
+    krv::ManualDatasetCropTool tool;
+    tool.setInputDataset(d);
+    ViewToolViewport port(view3D);
+    std::unique_ptr<krv::ManualCropToolView> view(static_cast<krv::ManualCropToolView*>(tool.createView(2)));
+    view->attachToView(&port);
+    const auto settle = [&] {
+        QElapsedTimer t;
+        t.start();
+        while ((tool.engine()->isBusy() || tool.engine()->preview()->queued() > 0) && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+    };
+    settle();
+    const auto frameOf = [&](const char* name) {
+        view3D->setVolumeRenderDataset(tool.engine()->preview()->output().previewVolume.get(), true);
+        krv::VolumeRendererState on;
+        on.volumeOn = true;
+        on.windowLevelFunctionOn = true;
+        view3D->refreshVolumeRenderer(on);
+        view3D->setWindowLevel(100, 100);
+        camera->ParallelProjectionOn();
+        camera->SetFocalPoint(19.5, 19.5, 19.5);
+        camera->SetPosition(19.5, 19.5, 300);
+        camera->SetViewUp(0, 1, 0);
+        camera->SetParallelScale(26);
+        view3D->renderer()->ResetCameraClippingRange();
+        return vorl::test::renderAndCapture(window, viewstest::screenshotPath(name));
+    };
+    const vorl::test::RenderedFrame before = frameOf("manual-crop-3d-before.png");
+
+    const Points outline = {{61, 67}, {183, 59}, {171, 177}, {79, 163}};
+    std::vector<std::pair<double, double>> xy;
+    for (auto p : outline) {
+        double disp[2] = {double(p.first), double(p.second)}, w[3];
+        port.worldPositionAt(disp, w);
+        const vorl::WorldCoordinates v = d->worldEmbedding.worldToExactVoxel(vorl::WorldCoordinates(w, 3));
+        xy.push_back({v[0], v[1]});
+    }
+    view->startSketch(nullptr);  // no world position: nothing starts
+    EXPECT_FALSE(tool.engine()->isSketchRestricted());
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        double disp[2] = {double(outline[k].first), double(outline[k].second)}, w[3];
+        port.worldPositionAt(disp, w);
+        if (k == 0)
+            view->startSketch(w);
+        else
+            view->continueSketch(w);
+    }
+    EXPECT_TRUE(tool.engine()->isSketchView(5));
+    const double release[2] = {double(outline.back().first), double(outline.back().second)};
+    view->finishSketch(release, true);
+    settle();
+    ASSERT_EQ(tool.engine()->history().currentIndex(), 1);
+
+    const vorl::ImageDataset* m = tool.engine()->history().current()->mask.get();
+    const auto* words = ImageDatasetOps::detail::words(m);
+    std::string ours;
+    for (std::size_t i = 0; i < std::size_t(S) * S * S; ++i)
+        ours += ImageDatasetOps::detail::bitAt(words, i) ? '#' : '.';
+    const std::string expected = python(std::string(pyHead) + "k=" + polygonExpr(xy) +
+                                        "\nm=np.ones((40,40,40),bool)\nm[:20]=k\nshow(m)");
+    EXPECT_EQ(ours, expected);
+
+    // The 3D preview: the voxels cut away vanish, the rest stay bright.
+    const vorl::test::RenderedFrame after = frameOf("manual-crop-3d-preview.png");
+    const int inside[2] = {120, 120}, outside[2] = {45, 120};
+    EXPECT_GT(before.r(outside[0], outside[1]), 100);
+    EXPECT_GT(after.r(inside[0], inside[1]), 100);
+    // Seen along z, the slices z >= 20 still cover the cut-away columns.
+    EXPECT_GT(after.r(outside[0], outside[1]), 100);
+    // A cut through the whole depth leaves the background there.
+    double all[6] = {-0.5, 39.5, -0.5, 39.5, -0.5, 39.5};
+    view3D->clippingBoxRepresentation()->PlaceWidget(all);
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        double disp[2] = {double(outline[k].first), double(outline[k].second)}, w[3];
+        port.worldPositionAt(disp, w);
+        k == 0 ? view->startSketch(w) : view->continueSketch(w);
+    }
+    view->finishSketch(release, true);
+    settle();
+    const vorl::test::RenderedFrame through = frameOf("manual-crop-3d-preview-through.png");
+    EXPECT_GT(through.r(inside[0], inside[1]), 100);
+    EXPECT_LT(through.r(outside[0], outside[1]) + through.g(outside[0], outside[1]), 20);
+    window->Finalize();
 }
 
 }  // namespace
