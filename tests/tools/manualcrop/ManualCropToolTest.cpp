@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QToolButton>
 
@@ -18,6 +19,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
+#include "tools/manualcrop/ManualCropToolView.h"
 #include "volumerender/Material.h"
 
 namespace tool_test {
@@ -114,6 +116,34 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
         EXPECT_TRUE(panel->grab().toImage().save(
             QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("manual_crop_panel.png")));
+}
+
+// The view's overlay: the same mask again is updated in place, another
+// one replaces it, and the view takes it away when it goes.
+TEST(ManualCropTool, PreviewOverlayIsUpdatedInPlaceOrReplaced)
+{
+    registerToolResultTypes();
+    qRegisterMetaType<QMap<int, QColor>>();
+    krv::ManualCropTool tool;
+    std::unique_ptr<ToolView> view(tool.createView(1));
+    auto* cropView = static_cast<krv::ManualCropToolView*>(view.get());
+    QSignalSpy added(view.get(), &ToolView::overlayAdded);
+    QSignalSpy updated(view.get(), &ToolView::overlayUpdated);
+    QSignalSpy removed(view.get(), &ToolView::overlayRemoved);
+    auto a = tools_test::makeTyped(vorl::TYPE_BOOL, 2, 2, 2, [](int, int, int) { return 1.0; });
+    auto b = tools_test::makeTyped(vorl::TYPE_BOOL, 2, 2, 2, [](int, int, int) { return 0.0; });
+    cropView->changePreviewMask(a.get());
+    cropView->changePreviewMask(a.get());
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(updated.count(), 1);
+    cropView->changePreviewMask(b.get());
+    EXPECT_EQ(added.count(), 2);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][0].value<ConstDatasetPointer>(), a.get());
+    EXPECT_EQ(cropView->previewOverlay(), b.get());
+    view.reset();
+    ASSERT_EQ(removed.count(), 2);
+    EXPECT_EQ(removed[1][0].value<ConstDatasetPointer>(), b.get());
 }
 
 }  // namespace tool_test

@@ -478,6 +478,12 @@ TEST(ManualCropView, A3DOutlineCutsAlongTheRaysInsideTheClipBoxOnly)
     view->finishSketch(release, true);
     settle();
     const vorl::test::RenderedFrame through = frameOf("manual-crop-3d-preview-through.png");
+    // "Window / Level (3D)": the 3D view's window and level become the range.
+    emit tool.engine()->windowLevelUpdateNeeded();
+    double w = 0, l = 0;
+    view3D->getWindowLevel(w, l);
+    EXPECT_DOUBLE_EQ(tool.engine()->threshold().lower, l - w / 2);
+    EXPECT_DOUBLE_EQ(tool.engine()->threshold().upper, 250);
     EXPECT_GT(through.r(inside[0], inside[1]), 100);
     EXPECT_LT(through.r(outside[0], outside[1]) + through.g(outside[0], outside[1]), 20);
     window->Finalize();
