@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -135,6 +139,14 @@ TEST(DatasetCropTool, ApplyCutsTheDatasetToTheRegionsBoxAndTheMasksWithIt)
     tool.engine()->setThreshold({100, 115});
     settle(tool.engine());
     EXPECT_TRUE(panel->applyButton()->isEnabled());
+    panel->resize(260, 380);
+    panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->applyButton()->isVisible());
+    EXPECT_FALSE(panel->progressBar()->isVisible());
+    if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+        EXPECT_TRUE(panel->grab().toImage().save(
+            QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("dataset_crop_panel.png")));
 
     CaseModifierToolOutput output = outputOf(tool.results());
     ASSERT_TRUE(output.modifier);
