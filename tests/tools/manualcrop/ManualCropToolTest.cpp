@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QToolButton>
 
@@ -16,6 +17,7 @@
 #include "../TypedVolumes.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/VoxelAccess.h"
+#include "resources/KRV_ResourceMask.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
@@ -99,6 +101,29 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
                     want.insert(i);
             }
     EXPECT_EQ(got, want);
+    // The same voxels after the mask is saved and opened again.
+    QTemporaryDir dir;
+    QStringList lines;
+    KRV_ResourceMask saved("/p/cut.mhd", const_cast<vorl::ImageDataset*>(mask));
+    ASSERT_TRUE(saved.save(dir.filePath("cut.mhd"), "", {}, nullptr, &lines)) << lines.join("\n").toStdString();
+    KRV_ResourceMask reopened("", nullptr);
+    ASSERT_TRUE(reopened.load(dir.filePath("cut.mhd"), "", nullptr));
+    ASSERT_TRUE(reopened.dataset());
+    std::set<int> back;
+    const vorl::ImageDataset* r = reopened.dataset();
+    // Masks travel as one signed byte per voxel, possibly on a smaller grid:
+    // each voxel goes back to the place its world position names.
+    ASSERT_EQ(r->type_id(), vorl::TYPE_INT8);
+    const auto* bytes = ImageDatasetOps::detail::elements<std::int8_t>(r);
+    const std::size_t* rd = r->dimensions();
+    const vorl::DatasetCoordinates shift = mask->worldEmbedding.worldToVoxel(r->worldEmbedding.getDatasetOrigin());
+    std::size_t i = 0;
+    for (std::size_t z = 0; z < rd[2]; ++z)
+        for (std::size_t y = 0; y < rd[1]; ++y)
+            for (std::size_t x = 0; x < rd[0]; ++x, ++i)
+                if (bytes[i] != 0)
+                    back.insert(((int(z) + shift[2]) * N + int(y) + shift[1]) * N + int(x) + shift[0]);
+    EXPECT_EQ(back, want);
 
     undo->click();
     settle(tool.engine());
