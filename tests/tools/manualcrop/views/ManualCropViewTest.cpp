@@ -484,6 +484,24 @@ TEST(ManualCropView, A3DOutlineCutsAlongTheRaysInsideTheClipBoxOnly)
     view3D->getWindowLevel(w, l);
     EXPECT_DOUBLE_EQ(tool.engine()->threshold().lower, l - w / 2);
     EXPECT_DOUBLE_EQ(tool.engine()->threshold().upper, 250);
+
+    // Clicks: one beside the volume picks nothing; a Ctrl click on it erases
+    // the part under the cursor within the 3D view's range, here all of it.
+    const int steps = tool.engine()->history().currentIndex();
+    const double beside[2] = {4, 4}, onVolume[2] = {120, 120};
+    double w3[3];
+    port.worldPositionAt(beside, w3);
+    view->startSketch(w3);
+    view->finishSketch(beside, false);
+    settle();
+    EXPECT_EQ(tool.engine()->history().currentIndex(), steps);
+    port.worldPositionAt(onVolume, w3);
+    view->startSketch(w3);
+    view->finishSketch(onVolume, false);
+    settle();
+    EXPECT_EQ(tool.engine()->history().currentIndex(), steps + 1);
+    EXPECT_TRUE(tool.engine()->hasEmptyRegion());
+    EXPECT_TRUE(tool.results().isEmpty());
     EXPECT_GT(through.r(inside[0], inside[1]), 100);
     EXPECT_LT(through.r(outside[0], outside[1]) + through.g(outside[0], outside[1]), 20);
     window->Finalize();
