@@ -111,9 +111,10 @@ struct Scene {
         i->InvokeEvent(e, &q);
     }
     // Shift + left drag; releaseMods decide keep (Shift) or cut (Shift+Ctrl).
-    void drag(const Points& pts, Qt::KeyboardModifiers releaseMods = Qt::ShiftModifier, bool release = true)
+    void drag(const Points& pts, Qt::KeyboardModifiers releaseMods = Qt::ShiftModifier, bool release = true,
+              Qt::KeyboardModifiers pressMods = Qt::ShiftModifier)
     {
-        mouse(QEvent::MouseButtonPress, pts[0].first, pts[0].second, Qt::ShiftModifier, Qt::LeftButton);
+        mouse(QEvent::MouseButtonPress, pts[0].first, pts[0].second, pressMods, Qt::LeftButton);
         for (std::size_t k = 1; k < pts.size(); ++k)
             mouse(QEvent::MouseMove, pts[k].first, pts[k].second, Qt::ShiftModifier, Qt::LeftButton);
         if (release)
@@ -217,13 +218,13 @@ TEST(ManualCropView, OutlinesKeepOrCutTheirExtrusionAsScikitImageFillsThem)
     for (auto p : cut)
         cutXY.push_back(s.voxelAt(p.first, p.second));
 
-    s.drag(keep);
+    // Ctrl held only at the press keeps; Ctrl at the release cuts away.
+    s.drag(keep, Qt::ShiftModifier, true, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_FALSE(s.view->hasActor(s.view->sketchActor()));
     EXPECT_EQ(s.engine()->history().currentIndex(), 1);
     const std::string kept = python(std::string(pyHead) + "k=" + polygonExpr(keepXY) + "\nshow(np.stack([k]*12))");
     EXPECT_EQ(s.region(), kept);
 
-    // Ctrl held only at the press keeps; Ctrl at the release cuts away.
     s.drag(cut, Qt::ShiftModifier | Qt::ControlModifier);
     const std::string cutAway = python(std::string(pyHead) + "k=" + polygonExpr(keepXY) + "\nc=" +
                                        polygonExpr(cutXY) + "\nshow(np.stack([k&~c]*12))");
