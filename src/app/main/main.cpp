@@ -98,6 +98,7 @@ int main(int argc, char* argv[])
                                             &registerInteractiveRegionGrowingTool,
                                             &registerMeshTools,
                                             &registerManualCropTool,
+                                            &registerManualDatasetCropTool,
                                             &registerMaterialSketchTool, &registerMeasuringTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

@@ -14,6 +14,7 @@
 #include "dataset/ImageDataset.h"
 #include "dataset/TImageDataset.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
+#include "tools/manualcrop/ManualCropToolView.h"
 #include "tools/segmentation/StructureMask.h"
 
 namespace krv {
@@ -26,6 +27,7 @@ ManualCropTool::ManualCropTool(QObject* parent)
     : SegmentationTool(parent), implementation(new ManualCropToolImplementation(progress(), this))
 {
     materialMode = 1;
+    implementation->setRestrictor(getRestrictor());
     using E = ManualCropToolImplementation;
     connect(implementation, &E::segmentationAvailable, this, &SegmentationTool::segmentationAvailable);
     connect(implementation, &E::previewMaskChanged, this,
@@ -45,7 +47,7 @@ ManualCropTool::~ManualCropTool()
 
 ToolWidget* ManualCropTool::createWidget(QWidget* parent) { return new ManualCropToolParameterWidget(this, parent); }
 
-ToolView* ManualCropTool::createView(int) { return new ManualCropToolView(this); }
+ToolView* ManualCropTool::createView(int) { return new ManualCropToolView(implementation, this); }
 
 void ManualCropTool::setInputDataset(const vorl::ImageDataset* ds)
 {
@@ -218,26 +220,6 @@ void ManualCropToolParameterWidget::updateUndoRedoButtons()
         return;
     undoButton->setEnabled(cropTool->engine()->isUndoPossible());
     redoButton->setEnabled(cropTool->engine()->isRedoPossible());
-}
-
-ManualCropToolView::ManualCropToolView(ManualCropTool* tool) : SegmentationToolView(tool)
-{
-    connect(tool->engine(), &ManualCropToolImplementation::previewMaskChanged, this,
-            &ManualCropToolView::changePreviewMask);
-}
-
-void ManualCropToolView::changePreviewMask(vorl::ImageDataset* mask)
-{
-    if (mask == overlay && mask) {
-        updateOverlay(mask);
-        return;
-    }
-    if (overlay)
-        removeOverlay(overlay);
-    overlay = mask;
-    if (mask)
-        addOverlay(mask, 0.0, 1.0, 0.0, 0.6);
-    emit renderUpdateNeeded();
 }
 
 }  // namespace krv

@@ -4,7 +4,6 @@
 
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/bases/SegmentationTool.h"
-#include "tools/bases/SegmentationToolView.h"
 #include "tools/framework/ToolInfo.h"
 
 class QCheckBox;
@@ -79,18 +78,6 @@ private:
     QToolButton* redoButton = nullptr;
     QLabel* rangeLabel = nullptr;
     QLabel* clipLabel = nullptr;
-};
-
-// The tool's part in a view: the preview overlay of the crop region.
-class ManualCropToolView : public SegmentationToolView {
-    Q_OBJECT
-public:
-    explicit ManualCropToolView(ManualCropTool* tool);
-
-    void changePreviewMask(vorl::ImageDataset* mask);
-
-private:
-    vorl::ImageDataset* overlay = nullptr;
 };
 
 }  // namespace krv

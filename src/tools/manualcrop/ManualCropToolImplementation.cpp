@@ -8,10 +8,16 @@
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
 #include "datasetops/VoxelBoundingBox.h"
+#include "datasetops/VoxelTypeTable.h"
 #include "resources/ThreadProgress.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
+#include "tools/framework/Tool.h"
 #include "tools/manualcrop/CropThreshold.h"
+#include "tools/manualcrop/SketchMasks.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace krv {
 
@@ -40,7 +46,14 @@ void ManualCropToolImplementation::setInputDataset(vorl::ImageDatasetPtr dataset
     input = std::move(dataset);
     if (input) {
         previewBackgroundValue = ImageDatasetOps::valueBelowRange(input.get());
-        emit backgroundValueChanged(input->getMinValue());
+        // The background is a whole number within the voxel type; by default
+        // the darkest voxel, so removed voxels look like the darkest ones.
+        const double lowest = ImageDatasetOps::typeMinValue(input->type_id());
+        const double highest = ImageDatasetOps::typeMaxValue(input->type_id());
+        emit backgroundValueMinChanged(lowest);
+        emit backgroundValueMaxChanged(highest);
+        finalBackgroundValue = std::nan("");
+        setFinalBackgroundValue(input->getMinValue());
         range = {input->getMinValue(), input->getMaxValue()};
         emit thresholdChanged(range.lower, range.upper);
     }
@@ -215,6 +228,85 @@ void ManualCropToolImplementation::cropBySketch(krv::manualcrop::MaskGenerator g
     start([generator, step](vorl::Progress* p) { return krv::manualcrop::sketchCropStep(generator, step, p); });
 }
 
+void ManualCropToolImplementation::cropBySketch(orv::Curve& curve, bool positive,
+                                                const vorl::DatasetCoordinates& position, vtkViewport* renderer3D)
+{
+    const int perspective = sketchPerspective;
+    clearSketchRestriction();
+    if (!steps.current() || !input || !krv::manualcrop::isUsableOutline(curve))
+        return;
+    namespace mc = krv::manualcrop;
+    if (perspective == 5) {
+        if (!renderer3D)
+            return;
+        // The clip box as the 3D view has it now.
+        emit clipVoxelPlanesUpdateNeeded();
+        const QVector<mc::SketchRay> rays = mc::makeSketchRays(curve, input->worldEmbedding, renderer3D);
+        if (rays.size() < 3)
+            return;
+        const krv::crop::ClipBox box = clipBox;
+        vorl::ImageDatasetPtr image = input;
+        cropBySketch([rays, image, box, positive, position](vorl::Progress* p) {
+            return mc::buildViewSketchMask(rays, image.get(), box, positive, position, p);
+        });
+        return;
+    }
+    const int axis = previousAxisIndex(perspective);
+    if (axis > 2)
+        return;
+    const mc::CurvePtr slice = mc::makeSliceSketch(curve, input->worldEmbedding, axis);
+    const vorl::DatasetBoundingBox stepBox = steps.current()->boundingBox;
+    vorl::ImageDatasetPtr image = input;
+    cropBySketch([slice, image, stepBox, axis, positive, position](vorl::Progress* p) {
+        return mc::buildSliceSketchMask(*slice, image.get(), stepBox, axis, positive, position, p);
+    });
+}
+
+void ManualCropToolImplementation::cropComponentAtWorld(const double* world, bool positive, const Threshold* range)
+{
+    clearSketchRestriction();
+    if (!input || !world || !std::isfinite(world[0]) || !std::isfinite(world[1]) || !std::isfinite(world[2]))
+        return;
+    const vorl::WorldCoordinates w(world[0], world[1], world[2], 0);
+    const vorl::WorldCoordinates exact = input->worldEmbedding.worldToExactVoxel(w);
+    // Far-off picks would overflow the integer voxel coordinates.
+    const double limit = 1e9;
+    for (int k = 0; k < 3; ++k)
+        if (!(std::abs(exact[k]) < limit))
+            return;
+    cropComponentAt(input->worldEmbedding.worldToVoxel(w), positive, range);
+}
+
+std::optional<krv::crop::Threshold> ManualCropToolImplementation::computeThresholdFromWindowLevel(double window,
+                                                                                                 double level) const
+{
+    if (!input)
+        return std::nullopt;
+    return krv::manualcrop::thresholdFromWindowLevel(window, level, input->getMinValue(), input->getMaxValue(),
+                                                     renderer == 3);
+}
+
+void ManualCropToolImplementation::setSketchView(int perspective)
+{
+    sketchPerspective = perspective;
+    sketchActive = true;
+    if (restrictor)
+        restrictor->restrictTo(perspective);
+    emit clipVoxelPlanesUpdateNeeded();
+}
+
+bool ManualCropToolImplementation::isSketchView(int perspective) const
+{
+    return sketchActive && sketchPerspective == perspective;
+}
+
+void ManualCropToolImplementation::clearSketchRestriction()
+{
+    sketchActive = false;
+    if (restrictor)
+        restrictor->clearRestriction();
+}
+
 void ManualCropToolImplementation::cropComponentAt(const vorl::DatasetCoordinates& seed, bool positive,
                                                    const Threshold* override)
 {
@@ -230,6 +322,25 @@ void ManualCropToolImplementation::cropComponentAt(const vorl::DatasetCoordinate
     start([image, step, t, seed, positive](vorl::Progress* p) {
         return krv::manualcrop::componentCropStep(image.get(), step, t, seed, positive, p);
     });
+}
+
+void ManualCropToolImplementation::setFinalBackgroundValue(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    double v = std::round(value);
+    if (input)
+        v = std::clamp(v, std::ceil(ImageDatasetOps::typeMinValue(input->type_id())),
+                       std::floor(ImageDatasetOps::typeMaxValue(input->type_id())));
+    if (v == finalBackgroundValue)
+        return;
+    finalBackgroundValue = v;
+    emit backgroundValueChanged(v);
+}
+
+bool ManualCropToolImplementation::hasEmptyRegion() const
+{
+    return !steps.current() || steps.current()->boundingBox.isEmpty();
 }
 
 void ManualCropToolImplementation::stampOutClipBox(bool keep)

@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,11 @@
 #include "tools/manualcrop/CropHistory.h"
 
 class ThreadProgress;
+class ViewPerspectiveRestrictor;
+class vtkViewport;
+namespace orv {
+class Curve;
+}
 
 namespace krv {
 
@@ -42,6 +48,16 @@ public:
     // Crop by an outline; the generator makes its mask (SketchMasks.h).
     // positive keeps the inside, otherwise the generator already inverted it.
     void cropBySketch(krv::manualcrop::MaskGenerator generator);
+    // Crop by an outline (world coordinates) finished in the sketch view: a
+    // 2D view extrudes it over the current region, the 3D view cuts along
+    // its viewing rays (made with renderer3D) inside the clip box. position:
+    // the tool's current voxel position. Outlines that enclose no area and
+    // oblique views change nothing; the restriction is cleared either way.
+    void cropBySketch(orv::Curve& curve, bool positive, const vorl::DatasetCoordinates& position,
+                      vtkViewport* renderer3D = nullptr);
+    // The same for a click on a world position (picked under the cursor);
+    // a non-finite position changes nothing.
+    void cropComponentAtWorld(const double* world, bool positive, const Threshold* range = nullptr);
     // Keep (positive) or erase the connected part under a voxel; range: the
     // range to use instead of the stored one (the 3D view's window/level).
     void cropComponentAt(const vorl::DatasetCoordinates& seed, bool positive, const Threshold* range = nullptr);
@@ -54,19 +70,40 @@ public:
     // removed voxel; null with an empty history.
     vorl::ImageDatasetPtr computeCroppedDataset() const;
 
+    // The 3D view's window/level as a range (see thresholdFromWindowLevel).
+    std::optional<Threshold> computeThresholdFromWindowLevel(double window, double level) const;
+
+    // The sketch view: the tool's displays are kept to the perspective of
+    // the view in which the outline was started until the edit starts.
+    void setRestrictor(ViewPerspectiveRestrictor* r) { restrictor = r; }
+    void setSketchView(int perspective);
+    bool isSketchView(int perspective) const;
+    bool isSketchRestricted() const { return sketchActive; }
+    void clearSketchRestriction();
+
     const Threshold& threshold() const { return range; }
     const krv::manualcrop::CropHistory& history() const { return steps; }
     const vorl::ImageDataset* inputDataset() const { return input.get(); }
     bool isBusy() const { return busy; }
+    double finalBackground() const { return finalBackgroundValue; }
+    // No history, or the current region was cut to nothing: there is no
+    // dataset to hand over.
+    bool hasEmptyRegion() const;
     const krv::crop::Preview* preview() const { return previewer; }
 
 signals:
     void thresholdChanged(double lower, double upper);
     void clipVoxelPlanesUpdateNeeded();
+    // A threshold drag in a view moved by delta pixels from its start.
+    void navigateThreshold(QPoint delta);
+    // "Window / Level (3D)": the 3D view hands its window/level as range.
+    void windowLevelUpdateNeeded();
     void previewVolumeChanged(const vorl::ImageDataset* preview);
     void inputDatasetChanged(const vorl::ImageDataset* dataset);
     void finishedLoading();
     void backgroundValueChanged(double value);
+    void backgroundValueMinChanged(double value);
+    void backgroundValueMaxChanged(double value);
     void requestUndoRedoUpdate();
     void segmentationAvailable(bool available);
     void previewMaskChanged(vorl::ImageDataset* segmentation);
@@ -80,7 +117,8 @@ public slots:
     // Step 0 from a structure's mask (pasted at its origin when smaller), or
     // the whole dataset without one. Earlier steps stay below it.
     void setInputMask(vorl::ImageDatasetPtr mask);
-    void setFinalBackgroundValue(double value) { finalBackgroundValue = value; }
+    // Rounded to a whole number within the voxel type; NaN is refused.
+    void setFinalBackgroundValue(double value);
     // "Crop" (keep false: clears outside the clip box), "Cut Out" (true).
     // Without a valid clip box nothing changes.
     void stampOutClipBox(bool keep);
@@ -112,6 +150,9 @@ private:
     void onBackgroundFinished();
 
     ThreadProgress* progress;
+    ViewPerspectiveRestrictor* restrictor = nullptr;
+    int sketchPerspective = -1;
+    bool sketchActive = false;
     krv::crop::Preview* previewer;
     vorl::ImageDatasetPtr input;
     double previewBackgroundValue = 0.0;

@@ -10,6 +10,7 @@
 #include <vtkBoxRepresentation.h>
 #include <vtkNew.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -185,6 +186,13 @@ TEST_F(Engine, EditsThatFindNothingOrFailLeaveTheHistory)
     engine->setThreshold({20.0, 30.0});
     engine->cropComponentAt({3, 3, 3, 0, 0}, true);
     settle();
+    // Picks that hit nothing usable: no seed, no edit.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const std::array<double, 3>& pick : {std::array<double, 3>{NAN, 4, 4}, {4, inf, 4}, {4, 4, 1e300},
+                                              {-1e12, 4, 4}}) {
+        engine->cropComponentAtWorld(pick.data(), true);
+        EXPECT_FALSE(engine->isBusy()) << pick[0] << "," << pick[1] << "," << pick[2];
+    }
     // An outline whose mask cannot be allocated.
     engine->cropBySketch([](vorl::Progress*) -> vorl::ImageDatasetPtr { throw std::bad_alloc(); });
     settle();

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QToolButton>
 
@@ -15,9 +17,12 @@
 #include "../TypedVolumes.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/VoxelAccess.h"
+#include "resources/KRV_ResourceMask.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
+#include "tools/manualcrop/ManualCropToolView.h"
+#include "volumerender/Material.h"
 
 namespace tool_test {
 
@@ -73,9 +78,16 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     tool.setThreshold(4.0, 9.0);
     settle(tool.engine());
 
-    // What Apply hands over (the base's results() wraps this mask).
-    tool.computeSegmentation();
-    const vorl::ImageDataset* mask = tool.getSegmentation();
+    // What Apply hands over.
+    const QList<ToolResult> results = tool.results();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].kind, 1);
+    EXPECT_EQ(results[0].materialMode, 1);
+    // The receiver of the results owns the material copy that comes with them.
+    const std::unique_ptr<Material> material(results[0].material);
+    ASSERT_TRUE(material);
+    EXPECT_NE(material.get(), tool.getMaskMaterial());
+    const vorl::ImageDataset* mask = results[0].data.value<MaskDatasetPointer>();
     ASSERT_TRUE(mask);
     std::set<int> got, want;
     const auto* w = ImageDatasetOps::detail::words(mask);
@@ -89,6 +101,29 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
                     want.insert(i);
             }
     EXPECT_EQ(got, want);
+    // The same voxels after the mask is saved and opened again.
+    QTemporaryDir dir;
+    QStringList lines;
+    KRV_ResourceMask saved("/p/cut.mhd", const_cast<vorl::ImageDataset*>(mask));
+    ASSERT_TRUE(saved.save(dir.filePath("cut.mhd"), "", {}, nullptr, &lines)) << lines.join("\n").toStdString();
+    KRV_ResourceMask reopened("", nullptr);
+    ASSERT_TRUE(reopened.load(dir.filePath("cut.mhd"), "", nullptr));
+    ASSERT_TRUE(reopened.dataset());
+    std::set<int> back;
+    const vorl::ImageDataset* r = reopened.dataset();
+    // Masks travel as one signed byte per voxel, possibly on a smaller grid:
+    // each voxel goes back to the place its world position names.
+    ASSERT_EQ(r->type_id(), vorl::TYPE_INT8);
+    const auto* bytes = ImageDatasetOps::detail::elements<std::int8_t>(r);
+    const std::size_t* rd = r->dimensions();
+    const vorl::DatasetCoordinates shift = mask->worldEmbedding.worldToVoxel(r->worldEmbedding.getDatasetOrigin());
+    std::size_t i = 0;
+    for (std::size_t z = 0; z < rd[2]; ++z)
+        for (std::size_t y = 0; y < rd[1]; ++y)
+            for (std::size_t x = 0; x < rd[0]; ++x, ++i)
+                if (bytes[i] != 0)
+                    back.insert(((int(z) + shift[2]) * N + int(y) + shift[1]) * N + int(x) + shift[0]);
+    EXPECT_EQ(back, want);
 
     undo->click();
     settle(tool.engine());
@@ -106,6 +141,34 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
         EXPECT_TRUE(panel->grab().toImage().save(
             QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("manual_crop_panel.png")));
+}
+
+// The view's overlay: the same mask again is updated in place, another
+// one replaces it, and the view takes it away when it goes.
+TEST(ManualCropTool, PreviewOverlayIsUpdatedInPlaceOrReplaced)
+{
+    registerToolResultTypes();
+    qRegisterMetaType<QMap<int, QColor>>();
+    krv::ManualCropTool tool;
+    std::unique_ptr<ToolView> view(tool.createView(1));
+    auto* cropView = static_cast<krv::ManualCropToolView*>(view.get());
+    QSignalSpy added(view.get(), &ToolView::overlayAdded);
+    QSignalSpy updated(view.get(), &ToolView::overlayUpdated);
+    QSignalSpy removed(view.get(), &ToolView::overlayRemoved);
+    auto a = tools_test::makeTyped(vorl::TYPE_BOOL, 2, 2, 2, [](int, int, int) { return 1.0; });
+    auto b = tools_test::makeTyped(vorl::TYPE_BOOL, 2, 2, 2, [](int, int, int) { return 0.0; });
+    cropView->changePreviewMask(a.get());
+    cropView->changePreviewMask(a.get());
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(updated.count(), 1);
+    cropView->changePreviewMask(b.get());
+    EXPECT_EQ(added.count(), 2);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][0].value<ConstDatasetPointer>(), a.get());
+    EXPECT_EQ(cropView->previewOverlay(), b.get());
+    view.reset();
+    ASSERT_EQ(removed.count(), 2);
+    EXPECT_EQ(removed[1][0].value<ConstDatasetPointer>(), b.get());
 }
 
 }  // namespace tool_test
