@@ -161,6 +161,9 @@ vtkSmartPointer<vtkProp> createAnnotationActor2D(KRV_ResourceManager* manager, c
         actor->setStartPoint(data.startPoint.data());
         actor->setEndPoint(data.endPoint.data());
         actor->setFirstMarkerVisible(false);
+        // The label sits level beside the start; only a centred arrow text
+        // turns along the line, as in the 3D view.
+        actor->setLabelAlongLine(data.type == Arrow && data.textPosition == TextAtCenter);
         actor->setFontSize(data.textSize);
         if (data.type == Image)
             actor->setDisplayMode(1);

@@ -1,0 +1,175 @@
+// Annotations placed with Shift clicks in real slice views and drawn in the
+// 3D view under Xvfb; each preview is checked by its pixels.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <vtkRenderer.h>
+
+#include "../../../viewport/ViewportHost.h"
+#include "actors/DistanceActor.h"
+#include "app/ColorManager.h"
+#include "dataset/TImageDataset.h"
+#include "tools/annotate/AnnotationPointTool.h"
+#include "tools/annotate/AnnotationPreviewView.h"
+
+using viewporttest::skipWithoutDisplay;
+using viewporttest::ViewportHost;
+
+namespace {
+
+constexpr int edge = 40;
+
+vorl::ImageDatasetPtr phantom()
+{
+    auto* d = new vorl::TImageDataset<std::int16_t, 3>();
+    const std::size_t dims[3] = {edge, edge, edge};
+    d->setDimensions(dims);
+    std::size_t i = 0;
+    for (int z = 0; z < edge; ++z)
+        for (int y = 0; y < edge; ++y)
+            for (int x = 0; x < edge; ++x)
+                d->blocks[0].voxels[i++] = std::int16_t(100 + (x + y + z) % 7);
+    return vorl::ImageDatasetPtr(d);
+}
+
+QPoint toWidget(ViewportHost& h, double x, double y, double z)
+{
+    vtkRenderer* r = h.viewport->mainRenderer();
+    r->SetWorldPoint(x, y, z, 1.0);
+    r->WorldToDisplay();
+    double d[3];
+    r->GetDisplayPoint(d);
+    return QPoint(int(std::lround(d[0])), h.height - 1 - int(std::lround(d[1])));
+}
+
+bool send(ToolView* view, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::ShiftModifier)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+    QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(at), button, buttons, modifiers);
+    e.setAccepted(false);
+    QCoreApplication::sendEvent(view, &e);
+    return e.isAccepted();
+}
+
+bool click(ToolView* view, QPoint at, Qt::KeyboardModifiers modifiers = Qt::ShiftModifier)
+{
+    const bool accepted = send(view, QEvent::MouseButtonPress, at, modifiers);
+    send(view, QEvent::MouseButtonRelease, at, modifiers);
+    return accepted;
+}
+
+// Pure magenta pixels: the annotation colour and nothing of the grey image.
+int magenta(const vorl::test::RenderedFrame& f)
+{
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            n += f.r(x, y) > 180 && f.g(x, y) < 80 && f.b(x, y) > 180;
+    return n;
+}
+
+// An axial, a coronal and the 3D viewport showing one phantom, each with a
+// view of the tool.
+struct Scene {
+    ViewportHost axial{0, 300, 300}, coronal{1, 300, 300}, threeD{3, 300, 300};
+    vorl::ImageDatasetPtr data = phantom();
+    ToolView* views[3] = {nullptr, nullptr, nullptr};
+
+    void attach(AnnotationTool& tool)
+    {
+        ViewportHost* hosts[3] = {&axial, &coronal, &threeD};
+        for (ViewportHost* h : hosts)
+            h->show(data.get());
+        tool.setInputDataset(data.get());
+        for (int i = 0; i < 3; ++i) {
+            views[i] = tool.createView(i == 2 ? 2 : 1);
+            hosts[i]->viewport->setToolView(views[i]);
+        }
+    }
+    void detach()
+    {
+        axial.viewport->setToolView(nullptr);
+        coronal.viewport->setToolView(nullptr);
+        threeD.viewport->setToolView(nullptr);
+    }
+};
+
+class AnnotationViews : public ::testing::Test {
+protected:
+    void SetUp() override { ColorManager::setTemporaryAnnotationColor(QColor(255, 0, 255)); }
+    void TearDown() override { ColorManager::clearTemporaryAnnotationColor(); }
+};
+
+TEST_F(AnnotationViews, PointWithLabelAndLineInTheAxialAndThe3DView)
+{
+    if (skipWithoutDisplay())
+        return;
+    Scene s;
+    AnnotationPointTool tool;
+    s.attach(tool);
+    const double slice = edge / 2;
+    EXPECT_EQ(magenta(s.axial.frame()), 0);
+    tool.setText(QStringLiteral("Lesion"));
+
+    ToolView* axial = s.views[0];
+    const QPoint a = toWidget(s.axial, 10, 12, slice), b = toWidget(s.axial, 30, 28, slice);
+    EXPECT_FALSE(click(axial, a, Qt::NoModifier));  // Shift is needed
+    EXPECT_FALSE(click(axial, a, Qt::ShiftModifier | Qt::ControlModifier));
+    EXPECT_EQ(tool.placedCount(), 0);
+    click(axial, toWidget(s.axial, -30, 12, slice));  // beside the data
+    EXPECT_EQ(tool.placedCount(), 0);
+    EXPECT_EQ(magenta(s.axial.frame()), 0);
+    // Into empty 3D space (nothing rendered there to hit).
+    click(s.views[2], QPoint(5, 5));
+    EXPECT_EQ(tool.placedCount(), 0);
+
+    ASSERT_TRUE(click(axial, a));
+    EXPECT_EQ(tool.placedCount(), 1);
+    send(axial, QEvent::MouseMove, b, Qt::NoModifier);
+    EXPECT_FALSE(tool.hasPoint(2));
+    ASSERT_TRUE(click(axial, b));
+    ASSERT_TRUE(tool.hasBothPoints());
+    const AnnotationsData::Point poi = tool.storedPosition(1), text = tool.storedPosition(2);
+    EXPECT_NEAR(poi[0], 10, 1.0);
+    EXPECT_NEAR(text[1], 28, 1.0);
+
+    EXPECT_GT(magenta(s.axial.frame("point_axial.png")), 30);
+    // Every view shows the same points: the 3D actor's ends are the stored ones.
+    auto* actor3D = krv::DistanceActor::SafeDownCast(static_cast<AnnotationPreviewView*>(s.views[2])->previewActor());
+    ASSERT_NE(actor3D, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(actor3D->getEndPoint()[i], poi[i]);
+        EXPECT_DOUBLE_EQ(actor3D->getStartPoint()[i], text[i]);
+    }
+    EXPECT_NE(static_cast<AnnotationPreviewView*>(s.views[1])->previewActor(), nullptr);
+    EXPECT_GT(magenta(s.threeD.frame("point_3d.png")), 10);
+
+    // Dragging the text position with Shift held, released elsewhere.
+    const QPoint c = toWidget(s.axial, 30, 8, slice);
+    ASSERT_TRUE(send(axial, QEvent::MouseButtonPress, b));
+    send(axial, QEvent::MouseMove, c);
+    send(axial, QEvent::MouseButtonRelease, c);
+    EXPECT_NEAR(tool.storedPosition(2)[1], 8, 1.0);
+    EXPECT_EQ(tool.storedPosition(1), poi);
+    // A press away from both handles grabs nothing.
+    send(axial, QEvent::MouseButtonPress, toWidget(s.axial, 20, 35, slice));
+    send(axial, QEvent::MouseMove, toWidget(s.axial, 5, 35, slice));
+    send(axial, QEvent::MouseButtonRelease, toWidget(s.axial, 5, 35, slice));
+    EXPECT_EQ(tool.storedPosition(1), poi);
+    EXPECT_NEAR(tool.storedPosition(2)[1], 8, 1.0);
+
+    // Without the line fewer pixels are lit.
+    const int withLine = magenta(s.axial.frame());
+    tool.updateLineVisibility(0);
+    EXPECT_LT(magenta(s.axial.frame("point_axial_noline.png")), withLine);
+    s.detach();
+}
+
+}  // namespace
