@@ -14,6 +14,12 @@
 #include "views/ToolViewListener.h"
 #include "views/vtkQtEventListener.h"
 
+namespace {
+
+constexpr int previewTextLimit = 2000;
+
+}  // namespace
+
 // Remembers whether the mouse is over the data (or, in 3D, over a surface)
 // before the placing filter sees the event; it takes no event itself.
 class AnnotationPreviewView::PickGuard : public ToolView::InteractionFilter {
@@ -73,6 +79,10 @@ void AnnotationPreviewView::refresh()
     if (annotationTool->hasPreview()) {
         AnnotationsData data = annotationTool->previewRecord();
         data.color = ColorManager::getAnnotationColor();
+        // A label is drawn as one texture: the preview shows the start of a
+        // very long text, the record keeps all of it.
+        if (data.text.size() > previewTextLimit)
+            data.text = data.text.left(previewTextLimit) + QChar(0x2026);
         built = is3D ? createAnnotationActor3D(nullptr, data) : createAnnotationActor2D(nullptr, data);
         if (auto* a = AnnotationActor::SafeDownCast(built))
             a->setLineWidth(unsigned(std::max(1, annotationTool->annotationLineWidth())));

@@ -1,9 +1,12 @@
 #include "tools/annotate/AnnotationTools.h"
 
 #include "tools/annotate/AnnotationPointTool.h"
+#include "tools/annotate/AnnotationTextTool.h"
 
 void registerAnnotationTools(ToolRegistry& registry)
 {
+    registry.registerToolInfo(21, [] { return new AnnotationTextToolInfo(); });
+    registry.registerTool(21, [] { return new AnnotationTextTool(); });
     registry.registerToolInfo(22, [] { return new AnnotationPointToolInfo(); });
     registry.registerTool(22, [] { return new AnnotationPointTool(); });
 }

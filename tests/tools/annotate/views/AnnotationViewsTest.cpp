@@ -17,6 +17,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationPreviewView.h"
+#include "tools/annotate/AnnotationTextTool.h"
 
 using viewporttest::skipWithoutDisplay;
 using viewporttest::ViewportHost;
@@ -169,6 +170,37 @@ TEST_F(AnnotationViews, PointWithLabelAndLineInTheAxialAndThe3DView)
     const int withLine = magenta(s.axial.frame());
     tool.updateLineVisibility(0);
     EXPECT_LT(magenta(s.axial.frame("point_axial_noline.png")), withLine);
+    s.detach();
+}
+
+TEST_F(AnnotationViews, TextPlacedWithShiftAndAnyOtherKeyAndShownInThe3DView)
+{
+    if (skipWithoutDisplay())
+        return;
+    Scene s;
+    AnnotationTextTool tool;
+    s.attach(tool);
+    const double slice = edge / 2;
+    tool.setText(QStringLiteral("Typed before placing"));
+    EXPECT_FALSE(click(s.views[0], toWidget(s.axial, 10, 20, slice), Qt::NoModifier));
+    EXPECT_FALSE(click(s.views[0], toWidget(s.axial, 60, 20, slice)));  // beside the data
+    EXPECT_FALSE(click(s.views[2], QPoint(5, 5)));                     // empty 3D space
+    EXPECT_FALSE(tool.hasPosition());
+    EXPECT_EQ(magenta(s.axial.frame()), 0);
+    ASSERT_TRUE(click(s.views[0], toWidget(s.axial, 8, 20, slice), Qt::ShiftModifier | Qt::ControlModifier));
+    ASSERT_TRUE(tool.hasPosition());
+    EXPECT_NEAR(tool.record().startPoint[0], 8, 1.0);
+    EXPECT_GT(magenta(s.axial.frame("text_axial.png")), 30);
+    EXPECT_GT(magenta(s.threeD.frame("text_3d.png")), 30);
+
+    // A megabyte of text with control characters: the record keeps it all,
+    // the views still draw.
+    QString huge(1 << 20, QChar('w'));
+    huge[10] = QChar(0x07);
+    huge[20] = QChar('\n');
+    tool.setText(huge);
+    EXPECT_EQ(tool.record().text.size(), 1 << 20);
+    EXPECT_GT(magenta(s.axial.frame()), 30);
     s.detach();
 }
 
