@@ -1,5 +1,6 @@
 #include "tools/annotate/AnnotationTools.h"
 
+#include "tools/annotate/AnnotationArrowTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationTextTool.h"
 
@@ -9,4 +10,6 @@ void registerAnnotationTools(ToolRegistry& registry)
     registry.registerTool(21, [] { return new AnnotationTextTool(); });
     registry.registerToolInfo(22, [] { return new AnnotationPointToolInfo(); });
     registry.registerTool(22, [] { return new AnnotationPointTool(); });
+    registry.registerToolInfo(23, [] { return new AnnotationArrowToolInfo(); });
+    registry.registerTool(23, [] { return new AnnotationArrowTool(); });
 }

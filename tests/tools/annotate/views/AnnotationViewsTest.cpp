@@ -15,6 +15,7 @@
 #include "actors/DistanceActor.h"
 #include "app/ColorManager.h"
 #include "dataset/TImageDataset.h"
+#include "tools/annotate/AnnotationArrowTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationPreviewView.h"
 #include "tools/annotate/AnnotationTextTool.h"
@@ -201,6 +202,29 @@ TEST_F(AnnotationViews, TextPlacedWithShiftAndAnyOtherKeyAndShownInThe3DView)
     tool.setText(huge);
     EXPECT_EQ(tool.record().text.size(), 1 << 20);
     EXPECT_GT(magenta(s.axial.frame()), 30);
+    s.detach();
+}
+
+TEST_F(AnnotationViews, ArrowWithCentredTextInTheAxialAndThe3DView)
+{
+    if (skipWithoutDisplay())
+        return;
+    Scene s;
+    AnnotationArrowTool tool;
+    s.attach(tool);
+    const double slice = edge / 2;
+    tool.setText(QStringLiteral("Here"));
+    tool.setTextPosition(TextAtCenter);
+    ASSERT_TRUE(click(s.views[0], toWidget(s.axial, 6, 30, slice)));
+    send(s.views[0], QEvent::MouseMove, toWidget(s.axial, 34, 10, slice), Qt::NoModifier);
+    // The head follows the mouse in every view before it is placed.
+    EXPECT_NEAR(tool.previewRecord().endPoint[0], 34, 1.0);
+    ASSERT_TRUE(click(s.views[0], toWidget(s.axial, 34, 10, slice)));
+    ASSERT_TRUE(tool.hasBothPoints());
+    EXPECT_NEAR(tool.storedPosition(2)[0], 6, 1.0);   // the nock
+    EXPECT_NEAR(tool.storedPosition(1)[0], 34, 1.0);  // the head
+    EXPECT_GT(magenta(s.axial.frame("arrow_axial.png")), 30);
+    EXPECT_GT(magenta(s.threeD.frame("arrow_3d.png")), 30);
     s.detach();
 }
 
