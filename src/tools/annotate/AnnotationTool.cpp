@@ -15,7 +15,10 @@ QList<ToolResult> AnnotationTool::results()
 {
     if (!isComplete())
         return {};
-    return {measuring::annotationResult(record())};
+    ToolResult result = measuring::annotationResult(record());
+    if (const QImage* picture = previewPicture())
+        result.data = QVariant::fromValue(MeasuredAnnotation{record(), *picture});
+    return {result};
 }
 
 void TwoPointAnnotationTool::placePoint(int number, const double* position, bool store)

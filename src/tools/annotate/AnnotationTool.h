@@ -30,7 +30,8 @@ public:
     virtual AnnotationsData previewRecord() const { return record(); }
     virtual bool hasPreview() const = 0;
     virtual bool isComplete() const = 0;
-    // A picture drawn with the preview; null for none.
+    // A picture drawn with the preview and handed over with the result;
+    // null for none.
     virtual const QImage* previewPicture() const { return nullptr; }
 
     // Mouse placing. Two-point tools count their clicks 1 and 2 and hear

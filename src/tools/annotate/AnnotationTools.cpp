@@ -1,6 +1,7 @@
 #include "tools/annotate/AnnotationTools.h"
 
 #include "tools/annotate/AnnotationArrowTool.h"
+#include "tools/annotate/AnnotationImageTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationTextTool.h"
 
@@ -12,4 +13,6 @@ void registerAnnotationTools(ToolRegistry& registry)
     registry.registerTool(22, [] { return new AnnotationPointTool(); });
     registry.registerToolInfo(23, [] { return new AnnotationArrowToolInfo(); });
     registry.registerTool(23, [] { return new AnnotationArrowTool(); });
+    registry.registerToolInfo(25, [] { return new AnnotationImageToolInfo(); });
+    registry.registerTool(25, [] { return new AnnotationImageTool(); });
 }

@@ -2,5 +2,6 @@
 
 class ToolRegistry;
 
-// The annotation tools in the registry: text (21), point (22) and arrow (23).
+// The annotation tools in the registry: text (21), point (22), arrow (23)
+// and picture (25).
 void registerAnnotationTools(ToolRegistry& registry);

@@ -131,7 +131,7 @@ TEST(AnnotationTools, RegistryMakesEachToolWithItsDescriptor)
         const char* identifier;
         const char* name;
     };
-    const Case cases[] = {{21, "annotation_text", "Text"}, {22, "annotation_point", "Point"}, {23, "annotation_arrow", "Arrow"}};
+    const Case cases[] = {{21, "annotation_text", "Text"}, {22, "annotation_point", "Point"}, {23, "annotation_arrow", "Arrow"}, {25, "annotation_image", "Image"}};
     registerAnnotationTools(ToolRegistry::instance());
     for (const Case& c : cases) {
         auto info = ToolRegistry::instance().createToolInfo(c.id);

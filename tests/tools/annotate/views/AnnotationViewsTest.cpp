@@ -16,6 +16,7 @@
 #include "app/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "tools/annotate/AnnotationArrowTool.h"
+#include "tools/annotate/AnnotationImageTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationPreviewView.h"
 #include "tools/annotate/AnnotationTextTool.h"
@@ -225,6 +226,41 @@ TEST_F(AnnotationViews, ArrowWithCentredTextInTheAxialAndThe3DView)
     EXPECT_NEAR(tool.storedPosition(1)[0], 34, 1.0);  // the head
     EXPECT_GT(magenta(s.axial.frame("arrow_axial.png")), 30);
     EXPECT_GT(magenta(s.threeD.frame("arrow_3d.png")), 30);
+    s.detach();
+}
+
+// Pure green pixels: the test picture.
+int green(const vorl::test::RenderedFrame& f)
+{
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            n += f.g(x, y) > 180 && f.r(x, y) < 60 && f.b(x, y) < 60;
+    return n;
+}
+
+TEST_F(AnnotationViews, PictureWithTextBelowInTheAxialAndThe3DView)
+{
+    if (skipWithoutDisplay())
+        return;
+    Scene s;
+    AnnotationImageTool tool;
+    s.attach(tool);
+    const double slice = edge / 2;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 255, 0));
+    tool.setImage(picture);
+    tool.setText(QStringLiteral("Below"));
+    ASSERT_TRUE(click(s.views[0], toWidget(s.axial, 10, 10, slice)));
+    ASSERT_TRUE(click(s.views[0], toWidget(s.axial, 28, 28, slice)));
+    ASSERT_TRUE(tool.isComplete());
+    const vorl::test::RenderedFrame axial = s.axial.frame("picture_axial.png");
+    EXPECT_GT(green(axial), 40 * 30 / 2);
+    EXPECT_GT(magenta(axial), 30);
+    EXPECT_GT(green(s.threeD.frame("picture_3d.png")), 100);
+    // Without a picture nothing green is drawn.
+    tool.setImage(QImage());
+    EXPECT_EQ(green(s.axial.frame()), 0);
     s.detach();
 }
 
