@@ -95,11 +95,18 @@ void AnnotationPreviewView::refresh()
         if (built)
             built->SetDragable(1);
     }
-    if (actor)
-        removeActor(actor);
-    actor = built;
-    if (actor)
-        addActor(actor, 1);
+    showActor(built);
+}
+
+void AnnotationPreviewView::showActor(vtkSmartPointer<vtkProp> shown)
+{
+    if (shown != actor) {
+        if (actor)
+            removeActor(actor);
+        actor = shown;
+        if (actor)
+            addActor(actor, 1);
+    }
     updateView();
     emit renderUpdateNeeded();
 }

@@ -23,10 +23,13 @@ public:
 
 public slots:
     // Builds the preview anew from the tool's record.
-    void refresh();
+    virtual void refresh();
 
 protected:
     void scenePressEvent(krv::SceneMouseEvent* event) override;
+    // Puts actor in the place of the shown one (null: none) and redraws.
+    void showActor(vtkSmartPointer<vtkProp> actor);
+    AnnotationTool* previewTool() const { return annotationTool; }
 
 private:
     class PickGuard;

@@ -20,6 +20,8 @@ public:
     // Kind bit 2 the 3D view, bit 1 a slice view.
     ToolView* createView(int kind) override;
     QList<int> helpLineItems() override { return {25}; }
+    // Nothing to load: the panel shows at once.
+    bool waitsForLoading() override { return false; }
     // The record while it is complete; nothing otherwise, so that an
     // unfinished annotation never reaches the case record.
     QList<ToolResult> results() override;

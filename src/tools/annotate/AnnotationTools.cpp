@@ -2,6 +2,7 @@
 
 #include "tools/annotate/AnnotationArrowTool.h"
 #include "tools/annotate/AnnotationImageTool.h"
+#include "tools/annotate/AnnotationPathTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationTextTool.h"
 
@@ -13,6 +14,8 @@ void registerAnnotationTools(ToolRegistry& registry)
     registry.registerTool(22, [] { return new AnnotationPointTool(); });
     registry.registerToolInfo(23, [] { return new AnnotationArrowToolInfo(); });
     registry.registerTool(23, [] { return new AnnotationArrowTool(); });
+    registry.registerToolInfo(24, [] { return new AnnotationPathToolInfo(); });
+    registry.registerTool(24, [] { return new AnnotationPathTool(); });
     registry.registerToolInfo(25, [] { return new AnnotationImageToolInfo(); });
     registry.registerTool(25, [] { return new AnnotationImageTool(); });
 }

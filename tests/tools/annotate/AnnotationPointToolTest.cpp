@@ -131,7 +131,7 @@ TEST(AnnotationTools, RegistryMakesEachToolWithItsDescriptor)
         const char* identifier;
         const char* name;
     };
-    const Case cases[] = {{21, "annotation_text", "Text"}, {22, "annotation_point", "Point"}, {23, "annotation_arrow", "Arrow"}, {25, "annotation_image", "Image"}};
+    const Case cases[] = {{21, "annotation_text", "Text"}, {22, "annotation_point", "Point"}, {23, "annotation_arrow", "Arrow"}, {24, "annotation_path", "Path"}, {25, "annotation_image", "Image"}};
     registerAnnotationTools(ToolRegistry::instance());
     for (const Case& c : cases) {
         auto info = ToolRegistry::instance().createToolInfo(c.id);
@@ -141,7 +141,8 @@ TEST(AnnotationTools, RegistryMakesEachToolWithItsDescriptor)
         EXPECT_EQ(info->group(), 2);
         auto tool = ToolRegistry::instance().createTool(c.id);
         ASSERT_TRUE(tool);
-        EXPECT_EQ(tool->helpLineItems(), QList<int>{25});
+        EXPECT_EQ(tool->helpLineItems(), c.id == 24 ? (QList<int>{25, 26}) : QList<int>{25});
+        EXPECT_FALSE(tool->waitsForLoading());  // the panel shows at once
         EXPECT_NE(dynamic_cast<AnnotationTool*>(tool.get()), nullptr);
     }
 }

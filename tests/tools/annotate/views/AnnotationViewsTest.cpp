@@ -13,10 +13,13 @@
 
 #include "../../../viewport/ViewportHost.h"
 #include "actors/DistanceActor.h"
+#include "actors/View2DPathActor.h"
+#include "tools/framework/SceneEvents.h"
 #include "app/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "tools/annotate/AnnotationArrowTool.h"
 #include "tools/annotate/AnnotationImageTool.h"
+#include "tools/annotate/AnnotationPathTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
 #include "tools/annotate/AnnotationPreviewView.h"
 #include "tools/annotate/AnnotationTextTool.h"
@@ -261,6 +264,65 @@ TEST_F(AnnotationViews, PictureWithTextBelowInTheAxialAndThe3DView)
     // Without a picture nothing green is drawn.
     tool.setImage(QImage());
     EXPECT_EQ(green(s.axial.frame()), 0);
+    s.detach();
+}
+
+TEST_F(AnnotationViews, ThreeVertexPathIsTheSameInEveryViewAndItsFloatingVertexFollowsTheSlice)
+{
+    if (skipWithoutDisplay())
+        return;
+    Scene s;
+    AnnotationPathTool tool;
+    s.attach(tool);
+    const double slice = edge / 2;
+    ToolView* axial = s.views[0];
+    EXPECT_FALSE(click(axial, toWidget(s.axial, -20, 5, slice)));  // beside the data
+    EXPECT_FALSE(click(s.views[2], QPoint(5, 5)));                 // empty 3D space
+    EXPECT_FALSE(tool.hasPreview());
+    ASSERT_TRUE(click(axial, toWidget(s.axial, 5, 5, slice)));
+    ASSERT_TRUE(click(axial, toWidget(s.axial, 30, 10, slice)));
+    ASSERT_TRUE(click(axial, toWidget(s.axial, 15, 32, slice)));
+    EXPECT_EQ(tool.vertexCount(), 3);
+
+    // The floating vertex jumps to the crosshair of a slice change.
+    krv::SceneSliceEvent moved(vorl::DatasetCoordinates(20, 20, 7, 0, 0));
+    QCoreApplication::sendEvent(axial, &moved);
+    EXPECT_EQ(tool.shownPoints().last(), (AnnotationsData::Point{{20, 20, 7}}));
+
+    ASSERT_TRUE(click(axial, toWidget(s.axial, 15, 32, slice), Qt::ShiftModifier | Qt::ControlModifier));
+    ASSERT_TRUE(tool.isPlacementFinished());
+    const QVector<AnnotationsData::Point> vertices = tool.shownPoints();
+    ASSERT_EQ(vertices.size(), 3);
+    EXPECT_NEAR(vertices[1][0], 30, 1.0);
+    EXPECT_DOUBLE_EQ(vertices[1][2], slice);
+    // Every view holds the same world positions.
+    auto* coronal = View2DPathActor::SafeDownCast(static_cast<AnnotationPreviewView*>(s.views[1])->previewActor());
+    auto* threeD = View3DPathActor::SafeDownCast(static_cast<AnnotationPreviewView*>(s.views[2])->previewActor());
+    ASSERT_NE(coronal, nullptr);
+    ASSERT_NE(threeD, nullptr);
+    ASSERT_EQ(coronal->getPointCount(), 3);
+    const double* bounds = coronal->GetBounds();
+    for (int k = 0; k < 3; ++k) {
+        double lo = vertices[0][k], hi = lo;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(threeD->getPoint(i)[k], vertices[i][k], 1e-5);  // kept as floats
+            lo = std::min(lo, vertices[i][k]);
+            hi = std::max(hi, vertices[i][k]);
+        }
+        EXPECT_NEAR(bounds[2 * k], lo, 1e-5);
+        EXPECT_NEAR(bounds[2 * k + 1], hi, 1e-5);
+    }
+    EXPECT_GT(magenta(s.axial.frame("path_axial.png")), 40);
+    EXPECT_GT(magenta(s.threeD.frame("path_3d.png")), 40);
+
+    // Drag the middle vertex with Shift held.
+    const QPoint from = toWidget(s.axial, vertices[1][0], vertices[1][1], slice), to = toWidget(s.axial, 34, 30, slice);
+    ASSERT_TRUE(send(axial, QEvent::MouseButtonPress, from));
+    send(axial, QEvent::MouseMove, to);
+    send(axial, QEvent::MouseButtonRelease, to);
+    EXPECT_NEAR(tool.shownPoints()[1][1], 30, 1.0);
+    EXPECT_EQ(tool.shownPoints()[0], vertices[0]);
+    EXPECT_EQ(tool.getCurrentIndex(), -1);
     s.detach();
 }
 
