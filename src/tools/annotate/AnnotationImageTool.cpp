@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -146,17 +147,19 @@ AnnotationImageToolParameterWidget::AnnotationImageToolParameterWidget(Annotatio
     labelImage->setMinimumHeight(150);
     labelImage->setAlignment(Qt::AlignCenter);
     column->addWidget(labelImage);
+    // One grid, so that both boxes start in the same column.
+    auto* sizes = new QGridLayout;
+    column->addLayout(sizes);
     const auto sizeRow = [&](const char* caption, const char* box, QLabel*& c, QSpinBox*& s) {
-        auto* line = new QHBoxLayout;
+        const int line = sizes->rowCount();
         c = measuringform::label(caption, frame);
         c->setMinimumWidth(50);
         s = new QSpinBox(frame);
         s->setObjectName(QLatin1String(box));
         s->setRange(1, 999999999);
         s->setAlignment(Qt::AlignRight);
-        line->addWidget(c);
-        line->addWidget(s, 1);
-        column->addLayout(line);
+        sizes->addWidget(c, line, 0);
+        sizes->addWidget(s, line, 1);
     };
     sizeRow("labelImageWidth", "spinBoxImageWidth", labelImageWidth, spinBoxImageWidth);
     sizeRow("labelImageHeight", "spinBoxImageHeight", labelImageHeight, spinBoxImageHeight);

@@ -1,6 +1,7 @@
 #include "tools/annotate/AnnotationTools.h"
 
 #include "tools/annotate/AnnotationArrowTool.h"
+#include "tools/annotate/AnnotationColorTool.h"
 #include "tools/annotate/AnnotationImageTool.h"
 #include "tools/annotate/AnnotationPathTool.h"
 #include "tools/annotate/AnnotationPointTool.h"
@@ -18,4 +19,6 @@ void registerAnnotationTools(ToolRegistry& registry)
     registry.registerTool(24, [] { return new AnnotationPathTool(); });
     registry.registerToolInfo(25, [] { return new AnnotationImageToolInfo(); });
     registry.registerTool(25, [] { return new AnnotationImageTool(); });
+    registry.registerToolInfo(26, [] { return new AnnotationColorToolInfo(); });
+    registry.registerTool(26, [] { return new AnnotationColorTool(); });
 }

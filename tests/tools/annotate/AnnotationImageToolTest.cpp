@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -94,6 +95,8 @@ TEST(AnnotationImage, ResultCarriesThePreviewedPictureAndTheRecordFields)
     child<QRadioButton>(*p.widget, "radioButtonTextUpper")->click();
     child<QCheckBox>(*p.widget, "checkBoxConnectingLine")->setChecked(false);
 
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
+        p.widget->grab().save(QString::fromLocal8Bit(dir) + "/picture_panel.png");
     const QList<ToolResult> results = p.tool.results();
     ASSERT_EQ(results.size(), 1);
     const MeasuredAnnotation handed = results[0].data.value<MeasuredAnnotation>();

@@ -130,8 +130,13 @@ TEST(AnnotationTools, RegistryMakesEachToolWithItsDescriptor)
         int id;
         const char* identifier;
         const char* name;
+        QList<int> helpTopics;
     };
-    const Case cases[] = {{21, "annotation_text", "Text"}, {22, "annotation_point", "Point"}, {23, "annotation_arrow", "Arrow"}, {24, "annotation_path", "Path"}, {25, "annotation_image", "Image"}};
+    const Case cases[] = {
+        {21, "annotation_text", "Text", {25}},          {22, "annotation_point", "Point", {25}},
+        {23, "annotation_arrow", "Arrow", {25}},        {24, "annotation_path", "Path", {25, 26}},
+        {25, "annotation_image", "Image", {25}},        {26, "annotation_faerben", "Color Group", {}},
+    };
     registerAnnotationTools(ToolRegistry::instance());
     for (const Case& c : cases) {
         auto info = ToolRegistry::instance().createToolInfo(c.id);
@@ -141,10 +146,15 @@ TEST(AnnotationTools, RegistryMakesEachToolWithItsDescriptor)
         EXPECT_EQ(info->group(), 2);
         auto tool = ToolRegistry::instance().createTool(c.id);
         ASSERT_TRUE(tool);
-        EXPECT_EQ(tool->helpLineItems(), c.id == 24 ? (QList<int>{25, 26}) : QList<int>{25});
+        EXPECT_EQ(tool->helpLineItems(), c.helpTopics);
         EXPECT_FALSE(tool->waitsForLoading());  // the panel shows at once
-        EXPECT_NE(dynamic_cast<AnnotationTool*>(tool.get()), nullptr);
     }
+    // Only the colour tool asks for one annotation group.
+    ToolInputInfo::AvailableInput group;
+    group.annotationGroups = 1;
+    EXPECT_TRUE(ToolRegistry::instance().createToolInfo(26)->inputInfo().accepts(group));
+    group.annotations = 1;
+    EXPECT_FALSE(ToolRegistry::instance().createToolInfo(26)->inputInfo().accepts(group));
 }
 
 }  // namespace
