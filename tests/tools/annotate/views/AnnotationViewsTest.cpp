@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include <vtkActor.h>
+#include <vtkCubeSource.h>
+#include <vtkNew.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkRenderer.h>
 
 #include "../../../viewport/ViewportHost.h"
@@ -197,6 +201,31 @@ TEST_F(AnnotationViews, TextPlacedWithShiftAndAnyOtherKeyAndShownInThe3DView)
     EXPECT_NEAR(tool.record().startPoint[0], 8, 1.0);
     EXPECT_GT(magenta(s.axial.frame("text_axial.png")), 30);
     EXPECT_GT(magenta(s.threeD.frame("text_3d.png")), 30);
+
+    // In the 3D view a Shift click places the text on the surface under the
+    // mouse: here a cube around the phantom, seen from the front.
+    vtkNew<vtkCubeSource> cube;
+    cube->SetBounds(0, edge, 0, edge, 0, edge);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(cube->GetOutputPort());
+    vtkNew<vtkActor> box;
+    box->SetMapper(mapper);
+    vtkRenderer* renderer = s.threeD.viewport->mainRenderer();
+    renderer->AddActor(box);
+    renderer->ResetCamera();
+    s.threeD.frame();
+    ASSERT_TRUE(click(s.views[2], QPoint(150, 150)));
+    const AnnotationsData::Point onSurface = tool.record().startPoint;
+    const double* bounds = box->GetBounds();
+    bool onAFace = false;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(onSurface[k], bounds[2 * k] - 1e-3);
+        EXPECT_LE(onSurface[k], bounds[2 * k + 1] + 1e-3);
+        onAFace = onAFace || std::abs(onSurface[k] - bounds[2 * k]) < 1e-3 ||
+                  std::abs(onSurface[k] - bounds[2 * k + 1]) < 1e-3;
+    }
+    EXPECT_TRUE(onAFace);
+    renderer->RemoveActor(box);
 
     // A megabyte of text with control characters: the record keeps it all,
     // the views still draw.
