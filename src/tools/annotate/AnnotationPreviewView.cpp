@@ -92,6 +92,9 @@ void AnnotationPreviewView::refresh()
             else if (auto* a3 = krv::DistanceActor::SafeDownCast(built))
                 a3->setImage(picture);
         }
+        // Parts of the line off the current slice show at half strength.
+        if (auto* a2 = krv::View2DDistanceMeasurementActor::SafeDownCast(built))
+            a2->setLineOutsideOpacity(0.5);
         if (built)
             built->SetDragable(1);
     }
