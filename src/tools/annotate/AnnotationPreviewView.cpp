@@ -31,7 +31,12 @@ protected:
     void scenePressEvent(krv::SceneMouseEvent* e) override { check(e); }
     void sceneMoveEvent(krv::SceneMouseEvent* e) override { check(e); }
     void sceneReleaseEvent(krv::SceneMouseEvent* e) override { check(e); }
-    void sceneSliceEvent(krv::SceneSliceEvent*) override { valid = true; }
+    // A slice change places on the slice itself; left for the placing filter.
+    void sceneSliceEvent(krv::SceneSliceEvent* e) override
+    {
+        valid = true;
+        e->ignore();
+    }
 
 private:
     void check(krv::SceneMouseEvent* e)

@@ -249,6 +249,11 @@ TEST_F(AnnotationViews, ArrowWithCentredTextInTheAxialAndThe3DView)
     tool.setText(QStringLiteral("Here"));
     tool.setTextPosition(TextAtCenter);
     ASSERT_TRUE(click(s.views[0], toWidget(s.axial, 6, 30, slice)));
+    // A slice change carries the loose head to the crosshair, unkept.
+    krv::SceneSliceEvent moved(vorl::DatasetCoordinates(12, 14, 3, 0, 0));
+    QCoreApplication::sendEvent(s.views[1], &moved);
+    EXPECT_EQ(tool.previewRecord().endPoint, (AnnotationsData::Point{{12, 14, 3}}));
+    EXPECT_FALSE(tool.hasPoint(1));
     send(s.views[0], QEvent::MouseMove, toWidget(s.axial, 34, 10, slice), Qt::NoModifier);
     // The head follows the mouse in every view before it is placed.
     EXPECT_NEAR(tool.previewRecord().endPoint[0], 34, 1.0);
