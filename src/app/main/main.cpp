@@ -29,6 +29,7 @@
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/manualcrop/ManualCropRegistration.h"
 #include "tools/measure/MeasuringTools.h"
+#include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 #include "widgets/SplashScreen.h"
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
                                             &registerMeshTools,
                                             &registerManualCropTool,
                                             &registerManualDatasetCropTool,
+                                            &registerAnnotationTools,
                                             &registerMaterialSketchTool, &registerMeasuringTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -14,6 +15,9 @@
 // system; a second declaration of that name would clash at run time.
 struct MeasuredAnnotation {
     AnnotationsData record;
+    // The picture of an image annotation as the tool previewed it, at the
+    // record's size; null for the other kinds.
+    QImage picture;
 };
 Q_DECLARE_METATYPE(MeasuredAnnotation)
 
