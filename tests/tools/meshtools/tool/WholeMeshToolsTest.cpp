@@ -35,7 +35,7 @@ namespace {
 
 QApplication* app()
 {
-    static QApplication* instance = nullptr;
+    static QApplication* instance = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!instance) {
         static int argc = 1;
         static char name[] = "test";
