@@ -7,6 +7,7 @@
 
 #include "meshgen/DecimateSmooth.h"
 #include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/MeshTransformTool.h"
 #include "tools/meshtools/MeshSmoothTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 
@@ -122,4 +123,6 @@ void registerMeshTools(ToolRegistry& registry)
     registry.registerToolInfo(38, [] { return new MeshSmoothToolInfo; });
     registry.registerTool(40, [] { return new MeshDeformTool; });
     registry.registerToolInfo(40, [] { return new MeshDeformToolInfo; });
+    registry.registerTool(37, [] { return new krv::MeshTransformTool; });
+    registry.registerToolInfo(37, [] { return new krv::MeshTransformToolInfo; });
 }

@@ -20,6 +20,7 @@
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
+#include "MeshViewHosts.h"
 #include "View2DHost.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -37,25 +38,9 @@
 
 namespace {
 
-constexpr int side = 240;
-
-class HostViewport : public krv::ToolViewport {
-public:
-    HostViewport(int kind, krv::ViewWidgetBase* view) : kind(kind), host(view) {}
-    int viewType() const override { return kind; }
-    krv::ViewWidgetBase* view() const override { return host; }
-    QRect rect() const override { return QRect(0, 0, side, side); }
-    bool worldPositionAt(const double display[2], double world[3]) override
-    {
-        auto* v2 = dynamic_cast<krv::View2D*>(host);
-        return v2 && v2->pickWorld(display, v2->currentSlice(), world, nullptr);
-    }
-    void toggleToolDisplays(bool) override {}
-
-private:
-    int kind;
-    krv::ViewWidgetBase* host;
-};
+using meshviewtest::HostViewport;
+using meshviewtest::View3DHost;
+using meshviewtest::side;
 
 // A sphere of radius 10 about (40, 40, 30) in an 80 x 80 x 30 dataset of
 // spacing 1 x 1 x 2, and a deform tool on it whose view sits in `port`.
@@ -91,13 +76,7 @@ struct DeformScene {
     void attach(krv::ToolViewport* port, vtkRenderer* layer0, vtkRenderer* layer1, int kind)
     {
         view.reset(static_cast<MeshDeformToolView*>(tool.createView(kind)));
-        QObject::connect(view.get(), &ToolView::actorAdded, [layer0, layer1](vtkProp* p, int layer) {
-            (layer == 0 ? layer0 : layer1)->AddViewProp(p);
-        });
-        QObject::connect(view.get(), &ToolView::actorRemoved, [layer0, layer1](vtkProp* p) {
-            layer0->RemoveViewProp(p);
-            layer1->RemoveViewProp(p);
-        });
+        meshviewtest::routeActors(view.get(), layer0, layer1);
         view->attachToView(port);
         tool.setInputStructure(&structure);
     }
@@ -110,43 +89,6 @@ struct DeformScene {
         QCoreApplication::sendEvent(view.get(), &e);
     }
     vtkPolyData* work() { return tool.workingPolyData(); }
-};
-
-struct View3DHost {
-    vtkNew<vtkRenderWindow> window;
-    krv::Crosshair crosshair;
-    vtkSmartPointer<krv::View3D> view;
-    View3DHost()
-    {
-        viewstest::app();
-        view = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
-        window->SetOffScreenRendering(1);
-        window->SetMultiSamples(0);
-        window->SetSize(side, side);
-        window->SetNumberOfLayers(2);
-        window->AddRenderer(view->renderer());
-        window->AddRenderer(view->overlayRenderer());
-        view->getInteractor()->SetRenderWindow(window);
-        view->getInteractor()->SetSize(side, side);
-        const double rect[4] = {0, 0, double(side), double(side)}, size[2] = {double(side), double(side)};
-        view->setViewportGeometry(rect, size);
-        view->setCrosshair(&crosshair);
-    }
-    ~View3DHost()
-    {
-        view = nullptr;
-        window->Finalize();
-    }
-    void displayOf(const double w[3], double d[2])
-    {
-        vtkRenderer* r = view->renderer();
-        r->SetWorldPoint(w[0], w[1], w[2], 1);
-        r->WorldToDisplay();
-        double p[3];
-        r->GetDisplayPoint(p);
-        d[0] = p[0];
-        d[1] = p[1];
-    }
 };
 
 bool colourOf(vtkActor* a, double r, double g, double b)
