@@ -296,3 +296,25 @@ TEST(MeshDeformTool, RegisteredAsToolFortyForASingleMesh)
     std::shared_ptr<Tool> tool = registry.createTool(40);
     ASSERT_TRUE(dynamic_cast<MeshDeformTool*>(tool.get()));
 }
+
+TEST(MeshDeformTool, ARegionTooLargeForTheSystemMovesRigidlyAndSaysSoOnce)
+{
+    DeformFixture f;
+    f.open();
+    f.tool.deformation().maxSystemSize = 10;
+    QSignalSpy error(&f.tool, &Tool::showErrorMessage);
+    for (int drag = 0; drag < 2; ++drag) {
+        const std::vector<int> region = f.tool.beginDeformation(200);
+        ASSERT_GT(region.size(), 10u);
+        double start[3], p[3];
+        f.tool.workingPolyData()->GetPoint(region[0], start);
+        f.tool.workingPolyData()->GetPoint(200, p);
+        const double target[3] = {p[0], p[1], p[2] + 2};
+        f.tool.moveHandle(target);
+        // Every region vertex took the handle's whole displacement.
+        EXPECT_NEAR(f.tool.workingPolyData()->GetPoint(region[0])[2], start[2] + 2, 1e-9);
+        EXPECT_EQ(error.size(), drag);  // nothing new while the button is down
+        f.tool.finishDeformation();
+        EXPECT_EQ(error.size(), 1);
+    }
+}
