@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -317,4 +318,30 @@ TEST(MeshDeformTool, ARegionTooLargeForTheSystemMovesRigidlyAndSaysSoOnce)
         f.tool.finishDeformation();
         EXPECT_EQ(error.size(), 1);
     }
+}
+
+TEST(MeshDeformToolWidget, ProgressPartsAndRememberedRadius)
+{
+    deformApp();
+    MeshDeformTool tool;
+    MeshDeformToolWidget w(&tool);
+    QWidget* frame = w.findChild<QFrame*>("frame");
+    QWidget* cancel = w.findChild<QPushButton*>("pushButtonProgressCancel");
+    for (bool visible : {true, false}) {
+        w.showMeshProgressBar(visible);
+        EXPECT_EQ(cancel->isVisibleTo(&w), visible);
+        EXPECT_EQ(w.progressBar()->isVisibleTo(&w), visible);
+        EXPECT_EQ(w.progressBar()->value(), 0);
+        EXPECT_EQ(frame->isVisibleTo(&w), !visible);
+    }
+    w.radiusBox()->setValue(7.9);
+    w.saveSliderValue();
+    w.radiusBox()->setValue(2.5);
+    w.restoreSliderValue();
+    EXPECT_DOUBLE_EQ(w.radiusBox()->value(), 7.0);
+    EXPECT_DOUBLE_EQ(tool.smoothingRadius(), 7.0);
+    int current = 0, maximum = 0;
+    w.grabSliderValues(&current, &maximum);
+    EXPECT_EQ(current, 7);
+    EXPECT_EQ(maximum, 99);
 }
