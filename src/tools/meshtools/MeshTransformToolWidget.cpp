@@ -1,5 +1,7 @@
 #include "tools/meshtools/MeshTransformToolWidget.h"
 
+#include <algorithm>
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,8 +44,6 @@ MeshTransformToolWidget::MeshTransformToolWidget(MeshTransformTool* tool, QWidge
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setAutoScroll(false);
-    for (int j = 0; j < 4; ++j)
-        table->setColumnWidth(j, 50);
     for (int i = 0; i < 16; ++i) {
         auto* box = new QDoubleSpinBox(table);
         box->setDecimals(3);
@@ -51,11 +51,18 @@ MeshTransformToolWidget::MeshTransformToolWidget(MeshTransformTool* tool, QWidge
         box->setSingleStep(i % 4 == 3 ? 1.0 : 0.05);
         box->setValue(0);
         box->setEnabled(i < 12);
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         cells[i] = box;
         table->setCellWidget(i / 4, i % 4, box);
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 [this, i](double v) { cellEdited(i, v); });
     }
+    // Fifty pixels with spin arrows cut "1.000" to "1.0": the cells step with
+    // the arrow keys and the wheel instead, and are as wide as a value of
+    // three digits with three decimals needs.
+    const int width = std::max(50, cells[0]->fontMetrics().horizontalAdvance(QStringLiteral("-000.000")) + 8);
+    for (int j = 0; j < 4; ++j)
+        table->setColumnWidth(j, width);
     table->setFixedSize(4 * table->columnWidth(0), 4 * table->rowHeight(0));
     tableRow->addWidget(table);
     column->addLayout(tableRow);
