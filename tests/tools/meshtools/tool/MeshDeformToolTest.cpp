@@ -22,6 +22,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "support/HeldDataset.h"
+#include "MeshToolsTestApp.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/meshtools/MeshDeformTool.h"
 #include "tools/meshtools/MeshDeformation.h"
@@ -30,18 +31,6 @@
 #include "tools/meshtools/MeshToolsRegistration.h"
 
 namespace {
-
-void deformApp()
-{
-    // Kept for the program's life, whichever test program file made it.
-    static QCoreApplication* instance = QApplication::instance();
-    if (!instance) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
-    }
-}
 
 vtkSmartPointer<vtkPolyData> deformSphere()
 {
@@ -60,7 +49,7 @@ vtkSmartPointer<vtkPolyData> deformSphere()
 struct DeformFixture {
     explicit DeformFixture(vtkSmartPointer<vtkPolyData> mesh = deformSphere())
     {
-        deformApp();
+        meshToolsApp();
         resource = new KRV_ResourceMesh("/d/mesh.vtp", mesh);
         manager.addResource(resource);
         kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
@@ -177,7 +166,7 @@ TEST(MeshDeformTool, KeepsFacesTheHalfEdgeMeshRefusesAndIgnoresOtherStructures)
 
 TEST(MeshDeformTool, WithoutAMeshNothingIsShownPickedOrReturned)
 {
-    deformApp();
+    meshToolsApp();
     MeshDeformTool tool;
     kernel::CRSegmentedStructure mask("m");
     kernel::getOriginalDataType(&mask)->getValue() = "Mask";
@@ -200,7 +189,7 @@ TEST(MeshDeformTool, WithoutAMeshNothingIsShownPickedOrReturned)
 
 TEST(MeshDeformTool, SettingsAcceptAndEchoAnyValue)
 {
-    deformApp();
+    meshToolsApp();
     MeshDeformTool tool;
     EXPECT_DOUBLE_EQ(tool.smoothingRadius(), 5.0);
     EXPECT_EQ(tool.smoothingDegree(), 3);
@@ -281,7 +270,7 @@ TEST(MeshDeformToolWidget, FormRadiusLoopAndButtons)
 
 TEST(MeshDeformTool, RegisteredAsToolFortyForASingleMesh)
 {
-    deformApp();
+    meshToolsApp();
     ToolRegistry& registry = ToolRegistry::instance();
     registerMeshTools(registry);
     std::shared_ptr<ToolInfo> info = registry.createToolInfo(40);
@@ -322,7 +311,7 @@ TEST(MeshDeformTool, ARegionTooLargeForTheSystemMovesRigidlyAndSaysSoOnce)
 
 TEST(MeshDeformToolWidget, ProgressPartsAndRememberedRadius)
 {
-    deformApp();
+    meshToolsApp();
     MeshDeformTool tool;
     MeshDeformToolWidget w(&tool);
     QWidget* frame = w.findChild<QFrame*>("frame");

@@ -10,29 +10,15 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 
+#include "MeshToolsTestApp.h"
 #include "tools/meshtools/MeshDeformTool.h"
 #include "tools/meshtools/MeshDeformToolWidget.h"
 #include "tools/meshtools/MeshTransformTool.h"
 #include "tools/meshtools/MeshTransformToolWidget.h"
 
-namespace {
-
-void panelApp()
-{
-    static QCoreApplication* instance = QApplication::instance();
-    if (!instance) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
-    }
-}
-
-}  // namespace
-
 TEST(MeshToolPanels, TransformAndDeformPanelsShowTheirValues)
 {
-    panelApp();
+    meshToolsApp();
     krv::MeshTransformTool transform;
     krv::MeshTransformToolWidget transformPanel(&transform);
     vtkNew<vtkMatrix4x4> one;

@@ -18,6 +18,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "MeshToolsTestApp.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/meshtools/MeshToolResultData.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
@@ -26,24 +27,13 @@
 
 namespace {
 
-void transformApp()
-{
-    static QCoreApplication* instance = QApplication::instance();
-    if (!instance) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
-    }
-}
-
 // A mesh structure with a stored world matrix, and the transform tool with
 // its panel opened on it (the panel exists before the input, as in the
 // program).
 struct TransformFixture {
     explicit TransformFixture(const std::array<double, 16>& world)
     {
-        transformApp();
+        meshToolsApp();
         vtkNew<vtkSphereSource> source;
         source->Update();
         resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
@@ -193,7 +183,7 @@ TEST(MeshTransformTool, SingularOrBrokenMatricesAreRefused)
 
 TEST(MeshTransformTool, NoMeshNoResultAndOpacityIsAFraction)
 {
-    transformApp();
+    meshToolsApp();
     krv::MeshTransformTool tool;
     kernel::CRSegmentedStructure mask("m");
     kernel::getOriginalDataType(&mask)->getValue() = "Mask";
