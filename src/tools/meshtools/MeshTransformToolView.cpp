@@ -46,8 +46,11 @@ MeshTransformToolView::~MeshTransformToolView()
         box->RemoveObserver(callback);
         callback->view = nullptr;
     }
-    box->EnabledOff();
-    box->SetInteractor(nullptr);
+    // A widget never given an interactor (2D viewports) cannot be switched.
+    if (box->GetInteractor()) {
+        box->EnabledOff();
+        box->SetInteractor(nullptr);
+    }
     removeActor(actor);
     callback = nullptr;
     offset->Delete();
