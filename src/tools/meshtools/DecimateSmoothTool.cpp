@@ -19,6 +19,7 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/ThreadProgress.h"
 #include "tools/framework/SceneEvents.h"
+#include "tools/meshtools/MeshToolInput.h"
 #include "tools/meshtools/MeshToolResultData.h"
 
 DecimateSmoothTool::DecimateSmoothTool(QObject* parent)
@@ -57,18 +58,8 @@ void DecimateSmoothTool::setInputStructure(kernel::CRSegmentedStructure* structu
 {
     Tool::setInputStructure(structure);
     kernel::ITStringAttribute* type = structure ? kernel::getOriginalDataType(structure) : nullptr;
-    if (type && type->getValue() == "Mesh") {
-        // Read the first entry without asking getMesh, which would append one.
-        inputMesh = nullptr;
-        kernel::ITList<kernel::CRSegmentationMesh>* list = kernel::getMeshList(structure);
-        kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-        auto* entry = entries && entries->getChildCount() > 0
-                          ? dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0))
-                          : nullptr;
-        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-        if (id && resourceManager)
-            inputMesh = dynamic_cast<KRV_ResourceMesh*>(resourceManager->getResource(int(id->getValue())).get());
-    }
+    if (type && type->getValue() == "Mesh")
+        inputMesh = firstMeshResource(structure, resourceManager);
     vtkPolyData* input = inputPolyData();
     if (!input)
         return;

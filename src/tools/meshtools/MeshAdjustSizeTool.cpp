@@ -6,6 +6,8 @@
 #include <QSlider>
 
 #include "meshgen/DecimateSmooth.h"
+#include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/MeshTransformTool.h"
 #include "tools/meshtools/MeshSmoothTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 
@@ -119,4 +121,8 @@ void registerMeshTools(ToolRegistry& registry)
     registry.registerToolInfo(39, [] { return new MeshAdjustSizeToolInfo; });
     registry.registerTool(38, [] { return MeshSmoothTool::create(); });
     registry.registerToolInfo(38, [] { return new MeshSmoothToolInfo; });
+    registry.registerTool(40, [] { return new MeshDeformTool; });
+    registry.registerToolInfo(40, [] { return new MeshDeformToolInfo; });
+    registry.registerTool(37, [] { return new krv::MeshTransformTool; });
+    registry.registerToolInfo(37, [] { return new krv::MeshTransformToolInfo; });
 }

@@ -2,5 +2,5 @@
 
 class ToolRegistry;
 
-// Registers the whole-mesh tools (adjust size, smooth).
+// Registers the mesh tools (adjust size, smooth, deform, transform).
 void registerMeshTools(ToolRegistry& registry);

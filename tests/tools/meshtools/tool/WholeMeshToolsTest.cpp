@@ -17,6 +17,7 @@
 #include <vtkProperty.h>
 #include <vtkSphereSource.h>
 
+#include "MeshToolsTestApp.h"
 #include "app/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -35,14 +36,7 @@ namespace {
 
 QApplication* app()
 {
-    static QApplication* instance = nullptr;
-    if (!instance) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
-    }
-    return instance;
+    return meshToolsApp();
 }
 
 vtkSmartPointer<vtkPolyData> sphere(int resolution, double noise = 0.0)

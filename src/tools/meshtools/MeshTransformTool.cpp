@@ -1,0 +1,160 @@
+#include "tools/meshtools/MeshTransformTool.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <vtkMatrix4x4.h>
+#include <vtkPolyData.h>
+
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "tools/meshtools/MeshToolInput.h"
+#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/meshtools/MeshTransformToolView.h"
+#include "tools/meshtools/MeshTransformToolWidget.h"
+
+namespace krv {
+
+MeshTransformToolInfo::MeshTransformToolInfo()
+{
+    inputInfo().accepts = ToolInputInfo::singleMesh;
+}
+
+QString MeshTransformToolInfo::displayName() const
+{
+    return QCoreApplication::translate("Tool", "Mesh Transform");
+}
+
+MeshTransformTool::MeshTransformTool(QObject* parent)
+    : Tool(parent), current(vtkSmartPointer<vtkMatrix4x4>::New()), initial(vtkSmartPointer<vtkMatrix4x4>::New())
+{
+}
+
+MeshTransformTool::~MeshTransformTool() = default;
+
+vtkPolyData* MeshTransformTool::mesh() const
+{
+    return meshData;
+}
+
+vtkMatrix4x4* MeshTransformTool::currentMatrix() const
+{
+    return current;
+}
+
+vtkMatrix4x4* MeshTransformTool::initialMatrix() const
+{
+    return initial;
+}
+
+bool MeshTransformTool::usable(const vtkMatrix4x4* m)
+{
+    if (!m)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(m->GetElement(i, j)))
+                return false;
+    if (m->GetElement(3, 0) != 0 || m->GetElement(3, 1) != 0 || m->GetElement(3, 2) != 0 || m->GetElement(3, 3) != 1)
+        return false;
+    double a[3][3];
+    double scale = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            a[i][j] = m->GetElement(i, j);
+            scale = std::max(scale, std::abs(a[i][j]));
+        }
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    return scale > 0 && std::isfinite(det) && std::abs(det) > 1e-9 * scale * scale * scale;
+}
+
+void MeshTransformTool::setInputStructure(kernel::CRSegmentedStructure* structure)
+{
+    Tool::setInputStructure(structure);
+    kernel::InformationTreeNode* entry = firstMeshEntry(structure);
+    KRV_ResourceMesh* resource = entry ? firstMeshResource(structure, resourceManager) : nullptr;
+    // Without a mesh to show or apply, the tool waits as for any other
+    // structure that is not a mesh.
+    if (!resource || !resource->polyData())
+        return;
+    initial->Identity();
+    if (kernel::ITVec16dAttribute* world = kernel::getWorldMatrix(entry)) {
+        vtkNew<vtkMatrix4x4> stored;
+        stored->DeepCopy(world->getValue().data());
+        if (usable(stored))
+            initial->DeepCopy(stored);
+    }
+    meshData = resource->polyData();
+    QColor color(0, 0, 0, 255);
+    if (kernel::ITVec4iAttribute* c = kernel::getColor(structure))
+        color = QColor(c->getValue()[0], c->getValue()[1], c->getValue()[2], 255);
+    forwardTransformationMatrixToCallback(initial);
+    forwardTransformationMatrixToWidget(initial);
+    emit inputDataReady(meshData, initial, color);
+    emit finishedLoading();
+}
+
+void MeshTransformTool::forwardTransformationMatrixToCallback(vtkMatrix4x4* matrix)
+{
+    if (!matrix)
+        return;
+    // A singular or non-finite matrix (a cell typed to 0, say) neither moves
+    // the view nor becomes the result; Apply reports it.
+    lastUsable = usable(matrix);
+    if (!lastUsable)
+        return;
+    current->DeepCopy(matrix);
+    emit tellCallbackMatrixChanged(matrix);
+}
+
+void MeshTransformTool::forwardTransformationMatrixToWidget(vtkMatrix4x4* matrix)
+{
+    if (!matrix || !usable(matrix))
+        return;
+    lastUsable = true;
+    current->DeepCopy(matrix);
+    emit tellWidgetMatrixChanged(matrix);
+}
+
+void MeshTransformTool::setOpacityValue(int value)
+{
+    emit opacityChanged(value / 255.0);
+}
+
+QList<ToolResult> MeshTransformTool::results()
+{
+    if (!meshData || !lastUsable)
+        return {};
+    auto matrix = vtkSmartPointer<vtkMatrix4x4>::New();
+    matrix->DeepCopy(current);
+    ToolResult result;
+    result.kind = 2;
+    result.data = QVariant::fromValue(MeshToolResultData{meshData, matrix});
+    return {result};
+}
+
+void MeshTransformTool::rewriteMaskToCaseRecord()
+{
+    // The tool stays open so the user can correct the table.
+    if (meshData && !lastUsable) {
+        emit showErrorMessage(tr("The transformation matrix cannot be applied: it must be invertible, with the last "
+                                 "row 0 0 0 1."));
+        return;
+    }
+    Tool::rewriteMaskToCaseRecord();
+}
+
+ToolWidget* MeshTransformTool::createWidget(QWidget* parent)
+{
+    return new MeshTransformToolWidget(this, parent);
+}
+
+ToolView* MeshTransformTool::createView(int)
+{
+    return new MeshTransformToolView(this);
+}
+
+}  // namespace krv

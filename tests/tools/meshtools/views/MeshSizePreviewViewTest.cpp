@@ -1,0 +1,73 @@
+// The adjust-size tool's preview in a real 3D view after a run at 50 %;
+// the frame is saved under QV_SCREENSHOT_DIR.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QSignalSpy>
+#include <QSlider>
+#include <vtkCamera.h>
+#include <vtkPolyData.h>
+#include <vtkSphereSource.h>
+
+#include "MeshViewHosts.h"
+#include "app/ColorManager.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "support/DisplayRequirement.h"
+#include "support/RenderedFrame.h"
+#include "tools/meshtools/MeshAdjustSizeTool.h"
+
+TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    meshviewtest::View3DHost host;
+    meshviewtest::HostViewport port(2, host.view);
+    KRV_ResourceManager manager{nullptr, nullptr};
+    vtkNew<vtkSphereSource> source;
+    source->SetRadius(10);
+    source->SetThetaResolution(60);
+    source->SetPhiResolution(60);
+    source->Update();
+    auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
+    manager.addResource(resource);
+    kernel::CRSegmentedStructure structure("s");
+    kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
+    kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
+
+    std::unique_ptr<MeshAdjustSizeTool> tool(MeshAdjustSizeTool::create());
+    tool->setResourceManager(&manager);
+    std::unique_ptr<DecimateSmoothToolWidget> widget(
+        static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
+    std::unique_ptr<ToolView> view(tool->createView(2));
+    meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
+    view->attachToView(&port);
+    tool->setInputStructure(&structure);
+    widget->sliderControl()->setValue(50);
+    QSignalSpy done(tool.get(), &Tool::finishedLoading);
+    tool->startWorker();
+    ASSERT_TRUE(done.wait(60000));
+    const vtkIdType cells = resource->polyData()->GetNumberOfCells();
+    EXPECT_NEAR(double(tool->previewMesh()->GetNumberOfCells()), 0.5 * double(cells), 0.01 * double(cells));
+
+    vtkRenderer* r = host.view->renderer();
+    r->GetActiveCamera()->SetPosition(0, 0, 100);
+    r->GetActiveCamera()->SetFocalPoint(0, 0, 0);
+    r->GetActiveCamera()->SetViewUp(0, 1, 0);
+    r->ResetCamera(tool->previewMesh()->GetBounds());
+    const vorl::test::RenderedFrame frame =
+        vorl::test::renderAndCapture(host.window, viewstest::screenshotPath("mesh_size_preview_3d.png"));
+    // Lit pixels whose hue is the annotation colour's.
+    const QColor want = ColorManager::getAnnotationColor();
+    int matching = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const QColor got(frame.r(x, y), frame.g(x, y), frame.b(x, y));
+            if (got.value() > 60 && std::abs(got.hsvHue() - want.hsvHue()) <= 12)
+                ++matching;
+        }
+    EXPECT_GT(matching, 5000) << "no preview mesh in the annotation colour";
+}
