@@ -158,9 +158,8 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
         }
     ASSERT_TRUE(coronal);
     ASSERT_EQ(coronal->currentSlice(), y);
-    QVTKOpenGLNativeWidget* widget2D = shown.window.viewContainer()->viewWidget(coronalIndex);
-    widget2D->renderWindow()->Render();
-    const QImage frame2D = widget2D->grabFramebuffer();
+    ASSERT_GE(coronalIndex, 0);
+    const QImage frame2D = mainwindowtest::rendererFrame(shown.window.viewContainer(), coronal->renderer());
     const QImage plane3D = shown.frame();
     saveShot(plane3D, "mainwindow_view3d_plane.png");
     std::vector<int> greys;
@@ -168,8 +167,8 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
         for (int z : {N / 4, 3 * N / 4}) {
             double p[3];
             shown.worldOf(x, y, z, p);
-            const QPoint at2D = pixelOf(coronal->renderer(), frame2D, p);
-            const QPoint at3D = pixelOf(shown.renderer3D, plane3D, p);
+            const QPoint at2D = pixelOf(coronal->renderer(), p);
+            const QPoint at3D = pixelOf(shown.renderer3D, p);
             ASSERT_TRUE(frame2D.rect().contains(at2D) && plane3D.rect().contains(at3D)) << x << "," << z;
             const QRgb expected = frame2D.pixel(at2D);
             const QRgb seen = plane3D.pixel(at3D);
