@@ -32,6 +32,43 @@ ApplicationState* applicationState()
     auto* app = qobject_cast<Application*>(QCoreApplication::instance());
     return app ? app->applicationState() : nullptr;
 }
+
+// VTK 9.1's Qt widget puts a frame on screen only when it was rendered inside
+// the widget's paintGL: a frame rendered outside it stays in the render
+// window's own buffer and the widget keeps showing black. So on screen a
+// render wish schedules the widget's paint and the paint renders; captures
+// and off-screen frames still render at once.
+class PaintedRenderWindow : public RenderWindow {
+public:
+    static PaintedRenderWindow* New()
+    {
+        auto* window = new PaintedRenderWindow;
+        window->InitializeObjectBase();
+        return window;
+    }
+    vtkTypeMacro(PaintedRenderWindow, RenderWindow);
+
+    QWidget* host = nullptr;
+    bool painting = false;
+
+    void Render() override
+    {
+        if (painting)
+            RenderImmediately();
+        else
+            RenderWindow::Render();
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != RenderRequestEvent::eventType() || !host || GetOffScreenRendering())
+            return RenderWindow::event(e);
+        // A render since the request was posted has served it already;
+        // repeated update() calls join one paint.
+        if (static_cast<RenderRequestEvent*>(e)->counter() == renderCount())
+            host->update();
+        return true;
+    }
+};
 }  // namespace
 
 RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
@@ -39,7 +76,9 @@ RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    renderWin = RenderWindow::New();
+    auto* painted = PaintedRenderWindow::New();
+    painted->host = this;
+    renderWin = painted;
     setRenderWindow(renderWin);
     setEnableHiDPI(true);
     renderWin->SetNumberOfLayers(2);
@@ -65,6 +104,8 @@ RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
 
 RenderWidget::~RenderWidget()
 {
+    // The window may outlive the widget while VTK objects still hold it.
+    static_cast<PaintedRenderWindow*>(renderWin)->host = nullptr;
     stereo.reset();
     delete stateControl;
     stateControl = nullptr;
@@ -205,7 +246,10 @@ void RenderWidget::explicitPaintEvent()
 
 void RenderWidget::paintGL()
 {
+    auto* painted = static_cast<PaintedRenderWindow*>(renderWin);
+    painted->painting = true;
     QVTKOpenGLNativeWidget::paintGL();
+    painted->painting = false;
     renderWin->ResetPaintEventPending();
 }
 
