@@ -1,7 +1,9 @@
 #include "mainwindow/SliceViewContainer.h"
 
 #include "dataset/ImageDataset.h"
+#include "mainwindow/ViewStateControl.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "views/RenderWindow.h"
 #include "viewport/KRVViewport.h"
 #include "views/Crosshair.h"
@@ -12,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <vtkRenderer.h>
 #include <vtkFixedPointVolumeRayCastMapper.h>
@@ -153,6 +157,19 @@ void SliceViewContainer::clearViews()
             v->setInput(nullptr, false);
     if (krv::View3D* v3 = view3D())
         v3->setInput(nullptr);
+}
+
+void SliceViewContainer::followLayoutChoice(krv::ViewStateControl* control)
+{
+    krv::ViewportLayoutAnimationControl* layouts = m_renderWidget->layoutAnimationControl();
+    connect(control, &krv::ViewStateControl::viewportLayoutChanged, layouts,
+            [layouts](int mode, int focused, const QSet<int>& uninitialized) {
+                // The menus mark "no focus" below -1.
+                layouts->setViewportLayout(mode, std::max(focused, -1), uninitialized);
+            });
+    // The control ignores the echo of its own change.
+    connect(layouts, &krv::ViewportLayoutAnimationControl::viewSplittingChanged, control,
+            &krv::ViewStateControl::setViewportLayout);
 }
 
 void SliceViewContainer::renderAll()

@@ -14,6 +14,7 @@ class KRVViewport;
 class RenderWidget;
 class View2D;
 class View3D;
+class ViewStateControl;
 }  // namespace krv
 
 // The view area: one render widget holding the four viewports (0-2 the
@@ -39,6 +40,9 @@ public:
     krv::View2D* view(int index) const;
     krv::View3D* view3D() const;
     krv::RenderWidget* renderWidget() const { return m_renderWidget; }
+    // The layout the menus and tool bar choose places the viewports; a layout
+    // chosen in the views (Ctrl + double click, a swipe) shows in the menus.
+    void followLayoutChoice(krv::ViewStateControl* control);
     void renderAll();
 
 public slots:

@@ -33,11 +33,12 @@ ApplicationState* applicationState()
     return app ? app->applicationState() : nullptr;
 }
 
-// VTK 9.1's Qt widget puts a frame on screen only when it was rendered inside
-// the widget's paintGL: a frame rendered outside it stays in the render
-// window's own buffer and the widget keeps showing black. So on screen a
-// render wish schedules the widget's paint and the paint renders; captures
-// and off-screen frames still render at once.
+// VTK 9.1's Qt widget renders inside its paintGL whenever its buffers may be
+// stale (the first paint, a resize, a new context); its frame buffer is set up
+// for the new size only by that render. Deferred like any other render wish,
+// it never happened: every later frame stayed in the render window's own
+// buffer and the widget showed black. So a render the widget asks for in its
+// paint happens at once.
 class PaintedRenderWindow : public RenderWindow {
 public:
     static PaintedRenderWindow* New()
@@ -48,7 +49,6 @@ public:
     }
     vtkTypeMacro(PaintedRenderWindow, RenderWindow);
 
-    QWidget* host = nullptr;
     bool painting = false;
 
     void Render() override
@@ -58,16 +58,6 @@ public:
         else
             RenderWindow::Render();
     }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != RenderRequestEvent::eventType() || !host || GetOffScreenRendering())
-            return RenderWindow::event(e);
-        // A render since the request was posted has served it already;
-        // repeated update() calls join one paint.
-        if (static_cast<RenderRequestEvent*>(e)->counter() == renderCount())
-            host->update();
-        return true;
-    }
 };
 }  // namespace
 
@@ -76,9 +66,7 @@ RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    auto* painted = PaintedRenderWindow::New();
-    painted->host = this;
-    renderWin = painted;
+    renderWin = PaintedRenderWindow::New();
     setRenderWindow(renderWin);
     setEnableHiDPI(true);
     renderWin->SetNumberOfLayers(2);
@@ -104,8 +92,6 @@ RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
 
 RenderWidget::~RenderWidget()
 {
-    // The window may outlive the widget while VTK objects still hold it.
-    static_cast<PaintedRenderWindow*>(renderWin)->host = nullptr;
     stereo.reset();
     delete stateControl;
     stateControl = nullptr;

@@ -7,6 +7,7 @@
 #include "ShownBlocks.h"
 
 #include "dataset/ImageDataset.h"
+#include "LayoutRegions.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "renderwidget/RenderWidget.h"
@@ -261,36 +262,8 @@ TEST(MainWindowView3D, EveryLayoutShowsEachViewportInItsOwnRegion)
     ASSERT_TRUE(shown.open());
     SliceViewContainer* views = shown.window.viewContainer();
     krv::RenderWidget* widget = views->renderWidget();
-    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
-    for (int v = 0; v < 4; ++v) {
-        krv::KRVViewport* port = views->viewport(v);
-        ASSERT_TRUE(port);
-        if (krv::View2D* view2D = port->view2D()) {
-            view2D->annotations()->setTextVisible(false);
-            view2D->annotations()->setOrientationShown(false);
-            view2D->setDisplayAnnotations(false);
-        }
-        const QColor& c = colours[v];
-        port->view()->renderer()->SetBackground(c.redF(), c.greenF(), c.blueF());
-    }
-    struct Region {
-        int viewport;
-        double left, top, right, bottom;
-    };
-    struct Case {
-        int mode, focus;
-        const char* shot;
-        std::vector<Region> regions;
-    };
-    const double third = 1 / 3.0;
-    const Case cases[] = {
-        {3, 0, "layout_grid.png", {{0, 0, 0, .5, .5}, {1, .5, 0, 1, .5}, {2, 0, .5, .5, 1}, {3, .5, .5, 1, 1}}},
-        {4, 0, "layout_large2d.png",
-         {{0, 0, 0, 2 * third, 1}, {1, 2 * third, 0, 1, third}, {2, 2 * third, third, 1, 2 * third},
-          {3, 2 * third, 2 * third, 1, 1}}},
-        {0, 3, "layout_3d_maximised.png", {{3, 0, 0, 1, 1}}},
-    };
-    for (const Case& c : cases) {
+    layoutregions::paintBackgrounds(views);
+    for (const layoutregions::Case& c : layoutregions::cases()) {
         SCOPED_TRACE(c.shot);
         ASSERT_TRUE(widget->layoutAnimationControl()->setViewportLayout(c.mode, c.focus));
         widget->layoutAnimationControl()->finishImmediately();
@@ -302,21 +275,6 @@ TEST(MainWindowView3D, EveryLayoutShowsEachViewportInItsOwnRegion)
         QImage shot = shown.window.grab().toImage();
         QPainter(&shot).drawImage(widget->mapTo(&shown.window, QPoint(0, 0)), frame);
         saveShot(shot, c.shot);
-        const int w = frame.width(), h = frame.height(), inset = 8;
-        for (const Region& r : c.regions) {
-            const int x0 = int(r.left * w) + inset, x1 = int(r.right * w) - 1 - inset;
-            const int y0 = int(r.top * h) + inset, y1 = int(r.bottom * h) - 1 - inset;
-            // The 3D view keeps its orientation marker in a lower corner.
-            std::vector<QPoint> corners = {{x0, y0}, {x1, y0}};
-            if (r.viewport != 3)
-                corners.insert(corners.end(), {{x0, y1}, {x1, y1}});
-            for (const QPoint& p : corners) {
-                const QColor seen = frame.pixelColor(p);
-                const QColor& want = colours[r.viewport];
-                EXPECT_TRUE(std::abs(seen.red() - want.red()) < 8 && std::abs(seen.green() - want.green()) < 8 &&
-                            std::abs(seen.blue() - want.blue()) < 8)
-                    << "viewport " << r.viewport << " at " << p.x() << "," << p.y() << " shows " << seen.name().toStdString();
-            }
-        }
+        layoutregions::expectRegionColours(frame, QPoint(0, 0), frame.size(), c);
     }
 }
