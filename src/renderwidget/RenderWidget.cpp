@@ -226,6 +226,9 @@ void RenderWidget::onLayoutAnimationStop()
 
 void RenderWidget::explicitPaintEvent()
 {
+    // A render the paint itself asked for is on its way to the screen already.
+    if (static_cast<PaintedRenderWindow*>(renderWin)->painting)
+        return;
     // On screen at once, not at the next flush of the backing store.
     repaint(0, 0, width(), height());
 }
