@@ -201,6 +201,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     m_viewStateControl = new krv::ViewStateControl(f.leftControlsPanel, m_toolSideBar, m_mainMenuBar, m_topToolBar,
                                                    f.statusBarWidget, this);
     noteBuilt(m_viewStateControl, "ViewStateControl");
+    f.viewContainer->followLayoutChoice(m_viewStateControl);
     m_windowStateHelper = new krv::MainWindowStateHelper(this, m_form.get(), m_viewStateControl);
     noteBuilt(m_windowStateHelper, "MainWindowStateHelper");
     registerConditionalPanels();

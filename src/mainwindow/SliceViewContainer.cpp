@@ -1,6 +1,10 @@
 #include "mainwindow/SliceViewContainer.h"
 
 #include "dataset/ImageDataset.h"
+#include "mainwindow/ViewStateControl.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "views/RenderWindow.h"
 #include "viewport/KRVViewport.h"
 #include "views/Crosshair.h"
 #include "views/View2D.h"
@@ -9,15 +13,10 @@
 
 #include <QHBoxLayout>
 #include <QSettings>
-#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
-#include <QVTKInteractor.h>
-#include <QVTKOpenGLNativeWidget.h>
-#include <vtkGenericOpenGLRenderWindow.h>
-#include <vtkNew.h>
-#include <vtkImageData.h>
+
 #include <vtkRenderer.h>
 #include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkVolume.h>
@@ -72,58 +71,36 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
     setObjectName(QStringLiteral("viewContainer"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    for (int i = 0; i < viewCount; ++i) {
-        m_viewports[i] = new krv::KRVViewport(i, this);
-        krv::View2D* view = viewport(i)->view2D();
-        vtkNew<vtkGenericOpenGLRenderWindow> window;
-        window->SetNumberOfLayers(2);
-        window->SetMultiSamples(0);
-        // The renderers in the order the views expect them.
-        window->AddRenderer(view->renderer());
-        window->AddRenderer(view->maskRendererOf());
-        window->AddRenderer(view->overlayRenderer());
-        // The view's own interactor receives the widget's events.
-        view->getInteractor()->SetRenderWindow(window);
-        auto* widget = new QVTKOpenGLNativeWidget(this);
-        widget->setObjectName(QStringLiteral("sliceView%1").arg(i));
-        widget->setRenderWindow(window);
-        // The widget paints through the interactor, which renders only when enabled.
-        view->getInteractor()->Initialize();
-        // Clicks reach the viewport as scene events: its picks.
-        viewport(i)->enableEventListener();
-        widget->setMinimumSize(64, 64);
-        // Each view follows its own widget's size: the layout also resizes
-        // the widgets when the container only becomes visible.
-        widget->installEventFilter(this);
-        m_widgets[i] = widget;
-        layout->addWidget(widget, 1);
-        view->setViewPerspective(i);
-        view->setCrosshair(m_crosshair);
+    m_renderWidget = new krv::RenderWidget(this);
+    m_renderWidget->setObjectName(QStringLiteral("renderWidget"));
+    m_renderWidget->setMinimumSize(128, 128);
+    layout->addWidget(m_renderWidget, 1);
+    for (int i = 0; i <= viewCount; ++i) {
+        auto* vp = new krv::KRVViewport(i);
+        m_viewports[i] = vp;
+        if (krv::View2D* view = vp->view2D())
+            view->setViewPerspective(i);
+        vp->view()->setCrosshair(m_crosshair);
+        // The render widget takes the viewport over: its renderers join the
+        // one render window and its interactor gets the widget's events.
+        m_renderWidget->setViewport(i, vp);
+        // After the render widget's own handler: the view has its new size by then.
+        // A viewport restating its rectangle (a restored state does) keeps its camera.
+        connect(vp, &krv::Viewport::viewportGeometryChanged, this, [this, i](QRect rect) {
+            if (rect.isEmpty() || rect.size() == m_fittedSizes[i])
+                return;
+            m_fittedSizes[i] = rect.size();
+            fitView(i);
+        });
     }
+    // The render widget placed them once all four were in.
+    for (int i = 0; i <= viewCount; ++i)
+        m_fittedSizes[i] = viewport(i)->geometry().size();
 
-    m_viewports[viewCount] = new krv::KRVViewport(viewCount, this);
-    krv::View3D* view3D = viewport(viewCount)->view3D();
-    vtkNew<vtkGenericOpenGLRenderWindow> window;
-    window->SetNumberOfLayers(2);
-    window->SetMultiSamples(0);
-    window->AddRenderer(view3D->renderer());
-    window->AddRenderer(view3D->overlayRenderer());
-    view3D->getInteractor()->SetRenderWindow(window);
-    m_widget3D = new QVTKOpenGLNativeWidget(this);
-    m_widget3D->setObjectName(QStringLiteral("view3D"));
-    m_widget3D->setRenderWindow(window);
-    view3D->getInteractor()->Initialize();
-    viewport(viewCount)->enableEventListener();
-    m_widget3D->setMinimumSize(64, 64);
-    m_widget3D->installEventFilter(this);
-    layout->addWidget(m_widget3D, 1);
-    // Its planes follow the crosshair and drags on them move it.
-    view3D->setCrosshair(m_crosshair);
     viewport(viewCount)->setBackground3D(storedBackground());
     // In a Qt GL widget, VTK's gradient background leaves the scene renderer
     // drawing no geometry at all: the viewport shows the gradient's middle colour.
-    vtkRenderer* renderer = view3D->renderer();
+    vtkRenderer* renderer = view3D()->renderer();
     if (renderer->GetGradientBackground()) {
         double bottom[3], top[3];
         renderer->GetBackground(bottom);
@@ -135,68 +112,26 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
 
 SliceViewContainer::~SliceViewContainer()
 {
-    // Viewports the main window has not taken down yet go here, their views with them.
+    // Viewports the main window has not taken down yet go with the render
+    // widget, their views with them.
     for (int i = 0; i <= viewCount; ++i)
         if (krv::KRVViewport* v = viewport(i))
             v->detachCrosshair();
-    for (QVTKOpenGLNativeWidget* w : m_widgets)
-        delete w;
-    delete m_widget3D;
-    for (const QPointer<QObject>& v : m_viewports)
-        delete v.data();
+    delete m_renderWidget;
     delete m_crosshair;
 }
 
-bool SliceViewContainer::eventFilter(QObject* watched, QEvent* event)
+void SliceViewContainer::fitView(int index)
 {
-    if (event->type() == QEvent::Resize)
-        for (int i = 0; i < viewCount; ++i)
-            if (watched == m_widgets[i])
-                resizeView(i);
-    if (event->type() == QEvent::Resize && watched == m_widget3D)
-        resizeView3D();
-    return QWidget::eventFilter(watched, event);
-}
-
-void SliceViewContainer::resizeViews()
-{
-    for (int i = 0; i < viewCount; ++i)
-        resizeView(i);
-    resizeView3D();
-}
-
-void SliceViewContainer::resizeView3D()
-{
-    // The orientation marker keeps its corner of the view.
-    const double w = std::max(1.0, double(m_widget3D->width()) * m_widget3D->devicePixelRatioF());
-    const double h = std::max(1.0, double(m_widget3D->height()) * m_widget3D->devicePixelRatioF());
-    const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
-    krv::View3D* v3 = view3D();
-    if (!v3)
+    if (!m_dataset || index < 0 || index > viewCount)
         return;
-    v3->setViewportGeometry(rect, size);
-    viewport(viewCount)->setHostWidget(m_widget3D);
-    viewport(viewCount)->setGeometry(m_widget3D->rect());
-    // As the slice views do, the whole scene stays in view at the new size;
-    // the camera keeps its direction.
-    if (m_dataset && v3->viewImage())
+    if (index < viewCount) {
+        if (krv::View2D* v = view(index))
+            v->resetPanZoom();
+    } else if (krv::View3D* v3 = view3D(); v3 && v3->viewImage()) {
+        // The camera keeps its direction.
         v3->renderer()->ResetCamera();
-}
-
-void SliceViewContainer::resizeView(int i)
-{
-    const double w = std::max(1.0, double(m_widgets[i]->width()) * m_widgets[i]->devicePixelRatioF());
-    const double h = std::max(1.0, double(m_widgets[i]->height()) * m_widgets[i]->devicePixelRatioF());
-    const double rect[4] = {0, 0, w, h}, size[2] = {w, h};
-    krv::View2D* v = view(i);
-    if (!v)
-        return;
-    v->setViewportGeometry(rect, size);
-    viewport(i)->setHostWidget(m_widgets[i]);
-    viewport(i)->setGeometry(m_widgets[i]->rect());
-    // The whole slice stays in view at the view's new size.
-    if (m_dataset)
-        v->resetPanZoom();
+    }
 }
 
 void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
@@ -210,7 +145,8 @@ void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
                                                                                   int(dims[2]) - 1, 0, 0)),
                                 true);
     }
-    resizeViews();
+    for (int i = 0; i <= viewCount; ++i)
+        fitView(i);
 }
 
 void SliceViewContainer::clearViews()
@@ -223,16 +159,26 @@ void SliceViewContainer::clearViews()
         v3->setInput(nullptr);
 }
 
+void SliceViewContainer::followLayoutChoice(krv::ViewStateControl* control)
+{
+    krv::ViewportLayoutAnimationControl* layouts = m_renderWidget->layoutAnimationControl();
+    connect(control, &krv::ViewStateControl::viewportLayoutChanged, layouts,
+            [layouts](int mode, int focused, const QSet<int>& uninitialized) {
+                // The menus mark "no focus" below -1.
+                layouts->setViewportLayout(mode, std::max(focused, -1), uninitialized);
+            });
+    // The control ignores the echo of its own change.
+    connect(layouts, &krv::ViewportLayoutAnimationControl::viewSplittingChanged, control,
+            &krv::ViewStateControl::setViewportLayout);
+}
+
 void SliceViewContainer::renderAll()
 {
-    for (QVTKOpenGLNativeWidget* widget : m_widgets)
-        if (widget->isVisible())
-            widget->renderWindow()->Render();
-    if (m_widget3D->isVisible()) {
-        if (krv::View3D* v3 = view3D())
-            drawCpuRayCastVolumesOverTheScene(v3->renderer());
-        m_widget3D->renderWindow()->Render();
-    }
+    if (!m_renderWidget->isVisible())
+        return;
+    if (krv::View3D* v3 = view3D())
+        drawCpuRayCastVolumesOverTheScene(v3->renderer());
+    m_renderWidget->renderWindow()->Render();
 }
 
 void SliceViewContainer::requestRenderTargetUpdate()

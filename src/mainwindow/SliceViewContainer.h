@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
-class QVTKOpenGLNativeWidget;
 
 namespace vorl {
 class ImageDataset;
@@ -11,14 +11,16 @@ class ImageDataset;
 namespace krv {
 class Crosshair;
 class KRVViewport;
+class RenderWidget;
 class View2D;
 class View3D;
+class ViewStateControl;
 }  // namespace krv
 
-// The view area until the four-viewport render widget arrives: the four
-// viewports (0-2 the axial, sagittal and coronal slice views, 3 the 3D view)
-// side by side, each view in its own GL widget, sharing one crosshair. The
-// main window takes the viewports over and keeps their window levels in step.
+// The view area: one render widget holding the four viewports (0-2 the
+// axial, sagittal and coronal slice views, 3 the 3D view), which share one
+// crosshair. The main window takes the viewports over and keeps their window
+// levels in step.
 class SliceViewContainer : public QWidget {
     Q_OBJECT
 public:
@@ -36,28 +38,26 @@ public:
     // Viewport 0-3; null once the main window has deleted it.
     krv::KRVViewport* viewport(int index) const;
     krv::View2D* view(int index) const;
-    QVTKOpenGLNativeWidget* viewWidget(int index) const { return m_widgets[index]; }
     krv::View3D* view3D() const;
-    QVTKOpenGLNativeWidget* view3DWidget() const { return m_widget3D; }
+    krv::RenderWidget* renderWidget() const { return m_renderWidget; }
+    // The layout the menus and tool bar choose places the viewports; a layout
+    // chosen in the views (Ctrl + double click, a swipe) shows in the menus.
+    void followLayoutChoice(krv::ViewStateControl* control);
     void renderAll();
 
 public slots:
     // One render of all views soon; requests made meanwhile join it.
     void requestRenderTargetUpdate();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void resizeViews();
-    void resizeView(int index);
-    void resizeView3D();
+    // The whole scene stays in view when a viewport changes size.
+    void fitView(int index);
 
     krv::Crosshair* m_crosshair = nullptr;
     // Held as QObjects: the pointer clears itself when the main window deletes one.
     QPointer<QObject> m_viewports[viewCount + 1];
-    QVTKOpenGLNativeWidget* m_widgets[viewCount] = {};
-    QVTKOpenGLNativeWidget* m_widget3D = nullptr;
+    krv::RenderWidget* m_renderWidget = nullptr;
+    QSize m_fittedSizes[viewCount + 1];
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;
 };

@@ -32,6 +32,33 @@ ApplicationState* applicationState()
     auto* app = qobject_cast<Application*>(QCoreApplication::instance());
     return app ? app->applicationState() : nullptr;
 }
+
+// VTK 9.1's Qt widget renders inside its paintGL whenever its buffers may be
+// stale (the first paint, a resize, a new context); its frame buffer is set up
+// for the new size only by that render. Deferred like any other render wish,
+// it never happened: every later frame stayed in the render window's own
+// buffer and the widget showed black. So a render the widget asks for in its
+// paint happens at once.
+class PaintedRenderWindow : public RenderWindow {
+public:
+    static PaintedRenderWindow* New()
+    {
+        auto* window = new PaintedRenderWindow;
+        window->InitializeObjectBase();
+        return window;
+    }
+    vtkTypeMacro(PaintedRenderWindow, RenderWindow);
+
+    bool painting = false;
+
+    void Render() override
+    {
+        if (painting)
+            RenderImmediately();
+        else
+            RenderWindow::Render();
+    }
+};
 }  // namespace
 
 RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
@@ -39,7 +66,7 @@ RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    renderWin = RenderWindow::New();
+    renderWin = PaintedRenderWindow::New();
     setRenderWindow(renderWin);
     setEnableHiDPI(true);
     renderWin->SetNumberOfLayers(2);
@@ -199,13 +226,19 @@ void RenderWidget::onLayoutAnimationStop()
 
 void RenderWidget::explicitPaintEvent()
 {
+    // A render the paint itself asked for is on its way to the screen already.
+    if (static_cast<PaintedRenderWindow*>(renderWin)->painting)
+        return;
     // On screen at once, not at the next flush of the backing store.
     repaint(0, 0, width(), height());
 }
 
 void RenderWidget::paintGL()
 {
+    auto* painted = static_cast<PaintedRenderWindow*>(renderWin);
+    painted->painting = true;
     QVTKOpenGLNativeWidget::paintGL();
+    painted->painting = false;
     renderWin->ResetPaintEventPending();
 }
 

@@ -9,6 +9,7 @@
 #include "dataset/ImageDataset.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "ViewFrames.h"
 #include "viewport/KRVViewport.h"
 #include "support/DicomFixtures.h"
 #include "views/Annotations2D.h"
@@ -39,10 +40,9 @@ namespace {
 constexpr int side = 128, slices = 10;
 constexpr double pixel = 0.7, thickness = 2.0;
 
-QImage render(QVTKOpenGLNativeWidget* widget)
+QImage render(SliceViewContainer* views, krv::View2D* view)
 {
-    widget->renderWindow()->Render();
-    return widget->grabFramebuffer();
+    return mainwindowtest::rendererFrame(views, view->renderer());
 }
 
 void keep(const QImage& frame, const QString& name)
@@ -53,13 +53,13 @@ void keep(const QImage& frame, const QString& name)
 
 // The slice's in-plane extent (mm) fits the view, and fills it in one
 // direction.
-void expectWholeSlice(krv::View2D* view, QVTKOpenGLNativeWidget* widget, int v, const char* when)
+void expectWholeSlice(krv::View2D* view, int v, const char* when)
 {
     // In-plane extents of the axial, sagittal and coronal slices.
     const double extent[3][2] = {
         {side * pixel, side * pixel}, {side * pixel, slices * thickness}, {side * pixel, slices * thickness}};
-    const double w = widget->width() * widget->devicePixelRatioF();
-    const double h = widget->height() * widget->devicePixelRatioF();
+    const QSize size = mainwindowtest::rendererSize(view->renderer());
+    const double w = size.width(), h = size.height();
     const double scale = view->parallelScale();
     EXPECT_GE(scale * w / h, extent[v][0] / 2 * 0.999) << "view " << v << " cut at the sides " << when;
     EXPECT_GE(scale, extent[v][1] / 2 * 0.999) << "view " << v << " cut at the top and bottom " << when;
@@ -118,14 +118,15 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
     const char* const expected[3][2] = {{"R", "A"}, {"A", "H"}, {"R", "H"}};
     for (int v = 0; v < SliceViewContainer::viewCount; ++v) {
         SCOPED_TRACE(v);
-        QVTKOpenGLNativeWidget* widget = window.viewContainer()->viewWidget(v);
-        krv::View2D* view = window.viewContainer()->view(v);
+        SliceViewContainer* views = window.viewContainer();
+        krv::View2D* view = views->view(v);
         ASSERT_EQ(view->viewPerspective(), v);
-        ASSERT_LT(widget->width(), widget->height()) << "a narrow view";
-        expectWholeSlice(view, widget, v, "after the load");
+        const QSize size = mainwindowtest::rendererSize(view->renderer());
+        ASSERT_LT(size.width(), size.height()) << "a narrow view";
+        expectWholeSlice(view, v, "after the load");
 
         krv::View2DDicomOrientationActor* letters = view->annotations()->orientationActor();
-        const QImage frame = render(widget);
+        const QImage frame = render(views, view);
         keep(frame, QString("ct-view%1").arg(v));
         EXPECT_EQ(letters->letter(0), expected[v][0]);
         EXPECT_EQ(letters->letter(3), expected[v][1]);
@@ -157,25 +158,25 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
         double focal[3];
         camera->GetFocalPoint(focal);
         camera->SetFocalPoint(focal[0] + 20, focal[1] + 20, focal[2]);
-        render(widget);
+        render(views, view);
         // Shift+R pressed over the view, as the widget hands it to the view's
         // interactor.
         vtkRenderWindowInteractor* interactor = view->getInteractor();
-        interactor->SetEventInformationFlipY(widget->width() / 2, widget->height() / 2, 0, 1, 'R', 1, "R");
+        const QPoint centre = views->viewport(v)->geometry().center();
+        interactor->SetEventInformationFlipY(centre.x(), centre.y(), 0, 1, 'R', 1, "R");
         interactor->InvokeEvent(vtkCommand::KeyPressEvent);
         interactor->InvokeEvent(vtkCommand::CharEvent);
         interactor->InvokeEvent(vtkCommand::KeyReleaseEvent);
-        expectWholeSlice(view, widget, v, "after the reset");
-        keep(render(widget), QString("ct-view%1-reset").arg(v));
+        expectWholeSlice(view, v, "after the reset");
+        keep(render(views, view), QString("ct-view%1-reset").arg(v));
     }
 
     // Axial, voxels alone: the bright anterior rows at the top of the slice.
     krv::View2D* axial = window.viewContainer()->view(0);
-    QVTKOpenGLNativeWidget* widget = window.viewContainer()->viewWidget(0);
     axial->annotations()->setTextVisible(false);
     axial->annotations()->setOrientationShown(false);
     axial->setDisplayAnnotations(false);
-    const QImage frame = render(widget);
+    const QImage frame = render(window.viewContainer(), axial);
     int bright = 0;
     const double meanRow = mainwindowtest::brightPixelsMeanRow(frame, &bright);
     ASSERT_GT(bright, 100);

@@ -7,8 +7,12 @@
 #include "ShownBlocks.h"
 
 #include "dataset/ImageDataset.h"
+#include "LayoutRegions.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "views/Annotations2D.h"
 #include "viewport/KRVViewport.h"
 #include "support/DisplayRequirement.h"
 #include "views/ClippingBoxRepresentation.h"
@@ -28,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,9 +159,8 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
         }
     ASSERT_TRUE(coronal);
     ASSERT_EQ(coronal->currentSlice(), y);
-    QVTKOpenGLNativeWidget* widget2D = shown.window.viewContainer()->viewWidget(coronalIndex);
-    widget2D->renderWindow()->Render();
-    const QImage frame2D = widget2D->grabFramebuffer();
+    ASSERT_GE(coronalIndex, 0);
+    const QImage frame2D = mainwindowtest::rendererFrame(shown.window.viewContainer(), coronal->renderer());
     const QImage plane3D = shown.frame();
     saveShot(plane3D, "mainwindow_view3d_plane.png");
     std::vector<int> greys;
@@ -164,8 +168,8 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
         for (int z : {N / 4, 3 * N / 4}) {
             double p[3];
             shown.worldOf(x, y, z, p);
-            const QPoint at2D = pixelOf(coronal->renderer(), frame2D, p);
-            const QPoint at3D = pixelOf(shown.renderer3D, plane3D, p);
+            const QPoint at2D = pixelOf(coronal->renderer(), p);
+            const QPoint at3D = pixelOf(shown.renderer3D, p);
             ASSERT_TRUE(frame2D.rect().contains(at2D) && plane3D.rect().contains(at3D)) << x << "," << z;
             const QRgb expected = frame2D.pixel(at2D);
             const QRgb seen = plane3D.pixel(at3D);
@@ -243,4 +247,34 @@ TEST(MainWindowView3D, TheMarkerSilhouetteChangesAfterAQuarterTurn)
     EXPECT_GT(litFront, 500);
     EXPECT_GT(litSide, 500);
     EXPECT_GT(differing, litFront / 10);
+}
+
+// Under X: the render widget in the grid, the large slice view layout and with
+// the 3D view maximised. Each viewport draws on a background of its own
+// colour; the corners of the region each layout gives it (fractions of the
+// widget, worked out here, not read from the layout) show that colour, so a
+// missing or misplaced viewport fails.
+TEST(MainWindowView3D, EveryLayoutShowsEachViewportInItsOwnRegion)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    SliceViewContainer* views = shown.window.viewContainer();
+    krv::RenderWidget* widget = views->renderWidget();
+    layoutregions::paintBackgrounds(views);
+    for (const layoutregions::Case& c : layoutregions::cases()) {
+        SCOPED_TRACE(c.shot);
+        ASSERT_TRUE(widget->layoutAnimationControl()->setViewportLayout(c.mode, c.focus));
+        widget->layoutAnimationControl()->finishImmediately();
+        QCoreApplication::processEvents();
+        views->renderAll();
+        const double dpr = widget->devicePixelRatioF();
+        const QImage frame = widget->grabFrame(int(widget->width() * dpr), int(widget->height() * dpr));
+        // The window as the user sees it: a widget grab leaves GL areas blank.
+        QImage shot = shown.window.grab().toImage();
+        QPainter(&shot).drawImage(widget->mapTo(&shown.window, QPoint(0, 0)), frame);
+        saveShot(shot, c.shot);
+        layoutregions::expectRegionColours(frame, QPoint(0, 0), frame.size(), c);
+    }
 }

@@ -6,6 +6,7 @@
 #include "dataset/ImageDataset.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "ViewFrames.h"
 #include "app/VolumeRenderOptions.h"
 #include "views/ClippingBoxRepresentation.h"
 #include "views/ClippingBoxWidget.h"
@@ -72,15 +73,11 @@ inline bool openBlocks(MainWindow& window, const QDir& dir)
     return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
 }
 
-// Where a world point lands in a frame grabbed from the renderer's widget
-// (Qt rows run top-down, VTK's bottom-up).
-inline QPoint pixelOf(vtkRenderer* renderer, const QImage& frame, const double world[3])
+// Where a world point lands in the renderer's frame (Qt rows run top-down,
+// VTK's bottom-up).
+inline QPoint pixelOf(vtkRenderer* renderer, const double world[3])
 {
-    renderer->SetWorldPoint(world[0], world[1], world[2], 1);
-    renderer->WorldToDisplay();
-    double d[3];
-    renderer->GetDisplayPoint(d);
-    return QPoint(int(std::lround(d[0])), frame.height() - 1 - int(std::lround(d[1])));
+    return mainwindowtest::framePixelOf(renderer, world);
 }
 
 inline void saveShot(const QImage& image, const char* name)
@@ -96,7 +93,6 @@ struct ShownBlocks {
     QTemporaryDir tmp;
     MainWindow window;
     krv::View3D* view = nullptr;
-    QVTKOpenGLNativeWidget* widget3D = nullptr;
     vtkRenderer* renderer3D = nullptr;
 
     bool open()
@@ -108,9 +104,8 @@ struct ShownBlocks {
             return false;
         QTest::qWait(300);
         view = window.getView3D();
-        widget3D = window.viewContainer()->view3DWidget();
         renderer3D = view ? view->renderer() : nullptr;
-        return view && widget3D;
+        return view && renderer3D;
     }
     // The widget shows what was last rendered: render, then grab. The
     // volume's chain finishes changes in the background first.
@@ -125,8 +120,7 @@ struct ShownBlocks {
         while (vtkVolume* v = volumes->GetNextVolume(it))
             if (auto* cpu = vtkFixedPointVolumeRayCastMapper::SafeDownCast(v->GetMapper()))
                 cpu->IntermixIntersectingGeometryOff();
-        widget3D->renderWindow()->Render();
-        return widget3D->grabFramebuffer();
+        return mainwindowtest::rendererFrame(window.viewContainer(), renderer3D);
     }
     void worldOf(double x, double y, double z, double out[3]) const
     {
@@ -163,13 +157,12 @@ struct HalfPixels {
     std::vector<QPoint> lower, upper;
     explicit HalfPixels(const ShownBlocks& shown)
     {
-        const QImage frame(shown.widget3D->size(), QImage::Format_RGB32);
         for (double z : {N * 0.2, N * 0.35, N * 0.8}) {
             double p[3];
             shown.worldOf(N * 0.2, N / 2.0, z, p);
-            lower.push_back(pixelOf(shown.renderer3D, frame, p));
+            lower.push_back(pixelOf(shown.renderer3D, p));
             shown.worldOf(N * 0.8, N / 2.0, z, p);
-            upper.push_back(pixelOf(shown.renderer3D, frame, p));
+            upper.push_back(pixelOf(shown.renderer3D, p));
         }
     }
 };
