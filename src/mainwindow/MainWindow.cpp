@@ -11,6 +11,9 @@
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
 #include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MaterialItemView.h"
@@ -397,6 +400,11 @@ void MainWindow::lateInit()
         connect(m_materialsController, &MaterialsController::transferFunctionChanged, this,
                 [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
     }
+    // Aligning a free plane to an annotation animates the views to their new states.
+    if (krv::RenderWidget* area = views->renderWidget())
+        if (krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl())
+            connect(m_form->annotationControlsPanel->treeWidget(), &AnnotationsTreeWidget::animateViews, transitions,
+                    &krv::ViewportStateTransitionControl::applyViewportStates, Qt::UniqueConnection);
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
         for (krv::KRVViewport* v : m_viewports) {

@@ -12,6 +12,10 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "renderwidget/RenderWidget.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
+#include "mainwindow/MainWindowForm.h"
 #include "views/Annotations2D.h"
 #include "viewport/KRVViewport.h"
 #include "support/DisplayRequirement.h"
@@ -277,4 +281,26 @@ TEST(MainWindowView3D, EveryLayoutShowsEachViewportInItsOwnRegion)
         saveShot(shot, c.shot);
         layoutregions::expectRegionColours(frame, QPoint(0, 0), frame.size(), c);
     }
+}
+
+// Under X: aligning a free plane to an annotation sends the views' new states;
+// the window animates every viewport there.
+TEST(MainWindowView3D, AnnotationAlignmentAnimatesTheViewsToTheirNewStates)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    krv::RenderWidget* area = shown.window.viewContainer()->renderWidget();
+    ASSERT_NE(area, nullptr);
+    krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl();
+    ASSERT_NE(transitions, nullptr);
+    QVector<krv::ViewportState> states = transitions->currentViewportStates();
+    ASSERT_EQ(states.size(), 4);
+    const double zoom = states[0].zoom * 2;
+    states[0].zoom = zoom;
+    QSignalSpy finished(transitions, &krv::ViewportStateTransitionControl::viewStateAnimationFinished);
+    emit shown.window.form()->annotationControlsPanel->treeWidget()->animateViews(states, krv::Interpolation{0, 200});
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    EXPECT_NEAR(shown.window.viewport(0)->viewportState().zoom, zoom, 1e-6 * zoom);
 }

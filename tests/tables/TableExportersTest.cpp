@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -259,10 +261,16 @@ TEST_F(TableExport, AThousandRowPdfSpreadsOverPagesWithinTwoSeconds)
     for (int i = 0; i < 1000; ++i)
         model.appendRow({QStringLiteral("Row %1").arg(i), QString::number(i * 0.5), "mm"});
     TableToPDFExporter pdf;
-    QElapsedTimer timer;
-    timer.start();
+    // The calling thread's processor time, so that other work on a shared
+    // machine does not count.
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    const qint64 start = threadMs();
     ASSERT_TRUE(pdf.exportToFile(model, path("big.pdf"))) << pdf.errorString().toStdString();
-    const qint64 elapsed = timer.elapsed();
+    const qint64 elapsed = threadMs() - start;
     // About 1 s in a release build; the sanitizers' allocator makes Qt's
     // page layout five times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
