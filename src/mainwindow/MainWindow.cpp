@@ -24,6 +24,7 @@
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "mainwindow/MainWindowTools.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ProjectMenu.h"
@@ -229,6 +230,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     f.meshTreeView->setCategory(2);
     createMaterialModules();
     createTreeModules();
+    m_tools = new MainWindowTools(this);
     setMainWindowControlsEnabled(false, false);
     createExportModules();
 

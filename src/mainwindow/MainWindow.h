@@ -21,6 +21,7 @@ class ControllerToolMaterials;
 class HistogramWidget;
 class MainWindowProject;
 class MainWindowStructureCommands;
+class MainWindowTools;
 class MaskExporter;
 class MaterialConversion;
 class MaterialsAssistant;
@@ -163,6 +164,8 @@ public:
     krv::ConversionControl* conversionControl() const { return m_conversionControl; }
     HistogramWidget* histogramWidget() const { return m_histogramWidget; }
     TreeWidgetWrapper* treeWrapper() const { return m_treeWrapper; }
+    // Tool activation and tool results.
+    MainWindowTools* tools() const { return m_tools; }
     void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
 
 signals:
@@ -353,6 +356,7 @@ private:
     HistogramWidget* m_histogramWidget = nullptr;
     TreeWidgetWrapper* m_treeWrapper = nullptr;
     std::unique_ptr<MainWindowStructureCommands> m_structureCommands;
+    MainWindowTools* m_tools = nullptr;
     std::unique_ptr<ControllerToolMaterials> m_toolMaterials;
     krv::DicomImportDialog m_dicomImportDialog;
 };
