@@ -30,6 +30,9 @@
 #include "tools/bases/AnnotationsData.h"
 #include "tools/meshtools/MeshToolResultData.h"
 #include "trees/TreeWidgetItem.h"
+#include "app/ColorManager.h"
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/TransitionRecords.h"
 #include "volumerender/Material.h"
@@ -499,4 +502,107 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         for (int column = 0; column < model->columnCount(); ++column)
             bone = bone || model->index(row, column).data().toString().startsWith("Bone");
     EXPECT_TRUE(bone) << "the material is in the project";
+}
+
+namespace toolresults {
+
+// A tool that remembers what the window gave it.
+class RecordingTool : public Tool {
+public:
+    ToolWidget* createWidget(QWidget*) override { return nullptr; }
+    ToolView* createView(int kind) override
+    {
+        viewKinds << kind;
+        return nullptr;
+    }
+    void setInputStructure(kernel::CRSegmentedStructure* s) override
+    {
+        structureGiven = true;
+        Tool::setInputStructure(s);
+    }
+    QList<int> viewKinds;
+    bool structureGiven = false;
+};
+
+// Tool ids of the tests' own, far from the program's 0 to 40.
+constexpr int anyInputToolId = 901, oneMaskToolId = 902;
+
+std::shared_ptr<Tool> registeredTool(int id)
+{
+    ToolRegistry& registry = ToolRegistry::instance();
+    if (!registry.hasTool(id)) {
+        registry.registerTool(id, [] { return new RecordingTool; });
+        registry.registerToolInfo(id, [id] {
+            auto* info = new DatasetToolInfo;
+            info->inputInfo().accepts = id == oneMaskToolId ? ToolInputInfo::singleMask : ToolInputInfo::anyInput;
+            return info;
+        });
+    }
+    return registry.createTool(id);
+}
+
+}  // namespace toolresults
+
+using toolresults::RecordingTool;
+
+TEST(ToolActivation, TheInputStructureComesFromTheLastSelectedRowMasksFirst)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    TreeWidgetItem* liver = w.addStructure(1, "liver", QColor(200, 10, 10));
+    TreeWidgetItem* spleen = w.addStructure(1, "spleen", QColor(10, 10, 200));
+    TreeWidgetItem* bone = w.addStructure(2, "bone", QColor(10, 200, 10));
+    struct Case {
+        const char* name;
+        QList<TreeWidgetItem*> selected;
+        TreeWidgetItem* input;
+    } cases[] = {{"two masks: the last in tree order", {spleen, liver}, spleen},
+                 {"a mesh when no mask is selected", {bone}, bone},
+                 {"masks before meshes", {bone, liver}, liver},
+                 {"nothing selected", {}, nullptr}};
+    for (const Case& c : cases) {
+        w.select(c.selected);
+        std::shared_ptr<Tool> tool = toolresults::registeredTool(toolresults::anyInputToolId);
+        w.window.tools()->setActiveTool(tool, nullptr);
+        ASSERT_EQ(w.window.tools()->activeTool(), tool) << c.name;
+        EXPECT_EQ(tool->getInputStructure(), c.input ? c.input->structure() : nullptr) << c.name;
+        if (c.input)
+            EXPECT_EQ(ColorManager::getAnnotationColor().rgb(),
+                      QColor(kernel::getColor(c.input->structure())->getValue()[0],
+                             kernel::getColor(c.input->structure())->getValue()[1],
+                             kernel::getColor(c.input->structure())->getValue()[2])
+                          .rgb())
+                << c.name << ": the structure's colour is the current one";
+        EXPECT_EQ(tool->allStructures().size(), 3) << c.name;
+        EXPECT_EQ(tool->getInputDataset(), w.window.currentDataset()) << c.name;
+        EXPECT_EQ(static_cast<RecordingTool*>(tool.get())->viewKinds, (QList<int>{1, 1, 1, 2})) << c.name;
+        w.window.tools()->closeActiveTool();
+    }
+}
+
+TEST(ToolActivation, LocksFollowTheToolAndUnmetInputsCloseItAgain)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    const WindowBlockingRegistry& locks = w.window.blockingRegistry();
+    const QString controls = QStringLiteral("MainWindowControls");
+    // A tool asking for one mask, with none selected: closed at once, no trace.
+    w.window.tools()->setActiveTool(toolresults::registeredTool(toolresults::oneMaskToolId), nullptr);
+    EXPECT_FALSE(w.window.tools()->activeTool());
+    EXPECT_FALSE(locks.isBlocked(controls));
+
+    std::shared_ptr<Tool> tool = toolresults::registeredTool(toolresults::anyInputToolId);
+    w.window.tools()->setActiveTool(tool, nullptr);
+    EXPECT_TRUE(locks.blockedFor(WindowBlockingRegistry::ToolInUse).contains(controls));
+    EXPECT_FALSE(w.window.mainWindowControlsEnabled());
+    // A save that starts and ends meanwhile leaves the tool's lock in place.
+    w.window.setMainWindowControlsEnabled(false, false);
+    w.window.setMainWindowControlsEnabled(true, false);
+    EXPECT_FALSE(w.window.mainWindowControlsEnabled());
+    // Applied results close the tool and its lock.
+    auto mask = toolresults::boxMask(1, 2);
+    ASSERT_TRUE(w.window.tools()->rewriteStructures(tool.get(), {toolresults::maskResult(mask.get())}));
+    w.window.tools()->closeActiveTool();
+    EXPECT_FALSE(w.window.tools()->activeTool());
+    EXPECT_TRUE(w.window.mainWindowControlsEnabled());
 }
