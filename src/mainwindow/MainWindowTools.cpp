@@ -24,6 +24,9 @@
 #include "materials/MaterialsController.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/KRV_TaskSingle.h"
+#include "tools/bases/CaseModifier.h"
 #include "resources/KRV_ResourceMask.h"
 #include "volumerender/Material.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
@@ -261,7 +264,8 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     MainWindowForm* form = m_window->form();
     krv::ToolResultProcessor processor(
         trees, m_window->resourceManager(), form ? form->annotationControlsPanel : nullptr,
-        m_window->materialsController(), nullptr,
+        m_window->materialsController(),
+        [this](std::shared_ptr<CaseModifier> modifier, QString title) { runCaseModifier(std::move(modifier), title); },
         [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);
     processor.setMaskWrittenHandler([this](TreeWidgetItem* item) { showMaskOverlay(item); });
     processor.setCreationDialogRunner(m_runCreationDialog);
@@ -300,6 +304,40 @@ void MainWindowTools::askForNewMaterial(Material* material, bool* accepted)
         material->setName(name);
         material->setColor(color);
     }
+}
+
+void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QString title)
+{
+    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    kernel::MedicalCaseRecord* record = module ? module->caseRecord() : nullptr;
+    if (!modifier || !record)
+        return;
+    if (krv::ToolSideBar* bar = m_window->toolSideBar())
+        bar->panel()->closeAllTools(false);
+    // The record changes on a worker: nothing in the window may edit it meanwhile.
+    m_window->setMainWindowControlsEnabled(false, false);
+    m_window->setToolsEnabled(false);
+    KRV_ResourceManager* resources = m_window->resourceManager();
+    auto* task = new KRV_TaskSingle([modifier, record, resources](ThreadProgress* progress) {
+        modifier->setProgress(progress);
+        modifier->apply(record, resources);
+        modifier->setProgress(nullptr);
+    });
+    task->setName(title);
+    const auto unlock = [this] {
+        m_window->setMainWindowControlsEnabled(true, false);
+        m_window->setToolsEnabled(true);
+    };
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier, unlock] {
+        unlock();
+        if (modifier->resultDataset)
+            setCurrentDatasetFromTool(modifier->resultDataset);
+        m_window->fillQvnmUi();
+        emit caseModified();
+    });
+    connect(task, &KRV_Task::taskFailed, this, unlock);
+    connect(task, &KRV_Task::taskTerminated, this, unlock);
+    m_window->taskManager()->addTask(task, true);
 }
 
 void MainWindowTools::setCurrentDatasetFromTool(vorl::ImageDataset* dataset)

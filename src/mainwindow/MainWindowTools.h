@@ -50,11 +50,18 @@ public:
         m_overwriteQuestion = std::move(overwrite);
     }
 
+signals:
+    // A case modification has run and the window shows its outcome.
+    void caseModified();
+
 public slots:
     void setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* parameterWidget);
     void closeActiveTool();
     void setToolIcon(std::shared_ptr<Tool> tool);
     bool rewriteStructures(Tool* sourceTool, QList<ToolResult> results);
+    // Closes the tools and runs the modifier over the case record in a
+    // background task of that title; the window is filled anew afterwards.
+    void runCaseModifier(std::shared_ptr<CaseModifier> modifier, QString title);
     // A dataset result becomes the shown dataset; null does nothing.
     void setCurrentDatasetFromTool(vorl::ImageDataset* dataset);
 

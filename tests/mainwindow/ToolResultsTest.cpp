@@ -28,6 +28,8 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/bases/AnnotationsData.h"
+#include "tools/bases/CaseModifier.h"
+#include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/meshtools/MeshToolResultData.h"
 #include "trees/TreeWidgetItem.h"
 #include "app/ColorManager.h"
@@ -444,7 +446,25 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
         w.window.grab().save(QString("%1/tool-result-overlay.png").arg(shots));
 }
 
-// Mask, mesh, material and annotation results are part of the saved project.
+namespace toolresults {
+
+// Renames every structure, as a trimming tool's modifier edits the record.
+class RenamingModifier : public CaseModifier {
+public:
+    void adjustViewportState(krv::ViewportState&) override {}
+    void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resources) override
+    {
+        walk(root, resources, [](kernel::InformationTreeNode* node) {
+            if (auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(node))
+                kernel::getName(structure)->setValue("trimmed");
+        });
+    }
+};
+
+}  // namespace toolresults
+
+// Mask, mesh, material, case-modification and annotation results are part of
+// the saved project.
 TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
 {
     mainwindowtest::app();
@@ -466,6 +486,10 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         annotation.kind = 6;
         annotation.data = QVariant::fromValue(note);
         ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
+        QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+        ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")}));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+        EXPECT_TRUE(w.window.mainWindowControlsEnabled());
         QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
         ASSERT_TRUE(w.window.project()->saveCaseAsync(target, QStringLiteral("qvn")));
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
@@ -483,6 +507,7 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
     QList<kernel::CRSegmentedStructure*> meshes = trees->descendantItems(trees->rootItem(2));
     ASSERT_EQ(masks.size(), 1);
     ASSERT_EQ(meshes.size(), 1);
+    EXPECT_EQ(kernel::getName(masks[0])->getValue(), "trimmed") << "the case modification was saved";
     auto* maskResource = dynamic_cast<KRV_ResourceMask*>(
         reopened.resourceManager()->getResource(int(kernel::getDbId(masks[0]->getMask())->getValue())).get());
     ASSERT_TRUE(maskResource && maskResource->dataset());
