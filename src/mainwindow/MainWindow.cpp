@@ -63,7 +63,7 @@
 #include "tools/bases/SegmentationTool.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "views/View2D.h"
 #include "widgets/AutomaticWindowLevel.h"
 #include "widgets/FeedbackManager.h"
@@ -285,7 +285,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::createRightControlPanel()
 {
-    m_toolSideBar = new krv::ToolSideBar(this);
+    m_toolSideBar = new krv::RightControlPanel(this);
     m_toolSideBar->setObjectName(QStringLiteral("rightControlPanel"));
     m_toolSideBar->setMinimumWidth(280);
     m_toolSideBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

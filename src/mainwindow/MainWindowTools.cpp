@@ -35,7 +35,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "tools/framework/ToolView.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
@@ -61,7 +61,7 @@ QColor structureColor(kernel::CRSegmentedStructure* structure)
 
 MainWindowTools::MainWindowTools(MainWindow* window) : QObject(window), m_window(window)
 {
-    if (krv::ToolSideBar* bar = window->toolSideBar()) {
+    if (krv::RightControlPanel* bar = window->toolSideBar()) {
         connect(bar->panel(), &krv::ToolPanel::activeToolChanged, this, &MainWindowTools::setActiveTool);
         connect(bar->panel(), &krv::ToolPanel::activeToolClosing, this, &MainWindowTools::closeActiveTool);
         // At teardown the panel goes after the viewports: the tool goes with it.
@@ -134,7 +134,7 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
     (void)parameterWidget;
     if (!tool)
         return;
-    krv::ToolSideBar* bar = m_window->toolSideBar();
+    krv::RightControlPanel* bar = m_window->toolSideBar();
     m_inputStructure = structureFromSelection();
     if (m_inputStructure)
         ColorManager::setTemporaryAnnotationColor(structureColor(m_inputStructure));
@@ -283,7 +283,7 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     }
     const bool applied = processor.processResults(target, results);
     if (applied)
-        if (krv::ToolSideBar* bar = m_window->toolSideBar())
+        if (krv::RightControlPanel* bar = m_window->toolSideBar())
             bar->panel()->closeAllTools(false);
     return applied;
 }
@@ -312,7 +312,7 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
     kernel::MedicalCaseRecord* record = module ? module->caseRecord() : nullptr;
     if (!modifier || !record)
         return;
-    if (krv::ToolSideBar* bar = m_window->toolSideBar())
+    if (krv::RightControlPanel* bar = m_window->toolSideBar())
         bar->panel()->closeAllTools(false);
     // The record changes on a worker: nothing in the window may edit it meanwhile.
     m_window->setMainWindowControlsEnabled(false, false);

@@ -17,6 +17,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStructureCommands.h"
+#include "resources/KRV_ToolTasks.h"
 #include "mainwindow/MainWindowTools.h"
 #include "mainwindow/ToolResultProcessor.h"
 #include "materials/MaterialItemsModel.h"
@@ -630,4 +632,77 @@ TEST(ToolActivation, LocksFollowTheToolAndUnmetInputsCloseItAgain)
     w.window.tools()->closeActiveTool();
     EXPECT_FALSE(w.window.tools()->activeTool());
     EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
+
+TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    MainWindowStructureCommands* commands = w.window.structureCommands();
+    // Three masks in a group, and a mesh; results fill them.
+    TreeWidgetItem* group = w.trees()->addGroupItem("organs", w.trees()->rootIndex(1), Qt::gray);
+    ASSERT_TRUE(group);
+    auto a = toolresults::boxMask(1, 2), b = toolresults::boxMask(4, 6), c = toolresults::boxMask(8, 8);
+    w.trees()->clearSelection();
+    w.trees()->selectionModel(1)->setCurrentIndex(w.trees()->indexOfItem(group), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(w.apply({toolresults::maskResult(a.get()), toolresults::maskResult(b.get()),
+                         toolresults::maskResult(c.get()), toolresults::meshResult(toolresults::triangle(false))}));
+    ASSERT_EQ(w.count(1), 3);
+    ASSERT_EQ(group->childCount(), 3) << "made below the current group";
+
+    // Focus: a group of three masks frames their union; a flat mesh nothing.
+    QList<std::array<double, 6>> focused;
+    commands->setFocusHandler([&](double* b) { focused.append({b[0], b[1], b[2], b[3], b[4], b[5]}); });
+    w.select({group});
+    commands->focusCurrentSelectedStructure(1);
+    ASSERT_EQ(focused.size(), 1);
+    EXPECT_EQ(focused[0], (std::array<double, 6>{1, 9, 1, 9, 1, 9}));
+    w.select(QList<TreeWidgetItem*>{static_cast<TreeWidgetItem*>(
+        w.trees()->structureIndexMap(2).first().internalPointer())});
+    commands->focusCurrentSelectedStructure(2);
+    EXPECT_EQ(focused.size(), 1) << "a planar mesh gives no box to frame";
+
+    // Clearing asks; No changes nothing, not even the modified flag.
+    w.window.project()->setProjectModified(false);
+    QStringList titles;
+    bool answer = false;
+    commands->setClearQuestion([&](const QString& title, const QString&) {
+        titles << title;
+        return answer;
+    });
+    commands->clearStructureTree(1);
+    EXPECT_EQ(titles, QStringList{"Clear Segmentation List"});
+    EXPECT_EQ(w.count(1), 3);
+    EXPECT_FALSE(w.window.project()->isModified());
+
+    // Deleting the group takes its masks with their overlays and resources.
+    const vorl::ImageDataset* first = w.maskOf(group->childAt(0));
+    ASSERT_TRUE(first);
+    for (int v = 0; v < 3; ++v)
+        if (krv::KRVViewport* viewport = w.window.viewport(v))
+            viewport->addOverlay(first, {{1, Qt::red}}, 0.5);
+    const int masksBefore = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
+    commands->deleteStructureItem(w.trees()->indexOfItem(group));
+    EXPECT_EQ(w.count(1), 0);
+    EXPECT_EQ(w.trees()->rootItem(1)->childCount(), 0) << "the group row went too";
+    EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mask).size(), masksBefore - 3);
+    for (int v = 0; v < 3; ++v)
+        if (krv::KRVViewport* viewport = w.window.viewport(v))
+            EXPECT_FALSE(viewport->containsOverlay(first)) << "view " << v;
+
+    // Clearing the meshes with Yes: rows and resources go, the root stays.
+    answer = true;
+    commands->clearStructureTree(2);
+    EXPECT_EQ(titles.last(), "Clear 3D Model List");
+    EXPECT_EQ(w.count(2), 0);
+    EXPECT_TRUE(w.trees()->rootItem(2));
+    EXPECT_TRUE(w.window.resourceManager()->getResources(KrvResourceType::Mesh).isEmpty());
+    EXPECT_TRUE(w.window.project()->isModified());
+
+    // A cancelled mesh creation leaves no empty structure behind.
+    TreeWidgetItem* pending = w.addStructure(2, "pending", Qt::white);
+    KRV_TaskCreateMesh task;
+    task.setTreeItem(pending);
+    commands->conversionTaskCanceled(&task);
+    EXPECT_EQ(w.count(2), 0);
 }
