@@ -25,6 +25,7 @@
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"
 #include "mainwindow/MainWindowTools.h"
+#include "mainwindow/SideBarResizing.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ProjectMenu.h"
@@ -231,6 +232,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     createMaterialModules();
     createTreeModules();
     m_tools = new MainWindowTools(this);
+    krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);
     createExportModules();
 

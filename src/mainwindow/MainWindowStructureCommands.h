@@ -4,6 +4,7 @@
 
 #include <QModelIndex>
 
+#include "mainwindow/ConsistencyCheck.h"
 #include "structuretrees/StructureTreeCommands.h"
 
 class KRV_Task;
@@ -49,6 +50,8 @@ public:
     // The clearing question: Yes or No (tests; default the message box).
     using ClearQuestion = std::function<bool(const QString& title, const QString& text)>;
     void setClearQuestion(ClearQuestion question) { m_clearQuestion = std::move(question); }
+    // Checked after every deletion; clearing a tree checks once.
+    krv::ConsistencyRunner& consistency() { return m_consistency; }
     // A cancelled mesh creation takes its half-made structure with it.
     void conversionTaskStarted(KRV_Task* task);
     void conversionTaskCanceled(KRV_Task* task);
@@ -61,4 +64,5 @@ private:
     FocusHandler m_focus;
     ClearQuestion m_clearQuestion;
     bool m_watchingConversions = false;
+    krv::ConsistencyRunner m_consistency;
 };

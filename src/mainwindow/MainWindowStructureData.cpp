@@ -94,6 +94,9 @@ void MainWindowStructureCommands::deleteStructureItem(const QModelIndex& index)
     auto* item = trees && index.isValid() ? static_cast<TreeWidgetItem*>(index.internalPointer()) : nullptr;
     if (!item)
         return;
+    // However many rows go, the project is checked once, afterwards.
+    krv::ConsistencyBatch batch(&m_consistency);
+    m_consistency.run();
     if (item->hasStructure()) {
         removeStructureData(index);
         return;

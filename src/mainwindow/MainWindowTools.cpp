@@ -18,6 +18,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/ToolResultProcessor.h"
@@ -37,6 +38,7 @@
 #include "tools/framework/ToolSet.h"
 #include "mainwindow/RightControlPanel.h"
 #include "tools/framework/ToolView.h"
+#include "tools/framework/ToolWidget.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 

@@ -639,6 +639,7 @@ TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
     ToolWindow w;
     ASSERT_TRUE(w.opened);
     MainWindowStructureCommands* commands = w.window.structureCommands();
+    commands->consistency().setLogFolder(w.tmp.path());
     // Three masks in a group, and a mesh; results fill them.
     TreeWidgetItem* group = w.trees()->addGroupItem("organs", w.trees()->rootIndex(1), Qt::gray);
     ASSERT_TRUE(group);
@@ -705,4 +706,55 @@ TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
     task.setTreeItem(pending);
     commands->conversionTaskCanceled(&task);
     EXPECT_EQ(w.count(2), 0);
+}
+
+// The check after deletions writes a private log, shown only with debug
+// logging, and once for a whole batch.
+TEST(StructureCommands, ConsistencyLogIsPrivateShownOnRequestAndOncePerBatch)
+{
+    mainwindowtest::app();
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        bool show;
+        int batchRuns;
+        int expectedRuns, expectedOpens;
+    } cases[] = {{"single run, debug logging off", false, 0, 1, 0},
+                 {"single run, debug logging on", true, 0, 1, 1},
+                 {"three runs in a batch", true, 3, 1, 1}};
+    for (const Case& c : cases) {
+        krv::ConsistencyRunner runner;
+        runner.setLogFolder(QDir(folder.path()).filePath(c.name));
+        QStringList opened;
+        runner.setLogOpener([&](const QString& path) { opened << path; });
+        runner.setShowLog([&] { return c.show; });
+        if (c.batchRuns) {
+            krv::ConsistencyBatch batch(&runner);
+            for (int i = 0; i < c.batchRuns; ++i)
+                EXPECT_TRUE(runner.run());
+            EXPECT_EQ(runner.runs(), 0) << c.name << ": deferred to the batch's end";
+        } else {
+            EXPECT_TRUE(runner.run()) << c.name;
+        }
+        EXPECT_EQ(runner.runs(), c.expectedRuns) << c.name;
+        EXPECT_EQ(opened.size(), c.expectedOpens) << c.name;
+        const QFileInfo log(runner.logPath());
+        ASSERT_TRUE(log.exists()) << c.name;
+        EXPECT_EQ(log.fileName(), "ConsistencyResult.log");
+        EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                       QFileDevice::WriteOther),
+                  QFileDevice::Permissions()) << c.name << ": the user's alone";
+    }
+    // The window's structure commands check once per deletion, however many rows go.
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::ConsistencyRunner& runner = w.window.structureCommands()->consistency();
+    runner.setLogFolder(folder.path());
+    runner.setShowLog([] { return false; });
+    auto a = toolresults::boxMask(1, 2), b = toolresults::boxMask(3, 4);
+    ASSERT_TRUE(w.apply({toolresults::maskResult(a.get()), toolresults::maskResult(b.get())}));
+    const int before = runner.runs();
+    w.window.structureCommands()->removeAllStructures(1);
+    EXPECT_EQ(w.count(1), 0);
+    EXPECT_EQ(runner.runs(), before + 1);
 }
