@@ -4,6 +4,9 @@
 
 #include "MainWindowTestApp.h"
 
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/RightControlPanel.h"
 #include "mainwindow/SidePanelOverlays.h"
 
 #include <QHBoxLayout>
@@ -137,4 +140,49 @@ TEST(SidePanelOverlays, TheLineShowsMidDragAndLeavingTheWindowEndsIt)
     EXPECT_FALSE(w.filter->dragging());
     EXPECT_FALSE(w.filter->overlay());
     EXPECT_EQ(w.left->width(), 400);
+}
+
+// The window's own side bars: dragged edges stop at 290 (left) and 280
+// (right), with the line drawn over a still of the views.
+TEST(SidePanelOverlays, TheWindowsSideBarsKeepTheirLeastWidths)
+{
+    if (!mainwindowtest::haveDisplay())
+        GTEST_SKIP() << "no X display";
+    mainwindowtest::app();
+    MainWindow window;
+    window.resize(1600, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* left = window.form()->leftControlsPanel;
+    QWidget* right = window.toolSideBar();
+    ASSERT_TRUE(left->isVisible() && right->isVisible());
+    const auto send = [&](QEvent::Type type, QPoint global) {
+        const QPoint at = window.mapFromGlobal(global);
+        QWidget* target = window.childAt(at) ? window.childAt(at) : &window;
+        QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    const int y = left->mapToGlobal(QPoint(0, left->height() / 2)).y();
+    // The left bar's right edge, dragged far to the left.
+    const QPoint leftEdge = left->mapToGlobal(QPoint(left->width(), 0));
+    send(QEvent::MouseButtonPress, {leftEdge.x(), y});
+    send(QEvent::MouseMove, {leftEdge.x() - 1000, y});
+    auto* overlay = window.findChild<krv::OverlayResize*>();
+    ASSERT_TRUE(overlay) << "the drag shows its overlay";
+    EXPECT_EQ(overlay->line(), left->mapTo(&window, QPoint(290, 0)).x());
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        window.grab().save(QString("%1/window-side-bar-drag.png").arg(shots));
+    send(QEvent::MouseButtonRelease, {leftEdge.x() - 1000, y});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(left->width(), 290);
+    EXPECT_FALSE(window.findChild<krv::OverlayResize*>());
+    // The right control panel's left edge, dragged far to the right.
+    const QPoint rightEdge = right->mapToGlobal(QPoint(0, 0));
+    send(QEvent::MouseButtonPress, {rightEdge.x(), y});
+    send(QEvent::MouseMove, {rightEdge.x() + 1000, y});
+    send(QEvent::MouseButtonRelease, {rightEdge.x() + 1000, y});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(right->width(), 280);
 }
