@@ -27,6 +27,8 @@
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "mainwindow/MainWindowTools.h"
+#include "mainwindow/SideBarResizing.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ProjectMenu.h"
@@ -65,7 +67,7 @@
 #include "tools/bases/SegmentationTool.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "views/View2D.h"
 #include "widgets/AutomaticWindowLevel.h"
 #include "widgets/FeedbackManager.h"
@@ -233,6 +235,8 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     f.meshTreeView->setCategory(2);
     createMaterialModules();
     createTreeModules();
+    m_tools = new MainWindowTools(this);
+    krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);
     createExportModules();
 
@@ -287,7 +291,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::createRightControlPanel()
 {
-    m_toolSideBar = new krv::ToolSideBar(this);
+    m_toolSideBar = new krv::RightControlPanel(this);
     m_toolSideBar->setObjectName(QStringLiteral("rightControlPanel"));
     m_toolSideBar->setMinimumWidth(280);
     m_toolSideBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

@@ -21,6 +21,7 @@ class ControllerToolMaterials;
 class HistogramWidget;
 class MainWindowProject;
 class MainWindowStructureCommands;
+class MainWindowTools;
 class MaskExporter;
 class MaterialConversion;
 class MaterialsAssistant;
@@ -46,7 +47,7 @@ class MultimediaExportControl;
 class RecentFilesMenu;
 class SnapshotManager;
 class StatusHelpControl;
-class ToolSideBar;
+class RightControlPanel;
 class TopToolBar;
 class View3D;
 class ViewStateControl;
@@ -101,7 +102,7 @@ public:
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_caseRecordModule; }
     ToolSet* toolSet() const { return m_toolSet; }
     // The right side bar: the tool panel and its input validator.
-    krv::ToolSideBar* toolSideBar() const { return m_toolSideBar; }
+    krv::RightControlPanel* toolSideBar() const { return m_toolSideBar; }
     // Saving, backups and opening projects.
     MainWindowProject* project() const { return m_project.get(); }
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
@@ -163,6 +164,9 @@ public:
     krv::ConversionControl* conversionControl() const { return m_conversionControl; }
     HistogramWidget* histogramWidget() const { return m_histogramWidget; }
     TreeWidgetWrapper* treeWrapper() const { return m_treeWrapper; }
+    // Tool activation and tool results.
+    MainWindowTools* tools() const { return m_tools; }
+    MainWindowStructureCommands* structureCommands() const { return m_structureCommands.get(); }
     void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
 
 signals:
@@ -302,7 +306,7 @@ private:
     std::unique_ptr<MainWindowForm> m_form;
     FeedbackManager* m_feedbackManager = nullptr;
     ToolSet* m_toolSet = nullptr;
-    krv::ToolSideBar* m_toolSideBar = nullptr;
+    krv::RightControlPanel* m_toolSideBar = nullptr;
     const vorl::ImageDataset* m_currentDataset = nullptr;
     int m_reloadingResourceId = -1;
     KRV_Resource* m_reloadingResource = nullptr;
@@ -353,6 +357,7 @@ private:
     HistogramWidget* m_histogramWidget = nullptr;
     TreeWidgetWrapper* m_treeWrapper = nullptr;
     std::unique_ptr<MainWindowStructureCommands> m_structureCommands;
+    MainWindowTools* m_tools = nullptr;
     std::unique_ptr<ControllerToolMaterials> m_toolMaterials;
     krv::DicomImportDialog m_dicomImportDialog;
 };

@@ -22,7 +22,7 @@
 #include "resources/KRV_TaskSingle.h"
 #include "resources/ThreadProgress.h"
 #include "tools/framework/ToolInputValidator.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "widgets/KRV_FileDialog.h"
 
 #include <QAction>

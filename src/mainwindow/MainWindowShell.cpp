@@ -30,7 +30,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "tools/framework/ToolWidget.h"
 #include "widgets/StatusBarWidget.h"
 

@@ -49,7 +49,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/StatusBarWidget.h"
 #include "widgets/WindowLevelWidget.h"

@@ -84,6 +84,12 @@ QWidget* MainWindowStructureCommands::structureButton(const QString& objectName)
 void MainWindowStructureCommands::convertStructures(int category)
 {
     // The tasks only read the reference grid; the window hands it out const.
-    if (krv::ConversionControl* control = m_window->conversionControl())
+    krv::ConversionControl* control = m_window->conversionControl();
+    if (control && !m_watchingConversions) {
+        m_watchingConversions = true;
+        QObject::connect(control, &krv::ConversionControl::taskStarted, m_window,
+                         [this](KRV_Task* task) { conversionTaskStarted(task); });
+    }
+    if (control)
         control->convertStructures(const_cast<vorl::ImageDataset*>(m_window->currentDataset()), category);
 }

@@ -52,7 +52,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/framework/ToolPanel.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "widgets/FeedbackManager.h"
 
 #include <gtest/gtest.h>

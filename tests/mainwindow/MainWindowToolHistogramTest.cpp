@@ -11,7 +11,7 @@
 #include "materials/MaterialsToolHistogram.h"
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/framework/ToolPanel.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
 #include "tools/manual/ManualSegmentationTool.h"
 #include "volumerender/Material.h"
 

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 

@@ -5,7 +5,18 @@
 
 namespace krv {
 
-ToolInputValidator::ToolInputValidator(ToolPanel* p, QObject* parent) : QObject(parent), panel(p) {}
+ToolInputValidator::ToolInputValidator(ToolPanel* p, QObject* parent) : QObject(parent), panel(p)
+{
+    // While the panel swaps tools every button is off; afterwards each is
+    // decided again from the inputs.
+    if (p)
+        connect(p, &ToolPanel::lockToolButtons, this, [this](bool locked) {
+            if (locked)
+                disableAllTools();
+            else
+                checkToolInput();
+        });
+}
 
 bool ToolInputValidator::isToolEnabled(const ToolInfo& descriptor) const
 {

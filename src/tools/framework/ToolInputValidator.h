@@ -14,7 +14,8 @@ namespace krv {
 class ToolPanel;
 
 // Enables a tool button exactly when a dataset is loaded, no conversion runs
-// and the selection satisfies the tool's input requirement.
+// and the selection satisfies the tool's input requirement; follows the
+// panel's button locks.
 class ToolInputValidator : public QObject {
     Q_OBJECT
 public:

@@ -11,7 +11,6 @@
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
-#include "tools/framework/ToolSideBar.h"
 
 using namespace frameworktest;
 using krv::ToolInputValidator;
@@ -28,9 +27,9 @@ struct Selection {
 
 struct ValidatorFixture : WithApp, ::testing::Test {
     ToolSet set{nullptr, nullptr};
-    krv::ToolSideBar bar;
-    ToolPanel* panel = bar.panel();
-    ToolInputValidator& validator = *bar.validator();
+    // The validator outlives the panel it follows, as in the window.
+    ToolPanel* panel = new ToolPanel;
+    ToolInputValidator validator{panel};
     Selection sel;
 
     ValidatorFixture()
@@ -48,8 +47,11 @@ struct ValidatorFixture : WithApp, ::testing::Test {
             group = sel.annotation == 2;
             return 1;
         };
-        bar.initialize(&set, 1, p);
+        validator.setInputProviders(p);
+        panel->initialize(&set, 1);
+        validator.checkToolInput();
     }
+    ~ValidatorFixture() override { delete panel; }
 
     std::set<int> enabled()
     {

@@ -1,0 +1,257 @@
+// The structure commands that remove data or move the views: clearing a
+// tree, deleting structures with their masks and meshes, focusing the views
+// on a selection, and cleaning up after a cancelled conversion.
+
+#include "mainwindow/MainWindowStructureCommands.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+
+#include <vtkPolyData.h>
+
+#include "app/MessageBoxPresenter.h"
+#include "dataset/ImageDataset.h"
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_Task.h"
+#include "resources/KRV_ToolTasks.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "mainwindow/RightControlPanel.h"
+#include "trees/TreeWidgetItem.h"
+#include "viewport/KRVViewport.h"
+#include "widgets/StatusBarWidget.h"
+
+namespace {
+
+template <class List>
+bool hasEntries(List* list)
+{
+    return list && list->getEntries() && list->getEntries()->getChildCount() > 0;
+}
+
+long dbIdOf(kernel::InformationTreeNode* entry)
+{
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    return id ? id->getValue() : -1;
+}
+
+}  // namespace
+
+void MainWindowStructureCommands::clearStructureTree(int category)
+{
+    const bool masks = category == TreeWidgetItem::Mask;
+    const QString title = masks ? QObject::tr("Clear Segmentation List") : QObject::tr("Clear 3D Model List");
+    const QString text = masks ? QObject::tr("Do you want to remove all items from the segmentations list?")
+                               : QObject::tr("Do you want to remove all items from the 3D model list?");
+    bool yes = false;
+    if (m_clearQuestion) {
+        yes = m_clearQuestion(title, text);
+    } else {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Question");
+        request.title = title;
+        request.text = text;
+        request.buttons = QDialogButtonBox::Yes | QDialogButtonBox::No;
+        request.parent = m_window;
+        yes = krv::MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
+    }
+    if (!yes)
+        return;
+    if (m_window->project())
+        m_window->project()->setProjectModified(true);
+    if (MainWindowForm* form = m_window->form())
+        if (form->datasetsControlsPanel)
+            form->datasetsControlsPanel->updateDataset(m_window->currentDataset());
+    removeAllStructures(category);
+}
+
+void MainWindowStructureCommands::removeAllStructures(int category)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    if (!trees)
+        return;
+    deleteStructureItem(trees->rootIndex(category));
+}
+
+void MainWindowStructureCommands::deleteStructureItem(const QModelIndex& index)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    auto* item = trees && index.isValid() ? static_cast<TreeWidgetItem*>(index.internalPointer()) : nullptr;
+    if (!item)
+        return;
+    // However many rows go, the project is checked once, afterwards.
+    krv::ConsistencyBatch batch(&m_consistency);
+    m_consistency.run();
+    if (item->hasStructure()) {
+        removeStructureData(index);
+        return;
+    }
+    // Rows move up as others go: every row is held by a persistent index first.
+    QList<QPersistentModelIndex> below;
+    for (const QModelIndex& child : trees->structureIndexesBelow(index))
+        below << QPersistentModelIndex(child);
+    for (const QPersistentModelIndex& child : below)
+        if (child.isValid())
+            removeStructureData(child);
+    if (!item->isRoot()) {
+        trees->removeIndex(index);
+        return;
+    }
+    const QPersistentModelIndex root(index);
+    const QAbstractItemModel* model = index.model();
+    while (root.isValid() && model->rowCount(root) > 0)
+        if (!trees->removeIndex(model->index(0, 0, root)))
+            break;
+}
+
+void MainWindowStructureCommands::removeStructureData(const QModelIndex& index)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    auto* item = trees && index.isValid() ? static_cast<TreeWidgetItem*>(index.internalPointer()) : nullptr;
+    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    if (!structure)
+        return;
+    KRV_ResourceManager* resources = m_window->resourceManager();
+    if (hasEntries(kernel::getMaskList(structure))) {
+        const long id = dbIdOf(structure->getMask());
+        if (auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(resources->getResource(int(id)))) {
+            for (int i = 0; i < MainWindow::viewportCount; ++i)
+                if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+                    viewport->removeOverlay(mask->dataset());
+                    viewport->update();
+                }
+            resources->removeResource(int(id));
+        }
+    }
+    if (hasEntries(kernel::getMeshList(structure))) {
+        const long id = dbIdOf(structure->getMesh(0));
+        if (auto mesh = std::dynamic_pointer_cast<KRV_ResourceMesh>(resources->getResource(int(id)))) {
+            for (int i = 0; i < MainWindow::viewportCount; ++i)
+                if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+                    viewport->removeMesh(mesh->polyData());
+                    viewport->update();
+                }
+            resources->removeResource(int(id));
+        }
+    }
+    trees->deleteIndex(index);
+}
+
+bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, double box[6]) const
+{
+    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    if (!structure)
+        return false;
+    KRV_ResourceManager* resources = m_window->resourceManager();
+    if (item->category() == TreeWidgetItem::Mask) {
+        auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(resources->getResource(int(dbIdOf(structure->getMask()))));
+        const vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
+        if (!dataset)
+            return false;
+        const std::size_t* d = dataset->dimensions();
+        const vorl::WorldCoordinates a = dataset->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+        const vorl::WorldCoordinates b =
+            dataset->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(int(d[0]), int(d[1]), int(d[2]), 0, 0));
+        for (int axis = 0; axis < 3; ++axis) {
+            box[2 * axis] = std::min(a[axis], b[axis]);
+            box[2 * axis + 1] = std::max(a[axis], b[axis]);
+        }
+        return true;
+    }
+    if (item->category() == TreeWidgetItem::Mesh && hasEntries(kernel::getMeshList(structure))) {
+        auto mesh = std::dynamic_pointer_cast<KRV_ResourceMesh>(resources->getResource(int(dbIdOf(structure->getMesh(0)))));
+        if (!mesh || !mesh->polyData())
+            return false;
+        mesh->polyData()->GetBounds(box);
+        return true;
+    }
+    return false;
+}
+
+void MainWindowStructureCommands::focusCurrentSelectedStructure(int category)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
+    if (!selection)
+        return;
+    QList<QModelIndex> work = selection->selectedRows(0);
+    double bounds[6] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+    bool any = false;
+    while (!work.isEmpty()) {
+        auto* item = static_cast<TreeWidgetItem*>(work.takeFirst().internalPointer());
+        if (!item)
+            continue;
+        if (!item->hasStructure()) {
+            for (int row = 0; row < item->childCount(); ++row)
+                work << trees->indexOfItemInCategory(item->childAt(row), category);
+            continue;
+        }
+        if (category == TreeWidgetItem::Mesh && !meshDataAvailable(item->structure()))
+            continue;
+        double box[6];
+        if (!structureWorldBounds(item, box))
+            continue;
+        any = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            bounds[2 * axis] = std::min(bounds[2 * axis], box[2 * axis]);
+            bounds[2 * axis + 1] = std::max(bounds[2 * axis + 1], box[2 * axis + 1]);
+        }
+    }
+    // A box flat along any axis (a planar mesh) gives the views nothing to frame.
+    if (!any || bounds[1] == bounds[0] || bounds[3] == bounds[2] || bounds[5] == bounds[4])
+        return;
+    if (m_focus)
+        m_focus(bounds);
+}
+
+void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
+{
+    if (!task)
+        return;
+    QObject::connect(task, &KRV_Task::taskTerminated, m_window, [this](KRV_Task* t) { conversionTaskCanceled(t); });
+    StatusBarWidget* status = m_window->form() ? m_window->form()->statusBarWidget : nullptr;
+    QObject::connect(task, &KRV_Task::taskFinished, m_window, [status] {
+        if (status)
+            status->hideCancelAllTasksButton();
+    });
+    if (!task->isCancelable())
+        return;
+    if (status) {
+        QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
+        status->showCancelAllTasksButton();
+    }
+    if (krv::RightControlPanel* bar = m_window->toolSideBar()) {
+        krv::ToolInputValidator* validator = bar->validator();
+        QObject::connect(task, &KRV_Task::taskTerminated, validator, &krv::ToolInputValidator::conversionFinished);
+        QObject::connect(task, &KRV_Task::taskFinished, validator, &krv::ToolInputValidator::conversionFinished);
+        validator->conversionStarted();
+    }
+}
+
+void MainWindowStructureCommands::conversionTaskCanceled(KRV_Task* task)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task))
+        if (TreeWidgetItem* item = meshTask->getTreeItem(); item && trees)
+            deleteStructureItem(trees->indexOfItem(item));
+    if (MainWindowForm* form = m_window->form())
+        if (form->statusBarWidget)
+            form->statusBarWidget->hideCancelAllTasksButton();
+}

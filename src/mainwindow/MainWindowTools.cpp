@@ -1,0 +1,358 @@
+#include "mainwindow/MainWindowTools.h"
+
+#include <array>
+
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QPainter>
+
+#include <vtkImageData.h>
+#include <vtkSmartPointer.h>
+
+#include "annotations/AnnotationControlsPanel.h"
+#include "app/Application.h"
+#include "app/ApplicationState.h"
+#include "app/ColorManager.h"
+#include "dataset/ImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/ToolResultProcessor.h"
+#include "materials/MaterialsController.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/KRV_TaskSingle.h"
+#include "tools/bases/CaseModifier.h"
+#include "resources/KRV_ResourceMask.h"
+#include "volumerender/Material.h"
+#include "structuretrees/TreeItemCreationInteraction.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolInfo.h"
+#include "tools/framework/ToolPanel.h"
+#include "tools/framework/ToolSet.h"
+#include "mainwindow/RightControlPanel.h"
+#include "tools/framework/ToolView.h"
+#include "tools/framework/ToolWidget.h"
+#include "trees/TreeWidgetItem.h"
+#include "viewport/KRVViewport.h"
+
+namespace {
+
+int styleId()
+{
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    return application && application->applicationState() ? application->applicationState()->stylesheetId() : 0;
+}
+
+QColor structureColor(kernel::CRSegmentedStructure* structure)
+{
+    kernel::ITVec4iAttribute* color = structure ? kernel::getColor(structure) : nullptr;
+    if (!color)
+        return QColor();
+    const auto& v = color->getValue();
+    return QColor(v[0], v[1], v[2], 255);
+}
+
+}  // namespace
+
+MainWindowTools::MainWindowTools(MainWindow* window) : QObject(window), m_window(window)
+{
+    if (krv::RightControlPanel* bar = window->toolSideBar()) {
+        connect(bar->panel(), &krv::ToolPanel::activeToolChanged, this, &MainWindowTools::setActiveTool);
+        connect(bar->panel(), &krv::ToolPanel::activeToolClosing, this, &MainWindowTools::closeActiveTool);
+        // At teardown the panel goes after the viewports: the tool goes with it.
+        connect(bar->panel(), &QObject::destroyed, this, [this] {
+            m_inputStructure = nullptr;
+            m_activeTool.reset();
+        });
+    }
+    // A material a tool hands over is named (and coloured) by the user first.
+    if (MaterialsController* materials = window->materialsController())
+        connect(materials, &MaterialsController::requestNewMaterialDialog, this, &MainWindowTools::askForNewMaterial,
+                Qt::UniqueConnection);
+    if (ToolSet* tools = window->toolSet())
+        connect(tools, &ToolSet::rewriteMaskToCaseRecordClicked, this, &MainWindowTools::rewriteStructures);
+}
+
+MainWindowTools::~MainWindowTools() = default;
+
+QImage MainWindowTools::viewIcon(const QImage& icon)
+{
+    const QImage source = icon.convertToFormat(QImage::Format_RGBA8888);
+    const int width = source.width(), height = source.height();
+    QImage out(width, height, QImage::Format_RGBA8888);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(height - 1 - y));
+        uchar* target = out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            uchar* p = target + 4 * x;
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
+                p[0] = p[1] = p[2] = 170;
+                p[3] = 85;
+                continue;
+            }
+            // RGBA8888 bytes are red, green, blue, alpha in memory order.
+            const uchar* s = reinterpret_cast<const uchar*>(row + x);
+            const bool transparent = s[3] == 0;
+            p[0] = transparent ? 0 : s[0];
+            p[1] = transparent ? 0 : s[1];
+            p[2] = transparent ? 0 : s[2];
+            p[3] = std::max<uchar>(s[3], 25);
+        }
+    }
+    return out;
+}
+
+kernel::CRSegmentedStructure* MainWindowTools::structureFromSelection() const
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    if (!trees)
+        return nullptr;
+    for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
+        QItemSelectionModel* selection = trees->selectionModel(category);
+        if (!selection || !selection->hasSelection())
+            continue;
+        QModelIndexList rows = selection->selectedRows(0);
+        std::sort(rows.begin(), rows.end());
+        kernel::CRSegmentedStructure* last = nullptr;
+        for (const QModelIndex& index : rows) {
+            auto* item = static_cast<TreeWidgetItem*>(index.internalPointer());
+            if (item && item->structure())
+                last = item->structure();
+        }
+        return last;
+    }
+    return nullptr;
+}
+
+void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* parameterWidget)
+{
+    (void)parameterWidget;
+    if (!tool)
+        return;
+    krv::RightControlPanel* bar = m_window->toolSideBar();
+    m_inputStructure = structureFromSelection();
+    if (m_inputStructure)
+        ColorManager::setTemporaryAnnotationColor(structureColor(m_inputStructure));
+    const std::shared_ptr<ToolInfo> info = ToolRegistry::instance().createToolInfo(tool->getToolId());
+    // The validator is asked before the tool-in-use lock, which disables every tool button.
+    const bool inputsMet = !info || !bar || bar->validator()->isToolEnabled(*info);
+    m_window->setMainWindowControlsEnabled(false, true);
+    if (!inputsMet) {
+        m_window->setMainWindowControlsEnabled(true, true);
+        ColorManager::clearTemporaryAnnotationColor();
+        m_inputStructure = nullptr;
+        if (bar)
+            bar->panel()->closeAllTools(false);
+        return;
+    }
+    m_activeTool = tool;
+    for (int i = 0; i < MainWindow::viewportCount; ++i) {
+        krv::KRVViewport* viewport = m_window->viewport(i);
+        const bool is2D = viewport && viewport->viewType() == krv::KRVViewport::View2DType;
+        tool->setCurrentSlice(viewport ? viewport->viewPerspective() : i, is2D ? viewport->slicePosition() : -1);
+    }
+    setToolIcon(tool);
+    tool->setInputDataset(m_window->currentDataset());
+    for (int i = 0; i < MainWindow::viewportCount; ++i)
+        if (krv::KRVViewport* viewport = m_window->viewport(i))
+            viewport->setToolView(tool->createView(viewport->viewType()));
+    tool->setInputStructure(m_inputStructure);
+    AnnotationControlsPanel* annotations = m_window->form() ? m_window->form()->annotationControlsPanel : nullptr;
+    if (!m_inputStructure && annotations)
+        tool->setInputAnnotation(annotations->currentAnnotation());
+    if (annotations) {
+        QList<kernel::CRAnnotationLeaf*> leaves;
+        annotations->collectAnnotations(leaves);
+        tool->setAllAnnotations(leaves);
+    }
+    QList<kernel::CRSegmentedStructure*> structures;
+    if (TreeWidgetWrapper* trees = m_window->treeWrapper())
+        for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)})
+            structures << trees->descendantItems(trees->rootItem(category));
+    tool->setAllStructures(structures);
+    m_window->installEventFilter(tool.get());
+}
+
+void MainWindowTools::closeActiveTool()
+{
+    if (!m_activeTool)
+        return;
+    for (int i = 0; i < MainWindow::viewportCount; ++i)
+        if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+            viewport->setToolView(nullptr);
+            viewport->setToolIcon(nullptr);
+            viewport->toggleToolDisplays(false);
+        }
+    m_window->removeEventFilter(m_activeTool.get());
+    ColorManager::clearTemporaryAnnotationColor();
+    m_window->setMainWindowControlsEnabled(true, true);
+    m_inputStructure = nullptr;
+    m_activeTool.reset();
+}
+
+void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)
+{
+    if (!tool)
+        return;
+    const std::shared_ptr<ToolInfo> info = ToolRegistry::instance().createToolInfo(tool->getToolId());
+    if (!info)
+        return;
+    const QIcon icon = info->icon(styleId());
+    const QSize size = icon.actualSize(QSize(iconSide, iconSide));
+    if (size.isEmpty())
+        return;
+    // Drawn at one device pixel per pixel, so that a high-density screen
+    // still gives the views a 40 x 40 picture.
+    QImage picture(size, QImage::Format_RGBA8888);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        icon.paint(&painter, QRect(QPoint(0, 0), size));
+    }
+    const QImage flipped = viewIcon(picture);
+    for (int i = 0; i < MainWindow::viewportCount; ++i) {
+        krv::KRVViewport* viewport = m_window->viewport(i);
+        if (!viewport)
+            continue;
+        auto image = vtkSmartPointer<vtkImageData>::New();
+        image->SetDimensions(size.width(), size.height(), 1);
+        image->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
+        for (int y = 0; y < size.height(); ++y)
+            std::copy_n(flipped.constScanLine(y), 4 * size.width(),
+                        static_cast<uchar*>(image->GetScalarPointer(0, y, 0)));
+        viewport->setToolIcon(image);
+        if (tool->toolDisplayAllowedIn(viewport->viewPerspective()))
+            viewport->toggleToolDisplays(true);
+    }
+}
+
+void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
+{
+    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    kernel::ITSLongAttribute* dbId = structure ? kernel::getDbId(structure->getMask()) : nullptr;
+    auto resource = std::dynamic_pointer_cast<KRV_ResourceMask>(
+        dbId ? m_window->resourceManager()->getResource(int(dbId->getValue())) : KRV_ResourceManager::ResourcePtr());
+    const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
+    if (!mask)
+        return;
+    const QColor color = structureColor(structure);
+    for (int i = 0; i < MainWindow::viewportCount; ++i) {
+        krv::KRVViewport* viewport = m_window->viewport(i);
+        if (!viewport || viewport->viewType() != krv::KRVViewport::View2DType)
+            continue;
+        if (viewport->containsOverlay(mask))
+            viewport->updateOverlay(mask);
+        else
+            viewport->addOverlay(mask, {{1, color}}, 0.5);
+        viewport->update();
+    }
+}
+
+bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> results)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    if (!trees)
+        return false;
+    std::array<krv::KRVViewport*, 4> viewports{};
+    for (int i = 0; i < MainWindow::viewportCount; ++i)
+        viewports[std::size_t(i)] = m_window->viewport(i);
+    MainWindowForm* form = m_window->form();
+    krv::ToolResultProcessor processor(
+        trees, m_window->resourceManager(), form ? form->annotationControlsPanel : nullptr,
+        m_window->materialsController(),
+        [this](std::shared_ptr<CaseModifier> modifier, QString title) { runCaseModifier(std::move(modifier), title); },
+        [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);
+    processor.setMaskWrittenHandler([this](TreeWidgetItem* item) { showMaskOverlay(item); });
+    processor.setCreationDialogRunner(m_runCreationDialog);
+    if (m_overwriteQuestion)
+        processor.setOverwriteQuestion(m_overwriteQuestion);
+    ToolResultTarget target;
+    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    target.caseRecord = module ? module->caseRecord() : nullptr;
+    target.currentDataset = m_window->currentDataset();
+    // A material converted to a mask proposes the material's name and colour.
+    if (!sourceTool && results.size() == 1 && results.first().option == 0 && results.first().materialMode == 1 &&
+        results.first().material) {
+        target.name = results.first().material->name();
+        target.color = results.first().material->color();
+    }
+    const bool applied = processor.processResults(target, results);
+    if (applied)
+        if (krv::RightControlPanel* bar = m_window->toolSideBar())
+            bar->panel()->closeAllTools(false);
+    return applied;
+}
+
+void MainWindowTools::askForNewMaterial(Material* material, bool* accepted)
+{
+    if (!material || !accepted)
+        return;
+    TreeItemCreationInteraction interaction;
+    interaction.dialogParent = m_window;
+    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    interaction.caseRecordProvider = [module] { return module ? module->caseRecord() : nullptr; };
+    interaction.runDialog = m_runCreationDialog;
+    QString name = material->name();
+    QColor color = material->color();
+    *accepted = interaction.askForNewItem(TreeWidgetItem::Material, false, name, color).accepted;
+    if (*accepted) {
+        material->setName(name);
+        material->setColor(color);
+    }
+}
+
+void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QString title)
+{
+    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    kernel::MedicalCaseRecord* record = module ? module->caseRecord() : nullptr;
+    if (!modifier || !record)
+        return;
+    if (krv::RightControlPanel* bar = m_window->toolSideBar())
+        bar->panel()->closeAllTools(false);
+    // The record changes on a worker: nothing in the window may edit it meanwhile.
+    m_window->setMainWindowControlsEnabled(false, false);
+    m_window->setToolsEnabled(false);
+    KRV_ResourceManager* resources = m_window->resourceManager();
+    auto* task = new KRV_TaskSingle([modifier, record, resources](ThreadProgress* progress) {
+        modifier->setProgress(progress);
+        modifier->apply(record, resources);
+        modifier->setProgress(nullptr);
+    });
+    task->setName(title);
+    const auto unlock = [this] {
+        m_window->setMainWindowControlsEnabled(true, false);
+        m_window->setToolsEnabled(true);
+    };
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier, unlock] {
+        unlock();
+        if (modifier->resultDataset)
+            setCurrentDatasetFromTool(modifier->resultDataset);
+        m_window->fillQvnmUi();
+        emit caseModified();
+    });
+    connect(task, &KRV_Task::taskFailed, this, unlock);
+    connect(task, &KRV_Task::taskTerminated, this, unlock);
+    m_window->taskManager()->addTask(task, true);
+}
+
+void MainWindowTools::setCurrentDatasetFromTool(vorl::ImageDataset* dataset)
+{
+    if (!dataset)
+        return;
+    const vorl::ImageDataset* shown = m_window->currentDataset();
+    KRV_ResourceImage* image = nullptr;
+    for (const KRV_ResourceManager::ResourcePtr& resource : m_window->resourceManager()->getResources(KrvResourceType::Image))
+        if (auto* candidate = static_cast<KRV_ResourceImage*>(resource.get()); candidate->dataset() == shown)
+            image = candidate;
+    m_window->SetVoxelData(nullptr, true);
+    if (image)
+        image->setDataset(dataset);
+    m_window->SetVoxelData(dataset, true);
+}

@@ -1,0 +1,77 @@
+#include "mainwindow/RightControlPanel.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/Application.h"
+#include "app/ApplicationState.h"
+#include "tools/framework/ToolPanel.h"
+
+namespace krv {
+
+RightControlPanel::RightControlPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("rightControlPanel"));
+    QSizePolicy own(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    own.setHeightForWidth(sizePolicy().hasHeightForWidth());
+    setSizePolicy(own);
+    setMinimumSize(minimumPanelWidth, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollAreaVerticalWidget"));
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    scroll->setMinimumSize(minimumPanelWidth, 0);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFrameShadow(QFrame::Plain);
+    scroll->setLineWidth(0);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(scroll);
+
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("scrollAreaVerticalWidgetContents"));
+    auto* stack = new QVBoxLayout(contents);
+    stack->setContentsMargins(0, 0, 0, 0);
+    description = new QWidget(contents);
+    description->setObjectName(QStringLiteral("descriptionPane"));
+    stack->addWidget(description);
+    toolPanel = new ToolPanel(contents);
+    toolPanel->setObjectName(QStringLiteral("rightControlsPanel"));
+    QSizePolicy tools(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    tools.setHeightForWidth(toolPanel->sizePolicy().hasHeightForWidth());
+    toolPanel->setSizePolicy(tools);
+    toolPanel->setMinimumSize(minimumToolPanelWidth, 0);
+    stack->addWidget(toolPanel);
+    auto* filler = new QWidget(contents);
+    QSizePolicy fill(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    fill.setHeightForWidth(filler->sizePolicy().hasHeightForWidth());
+    filler->setSizePolicy(fill);
+    filler->setProperty("LayoutType", QStringLiteral("ControlsHeadPanel"));
+    stack->addWidget(filler);
+    scroll->setWidget(contents);
+
+    inputValidator = new ToolInputValidator(toolPanel, this);
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    if (ApplicationState* state = application ? application->applicationState() : nullptr)
+        connect(state, &ApplicationState::stylesheetChanged, toolPanel,
+                [this](ApplicationState::StylesheetId id) { toolPanel->updateIcons(StylesheetId(id)); });
+}
+
+void RightControlPanel::initialize(ToolSet* toolSet, int styleId, const ToolInputValidator::InputProviders& providers)
+{
+    inputValidator->setInputProviders(providers);
+    toolPanel->initialize(toolSet, styleId);
+    inputValidator->checkToolInput();
+}
+
+void RightControlPanel::retranslate()
+{
+    toolPanel->retranslateUi();
+}
+
+}  // namespace krv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include "tools/framework/ToolInputValidator.h"
+
+class QScrollArea;
+class ToolSet;
+
+namespace krv {
+
+class ToolPanel;
+
+// The right side bar: the description pane, the tool panel with the active
+// tool's parameters and a filler, in one vertical scroll area, and the
+// validator that enables the tool buttons from the window's inputs.
+class RightControlPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int minimumPanelWidth = 280;
+    static constexpr int minimumToolPanelWidth = 240;
+
+    explicit RightControlPanel(QWidget* parent = nullptr);
+
+    // Hands the panel its tools and the queries its validator asks.
+    void initialize(ToolSet* toolSet, int styleId, const ToolInputValidator::InputProviders& providers);
+    ToolPanel* panel() const { return toolPanel; }
+    ToolInputValidator* validator() const { return inputValidator; }
+    // Holds the place of the description of the current selection.
+    QWidget* descriptionPane() const { return description; }
+    QScrollArea* scrollArea() const { return scroll; }
+
+public slots:
+    void retranslate();
+
+private:
+    QScrollArea* scroll;
+    QWidget* description;
+    ToolPanel* toolPanel;
+    ToolInputValidator* inputValidator;
+};
+
+}  // namespace krv

@@ -1,0 +1,760 @@
+// Tools at work in the window: the results a tool applies land in the
+// project (masks, meshes, materials, datasets, annotations), questions and
+// selections decide where, and bad lists change nothing.
+
+#include "MainWindowTestApp.h"
+
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWrapper.h"
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "kernel/CRAnnotationLeaf.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStructureCommands.h"
+#include "resources/KRV_ToolTasks.h"
+#include "mainwindow/MainWindowTools.h"
+#include "mainwindow/ToolResultProcessor.h"
+#include "materials/MaterialItemsModel.h"
+#include "materials/MaterialsController.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/StartupRegistrations.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "tools/bases/AnnotationsData.h"
+#include "tools/bases/CaseModifier.h"
+#include "tools/bases/CaseModifierToolOutput.h"
+#include "tools/meshtools/MeshToolResultData.h"
+#include "trees/TreeWidgetItem.h"
+#include "app/ColorManager.h"
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolInfo.h"
+#include "viewport/KRVViewport.h"
+#include "viewport/TransitionRecords.h"
+#include "volumerender/Material.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <vtkCellArray.h>
+#include <vtkMatrix4x4.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkUnsignedCharArray.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace toolresults {
+
+constexpr int volumeSide = 12;
+
+// A short volume of volumeSide^3 voxels as a MetaImage, opened into the window.
+bool openVolume(MainWindow& window, const QDir& dir)
+{
+    // A ramp along x, so that the slices show grey levels.
+    QByteArray data(volumeSide * volumeSide * volumeSide * 2, '\0');
+    auto* v = reinterpret_cast<short*>(data.data());
+    for (int i = 0; i < volumeSide * volumeSide * volumeSide; ++i)
+        v[i] = short(10 * (i % volumeSide));
+    mainwindowtest::writeFile(dir.filePath("cube.raw"), data);
+    mainwindowtest::writeFile(dir.filePath("cube.mhd"),
+                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
+                                      "Offset = 0 0 0\nElementType = MET_SHORT\nElementByteOrderMSB = False\n"
+                                      "ElementDataFile = cube.raw\n")
+                                  .arg(volumeSide)
+                                  .toUtf8());
+    kernel::registerStartupRegistrations();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{dir.filePath("cube.mhd")}, MainWindow::OpenProject | MainWindow::OpenImage);
+    return mainwindowtest::waitFor([&] { return filled.count() > 0; }) && window.currentDataset() &&
+           mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); });
+}
+
+using BoolMask = vorl::TImageDataset<bool, 3>;
+
+// A volumeSide^3 bool mask set in the box [lo, hi] (inclusive) on every axis.
+vorl::DatasetPtr<BoolMask> boxMask(int lo, int hi)
+{
+    auto mask = vorl::makeDataset<BoolMask>();
+    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
+    mask->setDimensions(dims);
+    auto& v = mask->blocks.front().voxels;
+    for (int z = lo; z <= hi; ++z)
+        for (int y = lo; y <= hi; ++y)
+            for (int x = lo; x <= hi; ++x)
+                v[std::size_t(z) * volumeSide * volumeSide + std::size_t(y) * volumeSide + std::size_t(x)] = true;
+    return mask;
+}
+
+ToolResult maskResult(BoolMask* mask)
+{
+    ToolResult r;
+    r.kind = 1;
+    r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask));
+    return r;
+}
+
+// A triangle, with an "RGBA" point array when coloured.
+vtkSmartPointer<vtkPolyData> triangle(bool coloured)
+{
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    vtkNew<vtkPoints> points;
+    points->InsertNextPoint(0, 0, 0);
+    points->InsertNextPoint(5, 0, 0);
+    points->InsertNextPoint(0, 5, 0);
+    vtkNew<vtkCellArray> cells;
+    const vtkIdType ids[3] = {0, 1, 2};
+    cells->InsertNextCell(3, ids);
+    mesh->SetPoints(points);
+    mesh->SetPolys(cells);
+    if (coloured) {
+        vtkNew<vtkUnsignedCharArray> colors;
+        colors->SetName("RGBA");
+        colors->SetNumberOfComponents(4);
+        for (int i = 0; i < 3; ++i)
+            colors->InsertNextTuple4(255, 0, 0, 255);
+        mesh->GetPointData()->AddArray(colors);
+    }
+    return mesh;
+}
+
+ToolResult meshResult(vtkPolyData* mesh, vtkMatrix4x4* transform = nullptr)
+{
+    ToolResult r;
+    r.kind = 2;
+    r.data = QVariant::fromValue(MeshToolResultData{mesh, transform});
+    return r;
+}
+
+// The window with a volume, answering creation dialogs with Accept and
+// overwrite questions from a list (Cancel once the list is used up).
+struct ToolWindow : mainwindowtest::AppFirst {
+    mainwindowtest::RecordedBoxes boxes;
+    QTemporaryDir tmp;
+    MainWindow window;
+    QStringList asked;
+    QList<int> answers;
+    bool opened = false;
+
+    ToolWindow()
+    {
+        opened = openVolume(window, QDir(tmp.path()));
+        window.tools()->answerDialogsWith([](QWidget*) { return int(QDialog::Accepted); },
+                                          [this](int category, const QString& name) {
+                                              asked << QString("%1:%2").arg(category).arg(name);
+                                              return answers.isEmpty() ? int(QDialogButtonBox::Cancel)
+                                                                       : answers.takeFirst();
+                                          });
+    }
+    TreeWidgetWrapper* trees() const { return window.treeWrapper(); }
+    TreeWidgetItem* addStructure(int category, const QString& name, const QColor& color)
+    {
+        return trees()->createStructure(category, name, color, &window.currentDataset()->worldEmbedding);
+    }
+    void select(const QList<TreeWidgetItem*>& items)
+    {
+        trees()->clearSelection();
+        for (TreeWidgetItem* item : items)
+            trees()->selectionModel(item->category())
+                ->select(trees()->indexOfItem(item), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    bool apply(const QList<ToolResult>& results) { return window.tools()->rewriteStructures(nullptr, results); }
+    int count(int category) const { return trees()->descendantItems(trees()->rootItem(category)).size(); }
+    template <class R>
+    R* resourceOf(kernel::InformationTreeNode* entry)
+    {
+        return dynamic_cast<R*>(window.resourceManager()->getResource(int(kernel::getDbId(entry)->getValue())).get());
+    }
+    const vorl::ImageDataset* maskOf(TreeWidgetItem* item)
+    {
+        auto* resource = resourceOf<KRV_ResourceMask>(item->structure()->getMask());
+        return resource ? resource->dataset() : nullptr;
+    }
+};
+
+}  // namespace toolresults
+
+using toolresults::ToolWindow;
+using toolresults::boxMask;
+using toolresults::maskResult;
+using toolresults::meshResult;
+using toolresults::triangle;
+using toolresults::BoolMask;
+using toolresults::volumeSide;
+
+TEST(ToolResults, ViewIconPictureSizesNamesAndTextureMethods)
+{
+    mainwindowtest::app();
+    // 4 x 4: top row opaque red, the rest fully transparent.
+    QImage icon(4, 4, QImage::Format_RGBA8888);
+    icon.fill(Qt::transparent);
+    for (int x = 0; x < 4; ++x)
+        icon.setPixelColor(x, 0, QColor(255, 0, 0, 255));
+    icon.setPixelColor(1, 3, QColor(10, 20, 30, 10));
+    const QImage out = MainWindowTools::viewIcon(icon);
+    ASSERT_EQ(out.size(), QSize(4, 4));
+    struct Pixel {
+        int x, y;
+        QColor expected;
+    } pixels[] = {{0, 0, QColor(170, 170, 170, 85)}, {3, 2, QColor(170, 170, 170, 85)},
+                  {1, 2, QColor(0, 0, 0, 25)} /* transparent: black, alpha raised */,
+                  {2, 1, QColor(0, 0, 0, 25)}};
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(out.pixelColor(p.x, p.y), p.expected) << p.x << "," << p.y;
+    // The source's top row is the output's last row: all ring there.
+    EXPECT_EQ(out.pixelColor(1, 3), QColor(170, 170, 170, 85));
+    // A 6 x 6 icon shows the source's bottom inner pixel in output row 1.
+    QImage big(6, 6, QImage::Format_RGBA8888);
+    big.fill(Qt::transparent);
+    big.setPixelColor(2, 4, QColor(10, 20, 30, 10));
+    EXPECT_EQ(MainWindowTools::viewIcon(big).pixelColor(2, 1), QColor(10, 20, 30, 25));
+
+    struct Size {
+        int w, h;
+        QSize picture, expected;
+    } sizes[] = {{200, 200, {400, 100}, {200, 200}},  {0, 50, {400, 100}, {400, 50}},
+                 {-3, -1, {0, 0}, {1, 1}},            {100000, 20, {10, 10}, {8192, 20}}};
+    for (const Size& s : sizes)
+        EXPECT_EQ(krv::ToolResultProcessor::clampedPictureSize(s.w, s.h, s.picture), s.expected) << s.w << "x" << s.h;
+    EXPECT_EQ(krv::ToolResultProcessor::nameFromText(QString(80, 'a')), QString(64, 'a'));
+    EXPECT_EQ(krv::ToolResultProcessor::nameFromText("short"), "short");
+    EXPECT_EQ(krv::ToolResultProcessor::textureMethodFor(true), 3);
+    EXPECT_EQ(krv::ToolResultProcessor::textureMethodFor(false), 0);
+}
+
+TEST(ToolResults, MaskResultsMeetTheSelectedMasksInOrderAndAreStoredCropped)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    TreeWidgetItem* liver = w.addStructure(1, "liver", Qt::red);
+    TreeWidgetItem* spleen = w.addStructure(1, "spleen", Qt::blue);
+    ASSERT_TRUE(liver && spleen);
+    w.select({spleen, liver});
+    w.answers = {QDialogButtonBox::Yes, QDialogButtonBox::Yes};
+    auto a = boxMask(2, 4), b = boxMask(5, 9), c = boxMask(0, 11);
+    ASSERT_TRUE(w.apply({maskResult(a.get()), maskResult(b.get()), maskResult(c.get())}));
+    // Tree order, not the order of clicking; the third result asks nothing.
+    EXPECT_EQ(w.asked, (QStringList{"1:liver", "1:spleen"}));
+    EXPECT_EQ(w.count(1), 3);
+    struct Expect {
+        TreeWidgetItem* item;
+        const char* name;
+        QColor color;
+        std::size_t edge;
+        double origin;
+    } expects[] = {{liver, "liver", Qt::red, 3, 2.0}, {spleen, "spleen", Qt::blue, 5, 5.0}};
+    for (const Expect& e : expects) {
+        EXPECT_EQ(e.item->valueAt(1).toString(), e.name);
+        const auto& rgba = kernel::getColor(e.item->structure())->getValue();
+        EXPECT_EQ(QColor(rgba[0], rgba[1], rgba[2]), e.color) << e.name;
+        const vorl::ImageDataset* mask = w.maskOf(e.item);
+        ASSERT_TRUE(mask) << e.name;
+        EXPECT_EQ(mask->type_id(), vorl::TYPE_UINT8) << e.name;
+        EXPECT_EQ(mask->dimensions()[0], e.edge) << e.name << ": cropped to the content";
+        EXPECT_EQ(mask->dimensions()[2], e.edge) << e.name;
+        EXPECT_DOUBLE_EQ(mask->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(0, 0, 0, 0, 0))[0], e.origin)
+            << e.name << ": origin at the content's corner";
+        const auto& v = static_cast<const vorl::TImageDataset<unsigned char, 3>*>(mask)->blocks.front().voxels;
+        EXPECT_EQ(std::count(v.begin(), v.end(), 1), std::ptrdiff_t(e.edge * e.edge * e.edge)) << e.name;
+    }
+    // The tool's own mask is left as it was, for another try.
+    EXPECT_EQ(a->dimensions()[0], std::size_t(volumeSide));
+}
+
+TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    TreeWidgetItem* liver = w.addStructure(1, "liver", Qt::red);
+    auto mask = boxMask(3, 5);
+    auto empty = vorl::makeDataset<BoolMask>();
+    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
+    empty->setDimensions(dims);
+    vtkNew<vtkPolyData> noPoints;
+    auto nan = vtkSmartPointer<vtkMatrix4x4>::New();
+    nan->SetElement(1, 3, std::numeric_limits<double>::quiet_NaN());
+    ToolResult nullMask = maskResult(nullptr);
+    ToolResult mistyped;
+    mistyped.kind = 2;
+    mistyped.data = QVariant::fromValue(QString("not a mesh"));
+    struct Case {
+        const char* name;
+        QList<ToolResult> results;
+        QList<int> answers;
+        bool applied;
+        int newMasks, newMeshes, questions;
+        bool message;
+    } cases[] = {
+        {"new segmentation instead", {maskResult(mask.get())}, {QDialogButtonBox::No}, true, 1, 0, 1, false},
+        {"cancel stops, the mesh before stays", {meshResult(triangle(false)), maskResult(mask.get()),
+                                                 meshResult(triangle(false))}, {}, false, 0, 1, 1, false},
+        {"a null mask", {meshResult(triangle(false)), nullMask}, {}, false, 0, 0, 0, true},
+        {"a payload of another type", {mistyped}, {}, false, 0, 0, 0, true},
+        {"an empty mask", {maskResult(empty.get())}, {}, false, 0, 0, 0, true},
+        {"a mesh without points", {meshResult(noPoints)}, {}, false, 0, 0, 0, true},
+        {"a NaN placement", {maskResult(mask.get()), meshResult(triangle(false), nan)}, {}, false, 0, 0, 0, true},
+        {"unknown kinds are skipped", {ToolResult{}}, {}, true, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        w.select({liver});
+        w.asked.clear();
+        w.answers = c.answers;
+        w.boxes.requests.clear();
+        const int masks = w.count(1), meshes = w.count(2);
+        const int resources = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
+        EXPECT_EQ(w.apply(c.results), c.applied) << c.name;
+        EXPECT_EQ(w.count(1) - masks, c.newMasks) << c.name;
+        EXPECT_EQ(w.count(2) - meshes, c.newMeshes) << c.name;
+        EXPECT_EQ(w.asked.size(), c.questions) << c.name;
+        EXPECT_EQ(!w.boxes.requests.isEmpty(), c.message) << c.name;
+        if (c.message)
+            EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mask).size(), resources)
+                << c.name << ": nothing half applied";
+    }
+}
+
+TEST(ToolResults, MeshResultsGetTextureMethodsPlacementsAndReplaceOverwrittenModels)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    auto shift = vtkSmartPointer<vtkMatrix4x4>::New();
+    shift->SetElement(0, 3, 7.5);
+    ASSERT_TRUE(w.apply({meshResult(triangle(true), shift), meshResult(triangle(false))}));
+    QList<kernel::CRSegmentedStructure*> made = w.trees()->descendantItems(w.trees()->rootItem(2));
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(kernel::getTextureMethod(made[0]->getMesh(0))->getValue(), 3u) << "coloured points";
+    EXPECT_EQ(kernel::getTextureMethod(made[1]->getMesh(0))->getValue(), 0u);
+    EXPECT_DOUBLE_EQ(kernel::getWorldMatrix(made[0]->getMesh(0))->getValue()[3], 7.5) << "row order";
+    // Only the placeholder-free resources remain: one mesh resource each.
+    EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mesh).size(), 2);
+
+    // Overwriting gives the first model a new resource; the old one goes.
+    const QModelIndex firstIndex = w.trees()->structureIndexMap(2).value(made[0]);
+    auto* first = static_cast<TreeWidgetItem*>(firstIndex.internalPointer());
+    ASSERT_TRUE(first);
+    const long oldId = kernel::getDbId(made[0]->getMesh(0))->getValue();
+    w.select({first});
+    w.answers = {QDialogButtonBox::Yes};
+    ASSERT_TRUE(w.apply({meshResult(triangle(false))}));
+    const long newId = kernel::getDbId(made[0]->getMesh(0))->getValue();
+    EXPECT_NE(newId, oldId);
+    EXPECT_FALSE(w.window.resourceManager()->getResource(int(oldId)));
+    EXPECT_EQ(kernel::getTextureMethod(made[0]->getMesh(0))->getValue(), 3u) << "an overwritten model keeps its method";
+    EXPECT_EQ(w.count(2), 2);
+}
+
+TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    // A new dataset, moved by 100 mm, becomes the shown one.
+    vorl::ImageDataset* moved = nullptr;
+    {
+        auto copy = vorl::makeDataset<vorl::TImageDataset<short, 3>>();
+        const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
+        copy->setDimensions(dims);
+        copy->worldEmbedding = w.window.currentDataset()->worldEmbedding;
+        copy->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(100, 0, 0, 0));
+        moved = copy.release();
+    }
+    ToolResult dataset;
+    dataset.kind = 4;
+    dataset.data = QVariant::fromValue(moved);
+    auto mask = boxMask(0, 1);
+    auto* material = new Material;
+    material->setName("Bone");
+    ToolResult materialResult;
+    materialResult.kind = 3;
+    materialResult.data = QVariant::fromValue(material);
+    AnnotationsData note;
+    note.type = AnnotationType::Text;
+    note.text = QString(80, 'x');
+    ToolResult annotation;
+    annotation.kind = 6;
+    annotation.data = QVariant::fromValue(note);
+    const int materials = w.window.materialsController()->caseModel()->rowCount();
+    ASSERT_TRUE(w.apply({dataset, maskResult(mask.get()), materialResult, annotation}));
+    moved->UnRegister();
+    EXPECT_EQ(w.window.currentDataset(), moved);
+    EXPECT_EQ(w.window.materialsController()->caseModel()->rowCount(), materials + 1);
+    QList<kernel::CRSegmentedStructure*> masks = w.trees()->descendantItems(w.trees()->rootItem(1));
+    ASSERT_EQ(masks.size(), 1);
+    // The annotation is named after its text's first 64 characters.
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    w.window.form()->annotationControlsPanel->collectAnnotations(leaves);
+    ASSERT_EQ(leaves.size(), 1);
+    // (The creation dialog may number it to keep names unique.)
+    const QString name = annotationsDataFromCaseRecord(*leaves[0]).name;
+    EXPECT_TRUE(name.startsWith(QString(64, 'x')) && !name.contains(QString(65, 'x'))) << name.toStdString();
+    // A colouring reaches the row of its record; a record gone meanwhile is ignored.
+    StructureColoring coloring;
+    coloring.colors.insert(static_cast<kernel::CRTreeElement*>(leaves[0]), QColor(10, 200, 30));
+    coloring.colors.insert(reinterpret_cast<kernel::CRTreeElement*>(0x10), Qt::white);
+    ToolResult colouring;
+    colouring.kind = 7;
+    colouring.data = QVariant::fromValue(coloring);
+    ASSERT_TRUE(w.apply({colouring}));
+    EXPECT_EQ(annotationAppearanceOf(leaves[0]).color, QColor(10, 200, 30));
+}
+
+// Under X: an applied segmentation adds its mask to the tree and its overlay
+// to the slice views.
+TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
+{
+    if (!mainwindowtest::haveDisplay())
+        GTEST_SKIP() << "no X display";
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    w.window.resize(1400, 900);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QTest::qWait(200);
+    auto mask = boxMask(2, 9);
+    ToolResult r = maskResult(mask.get());
+    auto* material = new Material;
+    material->setName("Marrow");
+    material->setColor(Qt::red);
+    r.material = material;
+    r.materialMode = 1;
+    ASSERT_TRUE(w.window.tools()->rewriteStructures(nullptr, {r}));
+    ASSERT_EQ(w.count(1), 1);
+    TreeWidgetItem* item = static_cast<TreeWidgetItem*>(
+        w.trees()->structureIndexMap(1).first().internalPointer());
+    EXPECT_TRUE(item->valueAt(1).toString().startsWith("Marrow")) << "a converted material names the mask";
+    EXPECT_TRUE(kernel::hasBaseMaterial(item->structure())) << "and becomes its base material";
+    const vorl::ImageDataset* stored = w.maskOf(item);
+    ASSERT_TRUE(stored);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_TRUE(w.window.viewport(v)->containsOverlay(stored)) << "slice view " << v;
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        w.window.grab().save(QString("%1/tool-result-overlay.png").arg(shots));
+}
+
+namespace toolresults {
+
+// Renames every structure, as a trimming tool's modifier edits the record.
+class RenamingModifier : public CaseModifier {
+public:
+    void adjustViewportState(krv::ViewportState&) override {}
+    void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resources) override
+    {
+        walk(root, resources, [](kernel::InformationTreeNode* node) {
+            if (auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(node))
+                kernel::getName(structure)->setValue("trimmed");
+        });
+    }
+};
+
+}  // namespace toolresults
+
+// Mask, mesh, material, case-modification and annotation results are part of
+// the saved project.
+TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
+{
+    mainwindowtest::app();
+    QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/tool-results-XXXXXX"));
+    const QString target = QDir(folder.path()).filePath("tools.qvn");
+    {
+        ToolWindow w;
+        ASSERT_TRUE(w.opened);
+        auto mask = boxMask(3, 6);
+        auto* material = new Material;
+        material->setName("Bone");
+        ToolResult materialResult;
+        materialResult.kind = 3;
+        materialResult.data = QVariant::fromValue(material);
+        AnnotationsData note;
+        note.type = AnnotationType::Text;
+        note.text = "kept";
+        ToolResult annotation;
+        annotation.kind = 6;
+        annotation.data = QVariant::fromValue(note);
+        ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
+        QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+        ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")}));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+        EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+        QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
+        ASSERT_TRUE(w.window.project()->saveCaseAsync(target, QStringLiteral("qvn")));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+        ASSERT_TRUE(ended.first().first().toBool());
+    }
+    MainWindow reopened;
+    kernel::registerStartupRegistrations();
+    reopened.lateInit();
+    QSignalSpy filled(&reopened, &MainWindow::windowFilled);
+    reopened.openFile(QStringList{target}, MainWindow::OpenProject);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return reopened.taskManager()->isIdle(); }));
+    TreeWidgetWrapper* trees = reopened.treeWrapper();
+    QList<kernel::CRSegmentedStructure*> masks = trees->descendantItems(trees->rootItem(1));
+    QList<kernel::CRSegmentedStructure*> meshes = trees->descendantItems(trees->rootItem(2));
+    ASSERT_EQ(masks.size(), 1);
+    ASSERT_EQ(meshes.size(), 1);
+    EXPECT_EQ(kernel::getName(masks[0])->getValue(), "trimmed") << "the case modification was saved";
+    auto* maskResource = dynamic_cast<KRV_ResourceMask*>(
+        reopened.resourceManager()->getResource(int(kernel::getDbId(masks[0]->getMask())->getValue())).get());
+    ASSERT_TRUE(maskResource && maskResource->dataset());
+    EXPECT_EQ(maskResource->dataset()->dimensions()[0], 4u) << "stored cropped";
+    auto* meshResource = dynamic_cast<KRV_ResourceMesh*>(
+        reopened.resourceManager()->getResource(int(kernel::getDbId(meshes[0]->getMesh(0))->getValue())).get());
+    ASSERT_TRUE(meshResource && meshResource->polyData());
+    EXPECT_EQ(meshResource->polyData()->GetNumberOfPoints(), 3);
+    EXPECT_EQ(kernel::getTextureMethod(meshes[0]->getMesh(0))->getValue(), 3u);
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    reopened.form()->annotationControlsPanel->collectAnnotations(leaves);
+    ASSERT_EQ(leaves.size(), 1);
+    EXPECT_EQ(annotationsDataFromCaseRecord(*leaves[0]).text, "kept");
+    bool bone = false;
+    const MaterialItemsModel* model = reopened.materialsController()->caseModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+            bone = bone || model->index(row, column).data().toString().startsWith("Bone");
+    EXPECT_TRUE(bone) << "the material is in the project";
+}
+
+namespace toolresults {
+
+// A tool that remembers what the window gave it.
+class RecordingTool : public Tool {
+public:
+    ToolWidget* createWidget(QWidget*) override { return nullptr; }
+    ToolView* createView(int kind) override
+    {
+        viewKinds << kind;
+        return nullptr;
+    }
+    void setInputStructure(kernel::CRSegmentedStructure* s) override
+    {
+        structureGiven = true;
+        Tool::setInputStructure(s);
+    }
+    QList<int> viewKinds;
+    bool structureGiven = false;
+};
+
+// Tool ids of the tests' own, far from the program's 0 to 40.
+constexpr int anyInputToolId = 901, oneMaskToolId = 902;
+
+std::shared_ptr<Tool> registeredTool(int id)
+{
+    ToolRegistry& registry = ToolRegistry::instance();
+    if (!registry.hasTool(id)) {
+        registry.registerTool(id, [] { return new RecordingTool; });
+        registry.registerToolInfo(id, [id] {
+            auto* info = new DatasetToolInfo;
+            info->inputInfo().accepts = id == oneMaskToolId ? ToolInputInfo::singleMask : ToolInputInfo::anyInput;
+            return info;
+        });
+    }
+    return registry.createTool(id);
+}
+
+}  // namespace toolresults
+
+using toolresults::RecordingTool;
+
+TEST(ToolActivation, TheInputStructureComesFromTheLastSelectedRowMasksFirst)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    TreeWidgetItem* liver = w.addStructure(1, "liver", QColor(200, 10, 10));
+    TreeWidgetItem* spleen = w.addStructure(1, "spleen", QColor(10, 10, 200));
+    TreeWidgetItem* bone = w.addStructure(2, "bone", QColor(10, 200, 10));
+    struct Case {
+        const char* name;
+        QList<TreeWidgetItem*> selected;
+        TreeWidgetItem* input;
+    } cases[] = {{"two masks: the last in tree order", {spleen, liver}, spleen},
+                 {"a mesh when no mask is selected", {bone}, bone},
+                 {"masks before meshes", {bone, liver}, liver},
+                 {"nothing selected", {}, nullptr}};
+    for (const Case& c : cases) {
+        w.select(c.selected);
+        std::shared_ptr<Tool> tool = toolresults::registeredTool(toolresults::anyInputToolId);
+        w.window.tools()->setActiveTool(tool, nullptr);
+        ASSERT_EQ(w.window.tools()->activeTool(), tool) << c.name;
+        EXPECT_EQ(tool->getInputStructure(), c.input ? c.input->structure() : nullptr) << c.name;
+        if (c.input)
+            EXPECT_EQ(ColorManager::getAnnotationColor().rgb(),
+                      QColor(kernel::getColor(c.input->structure())->getValue()[0],
+                             kernel::getColor(c.input->structure())->getValue()[1],
+                             kernel::getColor(c.input->structure())->getValue()[2])
+                          .rgb())
+                << c.name << ": the structure's colour is the current one";
+        EXPECT_EQ(tool->allStructures().size(), 3) << c.name;
+        EXPECT_EQ(tool->getInputDataset(), w.window.currentDataset()) << c.name;
+        EXPECT_EQ(static_cast<RecordingTool*>(tool.get())->viewKinds, (QList<int>{1, 1, 1, 2})) << c.name;
+        w.window.tools()->closeActiveTool();
+    }
+}
+
+TEST(ToolActivation, LocksFollowTheToolAndUnmetInputsCloseItAgain)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    const WindowBlockingRegistry& locks = w.window.blockingRegistry();
+    const QString controls = QStringLiteral("MainWindowControls");
+    // A tool asking for one mask, with none selected: closed at once, no trace.
+    w.window.tools()->setActiveTool(toolresults::registeredTool(toolresults::oneMaskToolId), nullptr);
+    EXPECT_FALSE(w.window.tools()->activeTool());
+    EXPECT_FALSE(locks.isBlocked(controls));
+
+    std::shared_ptr<Tool> tool = toolresults::registeredTool(toolresults::anyInputToolId);
+    w.window.tools()->setActiveTool(tool, nullptr);
+    EXPECT_TRUE(locks.blockedFor(WindowBlockingRegistry::ToolInUse).contains(controls));
+    EXPECT_FALSE(w.window.mainWindowControlsEnabled());
+    // A save that starts and ends meanwhile leaves the tool's lock in place.
+    w.window.setMainWindowControlsEnabled(false, false);
+    w.window.setMainWindowControlsEnabled(true, false);
+    EXPECT_FALSE(w.window.mainWindowControlsEnabled());
+    // Applied results close the tool and its lock.
+    auto mask = toolresults::boxMask(1, 2);
+    ASSERT_TRUE(w.window.tools()->rewriteStructures(tool.get(), {toolresults::maskResult(mask.get())}));
+    w.window.tools()->closeActiveTool();
+    EXPECT_FALSE(w.window.tools()->activeTool());
+    EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
+
+TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    MainWindowStructureCommands* commands = w.window.structureCommands();
+    commands->consistency().setLogFolder(w.tmp.path());
+    // Three masks in a group, and a mesh; results fill them.
+    TreeWidgetItem* group = w.trees()->addGroupItem("organs", w.trees()->rootIndex(1), Qt::gray);
+    ASSERT_TRUE(group);
+    auto a = toolresults::boxMask(1, 2), b = toolresults::boxMask(4, 6), c = toolresults::boxMask(8, 8);
+    w.trees()->clearSelection();
+    w.trees()->selectionModel(1)->setCurrentIndex(w.trees()->indexOfItem(group), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(w.apply({toolresults::maskResult(a.get()), toolresults::maskResult(b.get()),
+                         toolresults::maskResult(c.get()), toolresults::meshResult(toolresults::triangle(false))}));
+    ASSERT_EQ(w.count(1), 3);
+    ASSERT_EQ(group->childCount(), 3) << "made below the current group";
+
+    // Focus: a group of three masks frames their union; a flat mesh nothing.
+    QList<std::array<double, 6>> focused;
+    commands->setFocusHandler([&](double* b) { focused.append({b[0], b[1], b[2], b[3], b[4], b[5]}); });
+    w.select({group});
+    commands->focusCurrentSelectedStructure(1);
+    ASSERT_EQ(focused.size(), 1);
+    EXPECT_EQ(focused[0], (std::array<double, 6>{1, 9, 1, 9, 1, 9}));
+    w.select(QList<TreeWidgetItem*>{static_cast<TreeWidgetItem*>(
+        w.trees()->structureIndexMap(2).first().internalPointer())});
+    commands->focusCurrentSelectedStructure(2);
+    EXPECT_EQ(focused.size(), 1) << "a planar mesh gives no box to frame";
+
+    // Clearing asks; No changes nothing, not even the modified flag.
+    w.window.project()->setProjectModified(false);
+    QStringList titles;
+    bool answer = false;
+    commands->setClearQuestion([&](const QString& title, const QString&) {
+        titles << title;
+        return answer;
+    });
+    commands->clearStructureTree(1);
+    EXPECT_EQ(titles, QStringList{"Clear Segmentation List"});
+    EXPECT_EQ(w.count(1), 3);
+    EXPECT_FALSE(w.window.project()->isModified());
+
+    // Deleting the group takes its masks with their overlays and resources.
+    const vorl::ImageDataset* first = w.maskOf(group->childAt(0));
+    ASSERT_TRUE(first);
+    for (int v = 0; v < 3; ++v)
+        if (krv::KRVViewport* viewport = w.window.viewport(v))
+            viewport->addOverlay(first, {{1, Qt::red}}, 0.5);
+    const int masksBefore = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
+    commands->deleteStructureItem(w.trees()->indexOfItem(group));
+    EXPECT_EQ(w.count(1), 0);
+    EXPECT_EQ(w.trees()->rootItem(1)->childCount(), 0) << "the group row went too";
+    EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mask).size(), masksBefore - 3);
+    for (int v = 0; v < 3; ++v)
+        if (krv::KRVViewport* viewport = w.window.viewport(v))
+            EXPECT_FALSE(viewport->containsOverlay(first)) << "view " << v;
+
+    // Clearing the meshes with Yes: rows and resources go, the root stays.
+    answer = true;
+    commands->clearStructureTree(2);
+    EXPECT_EQ(titles.last(), "Clear 3D Model List");
+    EXPECT_EQ(w.count(2), 0);
+    EXPECT_TRUE(w.trees()->rootItem(2));
+    EXPECT_TRUE(w.window.resourceManager()->getResources(KrvResourceType::Mesh).isEmpty());
+    EXPECT_TRUE(w.window.project()->isModified());
+
+    // A cancelled mesh creation leaves no empty structure behind.
+    TreeWidgetItem* pending = w.addStructure(2, "pending", Qt::white);
+    KRV_TaskCreateMesh task;
+    task.setTreeItem(pending);
+    commands->conversionTaskCanceled(&task);
+    EXPECT_EQ(w.count(2), 0);
+}
+
+// The check after deletions writes a private log, shown only with debug
+// logging, and once for a whole batch.
+TEST(StructureCommands, ConsistencyLogIsPrivateShownOnRequestAndOncePerBatch)
+{
+    mainwindowtest::app();
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        bool show;
+        int batchRuns;
+        int expectedRuns, expectedOpens;
+    } cases[] = {{"single run, debug logging off", false, 0, 1, 0},
+                 {"single run, debug logging on", true, 0, 1, 1},
+                 {"three runs in a batch", true, 3, 1, 1}};
+    for (const Case& c : cases) {
+        krv::ConsistencyRunner runner;
+        runner.setLogFolder(QDir(folder.path()).filePath(c.name));
+        QStringList opened;
+        runner.setLogOpener([&](const QString& path) { opened << path; });
+        runner.setShowLog([&] { return c.show; });
+        if (c.batchRuns) {
+            krv::ConsistencyBatch batch(&runner);
+            for (int i = 0; i < c.batchRuns; ++i)
+                EXPECT_TRUE(runner.run());
+            EXPECT_EQ(runner.runs(), 0) << c.name << ": deferred to the batch's end";
+        } else {
+            EXPECT_TRUE(runner.run()) << c.name;
+        }
+        EXPECT_EQ(runner.runs(), c.expectedRuns) << c.name;
+        EXPECT_EQ(opened.size(), c.expectedOpens) << c.name;
+        const QFileInfo log(runner.logPath());
+        ASSERT_TRUE(log.exists()) << c.name;
+        EXPECT_EQ(log.fileName(), "ConsistencyResult.log");
+        EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                       QFileDevice::WriteOther),
+                  QFileDevice::Permissions()) << c.name << ": the user's alone";
+    }
+    // The window's structure commands check once per deletion, however many rows go.
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::ConsistencyRunner& runner = w.window.structureCommands()->consistency();
+    runner.setLogFolder(folder.path());
+    runner.setShowLog([] { return false; });
+    auto a = toolresults::boxMask(1, 2), b = toolresults::boxMask(3, 4);
+    ASSERT_TRUE(w.apply({toolresults::maskResult(a.get()), toolresults::maskResult(b.get())}));
+    const int before = runner.runs();
+    w.window.structureCommands()->removeAllStructures(1);
+    EXPECT_EQ(w.count(1), 0);
+    EXPECT_EQ(runner.runs(), before + 1);
+}
