@@ -171,7 +171,13 @@ void MeshCreator::padMask(ThreadSubProgress* sub)
     if (subCancelled(sub) || mask == nullptr || image == nullptr)
         return;
     const vorl::DatasetBoundingBox f = ImageDatasetOps::voxelBoundingBox(mask);
-    const vorl::DatasetBoundingBox c = ImageDatasetOps::contentBoundingBox(mask);
+    // Only content on a border face needs padding there: reading the six
+    // faces costs a few slices, not a pass over the whole mask.
+    const auto faceHasContent = [&](int axis, int at) {
+        vorl::DatasetBoundingBox face = f;
+        face.lower[axis] = face.upper[axis] = at;
+        return !ImageDatasetOps::contentBoundingBox(mask, face).isEmpty();
+    };
     report(sub, 0.25);
     const vorl::DatasetBoundingBox g = ImageDatasetOps::voxelBoundingBox(image);
     const vorl::DatasetCoordinates o = image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
@@ -181,13 +187,13 @@ void MeshCreator::padMask(ThreadSubProgress* sub)
     bool grown = false;
     const int width = parameters.downsamplingFactor;
     for (int i = 0; i < 3; ++i) {
-        if (f.lower[i] >= c.lower[i]) {
+        if (faceHasContent(i, f.lower[i])) {
             const int p = std::max(0, std::min(width, o[i] + f.lower[i] - g.lower[i]));
             newDims[i] += p;
             shift[i] += p;
             grown = grown || p > 0;
         }
-        if (f.upper[i] <= c.upper[i]) {
+        if (faceHasContent(i, f.upper[i])) {
             const int q = std::max(0, std::min(width, g.upper[i] - f.upper[i] - o[i]));
             newDims[i] += q;
             grown = grown || q > 0;
