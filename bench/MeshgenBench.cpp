@@ -280,11 +280,13 @@ double timeOf(const std::string& prefix)
     return 0.0;
 }
 
-void surfaceRatio(const char* name, Case& c, const std::string& oursName, const std::string& vtkName)
+void surfaceRatio(const char* name, Case& (*makeCase)(), const std::string& oursName, const std::string& vtkName)
 {
-    // Only the comparisons whose timings ran (a benchmark filter may skip them).
+    // Only the comparisons whose timings ran (a benchmark filter may skip
+    // them); a case is built only when needed.
     if (timeOf(oursName) <= 0.0 || timeOf(vtkName) <= 0.0)
         return;
+    Case& c = makeCase();
     vtkSmartPointer<vtkPolyData> a = ours(c);
     vtkSmartPointer<vtkPolyData> b = theirs(c);
     const double ta = a ? a->GetNumberOfPolys() : 0.0;
@@ -310,8 +312,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    surfaceRatio("mask to mesh, sphere", sphereCase(), "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
-    surfaceRatio("mask to mesh, noisy", noisyCase(), "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk");
+    surfaceRatio("mask to mesh, sphere", sphereCase, "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
+    surfaceRatio("mask to mesh, noisy", noisyCase, "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk");
 
     if (timeOf("BM_MeshToMask_Ours") > 0.0 && timeOf("BM_MeshToMask_VtkStencil") > 0.0) {
         const std::vector<std::uint8_t> a = oursToMask(millionTriangles());

@@ -30,6 +30,7 @@ class MeshExporter;
 class StandInExportStructureChoice;
 class TextureImageDatabase;
 class KRV_Task;
+class vtkPolyData;
 class ToolSet;
 class TreeWidgetWrapper;
 namespace krv {
@@ -260,6 +261,10 @@ private:
     void wireShell();
     // An item whose work joins in a later version says so.
     void notAvailableYet(const QString& what);
+    // A conversion task's run: tools held, cancel offered until it ends.
+    void followConversionTask(KRV_Task* task);
+    // Shows the mesh generation preview in the views (null removes it).
+    void showMeshPreview(vtkPolyData* mesh);
     void connectViewport(int index);
     void synchronizeWindowLevel(krv::KRVViewport* sender, double window, double level, bool plane);
     void rememberWindowLevel();

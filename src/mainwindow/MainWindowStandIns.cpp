@@ -6,6 +6,12 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Application.h"
+#include "app/ApplicationState.h"
+#include "views/VolumeRendering.h"
+#include "views/View3D.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "resources/KRV_Task.h"
+#include "resources/KRV_TaskManager.h"
 #include "app/LocalizationControl.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRDetailedDescription.h"
@@ -184,9 +190,59 @@ void MainWindow::createExportModules()
             query.mask = mask;
             query.histogram = m_histogramWidget;
             query.resources = &m_resourceManager;
+            // The preview replaces the volume in the 3D view while it shows.
+            krv::View3D* view = getView3D();
+            const bool volumeShown = view && view->volumeRendering() && view->volumeRendering()->isVolumeVisible();
+            if (volumeShown)
+                query.showPreview = [this](vtkPolyData* mesh) { showMeshPreview(mesh); };
+            if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+                if (ApplicationState* state = application->applicationState())
+                    query.storeDefaults = [state](const MeshCreatorParameters& p) { state->setDefaultMeshParameter(p); };
             *result = queryMeshParameters(*params, query);
+            if (volumeShown)
+                showMeshPreview(nullptr);
         },
         Qt::DirectConnection);
+    connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, this, [this](vtkPolyData* mesh) {
+        if (krv::KRVViewport* v = getViewport3D())
+            v->addMesh(mesh);
+        m_toolSideBar->validator()->checkToolInput();
+    });
+    connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
+    connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, &m_taskManager,
+            &KRV_TaskManager::cancelTasks);
+}
+
+void MainWindow::followConversionTask(KRV_Task* task)
+{
+    // While a conversion runs the tools wait and the status bar offers to
+    // cancel it; the button goes with the last one.
+    if (!task || !task->isCancelable())
+        return;
+    krv::ToolInputValidator* validator = m_toolSideBar->validator();
+    validator->conversionStarted();
+    m_form->statusBarWidget->showCancelAllTasksButton();
+    auto ended = [this, validator] {
+        validator->conversionFinished();
+        if (validator->runningConversions() == 0)
+            m_form->statusBarWidget->hideCancelAllTasksButton();
+    };
+    connect(task, &KRV_Task::taskFinished, this, ended);
+    connect(task, &KRV_Task::taskTerminated, this, ended);
+}
+
+void MainWindow::showMeshPreview(vtkPolyData* mesh)
+{
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            v->setPreviewMesh(mesh);
+    krv::KRVViewport* v3 = getViewport3D();
+    if (!v3)
+        return;
+    krv::VolumeRendererState volume;
+    volume.volumeOn = volume.windowLevelFunctionOn = !mesh;
+    v3->refreshVolumeRenderer(volume);
+    v3->update();
 }
 
 void MainWindow::noteBuilt(QObject* module, const char* name)

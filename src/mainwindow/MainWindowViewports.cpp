@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "viewport/KRVViewport.h"
+#include "viewport/TextureMapping.h"
 #include "views/View3D.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "views/View2D.h"
@@ -90,6 +91,12 @@ void MainWindow::connectViewport(int index)
     connect(this, &MainWindow::datasetChanged, v, [v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, true); });
     connect(this, &MainWindow::datasetAltered, v, [v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, false); });
     connect(this, &MainWindow::voxelInterpolationChanged, v, &krv::KRVViewport::setVoxelInterpolation);
+    // Meshes take the textured mapper, which reads its pictures from the project.
+    v->setMeshMapperFactory([this] {
+        auto mapper = vtkSmartPointer<krv::TextureMapping>::New();
+        mapper->setResourceManager(&m_resourceManager);
+        return vtkSmartPointer<vtkPolyDataMapper>(mapper);
+    });
     connect(v, &krv::KRVViewport::requestRenderTargetUpdate, m_form->viewContainer,
             &SliceViewContainer::requestRenderTargetUpdate);
     // Each slot's window-level signals are connected once, whichever slot is wired first.

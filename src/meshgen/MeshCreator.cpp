@@ -1,12 +1,18 @@
 #include "meshgen/MeshCreator.h"
 
 #include <vtkCallbackCommand.h>
+#include <vtkCellArray.h>
+#include <vtkCellArrayIterator.h>
+#include <vtkCellData.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
 #include <vtkCleanPolyData.h>
 #include <vtkCommand.h>
 #include <vtkDecimatePro.h>
 #include <vtkPolyData.h>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "core/DatasetBoundingBox.h"
@@ -38,6 +44,53 @@ void report(ThreadSubProgress* sub, double v)
 {
     if (sub != nullptr)
         sub->update(v);
+}
+
+// The surface with its points numbered in the order the triangles first use
+// them. The extraction numbers points per slab, far from the triangles that
+// share them; the decimation walks triangles and points together and runs
+// markedly quicker on neighbours that lie close in memory. A mesh with point
+// data or cells other than triangles is returned unchanged.
+vtkSmartPointer<vtkPolyData> inFirstUseOrder(vtkPolyData* mesh)
+{
+    vtkPoints* points = mesh ? mesh->GetPoints() : nullptr;
+    vtkCellArray* polys = mesh ? mesh->GetPolys() : nullptr;
+    if (!points || !polys || mesh->GetPointData()->GetNumberOfArrays() > 0 ||
+        mesh->GetCellData()->GetNumberOfArrays() > 0 || mesh->GetNumberOfVerts() > 0 ||
+        mesh->GetNumberOfLines() > 0 || mesh->GetNumberOfStrips() > 0 ||
+        polys->GetNumberOfConnectivityIds() != 3 * polys->GetNumberOfCells())
+        return mesh;
+    const vtkIdType pointCount = points->GetNumberOfPoints();
+    std::vector<vtkIdType> newId(static_cast<std::size_t>(pointCount), -1);
+    auto reordered = vtkSmartPointer<vtkPoints>::New();
+    reordered->SetDataType(points->GetDataType());
+    reordered->SetNumberOfPoints(pointCount);
+    auto triangles = vtkSmartPointer<vtkCellArray>::New();
+    triangles->AllocateExact(polys->GetNumberOfCells(), polys->GetNumberOfConnectivityIds());
+    vtkIdType next = 0;
+    auto cells = vtk::TakeSmartPointer(polys->NewIterator());
+    for (cells->GoToFirstCell(); !cells->IsDoneWithTraversal(); cells->GoToNextCell()) {
+        vtkIdType n = 0;
+        const vtkIdType* ids = nullptr;
+        cells->GetCurrentCell(n, ids);
+        vtkIdType out[3];
+        for (int k = 0; k < 3; ++k) {
+            if (ids[k] < 0 || ids[k] >= pointCount)
+                return mesh;
+            vtkIdType& id = newId[static_cast<std::size_t>(ids[k])];
+            if (id < 0) {
+                id = next++;
+                reordered->GetData()->SetTuple(id, ids[k], points->GetData());
+            }
+            out[k] = id;
+        }
+        triangles->InsertNextCell(3, out);
+    }
+    reordered->SetNumberOfPoints(next);
+    auto result = vtkSmartPointer<vtkPolyData>::New();
+    result->SetPoints(reordered);
+    result->SetPolys(triangles);
+    return result;
 }
 
 }  // namespace
@@ -171,7 +224,13 @@ void MeshCreator::padMask(ThreadSubProgress* sub)
     if (subCancelled(sub) || mask == nullptr || image == nullptr)
         return;
     const vorl::DatasetBoundingBox f = ImageDatasetOps::voxelBoundingBox(mask);
-    const vorl::DatasetBoundingBox c = ImageDatasetOps::contentBoundingBox(mask);
+    // Only content on a border face needs padding there: reading the six
+    // faces costs a few slices, not a pass over the whole mask.
+    const auto faceHasContent = [&](int axis, int at) {
+        vorl::DatasetBoundingBox face = f;
+        face.lower[axis] = face.upper[axis] = at;
+        return !ImageDatasetOps::contentBoundingBox(mask, face).isEmpty();
+    };
     report(sub, 0.25);
     const vorl::DatasetBoundingBox g = ImageDatasetOps::voxelBoundingBox(image);
     const vorl::DatasetCoordinates o = image->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
@@ -181,13 +240,13 @@ void MeshCreator::padMask(ThreadSubProgress* sub)
     bool grown = false;
     const int width = parameters.downsamplingFactor;
     for (int i = 0; i < 3; ++i) {
-        if (f.lower[i] >= c.lower[i]) {
+        if (faceHasContent(i, f.lower[i])) {
             const int p = std::max(0, std::min(width, o[i] + f.lower[i] - g.lower[i]));
             newDims[i] += p;
             shift[i] += p;
             grown = grown || p > 0;
         }
-        if (f.upper[i] <= c.upper[i]) {
+        if (faceHasContent(i, f.upper[i])) {
             const int q = std::max(0, std::min(width, g.upper[i] - f.upper[i] - o[i]));
             newDims[i] += q;
             grown = grown || q > 0;
@@ -418,8 +477,13 @@ void MeshCreator::computeContours(ThreadSubProgress* sub)
     filter->ComputeScalarValuesOff();
     filter->setRelaxationSteps(parameters.nonIsoSmoothingIterations);
     filter->setRelaxationFactor(parameters.nonIsoSmoothingFactor);
-    if (guardedUpdate("MeshCreator::computeContours", kUnknownOccurred, [&] { filter->Update(); }))
-        setPolyData(filter->GetOutput());
+    vtkSmartPointer<vtkPolyData> surface;
+    if (guardedUpdate("MeshCreator::computeContours", kUnknownOccurred,
+                      [&] {
+                          filter->Update();
+                          surface = inFirstUseOrder(filter->GetOutput());
+                      }))
+        setPolyData(surface);
     else
         setPolyData(nullptr);
 }

@@ -203,14 +203,8 @@ void ConversionControl::conversionTaskFinished(KRV_Task* task)
         TreeWidgetItem* item = meshTask->getTreeItem();
         kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
         if (!polyData || polyData->GetNumberOfCells() == 0) {
-            // Nothing came out: the placeholder structure and its empty
-            // resource go, so that nothing looks converted.
-            if (structure) {
-                const long id = dbIdOf(firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes"));
-                m_trees->deleteIndex(m_trees->indexOfItemInCategory(item, TreeWidgetItem::Mesh));
-                if (id >= 0 && m_resources->hasResource(int(id)) && !usedElsewhere(int(id), nullptr))
-                    m_resources->removeResource(int(id));
-            }
+            // Nothing came out: nothing may look converted.
+            removePlaceholder(item, TreeWidgetItem::Mesh);
             emit showError(tr("The 3D model could not be created: the conversion gave no surface."));
         } else {
             emit addMeshToViewport(polyData, m_resources);
@@ -242,6 +236,30 @@ void ConversionControl::conversionTaskFinished(KRV_Task* task)
     m_trees->updateAnatomicalStructureTree();
 }
 
-void ConversionControl::conversionTaskCanceled(KRV_Task*) {}
+void ConversionControl::conversionTaskCanceled(KRV_Task* task)
+{
+    // A cancelled conversion leaves neither its new structure nor the empty
+    // resource behind.
+    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task))
+        removePlaceholder(meshTask->getTreeItem(), TreeWidgetItem::Mesh);
+    else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task))
+        removePlaceholder(maskTask->getTreeItem(), TreeWidgetItem::Mask);
+    else
+        return;
+    m_trees->updateAnatomicalStructureTree();
+}
+
+void ConversionControl::removePlaceholder(TreeWidgetItem* item, int category)
+{
+    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    if (!structure)
+        return;
+    const long id = category == TreeWidgetItem::Mesh
+                        ? dbIdOf(firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes"))
+                        : dbIdOf(firstEntry<kernel::CRSegmentationMask>(structure, "Masks"));
+    m_trees->deleteIndex(m_trees->indexOfItemInCategory(item, category));
+    if (id >= 0 && m_resources->hasResource(int(id)) && !usedElsewhere(int(id), nullptr))
+        m_resources->removeResource(int(id));
+}
 
 }  // namespace krv

@@ -12,6 +12,7 @@ class KRV_ResourceMask;
 class KRV_Task;
 class KRV_TaskManager;
 class MeshCreatorParameters;
+class TreeWidgetItem;
 class TreeWidgetWrapper;
 class vtkPolyData;
 namespace kernel {
@@ -65,6 +66,8 @@ private slots:
 private:
     QList<QPair<QModelIndex, kernel::CRSegmentedStructure*>> selectedPairs(int category) const;
     bool usedElsewhere(int resourceId, const kernel::CRSegmentedStructure* except) const;
+    // Removes a conversion's new structure and its resource.
+    void removePlaceholder(TreeWidgetItem* item, int category);
     void queue(KRV_Task* task);
 
     KRV_ResourceManager* m_resources;

@@ -24,6 +24,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_TaskManager.h"
+#include "resources/KRV_ToolTasks.h"
 #include "resources/MeshCreatorParameters.h"
 #include "structuretrees/StructureTreeTestSupport.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -198,4 +199,58 @@ TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
     for (unsigned char v : d->blocks.front().voxels)
         set += v != 0;
     EXPECT_EQ(set, 10u * 10u * 10u);
+}
+
+// Cancelled conversions, the running one and those still waiting, leave
+// neither their new structures nor their empty resources behind, in either
+// direction; the sources stay.
+TEST_F(ConversionControlTest, CancelledConversionsLeaveNoPlaceholder)
+{
+    const double lo[3] = {4.5, 4.5, 4.5}, hi[3] = {14.5, 14.5, 14.5};
+    QList<TreeWidgetItem*> masks, meshes;
+    for (const char* name : {"a", "b", "c"}) {
+        masks << addMask(name, 9);
+        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
+        qobject_cast<KRV_ResourceMesh*>(
+            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get())
+            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
+        kernel::getDbId(item->structure()->getMask())->setValue(-1);
+        meshes << item;
+    }
+    QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
+                     [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                         *ok = true;
+                     });
+    for (int direction : {krv::ConversionControl::MasksToMeshes, krv::ConversionControl::MeshesToMasks}) {
+        SCOPED_TRACE(direction);
+        const int target = direction == krv::ConversionControl::MasksToMeshes ? TreeWidgetItem::Mesh
+                                                                                : TreeWidgetItem::Mask;
+        const auto before = structures(target);
+        QList<int> placeholders;
+        auto started = QObject::connect(control.get(), &krv::ConversionControl::taskStarted, [&](KRV_Task* task) {
+            TreeWidgetItem* item = qobject_cast<KRV_TaskCreateMesh*>(task)
+                                       ? qobject_cast<KRV_TaskCreateMesh*>(task)->getTreeItem()
+                                       : qobject_cast<KRV_TaskCreateMask*>(task)->getTreeItem();
+            ASSERT_TRUE(item && item->structure());
+            kernel::CRSegmentedStructure* s = item->structure();
+            placeholders << int(kernel::getDbId(target == TreeWidgetItem::Mesh
+                                                    ? static_cast<kernel::InformationTreeNode*>(s->getMesh(0))
+                                                    : s->getMask())
+                                    ->getValue());
+        });
+        wrapper->selectionModel(TreeWidgetItem::Mask)->clearSelection();
+        wrapper->selectionModel(TreeWidgetItem::Mesh)->clearSelection();
+        select(direction == krv::ConversionControl::MasksToMeshes ? masks : meshes, direction);
+        control->convertStructures(reference.get(), direction);
+        QObject::disconnect(started);
+        ASSERT_EQ(placeholders.size(), 3);
+        tasks.cancelAllTasks();
+        waitForTasks();
+        EXPECT_EQ(structures(target), before);
+        for (int id : placeholders)
+            EXPECT_FALSE(resources.hasResource(id)) << id;
+    }
+    EXPECT_EQ(structures(TreeWidgetItem::Mask).size(), 3);
+    for (TreeWidgetItem* item : masks)
+        EXPECT_TRUE(maskOf(item->structure()) && maskOf(item->structure())->dataset());
 }
