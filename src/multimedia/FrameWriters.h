@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace vorl {
@@ -81,7 +82,7 @@ private:
     std::shared_ptr<FFmpeg::Configuration> m_configuration;
     std::shared_ptr<FFmpeg::Video> m_video;
     QString m_path;
-    int m_framesWritten = 0;
+    std::atomic<int> m_framesWritten{0};  // read by the owner while encoding runs
     int m_frameCount = 0;
     QString m_errorString;
 };
