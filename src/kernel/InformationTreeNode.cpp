@@ -201,6 +201,11 @@ bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* elemen
     const InformationTreeNode* holder = element->m_parent;
     if (!holder)
         return false;
+    // An element is almost always held under its own name: one lookup, and
+    // the walk over all the holder's children only for the rare other case.
+    const auto named = holder->m_children.find(element->m_name);
+    if (named != holder->m_children.end() && named->second == element)
+        return !(holder == this && named->first == key);
     for (const auto& entry : holder->m_children) {
         if (entry.second == element)
             return !(holder == this && entry.first == key);
