@@ -11,6 +11,7 @@
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
 #include "annotations/AnnotationControlsPanel.h"
+#include "mainwindow/MainWindowStructureCommands.h"
 #include "annotations/AnnotationsTreeWidget.h"
 #include "renderwidget/RenderWidget.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
@@ -76,6 +77,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QToolButton>
@@ -405,10 +407,17 @@ void MainWindow::lateInit()
                 [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
     }
     // Aligning a free plane to an annotation animates the views to their new states.
+    // Focusing a structure moves the views onto its box the same way.
     if (krv::RenderWidget* area = views->renderWidget())
-        if (krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl())
+        if (krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl()) {
             connect(m_form->annotationControlsPanel->treeWidget(), &AnnotationsTreeWidget::animateViews, transitions,
                     &krv::ViewportStateTransitionControl::applyViewportStates, Qt::UniqueConnection);
+            QPointer<krv::ViewportStateTransitionControl> target(transitions);
+            m_structureCommands->setFocusHandler([target](double* bounds) {
+                if (target)
+                    target->focusOnBounds(bounds);
+            });
+        }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
         for (krv::KRVViewport* v : m_viewports) {

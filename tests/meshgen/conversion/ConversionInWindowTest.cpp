@@ -17,7 +17,8 @@
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "support/DisplayRequirement.h"
 #include "tools/framework/ToolInputValidator.h"
-#include "tools/framework/ToolSideBar.h"
+#include "mainwindow/RightControlPanel.h"
+#include "tools/framework/ToolInputValidator.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 
@@ -93,7 +94,7 @@ void expectBallSilhouette(const BallInWindow& shown, const QImage& frame)
                 double p[3];
                 for (int k = 0; k < 3; ++k)
                     p[k] = centre[k] + sign * factor * Radius * axis[k];
-                const QPoint pixel = pixelOf(shown.renderer3D, frame, p);
+                const QPoint pixel = pixelOf(shown.renderer3D, p);
                 const int grey = qGray(frame.pixel(pixel));
                 if (factor < 1)
                     EXPECT_GT(grey, 40) << "inside at " << pixel.x() << "," << pixel.y();
