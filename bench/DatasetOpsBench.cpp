@@ -12,6 +12,7 @@
 #include "BenchVolumes.h"
 
 #include "core/DatasetBoundingBox.h"
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/MaskBooleanOps.h"
@@ -105,6 +106,19 @@ void BM_MaskAndKernel(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
 }
 BENCHMARK(BM_MaskAndKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pass on the calling thread alone: what one core gives, beside
+// the split one.
+void BM_MaskAndKernelOneThread(benchmark::State& state)
+{
+    vorl::ThreadStartLimit none(0);
+    vorl::TImageDataset<bool, 3> result;
+    result.setDimensions(image().extent);
+    for (auto _ : state)
+        ImageDatasetOps::maskAndT<bool, bool>(&mask(0), &mask(1), &result, nullptr, 0, 1);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
+}
+BENCHMARK(BM_MaskAndKernelOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CastInt16ToFloat(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -10,6 +11,10 @@
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelLoops.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace ImageDatasetOps {
 
@@ -51,6 +56,61 @@ inline T truncateTo(F v)
     else
         return static_cast<T>(vorl::truncateToInteger<std::uint64_t>(v));
 }
+
+// d[i] = T(s[i]) for i in [begin, end): widening, narrowing (low bits),
+// integer to floating and float/double.
+template <typename S, typename T>
+inline void castRun(const S* s, T* d, std::size_t begin, std::size_t end)
+{
+    for (std::size_t i = begin; i < end; ++i)
+        d[i] = static_cast<T>(s[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loop for 32-byte vectors, which also widen and convert in one
+// instruction where the 16-byte ones every x86-64 has take three.
+template <typename S, typename T>
+__attribute__((target("avx2"))) void castRunWide(const S* s, T* d, std::size_t begin, std::size_t end)
+{
+    // A 16-bit volume cast to float makes a target twice its size, far past
+    // the caches: stores that bypass them spare the reads of the lines about
+    // to be overwritten, a third of the memory traffic.
+    constexpr std::size_t streamFrom = std::size_t(1) << 21;
+    if constexpr ((std::is_same<S, std::int16_t>::value || std::is_same<S, std::uint16_t>::value) &&
+                  std::is_same<T, float>::value) {
+        if (end - begin >= streamFrom) {
+            std::size_t i = begin;
+            for (; i < end && reinterpret_cast<std::uintptr_t>(d + i) % 32 != 0; ++i)
+                d[i] = static_cast<T>(s[i]);
+            for (; i + 8 <= end; i += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                const __m256i w = std::is_signed<S>::value ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v);
+                _mm256_stream_ps(d + i, _mm256_cvtepi32_ps(w));
+            }
+            _mm_sfence();
+            castRun(s, d, i, end);
+            return;
+        }
+    }
+    castRun(s, d, begin, end);
+}
+
+template <typename S, typename T>
+void castPiece(const S* s, T* d, std::size_t begin, std::size_t end)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        castRunWide(s, d, begin, end);
+    else
+        castRun(s, d, begin, end);
+}
+#else
+template <typename S, typename T>
+void castPiece(const S* s, T* d, std::size_t begin, std::size_t end)
+{
+    castRun(s, d, begin, end);
+}
+#endif
 
 // Every conversion runs in pieces over a few threads (forEachPiece: pieces
 // start on multiples of 4096 voxels, so a mask piece owns whole words), each
@@ -97,8 +157,9 @@ void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
     } else if constexpr (std::is_floating_point<S>::value && std::is_integral<T>::value) {
         mapEachPiece(src.data(), dst.data(), n, [](S v) { return truncateTo<T>(v); });
     } else {
-        // Widening, narrowing (low bits), integer to floating and float/double.
-        mapEachPiece(src.data(), dst.data(), n, [](S v) { return static_cast<T>(v); });
+        const S* s = src.data();
+        T* d = dst.data();
+        forEachPiece(n, [s, d](std::size_t begin, std::size_t end) { castPiece(s, d, begin, end); });
     }
 }
 

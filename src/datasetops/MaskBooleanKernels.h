@@ -32,6 +32,47 @@ inline const void* voxelData(const vorl::ImageDataset* d)
         return elements<T>(d);
 }
 
+// out[k] = op(a[k], b[k]) (b null: op(a[k], 0)) for k in [begin, end).
+template <typename Op>
+inline void combineWordRun(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end,
+                           Op op)
+{
+    if (b) {
+        for (std::size_t k = begin; k < end; ++k)
+            out[k] = op(a[k], b[k]);
+    } else {
+        for (std::size_t k = begin; k < end; ++k)
+            out[k] = op(a[k], BitWord(0));
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loop for 32-byte vectors: a plain build targets the 16-byte ones
+// every x86-64 has, which leaves the pass short of the caches' pace.
+template <typename Op>
+__attribute__((target("avx2"))) void combineWordRunWide(BitWord* out, const BitWord* a, const BitWord* b,
+                                                        std::size_t begin, std::size_t end, Op op)
+{
+    combineWordRun(out, a, b, begin, end, op);
+}
+
+template <typename Op>
+void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        combineWordRunWide(out, a, b, begin, end, op);
+    else
+        combineWordRun(out, a, b, begin, end, op);
+}
+#else
+template <typename Op>
+void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op)
+{
+    combineWordRun(out, a, b, begin, end, op);
+}
+#endif
+
 // result bit = op(set(first), set(second)) over whole words.
 template <typename A, typename B, typename Op>
 void combineMasks(const vorl::ImageDataset* first, const vorl::ImageDataset* second,
@@ -50,23 +91,23 @@ void combineMasks(const vorl::ImageDataset* first, const vorl::ImageDataset* sec
         // loop is one plain pass the vector unit takes many words at a time.
         constexpr std::size_t wordsPerPiece = std::size_t(1) << 15;
         const std::size_t pieces = (full + wordsPerPiece - 1) / wordsPerPiece;
-        const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(vorl::hardwareThreads(), maxVoxelLoopThreads));
+        // Two packed masks combine at memory speed on one core: a thread's
+        // start (its stack's faults, a busy machine's wait for a core) costs
+        // more than it takes over until each has tens of MiB of words.
+        // Set tests of wider voxels do far more per word and split early.
+        constexpr bool packed = std::is_same<A, bool>::value && std::is_same<B, bool>::value;
+        constexpr std::size_t minWordsPerThread = packed ? std::size_t(1) << 22 : wordsPerPiece;
+        const unsigned threads = static_cast<unsigned>(std::max<std::size_t>(
+            1, std::min<std::size_t>({vorl::hardwareThreads(), maxVoxelLoopThreads, full / minWordsPerThread})));
         if (pieces > 0) {
             vorl::parallelPieces(pieces, threads, [r, pa, pb, full, &op](std::size_t piece) {
                 const std::size_t begin = piece * wordsPerPiece;
                 const std::size_t end = std::min(full, begin + wordsPerPiece);
                 BitWord* out = r;
                 const Op combine = op;
-                if constexpr (std::is_same<A, bool>::value && std::is_same<B, bool>::value) {
-                    const BitWord* wa = static_cast<const BitWord*>(pa);
-                    const BitWord* wb = static_cast<const BitWord*>(pb);
-                    if (wb) {
-                        for (std::size_t k = begin; k < end; ++k)
-                            out[k] = combine(wa[k], wb[k]);
-                    } else {
-                        for (std::size_t k = begin; k < end; ++k)
-                            out[k] = combine(wa[k], BitWord(0));
-                    }
+                if constexpr (packed) {
+                    combineWords(out, static_cast<const BitWord*>(pa), static_cast<const BitWord*>(pb), begin, end,
+                                 combine);
                 } else {
                     for (std::size_t k = begin; k < end; ++k)
                         out[k] = combine(setTestWord<A>(pa, k, bitsPerWord),

@@ -203,3 +203,23 @@ TEST(CopyConvert, LargeVolumesSplitOverThreadsMatchTheValueByValueConversion)
     expectLargeConversion<bool, std::uint8_t>([](bool v) { return std::uint8_t(v ? 1 : 0); });
     expectLargeConversion<std::int16_t, bool>([](std::int16_t v) { return v != 0; });
 }
+
+TEST(CopyConvert, SixteenBitToFloatPastTheCachesMatchesValueByValue)
+{
+    // Pieces of more than two million voxels take the streaming stores; an
+    // odd count leaves a tail after the last whole vector.
+    const std::size_t nx = 257, ny = 256, nz = 129, n = nx * ny * nz;
+    const auto check = [&](auto tag) {
+        using S = decltype(tag);
+        auto src = makeVolume<S>(nx, ny, nz);
+        for (std::size_t i = 0; i < n; ++i)
+            src->blocks[0].voxels[i] = static_cast<S>((i * 2654435761ull) >> 7);
+        auto dst = makeVolume<float>(1, 1, 1);
+        copyConvert(src.get(), dst.get(), nullptr, 0, 1);
+        ASSERT_EQ(dst->blocks[0].voxels.size(), n);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(dst->blocks[0].voxels[i], float(src->blocks[0].voxels[i])) << i;
+    };
+    check(std::int16_t());
+    check(std::uint16_t());
+}
