@@ -17,21 +17,14 @@
 #include <vtkSphereSource.h>
 
 #include "BenchTiming.h"
+#include "BenchMeshes.h"
 #include "meshgen/DecimateSmooth.h"
 
 namespace {
 
 vtkPolyData* millionTriangles()
 {
-    static vtkSmartPointer<vtkPolyData> mesh = [] {
-        vtkNew<vtkSphereSource> s;
-        s->SetRadius(100);
-        s->SetThetaResolution(1000);
-        s->SetPhiResolution(502);
-        s->Update();
-        vtkSmartPointer<vtkPolyData> out = s->GetOutput();
-        return out;
-    }();
+    static vtkSmartPointer<vtkPolyData> mesh = benchmeshes::millionTriangleSphere(0, 0, 0, 100);
     return mesh;
 }
 

@@ -28,6 +28,7 @@
 #include <vtkSphereSource.h>
 #include <vtkTriangleFilter.h>
 
+#include "BenchMeshes.h"
 #include "dataset/TImageDataset.h"
 #include "meshgen/MeshCreator.h"
 #include "meshgen/MeshToMaskConversion.h"
@@ -151,16 +152,8 @@ double volumeOf(vtkPolyData* mesh)
 // 1M triangles: a sphere source of radius 200 voxels in the grid's middle.
 vtkSmartPointer<vtkPolyData> millionTriangles()
 {
-    static vtkSmartPointer<vtkPolyData> mesh = [] {
-        vtkNew<vtkSphereSource> s;
-        s->SetCenter((N - 1) / 2.0, (N - 1) / 2.0, (N - 1) / 2.0);
-        s->SetRadius(200.3);
-        s->SetThetaResolution(1000);
-        s->SetPhiResolution(502);
-        s->Update();
-        vtkSmartPointer<vtkPolyData> out = s->GetOutput();
-        return out;
-    }();
+    static vtkSmartPointer<vtkPolyData> mesh =
+        benchmeshes::millionTriangleSphere((N - 1) / 2.0, (N - 1) / 2.0, (N - 1) / 2.0, 200.3);
     return mesh;
 }
 

@@ -23,6 +23,7 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include "View3DHost.h"
 #include "ViewsTestApp.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
@@ -48,34 +49,7 @@ std::string screenshotPath(const char* name)
     return dir ? std::string(dir) + "/" + name : std::string();
 }
 
-// A 3D view in an off-screen window of its own, with a crosshair.
-struct View3DHost {
-    vtkNew<vtkRenderWindow> window;
-    krv::Crosshair crosshair;
-    vtkSmartPointer<krv::View3D> view;
-
-    explicit View3DHost(int w = 240, int h = 240)
-    {
-        viewstest::app();
-        view = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
-        window->SetOffScreenRendering(1);
-        window->SetMultiSamples(0);
-        window->SetSize(w, h);
-        window->SetNumberOfLayers(2);
-        window->AddRenderer(view->renderer());
-        window->AddRenderer(view->overlayRenderer());
-        view->getInteractor()->SetRenderWindow(window);
-        view->getInteractor()->SetSize(w, h);
-        const double rect[4] = {0, 0, double(w), double(h)}, size[2] = {double(w), double(h)};
-        view->setViewportGeometry(rect, size);
-        view->setCrosshair(&crosshair);
-    }
-    ~View3DHost()
-    {
-        view = nullptr;
-        window->Finalize();
-    }
-};
+using viewstest::View3DHost;
 
 // x * y * z voxels: value `low` where x < x / 2, `high` elsewhere.
 HeldDataset halves(std::size_t x, std::size_t y, std::size_t z, std::int16_t low, std::int16_t high,

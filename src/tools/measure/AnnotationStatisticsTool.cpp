@@ -168,66 +168,68 @@ void fillTable(TextTableModel& model, AnnotationType kind, const AnnotationStati
     row(tr("Maximum:"), number(d.maximum), d.unit, QString());
 }
 
+// Writes one heading and table per annotation type in the given order, then
+// closes the file; on any failure the partial file is dropped.
+template <class Exporter, class WriteSection>
+bool exportSections(Exporter& exporter, const QString& path, const QList<AnnotationType>& order,
+                    const AnnotationStatisticsTool::Statistics& figures, bool unitColumn, WriteSection writeSection)
+{
+    TextTableModel model(unitColumn ? 4 : 3);
+    bool ok = exporter.open(path);
+    for (int i = 0; ok && i < order.size(); ++i) {
+        const AnnotationType kind = order[i];
+        fillTable(model, kind, figures.value(kind), unitColumn);
+        ok = writeSection(kind, model);
+        model.clear();
+    }
+    // A failing close is reported as well: the file is then not there.
+    ok = ok && exporter.close();
+    if (!ok)
+        exporter.abort();
+    return ok;
+}
+
 }  // namespace
 
 bool AnnotationStatisticsTool::exportToCSV(QString destinationFilePath)
 {
     TableToCSVExporter exporter(4);
-    TextTableModel model(4);
-    bool ok = exporter.open(destinationFilePath);
-    for (int i = 0; ok && i < order.size(); ++i) {
-        const AnnotationType kind = order[i];
-        fillTable(model, kind, figures.value(kind), true);
-        ok = exporter.writeLine(AnnotationsTreeItem::kindName(kind)) && exporter.exportTable(model) &&
-             exporter.writeLine(QString());
-        model.clear();
-    }
-    ok = ok && exporter.close();
-    if (!ok) {
-        exporter.abort();
+    const bool ok = exportSections(exporter, destinationFilePath, order, figures, true,
+                                   [&exporter](AnnotationType kind, TextTableModel& model) {
+                                       return exporter.writeLine(AnnotationsTreeItem::kindName(kind)) &&
+                                              exporter.exportTable(model) && exporter.writeLine(QString());
+                                   });
+    if (!ok)
         emit requestErrorDisplay(exporter.errorString());
-    }
     return ok;
 }
 
 bool AnnotationStatisticsTool::exportToMarkdown(QString destinationFilePath)
 {
     TableToMarkdownExporter exporter;
-    TextTableModel model(3);
-    bool ok = exporter.open(destinationFilePath);
-    for (int i = 0; ok && i < order.size(); ++i) {
-        const AnnotationType kind = order[i];
-        fillTable(model, kind, figures.value(kind), false);
-        ok = exporter.writeLine(AnnotationsTreeItem::kindName(kind)) && exporter.writeLine(QStringLiteral("======")) &&
-             exporter.exportTable(model) && exporter.writeLine(QString());
-        model.clear();
-    }
-    // A failing close is reported as well: the file is then not there.
-    ok = ok && exporter.close();
-    if (!ok) {
-        exporter.abort();
+    const bool ok = exportSections(exporter, destinationFilePath, order, figures, false,
+                                   [&exporter](AnnotationType kind, TextTableModel& model) {
+                                       return exporter.writeLine(AnnotationsTreeItem::kindName(kind)) &&
+                                              exporter.writeLine(QStringLiteral("======")) &&
+                                              exporter.exportTable(model) && exporter.writeLine(QString());
+                                   });
+    if (!ok)
         emit requestErrorDisplay(exporter.errorString());
-    }
     return ok;
 }
 
 bool AnnotationStatisticsTool::exportToPDF(QString destinationFilePath)
 {
     TableToPDFExporter exporter;
-    TextTableModel model(3);
-    bool ok = exporter.open(destinationFilePath);
-    for (int i = 0; ok && i < order.size(); ++i) {
-        const AnnotationType kind = order[i];
-        fillTable(model, kind, figures.value(kind), false);
-        ok = exporter.writeHtml(QStringLiteral("<h1>") + AnnotationsTreeItem::kindName(kind).toHtmlEscaped() +
-                                QStringLiteral("</h1>")) &&
-             exporter.exportTable(model) && exporter.writeHtml(QStringLiteral("<p></p>"));
-        model.clear();
-    }
-    ok = ok && exporter.close();
-    if (!ok) {
-        exporter.abort();
+    const bool ok = exportSections(exporter, destinationFilePath, order, figures, false,
+                                   [&exporter](AnnotationType kind, TextTableModel& model) {
+                                       return exporter.writeHtml(QStringLiteral("<h1>") +
+                                                                 AnnotationsTreeItem::kindName(kind).toHtmlEscaped() +
+                                                                 QStringLiteral("</h1>")) &&
+                                              exporter.exportTable(model) &&
+                                              exporter.writeHtml(QStringLiteral("<p></p>"));
+                                   });
+    if (!ok)
         emit requestErrorDisplay(exporter.errorString());
-    }
     return ok;
 }

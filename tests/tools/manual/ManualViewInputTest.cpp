@@ -19,6 +19,7 @@
 #include "support/RenderedFrame.h"
 #include "vtkAddons/MaskOverlayList.h"
 #include "support/DisplayRequirement.h"
+#include "support/SliceToolViewport.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"
 #include "tools/manual/ManualSegmentationTool.h"
@@ -27,21 +28,7 @@
 
 namespace {
 
-class SliceToolViewport : public krv::ToolViewport {
-public:
-    explicit SliceToolViewport(krv::View2D* view) : view2D(view) {}
-    int viewType() const override { return 1; }
-    krv::ViewWidgetBase* view() const override { return view2D; }
-    QRect rect() const override { return QRect(0, 0, 200, 200); }
-    bool worldPositionAt(const double display[2], double world[3]) override
-    {
-        return view2D && view2D->pickWorld(display, view2D->currentSlice(), world, nullptr);
-    }
-    void toggleToolDisplays(bool) override {}
-
-private:
-    krv::View2D* view2D;
-};
+using vorl::test::SliceToolViewport;
 
 struct Scene {
     viewstest::View2DHost host;

@@ -15,10 +15,12 @@
 #include <QKeyEvent>
 
 #include "View2DHost.h"
+#include "View3DHost.h"
 #include "app/ColorManager.h"
 #include "datasetops/VoxelAccess.h"
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
+#include "support/SliceToolViewport.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
@@ -34,21 +36,7 @@ namespace {
 
 constexpr int N = 40, Z = 12;
 
-class SliceToolViewport : public krv::ToolViewport {
-public:
-    explicit SliceToolViewport(krv::View2D* view) : view2D(view) {}
-    int viewType() const override { return 1; }
-    krv::ViewWidgetBase* view() const override { return view2D; }
-    QRect rect() const override { return QRect(0, 0, 200, 200); }
-    bool worldPositionAt(const double display[2], double world[3]) override
-    {
-        return view2D && view2D->pickWorld(display, view2D->currentSlice(), world, nullptr);
-    }
-    void toggleToolDisplays(bool) override {}
-
-private:
-    krv::View2D* view2D;
-};
+using vorl::test::SliceToolViewport;
 
 using Points = std::vector<std::pair<int, int>>;
 
@@ -359,21 +347,9 @@ TEST(ManualCropView, A3DOutlineCutsAlongTheRaysInsideTheClipBoxOnly)
 {
     NEEDS_ORACLE();
     constexpr int S = 40;
-    viewstest::app();
-    vtkNew<vtkRenderWindow> window;
-    auto view3D = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
-    window->SetOffScreenRendering(1);
-    window->SetMultiSamples(0);
-    window->SetSize(240, 240);
-    window->SetNumberOfLayers(2);
-    window->AddRenderer(view3D->renderer());
-    window->AddRenderer(view3D->overlayRenderer());
-    view3D->getInteractor()->SetRenderWindow(window);
-    view3D->getInteractor()->SetSize(240, 240);
-    const double rect[4] = {0, 0, 240, 240}, size[2] = {240, 240};
-    view3D->setViewportGeometry(rect, size);
-    krv::Crosshair crosshair;
-    view3D->setCrosshair(&crosshair);
+    viewstest::View3DHost host;
+    vtkSmartPointer<krv::View3D>& view3D = host.view;
+    vtkRenderWindow* window = host.window;
 
     auto* d = vorl::test::volume<std::int16_t>(S, S, S);
     for (auto& v : d->blocks[0].voxels)

@@ -6,6 +6,7 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include "View3DHost.h"
 #include "ViewsTestApp.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/framework/ToolView.h"
@@ -35,31 +36,7 @@ private:
     krv::ViewWidgetBase* host;
 };
 
-struct View3DHost {
-    vtkNew<vtkRenderWindow> window;
-    krv::Crosshair crosshair;
-    vtkSmartPointer<krv::View3D> view;
-    View3DHost()
-    {
-        viewstest::app();
-        view = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
-        window->SetOffScreenRendering(1);
-        window->SetMultiSamples(0);
-        window->SetSize(side, side);
-        window->SetNumberOfLayers(2);
-        window->AddRenderer(view->renderer());
-        window->AddRenderer(view->overlayRenderer());
-        view->getInteractor()->SetRenderWindow(window);
-        view->getInteractor()->SetSize(side, side);
-        const double rect[4] = {0, 0, double(side), double(side)}, size[2] = {double(side), double(side)};
-        view->setViewportGeometry(rect, size);
-        view->setCrosshair(&crosshair);
-    }
-    ~View3DHost()
-    {
-        view = nullptr;
-        window->Finalize();
-    }
+struct View3DHost : viewstest::View3DHost {
     void displayOf(const double w[3], double d[2])
     {
         vtkRenderer* r = view->renderer();
