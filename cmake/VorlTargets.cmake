@@ -125,10 +125,15 @@ function(vorl_add_benchmark name)
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
-  vorl_unoptimised_in_sanitizer_builds(${name})
+  set_property(GLOBAL APPEND PROPERTY VORL_BENCHMARK_PROGRAMS ${name})
+  vorl_benchmark_compile_options(${name})
+endfunction()
+
+function(vorl_benchmark_compile_options target)
+  vorl_unoptimised_in_sanitizer_builds(${target})
   # A sanitizer build only checks that the benchmarks compile and link: their
   # own code is not instrumented (the libraries they call still are).
   if(VORL_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=all)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
 endfunction()
