@@ -21,9 +21,9 @@ set(VORL_PCH_STD
 set(VORL_PCH_QT
   <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QObject> <QSettings>
   <QString> <QStringList> <QTemporaryDir> <QVariant> <QVector> <QList> <QMap>)
-set(VORL_PCH_CORE ${VORL_PCH_QT}
-  <vtkSmartPointer.h> <vtkNew.h> <vtkImageData.h> <vtkPolyData.h> <vtkPoints.h> <vtkCellArray.h>
-  <vtkPointData.h> <vtkDataArray.h>)
+# Only VTK's object basics: its data arrays' headers declare a namespace
+# "detail" at file scope, which would make a test's own "detail::" ambiguous.
+set(VORL_PCH_CORE ${VORL_PCH_QT} <vtkObject.h> <vtkSmartPointer.h> <vtkNew.h>)
 set(VORL_PCH_GUI
   <QApplication> <QAction> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox> <QImage> <QLabel>
   <QLineEdit> <QMainWindow> <QMouseEvent> <QPushButton> <QSpinBox> <QToolButton> <QWidget>)
