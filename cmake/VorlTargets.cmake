@@ -1,11 +1,17 @@
 include(${CMAKE_CURRENT_LIST_DIR}/VorlUnity.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/VorlTestPch.cmake)
 
 # Test and benchmark code itself compiles at -O0 in sanitizer builds: that
 # halves its compile time, while the libraries it calls keep -O1 so that
 # volume-sized tests stay quick. (Release benchmark builds are unaffected.)
+# Their address checks are calls into the runtime rather than inline code:
+# the same checks, in less code to compile, where nothing is hot.
 function(vorl_unoptimised_in_sanitizer_builds target)
   if(VORL_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
+    if(NOT VORL_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
+    endif()
   endif()
 endfunction()
 
@@ -86,6 +92,7 @@ function(vorl_add_test name)
   add_executable(${name} ${srcs})
   vorl_unity_exclusions()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  set_property(GLOBAL APPEND PROPERTY VORL_TEST_PROGRAMS ${name})
   vorl_unoptimised_in_sanitizer_builds(${name})
   if(ARG_WALL)
     vorl_wall_register(${name} TEST KEY ${ARG_WALL})
@@ -118,10 +125,15 @@ function(vorl_add_benchmark name)
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
-  vorl_unoptimised_in_sanitizer_builds(${name})
+  set_property(GLOBAL APPEND PROPERTY VORL_BENCHMARK_PROGRAMS ${name})
+  vorl_benchmark_compile_options(${name})
+endfunction()
+
+function(vorl_benchmark_compile_options target)
+  vorl_unoptimised_in_sanitizer_builds(${target})
   # A sanitizer build only checks that the benchmarks compile and link: their
   # own code is not instrumented (the libraries they call still are).
   if(VORL_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=all)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
 endfunction()

@@ -1,0 +1,152 @@
+# Precompiled headers for the test and benchmark programs.
+#
+# A GUI test batch spends about half its compile time parsing the standard
+# library, GoogleTest, Qt and VTK headers, a benchmark most of its time. Each
+# program reuses one precompiled header made once per kind of program (what
+# it links decides the kind), so those headers are parsed a handful of times
+# per build rather than once per batch.
+#
+# GCC takes a precompiled header only from a compile with the same options
+# and the same macros it was made with (a program may define more, if the
+# header does not look at them); otherwise it warns (-Winvalid-pch) and reads
+# the header as text, which is correct but slow. So the maker of each kind is
+# a small program linking exactly what defines that kind, compiled with the
+# options of its family of programs.
+include_guard(GLOBAL)
+
+set(VORL_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <fstream>
+  <functional> <limits> <map> <memory> <numeric> <random> <set> <sstream> <string> <thread>
+  <type_traits> <utility> <vector>)
+set(VORL_PCH_QT
+  <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QObject> <QSettings>
+  <QString> <QStringList> <QTemporaryDir> <QVariant> <QVector> <QList> <QMap>)
+# Only VTK's object basics: its data arrays' headers declare a namespace
+# "detail" at file scope, which would make a test's own "detail::" ambiguous.
+set(VORL_PCH_CORE ${VORL_PCH_QT} <vtkObject.h> <vtkSmartPointer.h> <vtkNew.h>)
+set(VORL_PCH_GUI
+  <QApplication> <QAction> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox> <QImage> <QLabel>
+  <QLineEdit> <QMainWindow> <QMouseEvent> <QPushButton> <QSpinBox> <QToolButton> <QWidget>)
+
+# What each kind links; its maker links the same and nothing else. (QtTest's
+# header looks at the macros of the Qt modules linked, the network one too.)
+# Qt's interface adds -fPIC, which a header must be made with as well.
+set(VORL_PCH_LINK_QT Qt5::Core)
+set(VORL_PCH_LINK_CORE Qt5::Core VTK::CommonCore VTK::CommonDataModel)
+set(VORL_PCH_LINK_GUI ${VORL_PCH_LINK_CORE} Qt5::Gui Qt5::Widgets)
+
+# Test programs: GoogleTest first; the GUI ones that link QtTest get its
+# header too.
+set(VORL_TEST_PCH_PLAIN <gtest/gtest.h> <gmock/gmock.h> ${VORL_PCH_STD})
+set(VORL_TEST_PCH_QT ${VORL_TEST_PCH_PLAIN} ${VORL_PCH_QT})
+set(VORL_TEST_PCH_CORE ${VORL_TEST_PCH_PLAIN} ${VORL_PCH_CORE})
+set(VORL_TEST_PCH_GUI ${VORL_TEST_PCH_CORE} ${VORL_PCH_GUI})
+set(VORL_TEST_PCH_GUITEST ${VORL_TEST_PCH_GUI} <QSignalSpy> <QTest>)
+set(VORL_TEST_PCH_LINK_PLAIN GTest::gtest GTest::gmock)
+set(VORL_TEST_PCH_LINK_QT ${VORL_TEST_PCH_LINK_PLAIN} ${VORL_PCH_LINK_QT})
+set(VORL_TEST_PCH_LINK_CORE ${VORL_TEST_PCH_LINK_PLAIN} ${VORL_PCH_LINK_CORE})
+set(VORL_TEST_PCH_LINK_GUI ${VORL_TEST_PCH_LINK_PLAIN} ${VORL_PCH_LINK_GUI})
+set(VORL_TEST_PCH_LINK_GUITEST ${VORL_TEST_PCH_LINK_GUI} Qt5::Network Qt5::Test)
+set(VORL_TEST_PCH_KINDS QT CORE GUI GUITEST)
+
+# Benchmarks: Google Benchmark first.
+set(VORL_BENCHMARK_PCH_PLAIN <benchmark/benchmark.h> ${VORL_PCH_STD})
+set(VORL_BENCHMARK_PCH_QT ${VORL_BENCHMARK_PCH_PLAIN} ${VORL_PCH_QT})
+set(VORL_BENCHMARK_PCH_CORE ${VORL_BENCHMARK_PCH_PLAIN} ${VORL_PCH_CORE})
+set(VORL_BENCHMARK_PCH_GUI ${VORL_BENCHMARK_PCH_CORE} ${VORL_PCH_GUI})
+set(VORL_BENCHMARK_PCH_LINK_PLAIN benchmark::benchmark)
+set(VORL_BENCHMARK_PCH_LINK_QT ${VORL_BENCHMARK_PCH_LINK_PLAIN} ${VORL_PCH_LINK_QT})
+set(VORL_BENCHMARK_PCH_LINK_CORE ${VORL_BENCHMARK_PCH_LINK_PLAIN} ${VORL_PCH_LINK_CORE})
+set(VORL_BENCHMARK_PCH_LINK_GUI ${VORL_BENCHMARK_PCH_LINK_PLAIN} ${VORL_PCH_LINK_GUI})
+set(VORL_BENCHMARK_PCH_KINDS QT CORE GUI)
+
+# Programs that include TBB's headers themselves: Qt's keyword macro "emit",
+# from a header read before theirs, would rewrite a TBB function's name.
+set(VORL_PCH_EXCLUDED bench_vtk_marching_cubes)
+
+option(VORL_TEST_PCH "Precompiled headers for the test and benchmark programs" ON)
+
+# Collects the libraries whose compile settings (macros, include folders,
+# options) reach a target: what it links itself and, from there, what each
+# library passes on to those linking it (not its private links).
+function(_vorl_link_closure target out)
+  set(seen "")
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  if(todo STREQUAL "todo-NOTFOUND")
+    set(todo "")
+  endif()
+  # (A list's truth is that of its text: one ending in "-NOTFOUND" is false.)
+  list(LENGTH todo left)
+  while(left GREATER 0)
+    list(POP_FRONT todo item)
+    list(LENGTH todo left)
+    if(NOT TARGET ${item} OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(iface ${item} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS iface)
+      # $<LINK_ONLY:...> passes on the link, not the compile settings.
+      if(link MATCHES "^[A-Za-z0-9_:.+-]+$")
+        list(APPEND todo ${link})
+        list(LENGTH todo left)
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_vorl_pch_kind family target out)
+  _vorl_link_closure(${target} closure)
+  set(kind PLAIN)
+  foreach(candidate IN LISTS VORL_${family}_PCH_KINDS)
+    set(all ON)
+    foreach(lib IN LISTS VORL_${family}_PCH_LINK_${candidate})
+      if(NOT lib IN_LIST closure)
+        set(all OFF)
+      endif()
+    endforeach()
+    if(all)
+      set(kind ${candidate})
+    endif()
+  endforeach()
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
+# Gives every program of <family> (TEST, BENCHMARK) the header of its kind;
+# <options> is the function that sets the family's compile options.
+function(_vorl_share_pch family options)
+  get_property(programs GLOBAL PROPERTY VORL_${family}_PROGRAMS)
+  string(TOLOWER ${family} family_lower)
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/vorl_${family_lower}_pch_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+  list(REMOVE_ITEM programs ${VORL_PCH_EXCLUDED})
+  foreach(program IN LISTS programs)
+    _vorl_pch_kind(${family} ${program} kind)
+    string(TOLOWER ${kind} lower)
+    set(maker vorl_${family_lower}_pch_${lower})
+    if(NOT TARGET ${maker})
+      add_executable(${maker} ${main})
+      set_target_properties(${maker} PROPERTIES UNITY_BUILD OFF)
+      target_link_libraries(${maker} PRIVATE ${VORL_${family}_PCH_LINK_${kind}})
+      cmake_language(CALL ${options} ${maker})
+      target_precompile_headers(${maker} PRIVATE ${VORL_${family}_PCH_${kind}})
+    endif()
+    set_target_properties(${program} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${maker})
+  endforeach()
+endfunction()
+
+# vorl_test_precompiled_headers(): called once every test program exists.
+function(vorl_test_precompiled_headers)
+  # Clang refuses, rather than reads as text, a header made with other macros.
+  if(VORL_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    _vorl_share_pch(TEST vorl_unoptimised_in_sanitizer_builds)
+  endif()
+endfunction()
+
+# vorl_benchmark_precompiled_headers(): likewise for the benchmarks.
+function(vorl_benchmark_precompiled_headers)
+  if(VORL_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    _vorl_share_pch(BENCHMARK vorl_benchmark_compile_options)
+  endif()
+endfunction()
