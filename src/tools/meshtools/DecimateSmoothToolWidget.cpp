@@ -8,6 +8,41 @@
 
 #include "tools/meshtools/DecimateSmoothTool.h"
 
+MeshToolButtons addMeshToolButtons(QWidget* owner, QFrame* frame, QVBoxLayout* column)
+{
+    auto* line = new QFrame(frame);
+    line->setObjectName(QStringLiteral("frameLine"));
+    line->setMinimumSize(0, 1);
+    line->setMaximumSize(16777215, 1);
+    line->setFrameShape(QFrame::StyledPanel);
+    line->setFrameShadow(QFrame::Raised);
+    line->setProperty("LayoutType", "background");
+    column->addWidget(line);
+
+    MeshToolButtons foot;
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+    foot.apply = new QPushButton(frame);
+    foot.apply->setObjectName(QStringLiteral("pushButtonApply"));
+    foot.cancel = new QPushButton(frame);
+    foot.cancel->setObjectName(QStringLiteral("pushButtonCancel"));
+    buttons->addWidget(foot.apply);
+    buttons->addWidget(foot.cancel);
+    column->addLayout(buttons);
+
+    foot.abortFrame = new QFrame(owner);
+    foot.abortFrame->setObjectName(QStringLiteral("frameAbortButton"));
+    foot.abortFrame->setFrameShape(QFrame::StyledPanel);
+    foot.abortFrame->setFrameShadow(QFrame::Raised);
+    auto* abortColumn = new QVBoxLayout(foot.abortFrame);
+    abortColumn->setObjectName(QStringLiteral("verticalLayout"));
+    abortColumn->setContentsMargins(0, 0, 0, 0);
+    foot.progressCancel = new QPushButton(foot.abortFrame);
+    foot.progressCancel->setObjectName(QStringLiteral("pushButtonProgressCancel"));
+    abortColumn->addWidget(foot.progressCancel);
+    return foot;
+}
+
 DecimateSmoothToolWidget::DecimateSmoothToolWidget(DecimateSmoothTool* tool, QWidget* parent, const Form& form)
     : ToolWidget(tool, parent), rememberedValue(form.start)
 {
@@ -66,36 +101,12 @@ DecimateSmoothToolWidget::DecimateSmoothToolWidget(DecimateSmoothTool* tool, QWi
         column->addLayout(cellsRow);
     }
 
-    auto* line = new QFrame(frame);
-    line->setObjectName(QStringLiteral("frameLine"));
-    line->setMinimumSize(0, 1);
-    line->setMaximumSize(16777215, 1);
-    line->setFrameShape(QFrame::StyledPanel);
-    line->setFrameShadow(QFrame::Raised);
-    line->setProperty("LayoutType", "background");
-    column->addWidget(line);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
-    applyPush = new QPushButton(frame);
-    applyPush->setObjectName(QStringLiteral("pushButtonApply"));
-    cancelPush = new QPushButton(frame);
-    cancelPush->setObjectName(QStringLiteral("pushButtonCancel"));
-    buttons->addWidget(applyPush);
-    buttons->addWidget(cancelPush);
-    column->addLayout(buttons);
+    const MeshToolButtons foot = addMeshToolButtons(this, frame, column);
+    applyPush = foot.apply;
+    cancelPush = foot.cancel;
+    abortFrame = foot.abortFrame;
+    progressCancel = foot.progressCancel;
     grid->addWidget(frame, 0, 0);
-
-    abortFrame = new QFrame(this);
-    abortFrame->setObjectName(QStringLiteral("frameAbortButton"));
-    abortFrame->setFrameShape(QFrame::StyledPanel);
-    abortFrame->setFrameShadow(QFrame::Raised);
-    auto* abortColumn = new QVBoxLayout(abortFrame);
-    abortColumn->setObjectName(QStringLiteral("verticalLayout"));
-    abortColumn->setContentsMargins(0, 0, 0, 0);
-    progressCancel = new QPushButton(abortFrame);
-    progressCancel->setObjectName(QStringLiteral("pushButtonProgressCancel"));
-    abortColumn->addWidget(progressCancel);
 
     setWindowTitle(QString());
     setTabOrder(slider, applyPush);

@@ -7,6 +7,20 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QFrame;
+class QVBoxLayout;
+class QWidget;
+
+// The foot every mesh tool panel shares: a separator line, Apply and Cancel
+// at the end of the panel frame's column, and the abort panel with its
+// progress Cancel (a child of owner, placed by the caller).
+struct MeshToolButtons {
+    QPushButton* apply = nullptr;
+    QPushButton* cancel = nullptr;
+    QFrame* abortFrame = nullptr;
+    QPushButton* progressCancel = nullptr;
+};
+MeshToolButtons addMeshToolButtons(QWidget* owner, QFrame* frame, QVBoxLayout* column);
 
 // The form shared by the whole-mesh tools: a header, one slider with its
 // value and range labels, an optional cell count, Apply and Cancel, and the

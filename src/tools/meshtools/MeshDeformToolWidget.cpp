@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "tools/meshtools/DecimateSmoothToolWidget.h"
 #include "tools/meshtools/MeshDeformTool.h"
 
 MeshDeformToolWidget::MeshDeformToolWidget(MeshDeformTool* tool, QWidget* parent)
@@ -52,41 +53,16 @@ MeshDeformToolWidget::MeshDeformToolWidget(MeshDeformTool* tool, QWidget* parent
     degree->setMaximum(4);
     degree->setValue(3);
     column->addWidget(degree);
-    auto* line = new QFrame(frame);
-    line->setObjectName(QStringLiteral("frameLine"));
-    line->setMinimumSize(0, 1);
-    line->setMaximumSize(16777215, 1);
-    line->setFrameShape(QFrame::StyledPanel);
-    line->setFrameShadow(QFrame::Raised);
-    line->setProperty("LayoutType", "background");
-    column->addWidget(line);
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
-    applyPush = new QPushButton(frame);
-    applyPush->setObjectName(QStringLiteral("pushButtonApply"));
-    buttons->addWidget(applyPush);
-    cancelPush = new QPushButton(frame);
-    cancelPush->setObjectName(QStringLiteral("pushButtonCancel"));
-    buttons->addWidget(cancelPush);
-    column->addLayout(buttons);
+    const MeshToolButtons foot = addMeshToolButtons(this, frame, column);
+    applyPush = foot.apply;
+    cancelPush = foot.cancel;
+    abortFrame = foot.abortFrame;
+    progressCancel = foot.progressCancel;
     grid->addWidget(frame, 0, 0);
-
-    abortFrame = new QFrame(this);
-    abortFrame->setObjectName(QStringLiteral("frameAbortButton"));
-    abortFrame->setFrameShape(QFrame::StyledPanel);
-    abortFrame->setFrameShadow(QFrame::Raised);
-    auto* abortColumn = new QVBoxLayout(abortFrame);
-    abortColumn->setObjectName(QStringLiteral("verticalLayout"));
-    abortColumn->setContentsMargins(0, 0, 0, 0);
-    progressCancel = new QPushButton(abortFrame);
-    progressCancel->setObjectName(QStringLiteral("pushButtonProgressCancel"));
-    abortColumn->addWidget(progressCancel);
-    grid->addWidget(abortFrame, 1, 0);
     setTabOrder(applyPush, cancelPush);
     retranslateButtons();
 
-    // The progress bar takes row 1; the abort panel moves below it.
-    grid->removeWidget(abortFrame);
+    // The progress bar takes row 1; the abort panel goes below it.
     addProgressBar(tool, grid);
     grid->addWidget(abortFrame, 2, 0);
     makeConnections();
