@@ -414,7 +414,12 @@ bool ToolResultProcessor::processAnnotationResult(TreeItemCreationInteraction& i
     AnnotationsData data;
     annotationFromResult(result, data);
     if (data.type == AnnotationType::Image) {
-        QImage picture(data.imagePath);
+        // The picture the tool previewed: the file may have changed or gone since.
+        QImage picture;
+        if (result.data.userType() == qMetaTypeId<MeasuredAnnotation>())
+            picture = result.data.value<MeasuredAnnotation>().picture;
+        if (picture.isNull())
+            picture = QImage(data.imagePath);
         const QSize size = clampedPictureSize(data.imageWidth, data.imageHeight, picture.size());
         if (size != QSize(data.imageWidth, data.imageHeight))
             tellUser(tr("Image Annotation"),

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+#include "tools/annotate/StructureColoring.h"
 #include "tools/framework/ToolResult.h"
 
 class AnnotationControlsPanel;
@@ -31,13 +32,6 @@ class MedicalCaseRecord;
 namespace krv {
 class KRVViewport;
 }
-
-// The colours a colouring tool gives annotation rows, keyed by the record
-// a row shows (compared by address only; records gone meanwhile match nothing).
-struct StructureColoring {
-    QMap<kernel::CRTreeElement*, QColor> colors;
-};
-Q_DECLARE_METATYPE(StructureColoring)
 
 // Where a list of tool results lands: the caller fills the record, dataset,
 // proposed name and colour; the processor fills the two selections and

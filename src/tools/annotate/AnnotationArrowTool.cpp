@@ -64,29 +64,15 @@ void AnnotationArrowTool::setTextPosition(int position)
 AnnotationArrowToolParameterWidget::AnnotationArrowToolParameterWidget(AnnotationArrowTool* tool, QWidget* parent)
     : ToolWidget(tool, parent), arrowTool(tool)
 {
-    setObjectName(QStringLiteral("AnnotationArrowWidget"));
-    resize(200, 266);
-    QFrame* frame = measuringform::mainFrame(this);
-    auto* column = new QVBoxLayout(frame);
-    labelPositionHeader = annotationform::header("labelPositionHeader", frame);
-    column->addWidget(labelPositionHeader);
-    const auto row = [&](const char* caption, const char* value, QLabel*& c, QLabel*& v) {
-        auto* line = new QHBoxLayout;
-        c = measuringform::label(caption, frame);
-        c->setMinimumWidth(75);
-        v = annotationform::positionValue(value, frame);
-        v->setText(annotationform::notPlaced("AnnotationArrowWidget"));
-        line->addWidget(c);
-        line->addWidget(v, 1);
-        column->addLayout(line);
-    };
-    row("labelPositionCaption", "labelPosition", labelPositionCaption, labelPosition);
-    row("labelPosition2Caption", "labelPosition2", labelPosition2Caption, labelPosition2);
+    annotationform::Column form = annotationform::beginTwoPoints(
+        this, "AnnotationArrowWidget", 200, 266, "labelPosition2Caption", labelPositionHeader, labelPositionCaption,
+        labelPosition, labelPosition2Caption, labelPosition2);
+    QFrame* frame = form.frame;
+    QVBoxLayout* column = form.layout;
+    labelPositionCaption->setMinimumWidth(75);
+    labelPosition2Caption->setMinimumWidth(75);
     column->addWidget(measuringform::separatorLine("frameLine", frame));
-    labelTextHeader = annotationform::header("labelTextHeader", frame);
-    column->addWidget(labelTextHeader);
-    plainTextEdit = annotationform::textField(frame);
-    column->addWidget(plainTextEdit);
+    annotationform::addTextSection(form, labelTextHeader, plainTextEdit);
     column->addWidget(measuringform::separatorLine("frameLine2", frame));
     auto* choice = new QHBoxLayout;
     label = measuringform::label("label", frame);

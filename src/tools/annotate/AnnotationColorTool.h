@@ -8,18 +8,9 @@
 #include <QString>
 
 #include "actors/AnnotationType.h"
+#include "tools/annotate/StructureColoring.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
-
-namespace kernel {
-class CRAnnotationLeaf;
-}
-
-// New colours of annotations: what a colouring result (kind 7) carries.
-struct StructureColoring {
-    QMap<kernel::CRAnnotationLeaf*, QColor> colors;
-};
-Q_DECLARE_METATYPE(StructureColoring)
 
 class AnnotationColorToolInfo : public AnnotationToolInfo {
 public:

@@ -118,23 +118,11 @@ QString imageText(const char* s)
 AnnotationImageToolParameterWidget::AnnotationImageToolParameterWidget(AnnotationImageTool* tool, QWidget* parent)
     : ToolWidget(tool, parent), imageTool(tool)
 {
-    setObjectName(QStringLiteral("AnnotationImageWidget"));
-    resize(208, 644);
-    QFrame* frame = measuringform::mainFrame(this);
-    auto* column = new QVBoxLayout(frame);
-    labelPositionHeader = annotationform::header("labelPositionHeader", frame);
-    column->addWidget(labelPositionHeader);
-    const auto row = [&](const char* caption, const char* value, QLabel*& c, QLabel*& v) {
-        auto* line = new QHBoxLayout;
-        c = measuringform::label(caption, frame);
-        v = annotationform::positionValue(value, frame);
-        v->setText(annotationform::notPlaced("AnnotationImageWidget"));
-        line->addWidget(c);
-        line->addWidget(v, 1);
-        column->addLayout(line);
-    };
-    row("labelPositionCaption", "labelPosition", labelPositionCaption, labelPosition);
-    row("labelPositionCaption2", "labelPosition2", labelPositionCaption2, labelPosition2);
+    annotationform::Column form = annotationform::beginTwoPoints(
+        this, "AnnotationImageWidget", 208, 644, "labelPositionCaption2", labelPositionHeader, labelPositionCaption,
+        labelPosition, labelPositionCaption2, labelPosition2);
+    QFrame* frame = form.frame;
+    QVBoxLayout* column = form.layout;
     column->addWidget(measuringform::separatorLine("frameLine_2", frame));
     checkBoxConnectingLine = new QCheckBox(frame);
     checkBoxConnectingLine->setObjectName(QStringLiteral("checkBoxConnectingLine"));
@@ -170,10 +158,7 @@ AnnotationImageToolParameterWidget::AnnotationImageToolParameterWidget(Annotatio
     pushButtonLoad = measuringform::button("pushButtonLoad", frame);
     column->addWidget(pushButtonLoad);
     column->addWidget(measuringform::separatorLine("frameLine3", frame));
-    labelTextHeader = annotationform::header("labelTextHeader", frame);
-    column->addWidget(labelTextHeader);
-    plainTextEdit = annotationform::textField(frame);
-    column->addWidget(plainTextEdit);
+    annotationform::addTextSection(form, labelTextHeader, plainTextEdit);
     radioButtonTextUpper = new QRadioButton(frame);
     radioButtonTextUpper->setObjectName(QStringLiteral("radioButtonTextUpper"));
     radioButtonTextLower = new QRadioButton(frame);

@@ -3,8 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,38 +63,21 @@ void AnnotationPointTool::updateLineVisibility(int state)
 AnnotationPointToolParameterWidget::AnnotationPointToolParameterWidget(AnnotationPointTool* tool, QWidget* parent)
     : ToolWidget(tool, parent), pointTool(tool)
 {
-    setObjectName(QStringLiteral("AnnotationPointWidget"));
-    resize(199, 300);
-    QFrame* frame = measuringform::mainFrame(this);
-    auto* grid = new QGridLayout(frame);
-    labelPositionHeader = annotationform::header("labelPositionHeader", frame);
-    grid->addWidget(labelPositionHeader, 0, 0);
-    const auto row = [&](int r, const char* caption, const char* value, QLabel*& c, QLabel*& v) {
-        auto* line = new QHBoxLayout;
-        c = measuringform::label(caption, frame);
-        v = annotationform::positionValue(value, frame);
-        line->addWidget(c);
-        line->addWidget(v, 1);
-        grid->addLayout(line, r, 0);
-    };
-    row(1, "labelPositionCaption", "labelPosition", labelPositionCaption, labelPosition);
-    row(2, "labelPositionCaption2", "labelPosition2", labelPositionCaption2, labelPosition2);
-    grid->addWidget(measuringform::separatorLine("frameLine", frame), 3, 0);
+    annotationform::Column column = annotationform::beginTwoPoints(
+        this, "AnnotationPointWidget", 199, 300, "labelPositionCaption2", labelPositionHeader, labelPositionCaption,
+        labelPosition, labelPositionCaption2, labelPosition2);
+    QFrame* frame = column.frame;
+    column.layout->addWidget(measuringform::separatorLine("frameLine", frame));
     checkBoxConnectingLine = new QCheckBox(frame);
     checkBoxConnectingLine->setObjectName(QStringLiteral("checkBoxConnectingLine"));
     checkBoxConnectingLine->setChecked(tool->isLineVisible());
-    grid->addWidget(checkBoxConnectingLine, 4, 0);
+    column.layout->addWidget(checkBoxConnectingLine);
     auto* plain = measuringform::separatorLine("frame", frame);
     plain->setProperty("LayoutType", QVariant());
-    grid->addWidget(plain, 5, 0);
-    labelTextHeader = annotationform::header("labelTextHeader", frame);
-    grid->addWidget(labelTextHeader, 6, 0);
-    plainTextEdit = annotationform::textField(frame);
-    grid->addWidget(plainTextEdit, 7, 0);
-    grid->addWidget(measuringform::separatorLine("frameLine2", frame), 8, 0);
-    grid->addWidget(measuringform::applyCancelRow(this, tool, frame, pushButtonApply, pushButtonCancel), 9, 0);
-    labelPosition->setText(annotationform::notPlaced("AnnotationPointWidget"));
-    labelPosition2->setText(annotationform::notPlaced("AnnotationPointWidget"));
+    column.layout->addWidget(plain);
+    annotationform::addTextSection(column, labelTextHeader, plainTextEdit);
+    column.layout->addWidget(measuringform::separatorLine("frameLine2", frame));
+    column.layout->addWidget(measuringform::applyCancelRow(this, tool, frame, pushButtonApply, pushButtonCancel));
     retranslateButtons();
 
     connect(tool, &TwoPointAnnotationTool::positionChanged, this, &AnnotationPointToolParameterWidget::showPosition);

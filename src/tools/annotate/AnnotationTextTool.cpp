@@ -80,24 +80,14 @@ void AnnotationTextTool::setTextSize(int size)
 AnnotationTextToolParameterWidget::AnnotationTextToolParameterWidget(AnnotationTextTool* tool, QWidget* parent)
     : ToolWidget(tool, parent), textTool(tool)
 {
-    setObjectName(QStringLiteral("AnnotationTextWidget"));
-    resize(254, 272);
-    QFrame* frame = measuringform::mainFrame(this);
-    auto* column = new QVBoxLayout(frame);
-    labelPositionHeader = annotationform::header("labelPositionHeader", frame);
-    column->addWidget(labelPositionHeader);
-    auto* row = new QHBoxLayout;
-    labelPositionCaption = measuringform::label("labelPositionCaption", frame);
-    labelPosition = annotationform::positionValue("labelPosition", frame);
-    labelPosition->setText(annotationform::notPlaced("AnnotationTextWidget"));
-    row->addWidget(labelPositionCaption);
-    row->addWidget(labelPosition, 1);
-    column->addLayout(row);
+    const char* context = "AnnotationTextWidget";
+    annotationform::Column form = annotationform::begin(this, context, 254, 272, labelPositionHeader);
+    QFrame* frame = form.frame;
+    QVBoxLayout* column = form.layout;
+    annotationform::addPositionRow(form, context, "labelPositionCaption", "labelPosition", labelPositionCaption,
+                                   labelPosition);
     column->addWidget(measuringform::separatorLine("frameLine", frame));
-    labelTextHeader = annotationform::header("labelTextHeader", frame);
-    column->addWidget(labelTextHeader);
-    plainTextEdit = annotationform::textField(frame);
-    column->addWidget(plainTextEdit);
+    annotationform::addTextSection(form, labelTextHeader, plainTextEdit);
     column->addWidget(measuringform::separatorLine("frameLine2", frame));
     auto* sizeRow = new QHBoxLayout;
     label = measuringform::label("label", frame);
