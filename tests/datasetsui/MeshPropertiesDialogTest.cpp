@@ -1,6 +1,6 @@
-#include "datasetsui/MeshPropertiesDialog.h"
+#include "MeshDialogFixture.h"
 
-#include "support/HeldDataset.h"
+#include "datasetsui/MeshPropertiesDialog.h"
 
 #include "datasetsui/MeshSurfaceModes.h"
 #include "pictures/TextureImageDatabase.h"
@@ -36,6 +36,8 @@
 #include <memory>
 #include <vector>
 
+using meshdialogtest::MeshDialogTest;
+
 namespace {
 
 using D = KRVStandardStructurePropertiesDialog;
@@ -48,74 +50,6 @@ QImage pattern(int w, int h)
             image.setPixel(x, y, qRgba(x * 9 & 255, y * 5 & 255, (x + y) & 255, 255));
     return image;
 }
-
-// One mesh "Bone" in the record, shown through a tree item with the six
-// structure columns; the stored appearance is set per test before
-// setStructure.
-class MeshDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* names[] = {"TW_ATT_VIS", "TW_ATT_NAME", "TW_ATT_COLOR", "TW_ATT_TRANS", "TW_ATT_CLIP", "TW_ATT_SIZE"};
-        for (qint16 c = 0; c < 6; ++c) {
-            owned.push_back(std::make_unique<TreeWidgetAttribute>(QMap<QAbstractItemView*, QAbstractItemDelegate*>(),
-                                                                  c, QString::fromLatin1(names[c]), false,
-                                                                  QVector<QVariant>(), QVariant(), -1, 0));
-            columns.all.append(owned.back().get());
-        }
-        for (const char* name : {"Bone", "Skin"}) {
-            auto* structure = new kernel::CRSegmentedStructure(name);
-            kernel::getName(structure)->setValue(name);
-            auto* entry = new kernel::CRSegmentationMesh();
-            entry->createDefaultChildren(true);
-            // An id without resource: the mesh counts for names, has no colours.
-            kernel::getDbId(entry)->setValue(1000 + long(structures.size()));
-            kernel::getMeshList(structure)->getEntries()->addChild(entry);
-            kernel::getStructures(&record)->getEntries()->addChild(structure);
-            structures.push_back(structure);
-        }
-        mesh = bone()->getMesh(0);
-        ASSERT_NE(mesh, nullptr);
-        ASSERT_NE(kernel::getTextureMethod(mesh), nullptr);
-        ASSERT_NE(kernel::getTextureScale(mesh), nullptr);
-        kernel::getTextureScale(mesh)->setValue(1.0);
-        item = std::make_unique<TreeWidgetItem>(
-            QList<QVariant>{2, QStringLiteral("Bone"), QStringLiteral("240,230,200,255"), 1, 0, QString()}, &columns,
-            nullptr);
-        item->setCategory(TreeWidgetItem::Mesh);
-        item->setStructure(bone());
-        textures.setTextureCaseRecord(&record);
-        dialog.setCaseRecord(&record);
-        previous = KRV_FileDialog::setBackend([this](const KRV_FileDialog::Request&) { return QStringList{chosen}; });
-    }
-    void TearDown() override { KRV_FileDialog::setBackend(previous); }
-
-    kernel::CRSegmentedStructure* bone() { return structures[0]; }
-    void show() { dialog.setStructure(item.get(), image.get()); }
-    void chooseMode(QComboBox* box, int value)
-    {
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemData(i, Qt::UserRole).toInt() == value)
-                box->setCurrentIndex(i);
-    }
-    QComboBox* colorBox() { return dialog.colorSlot().modeBox; }
-    QComboBox* normalBox() { return dialog.normalSlot().modeBox; }
-
-    std::vector<std::unique_ptr<TreeWidgetAttribute>> owned;
-    TreeWidgetAttributeSet columns;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources{&tasks, nullptr};
-    kernel::MedicalCaseRecord record;
-    std::vector<kernel::CRSegmentedStructure*> structures;
-    kernel::CRSegmentationMesh* mesh = nullptr;
-    std::unique_ptr<TreeWidgetItem> item;
-    vorl::test::HeldDataset image{vorl::test::volume<unsigned char>(2, 2, 2)};
-    TextureImageDatabase textures{&resources};
-    MeshPropertiesDialog dialog{&resources, &textures};
-    QTemporaryDir dir;
-    QString chosen;
-    KRV_FileDialog::Backend previous;
-};
 
 }  // namespace
 
