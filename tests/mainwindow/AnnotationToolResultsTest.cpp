@@ -26,6 +26,7 @@
 #include "viewport/TransitionRecords.h"
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -254,6 +255,11 @@ TEST(AnnotationToolResults, EveryToolsApplyLandsInTheProjectAndSurvivesSaveReope
         EXPECT_EQ(annotationAppearanceOf(paths[0]).color, longColour) << "a bin without a colour";
 
         applied = recordsOf(w.window);
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {  // the annotation tree as the user sees it
+            panel->expandControls(true);
+            panel->resize(420, 360);
+            panel->grab().save(QStringLiteral("%1/annotation-tools-applied.png").arg(shots));
+        }
         QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
         ASSERT_TRUE(w.window.project()->saveCaseAsync(project, QStringLiteral("qvn")));
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
