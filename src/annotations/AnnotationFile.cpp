@@ -32,26 +32,6 @@ bool allowedInXml(uint c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Replaces what XML 1.0 forbids (control characters, lone surrogates,
-// U+FFFE and U+FFFF) by U+FFFD, keeping every valid surrogate pair.
-QString xmlSafe(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append(c);
-            out.append(text.at(++i));
-        } else if (c.isSurrogate() || !allowedInXml(c.unicode())) {
-            out.append(QChar(0xFFFD));
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 bool isPlainXmlName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 64)
@@ -258,6 +238,24 @@ AnnotationsData readAnnotationElement(QXmlStreamReader& xml, QImage& picture)
 
 }  // namespace
 
+QString xmlSafeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+        } else if (c.isSurrogate() || !allowedInXml(c.unicode())) {
+            out.append(QChar(0xFFFD));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
 QString joinDoubles(const double* values, int count)
 {
     QStringList parts;
@@ -283,7 +281,9 @@ int readIntegers(const QString& text, int* values, int count)
 
 void writeAnnotation(QXmlStreamWriter& xml, const AnnotationsData& data, KRV_ResourceManager* manager)
 {
-    auto text = [&](const char* tag, const QString& value) { xml.writeTextElement(QLatin1String(tag), xmlSafe(value)); };
+    auto text = [&](const char* tag, const QString& value) {
+        xml.writeTextElement(QLatin1String(tag), xmlSafeText(value));
+    };
     xml.writeStartElement(QStringLiteral("Annotation"));
     text("Name", data.name);
     text("LineType", annotationLineTypeToString(data.lineType));
@@ -327,7 +327,7 @@ void writeAnnotation(QXmlStreamWriter& xml, const AnnotationsData& data, KRV_Res
         xml.writeStartElement(QStringLiteral("Descriptions"));
         for (auto it = data.descriptions.begin(); it != data.descriptions.end(); ++it)
             if (isPlainXmlName(it.key()))
-                xml.writeTextElement(it.key(), xmlSafe(it.value()));
+                xml.writeTextElement(it.key(), xmlSafeText(it.value()));
         xml.writeEndElement();
     }
     xml.writeEndElement();

@@ -40,6 +40,10 @@ QList<AnnotationsData> readAnnotations(QIODevice& device, KRV_ResourceManager* m
 // One "Annotation" element.
 void writeAnnotation(QXmlStreamWriter& xml, const AnnotationsData& data, KRV_ResourceManager* manager);
 
+// The text with what XML 1.0 forbids (control characters, lone surrogates,
+// U+FFFE and U+FFFF) replaced by U+FFFD, every valid surrogate pair kept.
+QString xmlSafeText(const QString& text);
+
 // The point text of `count` doubles: fixed, six decimals, ";" between.
 QString joinDoubles(const double* values, int count);
 // Splits at ";" and reads up to `count` integers (0 for a part that is no

@@ -12,6 +12,7 @@
 #include <vtkPolyData.h>
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationFile.h"
 #include "app/ColorManager.h"
 #include "app/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
@@ -413,6 +414,9 @@ bool ToolResultProcessor::processAnnotationResult(TreeItemCreationInteraction& i
 {
     AnnotationsData data;
     annotationFromResult(result, data);
+    // The project is saved as XML: a character XML cannot hold would make
+    // every later save of the project fail.
+    data.text = xmlSafeText(data.text);
     if (data.type == AnnotationType::Image) {
         // The picture the tool previewed: the file may have changed or gone since.
         QImage picture;

@@ -284,3 +284,42 @@ TEST(AnnotationToolResults, EveryToolsApplyLandsInTheProjectAndSurvivesSaveReope
         expectSameAnnotation(read[i], kept[i], QStringLiteral("exported %1").arg(i));
     expectPicture(reopened, read, previewed, "exported");
 }
+
+// A text of 1 MB with control characters is applied whole, the characters
+// XML cannot hold replaced, so that the project still saves and reopens
+// with the text.
+TEST(AnnotationToolResults, AMegabyteTextWithControlCharactersIsKeptThroughSaveAndReopen)
+{
+    mainwindowtest::app();
+    QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/annotation-text-XXXXXX"));
+    const QString project = QDir(folder.path()).filePath("text.qvn");
+    const QString text = QStringLiteral("bell\x07tab\tline\n") + QString(1 << 20, QChar('y'));
+    QString kept = text;
+    kept[4] = QChar(0xFFFD);  // the bell; tab and line feed are fine in XML
+    const P where{{2, 3, 4}};
+    {
+        toolresults::ToolWindow w;
+        ASSERT_TRUE(w.opened);
+        std::shared_ptr<Tool> tool = startTool(w, 21);
+        ASSERT_TRUE(tool);
+        auto& textTool = static_cast<AnnotationTextTool&>(*tool);
+        textTool.setPosition(where.data());
+        textTool.setText(text);
+        tool->rewriteMaskToCaseRecord();
+        w.window.tools()->closeActiveTool();
+        const QList<AnnotationsData> records = recordsOf(w.window);
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_TRUE(records[0].text == kept) << records[0].text.left(20).toStdString();
+        EXPECT_TRUE(records[0].name.startsWith(kept.left(64))) << records[0].name.toStdString();
+        QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
+        ASSERT_TRUE(w.window.project()->saveCaseAsync(project, QStringLiteral("qvn")));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+        ASSERT_TRUE(ended.first().first().toBool());
+    }
+    MainWindow reopened;
+    ASSERT_TRUE(reopen(reopened, project));
+    const QList<AnnotationsData> records = recordsOf(reopened);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].text == kept) << records[0].text.left(20).toStdString();
+    EXPECT_EQ(records[0].startPoint, where);
+}
