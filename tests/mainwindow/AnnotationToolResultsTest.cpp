@@ -85,6 +85,14 @@ QImage picture(QColor color)
     return image;
 }
 
+// Saves the project and waits until the save ended; true when it succeeded.
+bool save(MainWindow& window, const QString& path)
+{
+    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+    return window.project()->saveCaseAsync(path, QStringLiteral("qvn")) &&
+           mainwindowtest::waitFor([&] { return ended.count() > 0; }) && ended.first().first().toBool();
+}
+
 bool reopen(MainWindow& window, const QString& path)
 {
     kernel::registerStartupRegistrations();
@@ -260,10 +268,7 @@ TEST(AnnotationToolResults, EveryToolsApplyLandsInTheProjectAndSurvivesSaveReope
             panel->resize(420, 360);
             panel->grab().save(QStringLiteral("%1/annotation-tools-applied.png").arg(shots));
         }
-        QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
-        ASSERT_TRUE(w.window.project()->saveCaseAsync(project, QStringLiteral("qvn")));
-        ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
-        ASSERT_TRUE(ended.first().first().toBool());
+        ASSERT_TRUE(save(w.window, project));
     }
 
     MainWindow reopened;
@@ -311,10 +316,7 @@ TEST(AnnotationToolResults, AMegabyteTextWithControlCharactersIsKeptThroughSaveA
         ASSERT_EQ(records.size(), 1);
         EXPECT_TRUE(records[0].text == kept) << records[0].text.left(20).toStdString();
         EXPECT_TRUE(records[0].name.startsWith(kept.left(64))) << records[0].name.toStdString();
-        QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
-        ASSERT_TRUE(w.window.project()->saveCaseAsync(project, QStringLiteral("qvn")));
-        ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
-        ASSERT_TRUE(ended.first().first().toBool());
+        ASSERT_TRUE(save(w.window, project));
     }
     MainWindow reopened;
     ASSERT_TRUE(reopen(reopened, project));
