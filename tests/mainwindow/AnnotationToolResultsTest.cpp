@@ -325,3 +325,42 @@ TEST(AnnotationToolResults, AMegabyteTextWithControlCharactersIsKeptThroughSaveA
     EXPECT_TRUE(records[0].text == kept) << records[0].text.left(20).toStdString();
     EXPECT_EQ(records[0].startPoint, where);
 }
+
+// The current annotation of the tree is handed to a tool of its kind for
+// editing; Apply asks whether to overwrite it and, answered Overwrite,
+// changes it in place.
+TEST(AnnotationToolResults, AnEditedCurrentAnnotationIsOverwrittenAfterTheQuestion)
+{
+    toolresults::ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    const P poi{{3, 4, 5}}, label{{8, 9, 5}}, moved{{6, 6, 6}};
+    std::shared_ptr<Tool> tool = startTool(w, 22);
+    ASSERT_TRUE(tool);
+    auto* point = static_cast<AnnotationPointTool*>(tool.get());
+    point->placePoint(1, poi.data(), true);
+    point->placePoint(2, label.data(), true);
+    point->setText("Lesion");
+    tool->rewriteMaskToCaseRecord();
+    w.window.tools()->closeActiveTool();
+    ASSERT_EQ(leavesOf(w.window).size(), 1);
+    const std::string name = kernel::getName(leavesOf(w.window).first())->getValue();
+
+    w.window.form()->annotationControlsPanel->selectAnnotation(name);
+    tool = startTool(w, 22);
+    ASSERT_TRUE(tool);
+    point = static_cast<AnnotationPointTool*>(tool.get());
+    ASSERT_TRUE(point->hasBothPoints()) << "the current annotation was loaded for editing";
+    EXPECT_EQ(point->getText(), "Lesion");
+    point->placePoint(1, moved.data(), true);
+    point->setText("Moved");
+    w.answers = {QDialogButtonBox::Yes};
+    w.asked.clear();
+    tool->rewriteMaskToCaseRecord();
+    w.window.tools()->closeActiveTool();
+    EXPECT_EQ(w.asked, QStringList{QStringLiteral("4:%1").arg(QString::fromStdString(name))});
+    const QList<AnnotationsData> records = recordsOf(w.window);
+    ASSERT_EQ(records.size(), 1) << "overwritten, not added";
+    EXPECT_EQ(records[0].text, "Moved");
+    EXPECT_EQ(records[0].endPoint, moved);
+    EXPECT_EQ(records[0].startPoint, label);
+}
