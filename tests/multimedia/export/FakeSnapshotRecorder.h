@@ -2,6 +2,8 @@
 
 #include "multimedia/SnapshotRecorder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cmath>
@@ -149,3 +151,16 @@ private:
     QTimer timer;
     std::weak_ptr<FrameQueue> queue;
 };
+
+// Runs the event loop until done() holds; false after the time limit.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
