@@ -371,3 +371,44 @@ TEST_F(ExportDialog, VideoTargetsThatCannotBeUsedKeepTheDialogOpen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportDialog, ShownDialogListsTheSnapshotThumbnailsInOrder)
+{
+    auto d = open();
+    d->show();
+    ASSERT_TRUE(waitUntil([&] { return d->isVisible(); }));
+    QCoreApplication::processEvents();
+    const QImage shot = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("VORL_SCREENSHOT_DIR"))
+        shot.save(QDir(qEnvironmentVariable("VORL_SCREENSHOT_DIR")).filePath(QStringLiteral("multimedia_export_dialog.png")));
+
+    QListWidget* list = d->snapshotSelection()->listWidget();
+    const QRect area(list->mapTo(d.get(), QPoint(0, 0)) * shot.devicePixelRatio(), list->size() * shot.devicePixelRatio());
+    ASSERT_TRUE(shot.rect().contains(area));
+    double previousRow = -1;
+    for (int i = 0; i < recorder.snapshotCount(); ++i) {
+        const QRgb colour = FakeSnapshotRecorder::thumbnailColor(i).rgb();
+        long count = 0;
+        double rowSum = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shot.pixel(x, y) == colour) {
+                    ++count;
+                    rowSum += y;
+                }
+        EXPECT_GT(count, 96 * 54 / 2) << "thumbnail " << i;
+        const double row = count ? rowSum / count : -1;
+        EXPECT_GT(row, previousRow) << "thumbnail " << i;
+        previousRow = row;
+    }
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Snapshot 1"));
+    if (!qEnvironmentVariableIsEmpty("VORL_SCREENSHOT_DIR")) {
+        d->form().videoExportRadioButton->setChecked(true);
+        QCoreApplication::processEvents();
+        d->grab().save(QDir(qEnvironmentVariable("VORL_SCREENSHOT_DIR")).filePath(QStringLiteral("multimedia_export_video.png")));
+    }
+}
+
+}  // namespace
