@@ -22,6 +22,7 @@
 #include "annotations/AnnotationsTreeWrapper.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
+#include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "materials/MaterialsController.h"
@@ -201,9 +202,11 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_EQ(window->leftControlPanel()->snapshotManager(), snapshots);
     EXPECT_EQ(window->leftControlPanel()->form(), &f);
     EXPECT_EQ(window->leftControlPanel()->parent(), window);
-    EXPECT_EQ(window->multimediaExportControl()->snapshotManager(), snapshots);
+    auto* recorder = qobject_cast<krv::StandInSnapshotRecorder*>(window->multimediaExportControl()->snapshotRecorder());
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->snapshotManager(), snapshots);
     EXPECT_EQ(window->multimediaExportControl()->taskManager(), window->taskManager());
-    EXPECT_EQ(window->multimediaExportControl()->window(), window);
+    EXPECT_EQ(window->multimediaExportControl()->parent(), window);
     EXPECT_EQ(window->conversionControl()->resourceManager(), window->resourceManager());
     EXPECT_EQ(window->conversionControl()->taskManager(), window->taskManager());
     EXPECT_EQ(window->conversionControl()->treeWrapper(), window->treeWrapper());

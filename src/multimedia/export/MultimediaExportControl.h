@@ -32,6 +32,7 @@ public:
     ~MultimediaExportControl() override;
 
     SnapshotRecorder* snapshotRecorder() const { return m_snapshots; }
+    KRV_TaskManager* taskManager() const { return m_tasks; }
 
     // False when nothing was started: busy, declined, or refused with a
     // message through showErrorMessage.
