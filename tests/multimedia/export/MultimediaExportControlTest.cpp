@@ -5,6 +5,7 @@
 
 #include "app/ApplicationState.h"
 #include "resources/KRV_TaskManager.h"
+#include "support/WriteFailures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -279,6 +280,22 @@ TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput
         EXPECT_EQ(recorder.internalSnapshots, 0);
         EXPECT_EQ(state.stereo3DParameters(), before);
     }
+}
+
+TEST_F(ExportControl, FullDiskIsShownOnceAndLeavesNoFile)
+{
+    recorder.render = [](int index, QSize size) { return testPicture(size.width(), size.height(), index); };
+    const std::string folder = dir.path().toStdString();
+    const auto outcome = vorl::test::runWithWriteFailure(vorl::test::WriteFailure::FullDisk, folder, [&] {
+        VideoExportParameters p = video();
+        p.size = QSize(640, 480);
+        p.durationMs = 4000;
+        return control.exportVideo(p) && finished() && errors.count() == 1 && recorder.internalSnapshots == 0
+               && QDir(dir.path()).entryList(QDir::Files).isEmpty() && state.stereo3DParameters() == before;
+    });
+    if (outcome == vorl::test::ChildOutcome::Unavailable)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
 }
 
 TEST_F(ExportControl, BadRequestsAreRefusedWithAMessageAndChangeNothing)
