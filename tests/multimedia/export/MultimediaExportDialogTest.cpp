@@ -342,6 +342,31 @@ TEST_F(ExportDialog, PictureExportGoesIntoATimeStampedFolderAndBlocksASecondExpo
         EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Picture%1.png").arg(i)))) << i;
 }
 
+TEST_F(ExportDialog, APictureFolderThatCannotBeMadeIsReportedAndChangesNothing)
+{
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto d = open();
+    const QString pathBefore = d->exportPath();
+    answer = QStringList{blocker.fileName()};
+    vorl::test::ModalAnswer answers;
+    answers.then([](QWidget* w) {
+        auto* box = qobject_cast<KRV_MessageBox*>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->title(), QStringLiteral("Failed to Create Directory"));
+        EXPECT_EQ(box->iconType(), QStringLiteral("Critical"));
+        EXPECT_EQ(box->text(), QStringLiteral("Could not create the subdirectory forthe picture export."));
+        box->button(QDialogButtonBox::Ok)->click();
+    });
+    d->save();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->exportPath(), pathBefore);
+    EXPECT_TRUE(d->fileNameTemplate().isEmpty());
+    EXPECT_FALSE(control.isExportRunning());
+}
+
 TEST_F(ExportDialog, VideoTargetsThatCannotBeUsedKeepTheDialogOpen)
 {
     auto d = open();
