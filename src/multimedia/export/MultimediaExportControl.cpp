@@ -45,6 +45,9 @@ MultimediaExportControl::~MultimediaExportControl()
         m_snapshots->stopRecording();
     if (m_stereoChanged && m_state)
         m_state->setStereo3DParameter(m_savedStereo);
+    // A writer still running ends with what it has.
+    if (m_frameQueue)
+        m_frameQueue->close();
     m_removeOutput = nullptr;
     m_errorQuery = nullptr;
     m_frameQueue.reset();
@@ -107,15 +110,18 @@ bool MultimediaExportControl::exportPictures(const PictureExportParameters& para
         return writer->hasError();
     };
     const std::weak_ptr<FrameQueue> queue = m_frameQueue;
+    // The recording has no use for the question, which may outlive its asker.
+    PictureExportParameters recording = parameters;
+    recording.confirmOverwrite = nullptr;
     launch(
         [writer](ThreadProgress* progress) {
             writer->setProgress(progress);
             writer->run();
         },
         tr("Exporting Screenshots ..."),
-        [this, queue, parameters] {
+        [this, queue, recording] {
             const std::shared_ptr<FrameQueue> q = queue.lock();
-            return q && m_snapshots && m_snapshots->recordSnapshots(q, parameters, false);
+            return q && m_snapshots && m_snapshots->recordSnapshots(q, recording, false);
         });
     return true;
 }
@@ -172,6 +178,7 @@ bool MultimediaExportControl::exportVideo(const VideoExportParameters& parameter
     VideoExportParameters recording = parameters;
     recording.size = frameSize;
     recording.frameRate = writer->frameRate();
+    recording.confirmOverwrite = nullptr;
 
     m_removeOutput = [path] { QFile::remove(path); };
     m_errorQuery = [writer](QString& message) {
@@ -240,6 +247,7 @@ void MultimediaExportControl::launch(std::function<void(ThreadProgress*)> work, 
             return;
         m_recordingStarted = true;
         if (!startRecording()) {
+            emit showErrorMessage(tr("The snapshots could not be recorded."));
             m_failed = true;
             if (m_frameQueue)
                 m_frameQueue->close();

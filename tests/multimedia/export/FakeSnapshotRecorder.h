@@ -52,7 +52,7 @@ public:
 
     bool recordSnapshots(const std::shared_ptr<FrameQueue>& q, const PictureExportParameters& p, bool) override
     {
-        if (!isIdle())
+        if (!isIdle() || refuse)
             return false;
         pictureRecord = p;
         videoMode = false;
@@ -60,7 +60,7 @@ public:
     }
     bool recordVideo(const std::shared_ptr<FrameQueue>& q, const VideoExportParameters& p) override
     {
-        if (!isIdle())
+        if (!isIdle() || refuse)
             return false;
         videoRecord = p;
         videoMode = true;
@@ -93,6 +93,7 @@ public:
 
     QVector<QString> names;
     bool busy = false;
+    bool refuse = false;  // idle, yet refusing to record
     bool recording = false;
     bool videoMode = false;
     int intervalMs = 0;

@@ -282,6 +282,18 @@ TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput
     }
 }
 
+TEST_F(ExportControl, RecordingThatDoesNotStartIsReportedAndTheExportEnds)
+{
+    recorder.refuse = true;
+    ASSERT_TRUE(control.exportVideo(video()));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(captureEnded.count(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
+    EXPECT_EQ(recorder.internalSnapshots, 0);
+    EXPECT_EQ(state.stereo3DParameters(), before);
+}
+
 TEST_F(ExportControl, FullDiskIsShownOnceAndLeavesNoFile)
 {
     recorder.render = [](int index, QSize size) { return testPicture(size.width(), size.height(), index); };
