@@ -49,6 +49,7 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInSnapshotControlPanel.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -179,6 +180,8 @@ void MainWindow::createExportModules()
             &krv::MultimediaExportControl::stopExport);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::showErrorMessage, this,
             &MainWindow::showFileErrorDialog);
+    connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
+            m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
     connect(m_conversionControl, &krv::ConversionControl::showError, this,

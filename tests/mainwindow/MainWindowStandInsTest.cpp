@@ -22,6 +22,8 @@
 #include "annotations/AnnotationsTreeWrapper.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
+#include "widgets/StatusBarWidget.h"
+#include "mainwindow/StandInSnapshotControlPanel.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
@@ -296,6 +298,26 @@ TEST(MainWindowModules, ViewportsLetGoOfTheCrosshairBeforeAnyViewportOrModuleGoe
     const QStringList& trace = built.entries;
     ASSERT_EQ(trace.mid(0, 4), QStringList({"Crosshair0", "Crosshair2", "Viewport0-", "Viewport2-"}));
     EXPECT_EQ(trace.value(4), "HistogramWidget-");
+}
+
+TEST(MainWindowModules, MultimediaExportSignalsReachTheStatusBarAndTheSnapshotPanel)
+{
+    mainwindowtest::app();
+    MainWindow window;
+    krv::MultimediaExportControl* control = window.multimediaExportControl();
+    StatusBarWidget* statusBar = window.form()->statusBarWidget;
+    krv::SnapshotControlPanel* panel = window.leftControlPanel()->snapshotControlPanel();
+    emit control->videoCaptureStarted();
+    EXPECT_FALSE(statusBar->cancelButton()->isHidden());
+    emit control->exportRunningStateChanged(true);
+    EXPECT_TRUE(panel->exportRunning);
+    emit control->videoCaptureEnded();
+    EXPECT_TRUE(statusBar->cancelButton()->isHidden());
+    emit control->exportRunningStateChanged(false);
+    EXPECT_FALSE(panel->exportRunning);
+    // With only the stand-in snapshots nothing can be exported yet.
+    EXPECT_FALSE(control->exportPictures(PictureExportParameters{QSize(8, 8), {0}}));
+    EXPECT_FALSE(control->isExportRunning());
 }
 
 TEST(MainWindowModules, SelectedMasksAndMeshesOfTheTreesDecideTheTools)
