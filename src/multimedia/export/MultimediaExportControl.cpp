@@ -139,14 +139,16 @@ bool MultimediaExportControl::exportVideo(const VideoExportParameters& parameter
     // The encoder's offered rates; none means FFmpeg lacks the encoder, and
     // nothing is started rather than failing half-way.
     if (videoExportFrameRates(parameters.format).isEmpty()) {
-        emit showErrorMessage(tr("No video encoder is available for %1.").arg(videoExportFormatName(parameters.format)));
+        emit showErrorMessage(
+            tr("No video encoder is available for %1.").arg(videoExportFormatName(parameters.format)));
         return false;
     }
     const QSize frameSize =
         videoExportFrameSize(parameters.format, parameters.size.width(), parameters.size.height());
     const int maximum = FFmpeg::Video::maximumSide(parameters.format.codec);
     if (frameSize.width() > maximum || frameSize.height() > maximum) {
-        emit showErrorMessage(tr("A video of %1 x %2 pixels cannot be exported; at most %3 pixels per side are possible.")
+        emit showErrorMessage(
+            tr("A video of %1 x %2 pixels cannot be exported; at most %3 pixels per side are possible.")
                                   .arg(parameters.size.width())
                                   .arg(parameters.size.height())
                                   .arg(maximum));
@@ -235,7 +237,8 @@ void MultimediaExportControl::launch(std::function<void(ThreadProgress*)> work, 
     m_finishedConnection =
         connect(m_snapshots, &SnapshotRecorder::recordingFinished, this, &MultimediaExportControl::recordingEnded);
     m_abortableConnection =
-        connect(m_snapshots, &SnapshotRecorder::recordingBecameAbortable, this, &MultimediaExportControl::videoCaptureStarted);
+        connect(m_snapshots, &SnapshotRecorder::recordingBecameAbortable, this,
+                &MultimediaExportControl::videoCaptureStarted);
 
     auto* task = new KRV_TaskSingle(std::move(work), 1);
     task->setName(name);

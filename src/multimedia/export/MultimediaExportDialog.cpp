@@ -260,14 +260,16 @@ void MultimediaExportDialog::saveSettings()
     settings.setValue(QStringLiteral("image_format"), f.formatComboBox->currentText());
     settings.setValue(QStringLiteral("image_width"), f.pictureWidthSpinBox->value());
     settings.setValue(QStringLiteral("image_height"), f.pictureHeightSpinBox->value());
-    settings.setValue(QStringLiteral("image_3dformat"), stereoExportFormatKey(stereoOf(f.stereo3DPictureFormatComboBox)));
+    settings.setValue(QStringLiteral("image_3dformat"),
+                      stereoExportFormatKey(stereoOf(f.stereo3DPictureFormatComboBox)));
     settings.setValue(QStringLiteral("video_export"), f.videoExportRadioButton->isChecked());
     settings.setValue(QStringLiteral("video_container"), videoExportFormatKey(formatOf(f.containerComboBox)));
     settings.setValue(QStringLiteral("video_duration"), f.durationSpinBox->value());
     settings.setValue(QStringLiteral("video_framerate"), QString::number(currentFrameRate(), 'g', 6));
     settings.setValue(QStringLiteral("video_width"), f.resWidthSpinBox->value());
     settings.setValue(QStringLiteral("video_height"), f.resHeightSpinBox->value());
-    settings.setValue(QStringLiteral("video_3dformat"), stereoExportFormatKey(stereoOf(f.stereo3DVideoFormatComboBox)));
+    settings.setValue(QStringLiteral("video_3dformat"),
+                      stereoExportFormatKey(stereoOf(f.stereo3DVideoFormatComboBox)));
     settings.setValue(QStringLiteral("export_path"), m_exportPath);
     settings.setValue(QStringLiteral("filename_template"), m_fileNameTemplate);
 }

@@ -406,11 +406,14 @@ TEST_F(ExportDialog, ShownDialogListsTheSnapshotThumbnailsInOrder)
     ASSERT_TRUE(waitUntil([&] { return d->isVisible(); }));
     QCoreApplication::processEvents();
     const QImage shot = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!qEnvironmentVariableIsEmpty("VORL_SCREENSHOT_DIR"))
-        shot.save(QDir(qEnvironmentVariable("VORL_SCREENSHOT_DIR")).filePath(QStringLiteral("multimedia_export_dialog.png")));
+    // Set to look at the dialog: its pictures land in that folder.
+    const QString screenshots = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty())
+        shot.save(QDir(screenshots).filePath(QStringLiteral("multimedia_export_dialog.png")));
 
     QListWidget* list = d->snapshotSelection()->listWidget();
-    const QRect area(list->mapTo(d.get(), QPoint(0, 0)) * shot.devicePixelRatio(), list->size() * shot.devicePixelRatio());
+    const qreal scale = shot.devicePixelRatio();
+    const QRect area(list->mapTo(d.get(), QPoint(0, 0)) * scale, list->size() * scale);
     ASSERT_TRUE(shot.rect().contains(area));
     double previousRow = -1;
     for (int i = 0; i < recorder.snapshotCount(); ++i) {
@@ -429,10 +432,10 @@ TEST_F(ExportDialog, ShownDialogListsTheSnapshotThumbnailsInOrder)
         previousRow = row;
     }
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Snapshot 1"));
-    if (!qEnvironmentVariableIsEmpty("VORL_SCREENSHOT_DIR")) {
+    if (!screenshots.isEmpty()) {
         d->form().videoExportRadioButton->setChecked(true);
         QCoreApplication::processEvents();
-        d->grab().save(QDir(qEnvironmentVariable("VORL_SCREENSHOT_DIR")).filePath(QStringLiteral("multimedia_export_video.png")));
+        d->grab().save(QDir(screenshots).filePath(QStringLiteral("multimedia_export_video.png")));
     }
 }
 
