@@ -35,6 +35,7 @@
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StandInExportControls.h"
+#include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "mainwindow/StandInExportStructureChoice.h"
@@ -48,6 +49,7 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/StandInSnapshotControlPanel.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -166,8 +168,20 @@ void MainWindow::createExportModules()
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
     noteBuilt(m_leftControlPanel, "LeftControlPanel");
-    m_multimediaExportControl = new krv::MultimediaExportControl(m_snapshotManager, &m_taskManager, this);
+    auto* snapshotRecorder = new krv::StandInSnapshotRecorder(m_snapshotManager);
+    m_multimediaExportControl = new krv::MultimediaExportControl(snapshotRecorder, &m_taskManager, this);
+    snapshotRecorder->setParent(m_multimediaExportControl);
     noteBuilt(m_multimediaExportControl, "MultimediaExportControl");
+    connect(m_multimediaExportControl, &krv::MultimediaExportControl::videoCaptureStarted, f.statusBarWidget,
+            &StatusBarWidget::showCancelAllTasksButton);
+    connect(m_multimediaExportControl, &krv::MultimediaExportControl::videoCaptureEnded, f.statusBarWidget,
+            &StatusBarWidget::hideCancelAllTasksButton);
+    connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, m_multimediaExportControl,
+            &krv::MultimediaExportControl::stopExport);
+    connect(m_multimediaExportControl, &krv::MultimediaExportControl::showErrorMessage, this,
+            &MainWindow::showFileErrorDialog);
+    connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
+            m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
     connect(m_conversionControl, &krv::ConversionControl::showError, this,

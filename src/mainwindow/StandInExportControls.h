@@ -1,34 +1,39 @@
 #pragma once
 
-#include <QObject>
-
-class KRV_ResourceManager;
-class KRV_Task;
-class KRV_TaskManager;
-class QWidget;
-class TreeWidgetWrapper;
+#include "multimedia/SnapshotRecorder.h"
 
 namespace krv {
 
 class SnapshotManager;
 
-// Pictures and films of the snapshots, until the multimedia export
-// arrives; the stand-in holds what it is built from. The window owns it.
-class MultimediaExportControl : public QObject {
+// The snapshot recording of the picture and video export, until the snapshot
+// module arrives: the stand-in snapshot manager lists no snapshots and
+// records nothing, so no export starts.
+class StandInSnapshotRecorder : public SnapshotRecorder {
     Q_OBJECT
 public:
-    MultimediaExportControl(SnapshotManager* snapshots, KRV_TaskManager* tasks, QWidget* window)
-        : m_snapshots(snapshots), m_tasks(tasks), m_window(window)
+    explicit StandInSnapshotRecorder(SnapshotManager* snapshots, QObject* parent = nullptr)
+        : SnapshotRecorder(parent), m_snapshots(snapshots)
     {
     }
     SnapshotManager* snapshotManager() const { return m_snapshots; }
-    KRV_TaskManager* taskManager() const { return m_tasks; }
-    QWidget* window() const { return m_window; }
+
+    int snapshotCount() const override { return 0; }
+    QString snapshotName(int) const override { return {}; }
+    QImage snapshotThumbnail(int) const override { return {}; }
+    bool isIdle() const override { return false; }
+    int createInternalSnapshot() override { return 0; }
+    void deleteSnapshot(int) override {}
+    void restoreSnapImmediate(int, bool) override {}
+    bool recordSnapshots(const std::shared_ptr<FrameQueue>&, const PictureExportParameters&, bool) override
+    {
+        return false;
+    }
+    bool recordVideo(const std::shared_ptr<FrameQueue>&, const VideoExportParameters&) override { return false; }
+    void stopRecording() override {}
 
 private:
     SnapshotManager* m_snapshots;
-    KRV_TaskManager* m_tasks;
-    QWidget* m_window;
 };
 
 }  // namespace krv

@@ -22,6 +22,9 @@
 #include "annotations/AnnotationsTreeWrapper.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
+#include "widgets/StatusBarWidget.h"
+#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "materials/MaterialsController.h"
@@ -201,9 +204,11 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_EQ(window->leftControlPanel()->snapshotManager(), snapshots);
     EXPECT_EQ(window->leftControlPanel()->form(), &f);
     EXPECT_EQ(window->leftControlPanel()->parent(), window);
-    EXPECT_EQ(window->multimediaExportControl()->snapshotManager(), snapshots);
+    auto* recorder = qobject_cast<krv::StandInSnapshotRecorder*>(window->multimediaExportControl()->snapshotRecorder());
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->snapshotManager(), snapshots);
     EXPECT_EQ(window->multimediaExportControl()->taskManager(), window->taskManager());
-    EXPECT_EQ(window->multimediaExportControl()->window(), window);
+    EXPECT_EQ(window->multimediaExportControl()->parent(), window);
     EXPECT_EQ(window->conversionControl()->resourceManager(), window->resourceManager());
     EXPECT_EQ(window->conversionControl()->taskManager(), window->taskManager());
     EXPECT_EQ(window->conversionControl()->treeWrapper(), window->treeWrapper());
@@ -293,6 +298,26 @@ TEST(MainWindowModules, ViewportsLetGoOfTheCrosshairBeforeAnyViewportOrModuleGoe
     const QStringList& trace = built.entries;
     ASSERT_EQ(trace.mid(0, 4), QStringList({"Crosshair0", "Crosshair2", "Viewport0-", "Viewport2-"}));
     EXPECT_EQ(trace.value(4), "HistogramWidget-");
+}
+
+TEST(MainWindowModules, MultimediaExportSignalsReachTheStatusBarAndTheSnapshotPanel)
+{
+    mainwindowtest::app();
+    MainWindow window;
+    krv::MultimediaExportControl* control = window.multimediaExportControl();
+    StatusBarWidget* statusBar = window.form()->statusBarWidget;
+    krv::SnapshotControlPanel* panel = window.leftControlPanel()->snapshotControlPanel();
+    emit control->videoCaptureStarted();
+    EXPECT_FALSE(statusBar->cancelButton()->isHidden());
+    emit control->exportRunningStateChanged(true);
+    EXPECT_TRUE(panel->exportRunning);
+    emit control->videoCaptureEnded();
+    EXPECT_TRUE(statusBar->cancelButton()->isHidden());
+    emit control->exportRunningStateChanged(false);
+    EXPECT_FALSE(panel->exportRunning);
+    // With only the stand-in snapshots nothing can be exported yet.
+    EXPECT_FALSE(control->exportPictures(PictureExportParameters{QSize(8, 8), {0}}));
+    EXPECT_FALSE(control->isExportRunning());
 }
 
 TEST(MainWindowModules, SelectedMasksAndMeshesOfTheTreesDecideTheTools)

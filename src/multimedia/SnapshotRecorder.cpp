@@ -1,0 +1,3 @@
+#include "multimedia/SnapshotRecorder.h"
+
+krv::SnapshotRecorder::~SnapshotRecorder() = default;

@@ -1,0 +1,362 @@
+#include "multimedia/export/MultimediaExportControl.h"
+
+#include "FakeSnapshotRecorder.h"
+#include "VideoDecoding.h"
+
+#include "app/ApplicationState.h"
+#include "resources/KRV_TaskManager.h"
+#include "support/WriteFailures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Stereo3DParameters start;
+        start.setStereoType(Stereo3DParameters::RedBlueAnaglyph);
+        state.setStereo3DParameter(start);
+        before = state.stereo3DParameters();
+    }
+    void TearDown() override { EXPECT_TRUE(waitUntil([this] { return !control.isExportRunning(); })); }
+
+    PictureExportParameters pictures(QList<int> snapshots = {0, 1, 2}) const
+    {
+        PictureExportParameters p;
+        p.size = QSize(64, 48);
+        p.snapshots = snapshots;
+        p.name = QStringLiteral("Picture");
+        p.directory = dir.path();
+        p.format = QStringLiteral("PNG");
+        return p;
+    }
+    VideoExportParameters video(krv::VideoExportFormat format = {0, 0}) const
+    {
+        VideoExportParameters p;
+        p.size = QSize(64, 48);
+        p.snapshots = {0, 1};
+        p.name = QStringLiteral("Video");
+        p.directory = dir.path();
+        p.format = format;
+        p.durationMs = 1000;
+        p.frameRate = 25;
+        return p;
+    }
+    bool finished() { return waitUntil([this] { return !control.isExportRunning(); }); }
+    // The view, the stereo settings and the snapshot list as before the export.
+    void expectViewBack()
+    {
+        EXPECT_EQ(recorder.internalSnapshots, 0);
+        EXPECT_EQ(recorder.restored, QList<int>{recorder.lastInternalId});
+        EXPECT_TRUE(recorder.restoredAnnounced);
+        EXPECT_EQ(state.stereo3DParameters(), before);
+        EXPECT_EQ(recorder.snapshotCount(), 3);
+    }
+
+    QTemporaryDir dir;
+    ApplicationState state;
+    Stereo3DParameters before;
+    FakeSnapshotRecorder recorder;
+    KRV_TaskManager tasks;
+    krv::MultimediaExportControl control{&recorder, &tasks, nullptr, &state};
+    QSignalSpy errors{&control, &krv::MultimediaExportControl::showErrorMessage};
+    QSignalSpy running{&control, &krv::MultimediaExportControl::exportRunningStateChanged};
+    QSignalSpy captureEnded{&control, &krv::MultimediaExportControl::videoCaptureEnded};
+};
+
+TEST_F(ExportControl, ThreeSnapshotsBecomeNumberedPicturesEqualToTheirFrames)
+{
+    QSignalSpy captureStarted(&control, &krv::MultimediaExportControl::videoCaptureStarted);
+    ASSERT_TRUE(control.exportPictures(pictures()));
+    EXPECT_TRUE(control.isExportRunning());
+    EXPECT_FALSE(control.exportPictures(pictures())) << "a second export while one runs";
+    ASSERT_TRUE(finished());
+
+    for (int i = 0; i < 3; ++i) {
+        const QImage written(dir.filePath(QStringLiteral("Picture%1.png").arg(i + 1)));
+        ASSERT_FALSE(written.isNull()) << i;
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), recorder.render(i, QSize(64, 48))) << i;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture4.png"))));
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(captureStarted.count(), 1);
+    EXPECT_EQ(captureEnded.count(), 1);
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_TRUE(running.at(0).at(0).toBool());
+    EXPECT_FALSE(running.at(1).at(0).toBool());
+    expectViewBack();
+}
+
+TEST_F(ExportControl, StereoFormatHoldsWhileRecordingAndReturnsAfter)
+{
+    struct Case {
+        krv::StereoExportFormat format;
+        bool enabled;
+        Stereo3DParameters::StereoType type;
+    };
+    const Case cases[] = {
+        {krv::StereoExportFormat::Deactivated, false, Stereo3DParameters::RedBlueAnaglyph},
+        {krv::StereoExportFormat::SideBySide, true, Stereo3DParameters::RedBlueAnaglyph},
+        {krv::StereoExportFormat::Interlaced, true, Stereo3DParameters::Interlaced},
+        {krv::StereoExportFormat::RedCyanAnaglyph, true, Stereo3DParameters::RedCyanAnaglyph},
+        {krv::StereoExportFormat::GreenMagentaAnaglyph, true, Stereo3DParameters::GreenMagentaAnaglyph},
+    };
+    for (const Case& c : cases) {
+        Stereo3DParameters during;
+        recorder.onStart = [&] { during = state.stereo3DParameters(); };
+        PictureExportParameters p = pictures({1});
+        p.stereo = c.format;
+        ASSERT_TRUE(control.exportPictures(p));
+        ASSERT_TRUE(finished());
+        EXPECT_EQ(during.isEnabled(), c.enabled) << int(c.format);
+        EXPECT_EQ(during.stereoType(), c.type) << int(c.format);
+        EXPECT_EQ(state.stereo3DParameters(), before) << int(c.format);
+    }
+}
+
+TEST_F(ExportControl, PathFollowsTheFormatAndADeclinedOverwriteStartsNothing)
+{
+    struct Case {
+        QString name;
+        QString format;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Picture.PNG", "PNG", "Picture.PNG"},
+        {"Picture.jpg", "PNG", "Picture.jpg.png"},
+        {"Picture", "BMP", "Picture.bmp"},
+    };
+    for (const Case& c : cases) {
+        PictureExportParameters p = pictures();
+        p.name = c.name;
+        p.format = c.format;
+        QString asked;
+        int count = 0;
+        p.confirmOverwrite = [&](const QString& path, int n) {
+            asked = path;
+            count = n;
+            return false;
+        };
+        EXPECT_FALSE(control.exportPictures(p));
+        EXPECT_EQ(asked, dir.path() + QDir::separator() + c.expected);
+        EXPECT_EQ(count, 3);
+    }
+    VideoExportParameters v = video({1, 1});
+    v.name = QStringLiteral("Film.TS");
+    QString asked;
+    v.confirmOverwrite = [&](const QString& path) {
+        asked = path;
+        return false;
+    };
+    EXPECT_FALSE(control.exportVideo(v));
+    EXPECT_EQ(asked, dir.path() + QDir::separator() + "Film.TS");
+
+    EXPECT_FALSE(control.isExportRunning());
+    EXPECT_EQ(recorder.internalSnapshots, 0);
+    EXPECT_TRUE(recorder.restored.isEmpty());
+    EXPECT_EQ(running.count(), 0);
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(tasks.hasTasks(), false);
+}
+
+TEST_F(ExportControl, VideoIsRecordedAtTheAlignedSizeAndChosenRate)
+{
+    recorder.render = [](int index, QSize size) { return testPicture(size.width(), size.height(), index); };
+    VideoExportParameters p = video({1, 1});
+    p.size = QSize(321, 235);
+    p.frameRate = 24.5;
+    ASSERT_TRUE(control.exportVideo(p));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(recorder.videoRecord.size, QSize(328, 240));
+    EXPECT_EQ(recorder.videoRecord.frameRate, 24.0);
+    EXPECT_EQ(recorder.videoRecord.durationMs, 1000);
+    EXPECT_EQ(errors.count(), 0);
+
+    const DecodedVideo decoded = decodeVideo(dir.filePath(QStringLiteral("Video.ts")));
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.codecName, QStringLiteral("mpeg2video"));
+    ASSERT_EQ(decoded.frames.size(), recorder.pushed);
+    EXPECT_EQ(recorder.pushed, 24);
+    for (int i = 0; i < decoded.frames.size(); ++i) {
+        EXPECT_EQ(decoded.frames[i].size(), QSize(328, 240));
+        EXPECT_GE(psnr(decoded.frames[i], testPicture(328, 240, i)), 30.0) << i;
+    }
+    expectViewBack();
+}
+
+TEST_F(ExportControl, FrameRateZeroTakesTheLowestOfferedRate)
+{
+    VideoExportParameters p = video();
+    p.frameRate = 0;
+    ASSERT_TRUE(control.exportVideo(p));
+    ASSERT_TRUE(finished());
+    EXPECT_NEAR(recorder.videoRecord.frameRate, 24000.0 / 1001.0, 1e-9);
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
+}
+
+TEST_F(ExportControl, StopRemovesTheOutputWithoutAMessage)
+{
+    recorder.intervalMs = 5;
+    VideoExportParameters p = video();
+    p.durationMs = 20000;
+    ASSERT_TRUE(control.exportVideo(p));
+    ASSERT_TRUE(waitUntil([this] { return recorder.pushed >= 5; }));
+    control.stopExport();
+    ASSERT_TRUE(finished());
+    EXPECT_LT(recorder.pushed, 100);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(captureEnded.count(), 1);
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_FALSE(running.at(1).at(0).toBool());
+    expectViewBack();
+}
+
+TEST_F(ExportControl, TaskCancelledByTheFrameworkStillCompletes)
+{
+    recorder.intervalMs = 5;
+    for (bool picturesToo : {false, true}) {
+        recorder.intervalMs = picturesToo ? 200 : 5;
+        if (picturesToo)
+            ASSERT_TRUE(control.exportPictures(pictures()));
+        else
+            ASSERT_TRUE(control.exportVideo([&] {
+                VideoExportParameters p = video();
+                p.durationMs = 20000;
+                return p;
+            }()));
+        ASSERT_TRUE(waitUntil([this] { return recorder.pushed >= 1; }));
+        tasks.cancelAllTasks();
+        ASSERT_TRUE(finished()) << picturesToo;
+        EXPECT_TRUE(recorder.isIdle());
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture1.png"))));
+        EXPECT_EQ(errors.count(), 0);
+        EXPECT_EQ(recorder.internalSnapshots, 0);
+    }
+    // And the next export runs.
+    recorder.intervalMs = 0;
+    ASSERT_TRUE(control.exportPictures(pictures({0})));
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Picture1.png"))));
+}
+
+TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone"));
+    recorder.intervalMs = 5;
+    for (int kind = 0; kind < 2; ++kind) {
+        errors.clear();
+        const int stopsBefore = recorder.stopCalls;
+        if (kind == 0) {
+            PictureExportParameters p = pictures();
+            p.directory = missing;
+            ASSERT_TRUE(control.exportPictures(p));
+        } else {
+            VideoExportParameters p = video();
+            p.directory = missing;
+            p.durationMs = 20000;
+            ASSERT_TRUE(control.exportVideo(p));
+        }
+        ASSERT_TRUE(finished()) << kind;
+        ASSERT_EQ(errors.count(), 1) << kind;
+        EXPECT_FALSE(errors.at(0).at(0).toString().isEmpty());
+        if (kind == 1) {
+            EXPECT_GT(recorder.stopCalls, stopsBefore);
+            EXPECT_LT(recorder.pushed, 100) << "the recording played on";
+        }
+        EXPECT_FALSE(QDir(missing).exists());
+        EXPECT_EQ(recorder.internalSnapshots, 0);
+        EXPECT_EQ(state.stereo3DParameters(), before);
+    }
+}
+
+TEST_F(ExportControl, RecordingThatDoesNotStartIsReportedAndTheExportEnds)
+{
+    recorder.refuse = true;
+    ASSERT_TRUE(control.exportVideo(video()));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(captureEnded.count(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
+    EXPECT_EQ(recorder.internalSnapshots, 0);
+    EXPECT_EQ(state.stereo3DParameters(), before);
+}
+
+TEST_F(ExportControl, FullDiskIsShownOnceAndLeavesNoFile)
+{
+    recorder.render = [](int index, QSize size) { return testPicture(size.width(), size.height(), index); };
+    const std::string folder = dir.path().toStdString();
+    const auto outcome = vorl::test::runWithWriteFailure(vorl::test::WriteFailure::FullDisk, folder, [&] {
+        VideoExportParameters p = video();
+        p.size = QSize(640, 480);
+        p.durationMs = 4000;
+        return control.exportVideo(p) && finished() && errors.count() == 1 && recorder.internalSnapshots == 0
+               && QDir(dir.path()).entryList(QDir::Files).isEmpty() && state.stereo3DParameters() == before;
+    });
+    if (outcome == vorl::test::ChildOutcome::Unavailable)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+}
+
+TEST_F(ExportControl, BadRequestsAreRefusedWithAMessageAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<bool()> start;
+    };
+    const Case cases[] = {
+        {"no snapshots", [&] { return control.exportPictures(pictures({})); }},
+        {"one snapshot for a video",
+         [&] {
+             VideoExportParameters p = video();
+             p.snapshots = {2};
+             return control.exportVideo(p);
+         }},
+        {"duration 0",
+         [&] {
+             VideoExportParameters p = video();
+             p.durationMs = 0;
+             return control.exportVideo(p);
+         }},
+        {"no encoder", [&] { return control.exportVideo(video({7, 0})); }},
+        {"huge video",
+         [&] {
+             VideoExportParameters p = video();
+             p.size = QSize(16777215, 16777215);
+             return control.exportVideo(p);
+         }},
+        {"huge pictures",
+         [&] {
+             PictureExportParameters p = pictures();
+             p.size = QSize(100000, 100000);
+             return control.exportPictures(p);
+         }},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(c.start()) << c.what;
+        EXPECT_EQ(errors.count(), 1) << c.what;
+        EXPECT_EQ(recorder.nextId, 100) << c.what << ": an internal snapshot was taken";
+    }
+    recorder.busy = true;
+    errors.clear();
+    EXPECT_FALSE(control.exportPictures(pictures()));
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_FALSE(control.isExportRunning());
+    EXPECT_EQ(running.count(), 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+}  // namespace
