@@ -3,6 +3,8 @@
 // selections decide where, and bad lists change nothing.
 
 #include "MainWindowTestApp.h"
+#include "ViewFrames.h"
+#include "views/View2D.h"
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWrapper.h"
@@ -423,10 +425,25 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
         GTEST_SKIP() << "no X display";
     ToolWindow w;
     ASSERT_TRUE(w.opened);
-    w.window.resize(1400, 900);
     w.window.show();
+    // After the first show, which puts the window where it was last.
+    w.window.resize(1400, 900);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     QTest::qWait(200);
+    // Red pixels of a view's frame: the ramp volume is grey everywhere.
+    const auto redPixels = [&](int v) {
+        const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(),
+                                                           w.window.viewContainer()->view(v)->renderer());
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb c = frame.pixel(x, y);
+                n += qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60;
+            }
+        return n;
+    };
+    for (int v = 0; v < 3; ++v)
+        ASSERT_EQ(redPixels(v), 0) << "slice view " << v << " before the tool";
     auto mask = boxMask(2, 9);
     ToolResult r = maskResult(mask.get());
     auto* material = new Material;
@@ -446,6 +463,12 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
         EXPECT_TRUE(w.window.viewport(v)->containsOverlay(stored)) << "slice view " << v;
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         w.window.grab().save(QString("%1/tool-result-overlay.png").arg(shots));
+    EXPECT_EQ(w.window.size(), QSize(1400, 900));
+    // The views draw what the window asked for once its events have run.
+    QTest::qWait(300);
+    // The box covers 8 of 12 voxels on each axis of the middle slices.
+    for (int v = 0; v < 3; ++v)
+        EXPECT_GT(redPixels(v), 1000) << "slice view " << v;
 }
 
 namespace toolresults {
