@@ -4,6 +4,7 @@
 
 #include "MainWindowTestApp.h"
 #include "ViewFrames.h"
+#include "views/Crosshair.h"
 #include "views/View2D.h"
 
 #include "annotations/AnnotationControlsPanel.h"
@@ -60,6 +61,7 @@
 #include <vtkUnsignedCharArray.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -570,18 +572,31 @@ public:
         structureGiven = true;
         Tool::setInputStructure(s);
     }
+    bool usesVolumeRendererButtons() override { return ownVolume; }
+    void handleSliceChanged(int direction, int slice) override
+    {
+        slices << qMakePair(direction, slice);
+        Tool::handleSliceChanged(direction, slice);
+    }
+    int slice(int direction) const { return currentSlices.value(direction); }
     QList<int> viewKinds;
+    QList<QPair<int, int>> slices;
     bool structureGiven = false;
+    bool ownVolume = false;
 };
 
 // Tool ids of the tests' own, far from the program's 0 to 40.
-constexpr int anyInputToolId = 901, oneMaskToolId = 902;
+constexpr int anyInputToolId = 901, oneMaskToolId = 902, ownVolumeToolId = 903;
 
 std::shared_ptr<Tool> registeredTool(int id)
 {
     ToolRegistry& registry = ToolRegistry::instance();
     if (!registry.hasTool(id)) {
-        registry.registerTool(id, [] { return new RecordingTool; });
+        registry.registerTool(id, [id] {
+            auto* tool = new RecordingTool;
+            tool->ownVolume = id == ownVolumeToolId;
+            return tool;
+        });
         registry.registerToolInfo(id, [id] {
             auto* info = new DatasetToolInfo;
             info->inputInfo().accepts = id == oneMaskToolId ? ToolInputInfo::singleMask : ToolInputInfo::anyInput;
@@ -655,6 +670,60 @@ TEST(ToolActivation, LocksFollowTheToolAndUnmetInputsCloseItAgain)
     w.window.tools()->closeActiveTool();
     EXPECT_FALSE(w.window.tools()->activeTool());
     EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
+
+// While a tool is active it follows the crosshair, the window's line width
+// and the annotation colour, and its slice requests move the slice views; a
+// tool with its own volume rendering holds the volume renderer buttons.
+TEST(ToolActivation, TheActiveToolFollowsTheWindowAndHoldsItsLocks)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::Crosshair* cross = w.window.viewContainer()->crosshair();
+    cross->setPosition(0, 2);
+    const QString buttons = QStringLiteral("VolumeRendererButtons");
+    for (int id : {toolresults::anyInputToolId, toolresults::ownVolumeToolId}) {
+        const bool own = id == toolresults::ownVolumeToolId;
+        SCOPED_TRACE(own ? "own volume rendering" : "plain tool");
+        std::shared_ptr<Tool> tool = toolresults::registeredTool(id);
+        auto* recording = static_cast<RecordingTool*>(tool.get());
+        w.window.tools()->setActiveTool(tool, nullptr);
+        ASSERT_EQ(w.window.tools()->activeTool(), tool);
+        EXPECT_EQ(tool->getCurrentPosition()[0], 2.0) << "the crosshair's position at the start";
+        EXPECT_EQ(tool->annotationLineWidth(), w.window.viewport(1)->lineWidth());
+        EXPECT_EQ(w.window.blockingRegistry().isBlocked(buttons), own);
+        // The button's own state: the tool's lock on the side panels holds its parent.
+        EXPECT_EQ(w.window.form()->volumeRendererMasksButton->testAttribute(Qt::WA_ForceDisabled), own);
+
+        QSignalSpy colour(tool.get(), &Tool::annotationColorChanged);
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+            std::function<bool()> reached;
+        } cases[] = {
+            {"crosshair", [&] { cross->setPosition(0, 5); },
+             [&] {
+                 return recording->slices.contains(qMakePair(1, 5)) && tool->getCurrentPosition()[0] == 5.0 &&
+                        recording->slice(1) == 5;
+             }},
+            {"line width", [&] { emit w.window.annotationLineWidthChanged(4); },
+             [&] { return tool->annotationLineWidth() == 4; }},
+            {"annotation colour", [&] { ColorManager::setAnnotationColor(QColor(1, 2, 3)); },
+             [&] { return colour.count() == 1; }},
+            {"slice request", [&] { emit tool->requestSliceChange(3, w.window.viewport(0)->viewPerspective()); },
+             [&] {
+                 return mainwindowtest::waitFor([&] { return w.window.viewport(0)->slicePosition() == 3; }, 3000);
+             }},
+        };
+        for (const Case& c : cases) {
+            c.act();
+            EXPECT_TRUE(c.reached()) << c.name;
+        }
+        w.window.tools()->closeActiveTool();
+        EXPECT_FALSE(w.window.blockingRegistry().isBlocked(buttons));
+        EXPECT_TRUE(w.window.form()->volumeRendererMasksButton->isEnabled());
+        cross->setPosition(0, 2);
+    }
 }
 
 TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
