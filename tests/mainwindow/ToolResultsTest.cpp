@@ -466,8 +466,7 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         w.window.grab().save(QString("%1/tool-result-overlay.png").arg(shots));
     EXPECT_EQ(w.window.size(), QSize(1400, 900));
-    // The views draw what the window asked for once its events have run.
-    QTest::qWait(300);
+    // The first frame after the result shows it.
     // The box covers 8 of 12 voxels on each axis of the middle slices.
     for (int v = 0; v < 3; ++v)
         EXPECT_GT(redPixels(v), 1000) << "slice view " << v;
