@@ -463,13 +463,18 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
     ASSERT_TRUE(stored);
     for (int v = 0; v < 3; ++v)
         EXPECT_TRUE(w.window.viewport(v)->containsOverlay(stored)) << "slice view " << v;
-    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
-        w.window.grab().save(QString("%1/tool-result-overlay.png").arg(shots));
     EXPECT_EQ(w.window.size(), QSize(1400, 900));
     // The first frame after the result shows it.
     // The box covers 8 of 12 voxels on each axis of the middle slices.
     for (int v = 0; v < 3; ++v)
         EXPECT_GT(redPixels(v), 1000) << "slice view " << v;
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {
+        // The widget grab keeps the GL area's last paint: the fresh frame goes over it.
+        QImage window = w.window.grab().toImage();
+        krv::RenderWidget* views = w.window.viewContainer()->renderWidget();
+        QPainter(&window).drawImage(views->mapTo(&w.window, QPoint(0, 0)), views->grabFrame(views->width(), views->height()));
+        window.save(QString("%1/tool-result-overlay.png").arg(shots));
+    }
 }
 
 namespace toolresults {
