@@ -872,6 +872,17 @@ void MainWindow::setToolsEnabled(bool enabled)
         m_toolSideBar->panel()->setEnabled(!m_blocking.isBlocked(element));
 }
 
+void MainWindow::setVolumeRendererButtonsEnabled(bool enabled)
+{
+    const QString element = QStringLiteral("VolumeRendererButtons");
+    m_blocking.setBlocked(WindowBlockingRegistry::VolumeRendererButtons, element, !enabled);
+    const bool usable = !m_blocking.isBlocked(element);
+    for (QToolButton* button :
+         {m_form->volumeRendererMaterialsButton, m_form->volumeRendererMasksButton, m_form->volumeRendererMeshesButton})
+        if (button)
+            button->setEnabled(usable);
+}
+
 void MainWindow::setViewContainerVisible(bool visible)
 {
     const QString element = QStringLiteral("ViewContainer");

@@ -175,6 +175,8 @@ signals:
     void hideSplashScreen();
     // A file could not be opened or imported; the text is what the user is shown.
     void fileErrorReported(const QString& message);
+    // The line width annotations and tool drawings use changed.
+    void annotationLineWidthChanged(int width);
     // The window was filled after a load (with or without a dataset).
     void windowFilled();
     void datasetChanged(const vorl::ImageDataset* dataset);
@@ -198,6 +200,7 @@ public slots:
     void reloadFinished(KRV_Resource* res);
     void SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly);
     void setMainWindowControlsEnabled(bool enabled, bool forTool);
+    void setVolumeRendererButtonsEnabled(bool enabled);
     // While an exporter works: the controls are held as during a load.
     void disableMainWindowControls();
     void enableMainWindowControls();

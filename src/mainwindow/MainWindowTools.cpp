@@ -21,6 +21,7 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ToolResultProcessor.h"
 #include "materials/MaterialsController.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -28,6 +29,7 @@
 #include "resources/KRV_TaskManager.h"
 #include "resources/KRV_TaskSingle.h"
 #include "tools/bases/CaseModifier.h"
+#include "tools/bases/MaterialTool.h"
 #include "resources/KRV_ResourceMask.h"
 #include "volumerender/Material.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
@@ -40,7 +42,10 @@
 #include "tools/framework/ToolView.h"
 #include "tools/framework/ToolWidget.h"
 #include "trees/TreeWidgetItem.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
 #include "viewport/KRVViewport.h"
+#include "views/Crosshair.h"
 
 namespace {
 
@@ -153,16 +158,26 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
         return;
     }
     m_activeTool = tool;
+    linkTool(tool.get());
     for (int i = 0; i < MainWindow::viewportCount; ++i) {
         krv::KRVViewport* viewport = m_window->viewport(i);
         const bool is2D = viewport && viewport->viewType() == krv::KRVViewport::View2DType;
         tool->setCurrentSlice(viewport ? viewport->viewPerspective() : i, is2D ? viewport->slicePosition() : -1);
     }
     setToolIcon(tool);
+    if (tool->usesVolumeRendererButtons())
+        m_window->setVolumeRendererButtonsEnabled(false);
+    auto* materialTool = dynamic_cast<MaterialTool*>(tool.get());
+    if (materialTool && bar)
+        connect(materialTool, &MaterialTool::closeTool, bar->panel(), [panel = bar->panel()] { panel->closeAllTools(false); });
     tool->setInputDataset(m_window->currentDataset());
+    if (materialTool && m_window->materialsController())
+        materialTool->setMaterial(m_window->materialsController()->selectedMaterial());
     for (int i = 0; i < MainWindow::viewportCount; ++i)
         if (krv::KRVViewport* viewport = m_window->viewport(i))
             viewport->setToolView(tool->createView(viewport->viewType()));
+    if (krv::Crosshair* cross = m_window->viewContainer() ? m_window->viewContainer()->crosshair() : nullptr)
+        tool->setCurrentPosition(vorl::DatasetCoordinates(cross->position(0), cross->position(1), cross->position(2), 0, 0));
     tool->setInputStructure(m_inputStructure);
     AnnotationControlsPanel* annotations = m_window->form() ? m_window->form()->annotationControlsPanel : nullptr;
     if (!m_inputStructure && annotations)
@@ -180,6 +195,34 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
     m_window->installEventFilter(tool.get());
 }
 
+void MainWindowTools::linkTool(Tool* tool)
+{
+    if (krv::Crosshair* cross = m_window->viewContainer() ? m_window->viewContainer()->crosshair() : nullptr)
+        connect(cross, &krv::Crosshair::positionChanged, tool, [tool, cross] {
+            const int x = cross->position(0), y = cross->position(1), z = cross->position(2);
+            // Directions are view perspectives: 0 the XY, 1 the YZ, 2 the XZ slices.
+            tool->handleSliceChanged(0, z);
+            tool->handleSliceChanged(2, y);
+            tool->handleSliceChanged(1, x);
+            tool->setCurrentPosition(vorl::DatasetCoordinates(x, y, z, 0, 0));
+        });
+    connect(m_window, &MainWindow::annotationLineWidthChanged, tool, &Tool::setAnnotationLineWidth);
+    ColorManager::connectAnnotationColorChanged(tool, SIGNAL(annotationColorChanged()));
+    connect(tool, &Tool::requestSliceChange, this, [this](int slice, int direction) {
+        krv::RenderWidget* widget = m_window->viewContainer() ? m_window->viewContainer()->renderWidget() : nullptr;
+        if (!widget || !widget->viewportStateTransitionControl())
+            return;
+        for (int i = 0; i < 3; ++i)
+            if (krv::KRVViewport* viewport = m_window->viewport(i))
+                if (viewport->viewType() == krv::KRVViewport::View2DType && viewport->viewPerspective() == direction) {
+                    widget->viewportStateTransitionControl()->animateToSlice(slice, i);
+                    return;
+                }
+    });
+    krv::KRVViewport* second = m_window->viewport(1);
+    tool->setAnnotationLineWidth(second ? second->lineWidth() : 0);
+}
+
 void MainWindowTools::closeActiveTool()
 {
     if (!m_activeTool)
@@ -191,6 +234,7 @@ void MainWindowTools::closeActiveTool()
             viewport->toggleToolDisplays(false);
         }
     m_window->removeEventFilter(m_activeTool.get());
+    m_window->setVolumeRendererButtonsEnabled(true);
     ColorManager::clearTemporaryAnnotationColor();
     m_window->setMainWindowControlsEnabled(true, true);
     m_inputStructure = nullptr;

@@ -68,6 +68,9 @@ public slots:
 private:
     void askForNewMaterial(Material* material, bool* accepted);
     kernel::CRSegmentedStructure* structureFromSelection() const;
+    // The active tool follows the crosshair, the line width and the
+    // annotation colour, and moves slice views; the links end with the tool.
+    void linkTool(Tool* tool);
     // The mask of a structure as an overlay of every slice view, in the structure's colour.
     void showMaskOverlay(TreeWidgetItem* item);
 

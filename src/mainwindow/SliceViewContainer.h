@@ -40,6 +40,7 @@ public:
     krv::View2D* view(int index) const;
     krv::View3D* view3D() const;
     krv::RenderWidget* renderWidget() const { return m_renderWidget; }
+    krv::Crosshair* crosshair() const { return m_crosshair; }
     // The layout the menus and tool bar choose places the viewports; a layout
     // chosen in the views (Ctrl + double click, a swipe) shows in the menus.
     void followLayoutChoice(krv::ViewStateControl* control);

@@ -49,6 +49,8 @@ QString WindowBlockingRegistry::reasonKey(int reason)
         return QStringLiteral("Tools");
     case ViewContainer:
         return QStringLiteral("ViewContainer");
+    case VolumeRendererButtons:
+        return QStringLiteral("VolumeRendererButtons");
     default:
         return QString::number(reason);
     }

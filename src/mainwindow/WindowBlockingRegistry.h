@@ -15,6 +15,7 @@ public:
         ToolInUse = 2,           // "ToolInUse"
         Tools = 3,               // "Tools"
         ViewContainer = 4,       // "ViewContainer"
+        VolumeRendererButtons = 5,  // "VolumeRendererButtons"
         RecentFilesUnavailable = 39,
     };
 

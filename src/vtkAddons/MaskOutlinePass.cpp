@@ -10,6 +10,7 @@
 #include <vtkOpenGLState.h>
 #include <vtkOpenGLVertexArrayObject.h>
 #include <vtkRenderState.h>
+#include <vtkRenderbuffer.h>
 #include <vtkRenderer.h>
 #include <vtkShaderProgram.h>
 #include <vtkTextureObject.h>
@@ -162,7 +163,17 @@ void MaskOutlinePass::Render(const vtkRenderState* s)
     FrameBufferObject->Bind();
     FrameBufferObject->AddColorAttachment(0, Pass1);
     FrameBufferObject->ActivateDrawBuffer(0);
-    FrameBufferObject->AddDepthAttachment();
+    if (DepthSize[0] != width || DepthSize[1] != height) {
+        // A depth buffer keeps the size it was made with; one smaller than
+        // the view clips the overlays to its corner.
+        FrameBufferObject->RemoveDepthAttachment();
+        vtkNew<vtkRenderbuffer> depth;
+        depth->SetContext(window);
+        depth->CreateDepthAttachment(unsigned(width), unsigned(height));
+        FrameBufferObject->AddDepthAttachment(depth);
+        DepthSize[0] = width;
+        DepthSize[1] = height;
+    }
     FrameBufferObject->StartNonOrtho(width, height);
     {
         vtkOpenGLState::ScopedglClearColor clearColour(state);
@@ -228,6 +239,7 @@ void MaskOutlinePass::ReleaseGraphicsResources(vtkWindow* w)
         FrameBufferObject->Delete();
         FrameBufferObject = nullptr;
     }
+    DepthSize[0] = DepthSize[1] = 0;
     if (Pass1) {
         Pass1->Delete();
         Pass1 = nullptr;

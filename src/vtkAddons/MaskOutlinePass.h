@@ -42,6 +42,8 @@ private:
     bool Supported = false;
     bool SupportProbed = false;
     float LineWidth = 1.0f;
+    // Size of the depth buffer attached to the frame buffer object.
+    int DepthSize[2] = {0, 0};
 };
 
 }  // namespace krv

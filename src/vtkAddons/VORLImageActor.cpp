@@ -16,6 +16,7 @@
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
+#include <vtkRenderer.h>
 #include <vtkTexture.h>
 #include <vtkTransform.h>
 #include <vtkUnsignedCharArray.h>
@@ -46,6 +47,7 @@ struct VORLImageActor::Details {
     bool coloursValid = false;
     int textureLimit = 0;
     bool textureLimitQueried = false;
+    bool textureLoaded = false;
 };
 
 vtkStandardNewMacro(VORLImageActor);
@@ -338,6 +340,7 @@ void VORLImageActor::updateTexture()
     d.image->Modified();
 
     d.texture->SetInputData(d.image);
+    d.textureLoaded = false;
     d.actor->SetTexture(d.texture);
     d.actor->GetProperty()->LightingOff();
     d.actor->SetForceOpaque(!colorMode);
@@ -400,12 +403,38 @@ void VORLImageActor::queryTextureLimit(vtkViewport* viewport)
     }
 }
 
+void VORLImageActor::loadTexture(vtkViewport* viewport)
+{
+    Details& d = *details;
+    auto* renderer = vtkRenderer::SafeDownCast(viewport);
+    auto* window = vtkOpenGLRenderWindow::SafeDownCast(viewport ? viewport->GetVTKWindow() : nullptr);
+    if (d.textureLoaded || !renderer || !window || !d.texture->GetInput())
+        return;
+    // A texture's first upload moves the GL viewport and scissor to one pixel
+    // behind the state cache's back (VTK 9.1 in the Qt widget); drawn after
+    // it, a new slice or mask overlay filled that pixel and no more until the
+    // next frame. So the upload comes first and the renderer's rectangles
+    // are put back.
+    vtkOpenGLState* state = window->GetState();
+    int viewportBox[4], scissorBox[4];
+    state->vtkglGetIntegerv(GL_VIEWPORT, viewportBox);
+    state->vtkglGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    d.texture->Render(renderer);
+    d.texture->PostRender(renderer);
+    state->ResetGLViewportState();
+    state->vtkglViewport(viewportBox[0], viewportBox[1], viewportBox[2], viewportBox[3]);
+    state->ResetGLScissorState();
+    state->vtkglScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    d.textureLoaded = true;
+}
+
 int VORLImageActor::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     if (!input)
         return 0;
     queryTextureLimit(viewport);
     updateTexture();
+    loadTexture(viewport);
     details->actor->RenderOpaqueGeometry(viewport);
     return 1;
 }
@@ -416,6 +445,7 @@ int VORLImageActor::RenderTranslucentPolygonalGeometry(vtkViewport* viewport)
         return 0;
     queryTextureLimit(viewport);
     updateTexture();
+    loadTexture(viewport);
     auto* window = vtkOpenGLRenderWindow::SafeDownCast(viewport->GetVTKWindow());
     if (!window) {
         details->actor->RenderTranslucentPolygonalGeometry(viewport);

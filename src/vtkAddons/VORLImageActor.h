@@ -75,6 +75,7 @@ private:
     struct Details;
     void applyRange(double low, double high);
     void queryTextureLimit(vtkViewport* viewport);
+    void loadTexture(vtkViewport* viewport);
 
     vtkSmartPointer<vtkImageData> input;
     int extent[6] = {-1, -1, -1, -1, -1, -1};

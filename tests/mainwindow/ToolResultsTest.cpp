@@ -4,6 +4,9 @@
 
 #include "MainWindowTestApp.h"
 #include "ToolWindow.h"
+#include "ViewFrames.h"
+#include "views/Crosshair.h"
+#include "views/View2D.h"
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWrapper.h"
@@ -59,6 +62,7 @@
 #include <vtkUnsignedCharArray.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -353,10 +357,25 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
         GTEST_SKIP() << "no X display";
     ToolWindow w;
     ASSERT_TRUE(w.opened);
-    w.window.resize(1400, 900);
     w.window.show();
+    // After the first show, which puts the window where it was last.
+    w.window.resize(1400, 900);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     QTest::qWait(200);
+    // Red pixels of a view's frame: the ramp volume is grey everywhere.
+    const auto redPixels = [&](int v) {
+        const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(),
+                                                           w.window.viewContainer()->view(v)->renderer());
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb c = frame.pixel(x, y);
+                n += qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60;
+            }
+        return n;
+    };
+    for (int v = 0; v < 3; ++v)
+        ASSERT_EQ(redPixels(v), 0) << "slice view " << v << " before the tool";
     auto mask = boxMask(2, 9);
     ToolResult r = maskResult(mask.get());
     auto* material = new Material;
@@ -374,8 +393,18 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
     ASSERT_TRUE(stored);
     for (int v = 0; v < 3; ++v)
         EXPECT_TRUE(w.window.viewport(v)->containsOverlay(stored)) << "slice view " << v;
-    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
-        w.window.grab().save(QString("%1/tool-result-overlay.png").arg(shots));
+    EXPECT_EQ(w.window.size(), QSize(1400, 900));
+    // The first frame after the result shows it.
+    // The box covers 8 of 12 voxels on each axis of the middle slices.
+    for (int v = 0; v < 3; ++v)
+        EXPECT_GT(redPixels(v), 1000) << "slice view " << v;
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {
+        // The widget grab keeps the GL area's last paint: the fresh frame goes over it.
+        QImage window = w.window.grab().toImage();
+        krv::RenderWidget* views = w.window.viewContainer()->renderWidget();
+        QPainter(&window).drawImage(views->mapTo(&w.window, QPoint(0, 0)), views->grabFrame(views->width(), views->height()));
+        window.save(QString("%1/tool-result-overlay.png").arg(shots));
+    }
 }
 
 namespace toolresults {
@@ -477,18 +506,31 @@ public:
         structureGiven = true;
         Tool::setInputStructure(s);
     }
+    bool usesVolumeRendererButtons() override { return ownVolume; }
+    void handleSliceChanged(int direction, int slice) override
+    {
+        slices << qMakePair(direction, slice);
+        Tool::handleSliceChanged(direction, slice);
+    }
+    int slice(int direction) const { return currentSlices.value(direction); }
     QList<int> viewKinds;
+    QList<QPair<int, int>> slices;
     bool structureGiven = false;
+    bool ownVolume = false;
 };
 
 // Tool ids of the tests' own, far from the program's 0 to 40.
-constexpr int anyInputToolId = 901, oneMaskToolId = 902;
+constexpr int anyInputToolId = 901, oneMaskToolId = 902, ownVolumeToolId = 903;
 
 std::shared_ptr<Tool> registeredTool(int id)
 {
     ToolRegistry& registry = ToolRegistry::instance();
     if (!registry.hasTool(id)) {
-        registry.registerTool(id, [] { return new RecordingTool; });
+        registry.registerTool(id, [id] {
+            auto* tool = new RecordingTool;
+            tool->ownVolume = id == ownVolumeToolId;
+            return tool;
+        });
         registry.registerToolInfo(id, [id] {
             auto* info = new DatasetToolInfo;
             info->inputInfo().accepts = id == oneMaskToolId ? ToolInputInfo::singleMask : ToolInputInfo::anyInput;
@@ -562,6 +604,60 @@ TEST(ToolActivation, LocksFollowTheToolAndUnmetInputsCloseItAgain)
     w.window.tools()->closeActiveTool();
     EXPECT_FALSE(w.window.tools()->activeTool());
     EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
+
+// While a tool is active it follows the crosshair, the window's line width
+// and the annotation colour, and its slice requests move the slice views; a
+// tool with its own volume rendering holds the volume renderer buttons.
+TEST(ToolActivation, TheActiveToolFollowsTheWindowAndHoldsItsLocks)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::Crosshair* cross = w.window.viewContainer()->crosshair();
+    cross->setPosition(0, 2);
+    const QString buttons = QStringLiteral("VolumeRendererButtons");
+    for (int id : {toolresults::anyInputToolId, toolresults::ownVolumeToolId}) {
+        const bool own = id == toolresults::ownVolumeToolId;
+        SCOPED_TRACE(own ? "own volume rendering" : "plain tool");
+        std::shared_ptr<Tool> tool = toolresults::registeredTool(id);
+        auto* recording = static_cast<RecordingTool*>(tool.get());
+        w.window.tools()->setActiveTool(tool, nullptr);
+        ASSERT_EQ(w.window.tools()->activeTool(), tool);
+        EXPECT_EQ(tool->getCurrentPosition()[0], 2.0) << "the crosshair's position at the start";
+        EXPECT_EQ(tool->annotationLineWidth(), w.window.viewport(1)->lineWidth());
+        EXPECT_EQ(w.window.blockingRegistry().isBlocked(buttons), own);
+        // The button's own state: the tool's lock on the side panels holds its parent.
+        EXPECT_EQ(w.window.form()->volumeRendererMasksButton->testAttribute(Qt::WA_ForceDisabled), own);
+
+        QSignalSpy colour(tool.get(), &Tool::annotationColorChanged);
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+            std::function<bool()> reached;
+        } cases[] = {
+            {"crosshair", [&] { cross->setPosition(0, 5); },
+             [&] {
+                 return recording->slices.contains(qMakePair(1, 5)) && tool->getCurrentPosition()[0] == 5.0 &&
+                        recording->slice(1) == 5;
+             }},
+            {"line width", [&] { emit w.window.annotationLineWidthChanged(4); },
+             [&] { return tool->annotationLineWidth() == 4; }},
+            {"annotation colour", [&] { ColorManager::setAnnotationColor(QColor(1, 2, 3)); },
+             [&] { return colour.count() == 1; }},
+            {"slice request", [&] { emit tool->requestSliceChange(3, w.window.viewport(0)->viewPerspective()); },
+             [&] {
+                 return mainwindowtest::waitFor([&] { return w.window.viewport(0)->slicePosition() == 3; }, 3000);
+             }},
+        };
+        for (const Case& c : cases) {
+            c.act();
+            EXPECT_TRUE(c.reached()) << c.name;
+        }
+        w.window.tools()->closeActiveTool();
+        EXPECT_FALSE(w.window.blockingRegistry().isBlocked(buttons));
+        EXPECT_TRUE(w.window.form()->volumeRendererMasksButton->isEnabled());
+        cross->setPosition(0, 2);
+    }
 }
 
 TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
