@@ -893,22 +893,6 @@ void MainWindow::showFileErrorDialog(QString message)
     reportFileError(message);
 }
 
-void MainWindow::importMasks(QStringList maskList)
-{
-    if (maskList.isEmpty() || reportUnreadable(maskList))
-        return;
-    reportFileError(tr("Cannot import the segmentation \"%1\" yet: no dataset is loaded.")
-                        .arg(QFileInfo(maskList.first()).fileName()));
-}
-
-void MainWindow::importMeshes(QStringList filenames)
-{
-    if (filenames.isEmpty() || reportUnreadable(filenames))
-        return;
-    reportFileError(tr("Cannot import the mesh \"%1\" yet: this version has no mesh importer.")
-                        .arg(QFileInfo(filenames.first()).fileName()));
-}
-
 void MainWindow::reportFileError(const QString& message)
 {
     qWarning("%s", qUtf8Printable(message));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -42,6 +43,7 @@ namespace krv {
 class ConversionControl;
 class ForcedKeyHandler;
 class LeftControlPanel;
+class StructureImporter;
 class MainMenuBar;
 class MainWindowStateHelper;
 class MultimediaExportControl;
@@ -112,6 +114,7 @@ public:
     const WindowBlockingRegistry& blockingRegistry() const { return m_blocking; }
     QString projectFileName() const { return m_projectFileName; }
     QString lastDirectory() const { return m_lastDir; }
+    QString maskDirectory() const { return m_lastMaskDir; }
     // The window and level the views show (stored values).
     void windowLevel(double& window, double& level) const;
 
@@ -210,6 +213,10 @@ public slots:
     void showFileErrorDialog(QString message);
     void importMasks(QStringList maskList);
     void importMeshes(QStringList filenames);
+    // The file dialogs, and the side panels' Import buttons by sender.
+    void importMasks();
+    void importMeshes();
+    void importStructures();
     void setMasksToImport(QStringList maskList);
     void setMeshesToImport(QStringList fileNames);
     void setStartedWithoutData(bool startedWithoutData);
@@ -303,6 +310,13 @@ private:
     bool refuseUnreadableDataset(const QString& fileName);
     // Reports the first of the files that does not exist or is a folder; false when there is none.
     bool reportUnreadable(const QStringList& filenames);
+    // Structure import: the readable files of a project (others reported),
+    // the tree row to import under, and the importer's run with the controls held.
+    QStringList importableFiles(const QStringList& files, const QString& what);
+    QModelIndex importParent(int category) const;
+    bool datasetWorldBounds(double box[6]) const;
+    bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
+                         const QModelIndex& parent);
 
     MainWindowBuildObserver* m_buildObserver = nullptr;
     KRV_TaskManager m_taskManager;

@@ -23,7 +23,7 @@ public:
 
     void addStructure(int category) override;
     void addStructureGroup(int category) override;
-    void startImportStructures(int) override {}
+    void startImportStructures(int category) override;
     void clearStructureTree(int category) override;
     void startDeletionFromStructureWidget(int) override {}
     void convertStructures(int category) override;
