@@ -237,6 +237,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     f.meshTreeView->setCategory(2);
     createMaterialModules();
     createTreeModules();
+    connectTreePasteActions();
     m_tools = new MainWindowTools(this);
     krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);

@@ -217,6 +217,8 @@ public slots:
     void importMasks();
     void importMeshes();
     void importStructures();
+    // Paste in a structure tree: cut rows move, a copied structure is duplicated.
+    void pasteActionInTreeWidget(int category);
     void setMasksToImport(QStringList maskList);
     void setMeshesToImport(QStringList fileNames);
     void setStartedWithoutData(bool startedWithoutData);
@@ -315,6 +317,7 @@ private:
     QStringList importableFiles(const QStringList& files, const QString& what);
     QModelIndex importParent(int category) const;
     bool datasetWorldBounds(double box[6]) const;
+    void connectTreePasteActions();
     bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
                          const QModelIndex& parent);
 
