@@ -237,7 +237,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     f.meshTreeView->setCategory(2);
     createMaterialModules();
     createTreeModules();
-    connectTreePasteActions();
+    connectStructureTrees();
     m_tools = new MainWindowTools(this);
     krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);
@@ -705,6 +705,7 @@ void MainWindow::fillQvnmUi()
         m_meshesToImport.clear();
     }
     reloadMaskOrder();
+    showAllStructures();
     finishFillingCaseModules();
     setViewContainerVisible(true);
     m_form->viewContainer->renderAll();

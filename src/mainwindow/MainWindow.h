@@ -58,6 +58,7 @@ class ViewStateControl;
 class SliceViewContainer;
 struct MainWindowForm;
 namespace kernel {
+class CRSegmentedStructure;
 class MedicalCaseRecord;
 class MedicalCaseRecordModule;
 }
@@ -115,6 +116,9 @@ public:
     QString projectFileName() const { return m_projectFileName; }
     QString lastDirectory() const { return m_lastDir; }
     QString maskDirectory() const { return m_lastMaskDir; }
+    // Opacity of a structure's stored transparency level (1, 2, other).
+    static double maskOpacity(int level);
+    static double meshOpacity(int level);
     // The window and level the views show (stored values).
     void windowLevel(double& window, double& level) const;
 
@@ -219,6 +223,10 @@ public slots:
     void importStructures();
     // Paste in a structure tree: cut rows move, a copied structure is duplicated.
     void pasteActionInTreeWidget(int category);
+    // The views show a structure with its colour, transparency and visibility.
+    void maskStructureChanged(kernel::CRSegmentedStructure* structure);
+    void meshStructureChanged(kernel::CRSegmentedStructure* structure);
+    void showAllStructures();
     void setMasksToImport(QStringList maskList);
     void setMeshesToImport(QStringList fileNames);
     void setStartedWithoutData(bool startedWithoutData);
@@ -317,7 +325,7 @@ private:
     QStringList importableFiles(const QStringList& files, const QString& what);
     QModelIndex importParent(int category) const;
     bool datasetWorldBounds(double box[6]) const;
-    void connectTreePasteActions();
+    void connectStructureTrees();
     bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
                          const QModelIndex& parent);
 

@@ -94,6 +94,7 @@ void MainWindow::importMasks(QStringList maskList)
     importer.setReferenceDataset(const_cast<vorl::ImageDataset*>(m_currentDataset));
     structureImport(importer, list, importParent(TreeWidgetItem::Mask));
     setToolsEnabled(true);
+    showAllStructures();
 }
 
 void MainWindow::importMeshes()
@@ -132,6 +133,7 @@ void MainWindow::importMeshes(QStringList filenames)
     structureImport(importer, list, importParent(TreeWidgetItem::Mesh));
     setToolsEnabled(true);
     m_form->volumeRendererMeshesButton->setChecked(true);
+    showAllStructures();
 }
 
 void MainWindow::importStructures()

@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QToolButton>
 
 #include <vtkNew.h>
 #include <vtkPolyData.h>
@@ -58,11 +59,17 @@ bool hasMeshEntry(kernel::CRSegmentedStructure* structure)
 
 }  // namespace
 
-void MainWindow::connectTreePasteActions()
+void MainWindow::connectStructureTrees()
 {
     for (TreeWidgetView* view : {m_form->maskTreeView, m_form->meshTreeView})
         if (QAction* paste = view->action(QStringLiteral("Paste")))
             connect(paste, &QAction::triggered, this, [this, view] { pasteActionInTreeWidget(view->category()); });
+    connect(m_treeWrapper, &TreeWidgetWrapper::maskStructureChanged, this, &MainWindow::maskStructureChanged);
+    connect(m_treeWrapper, &TreeWidgetWrapper::meshStructureChanged, this, &MainWindow::meshStructureChanged);
+    connect(m_form->volumeRendererMeshesButton, &QToolButton::toggled, this, [this] {
+        for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh))
+            meshStructureChanged(structure);
+    });
 }
 
 void MainWindow::pasteActionInTreeWidget(int category)
@@ -161,5 +168,9 @@ void MainWindow::pasteActionInTreeWidget(int category)
     }
     m_treeWrapper->updateItem(item);
     m_treeWrapper->updateAnatomicalStructureTree();
+    if (category == TreeWidgetItem::Mask)
+        maskStructureChanged(pasted);
+    else
+        meshStructureChanged(pasted);
     m_project->setProjectModified(true);
 }

@@ -1,6 +1,7 @@
-// Pasting copied structures in the window's trees: a mask becomes a
-// voxel-equal clone and a mesh a deep copy, each with data of its own, in the
-// selected group; both are saved and read back by VTK's own readers.
+// Structures in the window: the views follow their colour, transparency and
+// visibility; a pasted mask is a voxel-equal clone and a pasted mesh a deep
+// copy, each with data of its own, in the selected group, both saved and read
+// back by VTK's own readers.
 #include "StructureFiles.h"
 
 #include "../support/ModalAnswer.h"
@@ -16,12 +17,17 @@
 #include "structuretrees/TreeWidgetView.h"
 #include "trees/TreeWidgetItem.h"
 #include "widgets/KRV_FileDialog.h"
+#include "viewport/KRVViewport.h"
+#include "views/View2D.h"
+#include "vtkAddons/MaskOverlayList.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 
+#include <vtkActor.h>
 #include <vtkImageData.h>
+#include <vtkProperty.h>
 #include <vtkMetaImageReader.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -32,7 +38,7 @@
 namespace structurefiles {
 namespace {
 
-struct PasteFixture : mainwindowtest::AppFirst, ::testing::Test {
+struct StructureFixture : mainwindowtest::AppFirst, ::testing::Test {
     QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/paste-XXXXXX")};
     QDir dir{tmp.path()};
     MainWindow window;
@@ -116,7 +122,7 @@ bool samePoints(vtkPolyData* a, vtkPolyData* b)
 
 }  // namespace
 
-TEST_F(PasteFixture, CopiesHaveTheirOwnEqualDataAndSurviveSaving)
+TEST_F(StructureFixture, CopiesHaveTheirOwnEqualDataAndSurviveSaving)
 {
     kernel::CRSegmentedStructure* mask = copyIntoGroup(TreeWidgetItem::Mask);
     kernel::CRSegmentedStructure* mesh = copyIntoGroup(TreeWidgetItem::Mesh);
@@ -167,7 +173,7 @@ TEST_F(PasteFixture, CopiesHaveTheirOwnEqualDataAndSurviveSaving)
 
 // Nothing copied, or the copied row deleted since: the user is told and
 // nothing is added.
-TEST_F(PasteFixture, NothingToPasteIsTold)
+TEST_F(StructureFixture, NothingToPasteIsTold)
 {
     const int category = TreeWidgetItem::Mask;
     kernel::CRSegmentedStructure* only = trees->structuresInTreeOrder(category).first();
@@ -183,6 +189,58 @@ TEST_F(PasteFixture, NothingToPasteIsTold)
         ASSERT_EQ(boxes.requests.size(), 1);
         EXPECT_EQ(boxes.requests.first().title, "Paste");
         EXPECT_EQ(trees->structuresInTreeOrder(category).size(), before);
+    }
+}
+
+// Each stored transparency, visibility and colour reaches the views: the
+// mesh actor's colour and opacity, the overlay's presence and visibility.
+TEST_F(StructureFixture, ViewsFollowTransparencyVisibilityAndColour)
+{
+    kernel::CRSegmentedStructure* mask = trees->structuresInTreeOrder(TreeWidgetItem::Mask).first();
+    kernel::CRSegmentedStructure* mesh = trees->structuresInTreeOrder(TreeWidgetItem::Mesh).first();
+    const auto maskData = std::dynamic_pointer_cast<KRV_ResourceMask>(resourceOf(mask, TreeWidgetItem::Mask));
+    const auto meshData = std::dynamic_pointer_cast<KRV_ResourceMesh>(resourceOf(mesh, TreeWidgetItem::Mesh));
+    ASSERT_TRUE(maskData && meshData);
+    struct Case {
+        const char* transparency;
+        const char* visibility;
+        bool meshButton;
+        double meshOpacity;
+        bool meshShown;
+        bool overlayShown;
+    };
+    const Case cases[] = {
+        {"1", "1", true, 0.15, true, true}, {"2", "1", true, 0.4, true, true}, {"3", "1", true, 1.0, true, true},
+        {"2", "0", true, 0.4, false, false},
+        // The 3D model button off hides every mesh, whatever its own flag.
+        {"2", "1", false, 0.4, false, true},
+    };
+    krv::KRVViewport* view3D = window.getViewport3D();
+    ASSERT_TRUE(view3D);
+    for (const Case& c : cases) {
+        for (kernel::CRSegmentedStructure* s : {mask, mesh}) {
+            s->findByPath("Transparency")->fromText(c.transparency);
+            s->findByPath("Visibility")->fromText(c.visibility);
+            kernel::getColor(s)->setValue({{10, 200, 30, 255}});
+        }
+        window.form()->volumeRendererMeshesButton->setChecked(c.meshButton);
+        window.maskStructureChanged(mask);
+        window.meshStructureChanged(mesh);
+        const std::string where = std::string(c.transparency) + "/" + c.visibility + (c.meshButton ? "" : " button off");
+        vtkActor* actor = view3D->meshActor(meshData->polyData());
+        ASSERT_TRUE(actor) << where;
+        EXPECT_EQ(bool(actor->GetVisibility()), c.meshShown) << where;
+        if (c.meshShown) {
+            EXPECT_NEAR(actor->GetProperty()->GetOpacity(), c.meshOpacity, 0.005) << where;
+            double rgb[3];
+            actor->GetProperty()->GetColor(rgb);
+            EXPECT_NEAR(rgb[1], 200 / 255.0, 1e-6) << where;
+        }
+        for (int i = 0; i < 3; ++i) {
+            krv::KRVViewport* slice = window.viewport(i);
+            ASSERT_TRUE(slice->containsOverlay(maskData->dataset())) << where << " view " << i;
+            EXPECT_EQ(slice->view2D()->maskOverlays()->findOverlay(maskData->dataset())->visible, c.overlayShown) << where;
+        }
     }
 }
 
