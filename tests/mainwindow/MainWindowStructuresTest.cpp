@@ -149,13 +149,7 @@ TEST_F(StructureFixture, CopiesHaveTheirOwnEqualDataAndSurviveSaving)
     // confirmed one is numbered apart, and the paste keeps it.
     EXPECT_NE(kernel::getName(mask)->getValue(), kernel::getName(trees->structuresInTreeOrder(1).first())->getValue());
 
-    const QString target = dir.filePath("pasted.qvnm");
-    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
-    const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request&) { return QStringList{target}; });
-    ASSERT_TRUE(window.project()->saveCaseAs());
-    KRV_FileDialog::setBackend(previous);
-    ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
-    ASSERT_TRUE(ended.first().first().toBool());
+    ASSERT_TRUE(saveProjectAs(window, dir.filePath("pasted.qvnm")));
 
     const QDir data(dir.filePath("pasted.data"));
     const QString maskFile = data.filePath(QString::fromStdString(kernel::getFilename(mask->getMask())->getValue()));

@@ -9,8 +9,10 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowProject.h"
 #include "project/StartupRegistrations.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "widgets/KRV_FileDialog.h"
 
 #include <QDir>
 #include <QSettings>
@@ -83,6 +85,16 @@ inline bool openAndFill(MainWindow& window, const QString& file)
     window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
     return mainwindowtest::waitFor([&] { return filled.count() > 0; })
         && mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); });
+}
+
+// Save As under the name, to its successful end.
+inline bool saveProjectAs(MainWindow& window, const QString& target)
+{
+    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+    const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request&) { return QStringList{target}; });
+    const bool started = window.project()->saveCaseAs();
+    KRV_FileDialog::setBackend(previous);
+    return started && mainwindowtest::waitFor([&] { return ended.count() > 0; }) && ended.first().first().toBool();
 }
 
 // The names of a tree's structures, in tree order.
