@@ -238,6 +238,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     createMaterialModules();
     createTreeModules();
     connectStructureTrees();
+    connectFileExports();
     m_tools = new MainWindowTools(this);
     krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);

@@ -227,6 +227,10 @@ public slots:
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
     void showAllStructures();
+    // Export Project (legacy XML project) and Export Dataset; true when the
+    // writing started.
+    bool exportCase();
+    bool exportDataset();
     void setMasksToImport(QStringList maskList);
     void setMeshesToImport(QStringList fileNames);
     void setStartedWithoutData(bool startedWithoutData);
@@ -326,6 +330,7 @@ private:
     QModelIndex importParent(int category) const;
     bool datasetWorldBounds(double box[6]) const;
     void connectStructureTrees();
+    void connectFileExports();
     bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
                          const QModelIndex& parent);
 
