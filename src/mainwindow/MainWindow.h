@@ -16,6 +16,7 @@
 #include "mainwindow/StandInPacs.h"
 #include "mainwindow/WindowBlockingRegistry.h"
 
+class CaseModifier;
 class FeedbackManager;
 class MainWindowBuildObserver;
 class ControllerToolMaterials;
@@ -231,6 +232,9 @@ public slots:
     // writing started.
     bool exportCase();
     bool exportDataset();
+    // Completes a finished case modification: the structures whose masks it
+    // emptied are removed, the views reset and the controls unlocked.
+    void finishCaseModification(const CaseModifier& modifier);
     void setMasksToImport(QStringList maskList);
     void setMeshesToImport(QStringList fileNames);
     void setStartedWithoutData(bool startedWithoutData);

@@ -7,6 +7,10 @@
 #include "../support/ModalAnswer.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowStructureCommands.h"
+#include "mainwindow/MainWindowTools.h"
+#include "resources/KRV_ResourceMask.h"
+#include "tools/bases/CaseModifier.h"
+#include "viewport/KRVViewport.h"
 #include "trees/TreeWidgetItem.h"
 
 #include <QItemSelectionModel>
@@ -136,6 +140,44 @@ TEST_F(EditingFixture, OneDialogRunPerSelectedMask)
     AnsweredBoxes boxes(QDialogButtonBox::Ok);
     empty.structureCommands()->showStructuresProperties(TreeWidgetItem::Mask);
     EXPECT_EQ(boxes.texts, QStringList{"No reference dataset was loaded. No properties can be shown."});
+}
+
+namespace {
+
+// Empties the masks of the named structures, as a crop past them does.
+class EmptyingModifier : public CaseModifier {
+public:
+    explicit EmptyingModifier(QList<int> ids) { removedMaskIds = std::move(ids); }
+    void adjustViewportState(krv::ViewportState&) override {}
+    void apply(kernel::InformationTreeNode*, KRV_ResourceManager*) override {}
+};
+
+}  // namespace
+
+// After a case modification exactly the structures whose masks it emptied
+// are gone, the others stay shown, and the controls are usable again.
+TEST_F(EditingFixture, CaseModificationRemovesExactlyTheEmptiedStructures)
+{
+    QList<int> ids;
+    for (const QString& name : {QString("a 1"), QString("c 1")}) {
+        auto* item = static_cast<TreeWidgetItem*>(row(name).internalPointer());
+        ids << int(kernel::getDbId(item->structure()->getMask())->getValue());
+    }
+    window.project()->setProjectModified(false);
+    QSignalSpy modified(window.tools(), &MainWindowTools::caseModified);
+    window.tools()->runCaseModifier(std::make_shared<EmptyingModifier>(ids), "Cropping ...");
+    EXPECT_FALSE(window.mainWindowControlsEnabled()) << "held while the modification runs";
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask), QStringList{"b 1"});
+    for (int id : ids)
+        EXPECT_FALSE(window.resourceManager()->getResource(id)) << id;
+    auto* kept = static_cast<TreeWidgetItem*>(row("b 1").internalPointer());
+    const auto mask = window.resourceManager()->getResource(int(kernel::getDbId(kept->structure()->getMask())->getValue()));
+    ASSERT_TRUE(mask);
+    EXPECT_TRUE(window.viewport(0)->containsOverlay(static_cast<KRV_ResourceMask*>(mask.get())->dataset()));
+    EXPECT_TRUE(window.mainWindowControlsEnabled());
+    EXPECT_TRUE(window.toolsEnabled());
+    EXPECT_TRUE(window.project()->isModified()) << "the change is there to save";
 }
 
 }  // namespace structurefiles
