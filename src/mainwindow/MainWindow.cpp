@@ -237,6 +237,8 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     f.meshTreeView->setCategory(2);
     createMaterialModules();
     createTreeModules();
+    connectStructureTrees();
+    connectFileExports();
     m_tools = new MainWindowTools(this);
     krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);
@@ -704,6 +706,7 @@ void MainWindow::fillQvnmUi()
         m_meshesToImport.clear();
     }
     reloadMaskOrder();
+    showAllStructures();
     finishFillingCaseModules();
     setViewContainerVisible(true);
     m_form->viewContainer->renderAll();
@@ -902,22 +905,6 @@ void MainWindow::setRecentFilesAvailable(bool available)
 void MainWindow::showFileErrorDialog(QString message)
 {
     reportFileError(message);
-}
-
-void MainWindow::importMasks(QStringList maskList)
-{
-    if (maskList.isEmpty() || reportUnreadable(maskList))
-        return;
-    reportFileError(tr("Cannot import the segmentation \"%1\" yet: no dataset is loaded.")
-                        .arg(QFileInfo(maskList.first()).fileName()));
-}
-
-void MainWindow::importMeshes(QStringList filenames)
-{
-    if (filenames.isEmpty() || reportUnreadable(filenames))
-        return;
-    reportFileError(tr("Cannot import the mesh \"%1\" yet: this version has no mesh importer.")
-                        .arg(QFileInfo(filenames.first()).fileName()));
 }
 
 void MainWindow::reportFileError(const QString& message)

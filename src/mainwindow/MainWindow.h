@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include "mainwindow/StandInPacs.h"
 #include "mainwindow/WindowBlockingRegistry.h"
 
+class CaseModifier;
 class FeedbackManager;
 class MainWindowBuildObserver;
 class ControllerToolMaterials;
@@ -42,6 +44,7 @@ namespace krv {
 class ConversionControl;
 class ForcedKeyHandler;
 class LeftControlPanel;
+class StructureImporter;
 class MainMenuBar;
 class MainWindowStateHelper;
 class MultimediaExportControl;
@@ -56,6 +59,7 @@ class ViewStateControl;
 class SliceViewContainer;
 struct MainWindowForm;
 namespace kernel {
+class CRSegmentedStructure;
 class MedicalCaseRecord;
 class MedicalCaseRecordModule;
 }
@@ -112,6 +116,10 @@ public:
     const WindowBlockingRegistry& blockingRegistry() const { return m_blocking; }
     QString projectFileName() const { return m_projectFileName; }
     QString lastDirectory() const { return m_lastDir; }
+    QString maskDirectory() const { return m_lastMaskDir; }
+    // Opacity of a structure's stored transparency level (1, 2, other).
+    static double maskOpacity(int level);
+    static double meshOpacity(int level);
     // The window and level the views show (stored values).
     void windowLevel(double& window, double& level) const;
 
@@ -213,6 +221,23 @@ public slots:
     void showFileErrorDialog(QString message);
     void importMasks(QStringList maskList);
     void importMeshes(QStringList filenames);
+    // The file dialogs, and the side panels' Import buttons by sender.
+    void importMasks();
+    void importMeshes();
+    void importStructures();
+    // Paste in a structure tree: cut rows move, a copied structure is duplicated.
+    void pasteActionInTreeWidget(int category);
+    // The views show a structure with its colour, transparency and visibility.
+    void maskStructureChanged(kernel::CRSegmentedStructure* structure);
+    void meshStructureChanged(kernel::CRSegmentedStructure* structure);
+    void showAllStructures();
+    // Export Project (legacy XML project) and Export Dataset; true when the
+    // writing started.
+    bool exportCase();
+    bool exportDataset();
+    // Completes a finished case modification: the structures whose masks it
+    // emptied are removed, the views reset and the controls unlocked.
+    void finishCaseModification(const CaseModifier& modifier);
     void setMasksToImport(QStringList maskList);
     void setMeshesToImport(QStringList fileNames);
     void setStartedWithoutData(bool startedWithoutData);
@@ -306,6 +331,15 @@ private:
     bool refuseUnreadableDataset(const QString& fileName);
     // Reports the first of the files that does not exist or is a folder; false when there is none.
     bool reportUnreadable(const QStringList& filenames);
+    // Structure import: the readable files of a project (others reported),
+    // the tree row to import under, and the importer's run with the controls held.
+    QStringList importableFiles(const QStringList& files, const QString& what);
+    QModelIndex importParent(int category) const;
+    bool datasetWorldBounds(double box[6]) const;
+    void connectStructureTrees();
+    void connectFileExports();
+    bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
+                         const QModelIndex& parent);
 
     MainWindowBuildObserver* m_buildObserver = nullptr;
     KRV_TaskManager m_taskManager;

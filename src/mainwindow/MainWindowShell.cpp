@@ -54,7 +54,6 @@ void MainWindow::createMenus()
     const std::pair<QAction*, const char*> later[] = {
         {project->startCenterAction(), QT_TR_NOOP("The start center")},
         {project->projectCollectionAction(), QT_TR_NOOP("The project collection")},
-        {project->exportAction(), QT_TR_NOOP("Exporting a project")},
         {project->propertiesAction(), QT_TR_NOOP("The project properties")}};
     for (const auto& [action, what] : later) {
         const char* text = what;

@@ -55,6 +55,7 @@
 #include "structuretrees/TreeWidgetView.h"
 #include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "mainwindow/RightControlPanel.h"

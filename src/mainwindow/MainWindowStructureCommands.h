@@ -15,19 +15,19 @@ class TreeWidgetItem;
 // panel's buttons and whether a mesh is loaded. New structures and groups
 // are asked for and created here, trees cleared, structures deleted with
 // their data, the views focused on a selection and conversions handed to
-// the window's conversion control; import and properties do nothing until
-// those are built.
+// the window's conversion control; imports, properties and deletions of
+// the selection are the window's.
 class MainWindowStructureCommands : public StructureTreeCommands {
 public:
     explicit MainWindowStructureCommands(MainWindow* window) : m_window(window) {}
 
     void addStructure(int category) override;
     void addStructureGroup(int category) override;
-    void startImportStructures(int) override {}
+    void startImportStructures(int category) override;
     void clearStructureTree(int category) override;
-    void startDeletionFromStructureWidget(int) override {}
+    void startDeletionFromStructureWidget(int category) override;
     void convertStructures(int category) override;
-    void showStructuresProperties(int) override {}
+    void showStructuresProperties(int category) override;
     void focusCurrentSelectedStructure(int category) override;
     bool meshDataAvailable(kernel::CRSegmentedStructure* structure) override;
     QMenu* exporterMenu(int category) override;

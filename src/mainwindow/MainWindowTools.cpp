@@ -374,11 +374,10 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         m_window->setMainWindowControlsEnabled(true, false);
         m_window->setToolsEnabled(true);
     };
-    connect(task, &KRV_Task::taskFinished, this, [this, modifier, unlock] {
-        unlock();
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier] {
         if (modifier->resultDataset)
             setCurrentDatasetFromTool(modifier->resultDataset);
-        m_window->fillQvnmUi();
+        m_window->finishCaseModification(*modifier);
         emit caseModified();
     });
     connect(task, &KRV_Task::taskFailed, this, unlock);

@@ -93,6 +93,8 @@ public:
     bool canPaste() const;
     void paste(const QModelIndex& index);
     void clearClipboard();
+    const QList<QPersistentModelIndex>& clipboard() const { return m_clipboard; }
+    bool clipboardIsCut() const { return m_clipboardIsCut; }
 
     // Adding, linking, converting.
     TreeWidgetItem* addItem(const QString& name, const QModelIndex& parent, const QColor& color,

@@ -1,0 +1,54 @@
+// After a crop, flip or alignment of the whole case: the structures whose
+// masks it emptied go, the rest are shown again, the views start afresh and
+// the controls come back.
+#include "mainwindow/MainWindow.h"
+
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "mainwindow/ConsistencyCheck.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStructureCommands.h"
+#include "mainwindow/ViewStateControl.h"
+#include "projectui/ProjectScrollTable.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "tools/bases/CaseModifier.h"
+#include "trees/TreeWidgetItem.h"
+#include "viewport/KRVViewport.h"
+
+#include <QPersistentModelIndex>
+
+void MainWindow::finishCaseModification(const CaseModifier& modifier)
+{
+    if (m_treeWrapper && !modifier.removedMaskIds.isEmpty()) {
+        // Rows are held before the first goes: removals move the others.
+        QList<QPersistentModelIndex> emptied;
+        const auto indexes = m_treeWrapper->structureIndexMap(TreeWidgetItem::Mask);
+        for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+            kernel::ITSLongAttribute* id = kernel::getDbId(it.key()->getMask());
+            if (id && modifier.removedMaskIds.contains(int(id->getValue())) && it.value().isValid())
+                emptied << it.value();
+        }
+        krv::ConsistencyBatch batch(&m_structureCommands->consistency());
+        for (const QPersistentModelIndex& row : emptied)
+            if (row.isValid())
+                m_structureCommands->removeStructureData(row);
+    }
+    m_form->projectsPanel->updateProjectLabel();
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            v->reset(false);
+    m_viewStateControl->initInitialViewState(true);
+    if (m_treeWrapper) {
+        // Built again from the changed record: the modification may have
+        // renamed or moved any structure.
+        m_treeWrapper->setCaseRecordModule(m_caseRecordModule);
+        m_treeWrapper->updateAnatomicalStructureTree();
+    }
+    // The masks changed under their overlays: shown again from their data.
+    showAllStructures();
+    m_project->setProjectModified(true);
+    setMainWindowControlsEnabled(true, false);
+    setToolsEnabled(true);
+}

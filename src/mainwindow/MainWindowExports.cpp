@@ -1,0 +1,69 @@
+// Exporting the whole project as a legacy XML project and the current
+// image dataset in one of the dataset writers' formats.
+#include "mainwindow/MainWindow.h"
+
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "datasetops/Predicates.h"
+#include "export/DatasetExporter.h"
+#include "export/MaskExporter.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/ProjectMenu.h"
+#include "mainwindow/MainMenuBar.h"
+#include "widgets/KRV_FileDialog.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+void MainWindow::connectFileExports()
+{
+    connect(m_mainMenuBar->projectMenu()->exportAction(), &QAction::triggered, this, &MainWindow::exportCase);
+    connect(m_form->datasetsControlsPanel, &DatasetsControlsPanel::requestExportDataset, this, &MainWindow::exportDataset);
+    connect(&DatasetExporter::instance(), &DatasetExporter::errorOccured, this, &MainWindow::showFileErrorDialog,
+            Qt::UniqueConnection);
+}
+
+bool MainWindow::exportCase()
+{
+    const QString file = KRV_FileDialog::getSaveFileName(this, tr("Export Project"), m_projectFileName,
+                                                         tr("Release 2016 Project (*.qvnm)"));
+    if (file.isEmpty())
+        return false;
+    // The project writer refuses any other suffix.
+    const bool started = m_project->saveCaseAsync(file, QStringLiteral("qvnm_legacy"));
+    if (started) {
+        addRecentFile(file);
+        m_lastDir = QFileInfo(file).absolutePath();
+    }
+    return started;
+}
+
+bool MainWindow::exportDataset()
+{
+    if (!m_currentDataset) {
+        reportFileError(tr("There is no dataset to export."));
+        return false;
+    }
+    const QString dicomStack = tr("DICOM Slice Stack (*.dcm)");
+    const QStringList filters{tr("MetaIO / RAW (*.mhd)"),       tr("VTK Image Data (*.vti)"),
+                              tr("BMP Image Stack (*.bmp)"),    tr("PNG Image Stack (*.png)"),
+                              tr("JPG Image Stack (*.jpg)"),    tr("TIF Image Stack (*.tif)"),
+                              tr("Portable Bitmap Stack (*.pbm)"), tr("Portable Graymap Stack (*.pgm)"),
+                              tr("Portable Pixmap Stack (*.ppm)"), tr("WebP Stack (*.webp)"),
+                              tr("X11 Bitmap Stack (*.xbm)"),   tr("X11 Pixmap Stack (*.xpm)"),
+                              tr("3D DICOM (*.dcm)"),           dicomStack};
+    QString selected;
+    const QString file = KRV_FileDialog::getSaveFileName(this, tr("Export Dataset"), m_lastDir,
+                                                         filters.join(QStringLiteral(";;")), &selected);
+    if (file.isEmpty())
+        return false;
+    QString format = QFileInfo(file).suffix().toLower();
+    if (format == QLatin1String("vti") && !MaskExporter::askAboutRotation(this, m_currentDataset))
+        return false;
+    if (format == QLatin1String("dcm") && selected == dicomStack)
+        format = QStringLiteral("dicomstack");
+    // The exporter outlives windows: it takes this window's tasks now.
+    DatasetExporter::instance().setTaskManager(&m_taskManager);
+    return DatasetExporter::instance().exportDataset(m_currentDataset, &m_resourceManager, file, nullptr, nullptr,
+                                                     format);
+}

@@ -1,0 +1,176 @@
+// Pasting in the structure trees: cut rows move, a copied structure is
+// duplicated with its own copy of the mask or mesh.
+#include "mainwindow/MainWindow.h"
+
+#include "app/MessageBoxPresenter.h"
+#include "dataset/ImageDataset.h"
+#include "datasetops/CopyConvert.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITList.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "project/CaseRecordHelper.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "structuretrees/TreeItemCreationInteraction.h"
+#include "structuretrees/TreeWidgetView.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
+#include "trees/TreeWidgetModel.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QToolButton>
+
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+
+namespace {
+
+void copyAttribute(kernel::InformationTreeNode* from, kernel::InformationTreeNode* to, const std::string& path)
+{
+    kernel::InformationTreeAttribute* source = from->findByPath(path);
+    if (!source)
+        return;
+    if (kernel::InformationTreeAttribute* target = to->findByPath(path))
+        target->fromText(source->toString());
+    else if (kernel::InformationTreeAttribute* clone = kernel::CaseRecordHelper::cloneAttribute(source))
+        to->addChild(clone);
+}
+
+int dbIdOf(kernel::InformationTreeNode* entry)
+{
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    return id ? int(id->getValue()) : -1;
+}
+
+bool hasMeshEntry(kernel::CRSegmentedStructure* structure)
+{
+    auto* meshes = kernel::getMeshList(structure);
+    return meshes && meshes->getEntries() && meshes->getEntries()->getChildCount() > 0;
+}
+
+}  // namespace
+
+void MainWindow::connectStructureTrees()
+{
+    for (TreeWidgetView* view : {m_form->maskTreeView, m_form->meshTreeView})
+        if (QAction* paste = view->action(QStringLiteral("Paste")))
+            connect(paste, &QAction::triggered, this, [this, view] { pasteActionInTreeWidget(view->category()); });
+    connect(m_treeWrapper, &TreeWidgetWrapper::maskStructureChanged, this, &MainWindow::maskStructureChanged);
+    connect(m_treeWrapper, &TreeWidgetWrapper::meshStructureChanged, this, &MainWindow::meshStructureChanged);
+    connect(m_form->volumeRendererMeshesButton, &QToolButton::toggled, this, [this] {
+        for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh))
+            meshStructureChanged(structure);
+    });
+}
+
+void MainWindow::pasteActionInTreeWidget(int category)
+{
+    TreeWidgetModel* model = m_treeWrapper ? m_treeWrapper->modelForCategory(category) : nullptr;
+    QItemSelectionModel* selection = m_treeWrapper ? m_treeWrapper->selectionModel(category) : nullptr;
+    if (!model || !selection || !m_caseRecordModule->hasCaseRecord())
+        return;
+    if (model->clipboardIsCut()) {
+        m_treeWrapper->pasteIntoSelection(category);
+        return;
+    }
+    const QModelIndexList rows = selection->selectedRows(0);
+    if (rows.size() > 1)
+        return;
+    // Rows deleted since the copy have left the clipboard.
+    QList<TreeWidgetItem*> copied;
+    for (const QPersistentModelIndex& entry : model->clipboard())
+        if (TreeWidgetItem* item = entry.isValid() ? model->itemOf(entry) : nullptr; item && item->hasStructure())
+            copied << item;
+    if (copied.size() != 1) {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Info");
+        request.title = tr("Paste");
+        request.text = tr("There is nothing to paste: copy one structure first.");
+        request.buttons = QDialogButtonBox::Ok;
+        request.parent = this;
+        krv::MessageBoxPresenter::show(request);
+        return;
+    }
+    kernel::CRSegmentedStructure* source = copied.first()->structure();
+    QModelIndex target = m_treeWrapper->rootIndex(category);
+    for (const QModelIndex& row : rows)
+        if (auto* item = static_cast<TreeWidgetItem*>(row.internalPointer()); item && item->hasGroup())
+            target = row;
+    const QPersistentModelIndex targetRow(target);
+
+    QString name = QString::fromStdString(kernel::getName(source)->getValue());
+    QColor color;
+    if (kernel::ITVec4iAttribute* rgba = kernel::getColor(source))
+        color = QColor(rgba->getValue()[0], rgba->getValue()[1], rgba->getValue()[2]);
+    TreeItemCreationInteraction ask;
+    ask.dialogParent = this;
+    ask.caseRecordProvider = [this] { return m_caseRecordModule->caseRecord(); };
+    if (!ask.askForNewItem(category, false, name, color).accepted)
+        return;
+    // The dialog ran an event loop: the group may have gone meanwhile.
+    if (!targetRow.isValid()) {
+        reportFileError(tr("The group to paste into no longer exists."));
+        return;
+    }
+    TreeWidgetItem* item = m_treeWrapper->addItem(name, targetRow, color);
+    kernel::CRSegmentedStructure* pasted = item ? item->structure() : nullptr;
+    if (!pasted)
+        return;
+
+    if (category == TreeWidgetItem::Mask) {
+        const auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(
+            m_resourceManager.getResource(dbIdOf(source->getMask())));
+        if (!mask || !mask->dataset())
+            return;
+        vorl::ImageDataset* clone = ImageDatasetOps::copyConvert(mask->dataset(), nullptr, nullptr, 0.0, 1.0);
+        if (!clone) {
+            reportFileError(tr("The segmentation could not be copied."));
+            return;
+        }
+        // Not cropped to its content as new masks are: the copy keeps the
+        // source's grid, voxel for voxel.
+        KRV_ResourceMask* resource = m_resourceManager.createMaskResource(clone);
+        clone->UnRegister();
+        m_resourceManager.addResource(resource);
+        kernel::getDbId(pasted->getMask())->setValue(resource->id());
+        kernel::getFilename(pasted->getMask())
+            ->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
+    } else {
+        const auto mesh = hasMeshEntry(source) ? std::dynamic_pointer_cast<KRV_ResourceMesh>(
+                                                     m_resourceManager.getResource(dbIdOf(static_cast<kernel::InformationTreeNode*>(source->getMesh(0)))))
+                                               : nullptr;
+        if (!mesh || !mesh->polyData())
+            return;
+        vtkNew<vtkPolyData> copy;
+        copy->DeepCopy(mesh->polyData());
+        KRV_ResourceMesh* resource = m_resourceManager.addMeshResource(copy);
+        kernel::getDbId(static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0)))->setValue(resource->id());
+        kernel::getFilename(static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0)))
+            ->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
+    }
+    // The name stays the one confirmed in the dialog: the source's would
+    // repeat a name the dialog just refused.
+    for (const char* path : {"Date", "Comment", "Transparency", "Visibility", "Clipping", "OriginalDataType",
+                             "OriginalStructureSize"})
+        copyAttribute(source, pasted, path);
+    if (auto* material = dynamic_cast<kernel::InformationTreeNode*>(source->findByPath("BaseMaterial"))) {
+        pasted->deleteChild("BaseMaterial");
+        pasted->addChild(kernel::CaseRecordHelper::createDeepCopy(material));
+    }
+    m_treeWrapper->updateItem(item);
+    m_treeWrapper->updateAnatomicalStructureTree();
+    if (category == TreeWidgetItem::Mask)
+        maskStructureChanged(pasted);
+    else
+        meshStructureChanged(pasted);
+    m_project->setProjectModified(true);
+}

@@ -1,0 +1,137 @@
+// The structure trees' Properties and Delete commands: one dialog run per
+// selected mask or mesh, and one question before a batch of deletions.
+#include "mainwindow/MainWindowStructureCommands.h"
+
+#include "app/MessageBoxPresenter.h"
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "datasetsui/MaskPropertiesDialog.h"
+#include "datasetsui/MeshPropertiesDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowTools.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
+
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+
+namespace {
+
+int ask(QWidget* parent, const QString& icon, const QString& title, const QString& text,
+        QDialogButtonBox::StandardButtons buttons)
+{
+    krv::MessageBoxRequest request;
+    request.iconType = icon;
+    request.title = title;
+    request.text = text;
+    request.buttons = buttons;
+    request.parent = parent;
+    return krv::MessageBoxPresenter::show(request);
+}
+
+}  // namespace
+
+void MainWindowStructureCommands::showStructuresProperties(int category)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
+    if (!selection || (category != TreeWidgetItem::Mask && category != TreeWidgetItem::Mesh))
+        return;
+    auto* dataset = const_cast<vorl::ImageDataset*>(m_window->currentDataset());
+    if (!dataset) {
+        ask(m_window, QStringLiteral("Warning"), QObject::tr("Warning"),
+            QObject::tr("No reference dataset was loaded. No properties can be shown."), QDialogButtonBox::Ok);
+        return;
+    }
+    // A dialog run may change the tree: every row is held before the first.
+    QList<QPersistentModelIndex> rows;
+    for (const QModelIndex& row : selection->selectedRows(0))
+        rows << row;
+    kernel::MedicalCaseRecord* caseRecord = m_window->caseRecordModule()->caseRecord();
+    MainWindowProject* project = m_window->project();
+    if (category == TreeWidgetItem::Mask) {
+        MaskPropertiesDialog dialog(m_window);
+        dialog.setCaseRecord(caseRecord);
+        dialog.setResourceManager(m_window->resourceManager());
+        QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, m_window, &MainWindow::maskStructureChanged);
+        QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, trees,
+                         &TreeWidgetWrapper::updateAnatomicalStructureTree);
+        QObject::connect(&dialog, &MaskPropertiesDialog::datasetModified, project,
+                         [project] { project->setProjectModified(true); });
+        for (const QPersistentModelIndex& row : rows) {
+            auto* item = row.isValid() ? static_cast<TreeWidgetItem*>(row.internalPointer()) : nullptr;
+            if (!item || !item->hasStructure())
+                continue;
+            dialog.setStructure(item, dataset, m_window->histogramWidget());
+            dialog.exec();
+        }
+        return;
+    }
+    MeshPropertiesDialog dialog(m_window->resourceManager(), m_window->textureImageDatabase(), m_window);
+    dialog.setCaseRecord(caseRecord);
+    QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, m_window, &MainWindow::meshStructureChanged);
+    QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, trees,
+                     &TreeWidgetWrapper::updateAnatomicalStructureTree);
+    QObject::connect(&dialog, &MeshPropertiesDialog::datasetModified, project,
+                     [project] { project->setProjectModified(true); });
+    for (const QPersistentModelIndex& row : rows) {
+        auto* item = row.isValid() ? static_cast<TreeWidgetItem*>(row.internalPointer()) : nullptr;
+        // A mesh whose surface is not loaded has nothing to show.
+        if (!item || !item->hasStructure() || !meshDataAvailable(item->structure()))
+            continue;
+        dialog.setStructure(item, dataset);
+        dialog.exec();
+    }
+}
+
+void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
+    if (!selection)
+        return;
+    const QModelIndexList selected = selection->selectedRows(0);
+    if (selected.isEmpty())
+        return;
+    const bool masks = category == TreeWidgetItem::Mask;
+    // A structure the open tool works on stays until the tool is closed.
+    kernel::CRSegmentedStructure* inUse = m_window->tools() ? m_window->tools()->inputStructure() : nullptr;
+    if (inUse)
+        for (const QModelIndex& row : selected)
+            for (kernel::CRSegmentedStructure* structure : trees->indexItems(row))
+                if (structure == inUse) {
+                    ask(m_window, QStringLiteral("Warning"), QObject::tr("Delete"),
+                        QObject::tr("\"%1\" is in use by the open tool. Close the tool before deleting it.")
+                            .arg(QString::fromStdString(kernel::getName(inUse)->getValue())),
+                        QDialogButtonBox::Ok);
+                    return;
+                }
+    const int n = selected.size();
+    const QString text = masks ? (n == 1 ? QObject::tr("Do you want to delete the selected segmentation?")
+                                         : QObject::tr("Do you want to delete the selected segmentations?"))
+                               : (n == 1 ? QObject::tr("Do you want to delete the selected 3D model?")
+                                         : QObject::tr("Do you want to delete the selected 3D models?"));
+    if (ask(m_window, QStringLiteral("Question"), QObject::tr("Delete"), text,
+            QDialogButtonBox::Yes | QDialogButtonBox::No)
+        != QDialogButtonBox::Yes)
+        return;
+    if (m_window->project())
+        m_window->project()->setProjectModified(true);
+    if (MainWindowForm* form = m_window->form())
+        if (form->datasetsControlsPanel)
+            form->datasetsControlsPanel->updateDataset(m_window->currentDataset());
+    // Rows are held before the first deletion: a group deleted with the
+    // structures inside it leaves their rows invalid, and they are skipped.
+    QList<QPersistentModelIndex> rows;
+    for (const QModelIndex& row : selected)
+        rows << row;
+    krv::ConsistencyBatch batch(&m_consistency);
+    for (const QPersistentModelIndex& row : rows)
+        if (row.isValid())
+            deleteStructureItem(row);
+}

@@ -1,0 +1,146 @@
+// Export Project and Export Dataset from the window: the legacy project
+// opens again equal; MetaImage and VTI read back voxel-equal with VTK's
+// readers; a rotated dataset asks before it goes to VTI.
+#include "StructureFiles.h"
+
+#include "../support/ModalAnswer.h"
+#include "dataset/ImageDataset.h"
+#include "widgets/KRV_Dialog.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+
+#include <vtkImageData.h>
+#include <vtkMetaImageReader.h>
+#include <vtkNew.h>
+#include <vtkXMLImageDataReader.h>
+
+#include <gtest/gtest.h>
+
+namespace structurefiles {
+namespace {
+
+int greyValue(int x, int, int)
+{
+    return 10 * x + 3;
+}
+
+struct ExportFixture : mainwindowtest::AppFirst, ::testing::Test {
+    QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/export-XXXXXX")};
+    QDir dir{tmp.path()};
+    MainWindow window;
+    void SetUp() override
+    {
+        ASSERT_TRUE(openAndFill(window, writeByteVolume(dir, "grey", 16, greyValue)));
+        window.importMasks(QStringList{writeByteVolume(dir, "core", 16, cube(3, 9))});
+    }
+    // Runs an export with the save dialog answered by target; the dialog's
+    // caption and filter list.
+    QStringList exportTo(const QString& target, const std::function<bool()>& run, bool* started)
+    {
+        QStringList asked;
+        const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request& r) {
+            asked << r.caption << r.filter;
+            return QStringList{target};
+        });
+        *started = run();
+        KRV_FileDialog::setBackend(previous);
+        return asked;
+    }
+};
+
+bool holdsTheGrey(vtkImageData* image)
+{
+    int e[3];
+    image->GetDimensions(e);
+    if (e[0] != 16 || e[1] != 16 || e[2] != 16)
+        return false;
+    for (int z = 0; z < 16; ++z)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (image->GetScalarComponentAsDouble(x, y, z, 0) != greyValue(x, y, z))
+                    return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ExportFixture, ExportedProjectOpensAgainEqual)
+{
+    const QString target = dir.filePath("legacy.qvnm");
+    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+    bool started = false;
+    const QStringList asked = exportTo(target, [&] { return window.exportCase(); }, &started);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(asked, QStringList({"Export Project", "Release 2016 Project (*.qvnm)"}));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+    ASSERT_TRUE(ended.first().first().toBool());
+    EXPECT_TRUE(window.recentFiles().contains(target));
+
+    MainWindow reopened;
+    ASSERT_TRUE(openAndFill(reopened, target));
+    EXPECT_EQ(structureNames(reopened, TreeWidgetItem::Mask), structureNames(window, TreeWidgetItem::Mask));
+    ASSERT_TRUE(reopened.currentDataset());
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(reopened.currentDataset()->dimensions()[axis], 16u);
+    EXPECT_EQ(reopened.currentDataset()->getMaxValue(), greyValue(15, 0, 0));
+}
+
+TEST_F(ExportFixture, DatasetReadsBackVoxelEqual)
+{
+    struct Case {
+        const char* name;
+        bool metaImage;
+    };
+    for (const Case& c : {Case{"out.mhd", true}, Case{"out.vti", false}}) {
+        const QString target = dir.filePath(c.name);
+        bool started = false;
+        const QStringList asked = exportTo(target, [&] { return window.exportDataset(); }, &started);
+        ASSERT_TRUE(started) << c.name;
+        EXPECT_EQ(asked.value(0), "Export Dataset");
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle() && QFile::exists(target); }));
+        vtkImageData* image = nullptr;
+        vtkNew<vtkMetaImageReader> meta;
+        vtkNew<vtkXMLImageDataReader> xml;
+        if (c.metaImage) {
+            meta->SetFileName(target.toUtf8().constData());
+            meta->Update();
+            image = meta->GetOutput();
+        } else {
+            xml->SetFileName(target.toUtf8().constData());
+            xml->Update();
+            image = xml->GetOutput();
+        }
+        EXPECT_TRUE(holdsTheGrey(image)) << c.name;
+    }
+}
+
+// A rotated dataset asks before VTI (Cancel writes nothing); MetaImage,
+// which keeps the rotation, does not ask.
+TEST_F(ExportFixture, RotatedDatasetAsksBeforeVti)
+{
+    auto* dataset = const_cast<vorl::ImageDataset*>(window.currentDataset());
+    dataset->worldEmbedding.setDirectionCosines(vorl::Vector3D(0, 1, 0), vorl::Vector3D(-1, 0, 0));
+    QStringList titles;
+    bool started = true;
+    {
+        vorl::test::ModalAnswer answers;
+        answers.then([&](QWidget* modal) {
+            if (auto* box = qobject_cast<KRV_Dialog*>(modal))
+                titles << box->title();
+            for (QDialogButtonBox* buttons : modal->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                    cancel->click();
+        });
+        exportTo(dir.filePath("turned.vti"), [&] { return window.exportDataset(); }, &started);
+    }
+    EXPECT_FALSE(started);
+    EXPECT_EQ(titles, QStringList{"Data Loss"});
+    EXPECT_FALSE(QFile::exists(dir.filePath("turned.vti")));
+    vorl::test::ModalAnswer none;
+    exportTo(dir.filePath("turned.mhd"), [&] { return window.exportDataset(); }, &started);
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }));
+}
+
+}  // namespace structurefiles

@@ -1,0 +1,147 @@
+// Importing segmentations and 3D models into the open project: the per-file
+// questions in order, where the rows land, and bad files told to the user
+// while the good ones still arrive. Names are the file's base name, numbered
+// so that none repeats.
+#include "StructureFiles.h"
+
+#include "../support/ModalAnswer.h"
+#include "datasetops/Predicates.h"
+#include "mainwindow/MainWindowForm.h"
+#include "widgets/KRV_FileDialog.h"
+#include "resources/KRV_ResourceMask.h"
+#include "trees/TreeWidgetItem.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace structurefiles {
+namespace {
+
+struct ImportFixture : mainwindowtest::AppFirst, ::testing::Test {
+    QTemporaryDir tmp;
+    QDir dir{tmp.path()};
+    MainWindow window;
+    void SetUp() override
+    {
+        const QString volume = writeByteVolume(dir, "grey", 16, [](int x, int, int) { return 10 * x; });
+        ASSERT_TRUE(openAndFill(window, volume));
+    }
+};
+
+}  // namespace
+
+// A raw file whose question is cancelled is skipped, the next file still
+// arrives, and the mask folder is the first file's, skipped or not.
+TEST_F(ImportFixture, CancelledRawQuestionSkipsOnlyThatFile)
+{
+    QDir other(dir.filePath("other"));
+    ASSERT_TRUE(dir.mkpath("other"));
+    const QString raw = dir.filePath("plain.raw");
+    mainwindowtest::writeFile(raw, QByteArray(16 * 16 * 16, '\1'));
+    const QString mhd = writeByteVolume(other, "core", 16, cube(4, 7));
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Cancel);
+    window.importMasks(QStringList{raw, mhd});
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask), QStringList{"core 1"});
+    EXPECT_EQ(window.maskDirectory(), dir.absolutePath());
+    EXPECT_TRUE(window.mainWindowControlsEnabled());
+    EXPECT_TRUE(window.toolsEnabled());
+}
+
+// A cancelled stack question drops the whole call, files before it included.
+TEST_F(ImportFixture, CancelledStackQuestionImportsNothing)
+{
+    const QString mhd = writeByteVolume(dir, "core", 16, cube(4, 7));
+    QImage picture(16, 16, QImage::Format_Grayscale8);
+    picture.fill(1);
+    ASSERT_TRUE(picture.save(dir.filePath("slice000.png")));
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Cancel);
+    window.importMasks(QStringList{mhd, dir.filePath("slice000.png")});
+    EXPECT_TRUE(structureNames(window, TreeWidgetItem::Mask).isEmpty());
+}
+
+// A mask goes into the selected group; its voxels are the file's.
+TEST_F(ImportFixture, MaskLandsInTheSelectedGroupWithTheFilesVoxels)
+{
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    TreeWidgetItem* group = trees->addGroupItem("Organs", trees->rootIndex(TreeWidgetItem::Mask), Qt::red);
+    ASSERT_TRUE(group);
+    trees->selectionModel(TreeWidgetItem::Mask)
+        ->select(trees->indexOfItem(group), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window.importMasks(QStringList{writeByteVolume(dir, "core", 16, cube(4, 7))});
+    const QList<kernel::CRSegmentedStructure*> inGroup = trees->indexItems(trees->indexOfItem(group));
+    ASSERT_EQ(inGroup.size(), 1);
+    const auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(
+        window.resourceManager()->getResource(int(kernel::getDbId(inGroup.first()->getMask())->getValue())));
+    ASSERT_TRUE(mask && mask->dataset());
+    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(mask->dataset()), 4u * 4 * 4);
+}
+
+// Each bad file is told to the user by name. A missing file or a folder
+// stops the call; an empty file is skipped and the good one beside it
+// arrives; a mask that fits nowhere stops the run at that file.
+TEST_F(ImportFixture, BadMaskFilesAreTold)
+{
+    ASSERT_TRUE(dir.mkpath("folder.mhd"));
+    mainwindowtest::writeFile(dir.filePath("empty.mhd"), QByteArray());
+    // Named like a file list, and a real file all the same.
+    const QString semicolon = writeByteVolume(dir, "left;right", 16, cube(2, 3));
+    // Larger than the volume, with content beyond it: it fits nowhere.
+    const QString offGeometry = writeByteVolume(dir, "wide", 24, cube(17, 20));
+    struct Case {
+        QString file;
+        QString told;
+        bool goodArrives;
+    };
+    const Case cases[] = {{dir.filePath("missing.mhd"), "does not exist", false},
+                          {dir.filePath("folder.mhd"), "is a folder", false},
+                          {dir.filePath("empty.mhd"), "is empty", true},
+                          {offGeometry, "Cannot import segmentation from file", false}};
+    for (const Case& c : cases) {
+        const int before = structureNames(window, TreeWidgetItem::Mask).size();
+        mainwindowtest::RecordedBoxes boxes;
+        window.importMasks(QStringList{c.file, semicolon});
+        ASSERT_FALSE(boxes.requests.isEmpty()) << c.file.toStdString();
+        EXPECT_TRUE(boxes.requests.first().text.contains(c.told)) << boxes.requests.first().text.toStdString();
+        EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask).size(), before + (c.goodArrives ? 1 : 0));
+        EXPECT_TRUE(window.mainWindowControlsEnabled());
+    }
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask), QStringList{"left;right 1"});
+}
+
+// Meshes: an STL arrives and turns the 3D model display on; a file of an
+// unknown kind is named to the user instead of vanishing.
+TEST_F(ImportFixture, MeshImportTakesKnownKindsAndNamesTheRest)
+{
+    window.form()->volumeRendererMeshesButton->setChecked(false);
+    const QString stl = writeStl(dir, "tetra.stl", 2, 10);
+    mainwindowtest::writeFile(dir.filePath("notes.txt"), "not a mesh");
+    mainwindowtest::RecordedBoxes boxes;
+    window.importMeshes(QStringList{stl, dir.filePath("notes.txt")});
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mesh), QStringList{"tetra 1"});
+    EXPECT_TRUE(window.form()->volumeRendererMeshesButton->isChecked());
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_TRUE(boxes.requests.first().text.contains("notes.txt"));
+}
+
+// The side panels' Import buttons ask with the dialogs of their kind; a
+// call without a sender does nothing.
+TEST_F(ImportFixture, ImportButtonsAskForTheirKind)
+{
+    QStringList captions;
+    const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request& r) {
+        captions << r.caption;
+        return QStringList();
+    });
+    window.importStructures();
+    window.form()->structureControlsImportStructures->click();
+    window.form()->meshControlsImportStructures->click();
+    KRV_FileDialog::setBackend(previous);
+    EXPECT_EQ(captions, QStringList({"Import Segmentation", "Import 3D Model"}));
+}
+
+}  // namespace structurefiles

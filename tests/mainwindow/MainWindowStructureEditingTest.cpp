@@ -1,0 +1,183 @@
+// The trees' Properties and Delete commands on the real window: one dialog
+// run per selected structure, the question by count, a group deleted with
+// its selected children, one consistency check per batch, and deletions
+// that stay deleted after saving and reopening.
+#include "StructureFiles.h"
+
+#include "../support/ModalAnswer.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStructureCommands.h"
+#include "mainwindow/MainWindowTools.h"
+#include "resources/KRV_ResourceMask.h"
+#include "tools/bases/CaseModifier.h"
+#include "viewport/KRVViewport.h"
+#include "trees/TreeWidgetItem.h"
+
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace structurefiles {
+namespace {
+
+// Answers every message box with one button and records the texts.
+struct AnsweredBoxes {
+    QStringList texts;
+    krv::MessageBoxPresenter::Presenter previous;
+    explicit AnsweredBoxes(QDialogButtonBox::StandardButton answer)
+    {
+        previous = krv::MessageBoxPresenter::setPresenter([this, answer](const krv::MessageBoxRequest& r) {
+            texts << r.text;
+            return int(answer);
+        });
+    }
+    ~AnsweredBoxes() { krv::MessageBoxPresenter::setPresenter(previous); }
+};
+
+struct EditingFixture : mainwindowtest::AppFirst, ::testing::Test {
+    QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/editing-XXXXXX")};
+    QDir dir{tmp.path()};
+    MainWindow window;
+    TreeWidgetWrapper* trees = nullptr;
+    TreeWidgetItem* group = nullptr;
+    // Masks "a", "b" in group "G", "c" at the root.
+    void SetUp() override
+    {
+        ASSERT_TRUE(openAndFill(window, writeByteVolume(dir, "grey", 16, [](int x, int, int) { return 10 * x; })));
+        window.structureCommands()->consistency().setLogFolder(dir.path());
+        trees = window.treeWrapper();
+        group = trees->addGroupItem("G", trees->rootIndex(TreeWidgetItem::Mask), Qt::red);
+        select({trees->indexOfItem(group)});
+        window.importMasks(QStringList{writeByteVolume(dir, "a", 16, cube(1, 2)), writeByteVolume(dir, "b", 16, cube(4, 5))});
+        select({});
+        window.importMasks(QStringList{writeByteVolume(dir, "c", 16, cube(7, 9))});
+        ASSERT_EQ(structureNames(window, TreeWidgetItem::Mask), QStringList({"c 1", "a 1", "b 1"}));
+    }
+    QModelIndex row(const QString& name)
+    {
+        const auto map = trees->structureIndexMap(TreeWidgetItem::Mask);
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (QString::fromStdString(kernel::getName(it.key())->getValue()) == name)
+                return it.value();
+        return QModelIndex();
+    }
+    void select(const QList<QModelIndex>& rows)
+    {
+        QItemSelectionModel* selection = trees->selectionModel(TreeWidgetItem::Mask);
+        selection->clearSelection();
+        for (const QModelIndex& r : rows)
+            selection->select(r, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+}  // namespace
+
+// The question names one or several segmentations; No changes nothing.
+TEST_F(EditingFixture, QuestionByCountAndNoKeepsEverything)
+{
+    window.project()->setProjectModified(false);
+    struct Case {
+        QList<QModelIndex> rows;
+        QString text;
+    };
+    const Case cases[] = {{{row("c 1")}, "Do you want to delete the selected segmentation?"},
+                          {{row("a 1"), row("b 1"), row("c 1")}, "Do you want to delete the selected segmentations?"}};
+    for (const Case& c : cases) {
+        select(c.rows);
+        AnsweredBoxes boxes(QDialogButtonBox::No);
+        window.structureCommands()->startDeletionFromStructureWidget(TreeWidgetItem::Mask);
+        EXPECT_EQ(boxes.texts, QStringList{c.text});
+    }
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask).size(), 3);
+    EXPECT_FALSE(window.project()->isModified());
+}
+
+// A group selected together with its children and another mask: the
+// children go with the group and their rows are skipped, not touched; the
+// project is checked once for the batch; after saving and reopening the deleted masks and their files are gone.
+TEST_F(EditingFixture, GroupWithItsChildrenGoesOnceAndStaysGone)
+{
+    select({trees->indexOfItem(group), row("a 1"), row("b 1"), row("c 1")});
+    const int runs = window.structureCommands()->consistency().runs();
+    {
+        AnsweredBoxes boxes(QDialogButtonBox::Yes);
+        window.structureCommands()->startDeletionFromStructureWidget(TreeWidgetItem::Mask);
+    }
+    EXPECT_TRUE(structureNames(window, TreeWidgetItem::Mask).isEmpty());
+    EXPECT_EQ(window.structureCommands()->consistency().runs(), runs + 1);
+    EXPECT_TRUE(window.project()->isModified());
+
+    const QString target = dir.filePath("left.qvnm");
+    ASSERT_TRUE(saveProjectAs(window, target));
+    MainWindow reopened;
+    ASSERT_TRUE(openAndFill(reopened, target));
+    EXPECT_TRUE(structureNames(reopened, TreeWidgetItem::Mask).isEmpty());
+    // The grey volume alone: nothing of the deleted masks.
+    const QStringList files = QDir(dir.filePath("left.data")).entryList({"*.raw", "*.zraw", "*.mha", "*.vti"}, QDir::Files);
+    EXPECT_LE(files.size(), 1) << files.join(", ").toStdString();
+}
+
+// Two masks and a group selected: the mask dialog runs twice, once per mask.
+// Without a dataset the user is told that there is nothing to show.
+TEST_F(EditingFixture, OneDialogRunPerSelectedMask)
+{
+    select({trees->indexOfItem(group), row("a 1"), row("c 1")});
+    QStringList shown;
+    {
+        vorl::test::ModalAnswer answers;
+        for (int i = 0; i < 2; ++i)
+            answers.then([&](QWidget* dialog) {
+                shown << dialog->metaObject()->className();
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            });
+        window.structureCommands()->showStructuresProperties(TreeWidgetItem::Mask);
+    }
+    EXPECT_EQ(shown, QStringList({"MaskPropertiesDialog", "MaskPropertiesDialog"}));
+
+    MainWindow empty;
+    empty.lateInit();
+    AnsweredBoxes boxes(QDialogButtonBox::Ok);
+    empty.structureCommands()->showStructuresProperties(TreeWidgetItem::Mask);
+    EXPECT_EQ(boxes.texts, QStringList{"No reference dataset was loaded. No properties can be shown."});
+}
+
+namespace {
+
+// Empties the masks of the named structures, as a crop past them does.
+class EmptyingModifier : public CaseModifier {
+public:
+    explicit EmptyingModifier(QList<int> ids) { removedMaskIds = std::move(ids); }
+    void adjustViewportState(krv::ViewportState&) override {}
+    void apply(kernel::InformationTreeNode*, KRV_ResourceManager*) override {}
+};
+
+}  // namespace
+
+// After a case modification exactly the structures whose masks it emptied
+// are gone, the others stay shown, and the controls are usable again.
+TEST_F(EditingFixture, CaseModificationRemovesExactlyTheEmptiedStructures)
+{
+    QList<int> ids;
+    for (const QString& name : {QString("a 1"), QString("c 1")}) {
+        auto* item = static_cast<TreeWidgetItem*>(row(name).internalPointer());
+        ids << int(kernel::getDbId(item->structure()->getMask())->getValue());
+    }
+    window.project()->setProjectModified(false);
+    QSignalSpy modified(window.tools(), &MainWindowTools::caseModified);
+    window.tools()->runCaseModifier(std::make_shared<EmptyingModifier>(ids), "Cropping ...");
+    EXPECT_FALSE(window.mainWindowControlsEnabled()) << "held while the modification runs";
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask), QStringList{"b 1"});
+    for (int id : ids)
+        EXPECT_FALSE(window.resourceManager()->getResource(id)) << id;
+    auto* kept = static_cast<TreeWidgetItem*>(row("b 1").internalPointer());
+    const auto mask = window.resourceManager()->getResource(int(kernel::getDbId(kept->structure()->getMask())->getValue()));
+    ASSERT_TRUE(mask);
+    EXPECT_TRUE(window.viewport(0)->containsOverlay(static_cast<KRV_ResourceMask*>(mask.get())->dataset()));
+    EXPECT_TRUE(window.mainWindowControlsEnabled());
+    EXPECT_TRUE(window.toolsEnabled());
+    EXPECT_TRUE(window.project()->isModified()) << "the change is there to save";
+}
+
+}  // namespace structurefiles
