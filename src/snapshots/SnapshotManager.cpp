@@ -457,6 +457,8 @@ void SnapshotManager::restoreFirstSnapshot()
 
 QList<SnapshotState> SnapshotManager::recordingStates(const RecordingSettings& settings) const
 {
+    if (!settings.snapshotIds.isEmpty())
+        return viewStatesFor(settings.snapshotIds);
     return viewStatesAt(GUI, settings.snapshotIndices);
 }
 
@@ -470,7 +472,10 @@ void SnapshotManager::recordSnapshots(const std::shared_ptr<SnapshotFrameQueue>&
 void SnapshotManager::recordVideo(const std::shared_ptr<SnapshotFrameQueue>& queue,
                                   const RecordingSettings& settings)
 {
-    if (m_playback->startRecordingVideo(settings, recordingStates(settings), queue))
+    RecordingSettings chosen = settings;
+    if (!chosen.snapshotIds.isEmpty())
+        chosen.snapshotIndices.clear();  // the playback counts the states
+    if (m_playback->startRecordingVideo(chosen, recordingStates(settings), queue))
         emit recordingBecameAbortable();
 }
 

@@ -76,6 +76,9 @@ struct PlaybackRequest {
 struct RecordingSettings {
     QSize frameSize{1600, 1200};
     QList<int> snapshotIndices;
+    // The chosen snapshots by id; when given they are used instead of the
+    // indices, which shift when a snapshot cannot be shown.
+    QList<int> snapshotIds;
     int stereoMode = 0;  // 0 mono, 1 top-bottom, 2 side by side
     QString fileName;
     QString format;
