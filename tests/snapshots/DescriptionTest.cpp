@@ -118,6 +118,24 @@ TEST(DescriptionMarkup, ProjectHtmlIsHeldToTheAllowList)
     EXPECT_FALSE(page.contains("<a href=\"photo:A\""));
 }
 
+TEST(DescriptionMarkup, ThousandsOfLinksTakeTimeInProportion)
+{
+    auto seconds = [](int links) {
+        QString text;
+        for (int i = 0; i < links; ++i)
+            text += QStringLiteral("see \"Part %1\":segmentation:Liver%1 and image:pic%1, ").arg(i);
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = renderDocument(text, "n", "#000000", noImages());
+        EXPECT_EQ(html.count("<a href="), 2 * links);
+        return timer.nsecsElapsed() * 1e-9;
+    };
+    seconds(500);  // warm up
+    const double small = seconds(4000), large = seconds(16000);
+    // Four times the links: about four times the time, far from sixteen.
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s, " << large << " s";
+}
+
 // Records what would reach the desktop.
 class UrlSink : public QObject {
     Q_OBJECT
