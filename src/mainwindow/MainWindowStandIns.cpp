@@ -48,6 +48,7 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
+#include "snapshots/RenderWidgetStage.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -161,8 +162,21 @@ void MainWindow::createExportModules()
         connect(exporter, &StructureExporter::done, this, &MainWindow::enableMainWindowControls);
         connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
     }
-    m_snapshotManager =
-        new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, f.viewContainer);
+    krv::WindowSnapshotHost::Sources snapshotSources;
+    snapshotSources.renderWidget = [this] { return m_form->viewContainer->renderWidget(); };
+    snapshotSources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
+    snapshotSources.datasetGeometry = [this](std::array<int, 3>& d, std::array<double, 3>& s) {
+        if (!m_currentDataset)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            d[std::size_t(i)] = int(m_currentDataset->dimensions()[i]);
+            s[std::size_t(i)] = m_currentDataset->worldEmbedding.getVoxelSpacing()[i];
+        }
+        return true;
+    };
+    auto* snapshotHost = new krv::WindowSnapshotHost(snapshotSources, m_textureDatabase, this);
+    auto* snapshotStage = new krv::RenderWidgetStage(f.viewContainer->renderWidget(), this);
+    m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, snapshotHost, snapshotStage);
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
     noteBuilt(m_leftControlPanel, "LeftControlPanel");
@@ -340,7 +354,7 @@ void MainWindow::detachCaseModules()
     m_materialsController->setCaseRecord(nullptr);
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
-    m_snapshotManager->setSnapshotRoot(nullptr);
+    m_snapshotManager->clearSnapshotList();
 }
 
 void MainWindow::finishFillingCaseModules()
@@ -353,7 +367,7 @@ void MainWindow::finishFillingCaseModules()
 
 void MainWindow::adoptDatasetRoot(kernel::MedicalCaseRecord* caseRecord, KRV_Resource* image)
 {
-    m_snapshotManager->setSnapshotRoot(kernel::getSnapshots(caseRecord));
+    m_snapshotManager->setSnapshotList(kernel::getSnapshots(caseRecord));
     QString modality;
     if (image && image->typeId() == KrvResourceType::Image) {
         const auto& header = static_cast<KRV_ResourceImage*>(image)->dicomHeader;

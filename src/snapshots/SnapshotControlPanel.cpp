@@ -19,6 +19,7 @@ namespace krv {
 SnapshotControlPanel::SnapshotControlPanel(SnapshotManager* manager, QWidget*, QWidget* parent)
     : QWidget(parent), m_manager(manager)
 {
+    setObjectName(QStringLiteral("snapshotControlsPanel"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setProperty("LayoutType", QStringLiteral("ControlsPanel"));
     auto* layout = new QVBoxLayout(this);

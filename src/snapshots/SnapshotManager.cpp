@@ -247,6 +247,11 @@ SnapshotManager::IdType SnapshotManager::createSnapshot(Category category)
         state.structureAppearances = m_host->structureAppearances();
         state.annotationAppearances = m_host->annotationAppearances();
         state.writeToNode(*node);
+        // The snapshot keeps its pictures until it is deleted.
+        for (const StructureAppearance& appearance : state.structureAppearances)
+            for (const std::string& hash : {appearance.textureFileHash, appearance.normalMapFileHash})
+                if (m_textures && !hash.empty())
+                    m_textures->retainImage(hash);
     }
     list->insertAt(node, int(list->getChildCount()));
     next->setValue(next->getValue() + 1);
