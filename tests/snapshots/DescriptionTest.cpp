@@ -14,6 +14,7 @@
 
 #include "SnapshotFakes.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -306,6 +307,17 @@ TEST_F(DescriptionPaneTest, RenderingFetchesNothingFromTheNetworkOrFiles)
     EXPECT_FALSE(server.waitForNewConnection(100));
     EXPECT_GT(pane.browser()->refusedLoads, 0);
     EXPECT_TRUE(pane.browser()->toHtml().contains("width=\"40\""));
+    const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR"));
+    if (!shots.isEmpty()) {
+        description = "The \"Liver\":segmentation:Liver was segmented; see \"the overview\":\"photo:Snapshot 0\" "
+                      "and \"our site\":https://www.example.org.\n<b>Stored picture:</b> image:stored\n"
+                      "<script>alert(1)</script><img src=\"" + base + "tracker.png\">";
+        pane.retranslate();
+        pane.updateDescription();
+        pane.show();
+        QApplication::processEvents();
+        pane.grab().save(shots + "/description_pane.png");
+    }
 
     // Without a description the help page shows, by style and language.
     description.clear();
