@@ -48,6 +48,7 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
+#include "snapshots/DescriptionWidget.h"
 #include "snapshots/RenderWidgetStage.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
@@ -177,6 +178,19 @@ void MainWindow::createExportModules()
     auto* snapshotHost = new krv::WindowSnapshotHost(snapshotSources, m_textureDatabase, this);
     auto* snapshotStage = new krv::RenderWidgetStage(f.viewContainer->renderWidget(), this);
     m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, snapshotHost, snapshotStage);
+    if (auto* pane = m_toolSideBar ? qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()) : nullptr) {
+        krv::DescriptionWidget::DataSources sources;
+        sources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
+        sources.projectFileName = [this] { return projectFileName(); };
+        sources.descriptionProvider = [this](QString& description, QString& name) {
+            currentDescription(description, name);
+        };
+        pane->setDataSources(sources);
+        pane->retranslate();
+        connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
+                &krv::SnapshotManager::restoreSnapshotAnimated);
+        connect(pane, &krv::DescriptionWidget::openProject, this, [this](const QString& file) { openFile(file); });
+    }
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
     noteBuilt(m_leftControlPanel, "LeftControlPanel");
@@ -355,12 +369,16 @@ void MainWindow::detachCaseModules()
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
     m_snapshotManager->clearSnapshotList();
+    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+        pane->updateDescription();
 }
 
 void MainWindow::finishFillingCaseModules()
 {
     if (QSettings().value(QStringLiteral("import/restore_first_snapshot"), true).toBool())
         m_snapshotManager->restoreFirstSnapshot();
+    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+        pane->updateDescription();
     m_viewStateControl->updateConditionalVisibleObjects();
     addDefaultData();
 }

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace krv {
@@ -190,6 +191,15 @@ void SnapshotControlPanel::togglePlayback(bool checked)
         m_manager->restoreSnapshots(ids, PlaybackRequest{1000, {QString::fromLatin1(SnapshotGroups::LeftPanel)}});
 }
 
+int SnapshotControlPanel::stepMilliseconds(double seconds)
+{
+    // The value may come from a project file: 0, negative or not a number
+    // would stop the animation or spin it without a pause.
+    if (!std::isfinite(seconds))
+        seconds = 1.0;
+    return int(std::lround(std::clamp(seconds, 0.1, 100.0) * 1000.0));
+}
+
 void SnapshotControlPanel::toggleMeshAnimation(bool checked)
 {
     if (!m_manager)
@@ -200,7 +210,7 @@ void SnapshotControlPanel::toggleMeshAnimation(bool checked)
     }
     const QList<int> ids = m_manager->snapshotIds(SnapshotManager::GUI);
     if (m_manager->isPlaybackIdle() && !ids.isEmpty())
-        m_manager->animateMeshes(ids, int(std::lround(m_stepDuration->value() * 1000.0)));
+        m_manager->animateMeshes(ids, stepMilliseconds(m_stepDuration->value()));
 }
 
 bool SnapshotControlPanel::isContentVisible() const

@@ -27,6 +27,8 @@ public:
     void setWindowLocks(std::function<bool(const QString& group)> locked);
     bool isContentVisible() const;
     static QString createSnapshotToolTip();
+    // A mesh animation step in milliseconds from seconds, kept to 0.1-100 s.
+    static int stepMilliseconds(double seconds);
 
     SnapshotManager* snapshotManager() const { return m_manager; }
     SnapshotToolWidget* snapshotBar() const { return m_bar; }

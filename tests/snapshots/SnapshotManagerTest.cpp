@@ -7,6 +7,9 @@
 #include "kernel/CRViewportState.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITListDataContainer.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "pictures/TextureImageDatabase.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
 #include "resources/KRV_TaskManager.h"
@@ -295,6 +298,38 @@ TEST_F(SnapshotManagerTest, DegenerateFreePlanesAreRepairedOnlyWithADataset)
         EXPECT_EQ(s.freePlanePoint2[0][0], 50.0) << i;
         EXPECT_EQ(s.freePlanePoint1[1][0], i == 3 ? 1.0 : 0.0) << i;
     }
+}
+
+TEST(SnapshotTextures, ASnapshotHoldsItsPicturesUntilDeletedAndUnknownNamesChangeNothing)
+{
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    kernel::MedicalCaseRecord record;
+    TextureImageDatabase textures{&resources};
+    textures.setTextureCaseRecord(&record);
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(textures.addTexture("t.png", picture));
+    const std::string hash = TextureImageDatabase::pixelHash(picture);
+    auto uses = [&] { return kernel::getTimesOfUsage(textures.findTexture(hash))->getValue(); };
+    ASSERT_EQ(uses(), 1u);
+
+    kernel::CRSnapshotList list("Snapshots");
+    FakeHost host;
+    FakeStage stage;
+    SnapshotManager manager(&resources, &textures, &host, &stage);
+    manager.setSnapshotList(&list);
+    krv::StructureAppearance textured = meshAt("s1", 0, Qt::white);
+    textured.textureFileHash = hash;
+    krv::StructureAppearance unknown = meshAt("no such structure", 0, Qt::white);
+    unknown.textureFileHash = "no such picture";
+    host.structures.insert(textured.id, textured);
+    host.structures.insert(unknown.id, unknown);
+    const int id = manager.createSnapshot(SnapshotManager::GUI);
+    EXPECT_EQ(uses(), 2u);
+    manager.deleteSnapshot(id);
+    EXPECT_EQ(uses(), 1u);
+    EXPECT_TRUE(textures.findTexture(hash));
 }
 
 TEST_F(SnapshotManagerTest, DeletingAMeshDropsItsFirstAppearanceInEachSnapshot)

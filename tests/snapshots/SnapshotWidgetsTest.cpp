@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using krv::SnapshotManager;
 using namespace snapshottest;
 
@@ -195,6 +197,14 @@ TEST_F(SnapshotWidgetsTest, PanelControlsFollowTheSnapshotCountAndThePlayback)
     // The window's locks count too.
     panel.setWindowLocks([](const QString& group) { return group == "SnapshotPlayback"; });
     EXPECT_FALSE(panel.playButton()->isEnabled());
+}
+
+TEST(SnapshotPanelSteps, StepDurationsFromProjectsAreKeptToTheBoxRange)
+{
+    const std::pair<double, int> cases[] = {{1.0, 1000}, {0.1, 100}, {0.25, 250}, {0.0, 100}, {-3.0, 100},
+                                            {1e9, 100000}, {std::nan(""), 1000}, {INFINITY, 1000}};
+    for (const auto& [seconds, ms] : cases)
+        EXPECT_EQ(krv::SnapshotControlPanel::stepMilliseconds(seconds), ms) << seconds;
 }
 
 TEST_F(SnapshotWidgetsTest, ContentVisibilityIsGuardedAgainstNestedCalls)
