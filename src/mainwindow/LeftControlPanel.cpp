@@ -6,7 +6,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "projectui/ProjectScrollTable.h"
-#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "snapshots/SnapshotControlPanel.h"
 #include "structuretrees/TreeWidgetView.h"
 
 #include <QAction>

@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindowProject.h"
+#include "snapshots/SnapshotManager.h"
 
 #include "materials/MaterialsController.h"
 
@@ -84,6 +85,14 @@ MainWindowProject::MainWindowProject(MainWindow* window)
     });
     createActions();
     updateWindowTitle();
+}
+
+// Exports' snapshots are never saved; the manager keeps the one of a
+// running recording, which restores the user's view when it ends.
+void MainWindowProject::deleteInternalSnapshots()
+{
+    if (krv::SnapshotManager* snapshots = w->snapshotManager())
+        snapshots->deleteAllSnapshots(krv::SnapshotManager::Internal);
 }
 
 MainWindowProject::~MainWindowProject()

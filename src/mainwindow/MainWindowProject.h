@@ -50,7 +50,7 @@ public:
     void setProjectModified(bool modified) override;
     QString askSaveFileName(const QString& caption, const QString& proposed, const QString& filters) override;
     void addRecentFile(const QString& fileName) override;
-    void deleteInternalSnapshots() override {}
+    void deleteInternalSnapshots() override;
     void setControlsEnabled(bool enabled) override;
     void checkToolInput() override;
     bool hasCaseRecord() const override;

@@ -20,7 +20,7 @@
 #include "mainwindow/ProjectMenu.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/SettingsMenu.h"
-#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "snapshots/SnapshotControlPanel.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StatusHelpControl.h"
 #include "mainwindow/TopToolBar.h"

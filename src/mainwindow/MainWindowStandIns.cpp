@@ -49,7 +49,8 @@
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/StandInShellPanels.h"
 #include "mainwindow/StandInSnapshots.h"
-#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "snapshots/DescriptionWidget.h"
+#include "snapshots/RenderWidgetStage.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -164,8 +165,34 @@ void MainWindow::createExportModules()
         connect(exporter, &StructureExporter::done, this, &MainWindow::enableMainWindowControls);
         connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
     }
-    m_snapshotManager =
-        new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, f.viewContainer);
+    krv::WindowSnapshotHost::Sources snapshotSources;
+    snapshotSources.renderWidget = [this] { return m_form->viewContainer->renderWidget(); };
+    snapshotSources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
+    snapshotSources.datasetGeometry = [this](std::array<int, 3>& d, std::array<double, 3>& s) {
+        if (!m_currentDataset)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            d[std::size_t(i)] = int(m_currentDataset->dimensions()[i]);
+            s[std::size_t(i)] = m_currentDataset->worldEmbedding.getVoxelSpacing()[i];
+        }
+        return true;
+    };
+    auto* snapshotHost = new krv::WindowSnapshotHost(snapshotSources, m_textureDatabase, this);
+    auto* snapshotStage = new krv::RenderWidgetStage(f.viewContainer->renderWidget(), this);
+    m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, snapshotHost, snapshotStage);
+    if (auto* pane = m_toolSideBar ? qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()) : nullptr) {
+        krv::DescriptionWidget::DataSources sources;
+        sources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
+        sources.projectFileName = [this] { return projectFileName(); };
+        sources.descriptionProvider = [this](QString& description, QString& name) {
+            currentDescription(description, name);
+        };
+        pane->setDataSources(sources);
+        pane->retranslate();
+        connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
+                &krv::SnapshotManager::restoreSnapshotAnimated);
+        connect(pane, &krv::DescriptionWidget::openProject, this, [this](const QString& file) { openFile(file); });
+    }
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
     noteBuilt(m_leftControlPanel, "LeftControlPanel");
@@ -355,20 +382,24 @@ void MainWindow::detachCaseModules()
     m_materialsController->setCaseRecord(nullptr);
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
-    m_snapshotManager->setSnapshotRoot(nullptr);
+    m_snapshotManager->clearSnapshotList();
+    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+        pane->updateDescription();
 }
 
 void MainWindow::finishFillingCaseModules()
 {
     if (QSettings().value(QStringLiteral("import/restore_first_snapshot"), true).toBool())
         m_snapshotManager->restoreFirstSnapshot();
+    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+        pane->updateDescription();
     m_viewStateControl->updateConditionalVisibleObjects();
     addDefaultData();
 }
 
 void MainWindow::adoptDatasetRoot(kernel::MedicalCaseRecord* caseRecord, KRV_Resource* image)
 {
-    m_snapshotManager->setSnapshotRoot(kernel::getSnapshots(caseRecord));
+    m_snapshotManager->setSnapshotList(kernel::getSnapshots(caseRecord));
     QString modality;
     if (image && image->typeId() == KrvResourceType::Image) {
         const auto& header = static_cast<KRV_ResourceImage*>(image)->dicomHeader;

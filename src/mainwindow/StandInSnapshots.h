@@ -1,46 +1,46 @@
 #pragma once
 
 #include "pictures/TextureImageDatabase.h"
+#include "snapshots/SnapshotManager.h"
+#include "snapshots/SnapshotStage.h"
 
 #include <QObject>
 
-class KRV_ResourceManager;
+#include <functional>
+
 namespace kernel {
-class CRSnapshotList;
 class MedicalCaseRecord;
-class MedicalCaseRecordModule;
-}
-namespace krv {
-class MainWindowStateHelper;
 }
 
 namespace krv {
 
-// Snapshots of the case, until the snapshot module arrives: it keeps the
-// snapshot list of the case and counts the restores asked of it.
-class SnapshotManager : public QObject {
+class RenderWidget;
+
+// The window as the snapshots see it, until the window-state helper brings
+// the view toggles: the render widget's layout and viewport states, and the
+// appearance of the project's structures.
+class WindowSnapshotHost : public QObject, public SnapshotViewHost {
     Q_OBJECT
 public:
-    SnapshotManager(KRV_ResourceManager* resources, TextureImageDatabase* textures, MainWindowStateHelper* windowState,
-                    QWidget* viewContainer)
-        : m_resources(resources), m_textures(textures), m_windowState(windowState), m_viewContainer(viewContainer)
-    {
-    }
-    void setSnapshotRoot(kernel::CRSnapshotList* snapshots) { m_snapshots = snapshots; }
-    kernel::CRSnapshotList* snapshotRoot() const { return m_snapshots; }
-    void restoreFirstSnapshot() { ++firstSnapshotRestores; }
-    TextureImageDatabase* textureDatabase() const { return m_textures; }
-    MainWindowStateHelper* windowStateHelper() const { return m_windowState; }
-    QWidget* viewContainer() const { return m_viewContainer; }
+    struct Sources {
+        std::function<RenderWidget*()> renderWidget;
+        std::function<kernel::MedicalCaseRecord*()> caseRecord;
+        std::function<bool(std::array<int, 3>&, std::array<double, 3>&)> datasetGeometry;
+        std::function<void()> appearancesChanged;
+    };
+    WindowSnapshotHost(Sources sources, TextureImageDatabase* textures, QObject* parent);
 
-    int firstSnapshotRestores = 0;
+    SnapshotState viewOptions() override;
+    StructureAppearances structureAppearances() override;
+    AnnotationAppearances annotationAppearances() override { return {}; }
+    void applyViewOptions(const SnapshotState&) override {}
+    void applyStructureAppearances(const StructureAppearances& appearances, bool moveMeshes) override;
+    void applyAnnotationAppearances(const AnnotationAppearances&) override {}
+    bool datasetGeometry(std::array<int, 3>& dimensions, std::array<double, 3>& spacing) override;
 
 private:
-    [[maybe_unused]] KRV_ResourceManager* m_resources;
+    Sources m_sources;
     TextureImageDatabase* m_textures;
-    MainWindowStateHelper* m_windowState;
-    QWidget* m_viewContainer;
-    kernel::CRSnapshotList* m_snapshots = nullptr;
 };
 
 }  // namespace krv

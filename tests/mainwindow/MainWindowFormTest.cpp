@@ -364,7 +364,8 @@ TEST(MainWindowForm, StyleSheetsReachExactlyTheButtonsTheTablesName)
     }
     // The form's twelve, the first button of each of the top tool bar's nine
     // groups, the datasets panel's DICOM collection, properties and export,
-    // and the annotations panel's new group, properties and export.
-    EXPECT_EQ(rounded, 12 + 9 + 3 + 3);
+    // the annotations panel's new group, properties and export, and the
+    // snapshot panel's create, animate, play and export.
+    EXPECT_EQ(rounded, 12 + 9 + 3 + 3 + 4);
     EXPECT_EQ(voxelize, 1);
 }

@@ -26,6 +26,7 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "snapshots/SnapshotManager.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/ViewportState.h"
 #include "widgets/KRV_FileDialog.h"
@@ -208,6 +209,44 @@ kernel::CRSnapshot* onlySnapshot(MainWindow& window, const std::string& name)
 
 // A slice view's and the 3D view's state written to a snapshot of the project
 // come back from the saved file: "ViewMode" one above the perspective on disk.
+TEST(MainWindowProject, SnapshotsWithThumbnailsSurviveSaveAndReopenWithoutInternalOnes)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString volume = writeBall(folder.dir);
+    const QString target = folder.dir.filePath("snapshots.qvnm");
+    QList<std::string> names;
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, volume));
+        krv::SnapshotManager* snapshots = window.snapshotManager();
+        const int first = snapshots->createSnapshot(krv::SnapshotManager::GUI);
+        const int gone = snapshots->createSnapshot(krv::SnapshotManager::GUI);
+        snapshots->createSnapshot(krv::SnapshotManager::Internal);
+        const int last = snapshots->createSnapshot(krv::SnapshotManager::GUI);
+        snapshots->deleteSnapshot(gone);
+        snapshots->moveSnapshot(1, 0, krv::SnapshotManager::GUI);
+        ASSERT_EQ(snapshots->snapshotIds(krv::SnapshotManager::GUI), (QList<int>{last, first}));
+        for (int id : {last, first})
+            names << snapshots->findSnapshot(id)->getKey();
+        ASSERT_TRUE(saveAndWait(window, target));
+        EXPECT_TRUE(snapshots->snapshotIds(krv::SnapshotManager::Internal).isEmpty());
+    }
+    MainWindow reopened;
+    ASSERT_TRUE(openAndFill(reopened, target));
+    krv::SnapshotManager* snapshots = reopened.snapshotManager();
+    EXPECT_EQ(snapshots->snapshotCount(), 2);
+    EXPECT_TRUE(snapshots->snapshotIds(krv::SnapshotManager::Internal).isEmpty());
+    const QList<int> ids = snapshots->snapshotIds(krv::SnapshotManager::GUI);
+    ASSERT_EQ(ids.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(snapshots->findSnapshot(ids[i])->getKey(), names[i]);
+    // The thumbnails came back with the project: both are shown.
+    EXPECT_EQ(snapshots->shownSnapshotIds(), ids);
+    const int next = snapshots->createSnapshot(krv::SnapshotManager::GUI);
+    EXPECT_EQ(snapshots->findSnapshot(next)->getKey(), "Snapshot 4");
+}
+
 TEST(MainWindowProject, ViewportStatesInASnapshotSurviveSaveAndReopen)
 {
     mainwindowtest::app();

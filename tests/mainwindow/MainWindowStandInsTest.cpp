@@ -198,9 +198,9 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
 
     // Snapshots and what is built on them.
     krv::SnapshotManager* snapshots = window->snapshotManager();
-    EXPECT_EQ(snapshots->textureDatabase(), window->textureImageDatabase());
-    EXPECT_EQ(snapshots->windowStateHelper(), window->windowStateHelper());
-    EXPECT_EQ(snapshots->viewContainer(), static_cast<QWidget*>(window->viewContainer()));
+    EXPECT_EQ(snapshots->playbackControl()->parent(), snapshots);
+    EXPECT_EQ(snapshots->snapshotList(), nullptr);
+    EXPECT_TRUE(snapshots->isPlaybackIdle());
     EXPECT_EQ(window->leftControlPanel()->snapshotManager(), snapshots);
     EXPECT_EQ(window->leftControlPanel()->form(), &f);
     EXPECT_EQ(window->leftControlPanel()->parent(), window);
@@ -373,8 +373,8 @@ TEST(MainWindowModules, FillingTheWindowReachesEveryCaseModule)
     EXPECT_EQ(window.materialsController()->modality(), "No_Modality");
     EXPECT_EQ(window.maskExporter()->dataset(), window.currentDataset());
     EXPECT_EQ(window.maskExporter()->originalDatasetSize(), (std::array<std::uint64_t, 3>{{8, 8, 8}}));
-    EXPECT_EQ(window.snapshotManager()->snapshotRoot(), kernel::getSnapshots(caseRecord));
-    EXPECT_EQ(window.snapshotManager()->firstSnapshotRestores, 1);
+    EXPECT_EQ(window.snapshotManager()->snapshotList(), kernel::getSnapshots(caseRecord));
+    EXPECT_EQ(window.snapshotManager()->snapshotCount(), 0);
     EXPECT_EQ(window.treeWrapper()->caseRecordModule(), window.caseRecordModule());
     // Loading the case ends with the button rules, which switch editing on.
     EXPECT_TRUE(window.form()->maskTreeView->treeManipulationEnabled());

@@ -14,7 +14,7 @@
 #include "mainwindow/RecentFilesMenu.h"
 #include "widgets/CategoryFrame.h"
 #include "mainwindow/SettingsMenu.h"
-#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "snapshots/SnapshotControlPanel.h"
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/ForcedKeyHandler.h"

@@ -1,0 +1,139 @@
+// Snapshots taken of and restored into a real render widget on X.
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceThumbnail.h"
+#include "resources/KRV_TaskManager.h"
+#include "kernel/CRSnapshotList.h"
+#include "snapshots/RenderWidgetStage.h"
+#include "snapshots/SnapshotControlPanel.h"
+#include "snapshots/SnapshotManager.h"
+#include "snapshots/SnapshotStage.h"
+#include "support/DisplayRequirement.h"
+#include "support/GlTestApp.h"
+#include "viewport/KRVViewport.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
+
+#include "SnapshotFakes.h"
+
+#include <QTest>
+
+#include <vtkRenderer.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The layout and viewport states of the widget, as the window gives them.
+class WidgetHost : public krv::SnapshotViewHost {
+public:
+    explicit WidgetHost(krv::RenderWidget* w) : widget(w) {}
+    krv::SnapshotState viewOptions() override
+    {
+        krv::SnapshotState s;
+        s.viewportLayout = widget->layoutAnimationControl()->targetMode();
+        s.focusedViewport = widget->layoutAnimationControl()->targetFocus();
+        s.viewportStates = widget->viewportStateTransitionControl()->currentViewportStates();
+        return s;
+    }
+    krv::StructureAppearances structureAppearances() override { return {}; }
+    krv::AnnotationAppearances annotationAppearances() override { return {}; }
+    void applyViewOptions(const krv::SnapshotState&) override {}
+    void applyStructureAppearances(const krv::StructureAppearances&, bool) override {}
+    void applyAnnotationAppearances(const krv::AnnotationAppearances&) override {}
+    bool datasetGeometry(std::array<int, 3>&, std::array<double, 3>&) override { return false; }
+    krv::RenderWidget* widget;
+};
+
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); row += 4)
+        for (int col = 0; col < x.width(); col += 4) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * (x.width() / 4) * (x.height() / 4));
+}
+
+TEST(SnapshotViews, ThreeSnapshotsComeBackAsTakenInLayoutStatesAndPicture)
+{
+    vorl::test::glTestApp("test_snapshots_gl");
+    VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");
+    krv::RenderWidget widget;
+    widget.resize(800, 600);
+    widget.show();
+    (void)QTest::qWaitForWindowExposed(&widget);
+    const QColor colours[4] = {QColor(200, 40, 40), QColor(40, 160, 40), QColor(40, 60, 200), QColor(220, 200, 40)};
+    for (int i = 0; i < 4; ++i) {
+        widget.setViewport(i, new krv::KRVViewport(i));
+        vtkRenderer* r = widget.viewport(i)->view()->renderer();
+        r->GradientBackgroundOff();
+        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
+    }
+    ASSERT_TRUE(widget.viewportStateTransitionControl());
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources(&tasks, nullptr);
+    kernel::CRSnapshotList list("Snapshots");
+    WidgetHost host(&widget);
+    krv::RenderWidgetStage stage(&widget);
+    krv::SnapshotManager manager(&resources, nullptr, &host, &stage);
+    manager.setSnapshotList(&list);
+    krv::SnapshotControlPanel panel(&manager, nullptr, nullptr);
+    panel.resize(290, 330);
+    panel.show();
+
+    struct Taken {
+        int layout, focus, id;
+        QVector<krv::ViewportState> states;
+    };
+    std::vector<Taken> taken{{3, 0, -1, {}}, {0, 3, -1, {}}, {4, 1, -1, {}}};
+    for (Taken& t : taken) {
+        widget.layoutAnimationControl()->setViewportLayout(t.layout, t.focus, krv::LayoutTransition{0, 0});
+        QApplication::processEvents();
+        t.states = widget.viewportStateTransitionControl()->currentViewportStates();
+        t.id = manager.createSnapshot(krv::SnapshotManager::GUI);
+    }
+    ASSERT_EQ(manager.snapshotCount(), 3);
+    QApplication::processEvents();
+    const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR"));
+    if (!shots.isEmpty())
+        panel.grab().save(shots + "/snapshot_panel.png");
+
+    for (bool animated : {false, true}) {
+        for (const Taken& t : taken) {
+            widget.layoutAnimationControl()->setViewportLayout(5, 0, krv::LayoutTransition{0, 0});
+            QApplication::processEvents();
+            if (animated)
+                manager.restoreSnapshotAnimated(t.id);
+            else
+                manager.restoreSnapImmediate(t.id);
+            ASSERT_TRUE(snapshottest::spinUntil([&] {
+                return manager.isPlaybackIdle() && widget.layoutAnimationControl()->atTarget();
+            }, 10000));
+            EXPECT_EQ(widget.layoutAnimationControl()->currentMode(), t.layout) << animated;
+            EXPECT_EQ(widget.layoutAnimationControl()->currentFocus(), t.focus) << animated;
+            const QVector<krv::ViewportState> now = widget.viewportStateTransitionControl()->currentViewportStates();
+            ASSERT_EQ(now.size(), 4);
+            for (int v = 0; v < 4; ++v) {
+                EXPECT_EQ(now[v].viewMode, t.states[v].viewMode) << v;
+                EXPECT_DOUBLE_EQ(now[v].zoom, t.states[v].zoom) << v;
+            }
+            auto thumbnail = std::dynamic_pointer_cast<KRV_ResourceThumbnail>(resources.getResource(t.id));
+            ASSERT_TRUE(thumbnail);
+            const QImage frame = widget.grabFrame(thumbnail->image().width(), thumbnail->image().height());
+            EXPECT_LT(meanDifference(frame, thumbnail->image()), 3.0) << "layout " << t.layout;
+            if (!shots.isEmpty() && !animated) {
+                thumbnail->image().save(shots + QStringLiteral("/snapshot_thumb_%1.png").arg(t.layout));
+                frame.save(shots + QStringLiteral("/snapshot_restored_%1.png").arg(t.layout));
+            }
+        }
+    }
+}
+
+}  // namespace
