@@ -54,6 +54,7 @@
 #include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "mainwindow/RightControlPanel.h"
 #include "widgets/KRV_FileDialog.h"
