@@ -1,5 +1,6 @@
 #include "app/MessageBoxPresenter.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
@@ -44,6 +45,9 @@ void fill(QMessageBox& box, const MessageBoxRequest& request)
     if (!request.details.isEmpty())
         box.setDetailedText(request.details);
     box.setStandardButtons(QMessageBox::StandardButtons(request.buttons));
+    for (const auto& [button, text] : request.buttonTexts)
+        if (QAbstractButton* b = box.button(QMessageBox::StandardButton(button)))
+            b->setText(text);
 }
 
 int showQtMessageBox(const MessageBoxRequest& request)

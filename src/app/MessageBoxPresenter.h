@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -15,6 +16,7 @@ struct MessageBoxRequest {
     QString iconType;  // "Info", "Warning", "Critical", "Question" or empty for none
     QString details;
     int buttons = 0x400;  // QDialogButtonBox standard-button flags, 0x400 = Ok
+    std::map<int, QString> buttonTexts;  // a standard button's own label, where it differs
     QWidget* parent = nullptr;
 };
 

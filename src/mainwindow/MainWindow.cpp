@@ -92,12 +92,6 @@
 #include <QSettings>
 #include <QTimer>
 
-namespace {
-
-const QString geometryKey = QStringLiteral("ui/main_window_geometry");
-
-}  // namespace
-
 // The main window's side of the file dispatcher.
 class MainWindow::Loaders : public FileOpenLoaders {
 public:
@@ -131,18 +125,7 @@ public:
     }
     void importMeshes(const QStringList& fileNames, bool) override { w->importMeshes(fileNames); }
     void showFileError(const QString& text) override { w->reportFileError(text); }
-    void showUnsupportedFormat() override
-    {
-        krv::MessageBoxRequest request;
-        request.iconType = QStringLiteral("Critical");
-        request.title = MainWindow::tr("Unsupported File Format");
-        request.text = MainWindow::tr("The file could not be opened.");
-        request.details = MainWindow::tr("The file format is not supported by this edition.");
-        request.buttons = QDialogButtonBox::Ok;
-        request.parent = w;
-        emit w->fileErrorReported(request.text);
-        krv::MessageBoxPresenter::show(request);
-    }
+    void showUnsupportedFormat() override { w->showUnsupportedFileFormatDialog(); }
     void addRecentFile(const QString& fileName) override { w->addRecentFile(fileName); }
 
 private:
@@ -367,6 +350,8 @@ void MainWindow::showEvent(QShowEvent* event)
         // window's least size must count them before the geometry is set.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         restoreWindowGeometry();
+        loadFullScreenSetting();
+        loadSideBarSettings();
     }
     QMainWindow::showEvent(event);
 }
@@ -382,7 +367,9 @@ void MainWindow::lateInit()
     if (state) {
         state->setVoxelInterpolation(settings.value(QStringLiteral("ui/viewport2d_interpolation"), 1).toInt());
         state->setDisplayWorldCoords(settings.value(QStringLiteral("ui/display_world_coordinates"), true).toBool());
-        state->setProfileId(settings.value(QStringLiteral("ui/profile"), 0).toInt());
+        // 0 medical, 1 scientific; anything else is the first.
+        const int profile = settings.value(QStringLiteral("ui/profile"), 0).toInt();
+        state->setProfileId(profile == 1 ? 1 : 0);
     }
     // Keep the splash out of the way of a feedback dialog.
     connect(m_feedbackManager, &FeedbackManager::feedbackDialogShown, this, &MainWindow::hideSplashScreen);
@@ -439,7 +426,9 @@ void MainWindow::lateInit()
         state->emitCurrentState();
     }
     wireShell();
+    applyStoredViewSettings();
     m_feedbackManager->notifyGuiStarted();
+    loadSettings();
     // A load started before the window came up keeps the controls until it
     // has filled the window.
     if (!m_loading)
@@ -456,39 +445,6 @@ QRect MainWindow::fittedInto(const QRect& frame, const QRect& area)
     return fitted;
 }
 
-void MainWindow::restoreWindowGeometry()
-{
-    QSettings settings;
-    const QByteArray geometry = settings.value(geometryKey).toByteArray();
-    // Qt refuses a geometry saved on a screen of a very different width; the
-    // window then starts from the default as if nothing had been saved.
-    const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
-    const bool useDefault = !restored || width() < MinimumRestoredWindowSize.width()
-        || height() < MinimumRestoredWindowSize.height();
-    const QScreen* screen = useDefault ? nullptr : QGuiApplication::screenAt(frameGeometry().center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    if (useDefault) {
-        resize(1600, 900);
-        QRect frame(QPoint(), frameGeometry().size());
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
-    // A geometry saved on a larger screen, or the default on a smaller one,
-    // would reach past the screen the window opens on.
-    const QRect frame = frameGeometry();
-    const QRect fitted = fittedInto(frame, area);
-    if (fitted != frame) {
-        resize(size() - (frame.size() - fitted.size()));
-        move(fitted.topLeft());
-    }
-    // A narrower window may need more height (the menu bar wraps its items).
-    resize(size().expandedTo(minimumSizeHint()));
-    if (settings.value(QStringLiteral("ui/is_maximized"), false).toBool())
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 void MainWindow::postShowEventProcessing()
 {
     if (!m_startedWithoutData)
@@ -500,15 +456,7 @@ void MainWindow::postShowEventProcessing()
 
 void MainWindow::openGettingStartedDialog()
 {
-    // The getting-started dialog joins with the dialogs module.
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    // No background tasks and no open case exist yet, so nothing can hold the window.
-    event->accept();
-    releasePacsModule();
-    m_feedbackManager->notifyGuiIsShuttingDown();
+    showGettingStartedDialog();
 }
 
 bool MainWindow::reportUnreadable(const QStringList& filenames)
@@ -542,25 +490,6 @@ void MainWindow::openFile(QString filename, QString filetype, bool addRecentFile
 {
     Loaders loaders(this);
     fileopen::openFile(loaders, filename, filetype, addRecentFiles);
-}
-
-bool MainWindow::closeCase()
-{
-    if (m_loading) {
-        reportFileError(tr("Please wait until the current file has been opened."));
-        return false;
-    }
-    if (!m_project->mayCloseCase())
-        return false;
-    m_project->caseClosed();
-    SetVoxelData(nullptr, false);
-    setViewContainerVisible(false);
-    detachPanelsFromCase();
-    m_resourceManager.clear();
-    m_caseRecordModule->deleteCaseRecord();
-    m_projectFileName.clear();
-    m_currentDatasetFileName.clear();
-    return true;
 }
 
 bool MainWindow::refuseUnreadableDataset(const QString& fileName)
@@ -934,15 +863,4 @@ void MainWindow::setMeshesToImport(QStringList fileNames)
 void MainWindow::setStartedWithoutData(bool startedWithoutData)
 {
     m_startedWithoutData = startedWithoutData;
-}
-
-void MainWindow::saveSettings()
-{
-    QSettings settings;
-    settings.setValue(QStringLiteral("ui/is_maximized"), isMaximized());
-    settings.setValue(geometryKey, saveGeometry());
-    if (m_lateInitDone) {
-        m_viewStateControl->saveSettings();
-        m_leftControlPanel->saveSettings(settings);
-    }
 }

@@ -99,6 +99,8 @@ public:
     QStringList recentFiles() const;
     FeedbackManager* feedbackManager() const { return m_feedbackManager; }
     bool lateInitDone() const { return m_lateInitDone; }
+    int viewportLineWidth() const { return m_lineWidth; }
+    bool maskDatasetBlendingEnabled() const { return m_maskDatasetBlending; }
 
     MainWindowForm* form() const { return m_form.get(); }
     SliceViewContainer* viewContainer() const;
@@ -193,9 +195,14 @@ signals:
     // Full screen was entered (true) or left.
     void fullscreenModeChanged(bool fullscreen);
     void sideBarGeometryRestored();
+    void annotationLineWidthChanged(int width);
 
 public slots:
     void lateInit();
+    // Asks to save a modified case, then takes it out of the window; false
+    // when the case stays open (cancelled, or its save did not succeed).
+    bool closeCase();
+    void finalizeCloseCase();
     void openFile(QStringList filenames, MainWindow::OpenFileTypes openTypes);
     void openFile(QString filename, QString filetype = QString(), bool addRecentFiles = true);
     void openDataset(QString filename, KrvResourceType type_hint = KrvResourceType::Image,
@@ -219,6 +226,21 @@ public slots:
     void setRecentFilesAvailable(bool available);
     void setWindowLevel(double window, double level);
     void showFileErrorDialog(QString message);
+    void showLoadingErrorDialog(QString message, QString details);
+    void showLoadingWarningDialog(QString message, QString details);
+    void showToolErrorDialog(QString message);
+    void showMessageDialog(QString icon, QString title, QString message, QString details);
+    void showConversionError(QString message);
+    void showUnsupportedFileFormatDialog();
+    // *confirm becomes true exactly when Yes was pressed.
+    void showOverwriteMaterialDialog(bool* confirm, QString name);
+    void showAboutDialog();
+    void showAcknowledgementDialog();
+    void showLicenseAgreementDialog();
+    void showOnlineTutorialsWebpage();
+    void showGettingStartedDialog();
+    void showDatasetProperties();
+    void showProjectProperties();
     void importMasks(QStringList maskList);
     void importMeshes(QStringList filenames);
     // The file dialogs, and the side panels' Import buttons by sender.
@@ -243,6 +265,15 @@ public slots:
     void setStartedWithoutData(bool startedWithoutData);
     void saveSettings();
     void saveRecentlyOpened();
+    void saveWindowGeometry();
+    void loadSettings();
+    void loadSideBarSettings();
+    void loadFullScreenSetting();
+    // The navigation keys, speeds and window-level sensitivity of the views.
+    void updateControlsFromSettings();
+    // Emits annotationLineWidthChanged when the width changes.
+    void setViewportLineWidth(int width);
+    void toggleShowLogo(bool show);
     void updateCategoryBarLayout();
     // Hides the whole data bar, or shows it again as far as its button allows.
     void setLeftControlPanelVisible(bool visible);
@@ -301,13 +332,19 @@ private:
     friend class Loaders;
     friend class MainWindowProject;
     void restoreWindowGeometry();
+    // The viewports' stored look: profile, line width, projection, clipping, blending, logo.
+    void applyStoredViewSettings();
     void createRightControlPanel();
     void createToolSet();
     void giveToolInputQueries();
     void prepareSegmentationPanels();
     void createMenus();
     void loadLastDirectories();
-    bool closeCase();
+    // The close question's answer: Save, SaveAll ("Save Project As ..."), Discard or another.
+    int askSaveBeforeClose();
+    // Saves for a close and waits for that save's outcome.
+    bool saveBeforeClose(bool saveAs);
+    void releaseModulesOnShutdown();
     void resetAfterEmptyLoad();
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
@@ -402,6 +439,12 @@ private:
     MainWindowTools* m_tools = nullptr;
     std::unique_ptr<ControllerToolMaterials> m_toolMaterials;
     krv::DicomImportDialog m_dicomImportDialog;
+    // Closing: a close waits for background work; the note says so once.
+    bool m_shutdownRequested = false;
+    int m_lineWidth = 0;
+    bool m_maskDatasetBlending = true;
+    int m_closePending = 0;
+    QWidget* m_busyBox = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)

@@ -59,6 +59,8 @@ void MainWindow::saveRecentlyOpened()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("recentfiles"));
+    // The group holds the three folders and the list, nothing left over.
+    settings.remove(QString());
     settings.setValue(QStringLiteral("dir"), m_lastDir);
     settings.setValue(QStringLiteral("maskDir"), m_lastMaskDir);
     settings.setValue(QStringLiteral("meshDir"), m_lastMeshDir);

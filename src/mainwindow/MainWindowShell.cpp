@@ -11,7 +11,9 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/HelpMenu.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindowForm.h"
@@ -51,25 +53,23 @@ void MainWindow::createMenus()
     connect(project->closeAction(), &QAction::triggered, this, [this] { closeCase(); });
     connect(project->quitAction(), &QAction::triggered, this, &QWidget::close);
     connect(m_recentFilesMenu, &krv::RecentFilesMenu::openRecentFile, this, &MainWindow::openRecentFile);
+    connect(project->startCenterAction(), &QAction::triggered, this, &MainWindow::showGettingStartedDialog);
+    connect(project->propertiesAction(), &QAction::triggered, this, &MainWindow::showProjectProperties);
+    connect(m_form->projectsPanel, &ProjectScrollTable::openProperties, this, &MainWindow::showProjectProperties);
+    connect(m_form->datasetsControlsPanel, &DatasetsControlsPanel::requestProperties, this,
+            &MainWindow::showDatasetProperties);
     const std::pair<QAction*, const char*> later[] = {
-        {project->startCenterAction(), QT_TR_NOOP("The start center")},
-        {project->projectCollectionAction(), QT_TR_NOOP("The project collection")},
-        {project->propertiesAction(), QT_TR_NOOP("The project properties")}};
+        {project->projectCollectionAction(), QT_TR_NOOP("The project collection")}};
     for (const auto& [action, what] : later) {
         const char* text = what;
         connect(action, &QAction::triggered, this, [this, text] { notAvailableYet(tr(text)); });
     }
     krv::HelpMenu* help = m_mainMenuBar->helpMenu();
-    const std::pair<void (krv::HelpMenu::*)(), const char*> helpLater[] = {
-        {&krv::HelpMenu::showAboutDialog, QT_TR_NOOP("The about dialog")},
-        {&krv::HelpMenu::showLicenseAgreementDialog, QT_TR_NOOP("The license agreement")},
-        {&krv::HelpMenu::showAcknowledgementDialog, QT_TR_NOOP("The acknowledgements")},
-        {&krv::HelpMenu::showGettingStartedDialog, QT_TR_NOOP("The welcome dialog")},
-        {&krv::HelpMenu::showOnlineTutorialsWebpage, QT_TR_NOOP("The online tutorials")}};
-    for (const auto& [signal, what] : helpLater) {
-        const char* text = what;
-        connect(help, signal, this, [this, text] { notAvailableYet(tr(text)); });
-    }
+    connect(help, &krv::HelpMenu::showAboutDialog, this, &MainWindow::showAboutDialog);
+    connect(help, &krv::HelpMenu::showLicenseAgreementDialog, this, &MainWindow::showLicenseAgreementDialog);
+    connect(help, &krv::HelpMenu::showAcknowledgementDialog, this, &MainWindow::showAcknowledgementDialog);
+    connect(help, &krv::HelpMenu::showGettingStartedDialog, this, &MainWindow::showGettingStartedDialog);
+    connect(help, &krv::HelpMenu::showOnlineTutorialsWebpage, this, &MainWindow::showOnlineTutorialsWebpage);
     connect(m_mainMenuBar->settingsMenu(), &krv::SettingsMenu::showSettingsDialog, this,
             [this] { notAvailableYet(tr("The settings window")); });
     retranslateMenus();

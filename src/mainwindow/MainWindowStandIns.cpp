@@ -58,6 +58,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "mainwindow/RightControlPanel.h"
 #include "widgets/KRV_FileDialog.h"

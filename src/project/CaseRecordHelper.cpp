@@ -40,6 +40,7 @@
 #include "kernel/InformationTreeRoot.h"
 #include "kernel/MedicalCaseRecord.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <utility>
@@ -189,11 +190,18 @@ bool copyLink(const InformationTreeAttribute* from, InformationTreeAttribute* to
 // helper's table (the "Features" list, older study nodes) are kept.
 InformationTreeNode* copyNodeShell(const InformationTreeNode* original)
 {
-    InformationTreeNode* copy = CaseRecordHelper::createShallowCopy(original);
+    const std::string& type = original->getTypeName();
+    const auto& table = nodeTable();
+    const bool inTable = std::any_of(table.begin(), table.end(), [&](const auto& entry) { return entry.first == type; });
+    // A type the registry knows is copied without a complaint; only a type
+    // nobody knows is reported.
+    InformationTreeNode* copy = inTable ? CaseRecordHelper::createShallowCopy(original) : nullptr;
     if (!copy) {
-        copy = InformationTreeFactory::instance().createNode(original->getTypeName()).release();
+        copy = InformationTreeFactory::instance().createNode(type).release();
         if (copy)
             copy->setName(original->getKey());
+        else if (!inTable)
+            std::cerr << "Error in CaseRecordHelper::createDeepCopy() elementType " << type << " unknown" << std::endl;
     }
     if (copy)
         copy->setGuid(original->getGuid());

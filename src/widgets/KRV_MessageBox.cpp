@@ -310,6 +310,8 @@ void KRV_MessageBox::installAsPresenter()
         KRV_MessageBox box(request.parent);
         box.setIconType(request.iconType);
         box.setStandardButtons(QDialogButtonBox::StandardButtons(request.buttons));
+        for (const auto& [button, text] : request.buttonTexts)
+            box.setButtonText(QDialogButtonBox::StandardButton(button), text);
         box.setTitle(request.title);
         box.setText(request.text);
         if (!request.details.isEmpty())

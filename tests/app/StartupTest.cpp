@@ -168,28 +168,13 @@ private:
     QString m_display;
 };
 
-// The frame of a window geometry as QWidget::saveGeometry stores it.
-QRect savedFrame(const QByteArray& geometry)
+// The window's place as the settings keep it at exit: its position and size.
+QRect savedWindow(const QSettings& settings)
 {
-    QDataStream stream(geometry);
-    stream.setVersion(QDataStream::Qt_4_0);
-    quint32 magic = 0;
-    quint16 major = 0;
-    quint16 minor = 0;
-    QRect frame;
-    stream >> magic >> major >> minor >> frame;
-    return magic == 0x1D9D0CB && stream.status() == QDataStream::Ok ? frame : QRect();
-}
-
-// A geometry saved by a window at the given frame on a screen of the given width.
-QByteArray geometryFrom(const QRect& frame, int screenWidth)
-{
-    QByteArray geometry;
-    QDataStream stream(&geometry, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_4_0);
-    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << frame << qint32(0) << quint8(0) << quint8(0)
-           << qint32(screenWidth) << frame;
-    return geometry;
+    bool ok[4] = {};
+    const QRect r(settings.value("ui/x").toInt(&ok[0]), settings.value("ui/y").toInt(&ok[1]),
+                  settings.value("ui/width").toInt(&ok[2]), settings.value("ui/height").toInt(&ok[3]));
+    return ok[0] && ok[1] && ok[2] && ok[3] ? r : QRect();
 }
 
 }  // namespace
@@ -203,23 +188,28 @@ TEST(Startup, MainWindowOpensInsideASmallerScreen)
 
     struct Case {
         const char* name;
-        QByteArray savedGeometry;
+        QRect saved;  // as stored by a window at exit; empty for none
     };
     // The default 1600 x 900, and a window saved nearly full size on a 1920 x 1080 screen.
-    for (const Case& c : {Case{"default", QByteArray()}, Case{"from 1920x1080", geometryFrom({20, 40, 1880, 1000}, 1920)}}) {
+    for (const Case& c : {Case{"default", QRect()}, Case{"from 1920x1080", QRect(20, 40, 1880, 1000)}}) {
         QTemporaryDir home;
         QProcessEnvironment environment = closingEnvironment(home.path());
         environment.insert(QStringLiteral("DISPLAY"), screen.display());
         const QString configDir = home.filePath("settings");
         const QString settingsFile = configDir + "/Harvelt/Quorvane.conf";
-        if (!c.savedGeometry.isEmpty())
-            QSettings(settingsFile, QSettings::IniFormat).setValue("ui/main_window_geometry", c.savedGeometry);
+        if (!c.saved.isEmpty()) {
+            QSettings stored(settingsFile, QSettings::IniFormat);
+            stored.setValue("ui/x", c.saved.x());
+            stored.setValue("ui/y", c.saved.y());
+            stored.setValue("ui/width", c.saved.width());
+            stored.setValue("ui/height", c.saved.height());
+        }
 
         const ProgramRun run = runProgram({"-c", configDir}, environment);
         ASSERT_TRUE(run.finished) << c.name << ": " << qPrintable(run.err);
         EXPECT_EQ(run.exitCode, 0) << c.name << ": " << qPrintable(run.err);
         // The geometry saved at exit is where the window was.
-        const QRect frame = savedFrame(QSettings(settingsFile, QSettings::IniFormat).value("ui/main_window_geometry").toByteArray());
+        const QRect frame = savedWindow(QSettings(settingsFile, QSettings::IniFormat));
         ASSERT_TRUE(frame.isValid()) << c.name;
         EXPECT_TRUE(screenArea.contains(frame)) << c.name << ": window at " << frame.x() << "," << frame.y() << " "
                                                 << frame.width() << "x" << frame.height();

@@ -132,6 +132,22 @@ TEST(CaseRecordHelperTest, DeepCopyWritesTheSameDocument)
     EXPECT_NE(copied.find("{Zeta}"), std::string::npos);
 }
 
+// Every record holds the older study node the helper's table does not
+// name: the registry copies it, and nothing is reported.
+TEST(CaseRecordHelperTest, DeepCopyOfARecordIsQuiet)
+{
+    projecttest::registerTypes();
+    MedicalCaseRecord record;
+    ASSERT_NE(record.findByPath("StudyData"), nullptr);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<InformationTreeNode> copy(CaseRecordHelper::createDeepCopy(&record));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(copy);
+    auto* study = dynamic_cast<InformationTreeNode*>(copy->findByPath("StudyData"));
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->getTypeName(), "PRStudyData");
+}
+
 TEST(CaseRecordHelperTest, CopyStructureTakesValuesAndFiles)
 {
     CRSegmentedStructure source("S");
