@@ -74,6 +74,16 @@ struct WaveState {
     std::vector<std::int64_t> voxelsPerWave;   // index = wave number
 };
 
+// Per padded voxel: its path cost, its state byte and, for input types of up
+// to four bytes, its value. A pop reads all three for each neighbour, so one
+// neighbourhood row is one or two cache lines rather than one per array.
+struct Cell {
+    double cost;
+    std::uint32_t value;  // the input value's bits, in its own type
+    std::uint16_t wave;   // the wave dataset's label, read here on every pop
+    std::uint8_t state;
+};
+
 // The typed part of the growth: the input copied with a one-voxel border of
 // 0 (bool read as 0/1 bytes) and the pop that reads it in its own type.
 class PaddedVolume {
@@ -82,10 +92,13 @@ public:
     virtual bool growStep(IRGA& algorithm, int criterion) = 0;
 };
 
-// A padded copy of any input of TypeID 1 to 11; null for anything else.
-std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input);
+// Fills `cells` (one per padded voxel, sizes d + 2) with the input's values
+// and the initial states, and returns the typed growth step for any input of
+// TypeID 1 to 11 (holding the padded copy itself for 8-byte types); null
+// for anything else.
+std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input, Cell* cells);
 template <typename T>
-std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input);
+std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input, Cell* cells);
 
 // Append-only byte stack in fixed chunks, so that a long history neither
 // copies itself on growth nor doubles its footprint.
@@ -230,7 +243,7 @@ private:
         return (z * dims[1] + y) * dims[0] + x;
     }
     std::uint16_t waveOfPadded(std::uint64_t p) const;
-    void label(std::uint64_t inputIndex, std::uint16_t wave);
+    void label(std::uint64_t padded, std::uint64_t inputIndex, std::uint16_t wave);
     // Most pushes go to the radix queue: inline; the rest to the heap.
     void push(double c, std::uint32_t voxel)
     {
@@ -271,10 +284,9 @@ private:
     bool heapUnordered = false;   // during a long rollback: appended, ordered at its end
     std::vector<WaveRise> waveRises;  // ascending in position and wave
     std::uint64_t queuedCount = 0;
-    // Per padded voxel, read at scattered places along the front: huge pages
-    // spare most of the address translation misses.
-    std::vector<double, vorl::VoxelAllocator<double>> cost;
-    std::vector<std::uint8_t, vorl::VoxelAllocator<std::uint8_t>> state;
+    // Read at scattered places along the front: huge pages spare most of the
+    // address translation misses.
+    std::vector<IRGAH::Cell, vorl::VoxelAllocator<IRGAH::Cell>> cells;
     std::vector<IRGAH::Barrier*> barriers;
     std::set<std::uint16_t> usedBarrierIds;
     IRGAH::WaveState waveState;
