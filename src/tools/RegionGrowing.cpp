@@ -79,6 +79,7 @@ void IRGA::clear()
     decltype(heap)().swap(heap);
     rising.clear();
     std::vector<std::uint32_t>().swap(history);
+    decltype(pendingLabels)().swap(pendingLabels);
     std::vector<WaveRise>().swap(waveRises);
     heapUnordered = false;
     changes.clear();
@@ -385,7 +386,17 @@ bool IRGA::growStep()
 {
     if (!paddedVolume)
         return false;
-    return paddedVolume->growStep(*this, activeCriterion);
+    const bool popped = paddedVolume->growStep(*this, activeCriterion);
+    flushLabels();
+    return popped;
+}
+
+void IRGA::flushLabels()
+{
+    std::uint16_t* waves = voxelData(waveState.waveDataset.get());
+    for (const PendingLabel& l : pendingLabels)
+        waves[l.inputIndex] = l.wave;
+    pendingLabels.clear();
 }
 
 void IRGA::growWaves(std::uint16_t count)
@@ -399,12 +410,13 @@ void IRGA::growWaves(std::uint16_t count)
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
     // Wide enough that no wave number wraps: past wave 65535 nothing grows.
     const int target = int(waveState.currentWave) + int(count);
-    bool popped = growStep();
+    bool popped = paddedVolume->growStep(*this, activeCriterion);
     int counter = 0;
     while (popped && int(waveState.currentWave) < target && counter < std::numeric_limits<int>::max()) {
         ++counter;
-        popped = growStep();
+        popped = paddedVolume->growStep(*this, activeCriterion);
     }
+    flushLabels();
     // The first voxel of the target wave goes back: the earlier waves are
     // complete and nothing of the target wave is popped.
     if (popped && int(waveState.currentWave) == target)

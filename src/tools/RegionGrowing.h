@@ -244,6 +244,10 @@ private:
     }
     std::uint16_t waveOfPadded(std::uint64_t p) const;
     void label(std::uint64_t padded, std::uint64_t inputIndex, std::uint16_t wave);
+    // Writes the labels the growth left in the cells only into the wave
+    // dataset: each a store at a scattered place, which in the pop would
+    // hold up the loads after it.
+    void flushLabels();
     // Most pushes go to the radix queue: inline; the rest to the heap.
     void push(double c, std::uint32_t voxel)
     {
@@ -273,6 +277,11 @@ private:
     std::unique_ptr<IRGAH::PaddedVolume> paddedVolume;
     vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barrierDataset;
     std::vector<std::uint32_t> history;  // padded index per applied pop
+    struct PendingLabel {
+        std::uint32_t inputIndex;
+        std::uint16_t wave;
+    };
+    std::vector<PendingLabel> pendingLabels;  // newly reached voxels, not yet in the wave dataset
     IRGAH::ByteStack changes;
     std::uint64_t position = 0;
     std::uint64_t validPosition = 0;

@@ -126,7 +126,6 @@ bool growStepTyped(IRGA& a, const S* padded)
     if (!a.popMin(v))
         return false;
     const std::uint64_t vin = a.inputIndexOfPadded(v);
-    std::uint16_t* waves = a.waveState.waveDataset->blocks.front().voxels.data();
     IRGAH::Cell* cells = a.cells.data();
     const std::uint16_t wave = cells[v].wave;
     a.waveState.currentWave = wave;
@@ -184,7 +183,7 @@ bool growStepTyped(IRGA& a, const S* padded)
                 if (cell.wave != 0)
                     --perWave[cell.wave];
                 cell.wave = nw;
-                waves[nin] = nw;
+                a.pendingLabels.push_back(IRGA::PendingLabel{std::uint32_t(nin), nw});
                 ++perWave[nw];
             } else {
                 a.label(n, nin, nw);
@@ -224,8 +223,6 @@ bool growStepTyped(IRGA& a, const S* padded)
                     if constexpr (!IRGAH::detail::inCell<S>)
                         __builtin_prefetch(padded + row);
                 }
-            // The wave dataset is only written (the cells hold the labels
-            // read): its stores wait in the store buffer, not the pop.
         }
     }
     return true;
