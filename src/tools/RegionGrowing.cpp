@@ -78,7 +78,7 @@ void IRGA::clear()
     decltype(cells)().swap(cells);
     decltype(heap)().swap(heap);
     rising.clear();
-    std::vector<std::uint32_t>().swap(history);
+    decltype(history)().swap(history);
     decltype(pendingLabels)().swap(pendingLabels);
     std::vector<WaveRise>().swap(waveRises);
     heapUnordered = false;

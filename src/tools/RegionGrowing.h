@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -107,7 +108,7 @@ public:
     void push(std::uint8_t b)
     {
         if ((count & chunkMask) == 0 && (count >> chunkBits) == chunks.size())
-            chunks.emplace_back(new std::uint8_t[std::size_t(1) << chunkBits]);
+            addChunk();
         chunks[count >> chunkBits][count & chunkMask] = b;
         ++count;
     }
@@ -130,7 +131,19 @@ public:
 private:
     static constexpr unsigned chunkBits = 22;
     static constexpr std::size_t chunkMask = (std::size_t(1) << chunkBits) - 1;
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
+    struct Release {
+        void operator()(std::uint8_t* p) const { vorl::releaseVoxelMemory(p); }
+    };
+    // Voxel memory: huge pages, a few page faults per chunk rather than
+    // one per 4 KiB written.
+    void addChunk()
+    {
+        auto* p = static_cast<std::uint8_t*>(vorl::allocateVoxelMemory(std::size_t(1) << chunkBits, 1));
+        if (!p)
+            throw std::bad_alloc();
+        chunks.emplace_back(p);
+    }
+    std::vector<std::unique_ptr<std::uint8_t[], Release>> chunks;
     std::size_t count = 0;
 };
 
@@ -276,12 +289,12 @@ private:
     const vorl::ImageDataset* input = nullptr;
     std::unique_ptr<IRGAH::PaddedVolume> paddedVolume;
     vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barrierDataset;
-    std::vector<std::uint32_t> history;  // padded index per applied pop
+    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> history;  // padded index per applied pop
     struct PendingLabel {
         std::uint32_t inputIndex;
         std::uint16_t wave;
     };
-    std::vector<PendingLabel> pendingLabels;  // newly reached voxels, not yet in the wave dataset
+    std::vector<PendingLabel, vorl::VoxelAllocator<PendingLabel>> pendingLabels;  // newly reached voxels, not yet in the wave dataset
     IRGAH::ByteStack changes;
     std::uint64_t position = 0;
     std::uint64_t validPosition = 0;
