@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+#include "tools/RegionGrowingComponents.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 
 namespace {
@@ -118,5 +120,49 @@ void BM_IrgAnimatedGrowth(benchmark::State& state)
     state.counters["vs_no_handover"] = (total / n) / reference.seconds;
 }
 BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The growth alone on this thread, wave by wave as the worker grows it, and
+// the wave components after it: their CPU times stay readable on a loaded
+// machine, where the wall times of the controller runs above do not.
+void BM_IrgGrowWavesHeadless(benchmark::State& state)
+{
+    image();
+    const int m = int(edge / 2);
+    double region = 0;
+    for (auto _ : state) {
+        IRGA a(&image());
+        IRGAH::GrowingParameters p;
+        p.seeds.push_back(vorl::DatasetCoordinates(m + 1, m, m, 0, 0));
+        p.homogeneity[0] = {90, 130};
+        a.setParameters(p);
+        while (!a.isFinished())
+            a.growWaves(1);
+        state.PauseTiming();
+        region = 0;
+        for (std::int64_t n : a.getVoxelsPerWave())
+            region += double(n);
+        state.ResumeTiming();
+    }
+    state.counters["region"] = region;
+}
+BENCHMARK(BM_IrgGrowWavesHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IrgWaveComponentsHeadless(benchmark::State& state)
+{
+    image();
+    const int m = int(edge / 2);
+    IRGA a(&image());
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(vorl::DatasetCoordinates(m + 1, m, m, 0, 0));
+    p.homogeneity[0] = {90, 130};
+    a.setParameters(p);
+    while (!a.isFinished())
+        a.growWaves(1);
+    IRGAH::ComponentHandler h;
+    for (auto _ : state)
+        h.extractComponents(a.getWaveDataset(), a.getMaxWave());
+    state.counters["components"] = h.getHighestComponent();
+}
+BENCHMARK(BM_IrgWaveComponentsHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -47,19 +47,8 @@ vorl::ImageDatasetPtr createFilled(int typeId, const std::uint64_t dims[3], doub
     } catch (const std::length_error&) {
         return nullptr;
     }
-    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        if constexpr (std::is_same<T, bool>::value) {
-            ImageDatasetOps::fillWithReal(dataset.get(), value);
-        } else {
-            // One pass over the fresh block; the value is converted as the
-            // fill operations convert it.
-            auto& voxels = ImageDatasetOps::detail::typed<T>(dataset.get())->blocks.at(0).voxels;
-            T* v = voxels.data();
-            const T stored = ImageDatasetOps::detail::storeAs<T>(value);
-            std::fill(v, v + voxels.size(), stored);
-        }
-    });
+    // One pass over the fresh block, on all cores.
+    ImageDatasetOps::fillWithReal(dataset.get(), value);
     return dataset;
 }
 

@@ -12,14 +12,14 @@ namespace IRGAH {
 
 PaddedVolume::~PaddedVolume() = default;
 
-std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input)
+std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input, Cell* cells)
 {
     if (!input)
         return nullptr;
     return ImageDatasetOps::dispatchVoxelType(input->type_id(), std::unique_ptr<PaddedVolume>(),
                                               [&](auto tag) {
                                                   using T = typename decltype(tag)::type;
-                                                  return makePaddedVolumeTyped<T>(input);
+                                                  return makePaddedVolumeTyped<T>(input, cells);
                                               });
 }
 
@@ -75,11 +75,11 @@ void IRGA::clear()
     barriers.clear();
     usedBarrierIds.clear();
     releaseDatasets();
-    decltype(cost)().swap(cost);
-    decltype(state)().swap(state);
+    decltype(cells)().swap(cells);
     decltype(heap)().swap(heap);
     rising.clear();
-    std::vector<std::uint32_t>().swap(history);
+    decltype(history)().swap(history);
+    decltype(pendingLabels)().swap(pendingLabels);
     std::vector<WaveRise>().swap(waveRises);
     heapUnordered = false;
     changes.clear();
@@ -111,9 +111,15 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
             return;
     }
     try {
-        paddedVolume = IRGAH::makePaddedVolume(in);
-        if (!paddedVolume)
+        // Cells are left as the allocator hands them over; the padded copy
+        // writes every one (value, state, the border marked so that it is
+        // never entered). Costs are read only where the state says reached.
+        cells.resize(total);
+        paddedVolume = IRGAH::makePaddedVolume(in, cells.data());
+        if (!paddedVolume) {
+            decltype(cells)().swap(cells);
             return;
+        }
         for (int i = 0; i < 3; ++i) {
             dims[i] = d[i];
             paddedSizes[i] = d[i] + 2;
@@ -130,26 +136,6 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
         // outgrows the input, and reserving it spares the copies of a
         // doubling vector (the pages are taken only when written).
         history.reserve(std::size_t(d[0] * d[1] * d[2]));
-
-        // Costs are read only where the state byte says reached, so they
-        // are left as the allocator hands them over (zero pages, taken only
-        // where the growth writes): a small region in a large volume never
-        // touches most of them.
-        cost.resize(total);
-        state.assign(total, predNone);
-        // The border layer is never entered; marking it spares a bounds test
-        // per neighbour.
-        const std::uint64_t px = paddedSizes[0], py = paddedSizes[1], pz = paddedSizes[2];
-        for (std::uint64_t z = 0; z < pz; ++z)
-            for (std::uint64_t y = 0; y < py; ++y) {
-                std::uint8_t* row = state.data() + (z * py + y) * px;
-                if (z == 0 || y == 0 || z + 1 == pz || y + 1 == py) {
-                    std::fill(row, row + px, std::uint8_t(predNone | borderBit));
-                } else {
-                    row[0] |= borderBit;
-                    row[px - 1] |= borderBit;
-                }
-            }
     } catch (const std::bad_alloc&) {
         // Too large for this machine: the algorithm stays without input.
         clear();
@@ -212,19 +198,20 @@ std::uint64_t IRGA::paddedIndex(const vorl::DatasetCoordinates& v) const
 
 std::uint16_t IRGA::waveOfPadded(std::uint64_t p) const
 {
-    return voxelData(waveState.waveDataset.get())[inputIndexOfPadded(p)];
+    return cells[p].wave;
 }
 
-void IRGA::label(std::uint64_t inputIndex, std::uint16_t wave)
+void IRGA::label(std::uint64_t padded, std::uint64_t inputIndex, std::uint16_t wave)
 {
     if (wave > waveState.maxWave)
         waveState.maxWave = wave;
     if (waveState.voxelsPerWave.size() < std::size_t(waveState.maxWave) + 1)
         waveState.voxelsPerWave.resize(std::size_t(waveState.maxWave) + 1, 0);
-    std::uint16_t& slot = voxelData(waveState.waveDataset.get())[inputIndex];
+    std::uint16_t& slot = cells[padded].wave;
     if (slot != 0)
         --waveState.voxelsPerWave[slot];
     slot = wave;
+    voxelData(waveState.waveDataset.get())[inputIndex] = wave;
     if (wave != 0)
         ++waveState.voxelsPerWave[wave];
 }
@@ -276,7 +263,7 @@ void IRGA::rebuildQueue()
     rising.drainTo(heap);
     std::size_t n = 0;
     for (const HeapEntry& e : heap)
-        if ((state[e.voxel] & queuedBit) && cost[e.voxel] == e.cost)
+        if ((cells[e.voxel].state & queuedBit) && cells[e.voxel].cost == e.cost)
             heap[n++] = e;
     heap.resize(n);
     heapUnordered = false;
@@ -323,8 +310,8 @@ bool IRGA::popMin(std::uint32_t& voxel)
         }
         // An entry is live while its voxel is queued at exactly that cost;
         // equal live duplicates are interchangeable.
-        std::uint8_t& s = state[top.voxel];
-        if ((s & queuedBit) && cost[top.voxel] == top.cost) {
+        std::uint8_t& s = cells[top.voxel].state;
+        if ((s & queuedBit) && cells[top.voxel].cost == top.cost) {
             s &= std::uint8_t(~queuedBit);
             --queuedCount;
             voxel = top.voxel;
@@ -335,11 +322,11 @@ bool IRGA::popMin(std::uint32_t& voxel)
 
 void IRGA::enqueue(std::uint32_t voxel)
 {
-    if (!(state[voxel] & queuedBit)) {
-        state[voxel] |= queuedBit;
+    if (!(cells[voxel].state & queuedBit)) {
+        cells[voxel].state |= queuedBit;
         ++queuedCount;
     }
-    push(cost[voxel], voxel);
+    push(cells[voxel].cost, voxel);
 }
 
 const IRGAH::Homogeneity& IRGA::homogeneityForWave(std::uint16_t wave)
@@ -377,19 +364,19 @@ bool IRGA::startGrowth()
         return false;
     if (startVoxel != 0) {
         // All pops are undone; only the earlier start voxel is left over.
-        label(inputIndexOfPadded(startVoxel), 0);
-        state[startVoxel] = std::uint8_t((state[startVoxel] & ~(predMask | queuedBit)) | predNone);
-        cost[startVoxel] = -1.0;
+        label(startVoxel, inputIndexOfPadded(startVoxel), 0);
+        cells[startVoxel].state = std::uint8_t((cells[startVoxel].state & ~(predMask | queuedBit)) | predNone);
+        cells[startVoxel].cost = -1.0;
     }
     heap.clear();
     rising.clear();
     queuedCount = 0;
     const vorl::DatasetCoordinates& seed = parameters.seeds.front();
     const std::uint64_t p = paddedIndex(seed);
-    state[p] = std::uint8_t((state[p] & ~predMask) | predSelf);
-    cost[p] = 0.0;
+    cells[p].state = std::uint8_t((cells[p].state & ~predMask) | predSelf);
+    cells[p].cost = 0.0;
     enqueue(std::uint32_t(p));
-    label(inputIndexOfPadded(p), 1);
+    label(p, inputIndexOfPadded(p), 1);
     waveState.currentWave = 1;
     startVoxel = p;
     return true;
@@ -399,7 +386,17 @@ bool IRGA::growStep()
 {
     if (!paddedVolume)
         return false;
-    return paddedVolume->growStep(*this, activeCriterion);
+    const bool popped = paddedVolume->growStep(*this, activeCriterion);
+    flushLabels();
+    return popped;
+}
+
+void IRGA::flushLabels()
+{
+    std::uint16_t* waves = voxelData(waveState.waveDataset.get());
+    for (const PendingLabel& l : pendingLabels)
+        waves[l.inputIndex] = l.wave;
+    pendingLabels.clear();
 }
 
 void IRGA::growWaves(std::uint16_t count)
@@ -413,12 +410,13 @@ void IRGA::growWaves(std::uint16_t count)
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
     // Wide enough that no wave number wraps: past wave 65535 nothing grows.
     const int target = int(waveState.currentWave) + int(count);
-    bool popped = growStep();
+    bool popped = paddedVolume->growStep(*this, activeCriterion);
     int counter = 0;
     while (popped && int(waveState.currentWave) < target && counter < std::numeric_limits<int>::max()) {
         ++counter;
-        popped = growStep();
+        popped = paddedVolume->growStep(*this, activeCriterion);
     }
+    flushLabels();
     // The first voxel of the target wave goes back: the earlier waves are
     // complete and nothing of the target wave is popped.
     if (popped && int(waveState.currentWave) == target)
@@ -440,24 +438,24 @@ void IRGA::undoLastPoint()
         const unsigned d = h & predMask;
         const IRGAH::NeighbourOffset& off = neighbours[d];
         const std::uint64_t nb = std::uint64_t(std::int64_t(v) + off.paddedOffset);
-        std::uint8_t& s = state[nb];
+        std::uint8_t& s = cells[nb].state;
         switch (h >> 5) {
         case Reached:
-            label(std::uint64_t(std::int64_t(vin) + off.inputOffset), 0);
+            label(nb, std::uint64_t(std::int64_t(vin) + off.inputOffset), 0);
             if (s & queuedBit)
                 --queuedCount;
             s = std::uint8_t((s & ~(predMask | queuedBit)) | predNone);
-            cost[nb] = -1.0;
+            cells[nb].cost = -1.0;
             break;
         case Shortened: {
             const std::uint8_t old = changes.pop();
             // The old cost came from the old predecessor's cost, which has
             // not changed since it was popped: the same sum gives it exactly.
             const std::uint64_t q = std::uint64_t(std::int64_t(nb) + neighbours[old].paddedOffset);
-            cost[nb] = cost[q] + neighbours[25 - old].length;
+            cells[nb].cost = cells[q].cost + neighbours[25 - old].length;
             s = std::uint8_t((s & ~predMask) | old);
             if (s & queuedBit)
-                push(cost[nb], std::uint32_t(nb));
+                push(cells[nb].cost, std::uint32_t(nb));
             break;
         }
         default: {
@@ -511,9 +509,9 @@ std::uint8_t IRGA::markOf(std::uint16_t id) const
 void IRGA::setMark(std::uint64_t p, std::uint8_t mark)
 {
     if (mark)
-        state[p] |= barrierBit;
+        cells[p].state |= barrierBit;
     else
-        state[p] &= std::uint8_t(~barrierBit);
+        cells[p].state &= std::uint8_t(~barrierBit);
     voxelData(barrierDataset.get())[inputIndexOfPadded(p)] = mark;
 }
 
@@ -540,7 +538,7 @@ IRGAH::Barrier* IRGA::addBarrier(const vorl::DatasetCoordinates& voxel)
     b->wave = wave;
     const std::uint8_t mark = markOf(b->id);
     // The connected piece of the wave front around the voxel.
-    std::vector<std::uint64_t> visited(bitWords(state.size()), 0);
+    std::vector<std::uint64_t> visited(bitWords(cells.size()), 0);
     auto visit = [&](std::uint64_t p) {
         const bool seen = (visited[p >> 6] >> (p & 63)) & 1;
         visited[p >> 6] |= std::uint64_t(1) << (p & 63);
@@ -555,7 +553,7 @@ IRGAH::Barrier* IRGA::addBarrier(const vorl::DatasetCoordinates& voxel)
         setMark(p, mark);
         for (const auto& n : neighbours) {
             const std::uint64_t q = std::uint64_t(std::int64_t(p) + n.paddedOffset);
-            if ((state[q] & borderBit) || waveOfPadded(q) != wave)
+            if ((cells[q].state & borderBit) || waveOfPadded(q) != wave)
                 continue;
             if (visit(q))
                 stack.push_back(q);
@@ -582,8 +580,8 @@ void IRGA::removeBarrier(IRGAH::Barrier* barrier)
         return;
     // Every pop that read one of its marks (of a barrier voxel or of a
     // neighbour of one) is undone, so the growth is as if it never was.
-    std::vector<std::uint64_t> touched(bitWords(state.size()), 0);
-    std::vector<std::uint64_t> own(bitWords(state.size()), 0);
+    std::vector<std::uint64_t> touched(bitWords(cells.size()), 0);
+    std::vector<std::uint64_t> own(bitWords(cells.size()), 0);
     for (std::uint64_t p : barrier->voxels) {
         own[p >> 6] |= std::uint64_t(1) << (p & 63);
         touched[p >> 6] |= std::uint64_t(1) << (p & 63);
@@ -650,8 +648,8 @@ void IRGA::traceComponentEntry(std::int64_t x, std::int64_t y, std::int64_t z,
     if (l == 0)
         return;
     const std::uint64_t slice = paddedSizes[0] * paddedSizes[1];
-    for (std::uint64_t steps = 0; steps < state.size(); ++steps) {
-        const std::uint8_t pred = state[p] & predMask;
+    for (std::uint64_t steps = 0; steps < cells.size(); ++steps) {
+        const std::uint8_t pred = cells[p].state & predMask;
         if (pred == predNone)
             break;
         out[0] = std::int64_t(p % paddedSizes[0]) - 1;
@@ -672,7 +670,7 @@ bool IRGA::getCost(const vorl::DatasetCoordinates& voxel, double& c) const
     if (!insideInput(voxel))
         return false;
     const std::uint64_t p = paddedIndex(voxel);
-    c = (state[p] & predMask) == predNone ? -1.0 : cost[p];
+    c = (cells[p].state & predMask) == predNone ? -1.0 : cells[p].cost;
     return true;
 }
 
@@ -680,7 +678,7 @@ bool IRGA::getPredecessor(const vorl::DatasetCoordinates& voxel, vorl::DatasetCo
 {
     if (!insideInput(voxel))
         return false;
-    const std::uint8_t pred = state[paddedIndex(voxel)] & predMask;
+    const std::uint8_t pred = cells[paddedIndex(voxel)].state & predMask;
     if (pred == predNone)
         return false;
     if (pred == predSelf) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -74,6 +75,16 @@ struct WaveState {
     std::vector<std::int64_t> voxelsPerWave;   // index = wave number
 };
 
+// Per padded voxel: its path cost, its state byte and, for input types of up
+// to four bytes, its value. A pop reads all three for each neighbour, so one
+// neighbourhood row is one or two cache lines rather than one per array.
+struct Cell {
+    double cost;
+    std::uint32_t value;  // the input value's bits, in its own type
+    std::uint16_t wave;   // the wave dataset's label, read here on every pop
+    std::uint8_t state;
+};
+
 // The typed part of the growth: the input copied with a one-voxel border of
 // 0 (bool read as 0/1 bytes) and the pop that reads it in its own type.
 class PaddedVolume {
@@ -82,10 +93,13 @@ public:
     virtual bool growStep(IRGA& algorithm, int criterion) = 0;
 };
 
-// A padded copy of any input of TypeID 1 to 11; null for anything else.
-std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input);
+// Fills `cells` (one per padded voxel, sizes d + 2) with the input's values
+// and the initial states, and returns the typed growth step for any input of
+// TypeID 1 to 11 (holding the padded copy itself for 8-byte types); null
+// for anything else.
+std::unique_ptr<PaddedVolume> makePaddedVolume(const vorl::ImageDataset* input, Cell* cells);
 template <typename T>
-std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input);
+std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input, Cell* cells);
 
 // Append-only byte stack in fixed chunks, so that a long history neither
 // copies itself on growth nor doubles its footprint.
@@ -94,7 +108,7 @@ public:
     void push(std::uint8_t b)
     {
         if ((count & chunkMask) == 0 && (count >> chunkBits) == chunks.size())
-            chunks.emplace_back(new std::uint8_t[std::size_t(1) << chunkBits]);
+            addChunk();
         chunks[count >> chunkBits][count & chunkMask] = b;
         ++count;
     }
@@ -117,7 +131,19 @@ public:
 private:
     static constexpr unsigned chunkBits = 22;
     static constexpr std::size_t chunkMask = (std::size_t(1) << chunkBits) - 1;
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
+    struct Release {
+        void operator()(std::uint8_t* p) const { vorl::releaseVoxelMemory(p); }
+    };
+    // Voxel memory: huge pages, a few page faults per chunk rather than
+    // one per 4 KiB written.
+    void addChunk()
+    {
+        auto* p = static_cast<std::uint8_t*>(vorl::allocateVoxelMemory(std::size_t(1) << chunkBits, 1));
+        if (!p)
+            throw std::bad_alloc();
+        chunks.emplace_back(p);
+    }
+    std::vector<std::unique_ptr<std::uint8_t[], Release>> chunks;
     std::size_t count = 0;
 };
 
@@ -230,7 +256,11 @@ private:
         return (z * dims[1] + y) * dims[0] + x;
     }
     std::uint16_t waveOfPadded(std::uint64_t p) const;
-    void label(std::uint64_t inputIndex, std::uint16_t wave);
+    void label(std::uint64_t padded, std::uint64_t inputIndex, std::uint16_t wave);
+    // Writes the labels the growth left in the cells only into the wave
+    // dataset: each a store at a scattered place, which in the pop would
+    // hold up the loads after it.
+    void flushLabels();
     // Most pushes go to the radix queue: inline; the rest to the heap.
     void push(double c, std::uint32_t voxel)
     {
@@ -259,7 +289,12 @@ private:
     const vorl::ImageDataset* input = nullptr;
     std::unique_ptr<IRGAH::PaddedVolume> paddedVolume;
     vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barrierDataset;
-    std::vector<std::uint32_t> history;  // padded index per applied pop
+    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> history;  // padded index per applied pop
+    struct PendingLabel {
+        std::uint32_t inputIndex;
+        std::uint16_t wave;
+    };
+    std::vector<PendingLabel, vorl::VoxelAllocator<PendingLabel>> pendingLabels;  // newly reached voxels, not yet in the wave dataset
     IRGAH::ByteStack changes;
     std::uint64_t position = 0;
     std::uint64_t validPosition = 0;
@@ -271,10 +306,9 @@ private:
     bool heapUnordered = false;   // during a long rollback: appended, ordered at its end
     std::vector<WaveRise> waveRises;  // ascending in position and wave
     std::uint64_t queuedCount = 0;
-    // Per padded voxel, read at scattered places along the front: huge pages
-    // spare most of the address translation misses.
-    std::vector<double, vorl::VoxelAllocator<double>> cost;
-    std::vector<std::uint8_t, vorl::VoxelAllocator<std::uint8_t>> state;
+    // Read at scattered places along the front: huge pages spare most of the
+    // address translation misses.
+    std::vector<IRGAH::Cell, vorl::VoxelAllocator<IRGAH::Cell>> cells;
     std::vector<IRGAH::Barrier*> barriers;
     std::set<std::uint16_t> usedBarrierIds;
     IRGAH::WaveState waveState;

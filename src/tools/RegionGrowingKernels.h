@@ -4,6 +4,7 @@
 // the per-type instance files.
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -97,9 +98,27 @@ struct DistanceTest<S, false> {
     }
 };
 
+// Types of up to four bytes keep their values in the cells; wider ones in a
+// padded copy of their own.
+template <typename S>
+constexpr bool inCell = sizeof(S) <= sizeof(std::uint32_t);
+
+template <typename S>
+inline S valueAt(const Cell* cells, const S* padded, std::uint64_t i)
+{
+    if constexpr (inCell<S>) {
+        S v;
+        std::memcpy(&v, &cells[i].value, sizeof v);
+        return v;
+    } else {
+        return padded[i];
+    }
+}
+
 }  // namespace IRGAH::detail
 
-// One pop; see IRGA::growStep. S is the stored voxel type of the padded copy.
+// One pop; see IRGA::growStep. S is the stored voxel type of the padded copy,
+// which is null where the values are in the cells.
 template <typename S, int Criterion>
 bool growStepTyped(IRGA& a, const S* padded)
 {
@@ -107,8 +126,8 @@ bool growStepTyped(IRGA& a, const S* padded)
     if (!a.popMin(v))
         return false;
     const std::uint64_t vin = a.inputIndexOfPadded(v);
-    std::uint16_t* waves = a.waveState.waveDataset->blocks.front().voxels.data();
-    const std::uint16_t wave = waves[vin];
+    IRGAH::Cell* cells = a.cells.data();
+    const std::uint16_t wave = cells[v].wave;
     a.waveState.currentWave = wave;
     if (a.waveState.maxWave < wave)
         a.waveState.maxWave = wave;
@@ -116,7 +135,7 @@ bool growStepTyped(IRGA& a, const S* padded)
     if (a.waveRises.empty() || a.waveRises.back().wave < wave)
         a.waveRises.push_back(IRGA::WaveRise{a.history.size(), wave});
     a.history.push_back(v);
-    if (a.state[v] & IRGA::barrierBit) {
+    if (cells[v].state & IRGA::barrierBit) {
         // Recorded, but a barrier voxel does not grow further.
         a.changes.push(0);
         return true;
@@ -125,22 +144,21 @@ bool growStepTyped(IRGA& a, const S* padded)
     using Test = std::conditional_t<Criterion == IRGAH::ValueDistance, IRGAH::detail::DistanceTest<S>,
                                     IRGAH::detail::ThresholdTest<S>>;
     const Test accepts(h.lower, h.upper);
-    const double c = a.cost[v];
-    const S value = padded[v];
+    const double c = cells[v].cost;
+    const S value = IRGAH::detail::valueAt(cells, padded, v);
     const double waveWidth = a.waveWidth;
-    std::uint8_t* state = a.state.data();
-    double* cost = a.cost.data();
     unsigned recorded = 0;
     for (unsigned d = 0; d < 26; ++d) {
         const IRGAH::NeighbourOffset& off = a.neighbours[d];
         const std::uint64_t n = std::uint64_t(std::int64_t(v) + off.paddedOffset);
-        const std::uint8_t s = state[n];
+        IRGAH::Cell& cell = cells[n];
+        const std::uint8_t s = cell.state;
         // A popped neighbour, neither queued nor behind a barrier, takes no
         // change whatever its value: its value is not read.
         constexpr std::uint8_t settled = IRGA::queuedBit | IRGA::barrierBit | IRGA::borderBit;
         if (!(s & settled) && (s & IRGA::predMask) != IRGA::predNone)
             continue;
-        if ((s & IRGA::borderBit) || !accepts(value, padded[n]))
+        if ((s & IRGA::borderBit) || !accepts(value, IRGAH::detail::valueAt(cells, padded, n)))
             continue;
         const std::uint8_t pred = s & IRGA::predMask;
         const std::uint8_t back = std::uint8_t(25 - d);  // direction from n back to v
@@ -153,39 +171,40 @@ bool growStepTyped(IRGA& a, const S* padded)
             if (!(q < 65535.0))
                 continue;
             a.changes.push(std::uint8_t((IRGA::Reached << 5) | d));
-            state[n] = std::uint8_t((s & ~IRGA::predMask) | back | IRGA::queuedBit);
+            cell.state = std::uint8_t((s & ~IRGA::predMask) | back | IRGA::queuedBit);
             ++a.queuedCount;
-            cost[n] = nc;
+            cell.cost = nc;
             a.push(nc, std::uint32_t(n));
             const std::uint64_t nin = std::uint64_t(std::int64_t(vin) + off.inputOffset);
             const std::uint16_t nw = std::uint16_t(std::uint16_t(q) + 1);
             // The usual case inline: a wave that already has its count.
             if (nw < a.waveState.voxelsPerWave.size()) {
                 std::int64_t* perWave = a.waveState.voxelsPerWave.data();
-                if (waves[nin] != 0)
-                    --perWave[waves[nin]];
-                waves[nin] = nw;
+                if (cell.wave != 0)
+                    --perWave[cell.wave];
+                cell.wave = nw;
+                a.pendingLabels.push_back(IRGA::PendingLabel{std::uint32_t(nin), nw});
                 ++perWave[nw];
             } else {
-                a.label(nin, nw);
+                a.label(n, nin, nw);
             }
             ++recorded;
         } else if (!(s & IRGA::barrierBit)) {
             const double nc = c + off.length;
             // Popped voxels keep their cost: the undo of shorter paths
             // recomputes old costs from them.
-            if ((s & IRGA::queuedBit) && nc < cost[n]) {
+            if ((s & IRGA::queuedBit) && nc < cell.cost) {
                 a.changes.push(pred);
                 a.changes.push(std::uint8_t((IRGA::Shortened << 5) | d));
-                state[n] = std::uint8_t((s & ~IRGA::predMask) | back);
-                cost[n] = nc;
+                cell.state = std::uint8_t((s & ~IRGA::predMask) | back);
+                cell.cost = nc;
                 a.push(nc, std::uint32_t(n));
                 ++recorded;
             }
         } else {
             a.changes.push(pred);
             a.changes.push(std::uint8_t((IRGA::Blocked << 5) | d));
-            state[n] = std::uint8_t((s & ~IRGA::predMask) | IRGA::predNone);
+            cell.state = std::uint8_t((s & ~IRGA::predMask) | IRGA::predNone);
             ++recorded;
         }
     }
@@ -199,19 +218,11 @@ bool growStepTyped(IRGA& a, const S* padded)
             const std::uint64_t px = a.paddedSizes[0], slice = px * a.paddedSizes[1];
             for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
                 for (unsigned y = 0; y < 3; ++y, row += px) {
-                    __builtin_prefetch(state + row);
-                    __builtin_prefetch(padded + row);
-                    __builtin_prefetch(cost + row);
-                    __builtin_prefetch(cost + row + 2);
+                    __builtin_prefetch(cells + row);
+                    __builtin_prefetch(reinterpret_cast<const char*>(cells + row + 3) - 1);
+                    if constexpr (!IRGAH::detail::inCell<S>)
+                        __builtin_prefetch(padded + row);
                 }
-            const std::uint64_t nx = a.dims[0], inSlice = nx * a.dims[1];
-            // Rows off the input's ends wrap to addresses never read: a
-            // prefetch of them does nothing.
-            const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(waves);
-            for (std::uint64_t row = a.inputIndexOfPadded(next) - inSlice - nx - 1, z = 0; z < 3;
-                 ++z, row += inSlice - 3 * nx)
-                for (unsigned y = 0; y < 3; ++y, row += nx)
-                    __builtin_prefetch(reinterpret_cast<const void*>(base + row * sizeof(std::uint16_t)));
         }
     }
     return true;
@@ -231,7 +242,7 @@ public:
 };
 
 template <typename T>
-std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input)
+std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* input, Cell* cells)
 {
     using S = detail::Stored<T>;
     const std::size_t* d = input->dimensions();
@@ -240,19 +251,38 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
     auto result = std::make_unique<TypedPaddedVolume<S>>();
     // Voxel memory comes zeroed and resize leaves it so: the border costs no
     // second pass over the copy.
-    result->data.resize(px * py * pz);
-    if (input->isEmpty() || nx * ny * nz == 0)
-        return result;
-    S* out = result->data.data();
-    for (std::size_t z = 0; z < nz; ++z)
-        for (std::size_t y = 0; y < ny; ++y) {
-            S* row = out + ((z + 1) * py + (y + 1)) * px + 1;
-            const std::size_t first = (z * ny + y) * nx;
+    if constexpr (!detail::inCell<S>)
+        result->data.resize(px * py * pz);
+    const bool empty = input->isEmpty() || nx * ny * nz == 0;
+    std::vector<S> buffer(nx);
+    for (std::size_t z = 0; z < pz; ++z)
+        for (std::size_t y = 0; y < py; ++y) {
+            Cell* row = cells + (z * py + y) * px;
+            // The border layer is never entered; marking it spares a bounds
+            // test per neighbour.
+            const bool border = z == 0 || y == 0 || z + 1 == pz || y + 1 == py;
+            for (std::size_t x = 0; x < px; ++x) {
+                row[x].value = 0;
+                row[x].wave = 0;
+                row[x].state = std::uint8_t(border ? IRGA::predNone | IRGA::borderBit : IRGA::predNone);
+            }
+            row[0].state |= IRGA::borderBit;
+            row[px - 1].state |= IRGA::borderBit;
+            if (border || empty)
+                continue;
+            const std::size_t first = ((z - 1) * ny + (y - 1)) * nx;
+            const S* src;
             if constexpr (std::is_same<T, bool>::value) {
-                vorl::detail::readBits(ImageDatasetOps::detail::words(input), first, nx, row);
+                vorl::detail::readBits(ImageDatasetOps::detail::words(input), first, nx, buffer.data());
+                src = buffer.data();
             } else {
-                const T* src = ImageDatasetOps::detail::elements<T>(input) + first;
-                std::copy(src, src + nx, row);
+                src = ImageDatasetOps::detail::elements<T>(input) + first;
+            }
+            if constexpr (detail::inCell<S>) {
+                for (std::size_t x = 0; x < nx; ++x)
+                    std::memcpy(&row[x + 1].value, src + x, sizeof(S));
+            } else {
+                std::copy(src, src + nx, result->data.data() + (z * py + y) * px + 1);
             }
         }
     return result;
@@ -261,4 +291,4 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
 }  // namespace IRGAH
 
 #define VORL_REGION_GROWING_INSTANCES(T) \
-    template std::unique_ptr<IRGAH::PaddedVolume> IRGAH::makePaddedVolumeTyped<T>(const vorl::ImageDataset*);
+    template std::unique_ptr<IRGAH::PaddedVolume> IRGAH::makePaddedVolumeTyped<T>(const vorl::ImageDataset*, IRGAH::Cell*);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
+#include "core/ParallelFor.h"
 #include "datasetops/Fill.h"
 #include "VolumeFixtures.h"
 
@@ -126,4 +129,31 @@ TEST(Fill, OneProgressStepPerBlockEndingAtTo)
     ASSERT_EQ(progress.reports.size(), 1u);
     EXPECT_EQ(progress.reports[0], 0.5);
     EXPECT_EQ(at<std::int16_t>(d.get(), 511), 5);
+}
+
+TEST(Fill, LargeBlocksAreFilledWholeOnAnyThreadCount)
+{
+    // Past one piece of the shared fill (8 MiB), with an uneven last piece:
+    // every voxel takes the value, bool words and the bits past the count
+    // as above, with all cores and with the calling thread alone.
+    for (int starts : {-1, 0}) {
+        std::unique_ptr<vorl::ThreadStartLimit> limit;
+        if (starts >= 0)
+            limit = std::make_unique<vorl::ThreadStartLimit>(starts);
+        Held s(volume<std::int16_t>(1031, 1024, 5));
+        ImageDatasetOps::fillWithInteger(s.get(), -7);
+        const auto& v = as<std::int16_t>(s.get())->blocks.front().voxels;
+        EXPECT_EQ(std::count(v.begin(), v.end(), std::int16_t(-7)), std::ptrdiff_t(v.size())) << starts;
+
+        Held b(volume<bool>(8191, 8191, 2));  // two pieces of words and a part word at the end
+        ImageDatasetOps::fillWithByte(b.get(), 1);
+        const auto& bits = as<bool>(b.get())->blocks.front().voxels;
+        const auto* words = vorl::detail::bitWords(bits);
+        const std::size_t n = bits.size();
+        std::size_t full = 0;
+        for (std::size_t w = 0; w < n / 64; ++w)
+            full += words[w] == ~vorl::detail::BitWord(0);
+        EXPECT_EQ(full, n / 64) << starts;
+        EXPECT_TRUE(bits[n - 1]) << starts;
+    }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ParallelFor.h"
 #include "resources/ThreadProgress.h"
 
 namespace {
@@ -188,15 +189,36 @@ void ConnectedComponentsAnalyzer::computeHistograms(ThreadSubProgress* sub)
     const std::size_t bins = static_cast<std::size_t>(std::ceil(histMax) - std::floor(histMin) + 1);
     componentHist.assign(bins, 0.0);
     holeHist.assign(bins, 0.0);
-    for (int k = 0; k < componentCount(); ++k) {
-        const int size = regions.voxelCount[static_cast<std::size_t>(k)];
-        if (flag(k, Active) && !isOutside(k) && size > 0) {
-            const std::size_t b = std::min<std::size_t>(bins - 1, static_cast<std::size_t>(histogramBin(size)));
-            (isHole(k) ? holeHist : componentHist)[b] += 1.0;
+    // Counts per piece of the labels on all cores, added up in piece order
+    // (whole numbers: the sums are exact whatever the split).
+    constexpr std::size_t piece = std::size_t(1) << 18;
+    const std::size_t count = static_cast<std::size_t>(componentCount());
+    const std::size_t pieces = (count + piece - 1) / piece;
+    std::vector<std::vector<std::uint32_t>> parts(pieces);
+    const std::size_t done = vorl::parallelPiecesReporting(
+        pieces, 0,
+        [&](std::size_t p) {
+            std::vector<std::uint32_t>& h = parts[p];
+            h.assign(2 * bins, 0);
+            const std::size_t end = std::min(count, (p + 1) * piece);
+            for (std::size_t i = p * piece; i < end; ++i) {
+                const int k = static_cast<int>(i);
+                const int size = regions.voxelCount[i];
+                if (flag(k, Active) && !isOutside(k) && size > 0) {
+                    const std::size_t b =
+                        std::min<std::size_t>(bins - 1, static_cast<std::size_t>(histogramBin(size)));
+                    ++h[(isHole(k) ? bins : 0) + b];
+                }
+            }
+        },
+        [&](std::size_t) { return !(sub && sub->canceled()); });
+    if (done < pieces)
+        return;
+    for (const auto& h : parts)
+        for (std::size_t b = 0; b < bins; ++b) {
+            componentHist[b] += double(h[b]);
+            holeHist[b] += double(h[bins + b]);
         }
-        if (sub && k % 65536 == 65535 && sub->canceled())
-            return;
-    }
     if (sub)
         sub->update(1.0);
 }

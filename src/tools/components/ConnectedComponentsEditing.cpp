@@ -16,6 +16,8 @@ namespace {
 // Voxels per piece of a label rewrite: fixed, so the runs recorded do not
 // depend on the number of threads.
 constexpr std::size_t rewritePiece = LabelingSnapshot::pieceVoxels;
+// Labels per piece of the passes over the selection and the tables.
+constexpr std::size_t listPiece = std::size_t(1) << 16;
 
 // The labels of a selection that have records, each once, in label order.
 std::vector<int> distinct(const QList<int>& selection, int count)
@@ -50,13 +52,38 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
     const std::size_t entries = regions.size() + 1;
     std::vector<std::uint64_t> moves((entries + 63) / 64, 0);
     std::unique_ptr<std::int32_t[]> table(new std::int32_t[entries]);
-    for (const auto& [from, to] : targets) {
-        const std::size_t b = static_cast<std::size_t>(from) + 1;
-        if (from == to)
-            continue;
-        moves[b >> 6] |= std::uint64_t(1) << (b & 63);
-        table[b] = to;
-    }
+    // The table and the voxel count to change, over the targets on all
+    // cores (each label is a target once); the bits from a byte per label,
+    // packed by whole words.
+    std::vector<std::uint8_t> movingByte(entries, 0);
+    const std::size_t targetPieces = (targets.size() + listPiece - 1) / listPiece;
+    std::vector<std::size_t> changedPerPiece(targetPieces, 0);
+    vorl::parallelPieces(targetPieces, 0, [&](std::size_t k) {
+        const std::size_t end = std::min(targets.size(), (k + 1) * listPiece);
+        std::size_t sum = 0;
+        for (std::size_t i = k * listPiece; i < end; ++i) {
+            const auto& [from, to] = targets[i];
+            sum += static_cast<std::size_t>(std::max(0, regions.voxelCount[static_cast<std::size_t>(from)]));
+            if (from == to)
+                continue;
+            const std::size_t b = static_cast<std::size_t>(from) + 1;
+            movingByte[b] = 1;
+            table[b] = to;
+        }
+        changedPerPiece[k] = sum;
+    });
+    const std::size_t wordPieces = (moves.size() + listPiece - 1) / listPiece;
+    vorl::parallelPieces(wordPieces, 0, [&](std::size_t k) {
+        const std::size_t end = std::min(moves.size(), (k + 1) * listPiece);
+        for (std::size_t w = k * listPiece; w < end; ++w) {
+            std::uint64_t bits = 0;
+            const std::size_t last = std::min<std::size_t>(64, entries - 64 * w);
+            for (std::size_t j = 0; j < last; ++j)
+                bits |= std::uint64_t(movingByte[64 * w + j]) << j;
+            moves[w] = bits;
+        }
+    });
+    decltype(movingByte)().swap(movingByte);
     const std::int32_t* lut = table.get() + 1;
     const std::int32_t top = static_cast<std::int32_t>(regions.size());
     const auto moving = [&](std::int32_t l) {
@@ -70,8 +97,8 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
     // Room for twice the average number of changed voxels per piece: reserved
     // pages that stay untouched cost nothing, regrowing costs a copy.
     std::size_t changed = 0;
-    for (const auto& target : targets)
-        changed += static_cast<std::size_t>(std::max(0, regions.voxelCount[static_cast<std::size_t>(target.first)]));
+    for (std::size_t c : changedPerPiece)
+        changed += c;
     const std::size_t room = std::min(rewritePiece, 2 * (changed / pieces) + 16);
     std::vector<std::vector<LabelingSnapshot::Run>> runs(pieces);
     std::atomic<bool> stop{false};
@@ -118,9 +145,13 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const std::vector<std::pair<int,
 
 void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
 {
-    for (int id : snapshot->removed)
-        flags[static_cast<std::size_t>(id)] &= std::uint8_t(~Active);
-    activeCount -= static_cast<int>(snapshot->removed.size());
+    const std::vector<int>& removed = snapshot->removed;
+    vorl::parallelPieces((removed.size() + listPiece - 1) / listPiece, 0, [&](std::size_t k) {
+        const std::size_t end = std::min(removed.size(), (k + 1) * listPiece);
+        for (std::size_t i = k * listPiece; i < end; ++i)
+            flags[static_cast<std::size_t>(removed[i])] &= std::uint8_t(~Active);
+    });
+    activeCount -= static_cast<int>(removed.size());
     saveState(snapshot);
     computeHistograms(ThreadProgress::createSubProgressOf(progress, 0.85, 1.0));
     ThreadProgress::updateOf(progress, 1.0);
@@ -130,17 +161,44 @@ template <class Wanted, class NewLabel>
 void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel)
 {
     auto* snapshot = new LabelingSnapshot();
-    std::vector<std::pair<int, int>> targets;
     const std::vector<int> ids = distinct(selection, componentCount());
-    targets.reserve(ids.size());
-    snapshot->removed.reserve(ids.size());
-    for (int id : ids) {
-        if (!hasRecord(id) || !wanted(id))
-            continue;
-        targets.emplace_back(id, newLabel(id));
-        if (flag(id, Active))
-            snapshot->removed.push_back(id);
+    // Targets and removed records per piece of the selection, counted first
+    // and then written in place, in order: the same lists for every thread
+    // count, and no second copy of them.
+    const std::size_t pieces = (ids.size() + listPiece - 1) / listPiece;
+    std::vector<std::size_t> targetStart(pieces + 1, 0), removedStart(pieces + 1, 0);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const std::size_t end = std::min(ids.size(), (k + 1) * listPiece);
+        std::size_t t = 0, r = 0;
+        for (std::size_t i = k * listPiece; i < end; ++i) {
+            const int id = ids[i];
+            if (!hasRecord(id) || !wanted(id))
+                continue;
+            ++t;
+            r += flag(id, Active) ? 1 : 0;
+        }
+        targetStart[k + 1] = t;
+        removedStart[k + 1] = r;
+    });
+    for (std::size_t k = 0; k < pieces; ++k) {
+        targetStart[k + 1] += targetStart[k];
+        removedStart[k + 1] += removedStart[k];
     }
+    std::vector<std::pair<int, int>> targets(targetStart[pieces]);
+    snapshot->removed.resize(removedStart[pieces]);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const std::size_t end = std::min(ids.size(), (k + 1) * listPiece);
+        std::pair<int, int>* t = targets.data() + targetStart[k];
+        int* r = snapshot->removed.data() + removedStart[k];
+        for (std::size_t i = k * listPiece; i < end; ++i) {
+            const int id = ids[i];
+            if (!hasRecord(id) || !wanted(id))
+                continue;
+            *t++ = {id, newLabel(id)};
+            if (flag(id, Active))
+                *r++ = id;
+        }
+    });
     if (!rewriteLabels(targets, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
         delete snapshot;
         return;
