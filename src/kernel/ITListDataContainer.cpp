@@ -54,8 +54,7 @@ bool ITListDataContainer::setChild(InformationTreeAttribute* element)
         return false;
     // A replacement keeps no old place in the order; a new name has none to
     // drop, and skipping the search keeps appends linear.
-    const auto held = children().find(element->getAttributeName());
-    const InformationTreeAttribute* previous = held == children().end() ? nullptr : held->second;
+    const InformationTreeAttribute* previous = directChild(element->getAttributeName());
     if (!InformationTreeNode::setChild(element))
         return false;
     // Only the address is compared: a replaced element is already freed.
@@ -85,7 +84,7 @@ InformationTreeAttribute* ITListDataContainer::renameChild(const std::string& ol
 {
     if (oldName.find(separator) != std::string::npos || newName.find(separator) != std::string::npos)
         return nullptr;
-    if (children().count(newName) || !children().count(oldName) || !acceptsNewNames)
+    if (directChild(newName) || !directChild(oldName) || !acceptsNewNames)
         return nullptr;
     // The element keeps its place in the order while its key changes.
     InformationTreeAttribute* element = takeDirectChild(oldName);
@@ -143,15 +142,14 @@ void ITListDataContainer::walkEntries(Self* self, Action& action, bool followLin
     // loop over a changed sequence.
     const std::vector<std::string> order = self->getEntryOrder();
     for (const std::string& name : order) {
-        const auto it = self->children().find(name);
-        if (it == self->children().end()) {
-            std::cerr << "Invalid Entry Key: " << name << std::endl;
-            continue;
-        }
         using Element = std::conditional_t<std::is_const_v<Self>, const InformationTreeAttribute,
                                            InformationTreeAttribute>;
         using Node = std::conditional_t<std::is_const_v<Self>, const InformationTreeNode, InformationTreeNode>;
-        Element* child = it->second;
+        Element* child = self->directChild(name);
+        if (!child) {
+            std::cerr << "Invalid Entry Key: " << name << std::endl;
+            continue;
+        }
         Node* node = child->kind() == 0 ? dynamic_cast<Node*>(child) : nullptr;
         if (node) {
             action.enterNode(node);
@@ -177,8 +175,7 @@ bool ITListDataContainer::insertAt(InformationTreeAttribute* element, int index)
 {
     if (!element)
         return false;
-    const auto held = children().find(element->getAttributeName());
-    const InformationTreeAttribute* previous = held == children().end() ? nullptr : held->second;
+    const InformationTreeAttribute* previous = directChild(element->getAttributeName());
     if (!InformationTreeNode::setChild(element))
         return false;
     if (previous)

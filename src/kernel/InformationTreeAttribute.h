@@ -24,9 +24,9 @@ public:
     // Kept for the interface; changes are not tracked anywhere.
     virtual void markModified();
 
-    std::string getAttributeName() const { return m_name; }
+    const std::string& getAttributeName() const { return m_name; }
     // The key under which the parent holds the element (its name).
-    std::string getKey() const { return m_name; }
+    const std::string& getKey() const { return m_name; }
     // Renames through the parent, which refuses names of siblings and names
     // containing "::"; a parentless element takes any name.
     bool setName(const std::string& name);

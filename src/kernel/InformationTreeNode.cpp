@@ -3,14 +3,24 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLink.h"
 
+#include <algorithm>
 #include <iostream>
 #include <random>
+#include <unordered_map>
 
 namespace kernel {
 
 namespace {
 
 const std::string separator = "::";
+
+// Past this many children a node indexes them by hash.
+constexpr std::size_t kIndexedFrom = 48;
+
+bool byName(const InformationTreeAttribute* a, const InformationTreeAttribute* b)
+{
+    return a->getAttributeName() < b->getAttributeName();
+}
 
 // Components of a "::" path, scanned left to right without overlap; the empty
 // text after a trailing separator is no component.
@@ -94,6 +104,12 @@ void InformationTreeNode::TraversalAction::leaveNode(InformationTreeNode* node)
     leaveNode(static_cast<const InformationTreeNode*>(node));
 }
 
+// Position of each child in m_children by its name; the views point into
+// the names of the children themselves, which do not change while held.
+struct InformationTreeNode::NameIndex {
+    std::unordered_map<std::string_view, std::size_t> positions;
+};
+
 InformationTreeNode::InformationTreeNode(const std::string& name, bool transient)
     : InformationTreeAttribute(name, transient)
 {
@@ -101,13 +117,83 @@ InformationTreeNode::InformationTreeNode(const std::string& name, bool transient
 
 InformationTreeNode::~InformationTreeNode()
 {
-    std::map<std::string, InformationTreeAttribute*> children;
+    std::vector<InformationTreeAttribute*> children;
     children.swap(m_children);
+    m_index.reset();
     m_cursorValid = false;
-    for (auto& entry : children) {
-        entry.second->m_parent = nullptr;
-        delete entry.second;
+    for (InformationTreeAttribute* child : children) {
+        child->m_parent = nullptr;
+        delete child;
     }
+}
+
+std::size_t InformationTreeNode::findPosition(std::string_view key) const
+{
+    if (m_index) {
+        const auto it = m_index->positions.find(key);
+        return it == m_index->positions.end() ? std::string::npos : it->second;
+    }
+    const auto it = std::lower_bound(m_children.begin(), m_children.end(), key,
+                                     [](const InformationTreeAttribute* a, std::string_view k) {
+                                         return std::string_view(a->m_name) < k;
+                                     });
+    if (it == m_children.end() || std::string_view((*it)->m_name) != key)
+        return std::string::npos;
+    return static_cast<std::size_t>(it - m_children.begin());
+}
+
+InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key) const
+{
+    const std::size_t position = findPosition(key);
+    return position == std::string::npos ? nullptr : m_children[position];
+}
+
+void InformationTreeNode::insertNew(InformationTreeAttribute* element)
+{
+    m_cursorValid = false;
+    if (!m_index && m_children.size() >= kIndexedFrom) {
+        m_index = std::make_unique<NameIndex>();
+        m_index->positions.reserve(m_children.size() * 2);
+        for (std::size_t i = 0; i < m_children.size(); ++i)
+            m_index->positions.emplace(m_children[i]->m_name, i);
+    }
+    if (m_index) {
+        // Appended out of order; the next ordered walk sorts.
+        m_index->positions.emplace(element->m_name, m_children.size());
+        m_children.push_back(element);
+        m_unsorted = true;
+        return;
+    }
+    m_children.insert(std::upper_bound(m_children.begin(), m_children.end(), element, byName), element);
+}
+
+void InformationTreeNode::eraseAt(std::size_t position)
+{
+    m_cursorValid = false;
+    if (!m_index) {
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
+        return;
+    }
+    m_index->positions.erase(m_children[position]->m_name);
+    // The last child fills the gap, which leaves the vector unsorted.
+    const std::size_t last = m_children.size() - 1;
+    if (position != last) {
+        m_children[position] = m_children[last];
+        m_index->positions[m_children[position]->m_name] = position;
+        m_unsorted = true;
+    }
+    m_children.pop_back();
+}
+
+const std::vector<InformationTreeAttribute*>& InformationTreeNode::sortedChildren() const
+{
+    if (m_unsorted) {
+        std::sort(m_children.begin(), m_children.end(), byName);
+        for (std::size_t i = 0; i < m_children.size(); ++i)
+            m_index->positions[m_children[i]->m_name] = i;
+        m_unsorted = false;
+    }
+    return m_children;
 }
 
 int InformationTreeNode::kind() const
@@ -179,20 +265,15 @@ InformationTreeAttribute* InformationTreeNode::childAt(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_children.size())
         return nullptr;
-    return std::next(m_children.begin(), index)->second;
+    return sortedChildren()[static_cast<std::size_t>(index)];
 }
 
 InformationTreeAttribute* InformationTreeNode::findByPath(const std::string& path)
 {
     const std::string::size_type pos = path.find(separator);
-    if (pos == std::string::npos) {
-        const auto it = m_children.find(path);
-        return it == m_children.end() ? nullptr : it->second;
-    }
-    const auto it = m_children.find(path.substr(0, pos));
-    if (it == m_children.end())
-        return nullptr;
-    InformationTreeNode* node = asNode(it->second);
+    if (pos == std::string::npos)
+        return directChild(path);
+    InformationTreeNode* node = asNode(directChild(std::string_view(path).substr(0, pos)));
     return node ? node->findByPath(path.substr(pos + separator.size())) : nullptr;
 }
 
@@ -203,12 +284,11 @@ bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* elemen
         return false;
     // An element is almost always held under its own name: one lookup, and
     // the walk over all the holder's children only for the rare other case.
-    const auto named = holder->m_children.find(element->m_name);
-    if (named != holder->m_children.end() && named->second == element)
-        return !(holder == this && named->first == key);
-    for (const auto& entry : holder->m_children) {
-        if (entry.second == element)
-            return !(holder == this && entry.first == key);
+    if (holder->directChild(element->m_name) == element)
+        return !(holder == this && element->m_name == key);
+    for (const InformationTreeAttribute* child : holder->m_children) {
+        if (child == element)
+            return !(holder == this && child->m_name == key);
     }
     return false;
 }
@@ -225,15 +305,19 @@ bool InformationTreeNode::setChild(InformationTreeAttribute* element)
         if (up == element)
             return false;
     }
-    // One descent finds the key or the place for it.
-    const auto it = m_children.lower_bound(key);
-    if (it == m_children.end() || it->first != key) {
+    const std::size_t position = findPosition(key);
+    if (position == std::string::npos) {
         if (!acceptsNewNames)
             return false;
-        m_children.emplace_hint(it, key, element);
-    } else if (it->second != element) {
-        InformationTreeAttribute* old = it->second;
-        it->second = element;
+        insertNew(element);
+    } else if (m_children[position] != element) {
+        InformationTreeAttribute* old = m_children[position];
+        m_children[position] = element;
+        // The index viewed the old child's name, which goes with it.
+        if (m_index) {
+            m_index->positions.erase(old->m_name);
+            m_index->positions.emplace(element->m_name, position);
+        }
         old->m_parent = nullptr;
         delete old;
     }
@@ -252,12 +336,11 @@ bool InformationTreeNode::setChild(const std::string& name, InformationTreeAttri
 
 InformationTreeAttribute* InformationTreeNode::takeDirectChild(const std::string& key)
 {
-    const auto it = m_children.find(key);
-    if (it == m_children.end())
+    const std::size_t position = findPosition(key);
+    if (position == std::string::npos)
         return nullptr;
-    InformationTreeAttribute* element = it->second;
-    m_children.erase(it);
-    m_cursorValid = false;
+    InformationTreeAttribute* element = m_children[position];
+    eraseAt(position);
     element->m_parent = nullptr;
     return element;
 }
@@ -267,10 +350,7 @@ InformationTreeAttribute* InformationTreeNode::takeChild(const std::string& path
     const std::string::size_type pos = path.find(separator);
     if (pos == std::string::npos)
         return takeDirectChild(path);
-    const auto it = m_children.find(path.substr(0, pos));
-    if (it == m_children.end())
-        return nullptr;
-    InformationTreeNode* node = asNode(it->second);
+    InformationTreeNode* node = asNode(directChild(std::string_view(path).substr(0, pos)));
     return node ? node->takeChild(path.substr(pos + separator.size())) : nullptr;
 }
 
@@ -280,7 +360,7 @@ InformationTreeAttribute* InformationTreeNode::renameChild(const std::string& ol
         return nullptr;
     // The new name is new to this node, so a closed node would refuse to
     // store the child again and it would be lost.
-    if (m_children.count(newName) || !acceptsNewNames)
+    if (directChild(newName) || !acceptsNewNames)
         return nullptr;
     InformationTreeAttribute* element = takeChild(oldName);
     if (!element)
@@ -301,6 +381,8 @@ void InformationTreeNode::deleteChild(const std::string& path)
 void InformationTreeNode::releaseChildren()
 {
     m_children.clear();
+    m_index.reset();
+    m_unsorted = false;
     m_cursorValid = false;
 }
 
@@ -310,7 +392,7 @@ void InformationTreeNode::deleteChildren()
         deleteChild(key);
     // Names holding "::" are not reachable as paths; they go here.
     while (!m_children.empty())
-        delete takeDirectChild(m_children.begin()->first);
+        delete takeDirectChild(m_children.back()->m_name);
 }
 
 void InformationTreeNode::reset()
@@ -323,14 +405,15 @@ std::vector<std::string> InformationTreeNode::getKeys() const
 {
     std::vector<std::string> keys;
     keys.reserve(m_children.size());
-    for (const auto& entry : m_children)
-        keys.push_back(entry.first);
+    for (const InformationTreeAttribute* child : sortedChildren())
+        keys.push_back(child->m_name);
     return keys;
 }
 
 void InformationTreeNode::rewindChildren()
 {
-    m_cursor = m_children.begin();
+    sortedChildren();
+    m_cursor = 0;
     m_cursorValid = true;
 }
 
@@ -338,15 +421,16 @@ InformationTreeAttribute* InformationTreeNode::nextChild()
 {
     // The cursor is dropped on every change of the children, so a stale
     // iterator is never used.
-    if (!m_cursorValid || m_cursor == m_children.end())
+    if (!m_cursorValid || m_cursor >= m_children.size())
         return nullptr;
-    return (m_cursor++)->second;
+    return m_children[m_cursor++];
 }
 
 void InformationTreeNode::traverse(TraversalAction& action, bool followLinks) const
 {
-    for (const auto& entry : m_children) {
-        const InformationTreeAttribute* child = entry.second;
+    // By position, re-read each step: a walker may change the children.
+    for (std::size_t i = 0; i < sortedChildren().size(); ++i) {
+        const InformationTreeAttribute* child = m_children[i];
         if (const InformationTreeNode* node = asNode(child)) {
             action.enterNode(node);
             node->traverse(action, followLinks);
@@ -359,8 +443,8 @@ void InformationTreeNode::traverse(TraversalAction& action, bool followLinks) co
 
 void InformationTreeNode::traverse(TraversalAction& action, bool followLinks)
 {
-    for (const auto& entry : m_children) {
-        InformationTreeAttribute* child = entry.second;
+    for (std::size_t i = 0; i < sortedChildren().size(); ++i) {
+        InformationTreeAttribute* child = m_children[i];
         if (InformationTreeNode* node = asNode(child)) {
             action.enterNode(node);
             node->traverse(action, followLinks);

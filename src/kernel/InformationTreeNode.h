@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -105,7 +107,8 @@ protected:
     // the attribute base.
     static void assignName(InformationTreeAttribute* element, const std::string& name);
     static void assignParent(InformationTreeAttribute* element, InformationTreeNode* parent);
-    const std::map<std::string, InformationTreeAttribute*>& children() const { return m_children; }
+    // The child stored under exactly this key; null when none.
+    InformationTreeAttribute* directChild(std::string_view key) const;
     void reportReplacedChild(const std::string& key) const;
     // Removes the child stored under exactly this key (no path splitting).
     InformationTreeAttribute* takeDirectChild(const std::string& key);
@@ -117,8 +120,22 @@ protected:
     bool acceptsNewNames = true;
 
 private:
-    std::map<std::string, InformationTreeAttribute*> m_children;
-    std::map<std::string, InformationTreeAttribute*>::iterator m_cursor;
+    struct NameIndex;
+
+    std::size_t findPosition(std::string_view key) const;
+    void insertNew(InformationTreeAttribute* element);
+    void eraseAt(std::size_t position);
+    const std::vector<InformationTreeAttribute*>& sortedChildren() const;
+
+    // The children, each under its own name, sorted by name. A typed node
+    // holds a few dozen, and one vector costs far fewer allocations than a
+    // tree of string-keyed nodes. A node with many children (a long list)
+    // also keeps a hash index and lets the vector go unsorted until an
+    // ordered walk needs it, so adding and removing stay constant time.
+    mutable std::vector<InformationTreeAttribute*> m_children;
+    std::unique_ptr<NameIndex> m_index;
+    mutable bool m_unsorted = false;
+    std::size_t m_cursor = 0;
     bool m_cursorValid = false;
 };
 
