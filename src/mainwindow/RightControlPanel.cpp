@@ -1,5 +1,7 @@
 #include "mainwindow/RightControlPanel.h"
 
+#include "snapshots/DescriptionWidget.h"
+
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,7 +39,11 @@ RightControlPanel::RightControlPanel(QWidget* parent) : QWidget(parent)
     contents->setObjectName(QStringLiteral("scrollAreaVerticalWidgetContents"));
     auto* stack = new QVBoxLayout(contents);
     stack->setContentsMargins(0, 0, 0, 0);
-    description = new QWidget(contents);
+    auto* pane = new DescriptionWidget(contents);
+    // The bar keeps the width the window gives it; the pane's head would
+    // otherwise ask for more and narrow the views.
+    pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    description = pane;
     description->setObjectName(QStringLiteral("descriptionPane"));
     stack->addWidget(description);
     toolPanel = new ToolPanel(contents);
