@@ -71,8 +71,11 @@ Outcome run(bool animated)
     QObject::connect(&c, &InteractiveRegionGrowingController::finishedComputation, [&] { done = true; });
     const auto t0 = std::chrono::steady_clock::now();
     c.start();
+    // Blocks until events come: the overload with a time limit returns at
+    // once when none are queued, and its loop would take a core from the
+    // growth.
     while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const auto& v = c.getWaveMask()->blocks[0].voxels;
     o.mask.assign(v.begin(), v.end());
