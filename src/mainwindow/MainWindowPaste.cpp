@@ -13,6 +13,7 @@
 #include "kernel/ITList.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/StructureCopies.h"
 #include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
@@ -31,6 +32,19 @@
 
 #include <vtkNew.h>
 #include <vtkPolyData.h>
+
+vorl::ImageDataset* cloneMaskData(const vorl::ImageDataset* mask)
+{
+    return mask ? ImageDatasetOps::copyConvert(mask, nullptr, nullptr, 0.0, 1.0) : nullptr;
+}
+
+vtkSmartPointer<vtkPolyData> cloneMeshData(vtkPolyData* mesh)
+{
+    auto copy = vtkSmartPointer<vtkPolyData>::New();
+    if (mesh)
+        copy->DeepCopy(mesh);
+    return copy;
+}
 
 namespace {
 
@@ -131,7 +145,7 @@ void MainWindow::pasteActionInTreeWidget(int category)
             m_resourceManager.getResource(dbIdOf(source->getMask())));
         if (!mask || !mask->dataset())
             return;
-        vorl::ImageDataset* clone = ImageDatasetOps::copyConvert(mask->dataset(), nullptr, nullptr, 0.0, 1.0);
+        vorl::ImageDataset* clone = cloneMaskData(mask->dataset());
         if (!clone) {
             reportFileError(tr("The segmentation could not be copied."));
             return;
@@ -150,8 +164,7 @@ void MainWindow::pasteActionInTreeWidget(int category)
                                                : nullptr;
         if (!mesh || !mesh->polyData())
             return;
-        vtkNew<vtkPolyData> copy;
-        copy->DeepCopy(mesh->polyData());
+        vtkSmartPointer<vtkPolyData> copy = cloneMeshData(mesh->polyData());
         KRV_ResourceMesh* resource = m_resourceManager.addMeshResource(copy);
         kernel::getDbId(static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0)))->setValue(resource->id());
         kernel::getFilename(static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0)))

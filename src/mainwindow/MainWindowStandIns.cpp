@@ -51,6 +51,7 @@
 #include "mainwindow/StandInSnapshots.h"
 #include "snapshots/DescriptionWidget.h"
 #include "snapshots/RenderWidgetStage.h"
+#include "snapshots/SnapshotControlPanel.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "structuretrees/TreeWidgetView.h"

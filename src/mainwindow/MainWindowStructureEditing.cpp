@@ -102,8 +102,12 @@ void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
     // A structure the open tool works on stays until the tool is closed.
     kernel::CRSegmentedStructure* inUse = m_window->tools() ? m_window->tools()->inputStructure() : nullptr;
     if (inUse)
-        for (const QModelIndex& row : selected)
-            for (kernel::CRSegmentedStructure* structure : trees->indexItems(row))
+        for (const QModelIndex& row : selected) {
+            auto* item = static_cast<TreeWidgetItem*>(row.internalPointer());
+            QList<kernel::CRSegmentedStructure*> structures = trees->indexItems(row);
+            if (item && item->hasStructure())
+                structures << item->structure();
+            for (kernel::CRSegmentedStructure* structure : structures)
                 if (structure == inUse) {
                     ask(m_window, QStringLiteral("Warning"), QObject::tr("Delete"),
                         QObject::tr("\"%1\" is in use by the open tool. Close the tool before deleting it.")
@@ -111,6 +115,7 @@ void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
                         QDialogButtonBox::Ok);
                     return;
                 }
+        }
     const int n = selected.size();
     const QString text = masks ? (n == 1 ? QObject::tr("Do you want to delete the selected segmentation?")
                                          : QObject::tr("Do you want to delete the selected segmentations?"))

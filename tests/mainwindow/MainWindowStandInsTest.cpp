@@ -23,7 +23,7 @@
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/StandInExportControls.h"
 #include "widgets/StatusBarWidget.h"
-#include "mainwindow/StandInSnapshotControlPanel.h"
+#include "snapshots/SnapshotControlPanel.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
@@ -310,11 +310,11 @@ TEST(MainWindowModules, MultimediaExportSignalsReachTheStatusBarAndTheSnapshotPa
     emit control->videoCaptureStarted();
     EXPECT_FALSE(statusBar->cancelButton()->isHidden());
     emit control->exportRunningStateChanged(true);
-    EXPECT_TRUE(panel->exportRunning);
+    EXPECT_FALSE(panel->snapshotBar()->isEnabled());
     emit control->videoCaptureEnded();
     EXPECT_TRUE(statusBar->cancelButton()->isHidden());
     emit control->exportRunningStateChanged(false);
-    EXPECT_FALSE(panel->exportRunning);
+    EXPECT_TRUE(panel->snapshotBar()->isEnabled());
     // With only the stand-in snapshots nothing can be exported yet.
     EXPECT_FALSE(control->exportPictures(PictureExportParameters{QSize(8, 8), {0}}));
     EXPECT_FALSE(control->isExportRunning());

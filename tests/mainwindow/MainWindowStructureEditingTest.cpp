@@ -10,6 +10,8 @@
 #include "mainwindow/MainWindowTools.h"
 #include "resources/KRV_ResourceMask.h"
 #include "tools/bases/CaseModifier.h"
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"
 #include "trees/TreeWidgetItem.h"
 
@@ -153,6 +155,44 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// A tool that only holds its input structure.
+class HoldingTool : public Tool {
+public:
+    ToolWidget* createWidget(QWidget*) override { return nullptr; }
+    ToolView* createView(int) override { return nullptr; }
+};
+
+}  // namespace
+
+// The structure an open tool works on is not deleted: the user is told to
+// close the tool, and nothing is asked or lost.
+TEST_F(EditingFixture, StructureInUseByTheOpenToolStays)
+{
+    constexpr int toolId = 968;
+    ToolRegistry& registry = ToolRegistry::instance();
+    if (!registry.hasTool(toolId)) {
+        registry.registerTool(toolId, [] { return new HoldingTool; });
+        registry.registerToolInfo(toolId, [] {
+            auto* info = new DatasetToolInfo;
+            info->inputInfo().accepts = ToolInputInfo::anyInput;
+            return info;
+        });
+    }
+    select({row("c 1")});
+    std::shared_ptr<Tool> tool = registry.createTool(toolId);
+    window.tools()->setActiveTool(tool, nullptr);
+    ASSERT_EQ(window.tools()->activeTool(), tool);
+    ASSERT_TRUE(tool->getInputStructure());
+    select({row("a 1"), row("c 1")});
+    AnsweredBoxes boxes(QDialogButtonBox::Yes);
+    window.structureCommands()->startDeletionFromStructureWidget(TreeWidgetItem::Mask);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().contains("in use by the open tool")) << boxes.texts.first().toStdString();
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask).size(), 3);
+}
 
 // After a case modification exactly the structures whose masks it emptied
 // are gone, the others stay shown, and the controls are usable again.
