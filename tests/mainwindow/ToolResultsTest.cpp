@@ -468,6 +468,21 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
     // The box covers 8 of 12 voxels on each axis of the middle slices.
     for (int v = 0; v < 3; ++v)
         EXPECT_GT(redPixels(v), 1000) << "slice view " << v;
+    // Overwriting the selected mask with a box off the middle slices: its
+    // name and colour stay, its old voxels leave the views.
+    const QString name = item->valueAt(1).toString();
+    const auto colour = kernel::getColor(item->structure())->getValue();
+    w.select({item});
+    w.answers = {QDialogButtonBox::Yes};
+    auto corner = boxMask(0, 3);
+    ASSERT_TRUE(w.apply({maskResult(corner.get())}));
+    ASSERT_EQ(w.count(1), 1);
+    EXPECT_EQ(item->valueAt(1).toString(), name);
+    EXPECT_EQ(kernel::getColor(item->structure())->getValue(), colour);
+    ASSERT_TRUE(w.maskOf(item));
+    EXPECT_EQ(w.maskOf(item)->dimensions()[0], std::size_t(4));
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(redPixels(v), 0) << "slice view " << v << " after overwriting";
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {
         // The widget grab keeps the GL area's last paint: the fresh frame goes over it.
         QImage window = w.window.grab().toImage();
