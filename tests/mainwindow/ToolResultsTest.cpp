@@ -17,6 +17,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
@@ -60,7 +61,10 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkUnsignedCharArray.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -507,7 +511,49 @@ public:
     }
 };
 
+// Renames like the one above, but only once the test lets it go on.
+class HeldRenamingModifier : public RenamingModifier {
+public:
+    std::atomic<kernel::InformationTreeNode*> root{nullptr};
+    std::atomic<bool> release{false};
+    void apply(kernel::InformationTreeNode* r, KRV_ResourceManager* resources) override
+    {
+        root = r;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        RenamingModifier::apply(r, resources);
+    }
+};
+
 }  // namespace toolresults
+
+// A case modification works on a copy of the record while the window goes on
+// reading the record itself; the copy takes its place when it is done.
+TEST(ToolResults, ACaseModificationChangesACopyThatTakesTheRecordsPlace)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    w.addStructure(1, "liver", Qt::red);
+    auto modifier = std::make_shared<toolresults::HeldRenamingModifier>();
+    QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+    kernel::MedicalCaseRecord* live = w.window.caseRecordModule()->caseRecord();
+    ASSERT_TRUE(w.apply({caseModifierResult(modifier, "Trimming Structures ...")}));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modifier->root.load() != nullptr; }));
+    EXPECT_NE(modifier->root.load(), live);
+    // The trees are read and repainted meanwhile.
+    for (int i = 0; i < 5; ++i) {
+        const QModelIndex first = w.trees()->structureIndexMap(1).first();
+        EXPECT_EQ(static_cast<TreeWidgetItem*>(first.internalPointer())->valueAt(1).toString(), "liver");
+        QTest::qWait(5);
+    }
+    modifier->release = true;
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    QList<kernel::CRSegmentedStructure*> structures =
+        w.trees()->descendantItems(w.trees()->rootItem(1));
+    ASSERT_EQ(structures.size(), 1);
+    EXPECT_EQ(kernel::getName(structures[0])->getValue(), "trimmed");
+    EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
 
 // Mask, mesh, material, case-modification and annotation results are part of
 // the saved project.
