@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/ColorManager.h"
+#include "app/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -366,8 +367,15 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
     // done, and a failed run leaves the record as it was. The controls stay
     // locked meanwhile, so no edit of the record is lost with the swap.
     std::unique_ptr<kernel::InformationTreeNode> deepCopy(kernel::CaseRecordHelper::createDeepCopy(record));
-    if (!dynamic_cast<kernel::MedicalCaseRecord*>(deepCopy.get()))
+    if (!dynamic_cast<kernel::MedicalCaseRecord*>(deepCopy.get())) {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Warning");
+        request.title = title;
+        request.text = tr("The project could not be prepared for this change; it was left as it is.");
+        request.parent = m_window;
+        krv::MessageBoxPresenter::show(request);
         return;
+    }
     auto copy = std::make_shared<std::unique_ptr<kernel::MedicalCaseRecord>>(
         static_cast<kernel::MedicalCaseRecord*>(deepCopy.release()));
     m_window->setMainWindowControlsEnabled(false, false);
