@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/ColorManager.h"
+#include "app/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -24,6 +25,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ToolResultProcessor.h"
 #include "materials/MaterialsController.h"
+#include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_TaskManager.h"
@@ -360,13 +362,28 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         return;
     if (krv::RightControlPanel* bar = m_window->toolSideBar())
         bar->panel()->closeAllTools(false);
-    // The record changes on a worker: nothing in the window may edit it meanwhile.
+    // The worker changes a copy while the trees and panels go on reading the
+    // record; the copy takes the record's place on the GUI thread when it is
+    // done, and a failed run leaves the record as it was. The controls stay
+    // locked meanwhile, so no edit of the record is lost with the swap.
+    std::unique_ptr<kernel::InformationTreeNode> deepCopy(kernel::CaseRecordHelper::createDeepCopy(record));
+    if (!dynamic_cast<kernel::MedicalCaseRecord*>(deepCopy.get())) {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Warning");
+        request.title = title;
+        request.text = tr("The project could not be prepared for this change; it was left as it is.");
+        request.parent = m_window;
+        krv::MessageBoxPresenter::show(request);
+        return;
+    }
+    auto copy = std::make_shared<std::unique_ptr<kernel::MedicalCaseRecord>>(
+        static_cast<kernel::MedicalCaseRecord*>(deepCopy.release()));
     m_window->setMainWindowControlsEnabled(false, false);
     m_window->setToolsEnabled(false);
     KRV_ResourceManager* resources = m_window->resourceManager();
-    auto* task = new KRV_TaskSingle([modifier, record, resources](ThreadProgress* progress) {
+    auto* task = new KRV_TaskSingle([modifier, root = copy->get(), resources](ThreadProgress* progress) {
         modifier->setProgress(progress);
-        modifier->apply(record, resources);
+        modifier->apply(root, resources);
         modifier->setProgress(nullptr);
     });
     task->setName(title);
@@ -374,9 +391,15 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         m_window->setMainWindowControlsEnabled(true, false);
         m_window->setToolsEnabled(true);
     };
-    connect(task, &KRV_Task::taskFinished, this, [this, modifier] {
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, module] {
+        // The trees hold nodes of the old record until the window is filled anew.
+        const std::unique_ptr<kernel::MedicalCaseRecord> old = module->replaceCaseRecord(std::move(*copy));
+        if (TreeWidgetWrapper* trees = m_window->treeWrapper())
+            trees->clear();
         if (modifier->resultDataset)
             setCurrentDatasetFromTool(modifier->resultDataset);
+        m_window->fillQvnmUi();
+        // Removes the emptied structures from the new record, then unlocks.
         m_window->finishCaseModification(*modifier);
         emit caseModified();
     });

@@ -83,6 +83,13 @@ void setFileName(InformationTreeNode* node, const std::string& value)
 MedicalCaseRecordModule::MedicalCaseRecordModule() = default;
 MedicalCaseRecordModule::~MedicalCaseRecordModule() = default;
 
+std::unique_ptr<MedicalCaseRecord> MedicalCaseRecordModule::replaceCaseRecord(std::unique_ptr<MedicalCaseRecord> record)
+{
+    if (record)
+        std::swap(m_caseRecord, record);
+    return record;
+}
+
 void MedicalCaseRecordModule::resetCaseRecord()
 {
     m_caseRecord = std::make_unique<MedicalCaseRecord>();

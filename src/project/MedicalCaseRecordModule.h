@@ -32,6 +32,9 @@ public:
     const FileFormatVersion& version() const { return m_version; }
 
     void resetCaseRecord();
+    // Takes a modified copy of the record in its place (GUI thread) and
+    // hands the previous record back: readers may still hold its nodes.
+    std::unique_ptr<MedicalCaseRecord> replaceCaseRecord(std::unique_ptr<MedicalCaseRecord> record);
     void deleteCaseRecord();
     bool openCaseRecord(const QString& fileName);
     bool openCaseRecordFromData(const QString& fileName, const QByteArray& document);

@@ -74,6 +74,9 @@ void MaskOverlayList::loadOverlayInput(Overlay* overlay)
 void MaskOverlayList::syncSlice(Overlay* overlay, int axis, int sliceIndex,
                                 const vorl::DatasetWorldEmbedding& viewEmbedding)
 {
+    this->viewAxis = axis;
+    this->viewSlice = sliceIndex;
+    this->viewEmbedding = viewEmbedding;
     if (axis < 0 || axis > 2) {
         overlay->actor->setSlice(axis, sliceIndex);
         return;
@@ -199,13 +202,14 @@ void MaskOverlayList::updateOverlay(const vorl::ImageDataset* dataset)
     Overlay* o = findOverlay(dataset);
     if (!o)
         return;
-    if (dataset->type_id() == vorl::TYPE_BOOL) {
-        // A bool mask is shown through a copy, which must be made again.
-        const int axis = o->actor->getSliceAxis(), index = o->actor->getSliceIndex();
-        loadOverlayInput(o);
-        o->actor->setSlice(axis, index);
+    // A bool mask is shown through a copy, which must be made again; a mask
+    // whose voxels were cropped anew has a new buffer, size and origin.
+    loadOverlayInput(o);
+    if (viewAxis >= 0 && viewAxis <= 2) {
+        const vorl::DatasetWorldEmbedding view = viewEmbedding;
+        syncSlice(o, viewAxis, viewSlice, view);
     } else {
-        o->actor->Modified();
+        o->actor->setSlice(o->actor->getSliceAxis(), o->actor->getSliceIndex());
     }
     Modified();
 }

@@ -82,6 +82,10 @@ private:
     QList<Overlay*> overlays;
     bool overlaysShown = true;
     bool alignedPlane = true;
+    // The view's slice the overlays were last placed on (axis -1: none yet).
+    int viewAxis = -1;
+    int viewSlice = 0;
+    vorl::DatasetWorldEmbedding viewEmbedding;
 };
 
 }  // namespace krv

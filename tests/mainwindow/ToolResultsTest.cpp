@@ -18,6 +18,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
@@ -61,7 +62,10 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkUnsignedCharArray.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -398,6 +402,21 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
     // The box covers 8 of 12 voxels on each axis of the middle slices.
     for (int v = 0; v < 3; ++v)
         EXPECT_GT(redPixels(v), 1000) << "slice view " << v;
+    // Overwriting the selected mask with a box off the middle slices: its
+    // name and colour stay, its old voxels leave the views.
+    const QString name = item->valueAt(1).toString();
+    const auto colour = kernel::getColor(item->structure())->getValue();
+    w.select({item});
+    w.answers = {QDialogButtonBox::Yes};
+    auto corner = boxMask(0, 3);
+    ASSERT_TRUE(w.apply({maskResult(corner.get())}));
+    ASSERT_EQ(w.count(1), 1);
+    EXPECT_EQ(item->valueAt(1).toString(), name);
+    EXPECT_EQ(kernel::getColor(item->structure())->getValue(), colour);
+    ASSERT_TRUE(w.maskOf(item));
+    EXPECT_EQ(w.maskOf(item)->dimensions()[0], std::size_t(4));
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(redPixels(v), 0) << "slice view " << v << " after overwriting";
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {
         // The widget grab keeps the GL area's last paint: the fresh frame goes over it.
         QImage window = w.window.grab().toImage();
@@ -422,7 +441,49 @@ public:
     }
 };
 
+// Renames like the one above, but only once the test lets it go on.
+class HeldRenamingModifier : public RenamingModifier {
+public:
+    std::atomic<kernel::InformationTreeNode*> root{nullptr};
+    std::atomic<bool> release{false};
+    void apply(kernel::InformationTreeNode* r, KRV_ResourceManager* resources) override
+    {
+        root = r;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        RenamingModifier::apply(r, resources);
+    }
+};
+
 }  // namespace toolresults
+
+// A case modification works on a copy of the record while the window goes on
+// reading the record itself; the copy takes its place when it is done.
+TEST(ToolResults, ACaseModificationChangesACopyThatTakesTheRecordsPlace)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    w.addStructure(1, "liver", Qt::red);
+    auto modifier = std::make_shared<toolresults::HeldRenamingModifier>();
+    QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+    kernel::MedicalCaseRecord* live = w.window.caseRecordModule()->caseRecord();
+    ASSERT_TRUE(w.apply({caseModifierResult(modifier, "Trimming Structures ...")}));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modifier->root.load() != nullptr; }));
+    EXPECT_NE(modifier->root.load(), live);
+    // The trees are read and repainted meanwhile.
+    for (int i = 0; i < 5; ++i) {
+        const QModelIndex first = w.trees()->structureIndexMap(1).first();
+        EXPECT_EQ(static_cast<TreeWidgetItem*>(first.internalPointer())->valueAt(1).toString(), "liver");
+        QTest::qWait(5);
+    }
+    modifier->release = true;
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    QList<kernel::CRSegmentedStructure*> structures =
+        w.trees()->descendantItems(w.trees()->rootItem(1));
+    ASSERT_EQ(structures.size(), 1);
+    EXPECT_EQ(kernel::getName(structures[0])->getValue(), "trimmed");
+    EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
 
 // Mask, mesh, material, case-modification and annotation results are part of
 // the saved project.
