@@ -96,13 +96,15 @@ TEST(InformationTreeNodeTest, ChildrenComeInUnsignedByteOrder)
     EXPECT_EQ(viaCursor, expected);
 }
 
-// Hundreds of children, changed in mixed order, against a plain ordered map:
+// Many children, changed in mixed order, against a plain ordered map:
 // every lookup, the key order and the walks must agree after each kind of
 // change (add, replace, take, delete, rename), also for a list's own order.
 TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
 {
+    // Both sizes: a long sorted vector, and past it the hashed one.
+    for (const int n : {300, 1500})
     for (const bool list : {false, true}) {
-        SCOPED_TRACE(list ? "list entries" : "node");
+        SCOPED_TRACE(std::to_string(n) + (list ? " list entries" : " node children"));
         std::unique_ptr<InformationTreeNode> node(list ? new ITListDataContainer("Entries")
                                                        : new InformationTreeNode("n"));
         std::map<std::string, const InformationTreeAttribute*> expected;
@@ -143,13 +145,13 @@ TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
             listOrder.erase(std::find(listOrder.begin(), listOrder.end(), expected.at(key)));
             expected.erase(key);
         };
-        for (int i = 0; i < 300; ++i)
-            put(new ITSIntAttribute("k" + std::to_string((i * 7919) % 300)));
+        for (int i = 0; i < n; ++i)
+            put(new ITSIntAttribute("k" + std::to_string((i * 7919) % n)));
         check();
-        for (int i = 0; i < 300; i += 3)  // replaced under the same key
+        for (int i = 0; i < n; i += 3)  // replaced under the same key
             put(new ITSIntAttribute("k" + std::to_string(i)));
         check();
-        for (int i = 1; i < 300; i += 4) {
+        for (int i = 1; i < n; i += 4) {
             const std::string key = "k" + std::to_string(i);
             if (i % 8 == 1) {
                 std::unique_ptr<InformationTreeAttribute> taken(node->takeChild(key));
@@ -160,7 +162,7 @@ TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
             drop(key);
         }
         check();
-        for (int i = 2; i < 300; i += 10) {
+        for (int i = 2; i < n; i += 10) {
             const std::string from = "k" + std::to_string(i);
             const std::string to = "r" + std::to_string(i);
             const InformationTreeAttribute* e = expected.at(from);
