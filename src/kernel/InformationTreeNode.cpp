@@ -14,8 +14,9 @@ namespace {
 
 const std::string separator = "::";
 
-// Past this many children a node indexes them by hash.
-constexpr std::size_t kIndexedFrom = 48;
+// Past this many children a node indexes them by hash; below, moving the
+// pointers of a sorted vector on insertion costs less than hashing.
+constexpr std::size_t kIndexedFrom = 1024;
 
 bool byName(const InformationTreeAttribute* a, const InformationTreeAttribute* b)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +94,90 @@ TEST(InformationTreeNodeTest, ChildrenComeInUnsignedByteOrder)
     while (InformationTreeAttribute* child = node.nextChild())
         viaCursor.push_back(child->getAttributeName());
     EXPECT_EQ(viaCursor, expected);
+}
+
+// Many children, changed in mixed order, against a plain ordered map:
+// every lookup, the key order and the walks must agree after each kind of
+// change (add, replace, take, delete, rename), also for a list's own order.
+TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
+{
+    // Both sizes: a long sorted vector, and past it the hashed one.
+    for (const int n : {300, 1500})
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(std::to_string(n) + (list ? " list entries" : " node children"));
+        std::unique_ptr<InformationTreeNode> node(list ? new ITListDataContainer("Entries")
+                                                       : new InformationTreeNode("n"));
+        std::map<std::string, const InformationTreeAttribute*> expected;
+        std::vector<const InformationTreeAttribute*> listOrder;
+        auto check = [&] {
+            ASSERT_EQ(node->getChildCount(), expected.size());
+            std::vector<std::string> keys;
+            for (const auto& entry : expected) {
+                keys.push_back(entry.first);
+                ASSERT_EQ(node->findByPath(entry.first), entry.second) << entry.first;
+            }
+            EXPECT_EQ(node->getKeys(), keys);
+            std::vector<std::string> walked;
+            node->rewindChildren();
+            while (InformationTreeAttribute* child = node->nextChild())
+                walked.push_back(child->getAttributeName());
+            if (list) {
+                std::vector<std::string> names;
+                for (const InformationTreeAttribute* e : listOrder)
+                    names.push_back(e->getAttributeName());
+                EXPECT_EQ(walked, names);
+                EXPECT_EQ(static_cast<ITListDataContainer*>(node.get())->getEntryOrder(), names);
+            } else {
+                EXPECT_EQ(walked, keys);
+                for (int i = 0; i < static_cast<int>(keys.size()); i += 37)
+                    EXPECT_EQ(node->childAt(i)->getAttributeName(), keys[static_cast<std::size_t>(i)]);
+            }
+        };
+        auto put = [&](ITSIntAttribute* e) {
+            const auto old = expected.find(e->getAttributeName());
+            if (old != expected.end())
+                listOrder.erase(std::find(listOrder.begin(), listOrder.end(), old->second));
+            ASSERT_TRUE(node->setChild(e));
+            expected[e->getAttributeName()] = e;
+            listOrder.push_back(e);
+        };
+        auto drop = [&](const std::string& key) {
+            listOrder.erase(std::find(listOrder.begin(), listOrder.end(), expected.at(key)));
+            expected.erase(key);
+        };
+        for (int i = 0; i < n; ++i)
+            put(new ITSIntAttribute("k" + std::to_string((i * 7919) % n)));
+        check();
+        for (int i = 0; i < n; i += 3)  // replaced under the same key
+            put(new ITSIntAttribute("k" + std::to_string(i)));
+        check();
+        for (int i = 1; i < n; i += 4) {
+            const std::string key = "k" + std::to_string(i);
+            if (i % 8 == 1) {
+                std::unique_ptr<InformationTreeAttribute> taken(node->takeChild(key));
+                ASSERT_EQ(taken.get(), expected.at(key));
+            } else {
+                node->deleteChild(key);
+            }
+            drop(key);
+        }
+        check();
+        for (int i = 2; i < n; i += 10) {
+            const std::string from = "k" + std::to_string(i);
+            const std::string to = "r" + std::to_string(i);
+            const InformationTreeAttribute* e = expected.at(from);
+            ASSERT_EQ(node->renameChild(from, to), e);
+            expected.erase(from);
+            expected[to] = e;
+        }
+        check();
+        EXPECT_EQ(node->findByPath("k1"), nullptr);
+        EXPECT_EQ(node->renameChild("k0", "k3"), nullptr);  // taken name
+        node->deleteChildren();
+        expected.clear();
+        listOrder.clear();
+        check();
+    }
 }
 
 TEST(InformationTreeNodeTest, CursorIsDroppedWhenChildrenChange)
