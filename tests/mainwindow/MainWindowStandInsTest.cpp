@@ -24,6 +24,7 @@
 #include "mainwindow/StandInExportControls.h"
 #include "widgets/StatusBarWidget.h"
 #include "snapshots/SnapshotControlPanel.h"
+#include "snapshots/SnapshotToolWidget.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
