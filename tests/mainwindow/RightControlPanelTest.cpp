@@ -7,6 +7,7 @@
 #include "mainwindow/RightControlPanel.h"
 #include "tools/framework/ToolPanel.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QToolButton>
 
