@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <atomic>
 
@@ -189,6 +190,8 @@ TEST_F(ClosingTest, SaveProjectAsOnTheRealBoxSavesUnderTheNewNameAndCloses)
     QTimer::singleShot(100, [&] {
         auto* box = qobject_cast<KRV_MessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            box->grab().save(QString(shots) + "/close_project_question.png");
         label = box->button(QDialogButtonBox::SaveAll)->text();
         box->button(QDialogButtonBox::SaveAll)->click();
     });
