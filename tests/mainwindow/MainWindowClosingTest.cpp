@@ -246,6 +246,23 @@ TEST_F(ClosingTest, SaveOnCloseKeepsTheCaseUnlessTheSaveSucceeds)
     EXPECT_EQ(answers.questions(), 3);
 }
 
+// A close while a save still writes waits for it: the file is whole and the
+// saved case goes without a question.
+TEST_F(ClosingTest, ACloseDuringASaveWaitsForIt)
+{
+    ASSERT_TRUE(openCube());
+    window.project()->projectChanged();
+    Answers answers;
+    const QString target = dir.filePath("during.qvn");
+    SaveName name(target);
+    ASSERT_TRUE(window.project()->saveCaseAs());
+    EXPECT_TRUE(window.closeCase());
+    EXPECT_EQ(answers.questions(), 0);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(window.caseRecordModule()->hasCaseRecord());
+    EXPECT_TRUE(waitFor([&] { return window.taskManager()->isIdle(); }));
+}
+
 // A close while a task runs: the window is disabled and stays; further close
 // requests show one note; the last task's end closes the window.
 TEST_F(ClosingTest, TheWindowClosesAfterTheLastTaskWithOneNote)
