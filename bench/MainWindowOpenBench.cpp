@@ -5,7 +5,8 @@
 // and the GL finished). Beside them the parts of the road, each alone on
 // the same file: read, modality table, min/max, window/level and the grey
 // texels of the first slice shown. The file comes from
-// bench/mainwindow_open_vs_numpy.py through VORL_BENCH_OPEN_DIR.
+// bench/mainwindow_open_vs_numpy.py through VORL_BENCH_OPEN_DIR. Last, the
+// close of a case of 1,000 structures with their masks, on a volume of its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,8 +19,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
 #include <vtkImageData.h>
@@ -30,7 +33,19 @@
 #include "dataset/TImageDataset.h"
 #include "datasetops/VtkImageBridge.h"
 #include "io/MetaHeaderImport.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "project/StartupRegistrations.h"
+#include "projectui/ProjectScrollTable.h"
+#include "resources/KRV_ResourceMask.h"
 #include "vtkAddons/SliceTexels.h"
 #include "widgets/AutomaticWindowLevel.h"
 
@@ -263,5 +278,72 @@ void BM_OpenPartFirstSlice(benchmark::State& state)
     state.counters["texel_sum"] = double(sum);
 }
 BENCHMARK(BM_OpenPartFirstSlice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Closing an unchanged case of 1,000 structures, each with a 16^3 mask
+// resource, from the close call to the empty window.
+void BM_CloseCaseWithThousandStructures(benchmark::State& state)
+{
+    app();
+    kernel::registerStartupRegistrations();
+    QTemporaryDir tmp;
+    const int n = 32;
+    {
+        QFile raw(tmp.filePath("small.raw"));
+        raw.open(QIODevice::WriteOnly);
+        raw.write(QByteArray(n * n * n * 2, 1));
+        QFile header(tmp.filePath("small.mhd"));
+        header.open(QIODevice::WriteOnly);
+        header.write(QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
+                             "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = small.raw\n")
+                         .arg(n)
+                         .toUtf8());
+    }
+    constexpr int structures = 1000;
+    for (auto _ : state) {
+        MainWindow window;
+        window.lateInit();
+        QEventLoop loop;
+        QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
+        window.openFile(QStringList{tmp.filePath("small.mhd")}, MainWindow::OpenImage);
+        loop.exec();
+        kernel::MedicalCaseRecord* record = window.caseRecordModule()->caseRecord();
+        if (!record || !window.currentDataset()) {
+            state.SkipWithError("the volume did not open");
+            return;
+        }
+        auto* entries = kernel::getStructures(record)->getEntries();
+        for (int i = 0; i < structures; ++i) {
+            const std::string name = "S" + std::to_string(i);
+            auto* structure = new kernel::CRSegmentedStructure(name);
+            kernel::getName(structure)->setValue(name);
+            kernel::getId(structure)->setValue(name + "-id");
+            entries->addChild(structure);
+            auto* mask = new vorl::TImageDataset<unsigned char, 3>();
+            const std::size_t dims[3] = {16, 16, 16};
+            mask->setDimensions(dims);
+            KRV_ResourceMask* resource = window.resourceManager()->addMaskResource(mask);
+            mask->UnRegister();
+            structure->getMask()->findByPath("Filename")->fromText(resource->fileName().toStdString());
+            structure->getMask()->findByPath("DB_ID")->fromText(std::to_string(resource->id()));
+        }
+        // Unchanged: the close asks nothing.
+        window.project()->setProjectModified(false);
+        window.form()->projectsPanel->setProjectModified(false);
+        QElapsedTimer clock;
+        clock.start();
+        const bool closed = window.closeCase();
+        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        if (!closed || window.caseRecordModule()->hasCaseRecord()) {
+            state.SkipWithError("the case stayed open");
+            return;
+        }
+    }
+    state.counters["structures"] = structures;
+}
+BENCHMARK(BM_CloseCaseWithThousandStructures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

@@ -426,6 +426,7 @@ void MainWindow::lateInit()
         state->emitCurrentState();
     }
     wireShell();
+    wireDialogsAndLocks();
     applyStoredViewSettings();
     m_feedbackManager->notifyGuiStarted();
     loadSettings();

@@ -37,6 +37,7 @@ class ToolSet;
 class TreeWidgetWrapper;
 namespace krv {
 class KRVViewport;
+enum class Background3D;
 }
 class WindowLevelSubmenu;
 class WindowLevelWidget;
@@ -100,6 +101,7 @@ public:
     FeedbackManager* feedbackManager() const { return m_feedbackManager; }
     bool lateInitDone() const { return m_lateInitDone; }
     int viewportLineWidth() const { return m_lineWidth; }
+    void setViewportBackground3D(krv::Background3D background);
     bool maskDatasetBlendingEnabled() const { return m_maskDatasetBlending; }
 
     MainWindowForm* form() const { return m_form.get(); }
@@ -273,6 +275,18 @@ public slots:
     // Emits annotationLineWidthChanged when the width changes.
     void setViewportLineWidth(int width);
     void toggleShowLogo(bool show);
+    // View options for all four viewports (3D ones where only a 3D view has them).
+    void resetWindowLevel();
+    void setClosedSurfaceClipping(bool on);
+    void setHighQualityRendering(bool quality);
+    void setMaskDatasetBlendingEnabled(bool enabled);
+    void setMeshClippingActive(bool on);
+    void setParallelProjection(bool on);
+    void updateViews();
+    // Selects the structure whose mask (mesh) has that resource id; a negative
+    // id clears the tree's selection. Nothing changes while a tool works.
+    void selectMask(int dbId);
+    void selectMesh(int dbId);
     void updateCategoryBarLayout();
     // Hides the whole data bar, or shows it again as far as its button allows.
     void setLeftControlPanelVisible(bool visible);
@@ -333,6 +347,8 @@ private:
     void restoreWindowGeometry();
     // The viewports' stored look: profile, line width, projection, clipping, blending, logo.
     void applyStoredViewSettings();
+    // Exporters' locks of the tools and the material questions.
+    void wireDialogsAndLocks();
     void createRightControlPanel();
     void createToolSet();
     void giveToolInputQueries();

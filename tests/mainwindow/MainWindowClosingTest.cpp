@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <atomic>
 
@@ -189,6 +190,8 @@ TEST_F(ClosingTest, SaveProjectAsOnTheRealBoxSavesUnderTheNewNameAndCloses)
     QTimer::singleShot(100, [&] {
         auto* box = qobject_cast<KRV_MessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            box->grab().save(QString(shots) + "/close_project_question.png");
         label = box->button(QDialogButtonBox::SaveAll)->text();
         box->button(QDialogButtonBox::SaveAll)->click();
     });
@@ -241,6 +244,23 @@ TEST_F(ClosingTest, SaveOnCloseKeepsTheCaseUnlessTheSaveSucceeds)
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_FALSE(window.caseRecordModule()->hasCaseRecord());
     EXPECT_EQ(answers.questions(), 3);
+}
+
+// A close while a save still writes waits for it: the file is whole and the
+// saved case goes without a question.
+TEST_F(ClosingTest, ACloseDuringASaveWaitsForIt)
+{
+    ASSERT_TRUE(openCube());
+    window.project()->projectChanged();
+    Answers answers;
+    const QString target = dir.filePath("during.qvn");
+    SaveName name(target);
+    ASSERT_TRUE(window.project()->saveCaseAs());
+    EXPECT_TRUE(window.closeCase());
+    EXPECT_EQ(answers.questions(), 0);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(window.caseRecordModule()->hasCaseRecord());
+    EXPECT_TRUE(waitFor([&] { return window.taskManager()->isIdle(); }));
 }
 
 // A close while a task runs: the window is disabled and stays; further close
