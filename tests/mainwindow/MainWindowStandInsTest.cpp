@@ -311,11 +311,11 @@ TEST(MainWindowModules, MultimediaExportSignalsReachTheStatusBarAndTheSnapshotPa
     emit control->videoCaptureStarted();
     EXPECT_FALSE(statusBar->cancelButton()->isHidden());
     emit control->exportRunningStateChanged(true);
-    EXPECT_FALSE(panel->snapshotBar()->isEnabled());
+    EXPECT_FALSE(panel->snapshotBar()->isEnabledTo(panel));
     emit control->videoCaptureEnded();
     EXPECT_TRUE(statusBar->cancelButton()->isHidden());
     emit control->exportRunningStateChanged(false);
-    EXPECT_TRUE(panel->snapshotBar()->isEnabled());
+    EXPECT_TRUE(panel->snapshotBar()->isEnabledTo(panel));
     // With only the stand-in snapshots nothing can be exported yet.
     EXPECT_FALSE(control->exportPictures(PictureExportParameters{QSize(8, 8), {0}}));
     EXPECT_FALSE(control->isExportRunning());
