@@ -536,7 +536,15 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     r.makeWindow();
     MainWindow& reopened = *r.window;
     ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
+    QTest::qWait(500);
     keep(reopened.grab().toImage(), "8-reopened");
+    ASSERT_TRUE(r.axial());
+    r.axial()->getCrosshair()->setPosition(2, slice);
+    QTest::qWait(300);
+    const QImage reopenedFrame = r.axialFrame();
+    const QPoint blobAgain = r.axialPixel(seed[0], seed[1], slice), tissueAgain = r.axialPixel(80, 30, slice);
+    EXPECT_GT(qGray(around(reopenedFrame, blobAgain)), qGray(around(reopenedFrame, tissueAgain)) + 20)
+        << "the reopened volume shows in the slice view";
     ASSERT_EQ(structures(reopened, 1).size(), 1);
     EXPECT_EQ(differing(onGrid(maskOf(reopened, structures(reopened, 1).first())), savedThreshold), 0u);
     const QList<AnnotationsData> keptNotes = annotations(reopened);
