@@ -248,6 +248,8 @@ public slots:
     void importMasks();
     void importMeshes();
     void importStructures();
+    // The trees' Convert buttons: masks to 3D models, or 3D models to masks.
+    void convertStructures();
     // Paste in a structure tree: cut rows move, a copied structure is duplicated.
     void pasteActionInTreeWidget(int category);
     // The views show a structure with its colour, transparency and visibility.

@@ -147,6 +147,17 @@ void MainWindow::importStructures()
         importMeshes();
 }
 
+void MainWindow::convertStructures()
+{
+    const QObject* button = sender();
+    if (!button || !m_structureCommands)
+        return;
+    if (button->objectName() == QLatin1String("structureControlsConvertStructures"))
+        m_structureCommands->convertStructures(TreeWidgetItem::Mask);
+    else if (button->objectName() == QLatin1String("meshControlsConvertStructures"))
+        m_structureCommands->convertStructures(TreeWidgetItem::Mesh);
+}
+
 bool MainWindow::datasetWorldBounds(double box[6]) const
 {
     if (!m_currentDataset)

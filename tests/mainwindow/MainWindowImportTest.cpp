@@ -5,6 +5,9 @@
 #include "StructureFiles.h"
 
 #include "../support/ModalAnswer.h"
+
+#include <QMessageBox>
+#include <QToolButton>
 #include "datasetops/Predicates.h"
 #include "mainwindow/MainWindowForm.h"
 #include "widgets/KRV_FileDialog.h"
@@ -142,6 +145,26 @@ TEST_F(ImportFixture, ImportButtonsAskForTheirKind)
     window.form()->meshControlsImportStructures->click();
     KRV_FileDialog::setBackend(previous);
     EXPECT_EQ(captions, QStringList({"Import Segmentation", "Import 3D Model"}));
+}
+
+// Both trees' Convert buttons reach the conversion: without a dataset each
+// one says why nothing can be converted.
+TEST(StructureConversionButtons, ReachTheConversionOfTheirTree)
+{
+    mainwindowtest::app();
+    MainWindow window;
+    for (QToolButton* button :
+         {window.form()->structureControlsConvertStructures, window.form()->meshControlsConvertStructures}) {
+        QString text;
+        vorl::test::ModalAnswer answers;
+        answers.then([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                text = box->text();
+            modal->close();
+        });
+        emit button->clicked();
+        EXPECT_TRUE(text.startsWith("No reference dataset loaded")) << button->objectName().toStdString();
+    }
 }
 
 }  // namespace structurefiles
