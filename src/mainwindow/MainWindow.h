@@ -195,7 +195,6 @@ signals:
     // Full screen was entered (true) or left.
     void fullscreenModeChanged(bool fullscreen);
     void sideBarGeometryRestored();
-    void annotationLineWidthChanged(int width);
 
 public slots:
     void lateInit();
