@@ -203,6 +203,10 @@ TEST(SnapshotViews, ExportWritesTheFramesOfTheChosenSnapshotsAndBringsTheViewBac
     EXPECT_TRUE(manager.snapshotIds(krv::SnapshotManager::Internal).isEmpty());
     EXPECT_EQ(manager.snapshotIds(krv::SnapshotManager::GUI), ids);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture4.png"))));
+    if (const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")); !shots.isEmpty())
+        for (int i = 1; i <= 3; ++i)
+            QFile::copy(dir.filePath(QStringLiteral("Picture%1.png").arg(i)),
+                        shots + QStringLiteral("/exported_picture_%1.png").arg(i));
     for (int i = 0; i < 3; ++i) {
         const QImage written(dir.filePath(QStringLiteral("Picture%1.png").arg(i + 1)));
         ASSERT_FALSE(written.isNull()) << i;
