@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -51,15 +52,25 @@ void BM_MeshAnimationTick(benchmark::State& state)
         structures.push_back(std::move(structure));
     }
     double t = 0;
+    krv::StructureAppearances frame;
     for (auto _ : state) {
         t = t >= 0.95 ? 0.05 : t + 0.05;
-        const krv::StructureAppearances frame = krv::interpolateStructures(from, to, t);
+        frame = krv::interpolateStructures(from, to, t);
         for (auto& structure : structures) {
             const auto found = frame.find(kernel::getId(structure.get())->getValue());
             if (found != frame.end())
                 krv::applyMeshMotion(*structure, *found);
         }
         benchmark::ClobberMemory();
+    }
+    // The last tick must have moved every mesh, or nothing was timed.
+    for (auto& structure : structures) {
+        const auto* matrix = structure->getMesh(0)->getChild<kernel::ITVec16dAttribute>("WorldMatrix");
+        const auto& expected = frame[kernel::getId(structure.get())->getValue()].worldMatrix;
+        if (!matrix || !std::equal(expected, expected + 16, matrix->getValue().begin())) {
+            state.SkipWithError("a mesh kept its world matrix");
+            return;
+        }
     }
     state.counters["structures"] = kStructures;
     state.counters["budget_ms"] = 16;
