@@ -34,8 +34,8 @@
 #include "kernel/CRMaterialGroup.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/StandInExportControls.h"
 #include "multimedia/export/MultimediaExportControl.h"
+#include "multimedia/export/MultimediaExportDialog.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "mainwindow/StandInExportStructureChoice.h"
@@ -52,6 +52,8 @@
 #include "snapshots/DescriptionWidget.h"
 #include "snapshots/RenderWidgetStage.h"
 #include "snapshots/SnapshotControlPanel.h"
+#include "snapshots/SnapshotExportRecorder.h"
+#include "renderwidget/RenderWidget.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "structuretrees/TreeWidgetView.h"
@@ -198,7 +200,7 @@ void MainWindow::createExportModules()
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
     noteBuilt(m_leftControlPanel, "LeftControlPanel");
-    auto* snapshotRecorder = new krv::StandInSnapshotRecorder(m_snapshotManager);
+    auto* snapshotRecorder = new krv::SnapshotExportRecorder(m_snapshotManager);
     m_multimediaExportControl = new krv::MultimediaExportControl(snapshotRecorder, &m_taskManager, this);
     snapshotRecorder->setParent(m_multimediaExportControl);
     noteBuilt(m_multimediaExportControl, "MultimediaExportControl");
@@ -212,6 +214,16 @@ void MainWindow::createExportModules()
             &MainWindow::showFileErrorDialog);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
             m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
+    // The dialog's own check list chooses the snapshots; one export at a time.
+    connect(m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::openMultimediaExport, this,
+            [this] {
+                if (m_multimediaExportControl->isExportRunning())
+                    return;
+                krv::MultimediaExportDialog dialog(m_multimediaExportControl, m_form->viewContainer->renderWidget(),
+                                                   this);
+                dialog.setupConnections();
+                dialog.exec();
+            });
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
     connect(m_conversionControl, &krv::ConversionControl::showError, this,

@@ -21,10 +21,11 @@
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWrapper.h"
 #include "datasetsui/DatasetsControlsPanel.h"
-#include "mainwindow/StandInExportControls.h"
+#include "snapshots/SnapshotExportRecorder.h"
 #include "widgets/StatusBarWidget.h"
 #include "snapshots/SnapshotControlPanel.h"
 #include "snapshots/SnapshotToolWidget.h"
+#include "multimedia/export/MultimediaExportDialog.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
@@ -205,7 +206,7 @@ TEST(MainWindowModules, BuiltInOrderHandedTheirPartsAndTakenDownInOrder)
     EXPECT_EQ(window->leftControlPanel()->snapshotManager(), snapshots);
     EXPECT_EQ(window->leftControlPanel()->form(), &f);
     EXPECT_EQ(window->leftControlPanel()->parent(), window);
-    auto* recorder = qobject_cast<krv::StandInSnapshotRecorder*>(window->multimediaExportControl()->snapshotRecorder());
+    auto* recorder = qobject_cast<krv::SnapshotExportRecorder*>(window->multimediaExportControl()->snapshotRecorder());
     ASSERT_TRUE(recorder);
     EXPECT_EQ(recorder->snapshotManager(), snapshots);
     EXPECT_EQ(window->multimediaExportControl()->taskManager(), window->taskManager());
@@ -310,15 +311,28 @@ TEST(MainWindowModules, MultimediaExportSignalsReachTheStatusBarAndTheSnapshotPa
     krv::SnapshotControlPanel* panel = window.leftControlPanel()->snapshotControlPanel();
     emit control->videoCaptureStarted();
     EXPECT_FALSE(statusBar->cancelButton()->isHidden());
+    auto* content = panel->findChild<QWidget*>(QStringLiteral("snapshotPanel"));
+    ASSERT_TRUE(content);
     emit control->exportRunningStateChanged(true);
-    EXPECT_FALSE(panel->snapshotBar()->isEnabledTo(panel));
+    EXPECT_FALSE(content->isEnabledTo(panel));
     emit control->videoCaptureEnded();
     EXPECT_TRUE(statusBar->cancelButton()->isHidden());
     emit control->exportRunningStateChanged(false);
-    EXPECT_TRUE(panel->snapshotBar()->isEnabledTo(panel));
-    // With only the stand-in snapshots nothing can be exported yet.
+    EXPECT_TRUE(content->isEnabledTo(panel));
+    // Without a project there is no snapshot to export.
     EXPECT_FALSE(control->exportPictures(PictureExportParameters{QSize(8, 8), {0}}));
     EXPECT_FALSE(control->isExportRunning());
+    // The panel's export opens the export dialog over the window's control.
+    krv::MultimediaExportDialog* opened = nullptr;
+    QTimer::singleShot(0, &window, [&opened] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<krv::MultimediaExportDialog*>(top); dialog && dialog->isVisible())
+                opened = dialog;
+        if (opened)
+            opened->reject();
+    });
+    emit panel->openMultimediaExport();
+    EXPECT_TRUE(opened);
 }
 
 TEST(MainWindowModules, SelectedMasksAndMeshesOfTheTreesDecideTheTools)

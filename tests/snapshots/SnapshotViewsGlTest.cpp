@@ -7,6 +7,10 @@
 #include "resources/KRV_TaskManager.h"
 #include "kernel/CRSnapshotList.h"
 #include "snapshots/RenderWidgetStage.h"
+#include "snapshots/SnapshotExportRecorder.h"
+#include "multimedia/export/MultimediaExportControl.h"
+#include "app/ApplicationState.h"
+#include "VideoDecoding.h"
 #include "snapshots/SnapshotControlPanel.h"
 #include "snapshots/SnapshotManager.h"
 #include "snapshots/SnapshotStage.h"
@@ -18,6 +22,8 @@
 
 #include "SnapshotFakes.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vtkRenderer.h>
@@ -61,6 +67,18 @@ double meanDifference(const QImage& a, const QImage& b)
     return sum / (3.0 * (x.width() / 4) * (x.height() / 4));
 }
 
+// Four viewports, each with its own plain background, so layouts differ.
+void colourViewports(krv::RenderWidget& widget)
+{
+    const QColor colours[4] = {QColor(200, 40, 40), QColor(40, 160, 40), QColor(40, 60, 200), QColor(220, 200, 40)};
+    for (int i = 0; i < 4; ++i) {
+        widget.setViewport(i, new krv::KRVViewport(i));
+        vtkRenderer* r = widget.viewport(i)->view()->renderer();
+        r->GradientBackgroundOff();
+        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
+    }
+}
+
 TEST(SnapshotViews, ThreeSnapshotsComeBackAsTakenInLayoutStatesAndPicture)
 {
     vorl::test::glTestApp("test_snapshots_gl");
@@ -69,13 +87,7 @@ TEST(SnapshotViews, ThreeSnapshotsComeBackAsTakenInLayoutStatesAndPicture)
     widget.resize(800, 600);
     widget.show();
     (void)QTest::qWaitForWindowExposed(&widget);
-    const QColor colours[4] = {QColor(200, 40, 40), QColor(40, 160, 40), QColor(40, 60, 200), QColor(220, 200, 40)};
-    for (int i = 0; i < 4; ++i) {
-        widget.setViewport(i, new krv::KRVViewport(i));
-        vtkRenderer* r = widget.viewport(i)->view()->renderer();
-        r->GradientBackgroundOff();
-        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
-    }
+    colourViewports(widget);
     ASSERT_TRUE(widget.viewportStateTransitionControl());
     KRV_TaskManager tasks;
     KRV_ResourceManager resources(&tasks, nullptr);
@@ -133,6 +145,108 @@ TEST(SnapshotViews, ThreeSnapshotsComeBackAsTakenInLayoutStatesAndPicture)
                 frame.save(shots + QStringLiteral("/snapshot_restored_%1.png").arg(t.layout));
             }
         }
+    }
+}
+
+// The export records the snapshots through the real manager into the real
+// writers: the pictures are the frames the widget renders for each snapshot,
+// the video holds rate x duration frames, and the view comes back.
+TEST(SnapshotViews, ExportWritesTheFramesOfTheChosenSnapshotsAndBringsTheViewBack)
+{
+    vorl::test::glTestApp("test_snapshots_gl");
+    VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");
+    krv::RenderWidget widget;
+    widget.resize(800, 600);
+    widget.show();
+    (void)QTest::qWaitForWindowExposed(&widget);
+    colourViewports(widget);
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources(&tasks, nullptr);
+    kernel::CRSnapshotList list("Snapshots");
+    WidgetHost host(&widget);
+    krv::RenderWidgetStage stage(&widget);
+    krv::SnapshotManager manager(&resources, nullptr, &host, &stage);
+    manager.setSnapshotList(&list);
+    krv::SnapshotExportRecorder recorder(&manager);
+    ApplicationState state;
+    krv::MultimediaExportControl control(&recorder, &tasks, nullptr, &state);
+    QStringList errors;
+    QObject::connect(&control, &krv::MultimediaExportControl::showErrorMessage,
+                     [&errors](const QString& e) { errors << e; });
+
+    const int layouts[3] = {3, 0, 4};
+    QList<int> ids;
+    for (int layout : layouts) {
+        widget.layoutAnimationControl()->setViewportLayout(layout, 1, krv::LayoutTransition{0, 0});
+        QApplication::processEvents();
+        ids << manager.createSnapshot(krv::SnapshotManager::GUI);
+    }
+    ASSERT_EQ(recorder.snapshotCount(), 3);
+    widget.layoutAnimationControl()->setViewportLayout(5, 0, krv::LayoutTransition{0, 0});
+    QApplication::processEvents();
+    const auto exportEnded = [&] {
+        return snapshottest::spinUntil([&] { return !control.isExportRunning(); }, 60000);
+    };
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PictureExportParameters pictures;
+    pictures.size = QSize(160, 120);
+    pictures.snapshots = {2, 0, 1};
+    pictures.name = QStringLiteral("Picture");
+    pictures.directory = dir.path();
+    pictures.format = QStringLiteral("PNG");
+    ASSERT_TRUE(control.exportPictures(pictures));
+    ASSERT_TRUE(exportEnded());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    EXPECT_EQ(widget.layoutAnimationControl()->targetMode(), 5) << "the view comes back";
+    EXPECT_TRUE(manager.snapshotIds(krv::SnapshotManager::Internal).isEmpty());
+    EXPECT_EQ(manager.snapshotIds(krv::SnapshotManager::GUI), ids);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture4.png"))));
+    if (const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")); !shots.isEmpty())
+        for (int i = 1; i <= 3; ++i)
+            QFile::copy(dir.filePath(QStringLiteral("Picture%1.png").arg(i)),
+                        shots + QStringLiteral("/exported_picture_%1.png").arg(i));
+    for (int i = 0; i < 3; ++i) {
+        const QImage written(dir.filePath(QStringLiteral("Picture%1.png").arg(i + 1)));
+        ASSERT_FALSE(written.isNull()) << i;
+        manager.restoreSnapImmediate(ids[i]);
+        ASSERT_TRUE(snapshottest::spinUntil([&] {
+            return manager.isPlaybackIdle() && widget.layoutAnimationControl()->atTarget();
+        }, 10000));
+        EXPECT_LT(meanDifference(written, widget.grabFrame(160, 120)), 1.0) << "picture " << i + 1;
+    }
+
+    VideoExportParameters video;
+    video.size = QSize(160, 120);
+    video.snapshots = {0, 1, 2};
+    video.name = QStringLiteral("Video");
+    video.directory = dir.path();
+    video.format = videoExportFormats().first();
+    video.durationMs = 1000;
+    video.frameRate = 25;
+    ASSERT_TRUE(control.exportVideo(video));
+    ASSERT_TRUE(exportEnded());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    EXPECT_TRUE(manager.snapshotIds(krv::SnapshotManager::Internal).isEmpty());
+    QStringList written = QDir(dir.path()).entryList({QStringLiteral("Video.*")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const DecodedVideo decoded = decodeVideo(dir.filePath(written.first()));
+    ASSERT_TRUE(decoded.ok);
+    // About rate x duration: each snapshot reached may add its own frame.
+    EXPECT_GE(decoded.frames.size(), 25);
+    EXPECT_LE(decoded.frames.size(), 25 + video.snapshots.size());
+    ASSERT_FALSE(decoded.frames.isEmpty());
+    // The film starts at the first snapshot's view and ends at the last's.
+    for (int end : {0, 2}) {
+        manager.restoreSnapImmediate(ids[end]);
+        ASSERT_TRUE(snapshottest::spinUntil([&] {
+            return manager.isPlaybackIdle() && widget.layoutAnimationControl()->atTarget();
+        }, 10000));
+        const QImage view = widget.grabFrame(160, 120).convertToFormat(QImage::Format_RGB888);
+        const QImage& frame = end == 0 ? decoded.frames.first() : decoded.frames.last();
+        EXPECT_EQ(frame.size(), QSize(160, 120));
+        EXPECT_GE(psnr(frame, view), 30.0) << "snapshot " << end;
     }
 }
 

@@ -53,6 +53,17 @@ MultimediaExportControl::~MultimediaExportControl()
     m_frameQueue.reset();
 }
 
+bool MultimediaExportControl::snapshotsExist(const QList<int>& positions)
+{
+    const int count = m_snapshots ? m_snapshots->snapshotCount() : 0;
+    for (int position : positions)
+        if (position < 0 || position >= count) {
+            emit showErrorMessage(tr("The chosen snapshots are no longer in the project."));
+            return false;
+        }
+    return true;
+}
+
 bool MultimediaExportControl::beginExport()
 {
     if (!m_snapshots || !m_tasks || isExportRunning() || !m_snapshots->isIdle())
@@ -77,6 +88,8 @@ bool MultimediaExportControl::exportPictures(const PictureExportParameters& para
         emit showErrorMessage(tr("Choose at least one snapshot to export as pictures."));
         return false;
     }
+    if (!snapshotsExist(parameters.snapshots))
+        return false;
     if (parameters.size.width() < 1 || parameters.size.height() < 1
         || qint64(parameters.size.width()) * parameters.size.height() * 4 > INT_MAX) {
         emit showErrorMessage(tr("Pictures of %1 x %2 pixels cannot be exported.")
@@ -132,6 +145,8 @@ bool MultimediaExportControl::exportVideo(const VideoExportParameters& parameter
         emit showErrorMessage(tr("Choose at least two snapshots to export as a video."));
         return false;
     }
+    if (!snapshotsExist(parameters.snapshots))
+        return false;
     if (parameters.durationMs <= 0) {
         emit showErrorMessage(tr("The video must last longer than 0 seconds."));
         return false;

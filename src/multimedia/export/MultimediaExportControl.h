@@ -50,6 +50,8 @@ public slots:
     void stopExport();
 
 private:
+    // False, with a message, when a position names no snapshot of the list.
+    bool snapshotsExist(const QList<int>& positions);
     bool beginExport();
     void abandonStart();
     void applyStereoFormat(krv::StereoExportFormat format);

@@ -330,6 +330,13 @@ TEST_F(ExportControl, BadRequestsAreRefusedWithAMessageAndChangeNothing)
              p.durationMs = 0;
              return control.exportVideo(p);
          }},
+        {"a snapshot no longer listed", [&] { return control.exportPictures(pictures({0, 3})); }},
+        {"a negative position for a video",
+         [&] {
+             VideoExportParameters p = video();
+             p.snapshots = {-1, 1};
+             return control.exportVideo(p);
+         }},
         {"no encoder", [&] { return control.exportVideo(video({7, 0})); }},
         {"huge video",
          [&] {
