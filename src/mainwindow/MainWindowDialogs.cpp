@@ -92,10 +92,13 @@ void MainWindow::showOverwriteMaterialDialog(bool* confirm, QString name)
 
 void MainWindow::showAboutDialog()
 {
-    krv::SplashScreen about(nullptr);
-    about.setMessage(tr("<p>Segmentation and analysis of 3D medical image volumes.</p>"));
-    about.setModal(true);
-    about.exec();
+    // Shown without a nested event loop: the picture repaints itself while
+    // its message is set, and nothing waits on the box's answer.
+    auto* about = new krv::SplashScreen(nullptr);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setWindowModality(Qt::ApplicationModal);
+    about->setMessage(tr("<p>Segmentation and analysis of 3D medical image volumes.</p>"));
+    about->show();
 }
 
 void MainWindow::showAcknowledgementDialog()

@@ -5,6 +5,8 @@
 #include "MainWindowTestApp.h"
 
 #include "../support/ModalAnswer.h"
+
+#include <QElapsedTimer>
 #include "app/MessageBoxPresenter.h"
 #include "mainwindow/HelpMenu.h"
 #include "mainwindow/MainMenuBar.h"
@@ -180,6 +182,11 @@ TEST(MainWindowMessageBoxes, MenusOpenTheirDialogs)
                 vorl::test::ModalAnswer::forceClose(modal);
             });
             row.trigger();
+            // The about box opens without blocking: wait for the answer.
+            QElapsedTimer waited;
+            waited.start();
+            while (opened.isEmpty() && waited.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         EXPECT_EQ(opened, row.className) << row.what;
     }
