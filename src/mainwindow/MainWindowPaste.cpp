@@ -2,6 +2,8 @@
 // duplicated with its own copy of the mask or mesh.
 #include "mainwindow/MainWindow.h"
 
+#include "dataset/ImageDatasetPtr.h"
+
 #include "app/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/CopyConvert.h"
@@ -145,15 +147,14 @@ void MainWindow::pasteActionInTreeWidget(int category)
             m_resourceManager.getResource(dbIdOf(source->getMask())));
         if (!mask || !mask->dataset())
             return;
-        vorl::ImageDataset* clone = cloneMaskData(mask->dataset());
+        const vorl::ImageDatasetPtr clone(cloneMaskData(mask->dataset()));
         if (!clone) {
             reportFileError(tr("The segmentation could not be copied."));
             return;
         }
         // Not cropped to its content as new masks are: the copy keeps the
         // source's grid, voxel for voxel.
-        KRV_ResourceMask* resource = m_resourceManager.createMaskResource(clone);
-        clone->UnRegister();
+        KRV_ResourceMask* resource = m_resourceManager.createMaskResource(clone.get());
         m_resourceManager.addResource(resource);
         kernel::getDbId(pasted->getMask())->setValue(resource->id());
         kernel::getFilename(pasted->getMask())
