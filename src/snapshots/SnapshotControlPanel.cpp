@@ -178,7 +178,7 @@ void SnapshotControlPanel::restoreLastSnapshot()
         m_manager->restoreSnapshotAnimated(m_manager->snapshotIdAt(SnapshotManager::GUI, n - 1));
 }
 
-void SnapshotControlPanel::togglePlayback(bool checked)
+void SnapshotControlPanel::runOverShownSnapshots(bool checked, const std::function<void(const QList<int>&)>& start)
 {
     if (!m_manager)
         return;
@@ -188,7 +188,14 @@ void SnapshotControlPanel::togglePlayback(bool checked)
     }
     const QList<int> ids = m_manager->snapshotIds(SnapshotManager::GUI);
     if (m_manager->isPlaybackIdle() && !ids.isEmpty())
+        start(ids);
+}
+
+void SnapshotControlPanel::togglePlayback(bool checked)
+{
+    runOverShownSnapshots(checked, [this](const QList<int>& ids) {
         m_manager->restoreSnapshots(ids, PlaybackRequest{1000, {QString::fromLatin1(SnapshotGroups::LeftPanel)}});
+    });
 }
 
 int SnapshotControlPanel::stepMilliseconds(double seconds)
@@ -202,15 +209,9 @@ int SnapshotControlPanel::stepMilliseconds(double seconds)
 
 void SnapshotControlPanel::toggleMeshAnimation(bool checked)
 {
-    if (!m_manager)
-        return;
-    if (!checked) {
-        m_manager->stopPlayback();
-        return;
-    }
-    const QList<int> ids = m_manager->snapshotIds(SnapshotManager::GUI);
-    if (m_manager->isPlaybackIdle() && !ids.isEmpty())
+    runOverShownSnapshots(checked, [this](const QList<int>& ids) {
         m_manager->animateMeshes(ids, stepMilliseconds(m_stepDuration->value()));
+    });
 }
 
 bool SnapshotControlPanel::isContentVisible() const

@@ -57,6 +57,8 @@ public slots:
 
 private:
     bool groupLocked(const QString& group) const;
+    // Stops the playback, or starts `start` over the shown snapshots when idle.
+    void runOverShownSnapshots(bool checked, const std::function<void(const QList<int>&)>& start);
     QToolButton* makeButton(const char* objectName, const char* buttonType, bool roundRight, bool checkable);
 
     SnapshotManager* m_manager;

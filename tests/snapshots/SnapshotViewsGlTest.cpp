@@ -79,15 +79,21 @@ void colourViewports(krv::RenderWidget& widget)
     }
 }
 
+// Shown at 800 x 600 with one background colour per viewport.
+static void showColoured(krv::RenderWidget& widget)
+{
+    widget.resize(800, 600);
+    widget.show();
+    (void)QTest::qWaitForWindowExposed(&widget);
+    colourViewports(widget);
+}
+
 TEST(SnapshotViews, ThreeSnapshotsComeBackAsTakenInLayoutStatesAndPicture)
 {
     vorl::test::glTestApp("test_snapshots_gl");
     VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");
     krv::RenderWidget widget;
-    widget.resize(800, 600);
-    widget.show();
-    (void)QTest::qWaitForWindowExposed(&widget);
-    colourViewports(widget);
+    showColoured(widget);
     ASSERT_TRUE(widget.viewportStateTransitionControl());
     KRV_TaskManager tasks;
     KRV_ResourceManager resources(&tasks, nullptr);
@@ -156,10 +162,7 @@ TEST(SnapshotViews, ExportWritesTheFramesOfTheChosenSnapshotsAndBringsTheViewBac
     vorl::test::glTestApp("test_snapshots_gl");
     VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");
     krv::RenderWidget widget;
-    widget.resize(800, 600);
-    widget.show();
-    (void)QTest::qWaitForWindowExposed(&widget);
-    colourViewports(widget);
+    showColoured(widget);
     KRV_TaskManager tasks;
     KRV_ResourceManager resources(&tasks, nullptr);
     kernel::CRSnapshotList list("Snapshots");
