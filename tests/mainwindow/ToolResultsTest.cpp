@@ -3,6 +3,7 @@
 // selections decide where, and bad lists change nothing.
 
 #include "MainWindowTestApp.h"
+#include "ToolResultFixtures.h"
 #include "ToolWindow.h"
 #include "ViewFrames.h"
 #include "views/Crosshair.h"
@@ -69,66 +70,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-
-namespace toolresults {
-
-using BoolMask = vorl::TImageDataset<bool, 3>;
-
-// A volumeSide^3 bool mask set in the box [lo, hi] (inclusive) on every axis.
-vorl::DatasetPtr<BoolMask> boxMask(int lo, int hi)
-{
-    auto mask = vorl::makeDataset<BoolMask>();
-    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
-    mask->setDimensions(dims);
-    auto& v = mask->blocks.front().voxels;
-    for (int z = lo; z <= hi; ++z)
-        for (int y = lo; y <= hi; ++y)
-            for (int x = lo; x <= hi; ++x)
-                v[std::size_t(z) * volumeSide * volumeSide + std::size_t(y) * volumeSide + std::size_t(x)] = true;
-    return mask;
-}
-
-ToolResult maskResult(BoolMask* mask)
-{
-    ToolResult r;
-    r.kind = 1;
-    r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask));
-    return r;
-}
-
-// A triangle, with an "RGBA" point array when coloured.
-vtkSmartPointer<vtkPolyData> triangle(bool coloured)
-{
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    vtkNew<vtkPoints> points;
-    points->InsertNextPoint(0, 0, 0);
-    points->InsertNextPoint(5, 0, 0);
-    points->InsertNextPoint(0, 5, 0);
-    vtkNew<vtkCellArray> cells;
-    const vtkIdType ids[3] = {0, 1, 2};
-    cells->InsertNextCell(3, ids);
-    mesh->SetPoints(points);
-    mesh->SetPolys(cells);
-    if (coloured) {
-        vtkNew<vtkUnsignedCharArray> colors;
-        colors->SetName("RGBA");
-        colors->SetNumberOfComponents(4);
-        for (int i = 0; i < 3; ++i)
-            colors->InsertNextTuple4(255, 0, 0, 255);
-        mesh->GetPointData()->AddArray(colors);
-    }
-    return mesh;
-}
-
-ToolResult meshResult(vtkPolyData* mesh, vtkMatrix4x4* transform = nullptr)
-{
-    ToolResult r;
-    r.kind = 2;
-    r.data = QVariant::fromValue(MeshToolResultData{mesh, transform});
-    return r;
-}
-
-}  // namespace toolresults
 
 using toolresults::ToolWindow;
 using toolresults::boxMask;
@@ -322,12 +263,7 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
     ToolResult materialResult;
     materialResult.kind = 3;
     materialResult.data = QVariant::fromValue(material);
-    AnnotationsData note;
-    note.type = AnnotationType::Text;
-    note.text = QString(80, 'x');
-    ToolResult annotation;
-    annotation.kind = 6;
-    annotation.data = QVariant::fromValue(note);
+    const ToolResult annotation = toolresults::textAnnotationResult(QString(80, 'x'));
     const int materials = w.window.materialsController()->caseModel()->rowCount();
     ASSERT_TRUE(w.apply({dataset, maskResult(mask.get()), materialResult, annotation}));
     moved->UnRegister();
@@ -501,12 +437,7 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         ToolResult materialResult;
         materialResult.kind = 3;
         materialResult.data = QVariant::fromValue(material);
-        AnnotationsData note;
-        note.type = AnnotationType::Text;
-        note.text = "kept";
-        ToolResult annotation;
-        annotation.kind = 6;
-        annotation.data = QVariant::fromValue(note);
+        const ToolResult annotation = toolresults::textAnnotationResult("kept");
         ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
         ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")}));
