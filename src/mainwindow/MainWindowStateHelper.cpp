@@ -20,6 +20,7 @@
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 
+#include <QPointer>
 #include <QToolButton>
 
 #include <cmath>
@@ -65,6 +66,31 @@ void setText(kernel::CRSegmentedStructure& structure, const char* attribute, con
     if (kernel::InformationTreeAttribute* a = structure.findByPath(attribute))
         a->fromText(text);
 }
+
+// The viewports update once when the last change of a batch is done, not
+// once per structure.
+class HeldViewUpdates {
+public:
+    explicit HeldViewUpdates(MainWindow* window)
+    {
+        for (int i = 0; window && i < MainWindow::viewportCount; ++i)
+            if (KRVViewport* viewport = window->viewport(i)) {
+                viewport->holdUpdates();
+                m_held.append(viewport);
+            }
+    }
+    ~HeldViewUpdates()
+    {
+        for (const QPointer<KRVViewport>& viewport : m_held)
+            if (viewport)
+                viewport->releaseUpdates();
+    }
+    HeldViewUpdates(const HeldViewUpdates&) = delete;
+    HeldViewUpdates& operator=(const HeldViewUpdates&) = delete;
+
+private:
+    QList<QPointer<KRVViewport>> m_held;
+};
 
 RenderWidget* renderWidgetOf(MainWindowForm* form)
 {
@@ -216,6 +242,7 @@ void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances
     if (!trees || all.isEmpty())
         return;
     CountedImages images(m_window->textureImageDatabase());
+    const HeldViewUpdates held(m_window);
     for (kernel::CRSegmentedStructure* structure : all) {
         const auto found = appearances.find(idOf(*structure));
         if (found == appearances.end()) {
@@ -227,8 +254,8 @@ void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances
         } else {
             writeStructureAppearance(*found, *structure, images);
         }
-        trees->updateItem(structure);
     }
+    trees->updateItems(all);
     trees->updateAnatomicalStructureTree();
 }
 
@@ -245,8 +272,10 @@ AnnotationAppearances MainWindowStateHelper::annotationAppearances()
 
 void MainWindowStateHelper::applyAnnotationAppearances(const AnnotationAppearances& appearances)
 {
-    if (m_form && m_form->annotationControlsPanel)
+    if (m_form && m_form->annotationControlsPanel) {
+        const HeldViewUpdates held(m_window);
         m_form->annotationControlsPanel->applyAnnotationAppearances(appearances);
+    }
 }
 
 std::array<int, 3> MainWindowStateHelper::datasetDimensions() const
