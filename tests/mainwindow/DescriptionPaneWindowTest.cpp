@@ -6,6 +6,7 @@
 #include "ToolResultFixtures.h"
 #include "ToolWindow.h"
 
+#include "../support/BrowserLinks.h"
 #include "../support/DisplayRequirement.h"
 #include "../support/ModalAnswer.h"
 #include "annotations/AnnotationControlsPanel.h"
@@ -62,26 +63,6 @@ bool saveAs(MainWindow& window, const QString& file)
     QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
     return window.project()->saveCaseAsync(file, QStringLiteral("qvnm")) &&
            mainwindowtest::waitFor([&] { return ended.count() > 0; }) && ended.first().first().toBool();
-}
-
-// Where the browser shows the first fragment linking to href, in its
-// viewport's coordinates; (-1, -1) when the text has no such link.
-QPoint anchorPoint(QTextBrowser* browser, const QString& href)
-{
-    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().anchorHref() != href)
-                continue;
-            QTextCursor cursor(browser->document());
-            cursor.setPosition(fragment.position());
-            const QRect start = browser->cursorRect(cursor);
-            cursor.setPosition(fragment.position() + fragment.length());
-            const QRect end = browser->cursorRect(cursor);
-            // The middle of the fragment, half way down its line.
-            return QPoint((start.left() + end.left()) / 2, (start.top() + start.bottom()) / 2 + 1);
-        }
-    return QPoint(-1, -1);
 }
 
 // Notes the box's title and text, then presses its button.
@@ -229,8 +210,7 @@ TEST(DescriptionPaneInWindow, AClickOnAStoredPictureOpensTheImageViewer)
     QTest::qWait(100);
     QTextBrowser* browser = pane->browser();
     ASSERT_TRUE(browser->toHtml().contains("data:image;base64,")) << "the picture comes from the store";
-    const QPoint at = anchorPoint(browser, "image:scan-photo");
-    ASSERT_GE(at.x(), 0) << browser->toHtml().toStdString();
+    ASSERT_GE(vorl::test::linkPoint(browser, "image:scan-photo").x(), 0) << browser->toHtml().toStdString();
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         w.window.toolSideBar()->grab().save(QString("%1/description-pane-picture.png").arg(shots));
 
@@ -250,7 +230,7 @@ TEST(DescriptionPaneInWindow, AClickOnAStoredPictureOpensTheImageViewer)
             viewer->grab().save(QString("%1/description-image-viewer.png").arg(shots));
         viewer->reject();
     });
-    QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    vorl::test::clickLink(browser, "image:scan-photo");
     EXPECT_EQ(answers.answered(), 1) << "a click on the picture opens the viewer";
     EXPECT_EQ(shownSize, picture.size());
     EXPECT_EQ(QColor(centre), QColor(250, 200, 0));
