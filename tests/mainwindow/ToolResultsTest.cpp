@@ -4,6 +4,8 @@
 
 #include "MainWindowTestApp.h"
 #include "ToolResultFixtures.h"
+#include "../support/ModalAnswer.h"
+#include "structuretrees/CreateStructureOrGroupDialog.h"
 #include "ToolWindow.h"
 #include "ViewFrames.h"
 #include "views/Crosshair.h"
@@ -50,6 +52,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -775,4 +778,56 @@ TEST(StructureCommands, ConsistencyLogIsPrivateShownOnRequestAndOncePerBatch)
     w.window.structureCommands()->removeAllStructures(1);
     EXPECT_EQ(w.count(1), 0);
     EXPECT_EQ(runner.runs(), before + 1);
+}
+
+// New structures and groups come from the creation question: a mask with the
+// given name in the segmentation tree, a group below the 3D models' root;
+// Cancel, or no project, adds nothing.
+TEST(StructureCommands, NewStructuresAndGroupsComeFromTheCreationQuestion)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    MainWindowStructureCommands* commands = w.window.structureCommands();
+    QStringList titles;
+    const auto answer = [&titles](const QString& name, QDialogButtonBox::StandardButton button) {
+        return [&titles, name, button](QWidget* modal) {
+            auto* dialog = qobject_cast<CreateStructureOrGroupDialog*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            titles << dialog->title();
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(name);
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* b = box->button(button))
+                    b->click();
+        };
+    };
+    vorl::test::ModalAnswer answers;
+    answers.then(answer("Kidney", QDialogButtonBox::Ok));
+    commands->addStructure(TreeWidgetItem::Mask);
+    answers.then(answer("Vessels", QDialogButtonBox::Ok));
+    commands->addStructureGroup(TreeWidgetItem::Mesh);
+    w.window.project()->setProjectModified(false);
+    answers.then(answer("Dropped", QDialogButtonBox::Cancel));
+    commands->addStructure(TreeWidgetItem::Mesh);
+    EXPECT_EQ(answers.answered(), 3);
+    EXPECT_EQ(titles, (QStringList{CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mask, false),
+                                   CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mesh, true),
+                                   CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mesh, false)}));
+
+    const QList<kernel::CRSegmentedStructure*> masks = w.trees()->structuresInTreeOrder(TreeWidgetItem::Mask);
+    ASSERT_EQ(masks.size(), 1);
+    // (The creation numbers names to keep them unique.)
+    EXPECT_EQ(QString::fromStdString(kernel::getName(masks[0])->getValue()).section(' ', 0, 0), "Kidney");
+    TreeWidgetItem* meshRoot = w.trees()->rootItem(TreeWidgetItem::Mesh);
+    ASSERT_EQ(meshRoot->childCount(), 1);
+    EXPECT_TRUE(meshRoot->childAt(0)->hasGroup());
+    EXPECT_EQ(meshRoot->childAt(0)->valueAt(1).toString().section(' ', 0, 0), "Vessels");
+    EXPECT_EQ(w.count(TreeWidgetItem::Mesh), 0) << "the cancelled model was not made";
+    EXPECT_FALSE(w.window.project()->isModified());
+
+    // Without a project nothing is asked.
+    MainWindow empty;
+    empty.structureCommands()->addStructure(TreeWidgetItem::Mask);
+    empty.structureCommands()->addStructureGroup(TreeWidgetItem::Mask);
+    EXPECT_EQ(answers.answered(), 3);
 }
