@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -25,6 +23,7 @@
 
 #include <vector>
 
+#include "BenchWindow.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -70,24 +69,8 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     }
     kernel::registerStartupRegistrations();
     QTemporaryDir tmp;
-    const int n = 16;
-    {
-        QFile raw(tmp.filePath("small.raw"));
-        raw.open(QIODevice::WriteOnly);
-        raw.write(QByteArray(n * n * n * 2, 1));
-        QFile header(tmp.filePath("small.mhd"));
-        header.open(QIODevice::WriteOnly);
-        header.write(QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                             "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = small.raw\n")
-                         .arg(n)
-                         .toUtf8());
-    }
     MainWindow window;
-    window.lateInit();
-    QEventLoop loop;
-    QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
-    window.openFile(QStringList{tmp.filePath("small.mhd")}, MainWindow::OpenImage);
-    loop.exec();
+    benchwindow::openIntoWindow(window, benchwindow::writeFlatVolume(QDir(tmp.path()), 16));
     window.tools()->answerDialogsWith([](QWidget*) { return int(QDialog::Accepted); },
                                       [](int, const QString&) { return int(QDialogButtonBox::Cancel); });
     QList<ToolResult> results;
