@@ -29,6 +29,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkSmartPointer.h>
 
+#include "BenchWindow.h"
 #include "dataset/ModalityLUT.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/VtkImageBridge.h"
@@ -290,26 +291,11 @@ void BM_CloseCaseWithThousandStructures(benchmark::State& state)
     app();
     kernel::registerStartupRegistrations();
     QTemporaryDir tmp;
-    const int n = 32;
-    {
-        QFile raw(tmp.filePath("small.raw"));
-        raw.open(QIODevice::WriteOnly);
-        raw.write(QByteArray(n * n * n * 2, 1));
-        QFile header(tmp.filePath("small.mhd"));
-        header.open(QIODevice::WriteOnly);
-        header.write(QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                             "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = small.raw\n")
-                         .arg(n)
-                         .toUtf8());
-    }
+    const QString volume = benchwindow::writeFlatVolume(QDir(tmp.path()), 32);
     constexpr int structures = 1000;
     for (auto _ : state) {
         MainWindow window;
-        window.lateInit();
-        QEventLoop loop;
-        QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
-        window.openFile(QStringList{tmp.filePath("small.mhd")}, MainWindow::OpenImage);
-        loop.exec();
+        benchwindow::openIntoWindow(window, volume);
         kernel::MedicalCaseRecord* record = window.caseRecordModule()->caseRecord();
         if (!record || !window.currentDataset()) {
             state.SkipWithError("the volume did not open");

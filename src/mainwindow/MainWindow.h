@@ -289,6 +289,8 @@ public slots:
     // id clears the tree's selection. Nothing changes while a tool works.
     void selectMask(int dbId);
     void selectMesh(int dbId);
+    // Selects the annotation of that name in the annotation panel.
+    void selectAnnotation(const std::string& name);
     void updateCategoryBarLayout();
     // Hides the whole data bar, or shows it again as far as its button allows.
     void setLeftControlPanelVisible(bool visible);

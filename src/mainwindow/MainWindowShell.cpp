@@ -99,6 +99,8 @@ void MainWindow::retranslateMenus()
         m_viewStateControl->retranslate();
     if (m_leftControlPanel)
         m_leftControlPanel->snapshotControlPanel()->retranslate();
+    if (m_toolSideBar)
+        m_toolSideBar->retranslate();
     if (m_form->annotationControlsPanel)
         m_form->annotationControlsPanel->retranslate();
 }

@@ -47,8 +47,9 @@
 #include "resources/MeshCreatorParameters.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/ViewStateControl.h"
-#include "mainwindow/StandInShellPanels.h"
-#include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/MainWindowStateHelper.h"
+#include "pictures/TextureImageDatabase.h"
+#include "snapshots/SnapshotManager.h"
 #include "snapshots/DescriptionWidget.h"
 #include "snapshots/RenderWidgetStage.h"
 #include "snapshots/SnapshotControlPanel.h"
@@ -169,22 +170,10 @@ void MainWindow::createExportModules()
         connect(exporter, &StructureExporter::done, this, &MainWindow::enableMainWindowControls);
         connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
     }
-    krv::WindowSnapshotHost::Sources snapshotSources;
-    snapshotSources.renderWidget = [this] { return m_form->viewContainer->renderWidget(); };
-    snapshotSources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
-    snapshotSources.datasetGeometry = [this](std::array<int, 3>& d, std::array<double, 3>& s) {
-        if (!m_currentDataset)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            d[std::size_t(i)] = int(m_currentDataset->dimensions()[i]);
-            s[std::size_t(i)] = m_currentDataset->worldEmbedding.getVoxelSpacing()[i];
-        }
-        return true;
-    };
-    auto* snapshotHost = new krv::WindowSnapshotHost(snapshotSources, m_textureDatabase, this);
     auto* snapshotStage = new krv::RenderWidgetStage(f.viewContainer->renderWidget(), this);
-    m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, snapshotHost, snapshotStage);
-    if (auto* pane = m_toolSideBar ? qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()) : nullptr) {
+    m_snapshotManager =
+        new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, snapshotStage);
+    if (krv::DescriptionWidget* pane = m_toolSideBar ? m_toolSideBar->descriptionPane() : nullptr) {
         krv::DescriptionWidget::DataSources sources;
         sources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
         sources.projectFileName = [this] { return projectFileName(); };
@@ -196,6 +185,9 @@ void MainWindow::createExportModules()
         connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
                 &krv::SnapshotManager::restoreSnapshotAnimated);
         connect(pane, &krv::DescriptionWidget::openProject, this, [this](const QString& file) { openFile(file); });
+        connect(pane, &krv::DescriptionWidget::selectMask, this, &MainWindow::selectMask);
+        connect(pane, &krv::DescriptionWidget::selectMesh, this, &MainWindow::selectMesh);
+        connect(pane, &krv::DescriptionWidget::selectAnnotation, this, &MainWindow::selectAnnotation);
     }
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
@@ -397,7 +389,7 @@ void MainWindow::detachCaseModules()
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
     m_snapshotManager->clearSnapshotList();
-    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+    if (krv::DescriptionWidget* pane = m_toolSideBar->descriptionPane())
         pane->updateDescription();
 }
 
@@ -405,7 +397,7 @@ void MainWindow::finishFillingCaseModules()
 {
     if (QSettings().value(QStringLiteral("import/restore_first_snapshot"), true).toBool())
         m_snapshotManager->restoreFirstSnapshot();
-    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+    if (krv::DescriptionWidget* pane = m_toolSideBar->descriptionPane())
         pane->updateDescription();
     m_viewStateControl->updateConditionalVisibleObjects();
     addDefaultData();

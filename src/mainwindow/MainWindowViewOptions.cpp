@@ -2,6 +2,8 @@
 // picks that select rows of the structure trees.
 #include "mainwindow/MainWindow.h"
 
+#include "annotations/AnnotationControlsPanel.h"
+#include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowTools.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "viewport/KRVViewport.h"
@@ -32,6 +34,14 @@ void MainWindow::selectMesh(int dbId)
     if (m_tools && m_tools->activeTool())
         return;
     m_treeWrapper->selectByResourceId(dbId, 2);
+}
+
+void MainWindow::selectAnnotation(const std::string& name)
+{
+    if (m_tools && m_tools->activeTool())
+        return;
+    if (m_form->annotationControlsPanel)
+        m_form->annotationControlsPanel->selectAnnotation(name);
 }
 
 void MainWindow::resetWindowLevel()

@@ -290,8 +290,25 @@ bool KRVViewport::handleVtkEvent(vtkObject* caller, unsigned long eventId, void*
 
 // ---- display slots -------------------------------------------------------
 
+void KRVViewport::holdUpdates()
+{
+    ++updateHolds;
+}
+
+void KRVViewport::releaseUpdates()
+{
+    if (updateHolds > 0 && --updateHolds == 0 && updateDue) {
+        updateDue = false;
+        update();
+    }
+}
+
 void KRVViewport::update()
 {
+    if (updateHolds > 0) {
+        updateDue = true;
+        return;
+    }
     if (View3D* v = view3D()) {
         v->renderer()->ResetCameraClippingRange();
         v->renderer()->UpdateLightsGeometryToFollowCamera();

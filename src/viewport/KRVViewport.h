@@ -98,6 +98,11 @@ public:
     void setFreePlaneImageProvider(FreePlaneImageProvider provider);
     void updateFreePlaneImage(int index);
     void setFreePlaneRightButtonSlicing(bool on);
+    // While held, update() only notes that one is due; the last release runs
+    // it once. Changing many structures at once then resets the 3D view's
+    // clipping range once instead of once per structure.
+    void holdUpdates();
+    void releaseUpdates();
     void setWindowLevelInteractionScale(double scale);
     void refreshVolumeRenderer(const VolumeRendererState& state);
     // 3D only (the 3D view's operations of the same names); 2D views ignore them.
@@ -204,6 +209,8 @@ private:
 
     int viewportIndex;
     int type;
+    int updateHolds = 0;
+    bool updateDue = false;
     ViewWidgetBase* viewBase = nullptr;
     ToolView* toolViewObject = nullptr;
     vtkQtEventListener* eventListener;

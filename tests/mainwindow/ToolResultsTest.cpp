@@ -3,6 +3,9 @@
 // selections decide where, and bad lists change nothing.
 
 #include "MainWindowTestApp.h"
+#include "ToolResultFixtures.h"
+#include "../support/ModalAnswer.h"
+#include "structuretrees/CreateStructureOrGroupDialog.h"
 #include "ToolWindow.h"
 #include "ViewFrames.h"
 #include "views/Crosshair.h"
@@ -49,6 +52,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,66 +73,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-
-namespace toolresults {
-
-using BoolMask = vorl::TImageDataset<bool, 3>;
-
-// A volumeSide^3 bool mask set in the box [lo, hi] (inclusive) on every axis.
-vorl::DatasetPtr<BoolMask> boxMask(int lo, int hi)
-{
-    auto mask = vorl::makeDataset<BoolMask>();
-    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
-    mask->setDimensions(dims);
-    auto& v = mask->blocks.front().voxels;
-    for (int z = lo; z <= hi; ++z)
-        for (int y = lo; y <= hi; ++y)
-            for (int x = lo; x <= hi; ++x)
-                v[std::size_t(z) * volumeSide * volumeSide + std::size_t(y) * volumeSide + std::size_t(x)] = true;
-    return mask;
-}
-
-ToolResult maskResult(BoolMask* mask)
-{
-    ToolResult r;
-    r.kind = 1;
-    r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask));
-    return r;
-}
-
-// A triangle, with an "RGBA" point array when coloured.
-vtkSmartPointer<vtkPolyData> triangle(bool coloured)
-{
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    vtkNew<vtkPoints> points;
-    points->InsertNextPoint(0, 0, 0);
-    points->InsertNextPoint(5, 0, 0);
-    points->InsertNextPoint(0, 5, 0);
-    vtkNew<vtkCellArray> cells;
-    const vtkIdType ids[3] = {0, 1, 2};
-    cells->InsertNextCell(3, ids);
-    mesh->SetPoints(points);
-    mesh->SetPolys(cells);
-    if (coloured) {
-        vtkNew<vtkUnsignedCharArray> colors;
-        colors->SetName("RGBA");
-        colors->SetNumberOfComponents(4);
-        for (int i = 0; i < 3; ++i)
-            colors->InsertNextTuple4(255, 0, 0, 255);
-        mesh->GetPointData()->AddArray(colors);
-    }
-    return mesh;
-}
-
-ToolResult meshResult(vtkPolyData* mesh, vtkMatrix4x4* transform = nullptr)
-{
-    ToolResult r;
-    r.kind = 2;
-    r.data = QVariant::fromValue(MeshToolResultData{mesh, transform});
-    return r;
-}
-
-}  // namespace toolresults
 
 using toolresults::ToolWindow;
 using toolresults::boxMask;
@@ -322,12 +266,7 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
     ToolResult materialResult;
     materialResult.kind = 3;
     materialResult.data = QVariant::fromValue(material);
-    AnnotationsData note;
-    note.type = AnnotationType::Text;
-    note.text = QString(80, 'x');
-    ToolResult annotation;
-    annotation.kind = 6;
-    annotation.data = QVariant::fromValue(note);
+    const ToolResult annotation = toolresults::textAnnotationResult(QString(80, 'x'));
     const int materials = w.window.materialsController()->caseModel()->rowCount();
     ASSERT_TRUE(w.apply({dataset, maskResult(mask.get()), materialResult, annotation}));
     moved->UnRegister();
@@ -501,12 +440,7 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         ToolResult materialResult;
         materialResult.kind = 3;
         materialResult.data = QVariant::fromValue(material);
-        AnnotationsData note;
-        note.type = AnnotationType::Text;
-        note.text = "kept";
-        ToolResult annotation;
-        annotation.kind = 6;
-        annotation.data = QVariant::fromValue(note);
+        const ToolResult annotation = toolresults::textAnnotationResult("kept");
         ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
         ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")}));
@@ -844,4 +778,56 @@ TEST(StructureCommands, ConsistencyLogIsPrivateShownOnRequestAndOncePerBatch)
     w.window.structureCommands()->removeAllStructures(1);
     EXPECT_EQ(w.count(1), 0);
     EXPECT_EQ(runner.runs(), before + 1);
+}
+
+// New structures and groups come from the creation question: a mask with the
+// given name in the segmentation tree, a group below the 3D models' root;
+// Cancel, or no project, adds nothing.
+TEST(StructureCommands, NewStructuresAndGroupsComeFromTheCreationQuestion)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    MainWindowStructureCommands* commands = w.window.structureCommands();
+    QStringList titles;
+    const auto answer = [&titles](const QString& name, QDialogButtonBox::StandardButton button) {
+        return [&titles, name, button](QWidget* modal) {
+            auto* dialog = qobject_cast<CreateStructureOrGroupDialog*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            titles << dialog->title();
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(name);
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* b = box->button(button))
+                    b->click();
+        };
+    };
+    vorl::test::ModalAnswer answers;
+    answers.then(answer("Kidney", QDialogButtonBox::Ok));
+    commands->addStructure(TreeWidgetItem::Mask);
+    answers.then(answer("Vessels", QDialogButtonBox::Ok));
+    commands->addStructureGroup(TreeWidgetItem::Mesh);
+    w.window.project()->setProjectModified(false);
+    answers.then(answer("Dropped", QDialogButtonBox::Cancel));
+    commands->addStructure(TreeWidgetItem::Mesh);
+    EXPECT_EQ(answers.answered(), 3);
+    EXPECT_EQ(titles, (QStringList{CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mask, false),
+                                   CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mesh, true),
+                                   CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mesh, false)}));
+
+    const QList<kernel::CRSegmentedStructure*> masks = w.trees()->structuresInTreeOrder(TreeWidgetItem::Mask);
+    ASSERT_EQ(masks.size(), 1);
+    // (The creation numbers names to keep them unique.)
+    EXPECT_EQ(QString::fromStdString(kernel::getName(masks[0])->getValue()).section(' ', 0, 0), "Kidney");
+    TreeWidgetItem* meshRoot = w.trees()->rootItem(TreeWidgetItem::Mesh);
+    ASSERT_EQ(meshRoot->childCount(), 1);
+    EXPECT_TRUE(meshRoot->childAt(0)->hasGroup());
+    EXPECT_EQ(meshRoot->childAt(0)->valueAt(1).toString().section(' ', 0, 0), "Vessels");
+    EXPECT_EQ(w.count(TreeWidgetItem::Mesh), 0) << "the cancelled model was not made";
+    EXPECT_FALSE(w.window.project()->isModified());
+
+    // Without a project nothing is asked.
+    MainWindow empty;
+    empty.structureCommands()->addStructure(TreeWidgetItem::Mask);
+    empty.structureCommands()->addStructureGroup(TreeWidgetItem::Mask);
+    EXPECT_EQ(answers.answered(), 3);
 }

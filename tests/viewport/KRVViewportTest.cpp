@@ -333,6 +333,36 @@ TEST(KRVViewportActors, OverlaysNeedAnInputAndA2DView)
     EXPECT_FALSE(h.viewport->containsOverlay(mask.get()));
 }
 
+// Held updates: many changes, one update when the last hold lets go; an
+// update that was never asked for is not made up.
+TEST(KRVViewportActors, HeldUpdatesRunOnceWhenTheLastHoldEnds)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost h3(3);
+    h3.viewport->setMeshMapperFactory(plainMappers());
+    QSignalSpy renders(h3.viewport, &krv::Viewport::requestRenderTargetUpdate);
+    h3.viewport->holdUpdates();
+    h3.viewport->holdUpdates();
+    krv::MeshProperties shown;
+    for (int i = 0; i < 5; ++i) {
+        shown.transform[3] = i;
+        h3.viewport->setMeshProperties(sphereMesh(1 + i), shown);
+        h3.viewport->update();
+    }
+    EXPECT_EQ(renders.count(), 0);
+    h3.viewport->releaseUpdates();
+    EXPECT_EQ(renders.count(), 0) << "one hold is left";
+    h3.viewport->releaseUpdates();
+    EXPECT_EQ(renders.count(), 1);
+    h3.viewport->holdUpdates();
+    h3.viewport->releaseUpdates();
+    h3.viewport->releaseUpdates();  // one release too many changes nothing
+    EXPECT_EQ(renders.count(), 1);
+    h3.viewport->update();
+    EXPECT_EQ(renders.count(), 2);
+}
+
 TEST(KRVViewportPicking, PlainLeftClickGivesOnePickSignal)
 {
     if (skipWithoutDisplay())
