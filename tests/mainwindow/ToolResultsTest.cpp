@@ -50,6 +50,7 @@
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -266,6 +267,41 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         if (c.message)
             EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mask).size(), resources)
                 << c.name << ": nothing half applied";
+    }
+}
+
+// A mask result's material is handed over with it; it went only when the
+// result became a new structure, so every overwrite, cancel and refusal
+// leaked it (the tool's own copy of its material).
+TEST(ToolResults, TheHandedOverMaterialGoesWhateverTheAnswer)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    TreeWidgetItem* liver = w.addStructure(1, "liver", Qt::red);
+    auto mask = boxMask(3, 5);
+    auto empty = vorl::makeDataset<BoolMask>();
+    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
+    empty->setDimensions(dims);
+    struct Case {
+        const char* name;
+        BoolMask* mask;
+        QList<int> answers;
+    } cases[] = {
+        {"overwritten", mask.get(), {QDialogButtonBox::Yes}},
+        {"a new structure", mask.get(), {QDialogButtonBox::No}},
+        {"cancelled", mask.get(), {QDialogButtonBox::Cancel}},
+        {"refused as empty", empty.get(), {}},
+    };
+    for (const Case& c : cases) {
+        w.select({liver});
+        w.answers = c.answers;
+        ToolResult r = maskResult(c.mask);
+        QPointer<Material> material = new Material;
+        r.material = material;
+        r.materialMode = 1;
+        w.apply({r});
+        EXPECT_TRUE(material.isNull()) << c.name;
+        delete material.data();
     }
 }
 
