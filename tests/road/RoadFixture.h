@@ -21,6 +21,7 @@
 #include "mainwindow/MainWindowTools.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/WindowLevelSubmenu.h"
+#include "widgets/KRV_FileDialog.h"
 #include "meshgen/MeshServices.h"
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceManager.h"
@@ -48,6 +49,8 @@
 #include "views/View2D.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QMenuBar>
@@ -300,6 +303,7 @@ struct Road : mainwindowtest::AppFirst {
     std::unique_ptr<MainWindow> window;
     QStringList overwriteAsked;
     std::vector<std::unique_ptr<ToolWidget>> panels;  // of tools started without a button
+    int overwriteAnswer = QDialogButtonBox::No;
 
     Road()
     {
@@ -318,16 +322,17 @@ struct Road : mainwindowtest::AppFirst {
     void makeWindow()
     {
         window = std::make_unique<MainWindow>();
+        projectFile.clear();
         window->resize(1600, 1000);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // Creation dialogs open as modal windows (answered in apply()); a
         // question whether to overwrite the current structure is answered
-        // No, so each result becomes a structure of its own.
+        // with overwriteAnswer (No: each result a structure of its own).
         window->tools()->answerDialogsWith([](QWidget* dialog) { return static_cast<QDialog*>(dialog)->exec(); },
                                            [this](int, const QString& name) {
                                                overwriteAsked << name;
-                                               return int(QDialogButtonBox::No);
+                                               return overwriteAnswer;
                                            });
     }
     bool open(const QString& file, MainWindow::OpenFileTypes flags)
@@ -363,6 +368,23 @@ struct Road : mainwindowtest::AppFirst {
     {
         const auto w = world(x, y, z);
         return mainwindowtest::framePixelOf(axial()->renderer(), w.data());
+    }
+    // A left drag with the given keys through voxel centres of the axial
+    // slice, as Qt mouse events on the render widget.
+    void axialDrag(const std::vector<std::array<double, 2>>& voxels, int z, Qt::KeyboardModifiers keys)
+    {
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(at), button, held, keys);
+            QApplication::sendEvent(widget, &event);
+            QTest::qWait(10);
+        };
+        send(QEvent::MouseButtonPress, axialWidgetPoint(voxels.front()[0], voxels.front()[1], z), Qt::LeftButton,
+             Qt::LeftButton);
+        for (std::size_t i = 1; i < voxels.size(); ++i)
+            send(QEvent::MouseMove, axialWidgetPoint(voxels[i][0], voxels[i][1], z), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, axialWidgetPoint(voxels.back()[0], voxels.back()[1], z), Qt::LeftButton,
+             Qt::NoButton);
     }
     // Starts a tool from its button in the tool panel, or, for a tool the
     // panel shows no button of, through the window's tool set as the panel
@@ -439,12 +461,27 @@ struct Road : mainwindowtest::AppFirst {
         idle();
         return summary.first().first().toString();
     }
+    // Save Project As from the Project menu, the file question answered
+    // with `path`; Save Project when the project is that file already.
     bool save(const QString& path)
     {
         QSignalSpy ended(window->project(), &MainWindowProject::saveEnded);
-        return window->project()->saveCaseAsync(path, QStringLiteral("qvn")) &&
-               mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
+        QStringList asked;
+        const KRV_FileDialog::Backend previous =
+            KRV_FileDialog::setBackend([&asked, path](const KRV_FileDialog::Request& request) {
+                asked << request.caption;
+                return QStringList{path};
+            });
+        const bool again = projectFile == path;
+        (again ? window->project()->saveAction() : window->project()->saveAsAction())->trigger();
+        KRV_FileDialog::setBackend(previous);
+        EXPECT_EQ(asked.size(), again ? 0 : 1);
+        const bool ok =
+            mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
+        projectFile = path;
+        return ok;
     }
+    QString projectFile;
 };
 
 }  // namespace road
