@@ -181,3 +181,32 @@ TEST(ConversionInWindow, TheStatusBarCancelsAConversionWithoutLeavingAStructure)
     EXPECT_FALSE(shown.cancelButton()->isVisible());
     EXPECT_EQ(shown.window.toolSideBar()->validator()->runningConversions(), 0);
 }
+
+// The same cancel after the Convert button started the conversion: the
+// window follows that conversion too, and its handler of the cancel came
+// after the control had deleted the new structure's row and read the freed
+// row.
+TEST(ConversionInWindow, ACancelledConversionFromTheConvertButtonLeavesNoStructure)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    BallInWindow shown;
+    ASSERT_TRUE(shown.open());
+    ASSERT_TRUE(shown.addBall());
+    QObject::disconnect(shown.window.conversionControl(), &krv::ConversionControl::queryMeshConversionParams, nullptr,
+                        nullptr);
+    QObject::connect(shown.window.conversionControl(), &krv::ConversionControl::queryMeshConversionParams,
+                     [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                         *ok = true;
+                     });
+    const int meshes = shown.window.resourceManager()->getResources(KrvResourceType::Mesh).size();
+    auto* convert = shown.window.findChild<QToolButton*>("structureControlsConvertStructures");
+    ASSERT_TRUE(convert);
+    convert->click();
+    ASSERT_TRUE(shown.cancelButton()->isVisible());
+    shown.cancelButton()->click();
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown.window.taskManager()->isIdle(); }));
+    EXPECT_EQ(shown.meshStructures(), 0);
+    EXPECT_EQ(shown.window.resourceManager()->getResources(KrvResourceType::Mesh).size(), meshes);
+    EXPECT_FALSE(shown.cancelButton()->isVisible());
+}
