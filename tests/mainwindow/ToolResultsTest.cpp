@@ -242,6 +242,7 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         int newMasks, newMeshes, questions;
         bool message;
     } cases[] = {
+        {"overwritten", {maskResult(mask.get())}, {QDialogButtonBox::Yes}, true, 0, 0, 1, false},
         {"new segmentation instead", {maskResult(mask.get())}, {QDialogButtonBox::No}, true, 1, 0, 1, false},
         {"cancel stops, the mesh before stays", {meshResult(triangle(false)), maskResult(mask.get()),
                                                  meshResult(triangle(false))}, {}, false, 0, 1, 1, false},
@@ -259,7 +260,21 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         w.boxes.requests.clear();
         const int masks = w.count(1), meshes = w.count(2);
         const int resources = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
-        EXPECT_EQ(w.apply(c.results), c.applied) << c.name;
+        // Each mask result hands over a material, as segmentation tools do:
+        // it goes on every answer (it leaked on all but a new structure).
+        QList<ToolResult> results = c.results;
+        QList<QPointer<Material>> materials;
+        for (ToolResult& r : results)
+            if (r.kind == 1) {
+                materials << new Material;
+                r.material = materials.last();
+                r.materialMode = 1;
+            }
+        EXPECT_EQ(w.apply(results), c.applied) << c.name;
+        for (const QPointer<Material>& material : materials) {
+            EXPECT_TRUE(material.isNull()) << c.name << ": the handed-over material went";
+            delete material.data();
+        }
         EXPECT_EQ(w.count(1) - masks, c.newMasks) << c.name;
         EXPECT_EQ(w.count(2) - meshes, c.newMeshes) << c.name;
         EXPECT_EQ(w.asked.size(), c.questions) << c.name;
@@ -267,41 +282,6 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         if (c.message)
             EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mask).size(), resources)
                 << c.name << ": nothing half applied";
-    }
-}
-
-// A mask result's material is handed over with it; it went only when the
-// result became a new structure, so every overwrite, cancel and refusal
-// leaked it (the tool's own copy of its material).
-TEST(ToolResults, TheHandedOverMaterialGoesWhateverTheAnswer)
-{
-    ToolWindow w;
-    ASSERT_TRUE(w.opened);
-    TreeWidgetItem* liver = w.addStructure(1, "liver", Qt::red);
-    auto mask = boxMask(3, 5);
-    auto empty = vorl::makeDataset<BoolMask>();
-    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
-    empty->setDimensions(dims);
-    struct Case {
-        const char* name;
-        BoolMask* mask;
-        QList<int> answers;
-    } cases[] = {
-        {"overwritten", mask.get(), {QDialogButtonBox::Yes}},
-        {"a new structure", mask.get(), {QDialogButtonBox::No}},
-        {"cancelled", mask.get(), {QDialogButtonBox::Cancel}},
-        {"refused as empty", empty.get(), {}},
-    };
-    for (const Case& c : cases) {
-        w.select({liver});
-        w.answers = c.answers;
-        ToolResult r = maskResult(c.mask);
-        QPointer<Material> material = new Material;
-        r.material = material;
-        r.materialMode = 1;
-        w.apply({r});
-        EXPECT_TRUE(material.isNull()) << c.name;
-        delete material.data();
     }
 }
 
