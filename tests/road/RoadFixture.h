@@ -52,6 +52,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QDialog>
+#include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -273,6 +274,20 @@ inline const vorl::ImageDataset* maskOf(MainWindow& window, kernel::CRSegmentedS
 {
     auto* r = s ? resourceOf<KRV_ResourceMask>(window, s->getMask()) : nullptr;
     return r ? r->dataset() : nullptr;
+}
+
+// Every file below a folder with its bytes, by relative name.
+inline QMap<QString, QByteArray> contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(path), f.readAll());
+    }
+    return files;
 }
 
 inline QList<AnnotationsData> annotations(MainWindow& window)

@@ -6,35 +6,19 @@
 
 #include "support/WriteFailures.h"
 
-#include <QDirIterator>
-
 extern bool roadHasPrivateMounts;
 
 using namespace road;
 
-namespace {
-
-// Every file below a folder with its bytes, by relative name.
-QMap<QString, QByteArray> contents(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(QDir(folder).relativeFilePath(path), f.readAll());
-    }
-    return files;
-}
-
-}  // namespace
-
 TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    if (!roadHasPrivateMounts)
+    // The machine's CI runs as root and has one; elsewhere it may be missing.
+    if (!roadHasPrivateMounts) {
+        if (vorl::test::onCi())
+            FAIL() << "no private mount namespace for the full disk (CI=true)";
         GTEST_SKIP() << "no private mount namespace on this machine";
+    }
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);

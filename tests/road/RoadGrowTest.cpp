@@ -35,26 +35,22 @@
 
 namespace {
 
-// The 3 x 3 x 3 block dilation of a mask, `times` times.
-std::vector<bool> dilated(std::vector<bool> in, int times)
+// The 3 x 3 x 3 block dilation of a mask, `times` times: a pass along each
+// axis in turn (the block is their product).
+std::vector<bool> dilated(const std::vector<bool>& mask, int times)
 {
-    for (int t = 0; t < times; ++t) {
-        std::vector<bool> out(in.size());
-        for (int z = 0; z < N; ++z)
-            for (int y = 0; y < N; ++y)
-                for (int x = 0; x < N; ++x) {
-                    bool any = false;
-                    for (int dz = -1; dz <= 1 && !any; ++dz)
-                        for (int dy = -1; dy <= 1 && !any; ++dy)
-                            for (int dx = -1; dx <= 1 && !any; ++dx) {
-                                const int a = x + dx, b = y + dy, c = z + dz;
-                                any = a >= 0 && b >= 0 && c >= 0 && a < N && b < N && c < N && in[indexOf(a, b, c)];
-                            }
-                    out[indexOf(x, y, z)] = any;
-                }
-        in.swap(out);
-    }
-    return in;
+    std::vector<std::uint8_t> in(mask.begin(), mask.end()), out(in.size());
+    const std::size_t steps[3] = {1, std::size_t(N), std::size_t(N) * N};
+    for (int t = 0; t < times; ++t)
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::size_t step = steps[axis];
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                const int at = int(i / step % N);
+                out[i] = in[i] | (at > 0 ? in[i - step] : 0) | (at < N - 1 ? in[i + step] : 0);
+            }
+            in.swap(out);
+        }
+    return std::vector<bool>(in.begin(), in.end());
 }
 
 double enclosedVolume(vtkPolyData* mesh)
