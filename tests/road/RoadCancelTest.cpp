@@ -105,7 +105,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         click(growPanel->cancelButton());
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w.tools()->activeTool(); })) << "the tool closed";
         QTest::qWait(300);
-        keep(w.grab().toImage(), "11-growth-cancelled");
+        keep(w.grab().toImage(), "c1-growth-cancelled");
         EXPECT_LT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 10) << "no waves left";
         asItWas("region growing");
     }

@@ -73,7 +73,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     const int z = seed[2] - from[2];
     r.axial()->getCrosshair()->setPosition(2, z);
     QTest::qWait(300);
-    keep(w.grab().toImage(), "9-dicom-series");
+    keep(w.grab().toImage(), "d1-series");
     const QImage frame = r.axialFrame();
     vtkRenderer* renderer = r.axial()->renderer();
     const auto at = [&](int x, int y) {

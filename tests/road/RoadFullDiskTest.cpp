@@ -37,6 +37,11 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     ASSERT_FALSE(saved.isEmpty());
 
     // Unsaved work: a second mask, of the soft tissue.
+    ASSERT_TRUE(r.axial());
+    r.axial()->getCrosshair()->setPosition(2, slice);
+    QTest::qWait(300);
+    const QImage withoutTissue = r.axialFrame();
+    const QPoint tissue = r.axialPixel(80, 30, slice);
     panel = r.startTool(29);
     r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
     r.apply(panel, true);
@@ -58,7 +63,10 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
         EXPECT_EQ(after.keys(), saved.keys()) << "no partial file left";
         EXPECT_TRUE(after == saved) << "the old project byte for byte";
         ASSERT_FALSE(r.boxes.requests.isEmpty()) << "the error shown";
-        keep(w.grab().toImage(), "10-full-disk");
+        QTest::qWait(300);
+        keep(w.grab().toImage(), "s1-full-disk");
+        EXPECT_GT(colourDistance(around(r.axialFrame(), tissue), around(withoutTissue, tissue)), 30)
+            << "the unsaved mask still shown over the tissue";
         for (const auto& box : r.boxes.requests)
             std::cerr << "shown: " << box.title.toStdString() << ": " << box.text.toStdString() << "\n";
     }

@@ -109,7 +109,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     EXPECT_EQ(grow->seedHandles().size(), 1) << "the click placed the seed";
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return finished.count() > 0; }, 240000)) << "the growth ended";
     QTest::qWait(300);
-    keep(w.grab().toImage(), "4-grown");
+    keep(w.grab().toImage(), "g1-grown");
     const QImage grown = r.axialFrame();
     EXPECT_GT(colourDistance(around(grown, blob), around(opened, blob)), 30) << "waves over the seeded blob";
     EXPECT_LT(colourDistance(around(grown, other), around(opened, other)), 10) << "none over the other";
@@ -158,7 +158,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     EXPECT_EQ(inSquareLeft, 0u);
     EXPECT_GT(taken, std::size_t(4 * (h - 1) * (h - 1)));
     QTest::qWait(300);
-    keep(w.grab().toImage(), "5-corrected");
+    keep(w.grab().toImage(), "g2-corrected");
     const QImage correctedFrame = r.axialFrame();
     const QPoint kept = r.axialPixel(seed[0] - 20, seed[1], slice);
     EXPECT_GT(colourDistance(around(correctedFrame, blob), around(beforeCorrection, blob)), 30)
@@ -183,7 +183,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const std::vector<bool> grownTwice = dilated(corrected, 2);
     EXPECT_EQ(differing(onGrid(maskOf(w, dilatedMask)), grownTwice), 0u);
     QTest::qWait(300);
-    keep(w.grab().toImage(), "6-dilated");
+    keep(w.grab().toImage(), "g3-dilated");
     const QImage dilatedFrame = r.axialFrame();
     const QPoint ring = r.axialPixel(seed[0] - 31, seed[1], slice);
     EXPECT_GT(colourDistance(around(dilatedFrame, ring), around(correctedFrame, ring)), 20) << "the dilated rim";
@@ -232,7 +232,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const double meshVolume = enclosedVolume(mesh);
     EXPECT_NEAR(meshVolume, maskVolume, 0.05 * maskVolume);
     QTest::qWait(300);
-    keep(w.grab().toImage(), "7-mesh");
+    keep(w.grab().toImage(), "g4-mesh");
     const QImage mesh3D = mainwindowtest::rendererFrame(w.viewContainer(), renderer3D);
     // The silhouette: points half a radius from the blob's centre across the
     // view changed, points one and a half radii off on the far side from the
@@ -291,7 +291,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     MainWindow& reopened = *r.window;
     ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
     QTest::qWait(500);
-    keep(reopened.grab().toImage(), "8-grown-reopened");
+    keep(reopened.grab().toImage(), "g5-reopened");
     const QList<kernel::CRSegmentedStructure*> masks = structures(reopened, 1);
     ASSERT_EQ(std::size_t(masks.size()), savedMasks.size());
     for (int i = 0; i < masks.size(); ++i)
