@@ -177,6 +177,13 @@ int KRVViewport::slicePosition() const
     return view2D() ? view2D()->slicePosition() : -1;
 }
 
+void KRVViewport::displayPositionOf(QPointF local, double out[2]) const
+{
+    const QPointF display = widgetToDisplay(local);
+    out[0] = display.x();
+    out[1] = display.y();
+}
+
 bool KRVViewport::worldPositionAt(const double display[2], double world[3])
 {
     return pickWorldPosition(display, world);

@@ -61,6 +61,9 @@ public:
     int viewType() const override { return type; }
     ViewWidgetBase* view() const override { return viewBase; }
     QRect rect() const override { return Viewport::rect; }
+    // Its renderers share the window with the other viewports: positions
+    // are offset by the viewport's place in it.
+    void displayPositionOf(QPointF local, double out[2]) const override;
     bool worldPositionAt(const double display[2], double world[3]) override;
 
     View2D* view2D() const;

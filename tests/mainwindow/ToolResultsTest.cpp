@@ -54,6 +54,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -185,6 +186,7 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         int newMasks, newMeshes, questions;
         bool message;
     } cases[] = {
+        {"overwritten", {maskResult(mask.get())}, {QDialogButtonBox::Yes}, true, 0, 0, 1, false},
         {"new segmentation instead", {maskResult(mask.get())}, {QDialogButtonBox::No}, true, 1, 0, 1, false},
         {"cancel stops, the mesh before stays", {meshResult(triangle(false)), maskResult(mask.get()),
                                                  meshResult(triangle(false))}, {}, false, 0, 1, 1, false},
@@ -202,7 +204,21 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         w.boxes.requests.clear();
         const int masks = w.count(1), meshes = w.count(2);
         const int resources = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
-        EXPECT_EQ(w.apply(c.results), c.applied) << c.name;
+        // Each mask result hands over a material, as segmentation tools do:
+        // it goes on every answer (it leaked on all but a new structure).
+        QList<ToolResult> results = c.results;
+        QList<QPointer<Material>> materials;
+        for (ToolResult& r : results)
+            if (r.kind == 1) {
+                materials << new Material;
+                r.material = materials.last();
+                r.materialMode = 1;
+            }
+        EXPECT_EQ(w.apply(results), c.applied) << c.name;
+        for (const QPointer<Material>& material : materials) {
+            EXPECT_TRUE(material.isNull()) << c.name << ": the handed-over material went";
+            delete material.data();
+        }
         EXPECT_EQ(w.count(1) - masks, c.newMasks) << c.name;
         EXPECT_EQ(w.count(2) - meshes, c.newMeshes) << c.name;
         EXPECT_EQ(w.asked.size(), c.questions) << c.name;

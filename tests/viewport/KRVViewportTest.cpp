@@ -114,6 +114,27 @@ TEST(KRVViewportFacade, GeometryGivesEveryRendererItsRectangleWithOnePixelOverla
         EXPECT_FALSE(r->GetDraw());
 }
 
+// A mouse event of a viewport that does not fill its window gives pickers
+// and styles the window's display position, not one relative to the
+// viewport (which put a click in the top right view of the window hundreds of
+// millimetres off, outside the volume).
+TEST(KRVViewportFacade, SceneEventsGiveDisplayPositionsOfTheWholeWindow)
+{
+    viewporttest::app();
+    QWidget host;
+    host.resize(200, 100);
+    krv::KRVViewport v(0);
+    v.setHostWidget(&host);
+    v.setGeometry(QRect(10, 20, 100, 50));
+    const QMouseEvent click(QEvent::MouseButtonPress, QPointF(15, 25), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const krv::SceneMouseEvent scene(krv::SceneMouseEvent::pressType(), click, &v);
+    EXPECT_EQ(scene.localPos(), QPointF(5, 5));
+    double display[2];
+    scene.displayPosition(display);
+    EXPECT_EQ(display[0], 15);
+    EXPECT_EQ(display[1], 100 - 1 - 25);
+}
+
 TEST(KRVViewportFacade, ZoomStepsMultiplyUntilResetOrPerspectiveChange)
 {
     if (skipWithoutDisplay())

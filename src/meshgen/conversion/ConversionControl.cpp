@@ -240,12 +240,17 @@ void ConversionControl::conversionTaskCanceled(KRV_Task* task)
 {
     // A cancelled conversion leaves neither its new structure nor the empty
     // resource behind.
-    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task))
+    // The task lets go of the item too: the window's own handlers of the
+    // same cancel come after this one and must not reach the deleted row.
+    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task)) {
         removePlaceholder(meshTask->getTreeItem(), TreeWidgetItem::Mesh);
-    else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task))
+        meshTask->setTreeItem(nullptr);
+    } else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task)) {
         removePlaceholder(maskTask->getTreeItem(), TreeWidgetItem::Mask);
-    else
+        maskTask->setTreeItem(nullptr);
+    } else {
         return;
+    }
     m_trees->updateAnatomicalStructureTree();
 }
 

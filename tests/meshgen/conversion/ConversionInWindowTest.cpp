@@ -71,6 +71,16 @@ struct BallInWindow : ShownBlocks {
         view->clippingBox()->SetEnabled(0);
         window.getViewport3D()->refreshVolumeRenderer(krv::VolumeRendererState());
     }
+    // The parameters are taken as they are, without the dialog.
+    void acceptWithoutDialog()
+    {
+        krv::ConversionControl* control = window.conversionControl();
+        QObject::disconnect(control, &krv::ConversionControl::queryMeshConversionParams, nullptr, nullptr);
+        QObject::connect(control, &krv::ConversionControl::queryMeshConversionParams,
+                         [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                             *ok = true;
+                         });
+    }
     void convert() { window.conversionControl()->convertStructures(const_cast<vorl::ImageDataset*>(window.currentDataset()), 1); }
     QToolButton* cancelButton() const { return window.findChild<QToolButton*>("cancelAllTasksButton"); }
     int meshStructures() const { return window.treeWrapper()->structuresInTreeOrder(TreeWidgetItem::Mesh).size(); }
@@ -160,24 +170,33 @@ TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
     expectBallSilhouette(shown, meshFrame);
 }
 
+// Started by the control and by the Convert button, which the window
+// follows too: its handler of the cancel came after the control had deleted
+// the new structure's row and read the freed row.
 TEST(ConversionInWindow, TheStatusBarCancelsAConversionWithoutLeavingAStructure)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
-    BallInWindow shown;
-    ASSERT_TRUE(shown.open());
-    ASSERT_TRUE(shown.addBall());
-    QObject::disconnect(shown.window.conversionControl(), &krv::ConversionControl::queryMeshConversionParams, nullptr,
-                        nullptr);
-    QObject::connect(shown.window.conversionControl(), &krv::ConversionControl::queryMeshConversionParams,
-                     [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
-                         *ok = true;
-                     });
-    shown.convert();
-    ASSERT_TRUE(shown.cancelButton()->isVisible());
-    shown.cancelButton()->click();
-    ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown.window.taskManager()->isIdle(); }));
-    EXPECT_EQ(shown.meshStructures(), 0);
-    EXPECT_FALSE(shown.cancelButton()->isVisible());
-    EXPECT_EQ(shown.window.toolSideBar()->validator()->runningConversions(), 0);
+    for (bool fromButton : {false, true}) {
+        SCOPED_TRACE(fromButton ? "the Convert button" : "the control");
+        BallInWindow shown;
+        ASSERT_TRUE(shown.open());
+        ASSERT_TRUE(shown.addBall());
+        shown.acceptWithoutDialog();
+        const int meshes = shown.window.resourceManager()->getResources(KrvResourceType::Mesh).size();
+        if (fromButton) {
+            auto* convert = shown.window.findChild<QToolButton*>("structureControlsConvertStructures");
+            ASSERT_TRUE(convert);
+            convert->click();
+        } else {
+            shown.convert();
+        }
+        ASSERT_TRUE(shown.cancelButton()->isVisible());
+        shown.cancelButton()->click();
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown.window.taskManager()->isIdle(); }));
+        EXPECT_EQ(shown.meshStructures(), 0);
+        EXPECT_EQ(shown.window.resourceManager()->getResources(KrvResourceType::Mesh).size(), meshes);
+        EXPECT_FALSE(shown.cancelButton()->isVisible());
+        EXPECT_EQ(shown.window.toolSideBar()->validator()->runningConversions(), 0);
+    }
 }
