@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -361,3 +363,65 @@ TEST(ConnectedComponentsEditing, PreviewPointsPerRecord)
 }
 
 }  // namespace
+
+TEST(ConnectedComponentsEditing, PackedRunsReadBackAsWritten)
+{
+    // Gaps of 0 and of a whole piece, lengths of 1 and of a piece, labels
+    // that fall and rise by the whole int32 range, -1 included.
+    using Run = LabelingSnapshot::Run;
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max() - 1;
+    const std::vector<Run> written = {
+        {0, 1, 5, -1},       {1, 3, 4, top},  {4, 1, top, 0},       {9, 200, -1, top},
+        {209, 1, 0, -1},     {210, 1, top, 7}, {1000, 1 << 16, 3, 3}, {(1u << 20) - 1, 1, -1, top},
+    };
+    LabelingSnapshot::PieceRuns piece;
+    for (const Run& r : written)
+        piece.append(static_cast<std::uint32_t>(r.start), r.length, r.before, r.after);
+    const std::size_t base = 7 * LabelingSnapshot::pieceVoxels;
+    std::vector<Run> read;
+    piece.forEach(base, [&](const Run& r) { read.push_back(r); });
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].start, base + written[i].start) << i;
+        EXPECT_EQ(read[i].length, written[i].length) << i;
+        EXPECT_EQ(read[i].before, written[i].before) << i;
+        EXPECT_EQ(read[i].after, written[i].after) << i;
+    }
+    // Specks next to each other cost a few bytes each, not a 16-byte record.
+    LabelingSnapshot::PieceRuns specks;
+    for (std::uint32_t k = 0; k < 1000; ++k)
+        specks.append(3 * k, 1, std::int32_t(1000 + 2 * k), 0);
+    EXPECT_LE(specks.bytes(), 5000u);
+}
+
+TEST(ConnectedComponentsEditing, SelectionOrderAndRepeatsDoNotChangeAnEdit)
+{
+    // The same components erased from an ascending list, and from a shuffled
+    // one with repeats and ids without a record: same labels, same undo.
+    std::mt19937 rng(11);
+    std::bernoulli_distribution on(0.3);
+    auto input = mask(20, [&](int, int, int) { return on(rng); });
+    ConnectedComponentsTwoPass sorted, shuffled;
+    for (ConnectedComponentsTwoPass* a : {&sorted, &shuffled}) {
+        a->setInputDataset(input.get());
+        a->analyze();
+    }
+    const std::vector<int> labelled = labelsOf(sorted);
+    const QList<int> active = sorted.componentList();
+    QList<int> small;
+    for (int k = 0; k < sorted.componentCount(); ++k)
+        if (!sorted.isOutside(k) && !sorted.isHole(k) && sorted.componentSize(k) < 4)
+            small.append(k);
+    ASSERT_GT(small.size(), 50);
+    QList<int> mixed = small + small.mid(0, 10);
+    mixed << -3 << sorted.componentCount() << sorted.componentCount() + 100;
+    std::shuffle(mixed.begin(), mixed.end(), rng);
+    sorted.eraseComponents(small);
+    shuffled.eraseComponents(mixed);
+    EXPECT_EQ(labelsOf(shuffled), labelsOf(sorted));
+    EXPECT_EQ(shuffled.componentList(), sorted.componentList());
+    EXPECT_EQ(shuffled.componentHistogram(), sorted.componentHistogram());
+    ASSERT_TRUE(shuffled.undo());
+    EXPECT_EQ(labelsOf(shuffled), labelled);
+    EXPECT_EQ(shuffled.componentList(), active);
+}
