@@ -49,42 +49,32 @@ struct Source {
 // with premultiplied alpha are written unpremultiplied, as Qt does.
 bool sourceOf(const QImage& image, Source& s)
 {
-    switch (image.format()) {
-    case QImage::Format_RGBA8888_Premultiplied:
-        s.image = image.convertToFormat(QImage::Format_RGBA8888);
-        s.layout = Layout::Direct, s.channels = 4, s.colourType = 6;
-        return true;
-    case QImage::Format_RGBA8888:
-        s.image = image;
-        s.layout = Layout::Direct, s.channels = 4, s.colourType = 6;
-        return true;
-    case QImage::Format_ARGB32_Premultiplied:
-        s.image = image.convertToFormat(QImage::Format_ARGB32);
-        s.layout = Layout::ArgbToRgba, s.channels = 4, s.colourType = 6;
-        return true;
-    case QImage::Format_ARGB32:
-        s.image = image;
-        s.layout = Layout::ArgbToRgba, s.channels = 4, s.colourType = 6;
-        return true;
-    case QImage::Format_RGB32:
-        s.image = image;
-        s.layout = Layout::XrgbToRgb, s.channels = 3, s.colourType = 2;
-        return true;
-    case QImage::Format_RGBX8888:
-        s.image = image;
-        s.layout = Layout::RgbxToRgb, s.channels = 3, s.colourType = 2;
-        return true;
-    case QImage::Format_RGB888:
-        s.image = image;
-        s.layout = Layout::Direct, s.channels = 3, s.colourType = 2;
-        return true;
-    case QImage::Format_Grayscale8:
-        s.image = image;
-        s.layout = Layout::Direct, s.channels = 1, s.colourType = 0;
-        return true;
-    default:
-        return false;
-    }
+    struct Kind {
+        QImage::Format format;
+        QImage::Format convertTo;  // the format itself when none is needed
+        Layout layout;
+        int channels;
+        int colourType;
+    };
+    static const Kind kinds[] = {
+        {QImage::Format_RGBA8888, QImage::Format_RGBA8888, Layout::Direct, 4, 6},
+        {QImage::Format_RGBA8888_Premultiplied, QImage::Format_RGBA8888, Layout::Direct, 4, 6},
+        {QImage::Format_ARGB32, QImage::Format_ARGB32, Layout::ArgbToRgba, 4, 6},
+        {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, Layout::ArgbToRgba, 4, 6},
+        {QImage::Format_RGB32, QImage::Format_RGB32, Layout::XrgbToRgb, 3, 2},
+        {QImage::Format_RGBX8888, QImage::Format_RGBX8888, Layout::RgbxToRgb, 3, 2},
+        {QImage::Format_RGB888, QImage::Format_RGB888, Layout::Direct, 3, 2},
+        {QImage::Format_Grayscale8, QImage::Format_Grayscale8, Layout::Direct, 1, 0},
+    };
+    for (const Kind& k : kinds)
+        if (k.format == image.format()) {
+            s.image = k.convertTo == k.format ? image : image.convertToFormat(k.convertTo);
+            s.layout = k.layout;
+            s.channels = k.channels;
+            s.colourType = k.colourType;
+            return true;
+        }
+    return false;
 }
 
 // Row y's PNG samples: the scanline itself, or converted into `scratch`.
