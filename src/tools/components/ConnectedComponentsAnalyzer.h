@@ -140,10 +140,16 @@ protected:
     vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> boxMask(const vorl::DatasetCoordinates& lo,
                                                            const vorl::DatasetCoordinates& size) const;
     void finishEdit(LabelingSnapshot* snapshot);
+    // The same for the moved labels of the list positions of each label
+    // piece (first[k] to first[k + 1]), visiting only their regions' boxes.
+    template <class IdAt>
+    bool rewriteInBoxes(const LabelMoves& moves, const IdAt& idAt, const std::vector<std::size_t>& first,
+                        LabelingSnapshot& snapshot, ThreadSubProgress* progress);
     // Moves every selected component with a record that is `wanted` to
-    // `newLabel(id)` as one undoable edit.
+    // `newLabel(id)` as one undoable edit; `grows` when that adds voxels to
+    // regions (a fill).
     template <class Wanted, class NewLabel>
-    void relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel);
+    void relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel, bool grows);
 
     vorl::ImageDataset* input = nullptr;
     int neighborhood = 0;

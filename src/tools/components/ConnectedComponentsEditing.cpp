@@ -85,6 +85,9 @@ struct ConnectedComponentsAnalyzer::LabelMoves {
     std::int32_t only = 0;
     // Voxels of the targeted labels: the size of the records to expect.
     std::size_t voxels = 0;
+    // Labels that move, and the voxels in their boxes.
+    std::size_t moved = 0;
+    std::size_t boxVoxels = 0;
 };
 
 namespace {
@@ -112,10 +115,10 @@ inline std::size_t endOfRun(const std::int32_t* L, std::size_t i, std::size_t en
 // rewrote. Everything the loop reads is a local, so that its stores into the
 // labels cannot make the compiler read it again.
 template <bool Single, class Moves>
-LabelingSnapshot::PieceRuns rewritePieceRuns(std::int32_t* L, std::size_t begin, std::size_t end, const Moves& moves,
+LabelingSnapshot::RunList rewritePieceRuns(std::int32_t* L, std::size_t begin, std::size_t end, const Moves& moves,
                                              std::size_t room)
 {
-    LabelingSnapshot::PieceRuns out;
+    LabelingSnapshot::RunList out;
     out.reserve(room);
     const std::uint64_t* bits = moves.bits.data();
     const std::int32_t* table = moves.table.data();
@@ -129,9 +132,45 @@ LabelingSnapshot::PieceRuns rewritePieceRuns(std::int32_t* L, std::size_t begin,
             const std::int32_t t = Single ? only : table[u];
             for (std::size_t j = i; j < next; ++j)
                 L[j] = t;
-            out.append(static_cast<std::uint32_t>(i - begin), static_cast<std::uint32_t>(next - i), l, t);
+            out.append(i, static_cast<std::uint32_t>(next - i), l, t);
         }
         i = next;
+    }
+    return out;
+}
+
+// Rewrites the moved labels of list positions [from, to) inside their
+// regions' boxes, row by row, and returns the runs it rewrote. Boxes of
+// different pieces overlap, so the labels are read and written as relaxed
+// atomics: a thread only ever rewrites voxels of its own labels, and what
+// it reads of another's is that label or its new one, never its own.
+template <class IdAt, class Moves>
+LabelingSnapshot::RunList rewriteBoxes(std::int32_t* L, const std::size_t* d, const std::int32_t* boxes,
+                                       const Moves& moves, const IdAt& idAt, std::size_t from, std::size_t to)
+{
+    LabelingSnapshot::RunList out;
+    for (std::size_t i = from; i < to; ++i) {
+        const int id = idAt(i);
+        const auto u = static_cast<std::uint32_t>(id);
+        if (((moves.bits[u >> 6] >> (u & 63)) & 1) == 0)
+            continue;
+        const std::int32_t t = moves.single ? moves.only : moves.table[u];
+        const std::int32_t* b = boxes + 6 * std::size_t(u);
+        for (std::int64_t z = b[2]; z <= b[5]; ++z)
+            for (std::int64_t y = b[1]; y <= b[4]; ++y) {
+                const std::size_t row = d[0] * (std::size_t(y) + d[1] * std::size_t(z));
+                std::int32_t* r = L + row;
+                for (std::int64_t x = b[0]; x <= b[3];) {
+                    if (__atomic_load_n(r + x, __ATOMIC_RELAXED) != id) {
+                        ++x;
+                        continue;
+                    }
+                    const std::int64_t start = x;
+                    while (x <= b[3] && __atomic_load_n(r + x, __ATOMIC_RELAXED) == id)
+                        __atomic_store_n(r + x++, t, __ATOMIC_RELAXED);
+                    out.append(row + std::size_t(start), static_cast<std::uint32_t>(x - start), id, t);
+                }
+            }
     }
     return out;
 }
@@ -150,7 +189,7 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const LabelMoves& moves, Labelin
     // bytes each: reserved pages that stay untouched cost nothing, regrowing
     // costs a copy.
     const std::size_t room = 8 * std::min(rewritePiece, 2 * (moves.voxels / pieces) + 16);
-    std::vector<LabelingSnapshot::PieceRuns> runs(pieces);
+    std::vector<LabelingSnapshot::RunList> runs(pieces);
     std::atomic<bool> stop{false};
     const std::size_t done = vorl::parallelPiecesReporting(
         pieces, 0,
@@ -192,8 +231,40 @@ void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
     ThreadProgress::updateOf(progress, 1.0);
 }
 
+template <class IdAt>
+bool ConnectedComponentsAnalyzer::rewriteInBoxes(const LabelMoves& moves, const IdAt& idAt,
+                                                 const std::vector<std::size_t>& first, LabelingSnapshot& snapshot,
+                                                 ThreadSubProgress* sub)
+{
+    std::int32_t* L = labels->blocks.front().voxels.data();
+    const std::size_t* d = labels->dimensions();
+    const std::size_t pieces = first.size() - 1;
+    std::vector<LabelingSnapshot::RunList> runs(pieces);
+    std::atomic<bool> stop{false};
+    const std::size_t done = vorl::parallelPiecesReporting(
+        pieces, 0,
+        [&](std::size_t k) { runs[k] = rewriteBoxes(L, d, regions.box.data(), moves, idAt, first[k], first[k + 1]); },
+        [&](std::size_t finished) {
+            if (sub && sub->canceled()) {
+                stop = true;
+                return false;
+            }
+            if (sub)
+                sub->update(double(finished) / double(pieces));
+            return true;
+        });
+    snapshot.runs = std::move(runs);
+    if (stop || done < pieces || isCanceled()) {
+        writeRuns(snapshot, false);
+        snapshot.runs.clear();
+        return false;
+    }
+    return true;
+}
+
 template <class Wanted, class NewLabel>
-void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel)
+void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel,
+                                                    bool grows)
 {
     const int count = componentCount();
     const bool direct = ascendingWithin(selection, count);
@@ -235,6 +306,8 @@ void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
     LabelMoves moves(regions.size());
     struct PieceTargets {
         std::size_t voxels = 0;
+        std::size_t moved = 0;
+        std::size_t boxVoxels = 0;
         bool any = false;
         bool single = true;
         std::int32_t first = 0;
@@ -263,6 +336,9 @@ void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
             }
             word |= std::uint64_t(1) << (id & 63);
             moves.table[static_cast<std::size_t>(id)] = to;
+            const std::int32_t* b = &regions.box[6 * static_cast<std::size_t>(id)];
+            ++p.moved;
+            p.boxVoxels += std::size_t(b[3] - b[0] + 1) * std::size_t(b[4] - b[1] + 1) * std::size_t(b[5] - b[2] + 1);
             if (!p.any)
                 p.first = to;
             p.single = p.single && to == p.first;
@@ -272,13 +348,30 @@ void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
     });
     for (const PieceTargets& p : perPiece) {
         moves.voxels += p.voxels;
+        moves.moved += p.moved;
+        moves.boxVoxels += p.boxVoxels;
         if (!p.any)
             continue;
         moves.single = moves.single && p.single && (!moves.any || p.first == moves.only);
         moves.only = moves.any ? moves.only : p.first;
         moves.any = true;
     }
-    if (!rewriteLabels(moves, *snapshot, ThreadProgress::createSubProgressOf(progress, 0.0, 0.85))) {
+    snapshot->grewRegions = grows;
+    // When the boxes of what moves (holes, a few regions) take far less
+    // memory traffic than the volume (a box record and about a cache line
+    // per row of a speck, against 4 bytes a voxel), only they are visited,
+    // by label piece. Otherwise, or when an earlier fill may have grown a
+    // region past its box, the whole volume is scanned.
+    bool grown = false;
+    for (int h = 1; h <= historyIndex; ++h)
+        grown = grown || history[static_cast<std::size_t>(h)]->grewRegions;
+    const std::size_t volume = labels->isEmpty() ? 0 : labels->blocks.front().voxels.size();
+    ThreadSubProgress* sub = ThreadProgress::createSubProgressOf(progress, 0.0, 0.85);
+    const bool boxes = !(grown && !grows) && 24 * moves.moved + 16 * moves.boxVoxels <= 2 * volume;
+    const bool done = moves.any && volume > 0 && boxes
+                          ? rewriteInBoxes(moves, idAt, first, *snapshot, sub)
+                          : rewriteLabels(moves, *snapshot, sub);
+    if (!done) {
         delete snapshot;
         return;
     }
@@ -290,7 +383,7 @@ void ConnectedComponentsAnalyzer::fillHoles(QList<int> selection)
     // The active flag is not looked at: a filled hole has no voxels left.
     relabelComponents(
         selection, [this](int id) { return !flag(id, Border) && zeroValue(id); },
-        [this](int id) { return surroundingLabel(id); });
+        [this](int id) { return surroundingLabel(id); }, true);
 }
 
 void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
@@ -300,7 +393,8 @@ void ConnectedComponentsAnalyzer::eraseComponents(QList<int> selection)
         if (isOutside(k))
             outside = k;
     relabelComponents(
-        selection, [this](int id) { return !isHole(id) && !isOutside(id); }, [outside](int) { return outside; });
+        selection, [this](int id) { return !isHole(id) && !isOutside(id); }, [outside](int) { return outside; },
+        false);
 }
 
 void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bool forward)
@@ -309,7 +403,7 @@ void ConnectedComponentsAnalyzer::writeRuns(const LabelingSnapshot& snapshot, bo
         return;
     std::int32_t* L = labels->blocks.front().voxels.data();
     vorl::parallelPieces(snapshot.runs.size(), 0, [&](std::size_t k) {
-        snapshot.runs[k].forEach(k * LabelingSnapshot::pieceVoxels, [&](const LabelingSnapshot::Run& r) {
+        snapshot.runs[k].forEach([&](const LabelingSnapshot::Run& r) {
             std::fill(L + r.start, L + r.start + r.length, forward ? r.after : r.before);
         });
     });

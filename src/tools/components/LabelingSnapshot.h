@@ -19,25 +19,23 @@ public:
         std::int32_t after;
     };
 
-    // Voxels per piece: the runs are kept per piece of the volume.
+    // Voxels per piece of the volume that a whole-volume rewrite scans.
     static constexpr std::size_t pieceVoxels = std::size_t(1) << 20;
 
-    // The runs of one piece in storage order, packed: each run as the gap
-    // since the end of the run before, its length less one and the changes
-    // of `before` and `after` since that run, as variable-length numbers.
-    // The runs of an edit of millions of specks take a few bytes each
-    // instead of 16, so a step costs little memory and its pages are few to
-    // fault in.
-    class PieceRuns {
+    // Runs packed: each run as the distance from the end of the run before
+    // (negative where it lies before it), its length less one and the
+    // changes of `before` and `after` since that run, as variable-length
+    // numbers. The runs of an edit of millions of specks take a few bytes
+    // each instead of 16, so a step costs little memory and its pages are
+    // few to fault in.
+    class RunList {
     public:
         void reserve(std::size_t bytes) { packed.reserve(bytes); }
         bool empty() const { return packed.empty(); }
         std::size_t bytes() const { return packed.size(); }
-        // `start` counts from the start of the piece, at or after the end of
-        // the run appended last.
-        void append(std::uint32_t start, std::uint32_t length, std::int32_t before, std::int32_t after)
+        void append(std::uint64_t start, std::uint32_t length, std::int32_t before, std::int32_t after)
         {
-            put(start - end);
+            put(zigzag(std::int64_t(start - end)));
             put(length - 1);
             put(zigzag(std::int64_t(before) - lastBefore));
             put(zigzag(std::int64_t(after) - lastAfter));
@@ -45,21 +43,20 @@ public:
             lastBefore = before;
             lastAfter = after;
         }
-        // f(const Run&) for each run in order; `pieceStart` is the storage
-        // index of the piece's first voxel.
+        // f(const Run&) for each run in the order appended.
         template <class F>
-        void forEach(std::size_t pieceStart, F&& f) const
+        void forEach(F&& f) const
         {
             const std::uint8_t* p = packed.data();
             const std::uint8_t* const stop = p + packed.size();
             std::uint64_t at = 0;
             std::int64_t before = 0, after = 0;
             while (p < stop) {
-                const std::uint64_t start = at + get(p);
+                const std::uint64_t start = at + std::uint64_t(unzigzag(get(p)));
                 const auto length = static_cast<std::uint32_t>(get(p) + 1);
                 before += unzigzag(get(p));
                 after += unzigzag(get(p));
-                f(Run{pieceStart + start, length, static_cast<std::int32_t>(before), static_cast<std::int32_t>(after)});
+                f(Run{start, length, static_cast<std::int32_t>(before), static_cast<std::int32_t>(after)});
                 at = start + length;
             }
         }
@@ -87,20 +84,24 @@ public:
         }
 
         std::vector<std::uint8_t> packed;
-        std::uint32_t end = 0;
+        std::uint64_t end = 0;
         std::int32_t lastBefore = 0;
         std::int32_t lastAfter = 0;
     };
 
-    // By piece of the volume.
-    std::vector<PieceRuns> runs;
-    // f(const Run&) for every run, piece after piece.
+    // The runs in lists that touch disjoint voxels: by piece of the volume,
+    // or by piece of the labels when the edit visited the regions' boxes.
+    std::vector<RunList> runs;
+    // f(const Run&) for every run, list after list.
     template <class F>
     void forEachRun(F&& f) const
     {
-        for (std::size_t k = 0; k < runs.size(); ++k)
-            runs[k].forEach(k * pieceVoxels, f);
+        for (const RunList& list : runs)
+            list.forEach(f);
     }
+    // Whether the step moved voxels into regions (a fill): their boxes no
+    // longer hold them all.
+    bool grewRegions = false;
     // Labels made inactive; voxel memory, so that a list of millions is not
     // zero-filled before it is written.
     vorl::VoxelVector<int> removed;
