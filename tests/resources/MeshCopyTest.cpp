@@ -93,7 +93,8 @@ std::set<const void*> arraysOf(vtkPolyData* m)
 {
     std::set<const void*> out;
     const auto add = [&](vtkDataArray* a) {
-        if (a) {
+        // Empty arrays (a mesh without strips) hold no memory to share.
+        if (a && a->GetNumberOfValues() > 0) {
             out.insert(a);
             out.insert(a->GetVoidPointer(0));
         }
