@@ -140,11 +140,12 @@ protected:
     vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> boxMask(const vorl::DatasetCoordinates& lo,
                                                            const vorl::DatasetCoordinates& size) const;
     void finishEdit(LabelingSnapshot* snapshot);
-    // The same for the moved labels of the list positions of each label
-    // piece (first[k] to first[k + 1]), visiting only their regions' boxes.
-    template <class IdAt>
-    bool rewriteInBoxes(const LabelMoves& moves, const IdAt& idAt, const std::vector<std::size_t>& first,
-                        LabelingSnapshot& snapshot, ThreadSubProgress* progress);
+    // Runs piece(k), which rewrites labels and returns their runs, for every
+    // piece on all cores with progress; the runs go into `snapshot`. False,
+    // with the labels as they were, when cancelled.
+    template <class Piece>
+    bool rewriteInPieces(std::size_t pieces, const Piece& piece, LabelingSnapshot& snapshot,
+                         ThreadSubProgress* progress);
     // Moves every selected component with a record that is `wanted` to
     // `newLabel(id)` as one undoable edit; `grows` when that adds voxels to
     // regions (a fill).

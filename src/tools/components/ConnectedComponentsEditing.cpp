@@ -189,15 +189,24 @@ bool ConnectedComponentsAnalyzer::rewriteLabels(const LabelMoves& moves, Labelin
     // bytes each: reserved pages that stay untouched cost nothing, regrowing
     // costs a copy.
     const std::size_t room = 8 * std::min(rewritePiece, 2 * (moves.voxels / pieces) + 16);
+    return rewriteInPieces(
+        pieces,
+        [&](std::size_t k) {
+            const std::size_t begin = k * rewritePiece, end = std::min(n, begin + rewritePiece);
+            return moves.single ? rewritePieceRuns<true>(L, begin, end, moves, room)
+                                : rewritePieceRuns<false>(L, begin, end, moves, room);
+        },
+        snapshot, sub);
+}
+
+template <class Piece>
+bool ConnectedComponentsAnalyzer::rewriteInPieces(std::size_t pieces, const Piece& piece, LabelingSnapshot& snapshot,
+                                                  ThreadSubProgress* sub)
+{
     std::vector<LabelingSnapshot::RunList> runs(pieces);
     std::atomic<bool> stop{false};
     const std::size_t done = vorl::parallelPiecesReporting(
-        pieces, 0,
-        [&](std::size_t k) {
-            const std::size_t begin = k * rewritePiece;
-            runs[k] = moves.single ? rewritePieceRuns<true>(L, begin, std::min(n, begin + rewritePiece), moves, room)
-                                   : rewritePieceRuns<false>(L, begin, std::min(n, begin + rewritePiece), moves, room);
-        },
+        pieces, 0, [&](std::size_t k) { runs[k] = piece(k); },
         [&](std::size_t finished) {
             if (sub && sub->canceled()) {
                 stop = true;
@@ -229,37 +238,6 @@ void ConnectedComponentsAnalyzer::finishEdit(LabelingSnapshot* snapshot)
     saveState(snapshot);
     computeHistograms(ThreadProgress::createSubProgressOf(progress, 0.85, 1.0));
     ThreadProgress::updateOf(progress, 1.0);
-}
-
-template <class IdAt>
-bool ConnectedComponentsAnalyzer::rewriteInBoxes(const LabelMoves& moves, const IdAt& idAt,
-                                                 const std::vector<std::size_t>& first, LabelingSnapshot& snapshot,
-                                                 ThreadSubProgress* sub)
-{
-    std::int32_t* L = labels->blocks.front().voxels.data();
-    const std::size_t* d = labels->dimensions();
-    const std::size_t pieces = first.size() - 1;
-    std::vector<LabelingSnapshot::RunList> runs(pieces);
-    std::atomic<bool> stop{false};
-    const std::size_t done = vorl::parallelPiecesReporting(
-        pieces, 0,
-        [&](std::size_t k) { runs[k] = rewriteBoxes(L, d, regions.box.data(), moves, idAt, first[k], first[k + 1]); },
-        [&](std::size_t finished) {
-            if (sub && sub->canceled()) {
-                stop = true;
-                return false;
-            }
-            if (sub)
-                sub->update(double(finished) / double(pieces));
-            return true;
-        });
-    snapshot.runs = std::move(runs);
-    if (stop || done < pieces || isCanceled()) {
-        writeRuns(snapshot, false);
-        snapshot.runs.clear();
-        return false;
-    }
-    return true;
 }
 
 template <class Wanted, class NewLabel>
@@ -369,7 +347,13 @@ void ConnectedComponentsAnalyzer::relabelComponents(const QList<int>& selection,
     ThreadSubProgress* sub = ThreadProgress::createSubProgressOf(progress, 0.0, 0.85);
     const bool boxes = !(grown && !grows) && 24 * moves.moved + 16 * moves.boxVoxels <= 2 * volume;
     const bool done = moves.any && volume > 0 && boxes
-                          ? rewriteInBoxes(moves, idAt, first, *snapshot, sub)
+                          ? rewriteInPieces(
+                                first.size() - 1,
+                                [&](std::size_t k) {
+                                    return rewriteBoxes(labels->blocks.front().voxels.data(), labels->dimensions(),
+                                                        regions.box.data(), moves, idAt, first[k], first[k + 1]);
+                                },
+                                *snapshot, sub)
                           : rewriteLabels(moves, *snapshot, sub);
     if (!done) {
         delete snapshot;
