@@ -20,6 +20,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshCopy.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -42,10 +43,7 @@ vorl::ImageDataset* cloneMaskData(const vorl::ImageDataset* mask)
 
 vtkSmartPointer<vtkPolyData> cloneMeshData(vtkPolyData* mesh)
 {
-    auto copy = vtkSmartPointer<vtkPolyData>::New();
-    if (mesh)
-        copy->DeepCopy(mesh);
-    return copy;
+    return krv::deepCopyMesh(mesh);
 }
 
 namespace {
