@@ -1,8 +1,20 @@
 include(${CMAKE_CURRENT_LIST_DIR}/VorlUnity.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/VorlTestPch.cmake)
 
+# The checks of test code that check nothing but the test's own lines: the
+# dynamic-type check of every call through a polymorphic pointer, and
+# UBSan's alignment and pointer-overflow checks of every access and every
+# pointer step, which together are a quarter of a test's compile time and
+# more than half its object code. The libraries under test keep all three;
+# test code keeps AddressSanitizer and the rest of UBSan.
+function(vorl_test_code_checks target)
+  if(VORL_SANITIZE AND NOT VORL_SANITIZE STREQUAL "thread")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr,alignment,pointer-overflow)
+  endif()
+endfunction()
+
 # Test and benchmark code itself compiles at -O0 in sanitizer builds: that
-# halves its compile time, while the libraries it calls keep -O1 so that
+# halves its compile time, while the libraries it calls keep -Og so that
 # volume-sized tests stay quick. (Release benchmark builds are unaffected.)
 # Their address checks are calls into the runtime rather than inline code:
 # the same checks, in less code to compile, where nothing is hot.
@@ -12,13 +24,16 @@ function(vorl_unoptimised_in_sanitizer_builds target)
     if(NOT VORL_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
     endif()
-    # The dynamic-type check of every call through a polymorphic pointer is a
-    # tenth of a test's compile time and checks the test's own casts; the
-    # libraries under test keep it.
-    if(NOT VORL_SANITIZE STREQUAL "thread")
-      target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
-    endif()
+    vorl_test_code_checks(${target})
   endif()
+endfunction()
+
+# Test programs whose own code walks whole volumes (reference loops over
+# every voxel, expected masks as vector<bool>) keep the libraries' -Og:
+# at -O0 under the sanitizers those loops, not the kernels they check, were
+# most of the run (VORL_OPTIMISED_TESTS in tests/CMakeLists.txt).
+function(vorl_optimised_in_sanitizer_builds target)
+  vorl_test_code_checks(${target})
 endfunction()
 
 # Helpers that keep every folder's CMakeLists.txt short and alike.
@@ -98,8 +113,13 @@ function(vorl_add_test name)
   add_executable(${name} ${srcs})
   vorl_unity_exclusions()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  set_property(GLOBAL APPEND PROPERTY VORL_TEST_PROGRAMS ${name})
-  vorl_unoptimised_in_sanitizer_builds(${name})
+  if(name IN_LIST VORL_OPTIMISED_TESTS)
+    set_property(GLOBAL APPEND PROPERTY VORL_OPTIMISED_TEST_PROGRAMS ${name})
+    vorl_optimised_in_sanitizer_builds(${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY VORL_TEST_PROGRAMS ${name})
+    vorl_unoptimised_in_sanitizer_builds(${name})
+  endif()
   if(ARG_WALL)
     vorl_wall_register(${name} TEST KEY ${ARG_WALL})
   else()

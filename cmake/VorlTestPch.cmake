@@ -113,18 +113,18 @@ function(_vorl_pch_kind family target out)
   set(${out} ${kind} PARENT_SCOPE)
 endfunction()
 
-# Gives every program of <family> (TEST, BENCHMARK) the header of its kind;
-# <options> is the function that sets the family's compile options.
-function(_vorl_share_pch family options)
-  get_property(programs GLOBAL PROPERTY VORL_${family}_PROGRAMS)
-  string(TOLOWER ${family} family_lower)
-  set(main ${CMAKE_CURRENT_BINARY_DIR}/vorl_${family_lower}_pch_main.cpp)
+# Gives every program listed in the global property <programs> the header
+# of its kind from <family> (TEST, BENCHMARK); <options> is the function
+# that sets those programs' compile options, <prefix> names the makers.
+function(_vorl_share_pch family programs_property prefix options)
+  get_property(programs GLOBAL PROPERTY ${programs_property})
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${prefix}_main.cpp)
   file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
   list(REMOVE_ITEM programs ${VORL_PCH_EXCLUDED})
   foreach(program IN LISTS programs)
     _vorl_pch_kind(${family} ${program} kind)
     string(TOLOWER ${kind} lower)
-    set(maker vorl_${family_lower}_pch_${lower})
+    set(maker ${prefix}_${lower})
     if(NOT TARGET ${maker})
       add_executable(${maker} ${main})
       set_target_properties(${maker} PROPERTIES UNITY_BUILD OFF)
@@ -137,16 +137,18 @@ function(_vorl_share_pch family options)
 endfunction()
 
 # vorl_test_precompiled_headers(): called once every test program exists.
+# The optimised test programs have makers of their own, made at their -Og.
 function(vorl_test_precompiled_headers)
   # Clang refuses, rather than reads as text, a header made with other macros.
   if(VORL_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    _vorl_share_pch(TEST vorl_unoptimised_in_sanitizer_builds)
+    _vorl_share_pch(TEST VORL_TEST_PROGRAMS vorl_test_pch vorl_unoptimised_in_sanitizer_builds)
+    _vorl_share_pch(TEST VORL_OPTIMISED_TEST_PROGRAMS vorl_optimised_test_pch vorl_optimised_in_sanitizer_builds)
   endif()
 endfunction()
 
 # vorl_benchmark_precompiled_headers(): likewise for the benchmarks.
 function(vorl_benchmark_precompiled_headers)
   if(VORL_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    _vorl_share_pch(BENCHMARK vorl_benchmark_compile_options)
+    _vorl_share_pch(BENCHMARK VORL_BENCHMARK_PROGRAMS vorl_benchmark_pch vorl_benchmark_compile_options)
   endif()
 endfunction()
