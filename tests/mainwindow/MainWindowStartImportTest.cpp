@@ -208,8 +208,9 @@ struct StartImport : mainwindowtest::AppFirst, ::testing::Test {
         mask = writeVolume(dir, "mask", [c](int x, int y, int z) {
             return (x - 14) * (x - 14) + (y - c) * (y - c) + (z - c) * (z - c) <= 7.0 * 7.0 ? 1 : 0;
         });
-        // In the octant before the slice planes, as the 3D view looks at it.
-        mesh = writeCube(dir, 4.0, 18.0);
+        // In the corner before the slice planes, as the 3D view looks at
+        // it, and outside the ball: nothing but the mesh lies in its pixels.
+        mesh = writeCube(dir, 1.0, 9.0);
     }
 };
 
@@ -338,6 +339,32 @@ TEST_F(StartImport, QuestionsShowOverTheWindowAndTheStructuresInTheViews)
         }
     EXPECT_GT(changed, 500) << "the mesh is not seen in the 3D view";
     EXPECT_GT(ofTheColour, 0.8 * changed) << "what the mesh adds is not of its colour";
+
+    // Half transparent (level 2, opacity 0.4) it lies over what is behind
+    // it: each pixel between the opaque mesh's and the one without it (its
+    // front and back faces both blend in), clearly apart from both.
+    meshes.first()->findByPath("Transparency")->fromText("2");
+    window.meshStructureChanged(meshes.first());
+    const QImage translucent = frameOf(window, 3);
+    keepShot(translucent, "start-import-view3-translucent.png");
+    int covered = 0, blended = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = with.pixel(x, y), b = without.pixel(x, y), t = translucent.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 30)
+                continue;
+            ++covered;
+            const auto between = [](int shown, int opaque, int behind) {
+                return shown >= std::min(opaque, behind) - 25 && shown <= std::max(opaque, behind) + 25;
+            };
+            const int fromBehind = std::abs(qRed(t) - qRed(b)) + std::abs(qGreen(t) - qGreen(b)) + std::abs(qBlue(t) - qBlue(b));
+            const int fromOpaque = std::abs(qRed(t) - qRed(a)) + std::abs(qGreen(t) - qGreen(a)) + std::abs(qBlue(t) - qBlue(a));
+            const int span = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            blended += between(qRed(t), qRed(a), qRed(b)) && between(qGreen(t), qGreen(a), qGreen(b)) &&
+                       between(qBlue(t), qBlue(a), qBlue(b)) && fromBehind > span / 5 && fromOpaque > span / 5;
+        }
+    EXPECT_GT(covered, 500);
+    EXPECT_GT(blended, 0.8 * covered) << "a half transparent mesh is not blended over what lies behind it";
 
     QImage screen = window.screen()->grabWindow(0).toImage();
     keepShot(screen, "start-import-window.png");
