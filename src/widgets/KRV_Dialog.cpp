@@ -153,6 +153,10 @@ void bringForward(QWidget* window)
 {
     if (!window || !window->isVisible())
         return;
+    // Platforms without a screen (tests, grabs) have no stacking to change.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
     window->raise();
     if (!window->testAttribute(Qt::WA_ShowWithoutActivating))
         window->activateWindow();
