@@ -268,6 +268,36 @@ TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
             << e.structure << " " << e.attribute;
 }
 
+// Names typed or pasted with control characters, and very long ones, are
+// kept by the tree and saved as a document any XML reader takes: the
+// characters XML cannot hold are saved as U+FFFD, the rest as typed.
+TEST_F(TreeWidgetWrapperTest, NamesWithControlCharactersOrTenThousandLettersSave)
+{
+    TreeWidgetItem* spleen = addMask("Spleen");
+    TreeWidgetItem* bone = wrapper->addItem("Bone", meshes->rootIndex(), Qt::white);
+    ASSERT_TRUE(spleen && bone);
+    const QString bell = QStringLiteral("Spleen") + QChar(7) + QStringLiteral("bell") + QChar(27) + QStringLiteral("\tend");
+    const QString longName(10000, QLatin1Char('x'));
+    ASSERT_TRUE(masks->setData(indexOf(spleen).siblingAtColumn(1), bell));
+    ASSERT_TRUE(meshes->setData(indexOf(bone).siblingAtColumn(1), longName));
+    EXPECT_EQ(indexOf(spleen).siblingAtColumn(1).data().toString(), bell) << "the tree shows what was typed";
+    EXPECT_EQ(indexOf(bone).siblingAtColumn(1).data().toString(), longName);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("names.qvnm");
+    kernel::XMLStatus status;
+    std::string document;
+    ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, module.caseRecord()));
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << document;
+    }
+    const QJsonObject saved = structuresInSavedFile(file);
+    const QString replaced = QStringLiteral("Spleen") + QChar(0xFFFD) + QStringLiteral("bell") + QChar(0xFFFD) + QStringLiteral("\tend");
+    EXPECT_TRUE(saved.contains(replaced)) << QJsonDocument(saved).toJson().left(400).toStdString();
+    EXPECT_TRUE(saved.contains(longName));
+}
+
 TEST_F(TreeWidgetWrapperTest, ContextMenuFollowsTheEnableTables)
 {
     meshView.updateActions();
