@@ -5,16 +5,14 @@
 // reads the screen and types Return into the window that has the X focus.
 // Afterwards the mask lies over the slices and the mesh stands in 3D.
 #include "MainWindowTestApp.h"
+#include "StructureFiles.h"
 #include "ViewFrames.h"
 
-#include "importui/ImportDialogRegistration.h"
-#include "io/ImporterRegistration.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "project/StartupRegistrations.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "support/DisplayRequirement.h"
 #include "trees/TreeWidgetItem.h"
@@ -42,44 +40,6 @@
 namespace startimport {
 
 constexpr int Side = 48;
-
-// An n^3 unsigned-byte MetaImage of value(x, y, z).
-QString writeVolume(const QDir& dir, const QString& name, const std::function<int(int, int, int)>& value)
-{
-    QByteArray bytes(Side * Side * Side, Qt::Uninitialized);
-    int k = 0;
-    for (int z = 0; z < Side; ++z)
-        for (int y = 0; y < Side; ++y)
-            for (int x = 0; x < Side; ++x)
-                bytes[k++] = char(value(x, y, z));
-    mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
-    mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                                      "Offset = 0 0 0\nElementType = MET_UCHAR\nElementDataFile = %2.raw\n")
-                                  .arg(Side)
-                                  .arg(name)
-                                  .toUtf8());
-    return dir.filePath(name + ".mhd");
-}
-
-// A closed cube from lo to hi as ASCII STL.
-QString writeCube(const QDir& dir, double lo, double hi)
-{
-    const double v[8][3] = {{lo, lo, lo}, {hi, lo, lo}, {hi, hi, lo}, {lo, hi, lo},
-                            {lo, lo, hi}, {hi, lo, hi}, {hi, hi, hi}, {lo, hi, hi}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
-    QString text = "solid cube\n";
-    for (const auto& face : f) {
-        text += " facet normal 0 0 0\n  outer loop\n";
-        for (int k : face)
-            text += QString("   vertex %1 %2 %3\n").arg(v[k][0]).arg(v[k][1]).arg(v[k][2]);
-        text += "  endloop\n endfacet\n";
-    }
-    text += "endsolid cube\n";
-    mainwindowtest::writeFile(dir.filePath("mesh.stl"), text.toUtf8());
-    return dir.filePath("mesh.stl");
-}
 
 void keepShot(const QImage& image, const QString& name)
 {
@@ -192,25 +152,24 @@ struct StartImport : mainwindowtest::AppFirst, ::testing::Test {
 
     void SetUp() override
     {
-        kernel::registerStartupRegistrations();
-        krv::registerImporters();
-        krv::registerImportDialogs();
+        structurefiles::prepareImports();
         QSettings settings;
         // Every import asks, as on a first start.
         settings.setValue("import/masks", false);
         settings.setValue("import/meshes", false);
         settings.setValue("ui/show_getting_started_dialog", false);
         const double c = (Side - 1) / 2.0;
-        ct = writeVolume(dir, "ct", [c](int x, int y, int z) {
+        using structurefiles::writeByteVolume;
+        ct = writeByteVolume(dir, "ct", Side, [c](int x, int y, int z) {
             return (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= 18.0 * 18.0 ? 120 : 20;
         });
         // A ball on the left of the middle slices: axial and coronal views cross it.
-        mask = writeVolume(dir, "mask", [c](int x, int y, int z) {
+        mask = writeByteVolume(dir, "mask", Side, [c](int x, int y, int z) {
             return (x - 14) * (x - 14) + (y - c) * (y - c) + (z - c) * (z - c) <= 7.0 * 7.0 ? 1 : 0;
         });
         // In the corner before the slice planes, as the 3D view looks at
         // it, and outside the ball: nothing but the mesh lies in its pixels.
-        mesh = writeCube(dir, 1.0, 9.0);
+        mesh = structurefiles::writeStlCube(dir, "mesh.stl", 1.0, 9.0);
     }
 };
 

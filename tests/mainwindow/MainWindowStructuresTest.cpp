@@ -402,11 +402,7 @@ TEST(ProjectStructuresPanel, AReopenedProjectListsItsStructuresAsSaved)
     MainWindow reopened;
     reopened.show();
     reopened.resize(1500, 1100);
-    reopened.lateInit();
-    QSignalSpy filled(&reopened, &MainWindow::windowFilled);
-    reopened.openFile(QStringList{project}, MainWindow::OpenProject);
-    ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }));
-    ASSERT_TRUE(mainwindowtest::waitFor([&] { return reopened.taskManager()->isIdle(); }));
+    ASSERT_TRUE(openAndFill(reopened, project));
     MainWindowForm* f = reopened.form();
     ASSERT_TRUE(f->actionToggleSegmentations->isChecked());
     ASSERT_TRUE(f->actionToggleMeshes->isChecked());

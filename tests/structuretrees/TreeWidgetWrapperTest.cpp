@@ -218,6 +218,23 @@ print(json.dumps(result))
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// The record saved as a project document, and its structures as lxml reads them.
+bool saveAndRead(kernel::MedicalCaseRecord* record, QJsonObject& structures)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("saved.qvnm");
+    kernel::XMLStatus status;
+    std::string document;
+    if (!kernel::MedicalCaseRecordWriter::writeDocument(status, document, record))
+        return false;
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << document;
+    }
+    structures = structuresInSavedFile(file);
+    return true;
+}
+
 // Edits made in the cells are in the record at once, so the document the
 // project is saved as holds them without any further step.
 TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
@@ -241,16 +258,8 @@ TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
     for (const Edit& e : edits)
         ASSERT_TRUE(e.model->setData(indexOf(e.item).siblingAtColumn(e.column), e.value)) << e.column;
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath("edited.qvnm");
-    kernel::XMLStatus status;
-    std::string document;
-    ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, module.caseRecord()));
-    {
-        std::ofstream out(file.toStdString(), std::ios::binary);
-        out << document;
-    }
-    const QJsonObject saved = structuresInSavedFile(file);
+    QJsonObject saved;
+    ASSERT_TRUE(saveAndRead(module.caseRecord(), saved));
     EXPECT_FALSE(saved.contains("Bone")) << "the old name is gone";
     EXPECT_FALSE(saved.contains("Liver"));
     const struct {
@@ -283,16 +292,8 @@ TEST_F(TreeWidgetWrapperTest, NamesWithControlCharactersOrTenThousandLettersSave
     EXPECT_EQ(indexOf(spleen).siblingAtColumn(1).data().toString(), bell) << "the tree shows what was typed";
     EXPECT_EQ(indexOf(bone).siblingAtColumn(1).data().toString(), longName);
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath("names.qvnm");
-    kernel::XMLStatus status;
-    std::string document;
-    ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, module.caseRecord()));
-    {
-        std::ofstream out(file.toStdString(), std::ios::binary);
-        out << document;
-    }
-    const QJsonObject saved = structuresInSavedFile(file);
+    QJsonObject saved;
+    ASSERT_TRUE(saveAndRead(module.caseRecord(), saved));
     const QString replaced = QStringLiteral("Spleen") + QChar(0xFFFD) + QStringLiteral("bell") + QChar(0xFFFD) + QStringLiteral("\tend");
     EXPECT_TRUE(saved.contains(replaced)) << QJsonDocument(saved).toJson().left(400).toStdString();
     EXPECT_TRUE(saved.contains(longName));
