@@ -227,6 +227,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     krv::installSideBarResizing(this);
     setMainWindowControlsEnabled(false, false);
     createExportModules();
+    connectVolumeLayers();
 
     f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
     // Without recent files the button has nothing to offer.

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ class TreeWidgetWrapper;
 namespace krv {
 class KRVViewport;
 enum class Background3D;
+struct VisibilityApplicationContext3D;
+struct ViewportState;
+struct VolumeRendererState;
 }
 class WindowLevelSubmenu;
 class WindowLevelWidget;
@@ -181,6 +185,14 @@ public:
     MainWindowTools* tools() const { return m_tools; }
     MainWindowStructureCommands* structureCommands() const { return m_structureCommands.get(); }
     void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
+    // The volume layers the views are to show: those of the active tool's
+    // render mode, or the panels' 3D buttons (mode 0 or no tool).
+    krv::VolumeRendererState volumeLayers() const;
+    // Refreshes with the context's forcing, blocking and future.
+    void refreshVolumeRendererEx(const krv::VisibilityApplicationContext3D& context);
+    // As the slot, and after a change of the world embedding the views move
+    // to the states they had before it (one per viewport, moved along).
+    void finishCaseModification(const CaseModifier& modifier, const QVector<krv::ViewportState>& savedStates);
 
 signals:
     void showSplashScreen();
@@ -256,6 +268,10 @@ public slots:
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
     void showAllStructures();
+    // The volume layers reach every 3D view: a default refresh, one that
+    // computes afresh even when nothing changed.
+    void refreshVolumeRenderer();
+    void refreshVolumeRendererForced();
     // Export Project (legacy XML project) and Export Dataset; true when the
     // writing started.
     bool exportCase();
@@ -394,6 +410,8 @@ private:
     bool datasetWorldBounds(double box[6]) const;
     void connectStructureTrees();
     void connectFileExports();
+    // The 3D buttons, the volume's view toggle and the snapshots refresh the layers.
+    void connectVolumeLayers();
     bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
                          const QModelIndex& parent);
 

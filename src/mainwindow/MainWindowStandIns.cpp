@@ -284,13 +284,17 @@ void MainWindow::showMeshPreview(vtkPolyData* mesh)
     for (krv::KRVViewport* v : m_viewports)
         if (v)
             v->setPreviewMesh(mesh);
-    krv::KRVViewport* v3 = getViewport3D();
-    if (!v3)
-        return;
-    krv::VolumeRendererState volume;
-    volume.volumeOn = volume.windowLevelFunctionOn = !mesh;
-    v3->refreshVolumeRenderer(volume);
-    v3->update();
+    // The volume steps aside while a preview shows; afterwards it comes
+    // back in the window's layers.
+    if (!mesh) {
+        refreshVolumeRenderer();
+    } else {
+        for (krv::KRVViewport* v : m_viewports)
+            if (v)
+                v->refreshVolumeRenderer(krv::VolumeRendererState());
+    }
+    if (krv::KRVViewport* v3 = getViewport3D())
+        v3->update();
 }
 
 void MainWindow::noteBuilt(QObject* module, const char* name)
