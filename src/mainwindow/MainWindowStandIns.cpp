@@ -35,7 +35,6 @@
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "multimedia/export/MultimediaExportControl.h"
-#include "multimedia/export/MultimediaExportDialog.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "mainwindow/StandInExportStructureChoice.h"
@@ -71,7 +70,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,20 +212,11 @@ void MainWindow::createExportModules()
             &MainWindow::showFileErrorDialog);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
             m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
-    // The dialog's own check list chooses the snapshots; one export at a time.
     connect(m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::openMultimediaExport, this,
-            [this] {
-                if (m_multimediaExportControl->isExportRunning())
-                    return;
-                krv::MultimediaExportDialog dialog(m_multimediaExportControl, m_form->viewContainer->renderWidget(),
-                                                   this);
-                dialog.setupConnections();
-                dialog.exec();
-            });
+            &MainWindow::showMultimediaExportDialog);
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
-    connect(m_conversionControl, &krv::ConversionControl::showError, this,
-            [this](const QString& message) { QMessageBox::critical(this, tr("Error"), message); });
+    connect(m_conversionControl, &krv::ConversionControl::showError, this, &MainWindow::showConversionError);
     connect(m_conversionControl, &krv::ConversionControl::updateOriginalDataSize, m_treeWrapper,
             &TreeWidgetWrapper::computeStructuresOriginalDatasize);
     // Answered before the control goes on, so the connection is direct.
