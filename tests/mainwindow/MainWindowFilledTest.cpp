@@ -33,25 +33,6 @@ namespace filledwindow {
 
 constexpr int side = 48;
 
-// Air around a ball of bone, in CT numbers.
-QString writeBall(const QDir& dir)
-{
-    QByteArray bytes(side * side * side * 2, Qt::Uninitialized);
-    auto* v = reinterpret_cast<short*>(bytes.data());
-    const double c = (side - 1) / 2.0, r = side * 0.35;
-    for (int z = 0; z < side; ++z)
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                *v++ = (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= r * r ? 1500 : -1000;
-    mainwindowtest::writeFile(dir.filePath("ball.raw"), bytes);
-    mainwindowtest::writeFile(dir.filePath("ball.mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                                      "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = ball.raw\n")
-                                  .arg(side)
-                                  .toUtf8());
-    return dir.filePath("ball.mhd");
-}
-
 // A renderer's area in the window's picture (VTK counts rows from the bottom).
 QRect areaOf(const MainWindow& window, vtkRenderer* renderer, double dpr)
 {
@@ -105,7 +86,10 @@ TEST(MainWindowFilled, FourViewportsSideBarsAndMenusOnScreen)
     }
     window.resize(1600, 900);
     QSignalSpy filled(&window, &MainWindow::windowFilled);
-    window.openFile(QStringList{filledwindow::writeBall(QDir(tmp.path()))}, MainWindow::OpenImage);
+    // Air around a ball of bone, in CT numbers.
+    const QString ball =
+        mainwindowtest::writeBallVolume(QDir(tmp.path()), filledwindow::side, filledwindow::side * 0.35, 1500, -1000);
+    window.openFile(QStringList{ball}, MainWindow::OpenImage);
     ASSERT_TRUE(filled.count() > 0 || filled.wait(60000));
     ASSERT_TRUE(window.currentDataset());
     krv::View3D* view3D = window.getView3D();

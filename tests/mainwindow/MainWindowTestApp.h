@@ -55,6 +55,26 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// An int16 MetaImage "ball.mhd" of n^3 unit voxels in dir: a ball of the
+// given radius (voxels) and value in the middle, `outside` around it.
+inline QString writeBallVolume(const QDir& dir, int n, double radius, short inside, short outside)
+{
+    QByteArray bytes(qsizetype(n) * n * n * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    const double c = (n - 1) / 2.0;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *v++ = (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= radius * radius ? inside : outside;
+    writeFile(dir.filePath("ball.raw"), bytes);
+    writeFile(dir.filePath("ball.mhd"), QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
+                                                "Offset = 0 0 0\nElementType = MET_SHORT\nElementByteOrderMSB = False\n"
+                                                "ElementDataFile = ball.raw\n")
+                                            .arg(n)
+                                            .toUtf8());
+    return dir.filePath("ball.mhd");
+}
+
 // Runs the event loop until done() holds; false after ms milliseconds.
 template <class Done>
 bool waitFor(Done done, int ms = 60000)

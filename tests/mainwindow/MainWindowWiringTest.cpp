@@ -46,6 +46,9 @@
 #include "meshgen/conversion/MaterialConversion.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "multimedia/export/MultimediaExportDialog.h"
+#include "multimedia/ExportParameters.h"
+#include "multimedia/VideoExportFormats.h"
+#include "support/DisplayRequirement.h"
 #include "project/BackupModule.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "projectui/ProjectScrollTable.h"
@@ -90,6 +93,7 @@
 
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkActor.h>
 #include <vtkCellArray.h>
 
 #include <functional>
@@ -856,6 +860,20 @@ TEST_F(WiredWindow, TreesMaterialsAndTheCurrentDataset)
          }},
         {"a changed mesh shows in the 3D view", [&] { emit trees()->meshStructureChanged(vessel->structure()); },
          [&] { EXPECT_TRUE(threeD->meshActor(meshResource->polyData())); }},
+        {"3D models off hide the mesh", [&] { f.volumeRendererMeshesButton->setChecked(false); },
+         [&] { EXPECT_FALSE(threeD->meshActor(meshResource->polyData())->GetVisibility()); }},
+        {"3D models on show it again", [&] { f.volumeRendererMeshesButton->setChecked(true); },
+         [&] { EXPECT_TRUE(threeD->meshActor(meshResource->polyData())->GetVisibility()); }},
+        {"a resource added later finds its entry in the case record",
+         [&] {
+             kernel::InformationTreeNode* mask = liver->structure()->getMask();
+             mask->findByPath("DB_ID")->fromText("-1");
+             emit window.resourceManager()->resourceAdded(maskResource);
+         },
+         [&] {
+             EXPECT_EQ(QString::fromStdString(liver->structure()->getMask()->findByPath("DB_ID")->toString()),
+                       QString::number(maskResource->id()));
+         }},
         {"a tree edit is an edit of the project",
          [&] {
              unmodify();
@@ -1081,4 +1099,59 @@ TEST_F(MainWindowWiringToolInput, SelectionsAndNewMeshesCheckTheToolsInputs)
         fire();
         EXPECT_TRUE(probeToolEnabled());
     }
+}
+
+// On the shown window, with snapshots of two layouts: the view menu, the
+// description pane and the status bar reach the snapshots and the export.
+TEST_F(WiredWindow, SnapshotRowsOnTheShownWindow)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(1200, 800);
+    krv::ViewStateControl* state = window.viewStateControl();
+    krv::SnapshotManager* snapshots = window.snapshotManager();
+    krv::RenderWidget* area = window.viewContainer()->renderWidget();
+    auto layoutSettled = [&](int mode) {
+        return mainwindowtest::waitFor(
+            [&] { return snapshots->isPlaybackIdle() && area->layoutAnimationControl()->currentMode() == mode; }, 20000);
+    };
+    state->setViewportLayout(3, -2);
+    ASSERT_TRUE(layoutSettled(3));
+    const krv::SnapshotManager::IdType grid = snapshots->createSnapshot(krv::SnapshotManager::GUI);
+    state->setViewportLayout(4, 0);
+    ASSERT_TRUE(layoutSettled(4));
+    const krv::SnapshotManager::IdType large = snapshots->createSnapshot(krv::SnapshotManager::GUI);
+    ASSERT_GE(grid, 0);
+    ASSERT_GE(large, 0);
+    krv::MultimediaExportControl* exporter = window.multimediaExportControl();
+    const std::vector<Row> rows = {
+        {"restore last snapshot restores the last of the list",
+         [&] {
+             state->setViewportLayout(0, 3);
+             ASSERT_TRUE(layoutSettled(0));
+             window.mainMenuBar()->viewMenu()->restoreLastSnapshotAction()->trigger();
+         },
+         [&] { EXPECT_TRUE(layoutSettled(4)); }},
+        {"a snapshot link restores its snapshot", [&] { emit description()->restoreSnapshot(grid); },
+         [&] { EXPECT_TRUE(layoutSettled(3)); }},
+        {"the status bar's cancel stops a running export",
+         [&] {
+             VideoExportParameters video;
+             video.size = QSize(64, 48);
+             video.snapshots = {0, 1};
+             video.name = "Video";
+             video.directory = tmp.path();
+             video.format = defaultVideoExportFormat();
+             video.durationMs = 600000;
+             video.frameRate = 25;
+             ASSERT_TRUE(exporter->exportVideo(video));
+             ASSERT_TRUE(exporter->isExportRunning());
+             emit f.statusBarWidget->cancelAllTasksButtonClicked();
+         },
+         [&] { EXPECT_TRUE(mainwindowtest::waitFor([&] { return !exporter->isExportRunning(); }, 30000)); }},
+    };
+    runRows(rows);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle() && snapshots->isPlaybackIdle(); }));
+    window.hide();
 }
