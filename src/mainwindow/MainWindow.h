@@ -372,6 +372,8 @@ private:
     void wireModules();
     // A side bar was dragged to a new width.
     void sideBarResized(QWidget* bar);
+    // A description's project link: the file opens once the user has seen its path and agreed.
+    void openProjectLink(const QString& fileName);
     void createRightControlPanel();
     void createToolSet();
     void giveToolInputQueries();

@@ -25,6 +25,7 @@
 #include "widgets/SplashScreen.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QTextDocument>
@@ -217,4 +218,14 @@ void MainWindow::showMultimediaExportDialog()
         dialog.setFileNameTemplate(m_projectFileName.isEmpty() ? tr("Untitled")
                                                                : QFileInfo(m_projectFileName).completeBaseName());
     dialog.exec();
+}
+
+void MainWindow::openProjectLink(const QString& fileName)
+{
+    // A link in a project's text closes the open case: the user sees where it leads first.
+    const int answer = showBox(this, QStringLiteral("Question"), tr("Open Project"),
+                               tr("Do you want to open the project \"%1\"?").arg(QDir::toNativeSeparators(fileName)),
+                               QString(), QDialogButtonBox::Yes | QDialogButtonBox::No);
+    if (answer == QDialogButtonBox::Yes)
+        openFile(fileName, QString(), true);
 }

@@ -193,7 +193,7 @@ void MainWindow::createExportModules()
         pane->retranslate();
         connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
                 &krv::SnapshotManager::restoreSnapshotAnimated);
-        connect(pane, &krv::DescriptionWidget::openProject, this, [this](const QString& file) { openFile(file); });
+        connect(pane, &krv::DescriptionWidget::openProject, this, &MainWindow::openProjectLink);
     }
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);

@@ -1062,10 +1062,22 @@ TEST_F(WiredWindow, DescriptionLinksAndTheWindowsHandlers)
              EXPECT_EQ(before, 10) << "queued: the layout follows once the drag's event has ended";
              EXPECT_TRUE(mainwindowtest::waitFor([&] { return f.maskTreeView->columnWidth(1) >= 60; }, 5000));
          }},
-        {"a project link opens the project's file",
+        {"a project link shows where it leads and opens nothing unasked",
          [&] {
              unmodify();
              emit pane->openProject(tmp.filePath("cube.mhd"));
+         },
+         [&] {
+             EXPECT_EQ(lastBoxTitle(), "Open Project");
+             EXPECT_TRUE(boxes.requests.last().text.contains(QDir::toNativeSeparators(tmp.filePath("cube.mhd"))));
+             EXPECT_FALSE(filled.wait(300)) << "Ok is no Yes";
+         }},
+        {"agreed to, it opens the file",
+         [&] {
+             const auto previous = krv::MessageBoxPresenter::setPresenter(
+                 [](const krv::MessageBoxRequest&) { return int(QDialogButtonBox::Yes); });
+             emit pane->openProject(tmp.filePath("cube.mhd"));
+             krv::MessageBoxPresenter::setPresenter(previous);
          },
          [&] {
              EXPECT_TRUE(filled.count() > 0 || filled.wait(30000));
