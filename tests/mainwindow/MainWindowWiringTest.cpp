@@ -81,6 +81,7 @@
 #include "vtkAddons/VolumeTransferFunction.h"
 #include "widgets/FeedbackManager.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarHelp.h"
 #include "widgets/StatusBarWidget.h"
 #include "widgets/WindowLevelWidget.h"
 
@@ -199,6 +200,10 @@ class ProbeTool : public Tool {
 public:
     ToolWidget* createWidget(QWidget*) override { return nullptr; }
     ToolView* createView(int) override { return nullptr; }
+    // A help line of its own that changes each time it is asked, so that the
+    // window's help line shows every status change.
+    QList<int> helpLineItems() override { return {++asked % 2 ? HelpSliceChangeLeft : HelpSliceChangeRight}; }
+    int asked = 0;
 };
 
 struct ProbeToolRegistered {
@@ -1166,4 +1171,36 @@ TEST_F(WiredWindow, SnapshotRowsOnTheShownWindow)
     runRows(rows);
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle() && snapshots->isPlaybackIdle(); }));
     window.hide();
+}
+
+// The tool panel's tool reaches the window and the help line, and its
+// closing takes it out of the window again.
+TEST_F(MainWindowWiringToolInput, TheToolPanelsToolReachesTheWindowAndLeavesIt)
+{
+    krv::ToolPanel* panel = window.toolSideBar()->panel();
+    StatusBarWidget* statusBar = f.statusBarWidget;
+    QToolButton* button = panel->button(probeToolId);
+    ASSERT_TRUE(button);
+    int rebuilds = statusBar->helpRebuildCount();
+    const std::vector<Row> rows = {
+        {"the panel's new tool is set in the window and told to the help line", [&] { button->click(); },
+         [&] {
+             ASSERT_TRUE(panel->activeTool());
+             EXPECT_EQ(window.tools()->activeTool(), panel->activeTool());
+             EXPECT_FALSE(window.mainWindowControlsEnabled()) << "held while the tool works";
+             EXPECT_GT(statusBar->helpRebuildCount(), rebuilds);
+         }},
+        {"a tool's new status reaches the help line",
+         [&] {
+             rebuilds = statusBar->helpRebuildCount();
+             emit window.toolSet()->statusChanged();
+         },
+         [&] { EXPECT_GT(statusBar->helpRebuildCount(), rebuilds); }},
+        {"the closing tool leaves the window", [&] { panel->closeAllTools(false); },
+         [&] {
+             EXPECT_FALSE(window.tools()->activeTool());
+             EXPECT_TRUE(window.mainWindowControlsEnabled());
+         }},
+    };
+    runRows(rows);
 }
