@@ -109,6 +109,23 @@ void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMetaImageToFilledWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// A window can be shown and the volume is there; the application exists.
+bool shownWindowPossible(benchmark::State& state)
+{
+    const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
+    if (!dir || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs VORL_BENCH_OPEN_DIR and an X display (xvfb-run)");
+        return false;
+    }
+    app();
+    // A failed open would wait on its message box for ever.
+    if (!QFileInfo::exists(QString::fromLocal8Bit(dir) + "/vol.mhd")) {
+        state.SkipWithError("no vol.mhd in VORL_BENCH_OPEN_DIR");
+        return false;
+    }
+    return true;
+}
+
 // Draws every shown GL widget of the window and waits for the GL to finish;
 // each one's share of the time is a counter "view<i>_ms", in the order drawn.
 int drawShownViews(MainWindow& window, const QElapsedTimer& clock, benchmark::State& state)
@@ -129,18 +146,9 @@ int drawShownViews(MainWindow& window, const QElapsedTimer& clock, benchmark::St
 // painted and finished by the GL (the render widget draws the four viewports).
 void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
 {
-    const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
-    if (!dir || qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("needs VORL_BENCH_OPEN_DIR and an X display (xvfb-run)");
+    if (!shownWindowPossible(state))
         return;
-    }
-    app();
-    const QString file = QString::fromLocal8Bit(dir) + "/vol.mhd";
-    // A failed open would wait on its message box for ever.
-    if (!QFileInfo::exists(file)) {
-        state.SkipWithError("no vol.mhd in VORL_BENCH_OPEN_DIR");
-        return;
-    }
+    const QString file = QString::fromLocal8Bit(std::getenv("VORL_BENCH_OPEN_DIR")) + "/vol.mhd";
     std::int64_t sum = 0;
     for (auto _ : state) {
         MainWindow window;
@@ -206,17 +214,9 @@ QString projectOfTheVolume()
 // view drawn and finished by the GL.
 void BM_StartToFirstFrameOfProject(benchmark::State& state)
 {
-    const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
-    if (!dir || qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("needs VORL_BENCH_OPEN_DIR and an X display (xvfb-run)");
+    if (!shownWindowPossible(state))
         return;
-    }
-    app();
     kernel::registerStartupRegistrations();
-    if (!QFileInfo::exists(QString::fromLocal8Bit(dir) + "/vol.mhd")) {
-        state.SkipWithError("no vol.mhd in VORL_BENCH_OPEN_DIR");
-        return;
-    }
     const QString project = projectOfTheVolume();
     if (project.isEmpty()) {
         state.SkipWithError("the project could not be made");
