@@ -121,6 +121,17 @@ void MainWindow::connectViewportWindowing()
     }
 }
 
+bool MainWindow::windowLevelSynchronized() const
+{
+    return m_viewStateControl && m_viewStateControl->windowLevelSynchronized();
+}
+
+void MainWindow::setWindowLevelSynchronized(bool on)
+{
+    if (m_viewStateControl)
+        m_viewStateControl->setWindowLevelSynchronized(on);
+}
+
 void MainWindow::onWindowLevelInteraction(double window, double level)
 {
     synchronizeWindowLevel(qobject_cast<krv::KRVViewport*>(sender()), window, level, false);
@@ -242,12 +253,6 @@ void MainWindow::changeEvent(QEvent* event)
         break;
     }
     QMainWindow::changeEvent(event);
-}
-
-void MainWindow::restoreSideBarGeometry()
-{
-    // The side-bar widths are fixed until the panels can be resized.
-    emit sideBarGeometryRestored();
 }
 
 void MainWindow::retranslateWindow()
