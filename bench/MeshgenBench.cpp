@@ -208,8 +208,9 @@ std::vector<std::uint8_t> theirsToMask(vtkPolyData* mesh)
 void BM_MeshToMask_Ours(benchmark::State& state)
 {
     vtkPolyData* mesh = millionTriangles();
+    Mask8* grid = reference();
     for (auto _ : state) {
-        MeshToMaskConversion conversion(1, reference(), mesh);
+        MeshToMaskConversion conversion(1, grid, mesh);
         vorl::ImageDatasetPtr result(conversion.run(nullptr));
         benchmark::DoNotOptimize(result.get());
     }
@@ -222,25 +223,31 @@ void BM_MeshToMask_VtkStencil(benchmark::State& state)
         benchmark::DoNotOptimize(theirsToMask(mesh).data());
     state.counters["triangles"] = static_cast<double>(mesh->GetNumberOfPolys());
 }
+// The masks are built before the timing starts: the first side to run
+// must not pay for them.
 void BM_MaskToMesh_Sphere_Ours(benchmark::State& state)
 {
+    Case& c = sphereCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ours(sphereCase()).GetPointer());
+        benchmark::DoNotOptimize(ours(c).GetPointer());
 }
 void BM_MaskToMesh_Sphere_Vtk(benchmark::State& state)
 {
+    Case& c = sphereCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(theirs(sphereCase()).GetPointer());
+        benchmark::DoNotOptimize(theirs(c).GetPointer());
 }
 void BM_MaskToMesh_Noisy_Ours(benchmark::State& state)
 {
+    Case& c = noisyCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ours(noisyCase()).GetPointer());
+        benchmark::DoNotOptimize(ours(c).GetPointer());
 }
 void BM_MaskToMesh_Noisy_Vtk(benchmark::State& state)
 {
+    Case& c = noisyCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(theirs(noisyCase()).GetPointer());
+        benchmark::DoNotOptimize(theirs(c).GetPointer());
 }
 
 }  // namespace

@@ -14,14 +14,7 @@
 
 namespace {
 
-vtkSmartPointer<vtkPolyData> sphere(int resolution)
-{
-    auto source = vtkSmartPointer<vtkSphereSource>::New();
-    source->SetThetaResolution(resolution);
-    source->SetPhiResolution(resolution);
-    source->Update();
-    return source->GetOutput();
-}
+using meshgenfixture::sphere;
 
 }  // namespace
 

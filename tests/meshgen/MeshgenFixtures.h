@@ -7,6 +7,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 
 #include "dataset/TImageDataset.h"
 #include "support/HeldDataset.h"
@@ -34,6 +35,16 @@ inline Mask8* sphereMask(std::size_t n, double r)
                 v[x + n * (y + n * z)] = (dx * dx + dy * dy + dz * dz <= r * r) ? 1 : 0;
             }
     return m;
+}
+
+// VTK's sphere source of radius 0.5 at the given theta and phi resolution.
+inline vtkSmartPointer<vtkPolyData> sphere(int resolution)
+{
+    auto source = vtkSmartPointer<vtkSphereSource>::New();
+    source->SetThetaResolution(resolution);
+    source->SetPhiResolution(resolution);
+    source->Update();
+    return source->GetOutput();
 }
 
 // An axis-aligned closed box, two triangles per face, outward winding.
