@@ -201,6 +201,41 @@ TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
     EXPECT_EQ(set, 10u * 10u * 10u);
 }
 
+// A mesh off the reference grid, one too thin to cover a voxel centre, or a
+// structure whose mesh entry names no mesh: each conversion tells why and
+// leaves no mask structure and no empty resource behind.
+TEST_F(ConversionControlTest, MeshesGivingNoVoxelsLeaveNoMaskAndSayWhy)
+{
+    const auto addMesh = [&](const QString& name, const double lo[3], const double hi[3], bool withMesh) {
+        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
+        kernel::ITSLongAttribute* meshId = kernel::getDbId(item->structure()->getMesh(0));
+        qobject_cast<KRV_ResourceMesh*>(resources.getResource(int(meshId->getValue())).get())
+            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
+        if (!withMesh)
+            meshId->setValue(987654);
+        kernel::getDbId(item->structure()->getMask())->setValue(-1);
+        return item;
+    };
+    const double farLo[3] = {100, 100, 100}, farHi[3] = {110, 110, 110};
+    const double thinLo[3] = {4.2, 4.2, 4.2}, thinHi[3] = {4.4, 14.5, 14.5};
+    const double boxLo[3] = {4.5, 4.5, 4.5}, boxHi[3] = {14.5, 14.5, 14.5};
+    select({addMesh("far", farLo, farHi, true), addMesh("thin", thinLo, thinHi, true),
+            addMesh("missing", boxLo, boxHi, false)},
+           TreeWidgetItem::Mesh);
+    const int masksBefore = resources.getResources(KrvResourceType::Mask).size();
+    QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+    QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
+    control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
+    waitForTasks();
+    EXPECT_EQ(started.size(), 3);
+    ASSERT_EQ(errors.size(), 3);
+    for (const QList<QVariant>& e : errors)
+        EXPECT_EQ(e.first().toString(),
+                  "The segmentation could not be created: the 3D model covers no voxel of the reference dataset.");
+    EXPECT_TRUE(structures(TreeWidgetItem::Mask).isEmpty());
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), masksBefore);
+}
+
 // Cancelled conversions, the running one and those still waiting, leave
 // neither their new structures nor their empty resources behind, in either
 // direction; the sources stay.
