@@ -20,6 +20,7 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 
+#include "RenderWidgetSnapshotHost.h"
 #include "SnapshotFakes.h"
 
 #include <QDir>
@@ -32,26 +33,7 @@
 
 namespace {
 
-// The layout and viewport states of the widget, as the window gives them.
-class WidgetHost : public krv::SnapshotViewHost {
-public:
-    explicit WidgetHost(krv::RenderWidget* w) : widget(w) {}
-    krv::SnapshotState viewOptions() override
-    {
-        krv::SnapshotState s;
-        s.viewportLayout = widget->layoutAnimationControl()->targetMode();
-        s.focusedViewport = widget->layoutAnimationControl()->targetFocus();
-        s.viewportStates = widget->viewportStateTransitionControl()->currentViewportStates();
-        return s;
-    }
-    krv::StructureAppearances structureAppearances() override { return {}; }
-    krv::AnnotationAppearances annotationAppearances() override { return {}; }
-    void applyViewOptions(const krv::SnapshotState&) override {}
-    void applyStructureAppearances(const krv::StructureAppearances&, bool) override {}
-    void applyAnnotationAppearances(const krv::AnnotationAppearances&) override {}
-    bool datasetGeometry(std::array<int, 3>&, std::array<double, 3>&) override { return false; }
-    krv::RenderWidget* widget;
-};
+using WidgetHost = snapshottest::RenderWidgetSnapshotHost;
 
 double meanDifference(const QImage& a, const QImage& b)
 {
