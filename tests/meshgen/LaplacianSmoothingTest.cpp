@@ -147,13 +147,8 @@ vtkSmartPointer<vtkPolyData> raggedBall()
             v[i] = (rng() % 5) == 0 ? 1 : 0;
     MeshCreatorParameters p;
     p.useIsoValues = false;
-    MeshCreator creator;
-    creator.setParameters(p);
-    creator.setImage(mask.get());
-    creator.setMask(mask.get());
-    creator.run();
     vtkNew<vtkDecimatePro> decimate;
-    decimate->SetInputData(creator.polyData());
+    decimate->SetInputData(meshgenfixture::surfaceOf(mask.get(), p));
     decimate->SetTargetReduction(0.5);
     decimate->Update();
     vtkSmartPointer<vtkPolyData> mesh = decimate->GetOutput();

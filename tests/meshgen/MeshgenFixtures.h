@@ -10,6 +10,7 @@
 #include <vtkSphereSource.h>
 
 #include "dataset/TImageDataset.h"
+#include "meshgen/MeshCreator.h"
 #include "support/HeldDataset.h"
 
 namespace meshgenfixture {
@@ -45,6 +46,17 @@ inline vtkSmartPointer<vtkPolyData> sphere(int resolution)
     source->SetPhiResolution(resolution);
     source->Update();
     return source->GetOutput();
+}
+
+// The creator's surface of a mask that is its own image.
+inline vtkSmartPointer<vtkPolyData> surfaceOf(vorl::ImageDataset* mask, const MeshCreatorParameters& p)
+{
+    MeshCreator creator;
+    creator.setParameters(p);
+    creator.setImage(mask);
+    creator.setMask(mask);
+    creator.run();
+    return creator.polyData();
 }
 
 // An axis-aligned closed box, two triangles per face, outward winding.

@@ -179,18 +179,12 @@ TEST(TriangleCleanup, MeshesWithSomethingToMergeAreLeftToTheFilter)
 TEST(TriangleCleanup, CreatorResultIsAFixedPointOfTheFilter)
 {
     meshgenfixture::Held mask(meshgenfixture::sphereMask(20, 7.0));
-    MeshCreatorParameters p;
-    p.useIsoValues = false;
-    p.decimateSmooth.decimationOn = true;
-    p.decimateSmooth.relativeTarget = 0.5;
-    p.decimateSmooth.smoothingOn = true;
-    p.decimateSmooth.setSmoothingLevel(100, 10);
-    MeshCreator creator;
-    creator.setParameters(p);
-    creator.setImage(mask.get());
-    creator.setMask(mask.get());
-    creator.run();
-    ASSERT_NE(creator.polyData(), nullptr);
-    ASSERT_GT(creator.polyData()->GetNumberOfPolys(), 100);
-    expectSameMesh(creator.polyData(), vtkCleaned(creator.polyData()));
+    MeshCreatorParameters p;  // image values, a fifth of the triangles, strong smoothing
+    p.decimateSmooth.decimationOn = p.decimateSmooth.smoothingOn = true;
+    p.decimateSmooth.relativeTarget = 0.2;
+    p.decimateSmooth.setSmoothingLevel(20, 20);
+    const vtkSmartPointer<vtkPolyData> surface = meshgenfixture::surfaceOf(mask.get(), p);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_GT(surface->GetNumberOfPolys(), 40);
+    expectSameMesh(surface, vtkCleaned(surface));
 }

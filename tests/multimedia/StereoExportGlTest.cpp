@@ -4,23 +4,13 @@
 // the two halves differ as a stereo pair does: each ball is the same shape
 // in both halves, moved sideways only, the near ball one way and the far
 // one the other, each by its parallax.
-#include "app/ApplicationState.h"
-#include "kernel/CRSnapshotList.h"
-#include "multimedia/export/MultimediaExportControl.h"
-#include "renderwidget/RenderWidget.h"
-#include "renderwidget/ViewportLayoutAnimationControl.h"
-#include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
-#include "snapshots/RenderWidgetStage.h"
-#include "snapshots/SnapshotExportRecorder.h"
-#include "snapshots/SnapshotManager.h"
 #include "support/DisplayRequirement.h"
 #include "support/GlTestApp.h"
 #include "viewport/KRVViewport.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 
-#include "RenderWidgetSnapshotHost.h"
+#include "RenderWidgetExportRig.h"
 #include "SnapshotFakes.h"
 #include "VideoDecoding.h"
 
@@ -192,23 +182,14 @@ TEST(StereoExport, SideBySideHalvesAreTheTwoEyesOfTheThreeDView)
     camera->SetViewAngle(30);
     renderer->ResetCameraClippingRange();
 
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources(&tasks, nullptr);
-    kernel::CRSnapshotList list("Snapshots");
-    snapshottest::RenderWidgetSnapshotHost host(&widget);
-    krv::RenderWidgetStage stage(&widget);
-    krv::SnapshotManager manager(&resources, nullptr, &host, &stage);
-    manager.setSnapshotList(&list);
-    krv::SnapshotExportRecorder recorder(&manager);
-    ApplicationState state;
-    krv::MultimediaExportControl control(&recorder, &tasks, nullptr, &state);
-    QStringList errors;
-    QObject::connect(&control, &krv::MultimediaExportControl::showErrorMessage,
-                     [&errors](const QString& e) { errors << e; });
+    snapshottest::RenderWidgetExportRig rig(&widget);
+    krv::SnapshotManager& manager = rig.manager;
+    krv::MultimediaExportControl& control = rig.control;
+    const QStringList& errors = rig.errors;
     // A video plays through at least two snapshots: two of the same view.
     manager.createSnapshot(krv::SnapshotManager::GUI);
     manager.createSnapshot(krv::SnapshotManager::GUI);
-    ASSERT_EQ(recorder.snapshotCount(), 2);
+    ASSERT_EQ(rig.recorder.snapshotCount(), 2);
     const auto exportEnded = [&] {
         return snapshottest::spinUntil([&] { return !control.isExportRunning(); }, 60000);
     };
@@ -232,7 +213,7 @@ TEST(StereoExport, SideBySideHalvesAreTheTwoEyesOfTheThreeDView)
         written.save(shots + QStringLiteral("/stereo_side_by_side.png"));
     const std::pair<int, int> pictureShifts = expectStereoPair(written, "picture");
     // Stereo is as it was before the export.
-    EXPECT_FALSE(state.stereo3DParameters().isEnabled());
+    EXPECT_FALSE(rig.state.stereo3DParameters().isEnabled());
 
     VideoExportParameters video;
     video.size = QSize(W, H);

@@ -20,7 +20,7 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 
-#include "RenderWidgetSnapshotHost.h"
+#include "RenderWidgetExportRig.h"
 #include "SnapshotFakes.h"
 
 #include <QDir>
@@ -145,19 +145,11 @@ TEST(SnapshotViews, ExportWritesTheFramesOfTheChosenSnapshotsAndBringsTheViewBac
     VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");
     krv::RenderWidget widget;
     showColoured(widget);
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources(&tasks, nullptr);
-    kernel::CRSnapshotList list("Snapshots");
-    WidgetHost host(&widget);
-    krv::RenderWidgetStage stage(&widget);
-    krv::SnapshotManager manager(&resources, nullptr, &host, &stage);
-    manager.setSnapshotList(&list);
-    krv::SnapshotExportRecorder recorder(&manager);
-    ApplicationState state;
-    krv::MultimediaExportControl control(&recorder, &tasks, nullptr, &state);
-    QStringList errors;
-    QObject::connect(&control, &krv::MultimediaExportControl::showErrorMessage,
-                     [&errors](const QString& e) { errors << e; });
+    snapshottest::RenderWidgetExportRig rig(&widget);
+    krv::SnapshotManager& manager = rig.manager;
+    krv::SnapshotExportRecorder& recorder = rig.recorder;
+    krv::MultimediaExportControl& control = rig.control;
+    const QStringList& errors = rig.errors;
 
     const int layouts[3] = {3, 0, 4};
     QList<int> ids;

@@ -71,6 +71,18 @@ protected:
             mask->setDataset(nullptr);
         return item;
     }
+    // A mesh structure whose mesh is the box lo..hi, with a mask entry (as a
+    // mesh made from a mask carries) when asked.
+    TreeWidgetItem* addMesh(const QString& name, const double lo[3], const double hi[3], bool withMaskEntry)
+    {
+        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
+        qobject_cast<KRV_ResourceMesh*>(
+            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get())
+            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
+        if (withMaskEntry)
+            kernel::getDbId(item->structure()->getMask())->setValue(-1);
+        return item;
+    }
     KRV_ResourceMask* maskOf(kernel::CRSegmentedStructure* s)
     {
         return qobject_cast<KRV_ResourceMask*>(resources.getResource(int(kernel::getDbId(s->getMask())->getValue())).get());
@@ -171,16 +183,7 @@ TEST_F(ConversionControlTest, EmptyAndRefusedMasksAreSkippedOthersBecomeMeshes)
 TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
 {
     const double lo[3] = {4.5, 4.5, 4.5}, hi[3] = {14.5, 14.5, 14.5};
-    auto addMesh = [&](const QString& name, bool withMaskEntry) {
-        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
-        auto* mesh = qobject_cast<KRV_ResourceMesh*>(
-            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get());
-        mesh->setPolyData(meshgenfixture::boxMesh(lo, hi));
-        if (withMaskEntry)
-            kernel::getDbId(item->structure()->getMask())->setValue(-1);
-        return item;
-    };
-    select({addMesh("without", false), addMesh("with", true)}, TreeWidgetItem::Mesh);
+    select({addMesh("without", lo, hi, false), addMesh("with", lo, hi, true)}, TreeWidgetItem::Mesh);
     QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
     QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
     control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
@@ -206,21 +209,12 @@ TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
 // leaves no mask structure and no empty resource behind.
 TEST_F(ConversionControlTest, MeshesGivingNoVoxelsLeaveNoMaskAndSayWhy)
 {
-    const auto addMesh = [&](const QString& name, const double lo[3], const double hi[3], bool withMesh) {
-        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
-        kernel::ITSLongAttribute* meshId = kernel::getDbId(item->structure()->getMesh(0));
-        qobject_cast<KRV_ResourceMesh*>(resources.getResource(int(meshId->getValue())).get())
-            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
-        if (!withMesh)
-            meshId->setValue(987654);
-        kernel::getDbId(item->structure()->getMask())->setValue(-1);
-        return item;
-    };
     const double farLo[3] = {100, 100, 100}, farHi[3] = {110, 110, 110};
     const double thinLo[3] = {4.2, 4.2, 4.2}, thinHi[3] = {4.4, 14.5, 14.5};
     const double boxLo[3] = {4.5, 4.5, 4.5}, boxHi[3] = {14.5, 14.5, 14.5};
-    select({addMesh("far", farLo, farHi, true), addMesh("thin", thinLo, thinHi, true),
-            addMesh("missing", boxLo, boxHi, false)},
+    TreeWidgetItem* missing = addMesh("missing", boxLo, boxHi, true);
+    kernel::getDbId(missing->structure()->getMesh(0))->setValue(987654);
+    select({addMesh("far", farLo, farHi, true), addMesh("thin", thinLo, thinHi, true), missing},
            TreeWidgetItem::Mesh);
     const int masksBefore = resources.getResources(KrvResourceType::Mask).size();
     QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
@@ -245,12 +239,7 @@ TEST_F(ConversionControlTest, CancelledConversionsLeaveNoPlaceholder)
     QList<TreeWidgetItem*> masks, meshes;
     for (const char* name : {"a", "b", "c"}) {
         masks << addMask(name, 9);
-        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
-        qobject_cast<KRV_ResourceMesh*>(
-            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get())
-            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
-        kernel::getDbId(item->structure()->getMask())->setValue(-1);
-        meshes << item;
+        meshes << addMesh(name, lo, hi, true);
     }
     QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
                      [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
