@@ -260,21 +260,23 @@ BENCHMARK(BM_MeshToMask_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_MeshToMask_VtkStencil)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 namespace {
-std::map<std::string, double> seconds;
+std::map<std::string, double> seconds, cpuSeconds;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpuSeconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
     }
 };
 
-double timeOf(const std::string& prefix)
+double timeOf(const std::string& prefix, const std::map<std::string, double>& times = seconds)
 {
-    for (const auto& kv : seconds)
+    for (const auto& kv : times)
         if (kv.first.rfind(prefix, 0) == 0)
             return kv.second;
     return 0.0;
@@ -299,9 +301,13 @@ void surfaceRatio(const char* name, Case& (*makeCase)(), const std::string& ours
         std::printf("%s: outputs differ, no ratio\n", name);
         return;
     }
+    // Real time is the figure; on a loaded machine the processor time of
+    // the two sides tells how much of a difference waiting made.
     const double to = timeOf(oursName), tv = timeOf(vtkName);
+    const double co = timeOf(oursName, cpuSeconds), cv = timeOf(vtkName, cpuSeconds);
     if (to > 0 && tv > 0)
-        std::printf("%s: ratio ours/vtk %.3f (target at most 1.0)\n", name, to / tv);
+        std::printf("%s: ratio ours/vtk %.3f (target at most 1.0; processor time %.3f)\n", name, to / tv,
+                    cv > 0 ? co / cv : 0.0);
 }
 
 }  // namespace
