@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../MeshgenFixtures.h"
+#include "app/ApplicationState.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -175,6 +176,32 @@ TEST_F(ConversionControlTest, EmptyAndRefusedMasksAreSkippedOthersBecomeMeshes)
         EXPECT_DOUBLE_EQ(kernel::getTextureScale(s->getMesh(0))->getValue(),
                          std::max({b[1] - b[0], b[3] - b[2], b[5] - b[4]}));
     }
+}
+
+// Masks to meshes start from the application's default mesh parameters,
+// the ones the dialog's Generate stores.
+TEST_F(ConversionControlTest, RequestsStartFromTheApplicationsDefaults)
+{
+    ApplicationState state;
+    MeshCreatorParameters defaults = state.defaultMeshParameter();
+    defaults.decimateSmooth.decimationOn = true;
+    defaults.decimateSmooth.smoothingLevel = 37;
+    state.setDefaultMeshParameter(defaults);
+    control->setApplicationState(&state);
+    select({addMask("a", 6)}, TreeWidgetItem::Mask);
+    MeshCreatorParameters seen;
+    int asked = 0;
+    QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
+                     [&](MeshCreatorParameters* p, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                         seen = *p;
+                         ++asked;
+                         *ok = false;
+                     });
+    control->convertStructures(reference.get(), krv::ConversionControl::MasksToMeshes);
+    ASSERT_EQ(asked, 1);
+    EXPECT_TRUE(seen.decimateSmooth.decimationOn);
+    EXPECT_EQ(seen.decimateSmooth.smoothingLevel, 37);
+    control->setApplicationState(nullptr);
 }
 
 // A mesh structure becomes a mask only when it carries a mask entry; the
