@@ -226,9 +226,6 @@ void MainWindow::createExportModules()
             });
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
-    // Each request starts from the defaults the last Generate stored.
-    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
-        m_conversionControl->setApplicationState(application->applicationState());
     connect(m_conversionControl, &krv::ConversionControl::showError, this,
             [this](const QString& message) { QMessageBox::critical(this, tr("Error"), message); });
     connect(m_conversionControl, &krv::ConversionControl::updateOriginalDataSize, m_treeWrapper,
@@ -268,6 +265,9 @@ void MainWindow::createExportModules()
         m_toolSideBar->validator()->checkToolInput();
     });
     connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
+    // Each request starts from the defaults the last Generate stored.
+    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+        m_conversionControl->setApplicationState(application->applicationState());
     connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, &m_taskManager,
             &KRV_TaskManager::cancelTasks);
 }
