@@ -35,7 +35,6 @@
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "multimedia/export/MultimediaExportControl.h"
-#include "multimedia/export/MultimediaExportDialog.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "mainwindow/StandInExportStructureChoice.h"
@@ -72,7 +71,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -184,10 +182,8 @@ void MainWindow::createExportModules()
         pane->retranslate();
         connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
                 &krv::SnapshotManager::restoreSnapshotAnimated);
+        // The pane has shown the file and the user agreed before it asks.
         connect(pane, &krv::DescriptionWidget::openProject, this, [this](const QString& file) { openFile(file); });
-        connect(pane, &krv::DescriptionWidget::selectMask, this, &MainWindow::selectMask);
-        connect(pane, &krv::DescriptionWidget::selectMesh, this, &MainWindow::selectMesh);
-        connect(pane, &krv::DescriptionWidget::selectAnnotation, this, &MainWindow::selectAnnotation);
     }
     noteBuilt(m_snapshotManager, "SnapshotManager");
     m_leftControlPanel = new krv::LeftControlPanel(m_snapshotManager, m_form.get(), this);
@@ -206,20 +202,11 @@ void MainWindow::createExportModules()
             &MainWindow::showFileErrorDialog);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
             m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
-    // The dialog's own check list chooses the snapshots; one export at a time.
     connect(m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::openMultimediaExport, this,
-            [this] {
-                if (m_multimediaExportControl->isExportRunning())
-                    return;
-                krv::MultimediaExportDialog dialog(m_multimediaExportControl, m_form->viewContainer->renderWidget(),
-                                                   this);
-                dialog.setupConnections();
-                dialog.exec();
-            });
+            &MainWindow::showMultimediaExportDialog);
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
-    connect(m_conversionControl, &krv::ConversionControl::showError, this,
-            [this](const QString& message) { QMessageBox::critical(this, tr("Error"), message); });
+    connect(m_conversionControl, &krv::ConversionControl::showError, this, &MainWindow::showConversionError);
     connect(m_conversionControl, &krv::ConversionControl::updateOriginalDataSize, m_treeWrapper,
             &TreeWidgetWrapper::computeStructuresOriginalDatasize);
     // Answered before the control goes on, so the connection is direct.
@@ -257,6 +244,9 @@ void MainWindow::createExportModules()
         m_toolSideBar->validator()->checkToolInput();
     });
     connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
+    // Each request starts from the defaults the last Generate stored.
+    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+        m_conversionControl->setApplicationState(application->applicationState());
     connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, &m_taskManager,
             &KRV_TaskManager::cancelTasks);
 }
@@ -284,13 +274,17 @@ void MainWindow::showMeshPreview(vtkPolyData* mesh)
     for (krv::KRVViewport* v : m_viewports)
         if (v)
             v->setPreviewMesh(mesh);
-    krv::KRVViewport* v3 = getViewport3D();
-    if (!v3)
-        return;
-    krv::VolumeRendererState volume;
-    volume.volumeOn = volume.windowLevelFunctionOn = !mesh;
-    v3->refreshVolumeRenderer(volume);
-    v3->update();
+    // The volume steps aside while a preview shows; afterwards it comes
+    // back in the window's layers.
+    if (!mesh) {
+        refreshVolumeRenderer();
+    } else {
+        for (krv::KRVViewport* v : m_viewports)
+            if (v)
+                v->refreshVolumeRenderer(krv::VolumeRendererState());
+    }
+    if (krv::KRVViewport* v3 = getViewport3D())
+        v3->update();
 }
 
 void MainWindow::noteBuilt(QObject* module, const char* name)

@@ -671,8 +671,13 @@ void KRVViewport::setWindowLevelInteractionScale(double scale)
 
 void KRVViewport::refreshVolumeRenderer(const VolumeRendererState& state)
 {
+    refreshVolumeRenderer(state, VolumeRefreshRequest());
+}
+
+void KRVViewport::refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request)
+{
     if (View3D* v = view3D()) {
-        v->refreshVolumeRenderer(state);
+        v->refreshVolumeRenderer(state, request);
         v->setVolumeWindowLevelOn(state.windowLevelFunctionOn);
         volumePick = state.chainSwitchA;
     }

@@ -38,6 +38,7 @@ namespace krv {
 class View2D;
 class View3D;
 struct VolumeRendererState;
+struct VolumeRefreshRequest;
 enum class Background3D;
 
 // The one door to a viewport's view: index 3 holds the 3D view, 0-2 a 2D
@@ -108,6 +109,7 @@ public:
     void releaseUpdates();
     void setWindowLevelInteractionScale(double scale);
     void refreshVolumeRenderer(const VolumeRendererState& state);
+    void refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request);
     // 3D only (the 3D view's operations of the same names); 2D views ignore them.
     void updateVolumeMask(const vorl::ImageDataset* mask);
     void updateMaterial(vtkSmartPointer<VolumeTransferFunction> function);
