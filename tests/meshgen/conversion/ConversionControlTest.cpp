@@ -340,7 +340,7 @@ TEST_F(ConversionControlTest, OutOfMemoryShowsAMessageAndRemovesThePlaceholder)
 
     ASSERT_EQ(placeholders.size(), 1);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0][0].toString(), "The 3D model could not be created: the conversion gave no surface.");
+    EXPECT_EQ(errors[0][0].toString(), "The 3D model could not be created: there is not enough memory.");
     EXPECT_EQ(shown.size(), 0);
     EXPECT_TRUE(structures(TreeWidgetItem::Mesh).isEmpty());
     EXPECT_FALSE(resources.hasResource(placeholders[0]));
