@@ -38,11 +38,6 @@ void setVoxelMemoryCeiling(std::size_t bytes) noexcept
     ceiling.store(bytes, std::memory_order_relaxed);
 }
 
-std::size_t voxelMemoryCeiling() noexcept
-{
-    return ceiling.load(std::memory_order_relaxed);
-}
-
 void* allocateVoxelMemory(std::size_t count, std::size_t size) noexcept
 {
     if (count == 0)

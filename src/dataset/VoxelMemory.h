@@ -28,7 +28,6 @@ void releaseVoxelMemory(void* block) noexcept;
 // out-of-memory paths of whole operations run on small machines and under
 // the sanitizers, whose allocators abort instead of failing.
 void setVoxelMemoryCeiling(std::size_t bytes) noexcept;
-std::size_t voxelMemoryCeiling() noexcept;
 
 // Allocator of voxel vectors: storage is zeroed by allocateVoxelMemory, and
 // an element added without a value (resize(n), not resize(n, v)) is left as
