@@ -4,6 +4,7 @@
 // the surfaces, at most 0.1 % differing voxels for the masks. The last lines
 // also give the Dice of the sphere's round trip mask -> mesh -> mask.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -168,14 +169,13 @@ Mask8* reference()
     return r;
 }
 
-std::vector<std::uint8_t> oursToMask(vtkPolyData* mesh)
+// A result of the conversion copied onto the whole reference grid.
+std::vector<std::uint8_t> onFullGrid(const vorl::ImageDataset* result)
 {
-    MeshToMaskConversion conversion(1, reference(), mesh);
-    vorl::ImageDatasetPtr result(conversion.run(nullptr));
     std::vector<std::uint8_t> full(static_cast<std::size_t>(N) * N * N, 0);
     if (!result)
         return full;
-    const auto* m = static_cast<Mask8*>(result.get());
+    const auto* m = static_cast<const Mask8*>(result);
     const vorl::DatasetCoordinates o =
         reference()->worldEmbedding.worldToVoxel(result->worldEmbedding.getDatasetOrigin());
     for (std::size_t k = 0; k < m->extent[2]; ++k)
@@ -184,6 +184,13 @@ std::vector<std::uint8_t> oursToMask(vtkPolyData* mesh)
                 full[(i + o[0]) + N * ((j + o[1]) + static_cast<std::size_t>(N) * (k + o[2]))] =
                     m->blocks.front().voxels[i + m->extent[0] * (j + m->extent[1] * k)];
     return full;
+}
+
+std::vector<std::uint8_t> oursToMask(vtkPolyData* mesh)
+{
+    MeshToMaskConversion conversion(1, reference(), mesh);
+    vorl::ImageDatasetPtr result(conversion.run(nullptr));
+    return onFullGrid(result.get());
 }
 
 std::vector<std::uint8_t> theirsToMask(vtkPolyData* mesh)
@@ -203,6 +210,12 @@ std::vector<std::uint8_t> theirsToMask(vtkPolyData* mesh)
     return std::vector<std::uint8_t>(p, p + static_cast<std::size_t>(N) * N * N);
 }
 
+// Each side keeps the output of its last timed run: the outputs compared
+// before a ratio prints are the ones that were timed.
+std::map<std::string, vtkSmartPointer<vtkPolyData>> surfaces;
+vorl::ImageDatasetPtr oursMask;
+std::vector<std::uint8_t> theirsMask;
+
 // Our round-trip conversion runs on the MeshToMaskConversion's own result
 // grid; copying it into a full grid is part of neither side's timing.
 void BM_MeshToMask_Ours(benchmark::State& state)
@@ -211,56 +224,67 @@ void BM_MeshToMask_Ours(benchmark::State& state)
     Mask8* grid = reference();
     for (auto _ : state) {
         MeshToMaskConversion conversion(1, grid, mesh);
-        vorl::ImageDatasetPtr result(conversion.run(nullptr));
-        benchmark::DoNotOptimize(result.get());
+        oursMask.reset(conversion.run(nullptr));
+        benchmark::DoNotOptimize(oursMask.get());
     }
     state.counters["triangles"] = static_cast<double>(mesh->GetNumberOfPolys());
 }
 void BM_MeshToMask_VtkStencil(benchmark::State& state)
 {
     vtkPolyData* mesh = millionTriangles();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(theirsToMask(mesh).data());
+    for (auto _ : state) {
+        theirsMask = theirsToMask(mesh);
+        benchmark::DoNotOptimize(theirsMask.data());
+    }
     state.counters["triangles"] = static_cast<double>(mesh->GetNumberOfPolys());
 }
 // The masks are built before the timing starts: the first side to run
 // must not pay for them.
+void surfaceBenchmark(benchmark::State& state, Case& (*makeCase)(), vtkSmartPointer<vtkPolyData> (*side)(Case&),
+                      const char* key)
+{
+    Case& c = makeCase();
+    vtkSmartPointer<vtkPolyData> out;
+    for (auto _ : state) {
+        out = nullptr;  // the previous output is not alive while the next is made
+        out = side(c);
+        benchmark::DoNotOptimize(out.GetPointer());
+    }
+    surfaces[key] = out;
+}
 void BM_MaskToMesh_Sphere_Ours(benchmark::State& state)
 {
-    Case& c = sphereCase();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ours(c).GetPointer());
+    surfaceBenchmark(state, sphereCase, ours, "sphere ours");
 }
 void BM_MaskToMesh_Sphere_Vtk(benchmark::State& state)
 {
-    Case& c = sphereCase();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(theirs(c).GetPointer());
+    surfaceBenchmark(state, sphereCase, theirs, "sphere vtk");
 }
 void BM_MaskToMesh_Noisy_Ours(benchmark::State& state)
 {
-    Case& c = noisyCase();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ours(c).GetPointer());
+    surfaceBenchmark(state, noisyCase, ours, "noisy ours");
 }
 void BM_MaskToMesh_Noisy_Vtk(benchmark::State& state)
 {
-    Case& c = noisyCase();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(theirs(c).GetPointer());
+    surfaceBenchmark(state, noisyCase, theirs, "noisy vtk");
 }
 
 }  // namespace
 
-BENCHMARK(BM_MaskToMesh_Sphere_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_MaskToMesh_Sphere_Vtk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_MaskToMesh_Noisy_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_MaskToMesh_Noisy_Vtk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_MeshToMask_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_MeshToMask_VtkStencil)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// One run per repetition, the repetitions of all sides interleaved in a
+// random order (main asks for it): a stretch of heavy load on the shared
+// machine then falls on both sides alike instead of on whichever ran then.
+BENCHMARK(BM_MaskToMesh_Sphere_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MaskToMesh_Sphere_Vtk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MaskToMesh_Noisy_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MaskToMesh_Noisy_Vtk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MeshToMask_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MeshToMask_VtkStencil)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 namespace {
+// Fastest run of each benchmark: load on the machine only ever adds time.
 std::map<std::string, double> seconds, cpuSeconds;
+std::map<std::string, int> runCount;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -268,33 +292,35 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-            cpuSeconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
+            const std::string& name = r.run_name.function_name;
+            const double real = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
+            seconds[name] = runCount[name] == 0 ? real : std::min(seconds[name], real);
+            cpuSeconds[name] = runCount[name] == 0 ? cpu : std::min(cpuSeconds[name], cpu);
+            ++runCount[name];
         }
     }
 };
 
-double timeOf(const std::string& prefix, const std::map<std::string, double>& times = seconds)
+double timeOf(const std::string& name, const std::map<std::string, double>& times = seconds)
 {
-    for (const auto& kv : times)
-        if (kv.first.rfind(prefix, 0) == 0)
-            return kv.second;
-    return 0.0;
+    const auto it = times.find(name);
+    return it == times.end() ? 0.0 : it->second;
 }
 
-void surfaceRatio(const char* name, Case& (*makeCase)(), const std::string& oursName, const std::string& vtkName)
+void surfaceRatio(const char* name, const std::string& key, const std::string& oursName, const std::string& vtkName)
 {
     // Only the comparisons whose timings ran (a benchmark filter may skip
-    // them); a case is built only when needed.
+    // them).
     if (timeOf(oursName) <= 0.0 || timeOf(vtkName) <= 0.0)
         return;
-    Case& c = makeCase();
-    vtkSmartPointer<vtkPolyData> a = ours(c);
-    vtkSmartPointer<vtkPolyData> b = theirs(c);
+    vtkSmartPointer<vtkPolyData> a = surfaces[key + " ours"];
+    vtkSmartPointer<vtkPolyData> b = surfaces[key + " vtk"];
     const double ta = a ? a->GetNumberOfPolys() : 0.0;
-    const double tb = b->GetNumberOfPolys();
+    const double tb = b ? b->GetNumberOfPolys() : 0.0;
     const double va = a ? volumeOf(a) : 0.0;
-    const double vb = volumeOf(b);
+    const double vb = b ? volumeOf(b) : 0.0;
     const bool same = tb > 0 && std::fabs(ta - tb) <= 0.01 * tb && std::fabs(va - vb) <= 0.02 * vb;
     std::printf("%s: triangles %.0f vs %.0f, volume %.0f vs %.0f\n", name, ta, tb, va, vb);
     if (!same) {
@@ -305,34 +331,39 @@ void surfaceRatio(const char* name, Case& (*makeCase)(), const std::string& ours
     // the two sides tells how much of a difference waiting made.
     const double to = timeOf(oursName), tv = timeOf(vtkName);
     const double co = timeOf(oursName, cpuSeconds), cv = timeOf(vtkName, cpuSeconds);
-    if (to > 0 && tv > 0)
-        std::printf("%s: ratio ours/vtk %.3f (target at most 1.0; processor time %.3f)\n", name, to / tv,
-                    cv > 0 ? co / cv : 0.0);
+    std::printf("%s: ratio ours/vtk %.3f, fastest of %d runs each (target at most 1.0; processor time %.3f)\n", name,
+                to / tv, std::min(runCount[oursName], runCount[vtkName]), cv > 0 ? co / cv : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Interleaved repetitions unless the caller says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    surfaceRatio("mask to mesh, sphere", sphereCase, "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
-    surfaceRatio("mask to mesh, noisy", noisyCase, "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk");
+    surfaceRatio("mask to mesh, sphere", "sphere", "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
+    surfaceRatio("mask to mesh, noisy", "noisy", "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk");
+    surfaces.clear();
 
     if (timeOf("BM_MeshToMask_Ours") > 0.0 && timeOf("BM_MeshToMask_VtkStencil") > 0.0) {
-        const std::vector<std::uint8_t> a = oursToMask(millionTriangles());
-        const std::vector<std::uint8_t> b = theirsToMask(millionTriangles());
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < a.size(); ++i)
+        const std::vector<std::uint8_t> a = onFullGrid(oursMask.get());
+        const std::vector<std::uint8_t>& b = theirsMask;
+        std::size_t differ = a.size() == b.size() ? 0 : a.size();
+        for (std::size_t i = 0; i < a.size() && a.size() == b.size(); ++i)
             differ += a[i] != b[i];
         const double share = static_cast<double>(differ) / static_cast<double>(a.size());
         std::printf("mesh to mask: %zu of %zu voxels differ (%.4f %%)\n", differ, a.size(), 100.0 * share);
         if (share <= 0.001) {
             const double to = timeOf("BM_MeshToMask_Ours"), tv = timeOf("BM_MeshToMask_VtkStencil");
-            if (to > 0 && tv > 0)
-                std::printf("mesh to mask: ratio ours/vtk %.3f (target at most 0.7)\n", to / tv);
+            std::printf("mesh to mask: ratio ours/vtk %.3f, fastest of %d runs each (target at most 0.7)\n", to / tv,
+                        std::min(runCount["BM_MeshToMask_Ours"], runCount["BM_MeshToMask_VtkStencil"]));
         } else {
             std::printf("mesh to mask: outputs differ, no ratio\n");
         }

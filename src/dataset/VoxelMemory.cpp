@@ -1,7 +1,9 @@
 #include "dataset/VoxelMemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,10 +29,22 @@ void adviseHugePages(const void* block, std::size_t bytes)
 #endif
 }
 
+namespace {
+std::atomic<std::size_t> ceiling{std::numeric_limits<std::size_t>::max()};
+}  // namespace
+
+void setVoxelMemoryCeiling(std::size_t bytes) noexcept
+{
+    ceiling.store(bytes, std::memory_order_relaxed);
+}
+
 void* allocateVoxelMemory(std::size_t count, std::size_t size) noexcept
 {
     if (count == 0)
         count = 1;
+    const std::size_t limit = ceiling.load(std::memory_order_relaxed);
+    if (size != 0 && count > limit / size)
+        return nullptr;
     // calloc checks count * size for overflow; for large blocks it maps fresh
     // zero pages from the kernel and writes none of them.
     void* block = std::calloc(count, size);

@@ -23,6 +23,12 @@ void adviseHugePages(const void* block, std::size_t bytes);
 void* allocateVoxelMemory(std::size_t count, std::size_t size) noexcept;
 void releaseVoxelMemory(void* block) noexcept;
 
+// Largest voxel block, in bytes, that allocateVoxelMemory hands out; larger
+// requests fail as when memory runs out. Unlimited unless set: it lets the
+// out-of-memory paths of whole operations run on small machines and under
+// the sanitizers, whose allocators abort instead of failing.
+void setVoxelMemoryCeiling(std::size_t bytes) noexcept;
+
 // Allocator of voxel vectors: storage is zeroed by allocateVoxelMemory, and
 // an element added without a value (resize(n), not resize(n, v)) is left as
 // the storage holds it instead of being zero-filled again. A fresh block

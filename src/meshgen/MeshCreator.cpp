@@ -12,8 +12,9 @@
 #include <vtkPolyData.h>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "core/DatasetBoundingBox.h"
 #include "dataset/ImageDataset.h"
@@ -413,7 +414,7 @@ void MeshCreator::sliceThicknessFactors(const vorl::ImageDataset* dataset, int f
 
 void MeshCreator::correctSliceThickness(ThreadSubProgress* sub)
 {
-    if (!parameters.cubify || image == nullptr || mask == nullptr) {
+    if (!parameters.cubify || image == nullptr || mask == nullptr || image->isEmpty() || mask->isEmpty()) {
         report(sub, 1.0);
         return;
     }
@@ -439,6 +440,11 @@ void MeshCreator::correctSliceThickness(ThreadSubProgress* sub)
             continue;
         }
         vorl::ImageDatasetPtr newImage(ImageDatasetOps::resampleAlongAxis(image, axis, static_cast<int>(imageCount)));
+        // A non-empty image fails to refine only when memory runs out; going
+        // on without the correction would pass a coarse mesh off as the one
+        // asked for.
+        if (!newImage)
+            throw std::bad_alloc();
         ++k;
         report(sub, static_cast<double>(k) / e);
         if (subCancelled(sub))
@@ -450,9 +456,11 @@ void MeshCreator::correctSliceThickness(ThreadSubProgress* sub)
             options.setProgress(sub->createSubProgress(static_cast<double>(k) / e, static_cast<double>(k + 1) / e));
         const bool pad = true;
         vorl::ImageDatasetPtr newMask(ImageDatasetOps::resampleMaskAlongAxis(options, mask, pad, nullptr));
+        if (!newMask && !subCancelled(sub))
+            throw std::bad_alloc();
         ++k;
         report(sub, static_cast<double>(k) / e);
-        if (subCancelled(sub) || !newImage || !newMask)
+        if (subCancelled(sub) || !newMask)
             continue;
         replaceMask(newMask.release());
         replaceImage(newImage.release());

@@ -17,7 +17,7 @@ void installMeshServices()
 {
     ResourceServices& s = resourceServices();
     s.createMesh = [](const MeshCreatorParameters* parameters, vorl::ImageDataset* dataset, vorl::ImageDataset* mask,
-                      ThreadProgress* progress) -> vtkSmartPointer<vtkPolyData> {
+                      ThreadProgress* progress, bool* outOfMemory) -> vtkSmartPointer<vtkPolyData> {
         // The dataset steps may throw; the task thread must not end on it.
         try {
             MeshCreator creator;
@@ -30,6 +30,8 @@ void installMeshServices()
             return creator.polyData();
         } catch (const std::bad_alloc&) {
             std::cerr << "Error: MeshCreator::run : Out of memory. \n";
+            if (outOfMemory != nullptr)
+                *outOfMemory = true;
         } catch (...) {
             std::cerr << "Error: MeshCreator::run : Unknown exception occurred. \n";
         }

@@ -9,8 +9,9 @@ void KRV_TaskNodeThreadCreateMesh::run()
 {
     if (!maskDataset)
         return;
+    outOfMemory = false;
     vtkSmartPointer<vtkPolyData> created =
-        krv::resourceServices().createMesh(parameters, dataset, maskDataset, getThreadProgress());
+        krv::resourceServices().createMesh(parameters, dataset, maskDataset, getThreadProgress(), &outOfMemory);
     if (getThreadProgress()->canceled())
         return;
     result = created;
@@ -53,6 +54,11 @@ void KRV_TaskCreateMesh::setMeshResource(KRV_Resource* r)
 vtkPolyData* KRV_TaskCreateMesh::getResult() const
 {
     return getNodes().contains(node) ? node->thread->result.GetPointer() : nullptr;
+}
+
+bool KRV_TaskCreateMesh::ranOutOfMemory() const
+{
+    return getNodes().contains(node) && node->thread->outOfMemory;
 }
 
 void KRV_TaskNodeThreadCreateMask::run()

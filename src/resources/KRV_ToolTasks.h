@@ -29,6 +29,8 @@ public:
     vtkSmartPointer<vtkPolyData> result;
     KRV_Resource* meshResource = nullptr;
     const MeshCreatorParameters* parameters = nullptr;
+    // Set by the run when it gave no mesh because memory ran out.
+    bool outOfMemory = false;
 
 protected:
     void run() override;
@@ -52,6 +54,8 @@ public:
     void setTreeItem(TreeWidgetItem* item) { treeItem = item; }
     TreeWidgetItem* getTreeItem() const { return treeItem; }
     vtkPolyData* getResult() const;
+    // After the task: no result because memory ran out.
+    bool ranOutOfMemory() const;
 
 private:
     MeshCreatorParameters parameters;

@@ -196,7 +196,8 @@ ResourceServices standIns()
     };
     // Until the mesh, dataset-tool and measuring subsystems are wired in,
     // the tool tasks run and end without a result.
-    s.createMesh = [](const MeshCreatorParameters*, vorl::ImageDataset*, vorl::ImageDataset*, ThreadProgress*) {
+    s.createMesh = [](const MeshCreatorParameters*, vorl::ImageDataset*, vorl::ImageDataset*, ThreadProgress*,
+                      bool*) {
         return vtkSmartPointer<vtkPolyData>();
     };
     s.meshToMask = [](vorl::ImageDataset*, vtkPolyData*, int, bool, vorl::Progress*) {

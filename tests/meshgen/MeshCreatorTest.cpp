@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "dataset/TImageDataset.h"
+#include "dataset/VoxelMemory.h"
 #include "meshgen/MeshCreator.h"
 #include "resources/ThreadProgress.h"
 #include "MeshgenFixtures.h"
@@ -229,4 +231,118 @@ TEST(MeshCreator, AwkwardMasksGiveSaneMeshes)
         creator.setMask(mask.get());
         EXPECT_NO_THROW(creator.run());
     }
+}
+
+namespace {
+
+// Voxel blocks above the given size fail as when memory runs out, until the
+// scope ends.
+struct VoxelCeiling {
+    explicit VoxelCeiling(std::size_t bytes) { vorl::setVoxelMemoryCeiling(bytes); }
+    ~VoxelCeiling() { vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max()); }
+};
+
+// A 2048 x 2048 x 10 mask of 0.25 x 0.25 x 3 mm voxels holding a disc of
+// radius 60 voxels on slices 2..7.
+Held wideThinDisc()
+{
+    Held mask(vorl::test::volume<unsigned char>(2048, 2048, 10));
+    setSpacing(mask.get(), 0.25, 0.25, 3.0);
+    unsigned char* v = voxelsOf(mask.get());
+    for (std::size_t z = 2; z <= 7; ++z)
+        for (std::size_t y = 964; y <= 1084; ++y)
+            for (std::size_t x = 964; x <= 1084; ++x) {
+                const double dx = double(x) - 1024.0, dy = double(y) - 1024.0;
+                if (dx * dx + dy * dy <= 60.0 * 60.0)
+                    v[x + 2048 * (y + 2048 * z)] = 1;
+            }
+    return mask;
+}
+
+}  // namespace
+
+// A wide, thin, strongly anisotropic volume: the mesh sits where the disc is
+// in world coordinates, and the estimate agrees with it. The slice-thickness
+// correction would refine it twelvefold to half a gigavoxel per dataset;
+// when that memory cannot be had the run fails with std::bad_alloc for the
+// caller to report, rather than passing the uncorrected mesh off as the
+// corrected one.
+TEST(MeshCreator, WideThinAnisotropicVolume)
+{
+    Held mask = wideThinDisc();
+    int factors[3];
+    MeshCreator::sliceThicknessFactors(mask.get(), factors);
+    EXPECT_EQ(factors[2], 12);
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    {
+        MeshCreator creator;
+        creator.setParameters(p);
+        creator.setImage(mask.get());
+        creator.setMask(mask.get());
+        creator.run();
+        ASSERT_NE(creator.polyData(), nullptr);
+        double b[6];
+        creator.polyData()->GetBounds(b);
+        const double expected[6] = {(1024 - 60) * 0.25, (1024 + 60) * 0.25, (1024 - 60) * 0.25,
+                                    (1024 + 60) * 0.25, 2 * 3.0,            7 * 3.0};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(b[i], expected[i], i < 4 ? 0.5 : 3.0) << i;
+        MeshCreator counter;
+        counter.setParameters(p);
+        counter.setImage(mask.get());
+        counter.setMask(mask.get());
+        EXPECT_EQ(counter.estimateTriangleCount(), creator.polyData()->GetNumberOfPolys());
+    }
+    p.cubify = true;
+    VoxelCeiling ceiling(std::size_t(256) << 20);
+    for (bool estimate : {false, true}) {
+        MeshCreator creator;
+        creator.setParameters(p);
+        creator.setImage(mask.get());
+        creator.setMask(mask.get());
+        if (estimate)
+            EXPECT_THROW(creator.estimateTriangleCount(), std::bad_alloc);
+        else
+            EXPECT_THROW(creator.run(), std::bad_alloc);
+        EXPECT_EQ(creator.polyData(), nullptr);
+    }
+}
+
+// Cancelled while the post-processing decimates: the run ends without a
+// mesh.
+TEST(MeshCreator, CancelDuringDecimationLeavesNoMesh)
+{
+    Held mask(sphereMask(48, 18.0));
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    p.decimateSmooth.decimationOn = true;
+    p.decimateSmooth.relativeTarget = 0.2;
+    MeshCreator creator;
+    creator.setParameters(p);
+    const auto plan = creator.progressPlan();
+    const double from = plan[6].first, to = plan[6].second;
+    // Cancels at the first report inside the post-processing's range, past
+    // its start; remembers where that was.
+    struct CancelAt : ThreadProgress {
+        double at = 0.0;
+        double seen = -1.0;
+        void update(double v) override
+        {
+            ThreadProgress::update(v);
+            if (v > at && seen < 0.0) {
+                seen = v;
+                cancel();
+            }
+        }
+    } progress;
+    progress.at = from + 0.01 * (to - from);
+    creator.setProgress(&progress);
+    creator.setImage(mask.get());
+    creator.setMask(mask.get());
+    creator.run();
+    EXPECT_TRUE(progress.canceled());
+    EXPECT_GT(progress.seen, from);
+    EXPECT_LT(progress.seen, to);
+    EXPECT_EQ(creator.polyData(), nullptr);
 }

@@ -2,6 +2,9 @@
 
 #include <vtkPolyData.h>
 
+#include <limits>
+
+#include "dataset/VoxelMemory.h"
 #include "meshgen/MeshServices.h"
 #include "resources/MeshCreatorParameters.h"
 #include "resources/ResourceServices.h"
@@ -19,8 +22,11 @@ TEST(MeshServices, TasksConvertBothWaysAndFailQuietly)
     MeshCreatorParameters p;
     p.useIsoValues = false;
     ThreadProgress progress;
-    vtkSmartPointer<vtkPolyData> mesh = krv::resourceServices().createMesh(&p, mask.get(), mask.get(), &progress);
+    bool outOfMemory = false;
+    vtkSmartPointer<vtkPolyData> mesh =
+        krv::resourceServices().createMesh(&p, mask.get(), mask.get(), &progress, &outOfMemory);
     ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(outOfMemory);
     EXPECT_GT(mesh->GetNumberOfPolys(), 100);
 
     Held back(krv::resourceServices().meshToMask(mask.get(), mesh, 1, false, nullptr));
@@ -31,6 +37,16 @@ TEST(MeshServices, TasksConvertBothWaysAndFailQuietly)
     const double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {2e9, 2e9, 2e9};
     EXPECT_EQ(krv::resourceServices().meshToMask(mask.get(), boxMesh(lo, hi), 1, false, nullptr), nullptr);
     // No mask to convert: no mesh.
-    EXPECT_EQ(krv::resourceServices().createMesh(&p, mask.get(), nullptr, &progress), nullptr);
+    EXPECT_EQ(krv::resourceServices().createMesh(&p, mask.get(), nullptr, &progress, &outOfMemory), nullptr);
+    EXPECT_FALSE(outOfMemory);
+    // Memory running out in the slice-thickness correction: no mesh, and
+    // the caller learns why.
+    mask->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1.0, 1.0, 3.0, 1.0));
+    p.cubify = true;
+    vorl::setVoxelMemoryCeiling(4 << 10);
+    mesh = krv::resourceServices().createMesh(&p, mask.get(), mask.get(), &progress, &outOfMemory);
+    vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max());
+    EXPECT_EQ(mesh, nullptr);
+    EXPECT_TRUE(outOfMemory);
     krv::resetResourceServices();
 }

@@ -52,7 +52,7 @@ TEST(ToolTasks, MeshCreationResultsAndCancelling)
 {
     restest::ServicesGuard guard;
     krv::resourceServices().createMesh = [](const MeshCreatorParameters* p, vorl::ImageDataset*,
-                                            vorl::ImageDataset*, ThreadProgress* progress) {
+                                            vorl::ImageDataset*, ThreadProgress* progress, bool*) {
         EXPECT_NE(p, nullptr);
         vtkNew<vtkSphereSource> s;
         s->Update();

@@ -206,7 +206,9 @@ void ConversionControl::conversionTaskFinished(KRV_Task* task)
         if (!polyData || polyData->GetNumberOfCells() == 0) {
             // Nothing came out: nothing may look converted.
             removePlaceholder(item, TreeWidgetItem::Mesh);
-            emit showError(tr("The 3D model could not be created: the conversion gave no surface."));
+            emit showError(meshTask->ranOutOfMemory()
+                               ? tr("The 3D model could not be created: there is not enough memory.")
+                               : tr("The 3D model could not be created: the conversion gave no surface."));
         } else {
             emit addMeshToViewport(polyData, m_resources);
             if (structure) {

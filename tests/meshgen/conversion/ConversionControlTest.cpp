@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "../MeshgenFixtures.h"
 #include "app/ApplicationState.h"
+#include "dataset/VoxelMemory.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -304,4 +306,50 @@ TEST_F(ConversionControlTest, CancelledConversionsLeaveNoPlaceholder)
     EXPECT_EQ(structures(TreeWidgetItem::Mask).size(), 3);
     for (TreeWidgetItem* item : masks)
         EXPECT_TRUE(maskOf(item->structure()) && maskOf(item->structure())->dataset());
+}
+
+// Memory running out in the middle of a conversion (here the refinement of
+// an anisotropic grid, whose voxel blocks are refused): a message, and
+// neither the placeholder structure nor its empty resource stays; the
+// source mask is untouched and the next conversion works.
+TEST_F(ConversionControlTest, OutOfMemoryShowsAMessageAndRemovesThePlaceholder)
+{
+    reference->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1.0, 1.0, 4.0, 1.0));
+    TreeWidgetItem* source = addMask("a", 9);
+    select({source}, TreeWidgetItem::Mask);
+    QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
+                     [](MeshCreatorParameters* p, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                         p->useIsoValues = false;
+                         p->cubify = true;
+                         *ok = true;
+                     });
+    QList<int> placeholders;
+    QObject::connect(control.get(), &krv::ConversionControl::taskStarted, [&](KRV_Task* task) {
+        auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task);
+        ASSERT_TRUE(meshTask && meshTask->getTreeItem() && meshTask->getTreeItem()->structure());
+        placeholders << int(kernel::getDbId(meshTask->getTreeItem()->structure()->getMesh(0))->getValue());
+    });
+    const int meshesBefore = resources.getResources(KrvResourceType::Mesh).size();
+    QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+    QSignalSpy shown(control.get(), &krv::ConversionControl::addMeshToViewport);
+    // The refined 24 x 24 x 96 grid needs 55 KB per dataset.
+    vorl::setVoxelMemoryCeiling(16 << 10);
+    control->convertStructures(reference.get(), krv::ConversionControl::MasksToMeshes);
+    waitForTasks();
+    vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max());
+
+    ASSERT_EQ(placeholders.size(), 1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].toString(), "The 3D model could not be created: there is not enough memory.");
+    EXPECT_EQ(shown.size(), 0);
+    EXPECT_TRUE(structures(TreeWidgetItem::Mesh).isEmpty());
+    EXPECT_FALSE(resources.hasResource(placeholders[0]));
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mesh).size(), meshesBefore);
+    ASSERT_TRUE(maskOf(source->structure()) && maskOf(source->structure())->dataset());
+
+    control->convertStructures(reference.get(), krv::ConversionControl::MasksToMeshes);
+    waitForTasks();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(structures(TreeWidgetItem::Mesh).size(), 1);
 }
