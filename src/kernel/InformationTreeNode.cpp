@@ -12,15 +12,28 @@ namespace kernel {
 
 namespace {
 
-const std::string separator = "::";
+constexpr std::string_view separator = "::";
 
 // Past this many children a node indexes them by hash; below, moving the
 // pointers of a sorted vector on insertion costs less than hashing.
 constexpr std::size_t kIndexedFrom = 1024;
 
+// Byte-wise order of names (unsigned bytes, a prefix first), as the strings
+// compare. Names are short and sibling names part early, so a plain loop
+// beats a call to memcmp.
+inline bool nameLess(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
 bool byName(const InformationTreeAttribute* a, const InformationTreeAttribute* b)
 {
-    return a->getAttributeName() < b->getAttributeName();
+    return nameLess(a->getAttributeName(), b->getAttributeName());
 }
 
 // Components of a "::" path, scanned left to right without overlap; the empty
@@ -111,21 +124,40 @@ struct InformationTreeNode::NameIndex {
     std::unordered_map<std::string_view, std::size_t> positions;
 };
 
-InformationTreeNode::InformationTreeNode(const std::string& name, bool transient)
-    : InformationTreeAttribute(name, transient)
+InformationTreeNode::InformationTreeNode(std::string name, bool transient)
+    : InformationTreeAttribute(std::move(name), transient)
 {
 }
 
 InformationTreeNode::~InformationTreeNode()
 {
-    std::vector<InformationTreeAttribute*> children;
-    children.swap(m_children);
     m_index.reset();
     m_cursorValid = false;
-    for (InformationTreeAttribute* child : children) {
+    // A child let go of its parent cannot reach back into this node.
+    for (InformationTreeAttribute* child : m_children) {
         child->m_parent = nullptr;
         delete child;
     }
+    m_children.clear();
+}
+
+std::size_t InformationTreeNode::lowerBound(std::string_view key) const
+{
+    // Children mostly come in name order: the end is tried first.
+    std::size_t count = m_children.size();
+    if (count == 0 || nameLess(m_children.back()->m_name, key))
+        return count;
+    std::size_t first = 0;
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (nameLess(m_children[first + half]->m_name, key)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 std::size_t InformationTreeNode::findPosition(std::string_view key) const
@@ -134,13 +166,10 @@ std::size_t InformationTreeNode::findPosition(std::string_view key) const
         const auto it = m_index->positions.find(key);
         return it == m_index->positions.end() ? std::string::npos : it->second;
     }
-    const auto it = std::lower_bound(m_children.begin(), m_children.end(), key,
-                                     [](const InformationTreeAttribute* a, std::string_view k) {
-                                         return std::string_view(a->m_name) < k;
-                                     });
-    if (it == m_children.end() || std::string_view((*it)->m_name) != key)
+    const std::size_t position = lowerBound(key);
+    if (position == m_children.size() || std::string_view(m_children[position]->m_name) != key)
         return std::string::npos;
-    return static_cast<std::size_t>(it - m_children.begin());
+    return position;
 }
 
 InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key) const
@@ -149,7 +178,7 @@ InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key)
     return position == std::string::npos ? nullptr : m_children[position];
 }
 
-void InformationTreeNode::insertNew(InformationTreeAttribute* element)
+void InformationTreeNode::insertNew(InformationTreeAttribute* element, std::size_t position)
 {
     m_cursorValid = false;
     if (!m_index && m_children.size() >= kIndexedFrom) {
@@ -165,7 +194,7 @@ void InformationTreeNode::insertNew(InformationTreeAttribute* element)
         m_unsorted = true;
         return;
     }
-    m_children.insert(std::upper_bound(m_children.begin(), m_children.end(), element, byName), element);
+    m_children.insert(m_children.begin() + position, element);
 }
 
 void InformationTreeNode::eraseAt(std::size_t position)
@@ -186,7 +215,7 @@ void InformationTreeNode::eraseAt(std::size_t position)
     m_children.pop_back();
 }
 
-const std::vector<InformationTreeAttribute*>& InformationTreeNode::sortedChildren() const
+const NodeChildren& InformationTreeNode::sortedChildren() const
 {
     if (m_unsorted) {
         std::sort(m_children.begin(), m_children.end(), byName);
@@ -269,13 +298,19 @@ InformationTreeAttribute* InformationTreeNode::childAt(int index)
     return sortedChildren()[static_cast<std::size_t>(index)];
 }
 
-InformationTreeAttribute* InformationTreeNode::findByPath(const std::string& path)
+InformationTreeAttribute* InformationTreeNode::findByPath(std::string_view path)
 {
-    const std::string::size_type pos = path.find(separator);
-    if (pos == std::string::npos)
-        return directChild(path);
-    InformationTreeNode* node = asNode(directChild(std::string_view(path).substr(0, pos)));
-    return node ? node->findByPath(path.substr(pos + separator.size())) : nullptr;
+    // Down the path without building any string.
+    InformationTreeNode* node = this;
+    for (;;) {
+        const std::string_view::size_type pos = path.find(separator);
+        if (pos == std::string_view::npos)
+            return node->directChild(path);
+        node = asNode(node->directChild(path.substr(0, pos)));
+        if (!node)
+            return nullptr;
+        path.remove_prefix(pos + separator.size());
+    }
 }
 
 bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* element, const std::string& key) const
@@ -306,11 +341,22 @@ bool InformationTreeNode::setChild(InformationTreeAttribute* element)
         if (up == element)
             return false;
     }
-    const std::size_t position = findPosition(key);
-    if (position == std::string::npos) {
+    // One search gives the stored child of that name or the place for a new
+    // one.
+    std::size_t position = 0;
+    bool found = false;
+    if (m_index) {
+        const auto it = m_index->positions.find(key);
+        found = it != m_index->positions.end();
+        position = found ? it->second : m_children.size();
+    } else {
+        position = lowerBound(key);
+        found = position < m_children.size() && m_children[position]->m_name == key;
+    }
+    if (!found) {
         if (!acceptsNewNames)
             return false;
-        insertNew(element);
+        insertNew(element, position);
     } else if (m_children[position] != element) {
         InformationTreeAttribute* old = m_children[position];
         m_children[position] = element;

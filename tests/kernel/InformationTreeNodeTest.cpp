@@ -271,6 +271,37 @@ TEST(InformationTreeNodeTest, PathsAndLookups)
     EXPECT_EQ(t.root.getChildCount(), 2u);
 }
 
+// Paths are the names below the top joined by "::", empty names included.
+TEST(InformationTreeNodeTest, PathsJoinEveryNameBelowTheTop)
+{
+    const struct {
+        std::vector<std::string> chain;  // top first, the element last
+        std::string path;
+    } cases[] = {
+        {{"R", "A", "B", "C"}, "A::B::C"},
+        {{"R", ""}, ""},
+        {{"R", "", "x"}, "::x"},
+        {{"R", "a", "", "x"}, "a::::x"},
+        {{"", "", ""}, "::"},
+        {{"R", "A", ""}, "A::"},
+        {{"R", "Structures", "Entries", "mask_0_a fairly long structure name"},
+         "Structures::Entries::mask_0_a fairly long structure name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        InformationTreeNode top(c.chain.front());
+        InformationTreeNode* node = &top;
+        for (std::size_t i = 1; i + 1 < c.chain.size(); ++i) {
+            auto* next = new InformationTreeNode(c.chain[i]);
+            ASSERT_TRUE(node->setChild(next));
+            node = next;
+        }
+        auto* leaf = new ITSIntAttribute(c.chain.back());
+        ASSERT_TRUE(node->setChild(leaf));
+        EXPECT_EQ(leaf->getPath(), c.path);
+    }
+}
+
 TEST(InformationTreeNodeTest, TakeDeleteAndTakeResolved)
 {
     SmallTree t;
