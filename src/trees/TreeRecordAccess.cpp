@@ -6,26 +6,77 @@
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 
+#include <typeinfo>
+
 namespace treerecord {
+
+std::string toUtf8String(const QString& text)
+{
+    const int size = text.size();
+    const QChar* characters = text.constData();
+    std::string out(static_cast<std::size_t>(size), '\0');
+    for (int i = 0; i < size; ++i) {
+        const ushort c = characters[i].unicode();
+        if (c >= 0x80)
+            return text.toStdString();
+        out[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return out;
+}
+
+namespace {
+
+// Visibility, transparency and clipping are one-digit texts on every
+// structure: shared static strings instead of a small block for each.
+QString recordText(const std::string& text)
+{
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+        static const QString digits[10] = {
+            QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")};
+        return digits[text[0] - '0'];
+    }
+    return QString::fromStdString(text);
+}
+
+}  // namespace
 
 QString textOf(kernel::InformationTreeNode* node, const char* key)
 {
     kernel::InformationTreeAttribute* child = node ? node->findByPath(key) : nullptr;
-    return child ? QString::fromStdString(child->toString()) : QString();
+    if (!child)
+        return QString();
+    // Most texts are plain string attributes: read in place, not through a
+    // copy.
+    if (typeid(*child) == typeid(kernel::ITStringAttribute))
+        return recordText(static_cast<const kernel::ITStringAttribute*>(child)->getValue());
+    return recordText(child->toString());
 }
 
-void setText(kernel::InformationTreeNode* node, const char* key, const QString& value)
+std::string storedText(kernel::InformationTreeNode* node, const char* key)
+{
+    kernel::InformationTreeAttribute* child = node ? node->findByPath(key) : nullptr;
+    return child ? child->toString() : std::string();
+}
+
+void setText(kernel::InformationTreeNode* node, const char* key, std::string value)
 {
     if (!node)
         return;
     if (auto* text = dynamic_cast<kernel::ITStringAttribute*>(node->findByPath(key))) {
-        text->setValue(value.toStdString());
+        text->setValue(value);
         return;
     }
     auto* created = new kernel::ITStringAttribute(key);
-    created->setValue(value.toStdString());
+    created->setValue(value);
     if (!node->setChild(created))
         delete created;
+}
+
+void setText(kernel::InformationTreeNode* node, const char* key, const QString& value)
+{
+    if (node)
+        setText(node, key, toUtf8String(value));
 }
 
 kernel::ITListDataContainer* groupEntries(kernel::InformationTreeNode* group)

@@ -4,6 +4,7 @@
 
 #include <QQueue>
 #include <algorithm>
+#include <utility>
 #include <QStringList>
 
 #include "kernel/CRSegmentedStructure.h"
@@ -38,6 +39,47 @@ bool everyPart(const QString& text, Part part)
     }
 }
 
+// QStringRef::toInt(&ok, 10) for the usual plain forms (an optional "-"
+// and up to nine digits), read without the locale machinery; any other
+// form goes the long way.
+int partToInt(const QStringRef& part, bool* ok)
+{
+    const int size = part.size();
+    const QChar* c = part.constData();
+    int i = size > 0 && c[0] == QLatin1Char('-') ? 1 : 0;
+    if (size == i || size - i > 9)
+        return part.toInt(ok, 10);
+    int n = 0;
+    for (int k = i; k < size; ++k) {
+        const ushort d = c[k].unicode();
+        if (d < '0' || d > '9')
+            return part.toInt(ok, 10);
+        n = n * 10 + (d - '0');
+    }
+    *ok = true;
+    return i ? -n : n;
+}
+
+// The text a value holds, read in place; null for values of other types.
+const QString* heldText(const QVariant& value)
+{
+    return value.userType() == QMetaType::QString ? static_cast<const QString*>(value.constData()) : nullptr;
+}
+
+// QVariant equality, with texts and integers compared as held: values are
+// compared for every column on every merge.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const int type = a.userType();
+    if (type == b.userType()) {
+        if (type == QMetaType::QString)
+            return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+        if (type == QMetaType::Int)
+            return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    }
+    return a == b;
+}
+
 }  // namespace
 
 TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
@@ -50,6 +92,13 @@ TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetIte
 TreeWidgetItem::TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes,
                                TreeWidgetItem* parent)
     : m_values(values.toVector())
+    , m_parent(parent)
+    , m_attributes(attributes)
+{
+}
+
+TreeWidgetItem::TreeWidgetItem(QVector<QVariant> values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
+    : m_values(std::move(values))
     , m_parent(parent)
     , m_attributes(attributes)
 {
@@ -130,17 +179,13 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
                 child->setValue(a->column(), kept.at(i), false);
         }
     } else if (mode == PropagateUp) {
-        Values kept;
-        for (const TreeWidgetAttribute* a : m_attributes->itemSpecific)
-            kept.append(valueAt(a->column()));
-        // The child's column values, as columnValues() gives them.
+        // The child's column values, as columnValues() gives them. Merging
+        // up leaves this item's own (item-specific) columns as they are.
         Values values;
         for (int i = 0; i < child->m_values.size(); ++i)
             values.append(child->valueAt(i));
         if (values.size() == valueCount())
             applyColumnValues(values, PropagateUp, nullptr);
-        for (int i = 0; i < m_attributes->itemSpecific.size(); ++i)
-            setValue(m_attributes->itemSpecific.at(i)->column(), kept.at(i), false);
     }
 }
 
@@ -251,10 +296,10 @@ QList<TreeWidgetItem*> TreeWidgetItem::descendants() const
 
 QVariant TreeWidgetItem::replaceInvalidValue(const TreeWidgetAttribute* attribute, const QVariant& value)
 {
-    if (!attribute || !attribute->hasRange())
+    if (!attribute || !attribute->hasRange() || isValidValue(attribute, value))
         return value;
     const QString text = value.toString();
-    if (text.isEmpty() || isValidValue(attribute, value))
+    if (text.isEmpty())
         return value;
     if (text.size() == 1)
         return QVariant(-2);
@@ -319,7 +364,7 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
 {
     QVarLengthArray<int, 8> changed;
     for (int c = 0; c < values.size(); ++c) {
-        if (values.at(c) != m_values.at(c))
+        if (!sameValue(values.at(c), m_values.at(c)))
             changed.append(c);
     }
     if (m_attributes) {
@@ -372,19 +417,25 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
     const TreeWidgetAttribute* a = findAttributeByColumn(m_attributes, column);
     if (!target || !a || a->isItemSpecific())
         return;
-    const bool targetHas = hasColumn(target->m_attributes, column) && column < target->m_values.size();
+    const bool targetHas = column >= 0 && hasColumn(target->m_attributes, column) && column < target->m_values.size();
     if (!targetHas)
         return;
-    const QVariant current = target->valueAt(column);
+    // Runs for every column of every add and move: values are compared
+    // where they are held, not copied out.
+    const QVariant& current = target->m_values.at(column);
     if (isUndefinedValue(current))
         target->m_values[column] = value;
-    else if (current != value)
+    else if (!sameValue(current, value))
         target->m_values[column] = a->mixedValue();
     if (!target->m_children.isEmpty()) {
-        const QVariant first = target->m_children.first()->valueAt(column);
+        static const QVariant invalid;
+        const TreeWidgetItem* firstChild = target->m_children.first();
+        const QVariant& first = hasColumn(firstChild->m_attributes, column) && column < firstChild->m_values.size()
+                                    ? firstChild->m_values.at(column)
+                                    : invalid;
         // Already the first member's value: agreeing members change nothing,
         // so the members need no look.
-        if (target->m_values.at(column) != first && !isUndefinedValue(first) &&
+        if (!sameValue(target->m_values.at(column), first) && !isUndefinedValue(first) &&
             childrenAgree(target->m_children, column))
             target->m_values[column] = first;
     }
@@ -420,7 +471,7 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
     };
     const QVariant& reference = valueOf(children.first());
     for (int i = 1; i < children.size(); ++i) {
-        if (valueOf(children.at(i)) != reference)
+        if (!sameValue(valueOf(children.at(i)), reference))
             return false;
     }
     return true;
@@ -428,27 +479,39 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
 
 bool TreeWidgetItem::isUndefinedValue(const QVariant& value)
 {
-    const QString text = value.toString();
-    const int comma = text.indexOf(QLatin1Char(','));
-    return text.leftRef(comma) == QLatin1String("-1");
+    // Asked for every column of every merge: texts and numbers are looked
+    // at as they are held, without making a text of them.
+    if (value.userType() == QMetaType::Int)
+        return *static_cast<const int*>(value.constData()) == -1;
+    auto firstPartIsUndefined = [](const QString& text) {
+        return text.size() >= 2 && text.at(0) == QLatin1Char('-') && text.at(1) == QLatin1Char('1') &&
+               (text.size() == 2 || text.at(2) == QLatin1Char(','));
+    };
+    if (const QString* text = heldText(value))
+        return firstPartIsUndefined(*text);
+    return firstPartIsUndefined(value.toString());
 }
 
 bool TreeWidgetItem::isValidValue(const TreeWidgetAttribute* attribute, const QVariant& value)
 {
     if (!attribute || !attribute->hasRange())
         return true;
-    bool okMin = false;
-    bool okMax = false;
-    const QVector<QVariant> range = attribute->range();
-    const int minimum = range.at(0).toInt(&okMin);
-    const int maximum = range.at(1).toInt(&okMax);
-    if (!okMin || !okMax)
+    int minimum = 0;
+    int maximum = 0;
+    if (!attribute->integerRange(minimum, maximum))
         return false;
-    return everyPart(value.toString(), [&](const QStringRef& part) {
+    if (value.userType() == QMetaType::Int) {
+        const int n = *static_cast<const int*>(value.constData());
+        return n >= minimum && n <= maximum;
+    }
+    auto inRange = [&](const QStringRef& part) {
         bool ok = false;
-        const int n = part.toInt(&ok, 10);
+        const int n = partToInt(part, &ok);
         return ok && n >= minimum && n <= maximum;
-    });
+    };
+    if (const QString* text = heldText(value))
+        return everyPart(*text, inRange);
+    return everyPart(value.toString(), inRange);
 }
 
 TreeWidgetAttribute* TreeWidgetItem::findAttribute(const TreeWidgetAttributeSet* set, const QString& name)

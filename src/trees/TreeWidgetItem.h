@@ -40,6 +40,7 @@ public:
 
     TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
     TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
+    TreeWidgetItem(QVector<QVariant> values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
     // Copies values, flags, category, id, attribute set, structure and group
     // under a new parent. Children are not shared: each item owns its own.
     TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* parent);

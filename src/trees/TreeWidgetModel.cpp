@@ -4,6 +4,9 @@
 
 #include <QQueue>
 
+#include <charconv>
+#include <utility>
+
 #include "app/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentationMask.h"
@@ -196,27 +199,28 @@ bool TreeWidgetModel::insertRows(int row, int count, const QModelIndex& parent)
 
 // Building from the case record.
 
-QList<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents) const
+QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents) const
 {
-    QList<QVariant> values;
-    for (int i = 0; i < m_columns->all.size(); ++i)
-        values.append(QVariant());
-    auto put = [&](const QString& key, const QVariant& value) {
+    // Built in the block the item keeps: this runs once for every row.
+    QVector<QVariant> values(m_columns->all.size());
+    auto put = [&](const QString& key, QVariant value) {
         if (const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key)) {
             if (a->column() >= 0 && a->column() < values.size())
-                values[a->column()] = value;
+                values[a->column()] = std::move(value);
         }
     };
     QString colour;
     if (kernel::ITVec4iAttribute* c = kernel::getColor(s)) {
         const auto& v = c->getValue();
         const int components = fourComponents ? 4 : 3;
-        colour.reserve(4 * components);
+        char text[4 * 12];
+        char* end = text;
         for (int i = 0; i < components; ++i) {
             if (i > 0)
-                colour += QLatin1Char(',');
-            colour += QString::number(v[i]);
+                *end++ = ',';
+            end = std::to_chars(end, text + sizeof text, v[static_cast<std::size_t>(i)]).ptr;
         }
+        colour = QString::fromLatin1(text, static_cast<int>(end - text));
     }
     double size = 0.0;
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
@@ -293,7 +297,7 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
             id = ++m_lastStructureId;
             registerStructure(id, s);
         }
-        m_structureItemCounts[id] += 1;
+        m_structureEntries[id].itemCount += 1;
         auto* item = new TreeWidgetItem(valuesOfStructure(s, false), m_columns, parent);
         item->setStructure(s);
         item->setCategory(parent->category());
@@ -308,19 +312,29 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
 
 void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure)
 {
+    registerStructure(id, structure, textOf(structure, "Id"));
+}
+
+void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText)
+{
     m_structureIds.insert(structure, id);
-    m_structuresById.insert(id, structure);
-    const QString text = textOf(structure, "Id");
-    m_idTextOf.insert(id, text);
-    m_idTextUse[text] += 1;
+    StructureEntry& entry = m_structureEntries[id];
+    entry.structure = structure;
+    entry.idText = idText;
+    entry.registered = true;
+    m_idTextUse[idText] += 1;
+}
+
+int TreeWidgetModel::structureItemCount(int id) const
+{
+    const auto it = m_structureEntries.constFind(id);
+    return it == m_structureEntries.constEnd() ? 0 : it->itemCount;
 }
 
 void TreeWidgetModel::resetMaps()
 {
-    m_idTextOf.clear();
     m_idTextUse.clear();
-    m_structureItemCounts.clear();
-    m_structuresById.clear();
+    m_structureEntries.clear();
     m_structureIds.clear();
     m_groupsById.clear();
     m_itemLinks.clear();
@@ -542,7 +556,8 @@ QList<QModelIndex> TreeWidgetModel::indexesOfId(int id) const
 
 kernel::CRSegmentedStructure* TreeWidgetModel::structureById(int id) const
 {
-    return m_structuresById.value(id, nullptr);
+    const auto it = m_structureEntries.constFind(id);
+    return it == m_structureEntries.constEnd() ? nullptr : it->structure;
 }
 
 kernel::CRSegmentedStructureGroup* TreeWidgetModel::groupById(int id) const

@@ -120,7 +120,7 @@ public:
     kernel::CRSegmentedStructureGroup* groupById(int id) const;
     kernel::InformationTreeLinkURI* linkOfItem(TreeWidgetItem* item) const;
     QList<QModelIndex> indexesOfId(int id) const;
-    int structureItemCount(int id) const { return m_structureItemCounts.value(id, 0); }
+    int structureItemCount(int id) const;
 
 signals:
     void itemPropertyChanged(TreeWidgetItem* item);
@@ -135,7 +135,7 @@ private:
     void buildFromRecord();
     void resetMaps();
     QList<QVariant> rootValues() const;
-    QList<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents) const;
+    QVector<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents) const;
     TreeWidgetItem* receivingItem(const QModelIndex& index) const;
     kernel::CRSegmentedStructureGroup* targetGroup(TreeWidgetItem* item) const;
     kernel::CRSegmentedStructureGroup* topGroup() const;
@@ -149,22 +149,32 @@ private:
     bool moveEntry(TreeWidgetItem* moved, TreeWidgetItem* targetItem, TreeWidgetItem* before);
     bool deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt = true);
     void registerStructure(int id, kernel::CRSegmentedStructure* structure);
-    // Inserts with row notifications; row -1 appends.
-    void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1);
-    QModelIndex parentIndexFor(const TreeWidgetItem* parentItem) const;
+    void registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText);
+    // Inserts with row notifications; row -1 appends. knownParent may be an
+    // index of parentItem the caller holds.
+    void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1,
+                    const QModelIndex& knownParent = QModelIndex());
+    QModelIndex parentIndexFor(const TreeWidgetItem* parentItem, const QModelIndex& known = QModelIndex()) const;
 
     kernel::MedicalCaseRecordModule* m_module = nullptr;
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
     kernel::CRHierarchies* m_hierarchies = nullptr;
-    QMap<int, int> m_structureItemCounts;
-    QMap<int, kernel::CRSegmentedStructure*> m_structuresById;
+    // What the model keeps per structure id: one entry, not one per map.
+    struct StructureEntry {
+        kernel::CRSegmentedStructure* structure = nullptr;
+        // Items that show the structure.
+        int itemCount = 0;
+        // Whether idText is counted in m_idTextUse.
+        bool registered = false;
+        QString idText;
+    };
+    QHash<int, StructureEntry> m_structureEntries;
     QHash<kernel::CRSegmentedStructure*, int> m_structureIds;
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
     QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> m_itemLinks;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
-    // "Id" texts of the known structures, so that a new id is found without
-    // walking every item.
-    QHash<int, QString> m_idTextOf;
+    // How many known structures use each "Id" text, so that a new id is
+    // found without walking every item.
     QHash<QString, int> m_idTextUse;
     TreeWidgetAttributeSet* m_columns;
     TreeWidgetItem* m_rootItem;

@@ -179,8 +179,9 @@ void TreeWidgetModel::dropSubtreeMaps(TreeWidgetItem* item)
         TreeWidgetItem* i = queue.dequeue();
         if (i->hasStructure() || m_itemLinks.contains(i)) {
             m_itemLinks.remove(i);
-            if (m_structureItemCounts.contains(i->id()))
-                m_structureItemCounts[i->id()] -= 1;
+            const auto entry = m_structureEntries.find(i->id());
+            if (entry != m_structureEntries.end())
+                entry->itemCount -= 1;
         }
         if (i->hasGroup()) {
             m_groupsById.remove(i->id());
@@ -203,13 +204,14 @@ bool TreeWidgetModel::removeStructureItem(const QModelIndex& index, bool deleteI
     const int id = item->id();
     TreeWidgetItem* p = item->parent();
     m_itemLinks.remove(item);
-    if (m_structureItemCounts.contains(id))
-        m_structureItemCounts[id] -= 1;
+    const auto entry = m_structureEntries.find(id);
+    if (entry != m_structureEntries.end())
+        entry->itemCount -= 1;
     // The item no longer shows the structure, so deleting the structure
     // below cannot leave it pointing at a freed node.
     item->setStructure(nullptr);
     // No item shows the structure any more: no walk is needed.
-    if (deleteIfUnused && m_structureItemCounts.value(id, 0) <= 0)
+    if (deleteIfUnused && structureItemCount(id) <= 0)
         deleteStructureById(id, false, false, false);
     removeItemRow(item);
     if (p && p->childCount() == 1)
@@ -267,16 +269,15 @@ bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify, b
 
 void TreeWidgetModel::forgetStructureId(int id)
 {
-    kernel::CRSegmentedStructure* s = m_structuresById.value(id, nullptr);
-    m_structuresById.remove(id);
-    m_structureItemCounts.remove(id);
-    if (m_idTextOf.contains(id)) {
-        const QString text = m_idTextOf.take(id);
-        if (--m_idTextUse[text] <= 0)
-            m_idTextUse.remove(text);
-    }
-    if (s)
-        m_structureIds.remove(s);
+    const auto it = m_structureEntries.find(id);
+    if (it == m_structureEntries.end())
+        return;
+    const StructureEntry entry = *it;
+    m_structureEntries.erase(it);
+    if (entry.registered && --m_idTextUse[entry.idText] <= 0)
+        m_idTextUse.remove(entry.idText);
+    if (entry.structure)
+        m_structureIds.remove(entry.structure);
 }
 
 bool TreeWidgetModel::removeGroup(const QModelIndex& index)
@@ -293,7 +294,7 @@ bool TreeWidgetModel::removeGroup(const QModelIndex& index)
     for (int id : structureIdsBelow(item))
         inside[id] += 1;
     for (auto it = inside.cbegin(); it != inside.cend(); ++it) {
-        if (m_structureItemCounts.value(it.key(), 0) - it.value() <= 0)
+        if (structureItemCount(it.key()) - it.value() <= 0)
             deleteStructureById(it.key(), true, false);
     }
     dropSubtreeMaps(item);
