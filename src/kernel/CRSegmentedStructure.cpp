@@ -16,7 +16,24 @@
 
 namespace kernel {
 
+namespace {
+
+// A record holds thousands of structures: the elements each one makes share
+// one block of memory.
+std::atomic<std::size_t>& structureBlockBytes()
+{
+    static std::atomic<std::size_t> bytes{0};
+    return bytes;
+}
+
+}  // namespace
+
 CRSegmentedStructure::CRSegmentedStructure(const std::string& name)
+    : CRSegmentedStructure(name, ElementBlockScope(structureBlockBytes()))
+{
+}
+
+CRSegmentedStructure::CRSegmentedStructure(const std::string& name, ElementBlockScope&&)
     : Translateable(name)
 {
     CRSegmentedStructure::createDefaultChildren(true);
@@ -33,11 +50,8 @@ void CRSegmentedStructure::createDefaultChildren(bool includeBases)
 {
     if (includeBases)
         InformationTreeNode::createDefaultChildren(true);
-    // A record holds thousands of structures: the children share one block
-    // of memory, the child list has room for all of them at once, and they
-    // come in name order, so that each one is appended.
-    static std::atomic<std::size_t> blockBytes{0};
-    const ElementBlockScope block(blockBytes);
+    // The child list has room for all children at once, and they come in
+    // name order, so that each one is appended.
     reserveChildren(getChildCount() + 20);
     putDefaultChild<ITStringAttribute>(*this, "Clipping");
     putDefaultChild<ITVec4iAttribute>(*this, "Color");

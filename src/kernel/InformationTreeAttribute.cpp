@@ -3,6 +3,7 @@
 #include "kernel/ElementBlock.h"
 #include "kernel/InformationTreeNode.h"
 
+#include <string_view>
 #include <utility>
 
 namespace kernel {
@@ -58,25 +59,41 @@ void InformationTreeAttribute::setGuid(const std::string& guid)
         *m_guid = guid;
 }
 
-std::string InformationTreeAttribute::getPath() const
+namespace {
+
+// prefix and the path of element: the names below the topmost ancestor
+// joined by "::". Measured first and filled from the back, so the path is
+// one allocation.
+std::string joinedPath(const InformationTreeAttribute* element, std::string_view prefix)
 {
-    // The topmost ancestor's own name is not part of the path. Measured
-    // first and filled from the back, so the path is one allocation.
-    std::size_t length = m_name.size();
-    for (const InformationTreeAttribute* element = m_parent; element && element->m_parent;
-         element = element->m_parent)
-        length += element->m_name.size() + 2;
+    using Element = InformationTreeAttribute;
+    std::size_t length = prefix.size() + element->getAttributeName().size();
+    for (const Element* up = element->getParent(); up && up->getParent(); up = up->getParent())
+        length += up->getAttributeName().size() + 2;
     std::string path(length, ':');
+    prefix.copy(path.data(), prefix.size());
     std::size_t end = length;
-    for (const InformationTreeAttribute* element = this; element == this || (element && element->m_parent);
-         element = element->m_parent) {
-        end -= element->m_name.size();
-        path.replace(end, element->m_name.size(), element->m_name);
-        if (end == 0)
+    for (const Element* step = element; step == element || (step && step->getParent()); step = step->getParent()) {
+        const std::string& name = step->getAttributeName();
+        end -= name.size();
+        name.copy(path.data() + end, name.size());
+        if (end == prefix.size())
             break;
         end -= 2;
     }
     return path;
+}
+
+}  // namespace
+
+std::string InformationTreeAttribute::getPath() const
+{
+    return joinedPath(this, {});
+}
+
+std::string InformationTreeAttribute::getAbsolutePath() const
+{
+    return joinedPath(this, "::");
 }
 
 }  // namespace kernel

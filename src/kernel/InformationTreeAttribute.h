@@ -50,6 +50,8 @@ public:
     InformationTreeNode* getParent() const { return m_parent; }
     // "::"-joined names from below the topmost ancestor down to this element.
     std::string getPath() const;
+    // "::" and getPath(): the path a link to this element holds.
+    std::string getAbsolutePath() const;
 
     // Run-time only elements are skipped by the project writer.
     bool isTransient() const { return m_transient; }

@@ -173,6 +173,22 @@ TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
         check();
         EXPECT_EQ(node->findByPath("k1"), nullptr);
         EXPECT_EQ(node->renameChild("k0", "k3"), nullptr);  // taken name
+        // Churn: most children go and others come, again and again, so
+        // that removed entries pile up in the index between lookups.
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::string> keys;
+            for (const auto& entry : expected)
+                keys.push_back(entry.first);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (i % 5 != 0) {
+                    node->deleteChild(keys[i]);
+                    drop(keys[i]);
+                }
+            }
+            for (int i = 0; i < n; ++i)
+                put(new ITSIntAttribute("c" + std::to_string(round) + "_" + std::to_string(i)));
+            check();
+        }
         node->deleteChildren();
         expected.clear();
         listOrder.clear();
