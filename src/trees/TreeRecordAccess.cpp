@@ -63,7 +63,12 @@ void setText(kernel::InformationTreeNode* node, const char* key, std::string val
 {
     if (!node)
         return;
-    if (auto* text = dynamic_cast<kernel::ITStringAttribute*>(node->findByPath(key))) {
+    kernel::InformationTreeAttribute* child = node->findByPath(key);
+    // Plain string attributes are told apart without a cross-library cast.
+    auto* text = child && typeid(*child) == typeid(kernel::ITStringAttribute)
+                     ? static_cast<kernel::ITStringAttribute*>(child)
+                     : dynamic_cast<kernel::ITStringAttribute*>(child);
+    if (text) {
         text->setValue(value);
         return;
     }

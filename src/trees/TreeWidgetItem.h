@@ -14,6 +14,7 @@ class BaseMaterialLink;
 namespace kernel {
 class CRSegmentedStructure;
 class CRSegmentedStructureGroup;
+class InformationTreeLinkURI;
 }
 
 // One changed item, for the write-back into the case record.
@@ -69,6 +70,10 @@ public:
     void setStructure(kernel::CRSegmentedStructure* structure) { m_structure = structure; }
     kernel::CRSegmentedStructureGroup* group() const { return m_group; }
     void setGroup(kernel::CRSegmentedStructureGroup* group) { m_group = group; }
+    // The case-record link a structure item of a model stands for; set and
+    // cleared by the model. Not copied with the item.
+    kernel::InformationTreeLinkURI* link() const { return m_link; }
+    void setLink(kernel::InformationTreeLinkURI* link) { m_link = link; }
     bool hasStructure() const { return m_structure != nullptr; }
     bool hasGroup() const { return m_group != nullptr; }
 
@@ -159,6 +164,7 @@ private:
     TreeWidgetAttributeSet* m_attributes = nullptr;
     kernel::CRSegmentedStructure* m_structure = nullptr;
     kernel::CRSegmentedStructureGroup* m_group = nullptr;
+    kernel::InformationTreeLinkURI* m_link = nullptr;
 };
 
 // "r,g,b,a" in decimal; -1 for every component of an invalid colour.

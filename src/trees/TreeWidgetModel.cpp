@@ -302,7 +302,7 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
         item->setStructure(s);
         item->setCategory(parent->category());
         item->setId(id);
-        m_itemLinks.insert(item, link);
+        item->setLink(link);
         parent->appendChild(item, TreeWidgetItem::PropagateUp);
         if (m_category == TreeWidgetItem::Mask)
             emit maskStructureChanged(s);
@@ -337,7 +337,6 @@ void TreeWidgetModel::resetMaps()
     m_structureEntries.clear();
     m_structureIds.clear();
     m_groupsById.clear();
-    m_itemLinks.clear();
     m_groupIds.clear();
 }
 
@@ -567,7 +566,17 @@ kernel::CRSegmentedStructureGroup* TreeWidgetModel::groupById(int id) const
 
 kernel::InformationTreeLinkURI* TreeWidgetModel::linkOfItem(TreeWidgetItem* item) const
 {
-    return m_itemLinks.value(item, nullptr);
+    return item ? item->link() : nullptr;
+}
+
+QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> TreeWidgetModel::itemLinkMap() const
+{
+    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> links;
+    TreeWidgetItem::visitBelowAnyOrder(m_rootItem, [&](const TreeWidgetItem* item) {
+        if (item->link())
+            links.insert(const_cast<TreeWidgetItem*>(item), item->link());
+    });
+    return links;
 }
 
 // Clipboard.

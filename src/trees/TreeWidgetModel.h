@@ -83,7 +83,7 @@ public:
     QList<kernel::CRSegmentedStructure*> structuresBelow(const TreeWidgetItem* item) const;
     QMap<kernel::CRSegmentedStructure*, QModelIndex> structureIndexMap() const;
     QModelIndex indexOfDbId(int dbId) const;
-    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> itemLinkMap() const { return m_itemLinks; }
+    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> itemLinkMap() const;
     // Whether the item is a live item of this model (the root included).
     bool isLiveItem(const TreeWidgetItem* item) const;
 
@@ -118,6 +118,7 @@ public:
     void setOriginalStructureSize(double size, kernel::CRSegmentedStructure* structure);
     kernel::CRSegmentedStructure* structureById(int id) const;
     kernel::CRSegmentedStructureGroup* groupById(int id) const;
+    // The record link of an item of this model; null for items without one.
     kernel::InformationTreeLinkURI* linkOfItem(TreeWidgetItem* item) const;
     QList<QModelIndex> indexesOfId(int id) const;
     int structureItemCount(int id) const;
@@ -171,7 +172,6 @@ private:
     QHash<int, StructureEntry> m_structureEntries;
     QHash<kernel::CRSegmentedStructure*, int> m_structureIds;
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
-    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> m_itemLinks;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
     // How many known structures use each "Id" text, so that a new id is
     // found without walking every item.

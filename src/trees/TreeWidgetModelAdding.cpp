@@ -5,6 +5,7 @@
 
 #include <QStringBuilder>
 
+#include <charconv>
 #include <memory>
 
 #include "app/TreeItemAttributes.h"
@@ -117,7 +118,9 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         // "mask_<n>_<name>" (or "mesh_...") with the first n not in use.
         const QString prefix = itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_") : QStringLiteral("mesh_");
         for (int n = 0;; ++n) {
-            idText = prefix % QString::number(n) % QLatin1Char('_') % name;
+            char digits[12];
+            const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+            idText = prefix % QLatin1String(digits, length) % QLatin1Char('_') % name;
             if (m_idTextUse.value(idText, 0) == 0)
                 break;
         }
@@ -163,7 +166,7 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
     created.release();
     const std::string linkKey = treerecord::freeKey(entries, treerecord::storedText(structure, "Name"));
     auto link = std::make_unique<kernel::InformationTreeLinkURI>(linkKey);
-    link->setPath("::" + structure->getPath());
+    link->setPath(structure->getAbsolutePath());
     if (!entries->addChild(link.get())) {
         recordEntries->deleteEntry(structure->getKey());
         return nullptr;
@@ -174,8 +177,8 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
     item->setStructure(structure);
     item->setCategory(itemCategory);
     item->setId(id);
+    item->setLink(linkNode);
     attachItem(receiving, item, TreeWidgetItem::PropagateUp, -1, parent);
-    m_itemLinks.insert(item, linkNode);
     if (givenStructure)
         registerStructure(id, structure);
     else
@@ -254,7 +257,7 @@ TreeWidgetItem* TreeWidgetModel::addItemLink(const QString& name, const QModelIn
     auto* item = new TreeWidgetItem(*source, nullptr);
     attachItem(receiving, item, TreeWidgetItem::PropagateUp);
     m_structureEntries[source->id()].itemCount += 1;
-    m_itemLinks.insert(item, linkNode);
+    item->setLink(linkNode);
     announceLayout();
     return item;
 }

@@ -177,8 +177,8 @@ void TreeWidgetModel::dropSubtreeMaps(TreeWidgetItem* item)
     queue.enqueue(item);
     while (!queue.isEmpty()) {
         TreeWidgetItem* i = queue.dequeue();
-        if (i->hasStructure() || m_itemLinks.contains(i)) {
-            m_itemLinks.remove(i);
+        if (i->hasStructure() || i->link()) {
+            i->setLink(nullptr);
             const auto entry = m_structureEntries.find(i->id());
             if (entry != m_structureEntries.end())
                 entry->itemCount -= 1;
@@ -203,7 +203,7 @@ bool TreeWidgetModel::removeStructureItem(const QModelIndex& index, bool deleteI
     auto* container = dynamic_cast<kernel::ITListDataContainer*>(link->getParent());
     const int id = item->id();
     TreeWidgetItem* p = item->parent();
-    m_itemLinks.remove(item);
+    item->setLink(nullptr);
     const auto entry = m_structureEntries.find(id);
     if (entry != m_structureEntries.end())
         entry->itemCount -= 1;
