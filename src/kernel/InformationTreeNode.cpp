@@ -18,6 +18,8 @@ constexpr std::string_view separator = "::";
 // Past this many children a node indexes them by hash; below, moving the
 // pointers of a sorted vector on insertion costs less than hashing.
 constexpr std::size_t kIndexedFrom = 1024;
+// Up to this many children an exact lookup scans instead of halving.
+constexpr std::size_t kScannedUpTo = 32;
 
 // Byte-wise order of names (unsigned bytes, a prefix first), as the strings
 // compare. Names are short and sibling names part early, so a plain loop
@@ -262,6 +264,16 @@ std::size_t InformationTreeNode::findPosition(std::string_view key) const
 {
     if (m_index)
         return m_index->find(m_children, key);
+    // A typed node's few dozen children: a scan that looks at the lengths
+    // first costs less than halving with full comparisons.
+    if (m_children.size() <= kScannedUpTo) {
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            const std::string& name = m_children[i]->m_name;
+            if (name.size() == key.size() && std::string_view(name) == key)
+                return i;
+        }
+        return std::string::npos;
+    }
     const std::size_t position = lowerBound(key);
     if (position == m_children.size() || std::string_view(m_children[position]->m_name) != key)
         return std::string::npos;
@@ -427,6 +439,13 @@ bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* elemen
 
 bool InformationTreeNode::setChild(InformationTreeAttribute* element)
 {
+    const InformationTreeAttribute* replaced = nullptr;
+    return storeChild(element, replaced);
+}
+
+bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const InformationTreeAttribute*& replaced)
+{
+    replaced = nullptr;
     if (!element || element == this)
         return false;
     const std::string& key = element->m_name;
@@ -454,7 +473,7 @@ bool InformationTreeNode::setChild(InformationTreeAttribute* element)
         if (!acceptsNewNames)
             return false;
         insertNew(element, position);
-    } else if (m_children[position] != element) {
+    } else if ((replaced = m_children[position]) != element) {
         InformationTreeAttribute* old = m_children[position];
         // Same name at the same place: the index reads names from the
         // children and needs no change.

@@ -117,6 +117,11 @@ protected:
     // the element: storing it here as well would delete it twice.
     bool isHeldElsewhere(const InformationTreeAttribute* element, const std::string& key) const;
 
+    // setChild(element) that also tells which child held the name before
+    // (the element itself when it was held already; only the address is of
+    // use, a replaced child is deleted by then); null for a new name.
+    bool storeChild(InformationTreeAttribute* element, const InformationTreeAttribute*& replaced);
+
     // Room for this many children without growing: a typed node knows how
     // many default children it is about to create.
     void reserveChildren(std::size_t count) { m_children.reserve(count); }

@@ -199,15 +199,33 @@ bool TreeWidgetModel::insertRows(int row, int count, const QModelIndex& parent)
 
 // Building from the case record.
 
+const TreeWidgetModel::StructureColumns& TreeWidgetModel::structureColumns() const
+{
+    // Equal lists share their data, so an unchanged set costs one compare.
+    if (m_columnsSeen != m_columns->all || m_columnsSeen.isEmpty()) {
+        auto columnOf = [this](const QString& key) {
+            const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key);
+            return a ? a->column() : -1;
+        };
+        m_structureColumns.visibility = columnOf(TW_ATT_VIS);
+        m_structureColumns.name = columnOf(TW_ATT_NAME);
+        m_structureColumns.color = columnOf(TW_ATT_COLOR);
+        m_structureColumns.transparency = columnOf(TW_ATT_TRANS);
+        m_structureColumns.clipping = columnOf(TW_ATT_CLIP);
+        m_structureColumns.size = columnOf(TW_ATT_SIZE);
+        m_columnsSeen = m_columns->all;
+    }
+    return m_structureColumns;
+}
+
 QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents) const
 {
     // Built in the block the item keeps: this runs once for every row.
     QVector<QVariant> values(m_columns->all.size());
-    auto put = [&](const QString& key, QVariant value) {
-        if (const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key)) {
-            if (a->column() >= 0 && a->column() < values.size())
-                values[a->column()] = std::move(value);
-        }
+    const StructureColumns& columns = structureColumns();
+    auto put = [&](int column, QVariant value) {
+        if (column >= 0 && column < values.size())
+            values[column] = std::move(value);
     };
     QString colour;
     if (kernel::ITVec4iAttribute* c = kernel::getColor(s)) {
@@ -225,12 +243,12 @@ QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructur
     double size = 0.0;
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
         size = d->getValue();
-    put(TW_ATT_VIS, textOf(s, "Visibility"));
-    put(TW_ATT_NAME, textOf(s, "Name"));
-    put(TW_ATT_COLOR, colour);
-    put(TW_ATT_TRANS, textOf(s, "Transparency"));
-    put(TW_ATT_CLIP, textOf(s, "Clipping"));
-    put(TW_ATT_SIZE, size);
+    put(columns.visibility, textOf(s, "Visibility"));
+    put(columns.name, textOf(s, "Name"));
+    put(columns.color, colour);
+    put(columns.transparency, textOf(s, "Transparency"));
+    put(columns.clipping, textOf(s, "Clipping"));
+    put(columns.size, size);
     return values;
 }
 

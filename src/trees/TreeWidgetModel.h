@@ -137,6 +137,17 @@ private:
     void resetMaps();
     QList<QVariant> rootValues() const;
     QVector<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents) const;
+    // Columns of the attributes a structure row fills (-1: none), found again
+    // only when the attribute set has changed.
+    struct StructureColumns {
+        int visibility = -1;
+        int name = -1;
+        int color = -1;
+        int transparency = -1;
+        int clipping = -1;
+        int size = -1;
+    };
+    const StructureColumns& structureColumns() const;
     TreeWidgetItem* receivingItem(const QModelIndex& index) const;
     kernel::CRSegmentedStructureGroup* targetGroup(TreeWidgetItem* item) const;
     kernel::CRSegmentedStructureGroup* topGroup() const;
@@ -177,6 +188,8 @@ private:
     // found without walking every item.
     QHash<QString, int> m_idTextUse;
     TreeWidgetAttributeSet* m_columns;
+    mutable QList<TreeWidgetAttribute*> m_columnsSeen;
+    mutable StructureColumns m_structureColumns;
     TreeWidgetItem* m_rootItem;
     QModelIndex m_rootIndex;
     int m_lastStructureId = -1;
