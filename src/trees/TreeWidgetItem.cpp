@@ -28,14 +28,17 @@ bool parseInt(const QString& text, int& out)
 template <class Part>
 bool everyPart(const QString& text, Part part)
 {
+    const QChar* characters = text.constData();
+    const int size = text.size();
     int start = 0;
-    for (;;) {
-        const int comma = text.indexOf(QLatin1Char(','), start);
-        if (!part(text.midRef(start, comma < 0 ? -1 : comma - start)))
+    for (int i = 0;; ++i) {
+        if (i < size && characters[i] != QLatin1Char(','))
+            continue;
+        if (!part(QStringRef(&text, start, i - start)))
             return false;
-        if (comma < 0)
+        if (i == size)
             return true;
-        start = comma + 1;
+        start = i + 1;
     }
 }
 
@@ -364,6 +367,10 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
 {
     QVarLengthArray<int, 8> changed;
     for (int c = 0; c < values.size(); ++c) {
+        // Merging up never touches this item's own columns, so whether they
+        // differ (a size against a text, say) is not worth a comparison.
+        if (mode == PropagateUp && isItemSpecificColumn(m_attributes, c))
+            continue;
         if (!sameValue(values.at(c), m_values.at(c)))
             changed.append(c);
     }
