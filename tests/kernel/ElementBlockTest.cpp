@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -86,6 +88,29 @@ TEST(ElementBlockTest, StructureChildrenAreTheDefaultOnes)
     EXPECT_EQ(first.getKeys(), keys);
     EXPECT_EQ(second.getKeys(), keys);
     EXPECT_EQ(first.serialize().substr(first.serialize().find('>')), second.serialize().substr(second.serialize().find('>')));
+}
+
+// Children of one block, taken out and deleted on two threads at once:
+// the block's count of live elements is shared by both.
+TEST(ElementBlockTest, ElementsOfOneBlockMayBeDeletedOnDifferentThreads)
+{
+    std::vector<std::unique_ptr<CRSegmentedStructure>> structures;
+    std::vector<InformationTreeAttribute*> first;
+    std::vector<InformationTreeAttribute*> second;
+    for (int i = 0; i < 64; ++i) {
+        structures.push_back(std::make_unique<CRSegmentedStructure>("s" + std::to_string(i)));
+        first.push_back(structures.back()->takeChild("Name"));
+        second.push_back(structures.back()->takeChild("Comment"));
+    }
+    auto deleteAll = [](std::vector<InformationTreeAttribute*>& elements) {
+        for (InformationTreeAttribute* element : elements)
+            delete element;
+    };
+    std::unique_ptr<QThread> other(QThread::create([&] { deleteAll(first); }));
+    other->start();
+    deleteAll(second);
+    ASSERT_TRUE(other->wait());
+    structures.clear();
 }
 
 #if defined(__SANITIZE_ADDRESS__)
