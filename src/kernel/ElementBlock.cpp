@@ -39,6 +39,8 @@ constexpr std::size_t kLargestBlock = 64 * 1024;
 
 thread_local ElementBlockScope* t_scope = nullptr;
 
+std::atomic<std::size_t> g_liveBlocks{0};
+
 std::size_t carvedBytes(std::size_t size)
 {
     return (size + kTagBytes + alignof(Tag) - 1) / alignof(Tag) * alignof(Tag);
@@ -56,6 +58,7 @@ void dropReference(Block* block)
     VORL_UNPOISON(firstByte(block), block->bytes);
     block->~Block();
     ::operator delete(block);
+    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -66,12 +69,18 @@ ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
     const std::size_t bytes = std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock);
     if (bytes > 0) {
         m_block = new (::operator new(sizeof(Block) + bytes)) Block;
+        g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
         m_block->bytes = bytes;
         m_next = firstByte(m_block);
         m_end = m_next + bytes;
         VORL_POISON(m_next, bytes);
     }
     t_scope = this;
+}
+
+std::size_t ElementBlockScope::liveBlocks()
+{
+    return g_liveBlocks.load(std::memory_order_relaxed);
 }
 
 ElementBlockScope::~ElementBlockScope()

@@ -26,6 +26,9 @@ public:
     ElementBlockScope(const ElementBlockScope&) = delete;
     ElementBlockScope& operator=(const ElementBlockScope&) = delete;
 
+    // Blocks of this process not yet freed (for tests and diagnostics).
+    static std::size_t liveBlocks();
+
     struct Block;
 
 private:
@@ -39,8 +42,8 @@ private:
     std::size_t m_asked = 0;
 };
 
-// Memory for one element (or a child list of a node) with its leading word;
-// inside an open scope it comes from the scope's block when it fits.
+// Memory for one element with its leading word; inside an open scope it
+// comes from the scope's block when it fits.
 void* allocateElementMemory(std::size_t size);
 // Gives back memory from allocateElementMemory() for the same size; null is
 // ignored.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kernel/ElementBlock.h"
-
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace kernel {
 
@@ -13,8 +13,10 @@ class InformationTreeAttribute;
 // keeps its first element in the object itself. Most nodes of a record hold
 // exactly one child (every list holds only its "Entries"), and a record
 // holds tens of thousands of them; those then need no block of their own.
-// Same size as a std::vector of pointers. Its storage is element memory, so
-// the children of a typed node's default children share their block.
+// Same size as a std::vector of pointers. The storage is a heap block of its
+// own, never part of an element block: a node read from a file replaces all
+// its default children, and their block must not outlive them for the sake
+// of the list that held them.
 class NodeChildren {
 public:
     using value_type = InformationTreeAttribute*;
@@ -25,7 +27,7 @@ public:
     ~NodeChildren()
     {
         if (m_data != &m_inline)
-            releaseElementMemory(m_data, m_capacity * sizeof(value_type));
+            std::free(m_data);
     }
     NodeChildren(const NodeChildren&) = delete;
     NodeChildren& operator=(const NodeChildren&) = delete;
@@ -44,11 +46,13 @@ public:
     {
         if (capacity <= m_capacity)
             return;
-        auto* grown = static_cast<value_type*>(allocateElementMemory(capacity * sizeof(value_type)));
+        auto* grown = static_cast<value_type*>(std::malloc(capacity * sizeof(value_type)));
+        if (!grown)
+            throw std::bad_alloc();
         if (m_size)
             std::memcpy(grown, m_data, m_size * sizeof(value_type));
         if (m_data != &m_inline)
-            releaseElementMemory(m_data, m_capacity * sizeof(value_type));
+            std::free(m_data);
         m_data = grown;
         m_capacity = static_cast<std::uint32_t>(capacity);
     }

@@ -75,6 +75,27 @@ TEST(ElementBlockTest, DefaultChildrenOutliveTheirStructureWhenTakenOut)
     }
 }
 
+// Reading a project replaces every default child of a structure with the
+// one from the file: the block goes with the last of them and holds no
+// memory for the structure's child list.
+TEST(ElementBlockTest, ABlockGoesWithTheLastDefaultChild)
+{
+    CRSegmentedStructure warmUp("first");  // the first structure learns the size
+    const std::size_t before = ElementBlockScope::liveBlocks();
+    CRSegmentedStructure structure("read");
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    for (const std::string& key : structure.getKeys()) {
+        InformationTreeAttribute* old = structure.findByPath(key);
+        InformationTreeAttribute* replacement = nullptr;
+        if (old->kind() == 0)
+            replacement = new InformationTreeNode(key);
+        else
+            replacement = new ITStringAttribute(key);
+        ASSERT_TRUE(structure.setChild(replacement)) << key;
+    }
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
+}
+
 // The children a structure makes and the order of its keys are those of a
 // structure whose children were made one by one.
 TEST(ElementBlockTest, StructureChildrenAreTheDefaultOnes)
