@@ -24,6 +24,26 @@ std::string toUtf8String(const QString& text)
     return out;
 }
 
+bool isAscii(const QString& text)
+{
+    const QChar* characters = text.constData();
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        if (characters[i].unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool holdsText(kernel::InformationTreeNode* node, const char* key, const std::string& text)
+{
+    kernel::InformationTreeAttribute* child = node ? node->findByPath(key) : nullptr;
+    if (!child)
+        return false;
+    if (typeid(*child) == typeid(kernel::ITStringAttribute))
+        return static_cast<const kernel::ITStringAttribute*>(child)->getValue() == text;
+    return child->toString() == text;
+}
+
 namespace {
 
 // Visibility, transparency and clipping are one-digit texts on every

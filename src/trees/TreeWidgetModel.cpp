@@ -4,6 +4,7 @@
 
 #include <QQueue>
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -219,7 +220,8 @@ const TreeWidgetModel::StructureColumns& TreeWidgetModel::structureColumns() con
     return m_structureColumns;
 }
 
-QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents) const
+QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents,
+                                                     const QString* knownName) const
 {
     // Built in the block the item keeps: this runs once for every row.
     QVector<QVariant> values(m_columns->all.size());
@@ -245,7 +247,7 @@ QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructur
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
         size = d->getValue();
     put(columns.visibility, textOf(s, "Visibility"));
-    put(columns.name, textOf(s, "Name"));
+    put(columns.name, knownName ? *knownName : textOf(s, "Name"));
     put(columns.color, colour);
     put(columns.transparency, textOf(s, "Transparency"));
     put(columns.clipping, textOf(s, "Clipping"));
@@ -344,10 +346,54 @@ void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* st
     m_idTextUse[idText] += 1;
 }
 
+TreeWidgetModel::StructureEntry* TreeWidgetModel::StructureEntries::find(int id)
+{
+    if (id < 0) {
+        const auto it = m_negative.find(id);
+        return it == m_negative.end() ? nullptr : &*it;
+    }
+    const auto at = static_cast<std::size_t>(id);
+    return at < m_table.size() && m_table[at].present ? &m_table[at] : nullptr;
+}
+
+const TreeWidgetModel::StructureEntry* TreeWidgetModel::StructureEntries::find(int id) const
+{
+    return const_cast<StructureEntries*>(this)->find(id);
+}
+
+TreeWidgetModel::StructureEntry& TreeWidgetModel::StructureEntries::operator[](int id)
+{
+    StructureEntry* entry = nullptr;
+    if (id < 0) {
+        entry = &m_negative[id];
+    } else {
+        const auto at = static_cast<std::size_t>(id);
+        if (at >= m_table.size())
+            m_table.resize(std::max(at + 1, m_table.size() * 2));
+        entry = &m_table[at];
+    }
+    entry->present = true;
+    return *entry;
+}
+
+void TreeWidgetModel::StructureEntries::erase(int id)
+{
+    if (id < 0)
+        m_negative.remove(id);
+    else if (StructureEntry* entry = find(id))
+        *entry = StructureEntry();
+}
+
+void TreeWidgetModel::StructureEntries::clear()
+{
+    m_table.clear();
+    m_negative.clear();
+}
+
 int TreeWidgetModel::structureItemCount(int id) const
 {
-    const auto it = m_structureEntries.constFind(id);
-    return it == m_structureEntries.constEnd() ? 0 : it->itemCount;
+    const StructureEntry* entry = m_structureEntries.find(id);
+    return entry ? entry->itemCount : 0;
 }
 
 void TreeWidgetModel::resetMaps()
@@ -497,10 +543,8 @@ bool TreeWidgetModel::isStructureIdTextBelow(const TreeWidgetItem* item, const Q
     const std::string wanted = text.toStdString();
     bool found = false;
     TreeWidgetItem::visitBelowAnyOrder(item, [&](TreeWidgetItem* i) {
-        if (found || !i->hasStructure())
-            return;
-        const kernel::InformationTreeAttribute* id = i->structure()->findByPath("Id");
-        found = id && id->toString() == wanted;
+        if (!found && i->hasStructure())
+            found = treerecord::holdsText(i->structure(), "Id", wanted);
     });
     return found;
 }
@@ -574,8 +618,8 @@ QList<QModelIndex> TreeWidgetModel::indexesOfId(int id) const
 
 kernel::CRSegmentedStructure* TreeWidgetModel::structureById(int id) const
 {
-    const auto it = m_structureEntries.constFind(id);
-    return it == m_structureEntries.constEnd() ? nullptr : it->structure;
+    const StructureEntry* entry = m_structureEntries.find(id);
+    return entry ? entry->structure : nullptr;
 }
 
 kernel::CRSegmentedStructureGroup* TreeWidgetModel::groupById(int id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trees/FlatHashMap.h"
 #include "trees/TreeWidgetItem.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,8 @@
 #include <QPersistentModelIndex>
 #include <QSet>
 #include <QStringList>
+
+#include <vector>
 
 namespace kernel {
 class CRHierarchies;
@@ -136,7 +139,10 @@ private:
     void buildFromRecord();
     void resetMaps();
     QList<QVariant> rootValues() const;
-    QVector<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents) const;
+    // knownName: the text just written as the structure's "Name", when it
+    // reads back unchanged.
+    QVector<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents,
+                                        const QString* knownName = nullptr) const;
     // Columns of the attributes a structure row fills (-1: none), found again
     // only when the attribute set has changed.
     struct StructureColumns {
@@ -178,15 +184,33 @@ private:
         int itemCount = 0;
         // Whether idText is counted in m_idTextUse.
         bool registered = false;
+        // Whether the id has an entry at all.
+        bool present = false;
         QString idText;
     };
-    QHash<int, StructureEntry> m_structureEntries;
-    QHash<kernel::CRSegmentedStructure*, int> m_structureIds;
+    // Structure ids are handed out counting up from 0, so the entries sit in
+    // one table indexed by id rather than in a node per id; ids below 0
+    // (items made outside the model) keep theirs aside.
+    class StructureEntries {
+    public:
+        StructureEntry* find(int id);
+        const StructureEntry* find(int id) const;
+        // The entry of the id, made empty when it has none.
+        StructureEntry& operator[](int id);
+        void erase(int id);
+        void clear();
+
+    private:
+        std::vector<StructureEntry> m_table;
+        QHash<int, StructureEntry> m_negative;
+    };
+    StructureEntries m_structureEntries;
+    FlatHashMap<kernel::CRSegmentedStructure*, int> m_structureIds;
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
     // How many known structures use each "Id" text, so that a new id is
     // found without walking every item.
-    QHash<QString, int> m_idTextUse;
+    FlatHashMap<QString, int> m_idTextUse;
     TreeWidgetAttributeSet* m_columns;
     mutable QList<TreeWidgetAttribute*> m_columnsSeen;
     mutable StructureColumns m_structureColumns;

@@ -173,7 +173,8 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
     }
     kernel::InformationTreeLinkURI* linkNode = link.release();
     const int id = ++m_lastStructureId;
-    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true), m_columns, nullptr);
+    const bool nameKnown = !givenStructure && treerecord::isAscii(name);
+    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true, nameKnown ? &name : nullptr), m_columns, nullptr);
     item->setStructure(structure);
     item->setCategory(itemCategory);
     item->setId(id);

@@ -179,8 +179,7 @@ void TreeWidgetModel::dropSubtreeMaps(TreeWidgetItem* item)
         TreeWidgetItem* i = queue.dequeue();
         if (i->hasStructure() || i->link()) {
             i->setLink(nullptr);
-            const auto entry = m_structureEntries.find(i->id());
-            if (entry != m_structureEntries.end())
+            if (StructureEntry* entry = m_structureEntries.find(i->id()))
                 entry->itemCount -= 1;
         }
         if (i->hasGroup()) {
@@ -204,8 +203,7 @@ bool TreeWidgetModel::removeStructureItem(const QModelIndex& index, bool deleteI
     const int id = item->id();
     TreeWidgetItem* p = item->parent();
     item->setLink(nullptr);
-    const auto entry = m_structureEntries.find(id);
-    if (entry != m_structureEntries.end())
+    if (StructureEntry* entry = m_structureEntries.find(id))
         entry->itemCount -= 1;
     // The item no longer shows the structure, so deleting the structure
     // below cannot leave it pointing at a freed node.
@@ -269,11 +267,11 @@ bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify, b
 
 void TreeWidgetModel::forgetStructureId(int id)
 {
-    const auto it = m_structureEntries.find(id);
-    if (it == m_structureEntries.end())
+    const StructureEntry* found = m_structureEntries.find(id);
+    if (!found)
         return;
-    const StructureEntry entry = *it;
-    m_structureEntries.erase(it);
+    const StructureEntry entry = *found;
+    m_structureEntries.erase(id);
     if (entry.registered && --m_idTextUse[entry.idText] <= 0)
         m_idTextUse.remove(entry.idText);
     if (entry.structure)
