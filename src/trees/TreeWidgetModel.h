@@ -113,12 +113,25 @@ public:
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
     kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
     bool setItemValues(const QModelIndex& index, const QList<QVariant>& values, int role);
+    // New column values for one row.
+    struct RowValues {
+        QModelIndex index;
+        QList<QVariant> values;
+    };
+    // setItemValues for many rows as one refresh: each row is set and
+    // written back as there, then the rows (and groups) whose values changed
+    // are announced in one dataChanged per run of adjacent rows, rows left
+    // as they were not at all, modelModified once, and itemPropertyChanged
+    // for every row set. Returns how many rows were set.
+    int setItemValuesOfRows(const QList<RowValues>& rows);
     void writeBack(const TreeWidgetItemChange& change);
     bool removeStructureItem(const QModelIndex& index, bool deleteIfUnused);
     bool removeGroup(const QModelIndex& index);
     bool deleteStructure(const QModelIndex& index, bool keepItems, bool notify);
     void forgetStructureId(int id);
     void setOriginalStructureSize(double size, kernel::CRSegmentedStructure* structure);
+    // The same for many structures in one walk of the tree.
+    void setOriginalStructureSizes(const QHash<kernel::CRSegmentedStructure*, double>& sizes);
     kernel::CRSegmentedStructure* structureById(int id) const;
     kernel::CRSegmentedStructureGroup* groupById(int id) const;
     // The record link of an item of this model; null for items without one.
