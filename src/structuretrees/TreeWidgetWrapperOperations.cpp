@@ -15,6 +15,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "trees/TreeRecordAccess.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"
 
@@ -443,10 +444,8 @@ QList<QVariant> TreeWidgetWrapper::refreshedRowValues(TreeWidgetItem* item) cons
     put(TW_ATT_VIS, textOf(structure, kernel::getVisibilityText));
     put(TW_ATT_CLIP, textOf(structure, kernel::getClipping));
     put(TW_ATT_TRANS, textOf(structure, kernel::getTransparencyText));
-    if (kernel::ITVec4iAttribute* c = kernel::getColor(structure)) {
-        const auto& v = c->getValue();
-        put(TW_ATT_COLOR, QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
-    }
+    if (kernel::getColor(structure))
+        put(TW_ATT_COLOR, treerecord::colourText(structure, true));
     return values;
 }
 

@@ -3,9 +3,11 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 
+#include <charconv>
 #include <typeinfo>
 
 namespace treerecord {
@@ -22,6 +24,24 @@ std::string toUtf8String(const QString& text)
         out[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
     return out;
+}
+
+QString colourText(kernel::InformationTreeNode* structure, bool fourComponents)
+{
+    kernel::ITVec4iAttribute* c = structure ? kernel::getColor(structure) : nullptr;
+    if (!c)
+        return QString();
+    // Written for every row on every refresh: digits straight into one block.
+    const auto& v = c->getValue();
+    const int components = fourComponents ? 4 : 3;
+    char text[4 * 12];
+    char* end = text;
+    for (int i = 0; i < components; ++i) {
+        if (i > 0)
+            *end++ = ',';
+        end = std::to_chars(end, text + sizeof text, v[static_cast<std::size_t>(i)]).ptr;
+    }
+    return QString::fromLatin1(text, static_cast<int>(end - text));
 }
 
 bool isAscii(const QString& text)
@@ -50,6 +70,12 @@ namespace {
 // structure: shared static strings instead of a small block for each.
 QString recordText(const std::string& text)
 {
+    // Unset texts (a new structure's "Clipping") read as the same empty,
+    // non-null text, without a block of their own.
+    if (text.empty()) {
+        static const QString empty = QStringLiteral("");
+        return empty;
+    }
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
         static const QString digits[10] = {
             QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),

@@ -19,6 +19,9 @@ void setText(kernel::InformationTreeNode* node, const char* key, std::string val
 // UTF-8 of the text, as QString::toStdString() gives it, without the
 // intermediate byte array for the plain ASCII texts of names and ids.
 std::string toUtf8String(const QString& text);
+// The structure's "Color" as the trees show it, "r,g,b,a" (or "r,g,b");
+// null when it has none.
+QString colourText(kernel::InformationTreeNode* structure, bool fourComponents);
 // Whether every character is plain ASCII, so that the text comes back from
 // the record unchanged.
 bool isAscii(const QString& text);

@@ -85,6 +85,41 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 }  // namespace
 
+struct TreeWidgetItem::ColumnTable {
+    explicit ColumnTable(const TreeWidgetAttributeSet* attributes)
+        : set(attributes)
+    {
+        if (!set)
+            return;
+        // The first attribute of a column wins, as findAttributeByColumn has it.
+        for (const TreeWidgetAttribute* a : set->all) {
+            const int c = a->column();
+            if (c < 0)
+                continue;
+            while (byColumn.size() <= c)
+                byColumn.append(nullptr);
+            if (!byColumn[c])
+                byColumn[c] = a;
+        }
+    }
+    // The attribute of the column in the given set; other sets are searched.
+    const TreeWidgetAttribute* attribute(const TreeWidgetAttributeSet* attributes, int column) const
+    {
+        if (attributes != set)
+            return findAttributeByColumn(attributes, column);
+        return column >= 0 && column < byColumn.size() ? byColumn[column] : nullptr;
+    }
+    bool has(const TreeWidgetAttributeSet* attributes, int column) const { return attribute(attributes, column); }
+    bool isItemSpecific(const TreeWidgetAttributeSet* attributes, int column) const
+    {
+        const TreeWidgetAttribute* a = attribute(attributes, column);
+        return a && a->isItemSpecific();
+    }
+
+    const TreeWidgetAttributeSet* set;
+    QVarLengthArray<const TreeWidgetAttribute*, 8> byColumn;
+};
+
 TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
     : m_values(invalidValues(attributes))
     , m_parent(parent)
@@ -184,9 +219,10 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
     } else if (mode == PropagateUp) {
         // The child's column values, as columnValues() gives them. Merging
         // up leaves this item's own (item-specific) columns as they are.
+        const ColumnTable table(child->m_attributes);
         Values values;
         for (int i = 0; i < child->m_values.size(); ++i)
-            values.append(child->valueAt(i));
+            values.append(table.has(child->m_attributes, i) ? child->m_values.at(i) : QVariant());
         if (values.size() == valueCount())
             applyColumnValues(values, PropagateUp, nullptr);
     }
@@ -365,11 +401,12 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
 
 bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes)
 {
+    const ColumnTable table(m_attributes);
     QVarLengthArray<int, 8> changed;
     for (int c = 0; c < values.size(); ++c) {
         // Merging up never touches this item's own columns, so whether they
         // differ (a size against a text, say) is not worth a comparison.
-        if (mode == PropagateUp && isItemSpecificColumn(m_attributes, c))
+        if (mode == PropagateUp && table.isItemSpecific(m_attributes, c))
             continue;
         if (!sameValue(values.at(c), m_values.at(c)))
             changed.append(c);
@@ -382,7 +419,7 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
         }
     }
     if (mode == PropagateUp) {
-        aggregateColumnValues(this, values);
+        aggregateColumnValues(this, values, table);
     } else {
         for (int c : changed)
             setValue(c, values.at(c), true);
@@ -399,7 +436,7 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
     }
     if (mode == PropagateUp || mode == PropagateBoth) {
         for (TreeWidgetItem* p = m_parent; p && p->m_parent; p = p->m_parent) {
-            aggregateColumnValues(p, values);
+            aggregateColumnValues(p, values, table);
             if (changes)
                 changes->append(p->changeRecord());
         }
@@ -421,10 +458,16 @@ void TreeWidgetItem::adoptColumnValues(const QList<QVariant>& values, bool keepI
 
 void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& value, int column)
 {
-    const TreeWidgetAttribute* a = findAttributeByColumn(m_attributes, column);
+    aggregateValue(target, value, column, ColumnTable(m_attributes));
+}
+
+void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& value, int column,
+                                    const ColumnTable& table)
+{
+    const TreeWidgetAttribute* a = table.attribute(m_attributes, column);
     if (!target || !a || a->isItemSpecific())
         return;
-    const bool targetHas = column >= 0 && hasColumn(target->m_attributes, column) && column < target->m_values.size();
+    const bool targetHas = column >= 0 && table.has(target->m_attributes, column) && column < target->m_values.size();
     if (!targetHas)
         return;
     // Runs for every column of every add and move: values are compared
@@ -437,42 +480,48 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
     if (!target->m_children.isEmpty()) {
         static const QVariant invalid;
         const TreeWidgetItem* firstChild = target->m_children.first();
-        const QVariant& first = hasColumn(firstChild->m_attributes, column) && column < firstChild->m_values.size()
+        const QVariant& first = table.has(firstChild->m_attributes, column) && column < firstChild->m_values.size()
                                     ? firstChild->m_values.at(column)
                                     : invalid;
         // Already the first member's value: agreeing members change nothing,
         // so the members need no look.
         if (!sameValue(target->m_values.at(column), first) && !isUndefinedValue(first) &&
-            childrenAgree(target->m_children, column))
+            childrenAgree(target->m_children, column, table))
             target->m_values[column] = first;
     }
 }
 
 void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const QList<QVariant>& values)
 {
+    const ColumnTable table(m_attributes);
     for (int i = 0; i < values.size(); ++i) {
-        if (!isItemSpecificColumn(m_attributes, i))
-            aggregateValue(target, values.at(i), i);
+        if (!table.isItemSpecific(m_attributes, i))
+            aggregateValue(target, values.at(i), i, table);
     }
 }
 
-void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values)
+void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table)
 {
     for (int i = 0; i < values.size(); ++i) {
-        if (!isItemSpecificColumn(m_attributes, i))
-            aggregateValue(target, values.at(i), i);
+        if (!table.isItemSpecific(m_attributes, i))
+            aggregateValue(target, values.at(i), i, table);
     }
 }
 
 bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int column)
+{
+    return childrenAgree(children, column, ColumnTable(children.isEmpty() ? nullptr : children.first()->m_attributes));
+}
+
+bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int column, const ColumnTable& table)
 {
     if (children.size() < 2)
         return true;
     // Compared in place: this runs for every member each time a value is
     // merged into a group.
     static const QVariant invalid;
-    auto valueOf = [column](const TreeWidgetItem* item) -> const QVariant& {
-        return hasColumn(item->m_attributes, column) && column >= 0 && column < item->m_values.size()
+    auto valueOf = [&](const TreeWidgetItem* item) -> const QVariant& {
+        return table.has(item->m_attributes, column) && column >= 0 && column < item->m_values.size()
                    ? item->m_values.at(column)
                    : invalid;
     };

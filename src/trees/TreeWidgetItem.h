@@ -147,9 +147,14 @@ private:
     // Column values on the stack: merging a row into its group runs on every
     // add and move, and the six columns fit without an allocation.
     using Values = QVarLengthArray<QVariant, 8>;
+    // The attribute of each column of one attribute set, looked up once per
+    // merge instead of by a search for every column of every item.
+    struct ColumnTable;
 
     bool applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes);
-    void aggregateColumnValues(TreeWidgetItem* target, const Values& values);
+    void aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table);
+    void aggregateValue(TreeWidgetItem* target, const QVariant& value, int column, const ColumnTable& table);
+    static bool childrenAgree(const QList<TreeWidgetItem*>& children, int column, const ColumnTable& table);
     TreeWidgetItemChange changeRecord() const;
     // Breadth first, children in row order, this item excluded.
     QList<TreeWidgetItem*> descendants() const;

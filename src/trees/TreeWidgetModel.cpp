@@ -230,19 +230,7 @@ QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructur
         if (column >= 0 && column < values.size())
             values[column] = std::move(value);
     };
-    QString colour;
-    if (kernel::ITVec4iAttribute* c = kernel::getColor(s)) {
-        const auto& v = c->getValue();
-        const int components = fourComponents ? 4 : 3;
-        char text[4 * 12];
-        char* end = text;
-        for (int i = 0; i < components; ++i) {
-            if (i > 0)
-                *end++ = ',';
-            end = std::to_chars(end, text + sizeof text, v[static_cast<std::size_t>(i)]).ptr;
-        }
-        colour = QString::fromLatin1(text, static_cast<int>(end - text));
-    }
+    const QString colour = treerecord::colourText(s, fourComponents);
     double size = 0.0;
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
         size = d->getValue();
@@ -563,10 +551,15 @@ QStringList TreeWidgetModel::structureNamesBelow(const TreeWidgetItem* item) con
 QList<kernel::CRSegmentedStructure*> TreeWidgetModel::structuresBelow(const TreeWidgetItem* item) const
 {
     QList<kernel::CRSegmentedStructure*> result;
+    // Asked on every animation tick: duplicates (links) are found by a set,
+    // not by searching the result for each item.
+    QSet<kernel::CRSegmentedStructure*> seen;
     if (item)
         walkBelow(item, [&](TreeWidgetItem* i) {
-            if (i->hasStructure() && !result.contains(i->structure()))
+            if (i->hasStructure() && !seen.contains(i->structure())) {
+                seen.insert(i->structure());
                 result.append(i->structure());
+            }
         });
     return result;
 }
