@@ -132,6 +132,14 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const std::uint8_t* data, std::s
     QByteArray odd = TreeDragPayload::encode(pid, "Mask", {});
     odd.append("\x00\x00\x00\x03\x00\x31\x00", 7);
     addSeedPayload(add, odd, 0);
+    // A record of two fields, and records that end off the stride of a row.
+    QByteArray shortRecord = TreeDragPayload::encode(pid, "Mask", {});
+    shortRecord.append("\x00\x00\x00\x02\x00\x31\x00\x00\x00\x02\x00\x32\x00\x00\x00\x02\x00\x3b", 18);
+    addSeedPayload(add, shortRecord, 0);
+    addSeedPayload(add, TreeDragPayload::encode(pid, "Mask", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}, {0, 5, 1}, {1, 0, 0}}), 0);
+    // Rows picked from the fixture and dropped onto the generic tree's leaf
+    // of no columns (mode bits 2 to 4 select it).
+    addSeedPayload(add, QByteArray("\x01\x00\x02\x01\x03\x02", 6), 17);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

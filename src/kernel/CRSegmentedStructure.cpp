@@ -1,6 +1,7 @@
 #include "kernel/CRSegmentedStructure.h"
 
 #include "kernel/CRDefaultChild.h"
+#include "kernel/ElementBlock.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -10,11 +11,29 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/ITUTCTimeAttribute.h"
 
+#include <atomic>
 #include <memory>
 
 namespace kernel {
 
+namespace {
+
+// A record holds thousands of structures: the elements each one makes share
+// one block of memory.
+std::atomic<std::size_t>& structureBlockBytes()
+{
+    static std::atomic<std::size_t> bytes{0};
+    return bytes;
+}
+
+}  // namespace
+
 CRSegmentedStructure::CRSegmentedStructure(const std::string& name)
+    : CRSegmentedStructure(name, ElementBlockScope(structureBlockBytes()))
+{
+}
+
+CRSegmentedStructure::CRSegmentedStructure(const std::string& name, ElementBlockScope&&)
     : Translateable(name)
 {
     CRSegmentedStructure::createDefaultChildren(true);
@@ -31,25 +50,28 @@ void CRSegmentedStructure::createDefaultChildren(bool includeBases)
 {
     if (includeBases)
         InformationTreeNode::createDefaultChildren(true);
-    putDefaultChild<ITStringAttribute>(*this, "Id");
-    putDefaultChild<ITStringAttribute>(*this, "Name");
-    putDefaultChild<ITStringAttribute>(*this, "ParentID");
-    putDefaultChild<ITStringAttribute>(*this, "StructureGroup");
-    putDefaultChild<ITStringAttribute>(*this, "Structure");
-    putDefaultChild<ITStringAttribute>(*this, "Side");
-    putDefaultChild<ITUIntAttribute>(*this, "Rating");
+    // The child list has room for all children at once, and they come in
+    // name order, so that each one is appended.
+    reserveChildren(getChildCount() + 20);
+    putDefaultChild<ITStringAttribute>(*this, "Clipping");
+    putDefaultChild<ITVec4iAttribute>(*this, "Color");
+    putDefaultChild<ITStringAttribute>(*this, "Comment");
     putDefaultChild<ITUTCTimeAttribute>(*this, "Date");
+    putDefaultChild<ITStringAttribute>(*this, "DestinationStructId");
+    putDefaultChild<ITStringAttribute>(*this, "Id");
     putDefaultChild<ITList<CRSegmentationMask>>(*this, "Masks");
     putDefaultChild<ITList<CRSegmentationMesh>>(*this, "Meshes");
-    putDefaultChild<ITStringAttribute>(*this, "Comment");
-    putDefaultChild<ITVec4iAttribute>(*this, "Color");
-    putDefaultChild<ITStringAttribute>(*this, "Clipping");
-    putDefaultChild<ITStringAttribute>(*this, "Transparency");
-    putDefaultChild<ITStringAttribute>(*this, "Visibility");
+    putDefaultChild<ITStringAttribute>(*this, "Name");
     putDefaultChild<ITStringAttribute>(*this, "OriginalDataType");
     putDefaultChild<ITDoubleAttribute>(*this, "OriginalStructureSize");
+    putDefaultChild<ITStringAttribute>(*this, "ParentID");
+    putDefaultChild<ITUIntAttribute>(*this, "Rating");
+    putDefaultChild<ITStringAttribute>(*this, "Side");
     putDefaultChild<ITStringAttribute>(*this, "SourceStructId");
-    putDefaultChild<ITStringAttribute>(*this, "DestinationStructId");
+    putDefaultChild<ITStringAttribute>(*this, "Structure");
+    putDefaultChild<ITStringAttribute>(*this, "StructureGroup");
+    putDefaultChild<ITStringAttribute>(*this, "Transparency");
+    putDefaultChild<ITStringAttribute>(*this, "Visibility");
     putDefaultChild<ITBoolAttribute>(*this, "Wireframe");
 }
 

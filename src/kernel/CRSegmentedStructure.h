@@ -8,6 +8,7 @@
 namespace kernel {
 
 class CRSegmentationMask;
+class ElementBlockScope;
 class CRSegmentationMesh;
 
 // One segmented structure of the project with its mask and mesh entries,
@@ -28,6 +29,11 @@ public:
     // entries up to it are appended first. Null when the entry is of another
     // class.
     CRSegmentationMesh* getMesh(std::uint8_t index);
+
+private:
+    // The block scope stays open through the whole construction, so that
+    // the base's children share the block as well.
+    CRSegmentedStructure(const std::string& name, ElementBlockScope&& block);
 };
 
 }  // namespace kernel

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kernel {
@@ -95,8 +96,8 @@ public:
     using Traits = ITAttributeTraits<T>;
     using ValueType = typename Traits::ValueType;
 
-    explicit ITGenericAttribute(const std::string& name = std::string(), bool transient = false)
-        : InformationTreeAttribute(name, transient), m_value(Traits::initial())
+    explicit ITGenericAttribute(std::string name = std::string(), bool transient = false)
+        : InformationTreeAttribute(std::move(name), transient), m_value(Traits::initial())
     {
     }
     ~ITGenericAttribute() override = default;

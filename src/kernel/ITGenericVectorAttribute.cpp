@@ -4,6 +4,7 @@
 
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace kernel {
 
@@ -15,8 +16,8 @@ const char* ITVectorAttributeTraits<double, 6>::typeName() { return "ITVec6fAttr
 const char* ITVectorAttributeTraits<double, 16>::typeName() { return "ITVec16dAttribute"; }
 
 template <class T, std::size_t N>
-ITGenericVectorAttribute<T, N>::ITGenericVectorAttribute(const std::string& name, bool transient)
-    : InformationTreeAttribute(name, transient)
+ITGenericVectorAttribute<T, N>::ITGenericVectorAttribute(std::string name, bool transient)
+    : InformationTreeAttribute(std::move(name), transient)
 {
 }
 

@@ -27,7 +27,7 @@ public:
     using ValueType = std::array<T, N>;
     static constexpr std::size_t Size = N;
 
-    explicit ITGenericVectorAttribute(const std::string& name = std::string(), bool transient = false);
+    explicit ITGenericVectorAttribute(std::string name = std::string(), bool transient = false);
     ~ITGenericVectorAttribute() override;
 
     std::string getTypeName() const override;

@@ -11,6 +11,44 @@ const std::string separator = "::";
 
 }  // namespace
 
+void ITListDataContainer::EntryOrder::insert(std::size_t at, Element element)
+{
+    if (at == 0 && m_head > 0) {
+        m_items[--m_head] = element;
+        return;
+    }
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(m_head + at), element);
+}
+
+void ITListDataContainer::EntryOrder::erase(std::size_t at)
+{
+    const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(m_head);
+    if (at >= size() / 2) {
+        m_items.erase(first + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
+    std::move_backward(first, first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(at) + 1);
+    ++m_head;
+    // The room left in front is given back once it is half the list.
+    if (m_head >= 64 && m_head * 2 > m_items.size()) {
+        m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+}
+
+std::size_t ITListDataContainer::EntryOrder::find(const InformationTreeAttribute* element) const
+{
+    const std::size_t count = size();
+    for (std::size_t front = 0, back = count; front < back; ++front) {
+        if ((*this)[front] == element)
+            return front;
+        --back;
+        if (back > front && (*this)[back] == element)
+            return back;
+    }
+    return count;
+}
+
 ITListDataContainer::ITListDataContainer(const std::string& name, bool transient)
     : InformationTreeNode(name, transient)
 {
@@ -37,8 +75,8 @@ std::vector<std::string> ITListDataContainer::getEntryOrder() const
 
 int ITListDataContainer::indexOf(const InformationTreeAttribute* element) const
 {
-    const auto it = std::find(m_entryOrder.begin(), m_entryOrder.end(), element);
-    return it == m_entryOrder.end() ? -1 : static_cast<int>(it - m_entryOrder.begin());
+    const std::size_t position = m_entryOrder.find(element);
+    return position == m_entryOrder.size() ? -1 : static_cast<int>(position);
 }
 
 InformationTreeAttribute* ITListDataContainer::childAt(int index)
@@ -54,8 +92,8 @@ bool ITListDataContainer::setChild(InformationTreeAttribute* element)
         return false;
     // A replacement keeps no old place in the order; a new name has none to
     // drop, and skipping the search keeps appends linear.
-    const InformationTreeAttribute* previous = directChild(element->getAttributeName());
-    if (!InformationTreeNode::setChild(element))
+    const InformationTreeAttribute* previous = nullptr;
+    if (!storeChild(element, previous))
         return false;
     // Only the address is compared: a replaced element is already freed.
     if (previous)
@@ -175,14 +213,14 @@ bool ITListDataContainer::insertAt(InformationTreeAttribute* element, int index)
 {
     if (!element)
         return false;
-    const InformationTreeAttribute* previous = directChild(element->getAttributeName());
-    if (!InformationTreeNode::setChild(element))
+    const InformationTreeAttribute* previous = nullptr;
+    if (!storeChild(element, previous))
         return false;
     if (previous)
         dropFromOrder(previous);
     const std::size_t position =
         index < 0 ? 0 : std::min(static_cast<std::size_t>(index), m_entryOrder.size());
-    m_entryOrder.insert(m_entryOrder.begin() + static_cast<std::ptrdiff_t>(position), element);
+    m_entryOrder.insert(position, element);
     return true;
 }
 
@@ -209,8 +247,8 @@ bool ITListDataContainer::moveEntry(int from, int to)
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return false;
     InformationTreeAttribute* element = m_entryOrder[static_cast<std::size_t>(from)];
-    m_entryOrder.erase(m_entryOrder.begin() + from);
-    m_entryOrder.insert(m_entryOrder.begin() + to, element);
+    m_entryOrder.erase(static_cast<std::size_t>(from));
+    m_entryOrder.insert(static_cast<std::size_t>(to), element);
     return true;
 }
 
@@ -239,9 +277,9 @@ bool ITListDataContainer::deleteEntry(const std::string& name)
 void ITListDataContainer::dropFromOrder(const InformationTreeAttribute* element)
 {
     // An element is listed at most once.
-    const auto it = std::find(m_entryOrder.begin(), m_entryOrder.end(), element);
-    if (it != m_entryOrder.end())
-        m_entryOrder.erase(it);
+    const std::size_t position = m_entryOrder.find(element);
+    if (position != m_entryOrder.size())
+        m_entryOrder.erase(position);
 }
 
 }  // namespace kernel

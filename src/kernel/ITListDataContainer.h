@@ -55,13 +55,42 @@ public:
     int indexOf(const InformationTreeAttribute* element) const;
 
 private:
+    // The entries in list order. An entry is looked for from both ends and
+    // taken out by moving the shorter side, so that removing the first (or
+    // the last) entries of a long list costs no move of the whole list.
+    class EntryOrder {
+    public:
+        using Element = InformationTreeAttribute*;
+        Element* begin() { return m_items.data() + m_head; }
+        Element* end() { return m_items.data() + m_items.size(); }
+        const Element* begin() const { return m_items.data() + m_head; }
+        const Element* end() const { return m_items.data() + m_items.size(); }
+        std::size_t size() const { return m_items.size() - m_head; }
+        Element operator[](std::size_t i) const { return m_items[m_head + i]; }
+        void push_back(Element element) { m_items.push_back(element); }
+        void insert(std::size_t at, Element element);
+        void erase(std::size_t at);
+        // Position of element; size() when it is not listed.
+        std::size_t find(const InformationTreeAttribute* element) const;
+        void clear()
+        {
+            m_items.clear();
+            m_head = 0;
+        }
+
+    private:
+        std::vector<Element> m_items;
+        // Entries before it were taken out from the front.
+        std::size_t m_head = 0;
+    };
+
     void dropFromOrder(const InformationTreeAttribute* element);
     template <class Action, class Self>
     static void walkEntries(Self* self, Action& action, bool followLinks);
 
     // The entries themselves in list order, so that positions and removals
     // need no name comparisons; every element here is held by the node.
-    std::vector<InformationTreeAttribute*> m_entryOrder;
+    EntryOrder m_entryOrder;
     std::size_t m_orderCursor = 0;
     bool m_orderCursorValid = false;
 };

@@ -1,15 +1,29 @@
 #include "kernel/InformationTreeAttribute.h"
 
+#include "kernel/ElementBlock.h"
 #include "kernel/InformationTreeNode.h"
+
+#include <string_view>
+#include <utility>
 
 namespace kernel {
 
-InformationTreeAttribute::InformationTreeAttribute(const std::string& name, bool transient)
-    : m_name(name), m_transient(transient)
+InformationTreeAttribute::InformationTreeAttribute(std::string name, bool transient)
+    : m_name(std::move(name)), m_transient(transient)
 {
 }
 
 InformationTreeAttribute::~InformationTreeAttribute() = default;
+
+void* InformationTreeAttribute::operator new(std::size_t size)
+{
+    return allocateElementMemory(size);
+}
+
+void InformationTreeAttribute::operator delete(void* element, std::size_t size)
+{
+    releaseElementMemory(element, size);
+}
 
 int InformationTreeAttribute::kind() const
 {
@@ -29,20 +43,57 @@ bool InformationTreeAttribute::setName(const std::string& name)
     return m_parent->renameChild(m_name, name) != nullptr;
 }
 
+const std::string& InformationTreeAttribute::getGuid() const
+{
+    static const std::string none;
+    return m_guid ? *m_guid : none;
+}
+
 void InformationTreeAttribute::setGuid(const std::string& guid)
 {
-    if (guid != m_guid)
-        m_guid = guid;
+    if (guid.empty())
+        m_guid.reset();
+    else if (!m_guid)
+        m_guid = std::make_unique<std::string>(guid);
+    else if (*m_guid != guid)
+        *m_guid = guid;
 }
+
+namespace {
+
+// prefix and the path of element: the names below the topmost ancestor
+// joined by "::". Measured first and filled from the back, so the path is
+// one allocation.
+std::string joinedPath(const InformationTreeAttribute* element, std::string_view prefix)
+{
+    using Element = InformationTreeAttribute;
+    std::size_t length = prefix.size() + element->getAttributeName().size();
+    for (const Element* up = element->getParent(); up && up->getParent(); up = up->getParent())
+        length += up->getAttributeName().size() + 2;
+    std::string path(length, ':');
+    prefix.copy(path.data(), prefix.size());
+    std::size_t end = length;
+    for (const Element* step = element; step == element || (step && step->getParent()); step = step->getParent()) {
+        const std::string& name = step->getAttributeName();
+        end -= name.size();
+        name.copy(path.data() + end, name.size());
+        if (end == prefix.size())
+            break;
+        end -= 2;
+    }
+    return path;
+}
+
+}  // namespace
 
 std::string InformationTreeAttribute::getPath() const
 {
-    std::string path = m_name;
-    // The topmost ancestor's own name is not part of the path.
-    for (const InformationTreeAttribute* element = m_parent; element && element->m_parent;
-         element = element->m_parent)
-        path = element->m_name + "::" + path;
-    return path;
+    return joinedPath(this, {});
+}
+
+std::string InformationTreeAttribute::getAbsolutePath() const
+{
+    return joinedPath(this, "::");
 }
 
 }  // namespace kernel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace kernel {
@@ -10,11 +13,21 @@ class InformationTreeNode;
 // Nodes own their children; an attribute only knows its parent.
 class InformationTreeAttribute {
 public:
-    InformationTreeAttribute(const std::string& name, bool transient);
+    // The name is taken by value so that a default child's name is built
+    // once and moved in.
+    InformationTreeAttribute(std::string name, bool transient);
     virtual ~InformationTreeAttribute();
 
     InformationTreeAttribute(const InformationTreeAttribute&) = delete;
     InformationTreeAttribute& operator=(const InformationTreeAttribute&) = delete;
+
+    // Elements live on the heap or in the block of a typed node's default
+    // children (kernel/ElementBlock.h); either way new and delete are used
+    // as for any object. An element type may not ask for more alignment
+    // than a pointer has.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* element, std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
 
     // 0 for a node, 1 for value attributes and links.
     virtual int kind() const;
@@ -31,12 +44,14 @@ public:
     // containing "::"; a parentless element takes any name.
     bool setName(const std::string& name);
 
-    const std::string& getGuid() const { return m_guid; }
+    const std::string& getGuid() const;
     void setGuid(const std::string& guid);
 
     InformationTreeNode* getParent() const { return m_parent; }
     // "::"-joined names from below the topmost ancestor down to this element.
     std::string getPath() const;
+    // "::" and getPath(): the path a link to this element holds.
+    std::string getAbsolutePath() const;
 
     // Run-time only elements are skipped by the project writer.
     bool isTransient() const { return m_transient; }
@@ -45,7 +60,10 @@ private:
     friend class InformationTreeNode;
 
     std::string m_name;
-    std::string m_guid;
+    // Almost every element has none: kept out of line, so that each of the
+    // many small elements of a record is a pointer smaller instead of a
+    // string larger.
+    std::unique_ptr<std::string> m_guid;
     InformationTreeNode* m_parent = nullptr;
     const bool m_transient;
 };

@@ -2,6 +2,8 @@
 
 #include "kernel/InformationTreeNode.h"
 
+#include <utility>
+
 namespace kernel {
 
 InformationTreeLinkURI::InformationTreeLinkURI(const std::string& name, bool transient)
@@ -32,9 +34,9 @@ InformationTreeAttribute* InformationTreeLinkURI::getTarget() const
     return parent ? parent->resolvePath(m_path) : nullptr;
 }
 
-void InformationTreeLinkURI::setPath(const std::string& path)
+void InformationTreeLinkURI::setPath(std::string path)
 {
-    m_path = path;
+    m_path = std::move(path);
 }
 
 }  // namespace kernel

@@ -18,7 +18,7 @@ public:
     void fromText(const std::string& text) override;
     InformationTreeAttribute* getTarget() const override;
 
-    void setPath(const std::string& path);
+    void setPath(std::string path);
     const std::string& getTargetPath() const { return m_path; }
 
 private:

@@ -6,21 +6,37 @@
 #include <algorithm>
 #include <iostream>
 #include <random>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace kernel {
 
 namespace {
 
-const std::string separator = "::";
+constexpr std::string_view separator = "::";
 
 // Past this many children a node indexes them by hash; below, moving the
 // pointers of a sorted vector on insertion costs less than hashing.
 constexpr std::size_t kIndexedFrom = 1024;
+// Up to this many children an exact lookup scans instead of halving.
+constexpr std::size_t kScannedUpTo = 32;
+
+// Byte-wise order of names (unsigned bytes, a prefix first), as the strings
+// compare. Names are short and sibling names part early, so a plain loop
+// beats a call to memcmp.
+inline bool nameLess(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+}
 
 bool byName(const InformationTreeAttribute* a, const InformationTreeAttribute* b)
 {
-    return a->getAttributeName() < b->getAttributeName();
+    return nameLess(a->getAttributeName(), b->getAttributeName());
 }
 
 // Components of a "::" path, scanned left to right without overlap; the empty
@@ -105,42 +121,163 @@ void InformationTreeNode::TraversalAction::leaveNode(InformationTreeNode* node)
     leaveNode(static_cast<const InformationTreeNode*>(node));
 }
 
-// Position of each child in m_children by its name; the views point into
-// the names of the children themselves, which do not change while held.
+// Position of each child in m_children by its name: open addressing with
+// linear probing, one slot per child in a table at most 70 % full and no
+// block per entry. A slot holds the child's position plus one and the high
+// half of its name's hash; names are read from the children themselves,
+// which keep them while held.
 struct InformationTreeNode::NameIndex {
-    std::unordered_map<std::string_view, std::size_t> positions;
+    static constexpr std::uint32_t kEmpty = 0;
+    static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t position = kEmpty;
+    };
+    std::vector<Slot> slots;
+    std::size_t live = 0;
+    std::size_t gone = 0;
+
+    static std::uint64_t hashOf(std::string_view name)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : name) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+        return h ^ (h >> 29);
+    }
+
+    // The slot holding key (found), else the slot a new key goes to.
+    std::size_t probe(const NodeChildren& children, std::string_view key, std::uint64_t hash, bool& found) const
+    {
+        const std::size_t mask = slots.size() - 1;
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t reuse = slots.size();
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.position == kEmpty) {
+                found = false;
+                return reuse < slots.size() ? reuse : i;
+            }
+            if (slot.position == kGone) {
+                if (reuse == slots.size())
+                    reuse = i;
+            } else if (slot.tag == tag && children[slot.position - 1]->getAttributeName() == key) {
+                found = true;
+                return i;
+            }
+        }
+    }
+
+    std::size_t find(const NodeChildren& children, std::string_view key) const
+    {
+        bool found = false;
+        const std::size_t i = probe(children, key, hashOf(key), found);
+        return found ? slots[i].position - 1 : std::string::npos;
+    }
+
+    // Files the child at position under its name, which is not filed yet.
+    // The table has room: tidy() ran while every child was filed.
+    void insert(const NodeChildren& children, std::size_t position)
+    {
+        const std::string_view key = children[position]->getAttributeName();
+        const std::uint64_t hash = hashOf(key);
+        bool found = false;
+        Slot& slot = slots[probe(children, key, hash, found)];
+        if (slot.position == kGone)
+            --gone;
+        slot.tag = static_cast<std::uint32_t>(hash >> 32);
+        slot.position = static_cast<std::uint32_t>(position + 1);
+        ++live;
+    }
+
+    void erase(const NodeChildren& children, std::string_view key)
+    {
+        bool found = false;
+        const std::size_t i = probe(children, key, hashOf(key), found);
+        if (!found)
+            return;
+        slots[i].position = kGone;
+        --live;
+        ++gone;
+    }
+
+    // With every child filed: room for one more, and removed slots cleared
+    // once they would slow the probes.
+    void tidy(const NodeChildren& children)
+    {
+        if ((live + gone + 2) * 10 > slots.size() * 7)
+            rebuild(children, children.size());
+    }
+
+    // Files the children at positions 0..count-1 afresh.
+    void rebuild(const NodeChildren& children, std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size * 7 < (count + 1) * 20)
+            size *= 2;
+        slots.assign(size, Slot());
+        live = 0;
+        gone = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            insert(children, i);
+    }
 };
 
-InformationTreeNode::InformationTreeNode(const std::string& name, bool transient)
-    : InformationTreeAttribute(name, transient)
+InformationTreeNode::InformationTreeNode(std::string name, bool transient)
+    : InformationTreeAttribute(std::move(name), transient)
 {
 }
 
 InformationTreeNode::~InformationTreeNode()
 {
-    std::vector<InformationTreeAttribute*> children;
-    children.swap(m_children);
     m_index.reset();
     m_cursorValid = false;
-    for (InformationTreeAttribute* child : children) {
+    // A child let go of its parent cannot reach back into this node.
+    for (InformationTreeAttribute* child : m_children) {
         child->m_parent = nullptr;
         delete child;
     }
+    m_children.clear();
+}
+
+std::size_t InformationTreeNode::lowerBound(std::string_view key) const
+{
+    // Children mostly come in name order: the end is tried first.
+    std::size_t count = m_children.size();
+    if (count == 0 || nameLess(m_children.back()->m_name, key))
+        return count;
+    std::size_t first = 0;
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (nameLess(m_children[first + half]->m_name, key)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 std::size_t InformationTreeNode::findPosition(std::string_view key) const
 {
-    if (m_index) {
-        const auto it = m_index->positions.find(key);
-        return it == m_index->positions.end() ? std::string::npos : it->second;
-    }
-    const auto it = std::lower_bound(m_children.begin(), m_children.end(), key,
-                                     [](const InformationTreeAttribute* a, std::string_view k) {
-                                         return std::string_view(a->m_name) < k;
-                                     });
-    if (it == m_children.end() || std::string_view((*it)->m_name) != key)
+    if (m_index)
+        return m_index->find(m_children, key);
+    // A typed node's few dozen children: a scan that looks at the lengths
+    // first costs less than halving with full comparisons.
+    if (m_children.size() <= kScannedUpTo) {
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            const std::string& name = m_children[i]->m_name;
+            if (name.size() == key.size() && std::string_view(name) == key)
+                return i;
+        }
         return std::string::npos;
-    return static_cast<std::size_t>(it - m_children.begin());
+    }
+    const std::size_t position = lowerBound(key);
+    if (position == m_children.size() || std::string_view(m_children[position]->m_name) != key)
+        return std::string::npos;
+    return position;
 }
 
 InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key) const
@@ -149,23 +286,22 @@ InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key)
     return position == std::string::npos ? nullptr : m_children[position];
 }
 
-void InformationTreeNode::insertNew(InformationTreeAttribute* element)
+void InformationTreeNode::insertNew(InformationTreeAttribute* element, std::size_t position)
 {
     m_cursorValid = false;
     if (!m_index && m_children.size() >= kIndexedFrom) {
         m_index = std::make_unique<NameIndex>();
-        m_index->positions.reserve(m_children.size() * 2);
-        for (std::size_t i = 0; i < m_children.size(); ++i)
-            m_index->positions.emplace(m_children[i]->m_name, i);
+        m_index->rebuild(m_children, m_children.size());
     }
     if (m_index) {
         // Appended out of order; the next ordered walk sorts.
-        m_index->positions.emplace(element->m_name, m_children.size());
+        m_index->tidy(m_children);
         m_children.push_back(element);
+        m_index->insert(m_children, m_children.size() - 1);
         m_unsorted = true;
         return;
     }
-    m_children.insert(std::upper_bound(m_children.begin(), m_children.end(), element, byName), element);
+    m_children.insert(m_children.begin() + position, element);
 }
 
 void InformationTreeNode::eraseAt(std::size_t position)
@@ -175,23 +311,24 @@ void InformationTreeNode::eraseAt(std::size_t position)
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
         return;
     }
-    m_index->positions.erase(m_children[position]->m_name);
+    m_index->erase(m_children, m_children[position]->m_name);
     // The last child fills the gap, which leaves the vector unsorted.
     const std::size_t last = m_children.size() - 1;
     if (position != last) {
+        m_index->erase(m_children, m_children[last]->m_name);
         m_children[position] = m_children[last];
-        m_index->positions[m_children[position]->m_name] = position;
+        m_index->insert(m_children, position);
         m_unsorted = true;
     }
     m_children.pop_back();
+    m_index->tidy(m_children);
 }
 
-const std::vector<InformationTreeAttribute*>& InformationTreeNode::sortedChildren() const
+const NodeChildren& InformationTreeNode::sortedChildren() const
 {
     if (m_unsorted) {
         std::sort(m_children.begin(), m_children.end(), byName);
-        for (std::size_t i = 0; i < m_children.size(); ++i)
-            m_index->positions[m_children[i]->m_name] = i;
+        m_index->rebuild(m_children, m_children.size());
         m_unsorted = false;
     }
     return m_children;
@@ -269,13 +406,19 @@ InformationTreeAttribute* InformationTreeNode::childAt(int index)
     return sortedChildren()[static_cast<std::size_t>(index)];
 }
 
-InformationTreeAttribute* InformationTreeNode::findByPath(const std::string& path)
+InformationTreeAttribute* InformationTreeNode::findByPath(std::string_view path)
 {
-    const std::string::size_type pos = path.find(separator);
-    if (pos == std::string::npos)
-        return directChild(path);
-    InformationTreeNode* node = asNode(directChild(std::string_view(path).substr(0, pos)));
-    return node ? node->findByPath(path.substr(pos + separator.size())) : nullptr;
+    // Down the path without building any string.
+    InformationTreeNode* node = this;
+    for (;;) {
+        const std::string_view::size_type pos = path.find(separator);
+        if (pos == std::string_view::npos)
+            return node->directChild(path);
+        node = asNode(node->directChild(path.substr(0, pos)));
+        if (!node)
+            return nullptr;
+        path.remove_prefix(pos + separator.size());
+    }
 }
 
 bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* element, const std::string& key) const
@@ -296,6 +439,13 @@ bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* elemen
 
 bool InformationTreeNode::setChild(InformationTreeAttribute* element)
 {
+    const InformationTreeAttribute* replaced = nullptr;
+    return storeChild(element, replaced);
+}
+
+bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const InformationTreeAttribute*& replaced)
+{
+    replaced = nullptr;
     if (!element || element == this)
         return false;
     const std::string& key = element->m_name;
@@ -306,19 +456,28 @@ bool InformationTreeNode::setChild(InformationTreeAttribute* element)
         if (up == element)
             return false;
     }
-    const std::size_t position = findPosition(key);
-    if (position == std::string::npos) {
+    // One search gives the stored child of that name or the place for a new
+    // one.
+    std::size_t position = 0;
+    bool found = false;
+    if (m_index) {
+        position = m_index->find(m_children, key);
+        found = position != std::string::npos;
+        if (!found)
+            position = m_children.size();
+    } else {
+        position = lowerBound(key);
+        found = position < m_children.size() && m_children[position]->m_name == key;
+    }
+    if (!found) {
         if (!acceptsNewNames)
             return false;
-        insertNew(element);
-    } else if (m_children[position] != element) {
+        insertNew(element, position);
+    } else if ((replaced = m_children[position]) != element) {
         InformationTreeAttribute* old = m_children[position];
+        // Same name at the same place: the index reads names from the
+        // children and needs no change.
         m_children[position] = element;
-        // The index viewed the old child's name, which goes with it.
-        if (m_index) {
-            m_index->positions.erase(old->m_name);
-            m_index->positions.emplace(element->m_name, position);
-        }
         old->m_parent = nullptr;
         delete old;
     }

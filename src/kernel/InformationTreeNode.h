@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/InformationTreeAttribute.h"
+#include "kernel/NodeChildren.h"
 
 #include <cstdint>
 #include <map>
@@ -39,7 +40,7 @@ public:
         ~TraversalAction() = default;
     };
 
-    explicit InformationTreeNode(const std::string& name = std::string(), bool transient = false);
+    explicit InformationTreeNode(std::string name = std::string(), bool transient = false);
     ~InformationTreeNode() override;
 
     int kind() const override;
@@ -55,7 +56,7 @@ public:
     // Child at a 0-based position in key order; null outside 0..count-1.
     virtual InformationTreeAttribute* childAt(int index);
     // Plain "::" path lookup, no "." or "..".
-    virtual InformationTreeAttribute* findByPath(const std::string& path);
+    virtual InformationTreeAttribute* findByPath(std::string_view path);
     // Stores the element under its name, deleting another element stored
     // there. Takes ownership only when it returns true; refuses an element
     // that another node (or this one under another name) still holds, and an
@@ -94,7 +95,7 @@ public:
     // child of another class is replaced by a new default T named key and a
     // warning line goes to standard error.
     template <class T>
-    T* getChild(const std::string& key);
+    T* getChild(std::string_view key);
 
     // Typed access to the "Entries" container of a list node.
     ITListDataContainer* getEntries();
@@ -116,6 +117,15 @@ protected:
     // the element: storing it here as well would delete it twice.
     bool isHeldElsewhere(const InformationTreeAttribute* element, const std::string& key) const;
 
+    // setChild(element) that also tells which child held the name before
+    // (the element itself when it was held already; only the address is of
+    // use, a replaced child is deleted by then); null for a new name.
+    bool storeChild(InformationTreeAttribute* element, const InformationTreeAttribute*& replaced);
+
+    // Room for this many children without growing: a typed node knows how
+    // many default children it is about to create.
+    void reserveChildren(std::size_t count) { m_children.reserve(count); }
+
     // When false, setChild() only replaces existing names (list nodes).
     bool acceptsNewNames = true;
 
@@ -123,24 +133,26 @@ private:
     struct NameIndex;
 
     std::size_t findPosition(std::string_view key) const;
-    void insertNew(InformationTreeAttribute* element);
+    // First position whose name is not ordered before key (sorted children).
+    std::size_t lowerBound(std::string_view key) const;
+    void insertNew(InformationTreeAttribute* element, std::size_t position);
     void eraseAt(std::size_t position);
-    const std::vector<InformationTreeAttribute*>& sortedChildren() const;
+    const NodeChildren& sortedChildren() const;
 
     // The children, each under its own name, sorted by name. A typed node
     // holds a few dozen, and one vector costs far fewer allocations than a
     // tree of string-keyed nodes. A node with many children (a long list)
     // also keeps a hash index and lets the vector go unsorted until an
     // ordered walk needs it, so adding and removing stay constant time.
-    mutable std::vector<InformationTreeAttribute*> m_children;
+    mutable NodeChildren m_children;
     std::unique_ptr<NameIndex> m_index;
-    mutable bool m_unsorted = false;
     std::size_t m_cursor = 0;
+    mutable bool m_unsorted = false;
     bool m_cursorValid = false;
 };
 
 template <class T>
-T* InformationTreeNode::getChild(const std::string& key)
+T* InformationTreeNode::getChild(std::string_view key)
 {
     InformationTreeAttribute* child = findByPath(key);
     if (!child)
@@ -151,12 +163,12 @@ T* InformationTreeNode::getChild(const std::string& key)
     if constexpr (std::is_abstract_v<T>) {
         return nullptr;
     } else {
-        T* replacement = new T(key);
+        T* replacement = new T(std::string(key));
         if (!setChild(replacement)) {
             delete replacement;
             return nullptr;
         }
-        reportReplacedChild(key);
+        reportReplacedChild(std::string(key));
         return replacement;
     }
 }

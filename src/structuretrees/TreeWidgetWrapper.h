@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QItemDelegate>
 #include <QList>
 #include <QMap>
@@ -158,8 +159,9 @@ public:
     void endIndentationBatch(TreeWidgetView* view);
 
 private:
-    // A structure's row takes its visibility, clipping, transparency and colour.
-    void refreshStructureRow(TreeWidgetModel* model, const QModelIndex& index, TreeWidgetItem* item);
+    // A structure row's values with the record's visibility, clipping,
+    // transparency and colour.
+    QList<QVariant> refreshedRowValues(TreeWidgetItem* item) const;
     // The selection into the clipboard, to be moved (cut) or copied.
     void clipSelection(int category, bool cut);
     friend class StructureSizeCounter;
@@ -196,6 +198,9 @@ private:
     StructureTreeCommands* m_mainWindow;
     kernel::MedicalCaseRecordModule* m_module = nullptr;
     std::unique_ptr<StructureSizeCounter> m_counter;
+    // While updateItems refreshes rows: the sizes that updateItem would
+    // write, per model, written afterwards in one walk.
+    QHash<TreeWidgetModel*, QHash<kernel::CRSegmentedStructure*, double>>* m_gatheredSizes = nullptr;
     QMap<TreeWidgetView*, int> m_batchDepth;        // nesting of open batches per view
     QMap<TreeWidgetView*, int> m_batchStartLevel;   // deepest open level when the batch began
 };

@@ -15,6 +15,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "trees/TreeRecordAccess.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"
 
@@ -397,26 +398,41 @@ void TreeWidgetWrapper::updateItem(kernel::CRSegmentedStructure* structure)
 
 void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& structures)
 {
-    // One walk of each tree for all of them: a snapshot's appearances change
-    // every structure at once.
+    // One walk of each tree for all of them, and one refresh of each model:
+    // a snapshot's appearances change every structure at once, up to sixty
+    // times a second.
     QSet<kernel::CRSegmentedStructure*> pending(structures.begin(), structures.end());
     pending.remove(nullptr);
     for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
         TreeWidgetModel* model = modelForCategory(category);
         if (!model || pending.isEmpty())
             continue;
-        QList<QPersistentModelIndex> rows;
-        for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex()))
-            rows.append(index);
-        for (const QPersistentModelIndex& row : rows) {
-            TreeWidgetItem* item = row.isValid() ? model->itemOf(row) : nullptr;
+        QList<TreeWidgetModel::RowValues> rows;
+        for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex())) {
+            TreeWidgetItem* item = model->itemOf(index);
             if (item && pending.remove(item->structure()))
-                refreshStructureRow(model, row, item);
+                rows.append({index, refreshedRowValues(item)});
         }
+        if (rows.isEmpty())
+            continue;
+        // The rows' own updates (itemPropertyChanged) gather their size
+        // writes, so that the tree is walked once for all of them.
+        QHash<TreeWidgetModel*, QHash<kernel::CRSegmentedStructure*, double>> sizes;
+        QHash<TreeWidgetModel*, QHash<kernel::CRSegmentedStructure*, double>>* outer = m_gatheredSizes;
+        m_gatheredSizes = &sizes;
+        model->setItemValuesOfRows(rows);
+        m_gatheredSizes = outer;
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+            it.key()->setOriginalStructureSizes(it.value());
+            if (TreeWidgetView* view = m_modelViews.value(it.key(), nullptr))
+                view->viewport()->update();
+        }
+        if (TreeWidgetView* view = m_modelViews.value(model, nullptr))
+            view->viewport()->update();
     }
 }
 
-void TreeWidgetWrapper::refreshStructureRow(TreeWidgetModel* model, const QModelIndex& index, TreeWidgetItem* item)
+QList<QVariant> TreeWidgetWrapper::refreshedRowValues(TreeWidgetItem* item) const
 {
     kernel::CRSegmentedStructure* structure = item->structure();
     QList<QVariant> values = item->columnValues();
@@ -428,17 +444,9 @@ void TreeWidgetWrapper::refreshStructureRow(TreeWidgetModel* model, const QModel
     put(TW_ATT_VIS, textOf(structure, kernel::getVisibilityText));
     put(TW_ATT_CLIP, textOf(structure, kernel::getClipping));
     put(TW_ATT_TRANS, textOf(structure, kernel::getTransparencyText));
-    if (kernel::ITVec4iAttribute* c = kernel::getColor(structure)) {
-        const auto& v = c->getValue();
-        put(TW_ATT_COLOR, QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
-    }
-    const QPersistentModelIndex held(index);
-    model->setItemValues(index, values, 2);
-    if (held.isValid()) {
-        updateItem(model->itemOf(held));
-        if (TreeWidgetView* view = viewOfItem(item))
-            view->update(held);
-    }
+    if (kernel::getColor(structure))
+        put(TW_ATT_COLOR, treerecord::colourText(structure, true));
+    return values;
 }
 
 void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
@@ -484,6 +492,10 @@ void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
     if (category == 0 || !stored)
         return;
     if (TreeWidgetModel* model = modelForCategory(category)) {
+        if (m_gatheredSizes) {
+            (*m_gatheredSizes)[model].insert(structure, stored->getValue());
+            return;
+        }
         model->setOriginalStructureSize(stored->getValue(), structure);
         if (TreeWidgetView* view = viewForCategory(category))
             view->viewport()->update();

@@ -17,6 +17,13 @@ TreeWidgetAttribute::TreeWidgetAttribute(const QMap<QAbstractItemView*, QAbstrac
     , m_resizeMode(resizeMode)
 {
     m_range.detach();
+    if (m_range.size() == 2) {
+        bool okMin = false;
+        bool okMax = false;
+        m_minimum = m_range.at(0).toInt(&okMin);
+        m_maximum = m_range.at(1).toInt(&okMax);
+        m_integerRange = okMin && okMax;
+    }
 }
 
 void TreeWidgetAttribute::applyColumnWidth(QAbstractItemView* view) const

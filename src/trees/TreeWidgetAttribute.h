@@ -19,12 +19,20 @@ public:
                         const QVariant& mixedValue, int width, int resizeMode);
 
     qint16 column() const { return m_column; }
-    QString name() const { return m_name; }
+    const QString& name() const { return m_name; }
     bool isItemSpecific() const { return m_itemSpecific; }
     // Empty, or exactly the minimum and maximum.
     QVector<QVariant> range() const { return m_range; }
     bool hasRange() const { return m_range.size() == 2; }
-    QVariant mixedValue() const { return m_mixedValue; }
+    // The range as integers; false when it has none or a bound is not an
+    // integer. Read on every value check, so worked out once.
+    bool integerRange(int& minimum, int& maximum) const
+    {
+        minimum = m_minimum;
+        maximum = m_maximum;
+        return m_integerRange;
+    }
+    const QVariant& mixedValue() const { return m_mixedValue; }
     int width() const { return m_width; }
     int resizeMode() const { return m_resizeMode; }
     QMap<QAbstractItemView*, QAbstractItemDelegate*>& delegates() { return m_delegates; }
@@ -40,6 +48,9 @@ private:
     QString m_name;
     bool m_itemSpecific;
     QVector<QVariant> m_range;
+    int m_minimum = 0;
+    int m_maximum = 0;
+    bool m_integerRange = false;
     QVariant m_mixedValue;
     int m_width;
     int m_resizeMode;

@@ -4,6 +4,7 @@
 
 #include <QQueue>
 #include <algorithm>
+#include <utility>
 #include <QStringList>
 
 #include "kernel/CRSegmentedStructure.h"
@@ -27,18 +28,97 @@ bool parseInt(const QString& text, int& out)
 template <class Part>
 bool everyPart(const QString& text, Part part)
 {
+    const QChar* characters = text.constData();
+    const int size = text.size();
     int start = 0;
-    for (;;) {
-        const int comma = text.indexOf(QLatin1Char(','), start);
-        if (!part(text.midRef(start, comma < 0 ? -1 : comma - start)))
+    for (int i = 0;; ++i) {
+        if (i < size && characters[i] != QLatin1Char(','))
+            continue;
+        if (!part(QStringRef(&text, start, i - start)))
             return false;
-        if (comma < 0)
+        if (i == size)
             return true;
-        start = comma + 1;
+        start = i + 1;
     }
 }
 
+// QStringRef::toInt(&ok, 10) for the usual plain forms (an optional "-"
+// and up to nine digits), read without the locale machinery; any other
+// form goes the long way.
+int partToInt(const QStringRef& part, bool* ok)
+{
+    const int size = part.size();
+    const QChar* c = part.constData();
+    int i = size > 0 && c[0] == QLatin1Char('-') ? 1 : 0;
+    if (size == i || size - i > 9)
+        return part.toInt(ok, 10);
+    int n = 0;
+    for (int k = i; k < size; ++k) {
+        const ushort d = c[k].unicode();
+        if (d < '0' || d > '9')
+            return part.toInt(ok, 10);
+        n = n * 10 + (d - '0');
+    }
+    *ok = true;
+    return i ? -n : n;
+}
+
+// The text a value holds, read in place; null for values of other types.
+const QString* heldText(const QVariant& value)
+{
+    return value.userType() == QMetaType::QString ? static_cast<const QString*>(value.constData()) : nullptr;
+}
+
+// QVariant equality, with texts and integers compared as held: values are
+// compared for every column on every merge.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const int type = a.userType();
+    if (type == b.userType()) {
+        if (type == QMetaType::QString)
+            return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+        if (type == QMetaType::Int)
+            return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    }
+    return a == b;
+}
+
 }  // namespace
+
+struct TreeWidgetItem::ColumnTable {
+    explicit ColumnTable(const TreeWidgetAttributeSet* attributes)
+        : set(attributes)
+    {
+        if (!set)
+            return;
+        // The first attribute of a column wins, as findAttributeByColumn has it.
+        for (const TreeWidgetAttribute* a : set->all) {
+            const int c = a->column();
+            if (c < 0)
+                continue;
+            while (byColumn.size() <= c)
+                byColumn.append(nullptr);
+            if (!byColumn[c])
+                byColumn[c] = a;
+        }
+    }
+    // The attribute of the column in the given set; other sets are searched.
+    const TreeWidgetAttribute* attribute(const TreeWidgetAttributeSet* attributes, int column) const
+    {
+        if (attributes != set)
+            return findAttributeByColumn(attributes, column);
+        return column >= 0 && column < byColumn.size() ? byColumn[column] : nullptr;
+    }
+    bool has(const TreeWidgetAttributeSet* attributes, int column) const { return attribute(attributes, column); }
+    bool isItemSpecific(const TreeWidgetAttributeSet* attributes, int column) const
+    {
+        const TreeWidgetAttribute* a = attribute(attributes, column);
+        return a && a->isItemSpecific();
+    }
+
+    const TreeWidgetAttributeSet* set;
+    QVarLengthArray<const TreeWidgetAttribute*, 8> byColumn;
+};
 
 TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
     : m_values(invalidValues(attributes))
@@ -50,6 +130,13 @@ TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetIte
 TreeWidgetItem::TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes,
                                TreeWidgetItem* parent)
     : m_values(values.toVector())
+    , m_parent(parent)
+    , m_attributes(attributes)
+{
+}
+
+TreeWidgetItem::TreeWidgetItem(QVector<QVariant> values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
+    : m_values(std::move(values))
     , m_parent(parent)
     , m_attributes(attributes)
 {
@@ -130,17 +217,14 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
                 child->setValue(a->column(), kept.at(i), false);
         }
     } else if (mode == PropagateUp) {
-        Values kept;
-        for (const TreeWidgetAttribute* a : m_attributes->itemSpecific)
-            kept.append(valueAt(a->column()));
-        // The child's column values, as columnValues() gives them.
+        // The child's column values, as columnValues() gives them. Merging
+        // up leaves this item's own (item-specific) columns as they are.
+        const ColumnTable table(child->m_attributes);
         Values values;
         for (int i = 0; i < child->m_values.size(); ++i)
-            values.append(child->valueAt(i));
+            values.append(table.has(child->m_attributes, i) ? child->m_values.at(i) : QVariant());
         if (values.size() == valueCount())
             applyColumnValues(values, PropagateUp, nullptr);
-        for (int i = 0; i < m_attributes->itemSpecific.size(); ++i)
-            setValue(m_attributes->itemSpecific.at(i)->column(), kept.at(i), false);
     }
 }
 
@@ -251,10 +335,10 @@ QList<TreeWidgetItem*> TreeWidgetItem::descendants() const
 
 QVariant TreeWidgetItem::replaceInvalidValue(const TreeWidgetAttribute* attribute, const QVariant& value)
 {
-    if (!attribute || !attribute->hasRange())
+    if (!attribute || !attribute->hasRange() || isValidValue(attribute, value))
         return value;
     const QString text = value.toString();
-    if (text.isEmpty() || isValidValue(attribute, value))
+    if (text.isEmpty())
         return value;
     if (text.size() == 1)
         return QVariant(-2);
@@ -317,9 +401,14 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
 
 bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes)
 {
+    const ColumnTable table(m_attributes);
     QVarLengthArray<int, 8> changed;
     for (int c = 0; c < values.size(); ++c) {
-        if (values.at(c) != m_values.at(c))
+        // Merging up never touches this item's own columns, so whether they
+        // differ (a size against a text, say) is not worth a comparison.
+        if (mode == PropagateUp && table.isItemSpecific(m_attributes, c))
+            continue;
+        if (!sameValue(values.at(c), m_values.at(c)))
             changed.append(c);
     }
     if (m_attributes) {
@@ -330,7 +419,7 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
         }
     }
     if (mode == PropagateUp) {
-        aggregateColumnValues(this, values);
+        aggregateColumnValues(this, values, table);
     } else {
         for (int c : changed)
             setValue(c, values.at(c), true);
@@ -347,7 +436,7 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
     }
     if (mode == PropagateUp || mode == PropagateBoth) {
         for (TreeWidgetItem* p = m_parent; p && p->m_parent; p = p->m_parent) {
-            aggregateColumnValues(p, values);
+            aggregateColumnValues(p, values, table);
             if (changes)
                 changes->append(p->changeRecord());
         }
@@ -369,58 +458,76 @@ void TreeWidgetItem::adoptColumnValues(const QList<QVariant>& values, bool keepI
 
 void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& value, int column)
 {
-    const TreeWidgetAttribute* a = findAttributeByColumn(m_attributes, column);
+    aggregateValue(target, value, column, ColumnTable(m_attributes));
+}
+
+void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& value, int column,
+                                    const ColumnTable& table)
+{
+    const TreeWidgetAttribute* a = table.attribute(m_attributes, column);
     if (!target || !a || a->isItemSpecific())
         return;
-    const bool targetHas = hasColumn(target->m_attributes, column) && column < target->m_values.size();
+    const bool targetHas = column >= 0 && table.has(target->m_attributes, column) && column < target->m_values.size();
     if (!targetHas)
         return;
-    const QVariant current = target->valueAt(column);
+    // Runs for every column of every add and move: values are compared
+    // where they are held, not copied out.
+    const QVariant& current = target->m_values.at(column);
     if (isUndefinedValue(current))
         target->m_values[column] = value;
-    else if (current != value)
+    else if (!sameValue(current, value))
         target->m_values[column] = a->mixedValue();
     if (!target->m_children.isEmpty()) {
-        const QVariant first = target->m_children.first()->valueAt(column);
+        static const QVariant invalid;
+        const TreeWidgetItem* firstChild = target->m_children.first();
+        const QVariant& first = table.has(firstChild->m_attributes, column) && column < firstChild->m_values.size()
+                                    ? firstChild->m_values.at(column)
+                                    : invalid;
         // Already the first member's value: agreeing members change nothing,
         // so the members need no look.
-        if (target->m_values.at(column) != first && !isUndefinedValue(first) &&
-            childrenAgree(target->m_children, column))
+        if (!sameValue(target->m_values.at(column), first) && !isUndefinedValue(first) &&
+            childrenAgree(target->m_children, column, table))
             target->m_values[column] = first;
     }
 }
 
 void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const QList<QVariant>& values)
 {
+    const ColumnTable table(m_attributes);
     for (int i = 0; i < values.size(); ++i) {
-        if (!isItemSpecificColumn(m_attributes, i))
-            aggregateValue(target, values.at(i), i);
+        if (!table.isItemSpecific(m_attributes, i))
+            aggregateValue(target, values.at(i), i, table);
     }
 }
 
-void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values)
+void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table)
 {
     for (int i = 0; i < values.size(); ++i) {
-        if (!isItemSpecificColumn(m_attributes, i))
-            aggregateValue(target, values.at(i), i);
+        if (!table.isItemSpecific(m_attributes, i))
+            aggregateValue(target, values.at(i), i, table);
     }
 }
 
 bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int column)
+{
+    return childrenAgree(children, column, ColumnTable(children.isEmpty() ? nullptr : children.first()->m_attributes));
+}
+
+bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int column, const ColumnTable& table)
 {
     if (children.size() < 2)
         return true;
     // Compared in place: this runs for every member each time a value is
     // merged into a group.
     static const QVariant invalid;
-    auto valueOf = [column](const TreeWidgetItem* item) -> const QVariant& {
-        return hasColumn(item->m_attributes, column) && column >= 0 && column < item->m_values.size()
+    auto valueOf = [&](const TreeWidgetItem* item) -> const QVariant& {
+        return table.has(item->m_attributes, column) && column >= 0 && column < item->m_values.size()
                    ? item->m_values.at(column)
                    : invalid;
     };
     const QVariant& reference = valueOf(children.first());
     for (int i = 1; i < children.size(); ++i) {
-        if (valueOf(children.at(i)) != reference)
+        if (!sameValue(valueOf(children.at(i)), reference))
             return false;
     }
     return true;
@@ -428,27 +535,39 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
 
 bool TreeWidgetItem::isUndefinedValue(const QVariant& value)
 {
-    const QString text = value.toString();
-    const int comma = text.indexOf(QLatin1Char(','));
-    return text.leftRef(comma) == QLatin1String("-1");
+    // Asked for every column of every merge: texts and numbers are looked
+    // at as they are held, without making a text of them.
+    if (value.userType() == QMetaType::Int)
+        return *static_cast<const int*>(value.constData()) == -1;
+    auto firstPartIsUndefined = [](const QString& text) {
+        return text.size() >= 2 && text.at(0) == QLatin1Char('-') && text.at(1) == QLatin1Char('1') &&
+               (text.size() == 2 || text.at(2) == QLatin1Char(','));
+    };
+    if (const QString* text = heldText(value))
+        return firstPartIsUndefined(*text);
+    return firstPartIsUndefined(value.toString());
 }
 
 bool TreeWidgetItem::isValidValue(const TreeWidgetAttribute* attribute, const QVariant& value)
 {
     if (!attribute || !attribute->hasRange())
         return true;
-    bool okMin = false;
-    bool okMax = false;
-    const QVector<QVariant> range = attribute->range();
-    const int minimum = range.at(0).toInt(&okMin);
-    const int maximum = range.at(1).toInt(&okMax);
-    if (!okMin || !okMax)
+    int minimum = 0;
+    int maximum = 0;
+    if (!attribute->integerRange(minimum, maximum))
         return false;
-    return everyPart(value.toString(), [&](const QStringRef& part) {
+    if (value.userType() == QMetaType::Int) {
+        const int n = *static_cast<const int*>(value.constData());
+        return n >= minimum && n <= maximum;
+    }
+    auto inRange = [&](const QStringRef& part) {
         bool ok = false;
-        const int n = part.toInt(&ok, 10);
+        const int n = partToInt(part, &ok);
         return ok && n >= minimum && n <= maximum;
-    });
+    };
+    if (const QString* text = heldText(value))
+        return everyPart(*text, inRange);
+    return everyPart(value.toString(), inRange);
 }
 
 TreeWidgetAttribute* TreeWidgetItem::findAttribute(const TreeWidgetAttributeSet* set, const QString& name)

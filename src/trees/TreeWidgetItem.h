@@ -14,6 +14,7 @@ class BaseMaterialLink;
 namespace kernel {
 class CRSegmentedStructure;
 class CRSegmentedStructureGroup;
+class InformationTreeLinkURI;
 }
 
 // One changed item, for the write-back into the case record.
@@ -40,6 +41,7 @@ public:
 
     TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
     TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
+    TreeWidgetItem(QVector<QVariant> values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent);
     // Copies values, flags, category, id, attribute set, structure and group
     // under a new parent. Children are not shared: each item owns its own.
     TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* parent);
@@ -68,6 +70,10 @@ public:
     void setStructure(kernel::CRSegmentedStructure* structure) { m_structure = structure; }
     kernel::CRSegmentedStructureGroup* group() const { return m_group; }
     void setGroup(kernel::CRSegmentedStructureGroup* group) { m_group = group; }
+    // The case-record link a structure item of a model stands for; set and
+    // cleared by the model. Not copied with the item.
+    kernel::InformationTreeLinkURI* link() const { return m_link; }
+    void setLink(kernel::InformationTreeLinkURI* link) { m_link = link; }
     bool hasStructure() const { return m_structure != nullptr; }
     bool hasGroup() const { return m_group != nullptr; }
 
@@ -141,9 +147,14 @@ private:
     // Column values on the stack: merging a row into its group runs on every
     // add and move, and the six columns fit without an allocation.
     using Values = QVarLengthArray<QVariant, 8>;
+    // The attribute of each column of one attribute set, looked up once per
+    // merge instead of by a search for every column of every item.
+    struct ColumnTable;
 
     bool applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes);
-    void aggregateColumnValues(TreeWidgetItem* target, const Values& values);
+    void aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table);
+    void aggregateValue(TreeWidgetItem* target, const QVariant& value, int column, const ColumnTable& table);
+    static bool childrenAgree(const QList<TreeWidgetItem*>& children, int column, const ColumnTable& table);
     TreeWidgetItemChange changeRecord() const;
     // Breadth first, children in row order, this item excluded.
     QList<TreeWidgetItem*> descendants() const;
@@ -158,6 +169,7 @@ private:
     TreeWidgetAttributeSet* m_attributes = nullptr;
     kernel::CRSegmentedStructure* m_structure = nullptr;
     kernel::CRSegmentedStructureGroup* m_group = nullptr;
+    kernel::InformationTreeLinkURI* m_link = nullptr;
 };
 
 // "r,g,b,a" in decimal; -1 for every component of an invalid colour.

@@ -4,6 +4,10 @@
 
 #include <QQueue>
 
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
 #include "app/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentationMask.h"
@@ -197,37 +201,45 @@ bool TreeWidgetModel::insertRows(int row, int count, const QModelIndex& parent)
 
 // Building from the case record.
 
-QList<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents) const
+const TreeWidgetModel::StructureColumns& TreeWidgetModel::structureColumns() const
 {
-    QList<QVariant> values;
-    for (int i = 0; i < m_columns->all.size(); ++i)
-        values.append(QVariant());
-    auto put = [&](const QString& key, const QVariant& value) {
-        if (const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key)) {
-            if (a->column() >= 0 && a->column() < values.size())
-                values[a->column()] = value;
-        }
-    };
-    QString colour;
-    if (kernel::ITVec4iAttribute* c = kernel::getColor(s)) {
-        const auto& v = c->getValue();
-        const int components = fourComponents ? 4 : 3;
-        colour.reserve(4 * components);
-        for (int i = 0; i < components; ++i) {
-            if (i > 0)
-                colour += QLatin1Char(',');
-            colour += QString::number(v[i]);
-        }
+    // Equal lists share their data, so an unchanged set costs one compare.
+    if (m_columnsSeen != m_columns->all || m_columnsSeen.isEmpty()) {
+        auto columnOf = [this](const QString& key) {
+            const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key);
+            return a ? a->column() : -1;
+        };
+        m_structureColumns.visibility = columnOf(TW_ATT_VIS);
+        m_structureColumns.name = columnOf(TW_ATT_NAME);
+        m_structureColumns.color = columnOf(TW_ATT_COLOR);
+        m_structureColumns.transparency = columnOf(TW_ATT_TRANS);
+        m_structureColumns.clipping = columnOf(TW_ATT_CLIP);
+        m_structureColumns.size = columnOf(TW_ATT_SIZE);
+        m_columnsSeen = m_columns->all;
     }
+    return m_structureColumns;
+}
+
+QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructure* s, bool fourComponents,
+                                                     const QString* knownName) const
+{
+    // Built in the block the item keeps: this runs once for every row.
+    QVector<QVariant> values(m_columns->all.size());
+    const StructureColumns& columns = structureColumns();
+    auto put = [&](int column, QVariant value) {
+        if (column >= 0 && column < values.size())
+            values[column] = std::move(value);
+    };
+    const QString colour = treerecord::colourText(s, fourComponents);
     double size = 0.0;
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
         size = d->getValue();
-    put(TW_ATT_VIS, textOf(s, "Visibility"));
-    put(TW_ATT_NAME, textOf(s, "Name"));
-    put(TW_ATT_COLOR, colour);
-    put(TW_ATT_TRANS, textOf(s, "Transparency"));
-    put(TW_ATT_CLIP, textOf(s, "Clipping"));
-    put(TW_ATT_SIZE, size);
+    put(columns.visibility, textOf(s, "Visibility"));
+    put(columns.name, knownName ? *knownName : textOf(s, "Name"));
+    put(columns.color, colour);
+    put(columns.transparency, textOf(s, "Transparency"));
+    put(columns.clipping, textOf(s, "Clipping"));
+    put(columns.size, size);
     return values;
 }
 
@@ -294,12 +306,12 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
             id = ++m_lastStructureId;
             registerStructure(id, s);
         }
-        m_structureItemCounts[id] += 1;
+        m_structureEntries[id].itemCount += 1;
         auto* item = new TreeWidgetItem(valuesOfStructure(s, false), m_columns, parent);
         item->setStructure(s);
         item->setCategory(parent->category());
         item->setId(id);
-        m_itemLinks.insert(item, link);
+        item->setLink(link);
         parent->appendChild(item, TreeWidgetItem::PropagateUp);
         if (m_category == TreeWidgetItem::Mask)
             emit maskStructureChanged(s);
@@ -309,22 +321,75 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
 
 void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure)
 {
+    registerStructure(id, structure, textOf(structure, "Id"));
+}
+
+void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText)
+{
     m_structureIds.insert(structure, id);
-    m_structuresById.insert(id, structure);
-    const QString text = textOf(structure, "Id");
-    m_idTextOf.insert(id, text);
-    m_idTextUse[text] += 1;
+    StructureEntry& entry = m_structureEntries[id];
+    entry.structure = structure;
+    entry.idText = idText;
+    entry.registered = true;
+    m_idTextUse[idText] += 1;
+}
+
+TreeWidgetModel::StructureEntry* TreeWidgetModel::StructureEntries::find(int id)
+{
+    if (id < 0) {
+        const auto it = m_negative.find(id);
+        return it == m_negative.end() ? nullptr : &*it;
+    }
+    const auto at = static_cast<std::size_t>(id);
+    return at < m_table.size() && m_table[at].present ? &m_table[at] : nullptr;
+}
+
+const TreeWidgetModel::StructureEntry* TreeWidgetModel::StructureEntries::find(int id) const
+{
+    return const_cast<StructureEntries*>(this)->find(id);
+}
+
+TreeWidgetModel::StructureEntry& TreeWidgetModel::StructureEntries::operator[](int id)
+{
+    StructureEntry* entry = nullptr;
+    if (id < 0) {
+        entry = &m_negative[id];
+    } else {
+        const auto at = static_cast<std::size_t>(id);
+        if (at >= m_table.size())
+            m_table.resize(std::max(at + 1, m_table.size() * 2));
+        entry = &m_table[at];
+    }
+    entry->present = true;
+    return *entry;
+}
+
+void TreeWidgetModel::StructureEntries::erase(int id)
+{
+    if (id < 0)
+        m_negative.remove(id);
+    else if (StructureEntry* entry = find(id))
+        *entry = StructureEntry();
+}
+
+void TreeWidgetModel::StructureEntries::clear()
+{
+    m_table.clear();
+    m_negative.clear();
+}
+
+int TreeWidgetModel::structureItemCount(int id) const
+{
+    const StructureEntry* entry = m_structureEntries.find(id);
+    return entry ? entry->itemCount : 0;
 }
 
 void TreeWidgetModel::resetMaps()
 {
-    m_idTextOf.clear();
     m_idTextUse.clear();
-    m_structureItemCounts.clear();
-    m_structuresById.clear();
+    m_structureEntries.clear();
     m_structureIds.clear();
     m_groupsById.clear();
-    m_itemLinks.clear();
     m_groupIds.clear();
 }
 
@@ -466,10 +531,8 @@ bool TreeWidgetModel::isStructureIdTextBelow(const TreeWidgetItem* item, const Q
     const std::string wanted = text.toStdString();
     bool found = false;
     TreeWidgetItem::visitBelowAnyOrder(item, [&](TreeWidgetItem* i) {
-        if (found || !i->hasStructure())
-            return;
-        const kernel::InformationTreeAttribute* id = i->structure()->findByPath("Id");
-        found = id && id->toString() == wanted;
+        if (!found && i->hasStructure())
+            found = treerecord::holdsText(i->structure(), "Id", wanted);
     });
     return found;
 }
@@ -488,10 +551,15 @@ QStringList TreeWidgetModel::structureNamesBelow(const TreeWidgetItem* item) con
 QList<kernel::CRSegmentedStructure*> TreeWidgetModel::structuresBelow(const TreeWidgetItem* item) const
 {
     QList<kernel::CRSegmentedStructure*> result;
+    // Asked on every animation tick: duplicates (links) are found by a set,
+    // not by searching the result for each item.
+    QSet<kernel::CRSegmentedStructure*> seen;
     if (item)
         walkBelow(item, [&](TreeWidgetItem* i) {
-            if (i->hasStructure() && !result.contains(i->structure()))
+            if (i->hasStructure() && !seen.contains(i->structure())) {
+                seen.insert(i->structure());
                 result.append(i->structure());
+            }
         });
     return result;
 }
@@ -543,7 +611,8 @@ QList<QModelIndex> TreeWidgetModel::indexesOfId(int id) const
 
 kernel::CRSegmentedStructure* TreeWidgetModel::structureById(int id) const
 {
-    return m_structuresById.value(id, nullptr);
+    const StructureEntry* entry = m_structureEntries.find(id);
+    return entry ? entry->structure : nullptr;
 }
 
 kernel::CRSegmentedStructureGroup* TreeWidgetModel::groupById(int id) const
@@ -553,7 +622,17 @@ kernel::CRSegmentedStructureGroup* TreeWidgetModel::groupById(int id) const
 
 kernel::InformationTreeLinkURI* TreeWidgetModel::linkOfItem(TreeWidgetItem* item) const
 {
-    return m_itemLinks.value(item, nullptr);
+    return item ? item->link() : nullptr;
+}
+
+QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> TreeWidgetModel::itemLinkMap() const
+{
+    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> links;
+    TreeWidgetItem::visitBelowAnyOrder(m_rootItem, [&](const TreeWidgetItem* item) {
+        if (item->link())
+            links.insert(const_cast<TreeWidgetItem*>(item), item->link());
+    });
+    return links;
 }
 
 // Clipboard.

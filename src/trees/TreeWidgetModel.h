@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trees/FlatHashMap.h"
 #include "trees/TreeWidgetItem.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,8 @@
 #include <QPersistentModelIndex>
 #include <QSet>
 #include <QStringList>
+
+#include <vector>
 
 namespace kernel {
 class CRHierarchies;
@@ -83,7 +86,7 @@ public:
     QList<kernel::CRSegmentedStructure*> structuresBelow(const TreeWidgetItem* item) const;
     QMap<kernel::CRSegmentedStructure*, QModelIndex> structureIndexMap() const;
     QModelIndex indexOfDbId(int dbId) const;
-    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> itemLinkMap() const { return m_itemLinks; }
+    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> itemLinkMap() const;
     // Whether the item is a live item of this model (the root included).
     bool isLiveItem(const TreeWidgetItem* item) const;
 
@@ -110,17 +113,31 @@ public:
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
     kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
     bool setItemValues(const QModelIndex& index, const QList<QVariant>& values, int role);
+    // New column values for one row.
+    struct RowValues {
+        QModelIndex index;
+        QList<QVariant> values;
+    };
+    // setItemValues for many rows as one refresh: each row is set and
+    // written back as there, then the rows (and groups) whose values changed
+    // are announced in one dataChanged per run of adjacent rows, rows left
+    // as they were not at all, modelModified once, and itemPropertyChanged
+    // for every row set. Returns how many rows were set.
+    int setItemValuesOfRows(const QList<RowValues>& rows);
     void writeBack(const TreeWidgetItemChange& change);
     bool removeStructureItem(const QModelIndex& index, bool deleteIfUnused);
     bool removeGroup(const QModelIndex& index);
     bool deleteStructure(const QModelIndex& index, bool keepItems, bool notify);
     void forgetStructureId(int id);
     void setOriginalStructureSize(double size, kernel::CRSegmentedStructure* structure);
+    // The same for many structures in one walk of the tree.
+    void setOriginalStructureSizes(const QHash<kernel::CRSegmentedStructure*, double>& sizes);
     kernel::CRSegmentedStructure* structureById(int id) const;
     kernel::CRSegmentedStructureGroup* groupById(int id) const;
+    // The record link of an item of this model; null for items without one.
     kernel::InformationTreeLinkURI* linkOfItem(TreeWidgetItem* item) const;
     QList<QModelIndex> indexesOfId(int id) const;
-    int structureItemCount(int id) const { return m_structureItemCounts.value(id, 0); }
+    int structureItemCount(int id) const;
 
 signals:
     void itemPropertyChanged(TreeWidgetItem* item);
@@ -135,7 +152,21 @@ private:
     void buildFromRecord();
     void resetMaps();
     QList<QVariant> rootValues() const;
-    QList<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents) const;
+    // knownName: the text just written as the structure's "Name", when it
+    // reads back unchanged.
+    QVector<QVariant> valuesOfStructure(kernel::CRSegmentedStructure* structure, bool fourComponents,
+                                        const QString* knownName = nullptr) const;
+    // Columns of the attributes a structure row fills (-1: none), found again
+    // only when the attribute set has changed.
+    struct StructureColumns {
+        int visibility = -1;
+        int name = -1;
+        int color = -1;
+        int transparency = -1;
+        int clipping = -1;
+        int size = -1;
+    };
+    const StructureColumns& structureColumns() const;
     TreeWidgetItem* receivingItem(const QModelIndex& index) const;
     kernel::CRSegmentedStructureGroup* targetGroup(TreeWidgetItem* item) const;
     kernel::CRSegmentedStructureGroup* topGroup() const;
@@ -149,24 +180,53 @@ private:
     bool moveEntry(TreeWidgetItem* moved, TreeWidgetItem* targetItem, TreeWidgetItem* before);
     bool deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt = true);
     void registerStructure(int id, kernel::CRSegmentedStructure* structure);
-    // Inserts with row notifications; row -1 appends.
-    void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1);
-    QModelIndex parentIndexFor(const TreeWidgetItem* parentItem) const;
+    void registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText);
+    // Inserts with row notifications; row -1 appends. knownParent may be an
+    // index of parentItem the caller holds.
+    void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1,
+                    const QModelIndex& knownParent = QModelIndex());
+    QModelIndex parentIndexFor(const TreeWidgetItem* parentItem, const QModelIndex& known = QModelIndex()) const;
 
     kernel::MedicalCaseRecordModule* m_module = nullptr;
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
     kernel::CRHierarchies* m_hierarchies = nullptr;
-    QMap<int, int> m_structureItemCounts;
-    QMap<int, kernel::CRSegmentedStructure*> m_structuresById;
-    QHash<kernel::CRSegmentedStructure*, int> m_structureIds;
+    // What the model keeps per structure id: one entry, not one per map.
+    struct StructureEntry {
+        kernel::CRSegmentedStructure* structure = nullptr;
+        // Items that show the structure.
+        int itemCount = 0;
+        // Whether idText is counted in m_idTextUse.
+        bool registered = false;
+        // Whether the id has an entry at all.
+        bool present = false;
+        QString idText;
+    };
+    // Structure ids are handed out counting up from 0, so the entries sit in
+    // one table indexed by id rather than in a node per id; ids below 0
+    // (items made outside the model) keep theirs aside.
+    class StructureEntries {
+    public:
+        StructureEntry* find(int id);
+        const StructureEntry* find(int id) const;
+        // The entry of the id, made empty when it has none.
+        StructureEntry& operator[](int id);
+        void erase(int id);
+        void clear();
+
+    private:
+        std::vector<StructureEntry> m_table;
+        QHash<int, StructureEntry> m_negative;
+    };
+    StructureEntries m_structureEntries;
+    FlatHashMap<kernel::CRSegmentedStructure*, int> m_structureIds;
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
-    QHash<TreeWidgetItem*, kernel::InformationTreeLinkURI*> m_itemLinks;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
-    // "Id" texts of the known structures, so that a new id is found without
-    // walking every item.
-    QHash<int, QString> m_idTextOf;
-    QHash<QString, int> m_idTextUse;
+    // How many known structures use each "Id" text, so that a new id is
+    // found without walking every item.
+    FlatHashMap<QString, int> m_idTextUse;
     TreeWidgetAttributeSet* m_columns;
+    mutable QList<TreeWidgetAttribute*> m_columnsSeen;
+    mutable StructureColumns m_structureColumns;
     TreeWidgetItem* m_rootItem;
     QModelIndex m_rootIndex;
     int m_lastStructureId = -1;

@@ -3,6 +3,9 @@
 
 #include "trees/TreeRecordAccess.h"
 
+#include <QStringBuilder>
+
+#include <charconv>
 #include <memory>
 
 #include "app/TreeItemAttributes.h"
@@ -21,15 +24,23 @@
 
 using treerecord::textOf;
 
-QModelIndex TreeWidgetModel::parentIndexFor(const TreeWidgetItem* parentItem) const
+QModelIndex TreeWidgetModel::parentIndexFor(const TreeWidgetItem* parentItem, const QModelIndex& known) const
 {
-    return parentItem == m_rootItem ? QModelIndex() : indexOfItem(parentItem);
+    if (parentItem == m_rootItem)
+        return QModelIndex();
+    // The caller's index, when it still names the item at its row, spares
+    // the search of every sibling above it.
+    if (known.isValid() && itemOf(known) == parentItem && parentItem->parent() &&
+        parentItem->parent()->childAt(known.row()) == parentItem)
+        return known.column() == 0 ? known : createIndex(known.row(), 0, const_cast<TreeWidgetItem*>(parentItem));
+    return indexOfItem(parentItem);
 }
 
-void TreeWidgetModel::attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row)
+void TreeWidgetModel::attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row,
+                                 const QModelIndex& knownParent)
 {
     const int position = row < 0 ? parentItem->childCount() : row;
-    beginInsertRows(parentIndexFor(parentItem), position, position);
+    beginInsertRows(parentIndexFor(parentItem, knownParent), position, position);
     parentItem->appendChild(item, mode, row);
     endInsertRows();
 }
@@ -76,6 +87,10 @@ kernel::ITListDataContainer* TreeWidgetModel::recordStructureEntries() const
 {
     if (!m_caseRecord)
         return nullptr;
+    // The list is kept under "Structures"; any other structure list of the
+    // record is searched for only when that one is missing.
+    if (auto* list = dynamic_cast<kernel::ITList<kernel::CRSegmentedStructure>*>(m_caseRecord->findByPath("Structures")))
+        return list->getEntries();
     for (int i = 0; i < static_cast<int>(m_caseRecord->getChildCount()); ++i) {
         if (auto* list = dynamic_cast<kernel::ITList<kernel::CRSegmentedStructure>*>(m_caseRecord->childAt(i)))
             return list->getEntries();
@@ -98,28 +113,31 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
     if (givenStructure && !structure)
         return nullptr;
     std::unique_ptr<kernel::CRSegmentedStructure> created;
+    QString idText;
     if (!structure) {
-        QString idText;
+        // "mask_<n>_<name>" (or "mesh_...") with the first n not in use.
+        const QString prefix = itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_") : QStringLiteral("mesh_");
         for (int n = 0;; ++n) {
-            idText = (itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_%1_%2") : QStringLiteral("mesh_%1_%2"))
-                         .arg(n)
-                         .arg(name);
+            char digits[12];
+            const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+            idText = prefix % QLatin1String(digits, length) % QLatin1Char('_') % name;
             if (m_idTextUse.value(idText, 0) == 0)
                 break;
         }
-        created = std::make_unique<kernel::CRSegmentedStructure>(idText.toStdString());
+        const std::string id = treerecord::toUtf8String(idText);
+        created = std::make_unique<kernel::CRSegmentedStructure>(id);
         structure = created.get();
         treerecord::setText(structure, "Name", name);
         if (itemCategory == TreeWidgetItem::Mesh)
             treerecord::setText(structure, "OriginMask", QStringLiteral("mask_") + name);
         if (kernel::ITVec4iAttribute* c = kernel::getColor(structure))
             c->setValue({color.red(), color.green(), color.blue(), color.alpha()});
-        treerecord::setText(structure, "Transparency", QStringLiteral("3"));
-        treerecord::setText(structure, "Visibility", QStringLiteral("2"));
-        treerecord::setText(structure, "ParentID", textOf(m_caseRecord, "Id"));
-        treerecord::setText(structure, "Id", idText);
+        treerecord::setText(structure, "Transparency", std::string("3"));
+        treerecord::setText(structure, "Visibility", std::string("2"));
+        treerecord::setText(structure, "ParentID", treerecord::storedText(m_caseRecord, "Id"));
+        treerecord::setText(structure, "Id", id);
         treerecord::setText(structure, "OriginalDataType",
-                            itemCategory == TreeWidgetItem::Mask ? QStringLiteral("Mask") : QStringLiteral("Mesh"));
+                            std::string(itemCategory == TreeWidgetItem::Mask ? "Mask" : "Mesh"));
         if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(structure))
             d->setValue(0.0);
     }
@@ -146,23 +164,27 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
     if (!recordEntries->addChild(structure))
         return nullptr;
     created.release();
-    const std::string linkKey = treerecord::freeKey(entries, textOf(structure, "Name").toStdString());
+    const std::string linkKey = treerecord::freeKey(entries, treerecord::storedText(structure, "Name"));
     auto link = std::make_unique<kernel::InformationTreeLinkURI>(linkKey);
-    link->setPath("::" + structure->getPath());
+    link->setPath(structure->getAbsolutePath());
     if (!entries->addChild(link.get())) {
         recordEntries->deleteEntry(structure->getKey());
         return nullptr;
     }
     kernel::InformationTreeLinkURI* linkNode = link.release();
     const int id = ++m_lastStructureId;
-    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true), m_columns, nullptr);
+    const bool nameKnown = !givenStructure && treerecord::isAscii(name);
+    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true, nameKnown ? &name : nullptr), m_columns, nullptr);
     item->setStructure(structure);
     item->setCategory(itemCategory);
     item->setId(id);
-    attachItem(receiving, item, TreeWidgetItem::PropagateUp);
-    m_itemLinks.insert(item, linkNode);
-    registerStructure(id, structure);
-    m_structureItemCounts[id] += 1;
+    item->setLink(linkNode);
+    attachItem(receiving, item, TreeWidgetItem::PropagateUp, -1, parent);
+    if (givenStructure)
+        registerStructure(id, structure);
+    else
+        registerStructure(id, structure, idText);
+    m_structureEntries[id].itemCount += 1;
     announceLayout();
     return item;
 }
@@ -235,8 +257,8 @@ TreeWidgetItem* TreeWidgetModel::addItemLink(const QString& name, const QModelIn
     kernel::InformationTreeLinkURI* linkNode = link.release();
     auto* item = new TreeWidgetItem(*source, nullptr);
     attachItem(receiving, item, TreeWidgetItem::PropagateUp);
-    m_structureItemCounts[source->id()] += 1;
-    m_itemLinks.insert(item, linkNode);
+    m_structureEntries[source->id()].itemCount += 1;
+    item->setLink(linkNode);
     announceLayout();
     return item;
 }

@@ -5,6 +5,8 @@
 #include "trees/TreeRecordAccess.h"
 
 #include <QQueue>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/TreeItemAttributes.h"
@@ -76,6 +78,83 @@ bool TreeWidgetModel::setItemValues(const QModelIndex& index, const QList<QVaria
     emit modelModified();
     emit itemPropertyChanged(item);
     return true;
+}
+
+namespace {
+
+// Values as a view shows them: the same type and the same value.
+bool sameValues(const QList<QVariant>& a, const QList<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).userType() != b.at(i).userType() || a.at(i) != b.at(i))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int TreeWidgetModel::setItemValuesOfRows(const QList<RowValues>& rows)
+{
+    // Every item a row can change (the row, its groups, anything below it)
+    // with its values before, and the row it sits at when known.
+    QHash<TreeWidgetItem*, QList<QVariant>> before;
+    QHash<TreeWidgetItem*, int> knownRows;
+    auto remember = [&](TreeWidgetItem* item) {
+        if (!before.contains(item))
+            before.insert(item, item->columnValues());
+    };
+    QList<QPersistentModelIndex> set;
+    QList<TreeWidgetItemChange> changes;
+    for (const RowValues& row : rows) {
+        TreeWidgetItem* item = itemOf(row.index);
+        if (!item)
+            continue;
+        remember(item);
+        knownRows.insert(item, row.index.row());
+        for (TreeWidgetItem* p = item->parent(); p && p != m_rootItem; p = p->parent())
+            remember(p);
+        TreeWidgetItem::visitBelow(item, [&](const TreeWidgetItem* d) { remember(const_cast<TreeWidgetItem*>(d)); });
+        changes = {TreeWidgetItemChange{item->id(), item->hasStructure(), row.values}};
+        if (!item->setColumnValues(row.values, TreeWidgetItem::PropagateBoth, &changes))
+            continue;
+        for (const TreeWidgetItemChange& change : changes)
+            writeBack(change);
+        set.append(QPersistentModelIndex(row.index));
+    }
+    // Rows whose values stayed cannot look different: no repaint and no new
+    // row height for them.
+    QHash<TreeWidgetItem*, QVector<int>> changedRows;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        TreeWidgetItem* item = it.key();
+        if (!item->parent() || sameValues(item->columnValues(), it.value()))
+            continue;
+        const auto known = knownRows.constFind(item);
+        changedRows[item->parent()].append(known != knownRows.constEnd() ? *known : item->row());
+    }
+    const int lastColumn = columnCount() - 1;
+    for (auto it = changedRows.begin(); it != changedRows.end(); ++it) {
+        QVector<int>& changed = *it;
+        std::sort(changed.begin(), changed.end());
+        const QModelIndex parentIndex = parentIndexFor(it.key());
+        for (int first = 0; first < changed.size();) {
+            int last = first;
+            while (last + 1 < changed.size() && changed.at(last + 1) == changed.at(last) + 1)
+                ++last;
+            emit dataChanged(index(changed.at(first), 0, parentIndex),
+                             index(changed.at(last), qMax(0, lastColumn), parentIndex), {});
+            first = last + 1;
+        }
+    }
+    if (!set.isEmpty())
+        emit modelModified();
+    for (const QPersistentModelIndex& row : set) {
+        if (TreeWidgetItem* item = row.isValid() ? itemOf(row) : nullptr)
+            emit itemPropertyChanged(item);
+    }
+    return set.size();
 }
 
 void TreeWidgetModel::writeBack(const TreeWidgetItemChange& change)
@@ -177,10 +256,10 @@ void TreeWidgetModel::dropSubtreeMaps(TreeWidgetItem* item)
     queue.enqueue(item);
     while (!queue.isEmpty()) {
         TreeWidgetItem* i = queue.dequeue();
-        if (i->hasStructure() || m_itemLinks.contains(i)) {
-            m_itemLinks.remove(i);
-            if (m_structureItemCounts.contains(i->id()))
-                m_structureItemCounts[i->id()] -= 1;
+        if (i->hasStructure() || i->link()) {
+            i->setLink(nullptr);
+            if (StructureEntry* entry = m_structureEntries.find(i->id()))
+                entry->itemCount -= 1;
         }
         if (i->hasGroup()) {
             m_groupsById.remove(i->id());
@@ -202,14 +281,14 @@ bool TreeWidgetModel::removeStructureItem(const QModelIndex& index, bool deleteI
     auto* container = dynamic_cast<kernel::ITListDataContainer*>(link->getParent());
     const int id = item->id();
     TreeWidgetItem* p = item->parent();
-    m_itemLinks.remove(item);
-    if (m_structureItemCounts.contains(id))
-        m_structureItemCounts[id] -= 1;
+    item->setLink(nullptr);
+    if (StructureEntry* entry = m_structureEntries.find(id))
+        entry->itemCount -= 1;
     // The item no longer shows the structure, so deleting the structure
     // below cannot leave it pointing at a freed node.
     item->setStructure(nullptr);
     // No item shows the structure any more: no walk is needed.
-    if (deleteIfUnused && m_structureItemCounts.value(id, 0) <= 0)
+    if (deleteIfUnused && structureItemCount(id) <= 0)
         deleteStructureById(id, false, false, false);
     removeItemRow(item);
     if (p && p->childCount() == 1)
@@ -267,16 +346,15 @@ bool TreeWidgetModel::deleteStructureById(int id, bool keepItems, bool notify, b
 
 void TreeWidgetModel::forgetStructureId(int id)
 {
-    kernel::CRSegmentedStructure* s = m_structuresById.value(id, nullptr);
-    m_structuresById.remove(id);
-    m_structureItemCounts.remove(id);
-    if (m_idTextOf.contains(id)) {
-        const QString text = m_idTextOf.take(id);
-        if (--m_idTextUse[text] <= 0)
-            m_idTextUse.remove(text);
-    }
-    if (s)
-        m_structureIds.remove(s);
+    const StructureEntry* found = m_structureEntries.find(id);
+    if (!found)
+        return;
+    const StructureEntry entry = *found;
+    m_structureEntries.erase(id);
+    if (entry.registered && --m_idTextUse[entry.idText] <= 0)
+        m_idTextUse.remove(entry.idText);
+    if (entry.structure)
+        m_structureIds.remove(entry.structure);
 }
 
 bool TreeWidgetModel::removeGroup(const QModelIndex& index)
@@ -293,7 +371,7 @@ bool TreeWidgetModel::removeGroup(const QModelIndex& index)
     for (int id : structureIdsBelow(item))
         inside[id] += 1;
     for (auto it = inside.cbegin(); it != inside.cend(); ++it) {
-        if (m_structureItemCounts.value(it.key(), 0) - it.value() <= 0)
+        if (structureItemCount(it.key()) - it.value() <= 0)
             deleteStructureById(it.key(), true, false);
     }
     dropSubtreeMaps(item);
@@ -367,6 +445,21 @@ void TreeWidgetModel::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
     endResetModel();
     emit layoutAboutToBeChanged();
     emit layoutChanged();
+}
+
+void TreeWidgetModel::setOriginalStructureSizes(const QHash<kernel::CRSegmentedStructure*, double>& sizes)
+{
+    if (sizes.isEmpty())
+        return;
+    auto apply = [&](TreeWidgetItem* i) {
+        if (!i->structure())
+            return;
+        const auto found = sizes.constFind(i->structure());
+        if (found != sizes.constEnd())
+            i->setValue(TW_ATT_SIZE, *found, false);
+    };
+    apply(m_rootItem);
+    TreeWidgetItem::visitBelowAnyOrder(m_rootItem, [&](const TreeWidgetItem* i) { apply(const_cast<TreeWidgetItem*>(i)); });
 }
 
 void TreeWidgetModel::setOriginalStructureSize(double size, kernel::CRSegmentedStructure* structure)

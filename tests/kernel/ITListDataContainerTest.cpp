@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,48 @@ TEST(ITListDataContainerTest, RemovingAndDeletingEntries)
 
     std::unique_ptr<InformationTreeAttribute> d(list.takeChild("d"));
     EXPECT_EQ(listOrder(list), (Names{}));
+}
+
+// Entries leave from the front, the back and the middle of a long list,
+// and new ones go in at the front and the middle, against a plain vector:
+// the order, positions and the cursor stay right throughout.
+TEST(ITListDataContainerTest, LongListsKeepTheirOrderWhateverEndEntriesLeaveFrom)
+{
+    ITListDataContainer list("Entries");
+    Names expected;
+    for (int i = 0; i < 300; ++i) {
+        expected.push_back("e" + std::to_string(i));
+        list.addChild(new ITSIntAttribute(expected.back()));
+    }
+    auto removeAt = [&](std::size_t at) {
+        ASSERT_TRUE(list.deleteEntry(expected[at]));
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    int fresh = 0;
+    auto insertAt = [&](std::size_t at) {
+        const std::string name = "n" + std::to_string(fresh++);
+        ASSERT_TRUE(list.insertAt(new ITSIntAttribute(name), static_cast<int>(at)));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), name);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 90; ++i)
+            removeAt(0);                      // the oldest, one by one
+        insertAt(0);
+        insertAt(0);
+        removeAt(expected.size() - 1);        // the newest
+        removeAt(expected.size() / 3);        // nearer the front
+        removeAt(2 * expected.size() / 3);    // nearer the back
+        insertAt(expected.size() / 4);
+        for (int i = 0; i < 60; ++i) {
+            expected.push_back("a" + std::to_string(round) + "_" + std::to_string(i));
+            list.addChild(new ITSIntAttribute(expected.back()));
+        }
+        ASSERT_TRUE(list.moveEntry(0, 5));
+        std::rotate(expected.begin(), expected.begin() + 1, expected.begin() + 6);
+        ASSERT_EQ(listOrder(list), expected) << "round " << round;
+        EXPECT_EQ(list.indexOf(list.findByPath(expected.back())), static_cast<int>(expected.size()) - 1);
+        EXPECT_EQ(list.indexOf(list.findByPath(expected.front())), 0);
+    }
 }
 
 TEST(ITListDataContainerTest, TakingFromANestedEntryLeavesTheOrderAlone)

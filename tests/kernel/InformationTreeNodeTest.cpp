@@ -173,6 +173,22 @@ TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
         check();
         EXPECT_EQ(node->findByPath("k1"), nullptr);
         EXPECT_EQ(node->renameChild("k0", "k3"), nullptr);  // taken name
+        // Churn: most children go and others come, again and again, so
+        // that removed entries pile up in the index between lookups.
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::string> keys;
+            for (const auto& entry : expected)
+                keys.push_back(entry.first);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (i % 5 != 0) {
+                    node->deleteChild(keys[i]);
+                    drop(keys[i]);
+                }
+            }
+            for (int i = 0; i < n; ++i)
+                put(new ITSIntAttribute("c" + std::to_string(round) + "_" + std::to_string(i)));
+            check();
+        }
         node->deleteChildren();
         expected.clear();
         listOrder.clear();
@@ -269,6 +285,37 @@ TEST(InformationTreeNodeTest, PathsAndLookups)
     EXPECT_EQ(t.root.resolvePath("D::x"), nullptr);
     EXPECT_EQ(t.root.takeChild("D::x"), nullptr);
     EXPECT_EQ(t.root.getChildCount(), 2u);
+}
+
+// Paths are the names below the top joined by "::", empty names included.
+TEST(InformationTreeNodeTest, PathsJoinEveryNameBelowTheTop)
+{
+    const struct {
+        std::vector<std::string> chain;  // top first, the element last
+        std::string path;
+    } cases[] = {
+        {{"R", "A", "B", "C"}, "A::B::C"},
+        {{"R", ""}, ""},
+        {{"R", "", "x"}, "::x"},
+        {{"R", "a", "", "x"}, "a::::x"},
+        {{"", "", ""}, "::"},
+        {{"R", "A", ""}, "A::"},
+        {{"R", "Structures", "Entries", "mask_0_a fairly long structure name"},
+         "Structures::Entries::mask_0_a fairly long structure name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        InformationTreeNode top(c.chain.front());
+        InformationTreeNode* node = &top;
+        for (std::size_t i = 1; i + 1 < c.chain.size(); ++i) {
+            auto* next = new InformationTreeNode(c.chain[i]);
+            ASSERT_TRUE(node->setChild(next));
+            node = next;
+        }
+        auto* leaf = new ITSIntAttribute(c.chain.back());
+        ASSERT_TRUE(node->setChild(leaf));
+        EXPECT_EQ(leaf->getPath(), c.path);
+    }
 }
 
 TEST(InformationTreeNodeTest, TakeDeleteAndTakeResolved)

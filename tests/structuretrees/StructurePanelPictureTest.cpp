@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/StartupRegistrations.h"
 #include "trees/TreeWidgetItem.h"
@@ -96,6 +98,29 @@ TEST(StructurePanelPicture, SwatchesAndTransparencyMarksShowTheRecord)
     }
     EXPECT_FALSE(masks->isColumnHidden(4));
     EXPECT_TRUE(meshes->isColumnHidden(4));
+
+    // A refresh of every structure at once (a snapshot tick) repaints the
+    // rows whose record colours changed, inside the group too, and leaves
+    // the unchanged row as it was. The picture after it lands beside the
+    // first as structure_trees_refreshed.png.
+    const QColor refreshed[] = {QColor(250, 200, 0), rows[1].color, QColor(120, 0, 160)};
+    QList<kernel::CRSegmentedStructure*> structures;
+    for (int i = 0; i < items.size(); ++i) {
+        const QColor& c = refreshed[i];
+        kernel::getColor(items[i]->structure())->setValue({c.red(), c.green(), c.blue(), 255});
+        structures << items[i]->structure();
+    }
+    wrapper.updateItems(structures);
+    QTest::qWait(50);
+    const QImage after = panel.grab().toImage();
+    EXPECT_TRUE(after.save(QDir(folder).filePath("structure_trees_refreshed.png")));
+    for (int i = 0; i < items.size(); ++i) {
+        const QModelIndex index = wrapper.indexOfItem(items[i]);
+        const QPoint offset = masks->viewport()->mapTo(&panel, QPoint(0, 0));
+        const QRect swatch = masks->visualRect(index.siblingAtColumn(2)).translated(offset);
+        EXPECT_EQ(vorl::test::swatchColour(after, swatch), refreshed[i]) << rows[i].name;
+        EXPECT_EQ(index.siblingAtColumn(5).data().toDouble(), rows[i].size) << rows[i].name;
+    }
 }
 
 }  // namespace

@@ -495,6 +495,54 @@ TEST_F(TreeWidgetWrapperTest, SizesAreCountedOnceAndShown)
     EXPECT_EQ(sizeCell(bone).toDouble(), 20000.0) << "column unchanged";
 }
 
+// A snapshot tick refreshes every structure at once: each mesh is announced
+// to the window once, only rows whose values changed reach the view, and the
+// sizes stay in their cells.
+TEST_F(TreeWidgetWrapperTest, RefreshingManyStructuresAnnouncesEachOnceAndOnlyChangedRows)
+{
+    QList<kernel::CRSegmentedStructure*> structures;
+    QList<TreeWidgetItem*> items;
+    for (int i = 0; i < 3; ++i) {
+        TreeWidgetItem* item = wrapper->addItem(QStringLiteral("Mesh%1").arg(i), meshes->rootIndex(), Qt::white);
+        vtkNew<vtkPolyData> polys;
+        vtkNew<vtkPoints> points;
+        vtkNew<vtkCellArray> cells;
+        for (int t = 0; t <= i; ++t) {
+            points->InsertNextPoint(t, 0, 0);
+            points->InsertNextPoint(t + 1, 0, 0);
+            points->InsertNextPoint(t, 1, 0);
+            const vtkIdType ids[3] = {3 * t, 3 * t + 1, 3 * t + 2};
+            cells->InsertNextCell(3, ids);
+        }
+        polys->SetPoints(points);
+        polys->SetPolys(cells);
+        setDbId(item->structure()->getMesh(0), resources.addMeshResource(polys)->id());
+        wrapper->computeStructuresOriginalDatasize(item->structure());
+        structures << item->structure();
+        items << item;
+    }
+    QMap<kernel::CRSegmentedStructure*, int> announced;
+    QObject::connect(wrapper.get(), &TreeWidgetWrapper::meshStructureChanged,
+                     [&](kernel::CRSegmentedStructure* s) { ++announced[s]; });
+    QSignalSpy changed(meshes, &QAbstractItemModel::dataChanged);
+
+    wrapper->updateItems(structures + structures);
+    for (kernel::CRSegmentedStructure* s : structures)
+        EXPECT_EQ(announced.value(s), 1);
+    EXPECT_EQ(changed.size(), 0) << "no row changed";
+
+    announced.clear();
+    kernel::getColor(structures[1])->setValue({10, 20, 30, 255});
+    wrapper->updateItems(structures);
+    EXPECT_EQ(announced.size(), 3);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), indexOf(items[1]));
+    EXPECT_EQ(changed[0][1].value<QModelIndex>(), indexOf(items[1]).siblingAtColumn(5));
+    EXPECT_EQ(indexOf(items[1]).siblingAtColumn(2).data().toString(), "10,20,30,255");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sizeCell(items[i]).toDouble(), double(i + 1)) << i;
+}
+
 // A gigavoxel mask is counted while the GUI thread runs on; the count is
 // exact above 2^24, where a float would round it.
 TEST_F(TreeWidgetWrapperTest, LargeMasksAreCountedOffTheGuiThreadAsExactIntegers)

@@ -9,7 +9,12 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "app/TreeItemAttributes.h"
 #include "kernel/CRSegmentationMask.h"
@@ -165,6 +170,70 @@ TEST_F(TreeWidgetModelTest, SetDataWritesEveryStructureBelowAndRefusesMarkers)
     meshes.setCaseRecord(&record);
     EXPECT_FALSE(meshes.setData(meshes.index(1, 4), 2, Qt::CheckStateRole));
     EXPECT_FALSE(model.setItemValues(lv, {1, 2}, Qt::EditRole));
+}
+
+// Many rows set as one refresh: only rows and groups whose values change are
+// announced, adjacent rows in one signal; every row is written back and
+// reported.
+TEST_F(TreeWidgetModelTest, RowsSetAtOnceAnnounceOnlyWhatChanged)
+{
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy modified(&model, &TreeWidgetModel::modelModified);
+    QSignalSpy reported(&model, &TreeWidgetModel::itemPropertyChanged);
+    auto rowsWithColours = [&](const std::map<QString, QString>& colours) {
+        QList<TreeWidgetModel::RowValues> rows;
+        for (const char* name : {"Liver", "Spleen", "KidneyL", "Heart"}) {
+            const QModelIndex index = find(name);
+            QList<QVariant> values = model.itemOf(index)->columnValues();
+            const auto colour = colours.find(name);
+            if (colour != colours.end())
+                values[2] = colour->second;
+            rows.append({index, values});
+        }
+        return rows;
+    };
+    // Announced ranges as (parent name, first row, last row, last column).
+    auto ranges = [&] {
+        std::set<std::tuple<QString, int, int, int>> seen;
+        for (const QList<QVariant>& signal : changed) {
+            const QModelIndex first = signal.at(0).value<QModelIndex>();
+            const QModelIndex last = signal.at(1).value<QModelIndex>();
+            EXPECT_EQ(first.parent(), last.parent());
+            EXPECT_EQ(first.column(), 0);
+            seen.insert({first.parent().siblingAtColumn(1).data().toString(), first.row(), last.row(), last.column()});
+        }
+        changed.clear();
+        return seen;
+    };
+
+    const struct {
+        std::map<QString, QString> colours;
+        std::set<std::tuple<QString, int, int, int>> announced;
+    } steps[] = {
+        // Abdomen already mixes red, blue and green: only Liver's row.
+        {{{"Liver", "0,255,0,255"}}, {{"Abdomen", 1, 1, 5}}},
+        // Spleen, then KidneyL and with it Kidneys and the whole Abdomen turn
+        // green; rows 0 and 2 of Abdomen are not adjacent.
+        {{{"Liver", "0,255,0,255"}, {"Spleen", "0,255,0,255"}, {"KidneyL", "0,255,0,255"}},
+         {{"Abdomen", 0, 0, 5}, {"Abdomen", 2, 2, 5}, {"Kidneys", 0, 0, 5}, {"", 0, 0, 5}}},
+        // Liver and Spleen (adjacent) turn blue, Abdomen mixes again.
+        {{{"Liver", "0,0,255,255"}, {"Spleen", "0,0,255,255"}}, {{"Abdomen", 1, 2, 5}, {"", 0, 0, 5}}},
+        // Nothing changes: nothing to announce.
+        {{}, {}},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        modified.clear();
+        reported.clear();
+        EXPECT_EQ(model.setItemValuesOfRows(rowsWithColours(steps[i].colours)), 4);
+        EXPECT_EQ(ranges(), steps[i].announced) << "step " << i;
+        EXPECT_EQ(modified.size(), 1) << "step " << i;
+        EXPECT_EQ(reported.size(), 4) << "step " << i;
+    }
+    EXPECT_EQ(kernel::getColor(liver)->getValue()[2], 255);
+    EXPECT_EQ(kernel::getColor(spleen)->getValue()[2], 255);
+    EXPECT_EQ(find("Abdomen").siblingAtColumn(2).data().toString(), "-2,-2,-2");
+    EXPECT_EQ(model.setItemValuesOfRows({{QModelIndex(), {}}}), 0);
 }
 
 TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)

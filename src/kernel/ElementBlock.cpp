@@ -1,0 +1,130 @@
+#include "kernel/ElementBlock.h"
+
+#include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Carved memory that is not (or no longer) an element stays poisoned, so
+// the address checks still catch a use after delete inside a block.
+#define VORL_POISON(address, bytes) ASAN_POISON_MEMORY_REGION(address, bytes)
+#define VORL_UNPOISON(address, bytes) ASAN_UNPOISON_MEMORY_REGION(address, bytes)
+#else
+#define VORL_POISON(address, bytes) ((void)(address), (void)(bytes))
+#define VORL_UNPOISON(address, bytes) ((void)(address), (void)(bytes))
+#endif
+
+namespace kernel {
+
+struct ElementBlockScope::Block {
+    // Elements carved from the block and not yet deleted, plus one for the
+    // scope while it is open. Elements may be deleted on another thread
+    // than the one that made them.
+    std::atomic<std::size_t> live{1};
+    std::size_t bytes = 0;
+};
+
+namespace {
+
+using Block = ElementBlockScope::Block;
+
+// The word in front of every element: its block, or null for memory of its
+// own. Carved sizes are whole words, so elements stay aligned as words are.
+using Tag = Block*;
+constexpr std::size_t kTagBytes = sizeof(Tag);
+static_assert(sizeof(Block) % alignof(Tag) == 0, "elements follow the block header word-aligned");
+
+// No block grows past this, whatever a scope once asked for.
+constexpr std::size_t kLargestBlock = 64 * 1024;
+
+thread_local ElementBlockScope* t_scope = nullptr;
+
+std::atomic<std::size_t> g_liveBlocks{0};
+
+std::size_t carvedBytes(std::size_t size)
+{
+    return (size + kTagBytes + alignof(Tag) - 1) / alignof(Tag) * alignof(Tag);
+}
+
+char* firstByte(Block* block)
+{
+    return reinterpret_cast<char*>(block) + sizeof(Block);
+}
+
+void dropReference(Block* block)
+{
+    if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    VORL_UNPOISON(firstByte(block), block->bytes);
+    block->~Block();
+    ::operator delete(block);
+    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
+    : m_learned(learnedBytes), m_outer(t_scope)
+{
+    const std::size_t bytes = std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock);
+    if (bytes > 0) {
+        m_block = new (::operator new(sizeof(Block) + bytes)) Block;
+        g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+        m_block->bytes = bytes;
+        m_next = firstByte(m_block);
+        m_end = m_next + bytes;
+        VORL_POISON(m_next, bytes);
+    }
+    t_scope = this;
+}
+
+std::size_t ElementBlockScope::liveBlocks()
+{
+    return g_liveBlocks.load(std::memory_order_relaxed);
+}
+
+ElementBlockScope::~ElementBlockScope()
+{
+    t_scope = m_outer;
+    // The next scope of the same caller gets room for all of this one.
+    std::size_t learned = m_learned.load(std::memory_order_relaxed);
+    while (m_asked > learned && !m_learned.compare_exchange_weak(learned, m_asked, std::memory_order_relaxed)) {
+    }
+    if (m_block)
+        dropReference(m_block);
+}
+
+void* allocateElementMemory(std::size_t size)
+{
+    const std::size_t carved = carvedBytes(size);
+    if (ElementBlockScope* scope = t_scope) {
+        scope->m_asked += carved;
+        if (scope->m_block && static_cast<std::size_t>(scope->m_end - scope->m_next) >= carved) {
+            char* memory = scope->m_next;
+            scope->m_next += carved;
+            VORL_UNPOISON(memory, carved);
+            scope->m_block->live.fetch_add(1, std::memory_order_relaxed);
+            *reinterpret_cast<Tag*>(memory) = scope->m_block;
+            return memory + kTagBytes;
+        }
+    }
+    char* memory = static_cast<char*>(::operator new(size + kTagBytes));
+    *reinterpret_cast<Tag*>(memory) = nullptr;
+    return memory + kTagBytes;
+}
+
+void releaseElementMemory(void* element, std::size_t size)
+{
+    if (!element)
+        return;
+    char* memory = static_cast<char*>(element) - kTagBytes;
+    Block* block = *reinterpret_cast<Tag*>(memory);
+    if (!block) {
+        ::operator delete(memory);
+        return;
+    }
+    VORL_POISON(memory, carvedBytes(size));
+    dropReference(block);
+}
+
+}  // namespace kernel

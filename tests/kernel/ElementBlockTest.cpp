@@ -1,0 +1,161 @@
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ElementBlock.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/InformationTreeNode.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace kernel;
+
+namespace {
+
+// Makes count string attributes inside one scope of the given caller.
+std::vector<ITStringAttribute*> makeInScope(std::atomic<std::size_t>& learned, int count)
+{
+    const ElementBlockScope scope(learned);
+    std::vector<ITStringAttribute*> made;
+    for (int i = 0; i < count; ++i) {
+        made.push_back(new ITStringAttribute("e" + std::to_string(i)));
+        made.back()->setValue(std::string(40, char('a' + i % 26)));
+    }
+    return made;
+}
+
+// The first scope of a caller learns its size; later ones carve from one
+// block, and asking for more than was learned spills onto the heap. Every
+// element is still deleted on its own, in any order; the address checks of
+// the test build catch a block freed too early or twice.
+TEST(ElementBlockTest, ElementsFromBlocksAreDeletedOneByOneInAnyOrder)
+{
+    std::atomic<std::size_t> learned{0};
+    std::mt19937 shuffle(7);
+    for (const int count : {3, 3, 5, 2, 8}) {
+        SCOPED_TRACE(count);
+        std::vector<ITStringAttribute*> made = makeInScope(learned, count);
+        EXPECT_GT(learned.load(), 0u);
+        std::shuffle(made.begin(), made.end(), shuffle);
+        for (ITStringAttribute* element : made) {
+            EXPECT_EQ(element->getValue().size(), 40u);
+            delete element;
+        }
+    }
+}
+
+// What a structure makes by default lives in one block, but each child can
+// still be replaced, taken out and kept past the structure, or deleted.
+TEST(ElementBlockTest, DefaultChildrenOutliveTheirStructureWhenTakenOut)
+{
+    std::unique_ptr<InformationTreeAttribute> kept;
+    for (int round = 0; round < 3; ++round) {
+        auto structure = std::make_unique<CRSegmentedStructure>("s" + std::to_string(round));
+        ASSERT_NE(getName(structure.get()), nullptr);
+        getName(structure.get())->setValue("Liver");
+        // Replacing a default child deletes the one in the block.
+        ASSERT_TRUE(structure->setChild(new ITStringAttribute("Side")));
+        structure->deleteChild("Comment");
+        kept.reset(structure->takeChild("Name"));
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(getMaskList(structure.get()), nullptr);
+        EXPECT_EQ(getMaskList(structure.get())->getEntries()->getChildCount(), 0u);
+        structure.reset();
+        EXPECT_EQ(kept->toString(), "Liver");
+        EXPECT_EQ(kept->getParent(), nullptr);
+    }
+}
+
+// Reading a project replaces every default child of a structure with the
+// one from the file: the block goes with the last of them and holds no
+// memory for the structure's child list.
+TEST(ElementBlockTest, ABlockGoesWithTheLastDefaultChild)
+{
+    CRSegmentedStructure warmUp("first");  // the first structure learns the size
+    const std::size_t before = ElementBlockScope::liveBlocks();
+    CRSegmentedStructure structure("read");
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    for (const std::string& key : structure.getKeys()) {
+        InformationTreeAttribute* old = structure.findByPath(key);
+        InformationTreeAttribute* replacement = nullptr;
+        if (old->kind() == 0)
+            replacement = new InformationTreeNode(key);
+        else
+            replacement = new ITStringAttribute(key);
+        ASSERT_TRUE(structure.setChild(replacement)) << key;
+    }
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
+}
+
+// The children a structure makes and the order of its keys are those of a
+// structure whose children were made one by one.
+TEST(ElementBlockTest, StructureChildrenAreTheDefaultOnes)
+{
+    CRSegmentedStructure first("a");
+    CRSegmentedStructure second("b");
+    const std::vector<std::string> keys = {
+        "Clipping", "Color", "Comment", "Date", "Descriptions", "DestinationStructId", "Id", "Masks",
+        "Meshes", "Name", "OriginalDataType", "OriginalStructureSize", "ParentID", "Rating", "Side",
+        "SourceStructId", "Structure", "StructureGroup", "Transparency", "Visibility", "Wireframe"};
+    EXPECT_EQ(first.getKeys(), keys);
+    EXPECT_EQ(second.getKeys(), keys);
+    EXPECT_EQ(first.serialize().substr(first.serialize().find('>')), second.serialize().substr(second.serialize().find('>')));
+}
+
+// Children of one block, taken out and deleted on two threads at once:
+// the block's count of live elements is shared by both.
+TEST(ElementBlockTest, ElementsOfOneBlockMayBeDeletedOnDifferentThreads)
+{
+    std::vector<std::unique_ptr<CRSegmentedStructure>> structures;
+    std::vector<InformationTreeAttribute*> first;
+    std::vector<InformationTreeAttribute*> second;
+    for (int i = 0; i < 64; ++i) {
+        structures.push_back(std::make_unique<CRSegmentedStructure>("s" + std::to_string(i)));
+        first.push_back(structures.back()->takeChild("Name"));
+        second.push_back(structures.back()->takeChild("Comment"));
+    }
+    auto deleteAll = [](std::vector<InformationTreeAttribute*>& elements) {
+        for (InformationTreeAttribute* element : elements)
+            delete element;
+    };
+    std::unique_ptr<QThread> other(QThread::create([&] { deleteAll(first); }));
+    other->start();
+    deleteAll(second);
+    ASSERT_TRUE(other->wait());
+    structures.clear();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// An element deleted inside a block is poisoned at once, so a use after the
+// delete is still caught while its neighbours live on.
+TEST(ElementBlockDeathTest, UseAfterDeleteInsideABlockIsCaught)
+{
+    std::atomic<std::size_t> learned{0};
+    for (ITStringAttribute* element : makeInScope(learned, 4))
+        delete element;
+    std::vector<ITStringAttribute*> made = makeInScope(learned, 4);
+    ITStringAttribute* gone = made[1];
+    delete gone;
+    EXPECT_DEATH(
+        {
+            volatile std::size_t size = gone->getAttributeName().size();
+            (void)size;
+        },
+        "use-after-poison");
+    for (ITStringAttribute* element : made) {
+        if (element != gone)
+            delete element;
+    }
+}
+#endif
+
+}  // namespace
