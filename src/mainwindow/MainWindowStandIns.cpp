@@ -238,11 +238,9 @@ void MainWindow::createExportModules()
                 showMeshPreview(nullptr);
         },
         Qt::DirectConnection);
-    connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, this, [this](vtkPolyData* mesh) {
-        if (krv::KRVViewport* v = getViewport3D())
-            v->addMesh(mesh);
-        m_toolSideBar->validator()->checkToolInput();
-    });
+    // Each viewport shows a converted mesh through its own wiring.
+    connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, m_toolSideBar->validator(),
+            &krv::ToolInputValidator::checkToolInput);
     connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
     connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, &m_taskManager,
             &KRV_TaskManager::cancelTasks);

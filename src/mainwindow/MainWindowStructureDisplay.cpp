@@ -17,6 +17,10 @@
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "materials/MaterialItemView.h"
+#include "materials/MaterialsController.h"
+#include "materialsui/MaterialsAssistant.h"
+#include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -160,6 +164,52 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     properties.normalTextureId = textureImageId(m_textureDatabase, storedText(entry, "NormalMapFileHash"));
     view3D->setMeshProperties(resource->polyData(), properties);
     view3D->update();
+}
+
+void MainWindow::removeResource(KRV_Resource* res)
+{
+    if (!res || !res->hasData)
+        return;
+    switch (res->typeId()) {
+    case KrvResourceType::Image:
+        if (auto* image = qobject_cast<KRV_ResourceImage*>(res); image && image->dataset()
+                                                                  && image->dataset() == m_currentDataset)
+            SetVoxelData(nullptr, false);
+        break;
+    case KrvResourceType::Mask:
+        if (auto* mask = qobject_cast<KRV_ResourceMask*>(res); mask && mask->dataset())
+            for (krv::KRVViewport* v : m_viewports)
+                if (v) {
+                    v->updateVolumeMask(mask->dataset());
+                    v->removeOverlay(mask->dataset());
+                }
+        break;
+    case KrvResourceType::Mesh:
+        if (auto* mesh = qobject_cast<KRV_ResourceMesh*>(res); mesh && mesh->polyData())
+            for (krv::KRVViewport* v : m_viewports)
+                if (v)
+                    v->removeMesh(mesh->polyData());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::openMaterialsAssistant()
+{
+    // The collection's ranges are cut to the dataset's values, and its
+    // presets go into the case's materials: without a dataset there is
+    // nothing to offer them for.
+    if (!m_materialsAssistant || !m_currentDataset)
+        return;
+    m_materialsAssistant->setDatasetRange(m_currentDataset);
+    m_materialsAssistant->open();
+}
+
+void MainWindow::updateMaterialWidget()
+{
+    if (m_materialsController && m_materialsController->view())
+        m_materialsController->view()->viewport()->update();
 }
 
 void MainWindow::showAllStructures()

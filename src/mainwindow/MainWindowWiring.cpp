@@ -83,6 +83,10 @@ void MainWindow::wireModules()
     connect(this, &MainWindow::datasetAltered, this, &MainWindow::currentDatasetModified);
 
     // View state, render widget, annotations and structure buttons.
+    connect(m_viewStateControl, &krv::ViewStateControl::clippingBoxEnabledChanged, this,
+            &MainWindow::onClippingBoxEnabledChanged);
+    connect(m_viewStateControl, &krv::ViewStateControl::navigationModeChanged, this,
+            &MainWindow::onNavigationModeChanged);
     if (transitions)
         connect(m_viewStateControl, &krv::ViewStateControl::newInitialViewState, transitions,
                 &krv::ViewportStateTransitionControl::captureInitialStates);

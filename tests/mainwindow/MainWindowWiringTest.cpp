@@ -53,6 +53,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "projectui/ProjectScrollTable.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "resources/KRV_ResourceMask.h"
@@ -623,7 +624,7 @@ TEST_F(WiredWindow, ViewStateRenderWidgetAndAnnotations)
         {"a new initial view state is captured from the views",
          [&] {
              ASSERT_NE(window.viewport(0)->viewportState().slice, 2);
-             window.viewContainer()->crosshair()->setPosition(2, 2);
+             window.viewPlaneControl()->crosshair()->setPosition(2, 2);
              ASSERT_EQ(window.viewport(0)->viewportState().slice, 2);
              emit state->newInitialViewState(false);
          },
