@@ -242,6 +242,9 @@ void MainWindow::createExportModules()
     connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, m_toolSideBar->validator(),
             &krv::ToolInputValidator::checkToolInput);
     connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
+    // Each request starts from the defaults the last Generate stored.
+    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+        m_conversionControl->setApplicationState(application->applicationState());
     connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, &m_taskManager,
             &KRV_TaskManager::cancelTasks);
 }
