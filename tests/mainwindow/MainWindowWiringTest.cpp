@@ -47,6 +47,8 @@
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/ConversionControl.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "resources/MeshCreatorParameters.h"
+#include "volumerender/Material.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "multimedia/export/MultimediaExportDialog.h"
 #include "multimedia/ExportParameters.h"
@@ -1224,6 +1226,40 @@ TEST_F(WiredWindow, ExportersConversionsResourcesAndTheCaseRecord)
          [&] { EXPECT_EQ(boxes.requests.size(), 2); }},
     };
     runRows(rows);
+}
+
+// The mesh generation dialog the conversions ask starts from the mask's
+// base material: its range is the iso range, not an estimate.
+TEST_F(WiredWindow, TheMeshParametersStartFromTheMasksBaseMaterial)
+{
+    krv::ConversionControl* conversions = window.conversionControl();
+    struct Case {
+        const char* what;
+        bool withMaterial;
+    };
+    for (const Case& c : {Case{"a mask with a base material", true}, Case{"a mask without one", false}}) {
+        SCOPED_TRACE(c.what);
+        KRV_ResourceMask* maskResource = nullptr;
+        TreeWidgetItem* item = addMask(c.what, &maskResource);
+        if (c.withMaterial) {
+            Material material(QStringLiteral("Bone"), 30, 70, nullptr);
+            material.linkAsBaseMaterial(item->structure());
+            ASSERT_TRUE(kernel::hasBaseMaterial(item->structure()));
+        }
+        MeshCreatorParameters params;
+        params.estimateIsoRange = !c.withMaterial;
+        params.isoLower = params.isoUpper = -1;
+        bool result = true;
+        const QString opened = modalOpenedBy(
+            [&] { emit conversions->queryMeshConversionParams(&params, item->structure(), maskResource, &result); });
+        EXPECT_EQ(opened, "MeshGenerationDialog");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(params.estimateIsoRange, !c.withMaterial);
+        if (c.withMaterial) {
+            EXPECT_DOUBLE_EQ(params.isoLower, 30);
+            EXPECT_DOUBLE_EQ(params.isoUpper, 70);
+        }
+    }
 }
 
 // The description pane's links and the handlers of the window's own signals.
