@@ -34,6 +34,8 @@
 
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <vtkPolyData.h>
 
 namespace {
@@ -70,6 +72,37 @@ int textureImageId(const TextureImageDatabase* textures, const QString& hash)
     bool ok = false;
     const int value = id ? QString::fromStdString(id->toString()).toInt(&ok) : 0;
     return ok && value > 0 ? value : 0;
+}
+
+// The 16 numbers of a "WorldMatrix", row by row. The model's own attribute
+// holds them already; a matrix kept as text (numbers apart by blanks or
+// commas) is read without building a list of parts. False unless there are
+// exactly 16 numbers.
+bool worldMatrixOf(kernel::InformationTreeAttribute* matrix, double values[16])
+{
+    if (auto* held = dynamic_cast<kernel::ITVec16dAttribute*>(matrix)) {
+        std::copy(held->getValue().begin(), held->getValue().end(), values);
+        return true;
+    }
+    const QString text = QString::fromStdString(matrix->toString());
+    const auto separator = [&text](int i) { return text[i].isSpace() || text[i] == QLatin1Char(','); };
+    int count = 0;
+    for (int i = 0, n = text.size(); i < n;) {
+        while (i < n && separator(i))
+            ++i;
+        if (i == n)
+            break;
+        const int start = i;
+        while (i < n && !separator(i))
+            ++i;
+        bool ok = false;
+        if (count == 16)
+            return false;
+        values[count++] = text.midRef(start, i - start).toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    return count == 16;
 }
 
 QColor rgbOf(kernel::CRSegmentedStructure* structure, int alpha)
@@ -150,12 +183,8 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
             properties.textureScale = value;
     }
     if (kernel::InformationTreeAttribute* matrix = entry->findByPath("WorldMatrix")) {
-        const QStringList parts = QString::fromStdString(matrix->toString()).split(QRegExp("[\\s,]+"), Qt::SkipEmptyParts);
         double values[16];
-        bool ok = parts.size() == 16;
-        for (int i = 0; ok && i < 16; ++i)
-            values[i] = parts[i].toDouble(&ok);
-        if (ok)
+        if (worldMatrixOf(matrix, values))
             std::copy(values, values + 16, properties.transform);
     }
     properties.colorTextureMode = toViewportColorTextureMode(storedText(entry, "TextureMethod").toInt());
