@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowStructureCommands.h"
 #include "annotations/AnnotationsTreeWidget.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/FileOpenDispatcher.h"
@@ -22,6 +23,7 @@
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/CaseVolumeMasks.h"
+#include "views/Crosshair.h"
 #include "views/View3D.h"
 #include "volumerender/TransferFunctionManager.h"
 #include "volumerender/View3DVolumeRendering.h"
@@ -258,6 +260,9 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
 
 MainWindow::~MainWindow()
 {
+    // The resource manager empties itself as it goes, after this body: its
+    // removals must not reach a window that is half gone.
+    disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, this, nullptr);
     // The tool input queries reach into modules that go below.
     if (m_toolSideBar)
         m_toolSideBar->validator()->setInputProviders({});
@@ -391,15 +396,18 @@ void MainWindow::lateInit()
         auto rendering = std::make_unique<krv::View3DVolumeRendering>(
             std::make_unique<CaseVolumeMasks>(m_treeWrapper, &m_resourceManager));
         krv::View3DVolumeRendering* volume = rendering.get();
-        if (state) {
+        // Later changes of the options reach it through its viewport's wiring.
+        if (state)
             volume->applyVolumeRenderOptions(state->volumeRenderOptions());
-            connect(state, &ApplicationState::volumeRenderOptionsChanged, this,
-                    [volume](VolumeRenderOptions options) { volume->applyVolumeRenderOptions(options); });
-        }
         views->view3D()->setVolumeRendering(std::move(rendering));
         connect(m_materialsController, &MaterialsController::transferFunctionChanged, this,
                 [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
     }
+    // One crosshair and the free planes for all four, and the view-state
+    // control's current switches in every viewport.
+    createViewPlaneControl();
+    for (krv::KRVViewport* v : m_viewports)
+        applyViewStateTo(v);
     // Aligning a free plane to an annotation animates the views to their new states.
     // Focusing a structure moves the views onto its box the same way.
     if (krv::RenderWidget* area = views->renderWidget())
@@ -414,12 +422,6 @@ void MainWindow::lateInit()
         }
     if (state) {
         connect(state, &ApplicationState::voxelInterpolationChanged, this, &MainWindow::applyVoxelInterpolation);
-        for (krv::KRVViewport* v : m_viewports) {
-            if (!v)
-                continue;
-            connect(state, &ApplicationState::displayWorldCoordsChanged, v, &krv::KRVViewport::setDisplayWorldCoords);
-            connect(state, &ApplicationState::profileChanged, v, [v](krv::ProfileId p) { v->setProfile(int(p)); });
-        }
         connect(state, &ApplicationState::profileChanged, m_windowLevelMenu,
                 [this](krv::ProfileId profile) { m_windowLevelMenu->setProfile(int(profile)); });
         m_windowLevelMenu->setProfile(int(state->profileId()));
@@ -436,6 +438,8 @@ void MainWindow::lateInit()
     applyStoredViewSettings();
     m_feedbackManager->notifyGuiStarted();
     loadSettings();
+    // The lines and planes as the loaded view state has them.
+    m_viewPlaneControl->updateVisibility();
     // A load started before the window came up keeps the controls until it
     // has filled the window.
     if (!m_loading)
@@ -596,12 +600,27 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
     }
     emit datasetChanged(nullptr);
     m_currentDataset = dataset;
-    // Crosshair and view geometry follow the dataset before the views take it.
+    // Crosshair and view geometry follow the dataset before the views take
+    // it: the crosshair keeps its place in a changed dataset and starts in
+    // the middle of a new one.
+    if (m_viewPlaneControl) {
+        m_viewPlaneControl->setDataset(dataset);
+        if (dataset && !refreshOnly) {
+            krv::Crosshair* cross = m_viewPlaneControl->crosshair();
+            cross->setDataset(cross->embedding(), cross->bounds(), true);
+        }
+    }
     m_form->viewContainer->setDataset(dataset);
     if (refreshOnly)
         emit datasetAltered(m_currentDataset);
     else
         emit datasetChanged(m_currentDataset);
+    // The helpers the view state asks for, drawn over the new dataset.
+    if (m_viewPlaneControl)
+        m_viewPlaneControl->updateVisibility();
+    for (krv::KRVViewport* v : m_viewports)
+        if (v && v->inputDataset())
+            applyViewStateTo(v);
     rememberWindowLevel();
     // The 3D slice planes show the grey of the 2D views, as after a 2D drag.
     if (m_currentDataset)

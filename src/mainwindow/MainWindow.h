@@ -34,13 +34,16 @@ class MeshExporter;
 class StandInExportStructureChoice;
 class TextureImageDatabase;
 class KRV_Task;
+class vtkActor;
 class vtkPolyData;
 class VolumeTransferFunction;
 class ToolSet;
 class TreeWidgetWrapper;
 namespace krv {
 class KRVViewport;
+class ViewPlaneControl;
 enum class Background3D;
+enum InteractorStyleMode : int;
 struct VisibilityApplicationContext3D;
 struct ViewportState;
 struct VolumeRendererState;
@@ -146,6 +149,9 @@ public:
     WindowLevelWidget* windowLevelWidget() const { return m_windowLevelWidget; }
     WindowLevelSubmenu* windowLevelMenu() const { return m_windowLevelMenu; }
     bool firstPaintDone() const { return m_firstPaintDone; }
+    // The shared crosshair and the free planes of the four viewports; made
+    // by late initialisation, null before.
+    krv::ViewPlaneControl* viewPlaneControl() const { return m_viewPlaneControl; }
 
     // --- The loaded case
     // The "Filename" of the case's first dataset, as the dataset root last gave it.
@@ -325,6 +331,23 @@ public slots:
     void showMultimediaExportDialog();
     // Hides the whole data bar, or shows it again as far as its button allows.
     void setLeftControlPanelVisible(bool visible);
+    // The mask under a world point of the first slice view, or the mesh an
+    // actor shows, is selected; nothing found clears that tree's selection.
+    void selectMask(const double* worldPos);
+    void selectMesh(vtkActor* actor);
+    // The view-state control's clipping box and navigation mode reach the
+    // viewports, the help line and the window's cursor.
+    void onClippingBoxEnabledChanged(bool enabled);
+    void onNavigationModeChanged(krv::InteractorStyleMode mode);
+    // The materials collection, its presets cut to the current dataset's values.
+    void openMaterialsAssistant();
+    // A resource about to go leaves the views (an image that is the current
+    // dataset stops being shown).
+    void removeResource(KRV_Resource* res);
+    // A selection in the structure trees clears the annotation selection and
+    // the other way round.
+    void clearDependentTreeSelections();
+    void updateMaterialWidget();
 
     void connectViewportWindowing();
     void activateWindowLevel(double window, double level, bool isHU = true);
@@ -374,6 +397,10 @@ private:
     // Shows the mesh generation preview in the views (null removes it).
     void showMeshPreview(vtkPolyData* mesh);
     void connectViewport(int index);
+    // The view-plane control over the four viewports, tied to the view-state control.
+    void createViewPlaneControl();
+    // A viewport with a dataset takes the view-state control's switches.
+    void applyViewStateTo(krv::KRVViewport* viewport);
     void synchronizeWindowLevel(krv::KRVViewport* sender, double window, double level, bool plane);
     void rememberWindowLevel();
 
@@ -463,6 +490,9 @@ private:
 
     // Viewports, window level and window events
     krv::KRVViewport* m_viewports[viewportCount] = {};
+    krv::ViewPlaneControl* m_viewPlaneControl = nullptr;
+    // Set while clearDependentTreeSelections clears the other side.
+    bool m_clearingSelections = false;
     WindowLevelWidget* m_windowLevelWidget = nullptr;
     WindowLevelSubmenu* m_windowLevelMenu = nullptr;
     bool m_firstPaintDone = false;

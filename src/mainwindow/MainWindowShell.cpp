@@ -166,10 +166,8 @@ void MainWindow::wireShell()
     m_statusHelpControl->activeToolProvider = [this] {
         return m_toolSideBar ? m_toolSideBar->panel()->activeTool() : std::shared_ptr<Tool>();
     };
-    connect(m_viewStateControl, &krv::ViewStateControl::navigationModeChanged, m_statusHelpControl,
-            &krv::StatusHelpControl::interactionModeChanged);
-    connect(m_viewStateControl, &krv::ViewStateControl::clippingBoxEnabledChanged, m_statusHelpControl,
-            &krv::StatusHelpControl::clippingBoxChanged);
+    // The navigation mode and the clipping box reach it through the window's
+    // own handlers, which tell the viewports first.
     connect(m_toolSideBar->panel(), &krv::ToolPanel::activeToolChanged, m_statusHelpControl,
             &krv::StatusHelpControl::toolStatusChanged);
     connect(m_toolSet, &ToolSet::statusChanged, m_statusHelpControl, &krv::StatusHelpControl::toolStatusChanged);

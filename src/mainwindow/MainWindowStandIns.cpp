@@ -40,6 +40,7 @@
 #include "mainwindow/StandInExportStructureChoice.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
+#include "volumerender/Material.h"
 #include "meshgen/conversion/MaterialConversion.h"
 #include "meshgen/conversion/ConversionControl.h"
 #include "meshgen/ui/MeshParameterQuery.h"
@@ -79,6 +80,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 
 #include <algorithm>
+#include <memory>
 
 void MainWindow::createMaterialModules()
 {
@@ -212,7 +214,8 @@ void MainWindow::createExportModules()
     // Answered before the control goes on, so the connection is direct.
     connect(
         m_conversionControl, &krv::ConversionControl::queryMeshConversionParams, this,
-        [this](MeshCreatorParameters* params, kernel::CRSegmentedStructure*, KRV_ResourceMask* mask, bool* result) {
+        [this](MeshCreatorParameters* params, kernel::CRSegmentedStructure* structure, KRV_ResourceMask* mask,
+               bool* result) {
             KRV_ResourceManager::ResourcePtr image =
                 m_currentDataset ? m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image)
                                  : nullptr;
@@ -225,6 +228,13 @@ void MainWindow::createExportModules()
             query.mask = mask;
             query.histogram = m_histogramWidget;
             query.resources = &m_resourceManager;
+            // The mask's base material presets the dialog's iso range; the
+            // wrapper only reads the structure's node, which stays the case's.
+            std::unique_ptr<Material> baseMaterial;
+            if (structure && kernel::hasBaseMaterial(structure))
+                if (kernel::CRMaterial* node = kernel::getBaseMaterial(structure))
+                    baseMaterial = std::make_unique<Material>(node, nullptr);
+            query.material = baseMaterial.get();
             // The preview replaces the volume in the 3D view while it shows.
             krv::View3D* view = getView3D();
             const bool volumeShown = view && view->volumeRendering() && view->volumeRendering()->isVolumeVisible();
@@ -238,11 +248,9 @@ void MainWindow::createExportModules()
                 showMeshPreview(nullptr);
         },
         Qt::DirectConnection);
-    connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, this, [this](vtkPolyData* mesh) {
-        if (krv::KRVViewport* v = getViewport3D())
-            v->addMesh(mesh);
-        m_toolSideBar->validator()->checkToolInput();
-    });
+    // Each viewport shows a converted mesh through its own wiring.
+    connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, m_toolSideBar->validator(),
+            &krv::ToolInputValidator::checkToolInput);
     connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
     // Each request starts from the defaults the last Generate stored.
     if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))

@@ -10,6 +10,9 @@
 class KRV_Task;
 class MainWindow;
 class TreeWidgetItem;
+namespace vorl {
+class ImageDataset;
+}
 
 // The window's answers to the structure trees: exporter submenus, the side
 // panel's buttons and whether a mesh is loaded. New structures and groups
@@ -57,6 +60,8 @@ public:
     void conversionTaskCanceled(KRV_Task* task);
 
 private:
+    // The selected material's dialog, run once; nothing without a selection.
+    void showMaterialProperties(vorl::ImageDataset* dataset);
     // The creation dialog for a new structure or group; false when there is
     // no project or the user cancels.
     bool askForNewItem(int category, bool group, QString& name, QColor& color);

@@ -17,6 +17,10 @@
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "materials/MaterialItemView.h"
+#include "materials/MaterialsController.h"
+#include "materialsui/MaterialsAssistant.h"
+#include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -29,6 +33,8 @@
 #include "views/View3D.h"
 
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <vtkPolyData.h>
 
@@ -66,6 +72,37 @@ int textureImageId(const TextureImageDatabase* textures, const QString& hash)
     bool ok = false;
     const int value = id ? QString::fromStdString(id->toString()).toInt(&ok) : 0;
     return ok && value > 0 ? value : 0;
+}
+
+// The 16 numbers of a "WorldMatrix", row by row. The model's own attribute
+// holds them already; a matrix kept as text (numbers apart by blanks or
+// commas) is read without building a list of parts. False unless there are
+// exactly 16 numbers.
+bool worldMatrixOf(kernel::InformationTreeAttribute* matrix, double values[16])
+{
+    if (auto* held = dynamic_cast<kernel::ITVec16dAttribute*>(matrix)) {
+        std::copy(held->getValue().begin(), held->getValue().end(), values);
+        return true;
+    }
+    const QString text = QString::fromStdString(matrix->toString());
+    const auto separator = [&text](int i) { return text[i].isSpace() || text[i] == QLatin1Char(','); };
+    int count = 0;
+    for (int i = 0, n = text.size(); i < n;) {
+        while (i < n && separator(i))
+            ++i;
+        if (i == n)
+            break;
+        const int start = i;
+        while (i < n && !separator(i))
+            ++i;
+        bool ok = false;
+        if (count == 16)
+            return false;
+        values[count++] = text.midRef(start, i - start).toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    return count == 16;
 }
 
 QColor rgbOf(kernel::CRSegmentedStructure* structure, int alpha)
@@ -146,12 +183,8 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
             properties.textureScale = value;
     }
     if (kernel::InformationTreeAttribute* matrix = entry->findByPath("WorldMatrix")) {
-        const QStringList parts = QString::fromStdString(matrix->toString()).split(QRegExp("[\\s,]+"), Qt::SkipEmptyParts);
         double values[16];
-        bool ok = parts.size() == 16;
-        for (int i = 0; ok && i < 16; ++i)
-            values[i] = parts[i].toDouble(&ok);
-        if (ok)
+        if (worldMatrixOf(matrix, values))
             std::copy(values, values + 16, properties.transform);
     }
     properties.colorTextureMode = toViewportColorTextureMode(storedText(entry, "TextureMethod").toInt());
@@ -160,6 +193,52 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     properties.normalTextureId = textureImageId(m_textureDatabase, storedText(entry, "NormalMapFileHash"));
     view3D->setMeshProperties(resource->polyData(), properties);
     view3D->update();
+}
+
+void MainWindow::removeResource(KRV_Resource* res)
+{
+    if (!res || !res->hasData)
+        return;
+    switch (res->typeId()) {
+    case KrvResourceType::Image:
+        if (auto* image = qobject_cast<KRV_ResourceImage*>(res); image && image->dataset()
+                                                                  && image->dataset() == m_currentDataset)
+            SetVoxelData(nullptr, false);
+        break;
+    case KrvResourceType::Mask:
+        if (auto* mask = qobject_cast<KRV_ResourceMask*>(res); mask && mask->dataset())
+            for (krv::KRVViewport* v : m_viewports)
+                if (v) {
+                    v->updateVolumeMask(mask->dataset());
+                    v->removeOverlay(mask->dataset());
+                }
+        break;
+    case KrvResourceType::Mesh:
+        if (auto* mesh = qobject_cast<KRV_ResourceMesh*>(res); mesh && mesh->polyData())
+            for (krv::KRVViewport* v : m_viewports)
+                if (v)
+                    v->removeMesh(mesh->polyData());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::openMaterialsAssistant()
+{
+    // The collection's ranges are cut to the dataset's values, and its
+    // presets go into the case's materials: without a dataset there is
+    // nothing to offer them for.
+    if (!m_materialsAssistant || !m_currentDataset)
+        return;
+    m_materialsAssistant->setDatasetRange(m_currentDataset);
+    m_materialsAssistant->open();
+}
+
+void MainWindow::updateMaterialWidget()
+{
+    if (m_materialsController && m_materialsController->view())
+        m_materialsController->view()->viewport()->update();
 }
 
 void MainWindow::showAllStructures()

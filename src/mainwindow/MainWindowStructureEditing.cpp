@@ -1,5 +1,6 @@
 // The structure trees' Properties and Delete commands: one dialog run per
-// selected mask or mesh, and one question before a batch of deletions.
+// selected mask or mesh, or for the selected material, and one question
+// before a batch of deletions.
 #include "mainwindow/MainWindowStructureCommands.h"
 
 #include "app/MessageBoxPresenter.h"
@@ -12,7 +13,12 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowTools.h"
+#include "mainwindow/RightControlPanel.h"
+#include "materials/MaterialsController.h"
+#include "materialsui/MaterialPropertiesDialog.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "projectui/ProjectScrollTable.h"
+#include "snapshots/DescriptionWidget.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
 
@@ -21,6 +27,16 @@
 #include <QPersistentModelIndex>
 
 namespace {
+
+// The project panel shows the edit (and passes it on to the project once a
+// project entry is there); the project hears of it directly as well.
+void markModified(MainWindow* window)
+{
+    if (MainWindowForm* form = window->form(); form && form->projectsPanel)
+        form->projectsPanel->setProjectModified(true);
+    if (MainWindowProject* project = window->project())
+        project->setProjectModified(true);
+}
 
 int ask(QWidget* parent, const QString& icon, const QString& title, const QString& text,
         QDialogButtonBox::StandardButtons buttons)
@@ -38,9 +54,7 @@ int ask(QWidget* parent, const QString& icon, const QString& title, const QStrin
 
 void MainWindowStructureCommands::showStructuresProperties(int category)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
-    QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
-    if (!selection || (category != TreeWidgetItem::Mask && category != TreeWidgetItem::Mesh))
+    if (category != TreeWidgetItem::Mask && category != TreeWidgetItem::Mesh && category != TreeWidgetItem::Material)
         return;
     auto* dataset = const_cast<vorl::ImageDataset*>(m_window->currentDataset());
     if (!dataset) {
@@ -48,12 +62,21 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
             QObject::tr("No reference dataset was loaded. No properties can be shown."), QDialogButtonBox::Ok);
         return;
     }
+    if (category == TreeWidgetItem::Material) {
+        showMaterialProperties(dataset);
+        return;
+    }
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
+    if (!selection)
+        return;
+    auto* pane = qobject_cast<krv::DescriptionWidget*>(m_window->toolSideBar() ? m_window->toolSideBar()->descriptionPane()
+                                                                                : nullptr);
     // A dialog run may change the tree: every row is held before the first.
     QList<QPersistentModelIndex> rows;
     for (const QModelIndex& row : selection->selectedRows(0))
         rows << row;
     kernel::MedicalCaseRecord* caseRecord = m_window->caseRecordModule()->caseRecord();
-    MainWindowProject* project = m_window->project();
     if (category == TreeWidgetItem::Mask) {
         MaskPropertiesDialog dialog(m_window);
         dialog.setCaseRecord(caseRecord);
@@ -61,8 +84,10 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
         QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, m_window, &MainWindow::maskStructureChanged);
         QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, trees,
                          &TreeWidgetWrapper::updateAnatomicalStructureTree);
-        QObject::connect(&dialog, &MaskPropertiesDialog::datasetModified, project,
-                         [project] { project->setProjectModified(true); });
+        QObject::connect(&dialog, &MaskPropertiesDialog::datasetModified, m_window, [this] { markModified(m_window); });
+        if (pane)
+            QObject::connect(&dialog, &MaskPropertiesDialog::descriptionChanged, pane,
+                             &krv::DescriptionWidget::updateDescription);
         for (const QPersistentModelIndex& row : rows) {
             auto* item = row.isValid() ? static_cast<TreeWidgetItem*>(row.internalPointer()) : nullptr;
             if (!item || !item->hasStructure())
@@ -77,8 +102,10 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
     QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, m_window, &MainWindow::meshStructureChanged);
     QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, trees,
                      &TreeWidgetWrapper::updateAnatomicalStructureTree);
-    QObject::connect(&dialog, &MeshPropertiesDialog::datasetModified, project,
-                     [project] { project->setProjectModified(true); });
+    QObject::connect(&dialog, &MeshPropertiesDialog::datasetModified, m_window, [this] { markModified(m_window); });
+    if (pane)
+        QObject::connect(&dialog, &MeshPropertiesDialog::descriptionChanged, pane,
+                         &krv::DescriptionWidget::updateDescription);
     for (const QPersistentModelIndex& row : rows) {
         auto* item = row.isValid() ? static_cast<TreeWidgetItem*>(row.internalPointer()) : nullptr;
         // A mesh whose surface is not loaded has nothing to show.
@@ -87,6 +114,23 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
         dialog.setStructure(item, dataset);
         dialog.exec();
     }
+}
+
+void MainWindowStructureCommands::showMaterialProperties(vorl::ImageDataset* dataset)
+{
+    MaterialsController* materials = m_window->materialsController();
+    Material* material = materials ? materials->selectedMaterial() : nullptr;
+    if (!material)
+        return;
+    MaterialPropertiesDialog dialog(m_window);
+    dialog.setCaseRecord(m_window->caseRecordModule()->caseRecord());
+    QObject::connect(&dialog, &MaterialPropertiesDialog::materialVisibilityChanged, m_window,
+                     &MainWindow::updateMaterialWidget);
+    QObject::connect(&dialog, &MaterialPropertiesDialog::datasetModified, m_window, [this] { markModified(m_window); });
+    QObject::connect(&dialog, &MaterialPropertiesDialog::materialVisibilityChanged, materials,
+                     &MaterialsController::updateTransferfunction);
+    dialog.setMaterial(material, dataset);
+    dialog.exec();
 }
 
 void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
@@ -125,8 +169,7 @@ void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
             QDialogButtonBox::Yes | QDialogButtonBox::No)
         != QDialogButtonBox::Yes)
         return;
-    if (m_window->project())
-        m_window->project()->setProjectModified(true);
+    markModified(m_window);
     if (MainWindowForm* form = m_window->form())
         if (form->datasetsControlsPanel)
             form->datasetsControlsPanel->updateDataset(m_window->currentDataset());

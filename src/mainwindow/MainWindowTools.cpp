@@ -45,9 +45,9 @@
 #include "tools/framework/ToolWidget.h"
 #include "trees/TreeWidgetItem.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "viewport/KRVViewport.h"
-#include "views/Crosshair.h"
 
 namespace {
 
@@ -186,8 +186,8 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
     for (int i = 0; i < MainWindow::viewportCount; ++i)
         if (krv::KRVViewport* viewport = m_window->viewport(i))
             viewport->setToolView(tool->createView(viewport->viewType()));
-    if (krv::Crosshair* cross = m_window->viewContainer() ? m_window->viewContainer()->crosshair() : nullptr)
-        tool->setCurrentPosition(vorl::DatasetCoordinates(cross->position(0), cross->position(1), cross->position(2), 0, 0));
+    if (krv::ViewPlaneControl* planes = m_window->viewPlaneControl())
+        tool->setCurrentPosition(planes->crosshairPosition());
     tool->setInputStructure(m_inputStructure);
     AnnotationControlsPanel* annotations = m_window->form() ? m_window->form()->annotationControlsPanel : nullptr;
     if (!m_inputStructure && annotations)
@@ -208,15 +208,12 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
 
 void MainWindowTools::linkTool(Tool* tool)
 {
-    if (krv::Crosshair* cross = m_window->viewContainer() ? m_window->viewContainer()->crosshair() : nullptr)
-        connect(cross, &krv::Crosshair::positionChanged, tool, [tool, cross] {
-            const int x = cross->position(0), y = cross->position(1), z = cross->position(2);
-            // Directions are view perspectives: 0 the XY, 1 the YZ, 2 the XZ slices.
-            tool->handleSliceChanged(0, z);
-            tool->handleSliceChanged(2, y);
-            tool->handleSliceChanged(1, x);
-            tool->setCurrentPosition(vorl::DatasetCoordinates(x, y, z, 0, 0));
-        });
+    // Slices by view perspective (0 the XY, 1 the YZ, 2 the XZ slices), then the position.
+    if (krv::ViewPlaneControl* planes = m_window->viewPlaneControl()) {
+        connect(planes, &krv::ViewPlaneControl::crosshairPlaneChanged, tool, &Tool::handleSliceChanged);
+        connect(planes, &krv::ViewPlaneControl::crosshairPositionChanged, tool,
+                [tool](vorl::DatasetCoordinates position) { tool->setCurrentPosition(position); });
+    }
     connect(m_window, &MainWindow::annotationLineWidthChanged, tool, &Tool::setAnnotationLineWidth);
     ColorManager::connectAnnotationColorChanged(tool, SIGNAL(annotationColorChanged()));
     connect(tool, &Tool::requestSliceChange, this, [this](int slice, int direction) {

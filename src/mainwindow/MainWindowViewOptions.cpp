@@ -17,6 +17,10 @@
 
 #include <QStyle>
 
+#include <vtkActor.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+
 namespace {
 
 template <class F>
@@ -42,6 +46,59 @@ void MainWindow::selectMesh(int dbId)
     if (m_tools && m_tools->activeTool())
         return;
     m_treeWrapper->selectByResourceId(dbId, 2);
+}
+
+void MainWindow::selectMask(const double* worldPos)
+{
+    if ((m_tools && m_tools->activeTool()) || !m_treeWrapper)
+        return;
+    krv::KRVViewport* first = m_viewports[0];
+    const vorl::ImageDataset* picked = first && worldPos ? first->pickMaskAtWorldPos(worldPos, false) : nullptr;
+    const KRV_ResourceManager::ResourcePtr mask =
+        picked ? m_resourceManager.findResourceByData(picked, KrvResourceType::Mask) : nullptr;
+    m_treeWrapper->selectByResourceId(mask && mask->typeId() == KrvResourceType::Mask ? mask->id() : -1, 1);
+}
+
+void MainWindow::selectMesh(vtkActor* actor)
+{
+    if ((m_tools && m_tools->activeTool()) || !m_treeWrapper)
+        return;
+    // The actor draws its mesh through filters (clipping, normals): the mesh
+    // is the first polygon data up its pipeline that is a mesh resource.
+    auto meshOf = [this](vtkDataObject* data) -> KRV_ResourceManager::ResourcePtr {
+        auto* polyData = vtkPolyData::SafeDownCast(data);
+        return polyData ? m_resourceManager.findResourceByData(polyData, KrvResourceType::Mesh) : nullptr;
+    };
+    auto* mapper = actor ? vtkPolyDataMapper::SafeDownCast(actor->GetMapper()) : nullptr;
+    KRV_ResourceManager::ResourcePtr mesh = mapper ? meshOf(mapper->GetInput()) : nullptr;
+    for (vtkAlgorithm* current = mapper; current && !mesh;) {
+        vtkAlgorithm* input = current->GetNumberOfInputPorts() > 0 && current->GetNumberOfInputConnections(0) > 0
+                                  ? current->GetInputAlgorithm(0, 0)
+                                  : nullptr;
+        if (!input)
+            break;
+        if (input->GetNumberOfInputPorts() > 0 && input->GetNumberOfInputConnections(0) > 0)
+            mesh = meshOf(input->GetInputDataObject(0, 0));
+        current = input;
+    }
+    m_treeWrapper->selectByResourceId(mesh ? mesh->id() : -1, 2);
+}
+
+void MainWindow::clearDependentTreeSelections()
+{
+    AnnotationControlsPanel* annotations = m_form->annotationControlsPanel;
+    if (!annotations || !m_treeWrapper || m_clearingSelections)
+        return;
+    // Clearing one side reports a selection change of its own, which must
+    // not come back here. A guard rather than lifting the two connections:
+    // connected again they would run after the pane and the tool buttons.
+    QObject* from = sender();
+    m_clearingSelections = true;
+    if (from != annotations)
+        annotations->clearSelection();
+    if (from != m_treeWrapper)
+        m_treeWrapper->clearSelection();
+    m_clearingSelections = false;
 }
 
 void MainWindow::selectAnnotation(const std::string& name)

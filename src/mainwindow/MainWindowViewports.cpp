@@ -7,15 +7,22 @@
 #include "annotations/AnnotationControlsPanel.h"
 #include "app/Application.h"
 #include "app/ApplicationState.h"
+#include "app/ColorManager.h"
+#include "app/VolumeRenderOptions.h"
 #include "dataset/ImageDataset.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/StatusHelpControl.h"
+#include "meshgen/conversion/ConversionControl.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/TextureMapping.h"
 #include "views/View3D.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "views/View2D.h"
+#include "volumerender/CursorManager.h"
+#include "volumerender/View3DVolumeRendering.h"
 #include "widgets/AutomaticWindowLevel.h"
 #include "widgets/KRV_Dialog.h"
 #include "widgets/StatusBarWidget.h"
@@ -24,11 +31,14 @@
 #include <QMenuBar>
 #include <QWindowStateChangeEvent>
 
+#include <array>
+
 namespace {
 
 // A viewport shows the dataset; the 3D view as a volume in the window's
-// layers with the three slice planes on the crosshair, its outline, the
-// clipping box around it and the orientation marker.
+// layers with its slice planes on the crosshair. Which helpers it draws
+// (planes, outline, box, marker) the view-state control says once the
+// dataset is in.
 void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool reset,
                  const krv::VolumeRendererState& layers)
 {
@@ -39,12 +49,6 @@ void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool re
     view->setInput(dataset);
     if (dataset) {
         v->refreshVolumeRenderer(layers);
-        for (int i = 0; i < 3; ++i)
-            view->setAlignedPlaneVisible(i, true);
-        view->setDisplayBoundingBox(true);
-        view->set3DWorldCoordinatesSystem(false);
-        view->setClippingPlanes(true);
-        view->enableOrientationWidget(true);
         // A new dataset: middle slices, camera, window level and box for it.
         if (reset)
             view->reset(true, false);
@@ -86,11 +90,42 @@ void MainWindow::connectViewport(int index)
     krv::KRVViewport* v = m_viewports[index];
     if (!v)
         return;
+    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
+    ApplicationState* state = application ? application->applicationState() : nullptr;
+    // The volume's render options reach the 3D view's renderer, whichever
+    // rendering the view holds at the time.
+    if (state)
+        connect(state, &ApplicationState::volumeRenderOptionsChanged, v, [v](VolumeRenderOptions options) {
+            krv::View3D* view = v->view3D();
+            if (auto* volume = view ? dynamic_cast<krv::View3DVolumeRendering*>(view->volumeRendering()) : nullptr)
+                volume->applyVolumeRenderOptions(options);
+        });
+    connect(v, &krv::KRVViewport::actor3DPicked, this, qOverload<vtkActor*>(&MainWindow::selectMesh));
+    connect(v, &krv::KRVViewport::actor2DPicked, this, qOverload<const double*>(&MainWindow::selectMask));
+    ColorManager::connectAnnotationColorChanged(v, SLOT(updateAnnotationColor()));
+    // Each slot's window-level signals are connected once, whichever slot is wired first.
+    connectViewportWindowing();
+    if (state) {
+        connect(state, &ApplicationState::displayWorldCoordsChanged, v, &krv::KRVViewport::setDisplayWorldCoords);
+        connect(state, &ApplicationState::profileChanged, v, [v](krv::ProfileId p) { v->setProfile(int(p)); });
+    }
     connect(this, &MainWindow::datasetChanged, v,
             [this, v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, true, volumeLayers()); });
     connect(this, &MainWindow::datasetAltered, v,
             [this, v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, false, volumeLayers()); });
+    if (m_conversionControl)
+        connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, v,
+                [v](vtkPolyData* mesh) { v->addMesh(mesh); });
     connect(this, &MainWindow::voxelInterpolationChanged, v, &krv::KRVViewport::setVoxelInterpolation);
+    if (m_viewStateControl) {
+        krv::ViewStateControl* views = m_viewStateControl;
+        connect(views, &krv::ViewStateControl::orientationMarkerVisibleChanged, v,
+                &krv::KRVViewport::enableOrientationWidget);
+        connect(views, &krv::ViewStateControl::rulerVisibleChanged, v, &krv::KRVViewport::setDisplayAnnotations);
+        connect(views, &krv::ViewStateControl::coordinateSystemVisibleChanged, v,
+                &krv::KRVViewport::set3DWorldCoordinatesSystem);
+        connect(views, &krv::ViewStateControl::boundingBoxVisibleChanged, v, &krv::KRVViewport::setDisplayBoundingBox);
+    }
     // Meshes take the textured mapper, which reads its pictures from the project.
     v->setMeshMapperFactory([this] {
         auto mapper = vtkSmartPointer<krv::TextureMapping>::New();
@@ -99,8 +134,88 @@ void MainWindow::connectViewport(int index)
     });
     connect(v, &krv::KRVViewport::requestRenderTargetUpdate, m_form->viewContainer,
             &SliceViewContainer::requestRenderTargetUpdate);
-    // Each slot's window-level signals are connected once, whichever slot is wired first.
-    connectViewportWindowing();
+    // Every viewport's 3D camera reaches every viewport (the 2D views draw
+    // it); a viewport ignores its own report. Slots wired later join both ways.
+    for (krv::KRVViewport* w : m_viewports) {
+        if (!w)
+            continue;
+        connect(v, &krv::KRVViewport::camera3dChanged, w, &krv::KRVViewport::setCamera3d, Qt::UniqueConnection);
+        connect(w, &krv::KRVViewport::camera3dChanged, v, &krv::KRVViewport::setCamera3d, Qt::UniqueConnection);
+    }
+}
+
+void MainWindow::createViewPlaneControl()
+{
+    if (m_viewPlaneControl)
+        return;
+    std::array<krv::KRVViewport*, viewportCount> viewports{};
+    for (int i = 0; i < viewportCount; ++i)
+        viewports[std::size_t(i)] = m_viewports[i];
+    krv::ViewStateControl* views = m_viewStateControl;
+    krv::ViewPlaneSwitches switches;
+    switches.crosshairVisible = [views] { return views->crosshairVisible(); };
+    switches.viewPlaneVisible = [views](int plane) { return views->viewPlaneVisible(krv::ViewPerspective(plane)); };
+    m_viewPlaneControl = new krv::ViewPlaneControl(std::move(switches), viewports, this);
+    krv::ViewPlaneControl* planes = m_viewPlaneControl;
+    // The view-state control's lines, planes and perspectives reach the
+    // views; a perspective a viewport takes by itself (its keys) shows in
+    // the menus.
+    connect(views, &krv::ViewStateControl::crosshairVisibleChanged, planes, &krv::ViewPlaneControl::setCrosshairVisible);
+    connect(views, &krv::ViewStateControl::viewPlaneVisibleChanged, planes,
+            [planes](krv::ViewPerspective plane, bool visible) { planes->onViewPlaneVisibleChanged(int(plane), visible); });
+    connect(views, &krv::ViewStateControl::viewPerspectiveChanged, planes,
+            [planes](krv::ViewPerspective perspective, int viewport) {
+                planes->onViewPerspectiveChanged(int(perspective), viewport);
+            });
+    connect(planes, &krv::ViewPlaneControl::viewPerspectiveReported, views, [views](int perspective, int viewport) {
+        if (perspective >= krv::XYPlane && perspective <= krv::FreePlane2)
+            views->setViewPerspective(krv::ViewPerspective(perspective), viewport);
+    });
+}
+
+void MainWindow::applyViewStateTo(krv::KRVViewport* v)
+{
+    if (!v || !m_viewStateControl)
+        return;
+    krv::ViewStateControl* views = m_viewStateControl;
+    v->setDisplayAnnotations(views->rulerVisible());
+    v->setDisplayBoundingBox(views->boundingBoxVisible());
+    v->set3DWorldCoordinatesSystem(views->coordinateSystemVisible());
+    v->enableOrientationWidget(views->orientationMarkerVisible());
+    v->setClippingPlanes(views->clippingBoxEnabled());
+    v->update();
+}
+
+void MainWindow::onClippingBoxEnabledChanged(bool enabled)
+{
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            v->setClippingPlanes(enabled);
+    if (m_statusHelpControl)
+        m_statusHelpControl->clippingBoxChanged();
+    m_form->viewContainer->requestRenderTargetUpdate();
+}
+
+void MainWindow::onNavigationModeChanged(krv::InteractorStyleMode mode)
+{
+    // Contrast mode shows the window-level cursor over the whole window.
+    krv::CursorManager* cursors = krv::CursorManager::instance();
+    cursors->releaseCursor(1, this);
+    if (mode == krv::ContrastControl)
+        cursors->requestCursor(1, this, 1);
+    for (int i = 0; i < viewportCount; ++i) {
+        krv::KRVViewport* v = m_viewports[i];
+        if (!v)
+            continue;
+        v->setNavigationMode(int(mode));
+        if (i < 3)
+            v->updateCamera3d();
+    }
+    if (m_statusHelpControl)
+        m_statusHelpControl->interactionModeChanged();
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            v->update();
 }
 
 void MainWindow::connectViewportWindowing()

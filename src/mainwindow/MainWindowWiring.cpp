@@ -83,6 +83,10 @@ void MainWindow::wireModules()
     connect(this, &MainWindow::datasetAltered, this, &MainWindow::currentDatasetModified);
 
     // View state, render widget, annotations and structure buttons.
+    connect(m_viewStateControl, &krv::ViewStateControl::clippingBoxEnabledChanged, this,
+            &MainWindow::onClippingBoxEnabledChanged);
+    connect(m_viewStateControl, &krv::ViewStateControl::navigationModeChanged, this,
+            &MainWindow::onNavigationModeChanged);
     if (transitions)
         connect(m_viewStateControl, &krv::ViewStateControl::newInitialViewState, transitions,
                 &krv::ViewportStateTransitionControl::captureInitialStates);
@@ -96,6 +100,9 @@ void MainWindow::wireModules()
     }
     AnnotationControlsPanel* annotations = f.annotationControlsPanel;
     connect(annotations, &AnnotationControlsPanel::expandedStateChanged, f.actionToggleAnnotations, &QAction::toggle);
+    // Before the pane and the tool buttons hear of the selection.
+    connect(annotations, &AnnotationControlsPanel::itemSelectionChanged, this,
+            &MainWindow::clearDependentTreeSelections);
     if (transitions)
         connect(annotations, &AnnotationControlsPanel::focusAnnotation, transitions,
                 &krv::ViewportStateTransitionControl::focusOnBounds);
@@ -104,6 +111,8 @@ void MainWindow::wireModules()
                 &krv::DescriptionWidget::updateDescription);
     connect(annotations, &AnnotationControlsPanel::itemSelectionChanged, validator,
             &krv::ToolInputValidator::checkToolInput);
+    connect(m_treeWrapper, qOverload<>(&TreeWidgetWrapper::selectionChanged), this,
+            &MainWindow::clearDependentTreeSelections);
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::expandedStateChanged, f.actionToggleDatasets,
             &QAction::toggle);
     connect(f.meshControlsAddGroupButton, &QToolButton::clicked, this, [commands] { commands->addStructureGroup(2); });
@@ -132,6 +141,8 @@ void MainWindow::wireModules()
             &MainWindow::currentDatasetModified);
     connect(m_materialsController, &MaterialsController::requestPropertyDialog, this,
             [commands] { commands->showStructuresProperties(3); });
+    connect(f.materialsControlsImportMaterial, &QToolButton::clicked, this, &MainWindow::openMaterialsAssistant);
+    connect(f.materialsTreeView, &MaterialItemView::requestImportMaterial, this, &MainWindow::openMaterialsAssistant);
     connect(f.materialControlsConvertStructures, &QToolButton::clicked, m_materialConversion,
             &MaterialConversion::computeSegmentation);
     connect(f.materialsControlsPropertiesButton, &QToolButton::clicked, this,
@@ -150,6 +161,7 @@ void MainWindow::wireModules()
     connect(annotations, &AnnotationControlsPanel::caserecordModified, this, &MainWindow::currentDatasetModified);
 
     // Resources and the case record.
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, this, &MainWindow::removeResource);
     connect(&m_resourceManager, &KRV_ResourceManager::errorOccured, this, &MainWindow::showFileErrorDialog);
     connect(m_caseRecordModule, &kernel::MedicalCaseRecordModule::errorOccured, this,
             &MainWindow::showLoadingErrorDialog);

@@ -6,7 +6,6 @@
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "views/RenderWindow.h"
 #include "viewport/KRVViewport.h"
-#include "views/Crosshair.h"
 #include "views/View2D.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
@@ -66,7 +65,7 @@ krv::View3D* SliceViewContainer::view3D() const
     return viewport(viewCount) ? viewport(viewCount)->view3D() : nullptr;
 }
 
-SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_crosshair(new krv::Crosshair)
+SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("viewContainer"));
     auto* layout = new QHBoxLayout(this);
@@ -80,7 +79,6 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent), m_cro
         m_viewports[i] = vp;
         if (krv::View2D* view = vp->view2D())
             view->setViewPerspective(i);
-        vp->view()->setCrosshair(m_crosshair);
         // The render widget takes the viewport over: its renderers join the
         // one render window and its interactor gets the widget's events.
         m_renderWidget->setViewport(i, vp);
@@ -118,7 +116,6 @@ SliceViewContainer::~SliceViewContainer()
         if (krv::KRVViewport* v = viewport(i))
             v->detachCrosshair();
     delete m_renderWidget;
-    delete m_crosshair;
 }
 
 void SliceViewContainer::fitView(int index)
@@ -137,14 +134,6 @@ void SliceViewContainer::fitView(int index)
 void SliceViewContainer::setDataset(const vorl::ImageDataset* dataset)
 {
     m_dataset = dataset;
-    if (dataset) {
-        const std::size_t* dims = dataset->dimensions();
-        m_crosshair->setDataset(dataset->worldEmbedding,
-                                vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
-                                                         vorl::DatasetCoordinates(int(dims[0]) - 1, int(dims[1]) - 1,
-                                                                                  int(dims[2]) - 1, 0, 0)),
-                                true);
-    }
     for (int i = 0; i <= viewCount; ++i)
         fitView(i);
 }

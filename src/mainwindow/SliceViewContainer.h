@@ -9,7 +9,6 @@ namespace vorl {
 class ImageDataset;
 }
 namespace krv {
-class Crosshair;
 class KRVViewport;
 class RenderWidget;
 class View2D;
@@ -18,17 +17,17 @@ class ViewStateControl;
 }  // namespace krv
 
 // The view area: one render widget holding the four viewports (0-2 the
-// axial, sagittal and coronal slice views, 3 the 3D view), which share one
-// crosshair. The main window takes the viewports over and keeps their window
-// levels in step.
+// slice views, 3 the 3D view). The main window takes the viewports over,
+// ties them to one crosshair through its view-plane control and keeps their
+// window levels in step.
 class SliceViewContainer : public QWidget {
     Q_OBJECT
 public:
     explicit SliceViewContainer(QWidget* parent = nullptr);
     ~SliceViewContainer() override;
 
-    // Places the crosshair and fits the views for the dataset the viewports
-    // are about to show (null: none); the dataset must outlive its showing.
+    // Fits the views for the dataset the viewports are about to show (null:
+    // none); the dataset must outlive its showing.
     void setDataset(const vorl::ImageDataset* dataset);
     const vorl::ImageDataset* dataset() const { return m_dataset; }
     // Every view drops its input.
@@ -40,7 +39,6 @@ public:
     krv::View2D* view(int index) const;
     krv::View3D* view3D() const;
     krv::RenderWidget* renderWidget() const { return m_renderWidget; }
-    krv::Crosshair* crosshair() const { return m_crosshair; }
     // The layout the menus and tool bar choose places the viewports; a layout
     // chosen in the views (Ctrl + double click, a swipe) shows in the menus.
     void followLayoutChoice(krv::ViewStateControl* control);
@@ -54,7 +52,6 @@ private:
     // The whole scene stays in view when a viewport changes size.
     void fitView(int index);
 
-    krv::Crosshair* m_crosshair = nullptr;
     // Held as QObjects: the pointer clears itself when the main window deletes one.
     QPointer<QObject> m_viewports[viewCount + 1];
     krv::RenderWidget* m_renderWidget = nullptr;

@@ -119,8 +119,8 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
     for (int v = 0; v < SliceViewContainer::viewCount; ++v) {
         SCOPED_TRACE(v);
         SliceViewContainer* views = window.viewContainer();
-        krv::View2D* view = views->view(v);
-        ASSERT_EQ(view->viewPerspective(), v);
+        krv::View2D* view = mainwindowtest::viewShowing(views, v);
+        ASSERT_TRUE(view);
         const QSize size = mainwindowtest::rendererSize(view->renderer());
         ASSERT_LT(size.width(), size.height()) << "a narrow view";
         expectWholeSlice(view, v, "after the load");

@@ -353,6 +353,10 @@ TEST(MainWindowStateHelper, ASnapshotKeepsTogglesAndAppearancesThroughSaveReopen
         // The slice views keep showing the dataset and the masks.
         options.panelToggles[krv::MaskToggle2D] = true;
         options.panelToggles[krv::GrayscaleToggle2D] = true;
+        // Without the crosshair and plane lines (a plane shown in 3D draws its
+        // line in the slice views), whose colours would count as masks'.
+        options.crosshairVisible = options.freePlane1Visible = options.freePlane2Visible = false;
+        options.planeXYVisible = options.planeXZVisible = options.planeYZVisible = false;
         helper->applyViewOptions(options);
         kernel::CRSegmentedStructure* mask = w.trees()->structuresInTreeOrder(1).first();
         setColour(mask, 255, 0, 0);

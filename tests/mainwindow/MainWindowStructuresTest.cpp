@@ -21,6 +21,7 @@
 #include "views/View2D.h"
 #include "vtkAddons/MaskOverlayList.h"
 #include "datasetsui/MeshSurfaceModes.h"
+#include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "pictures/TextureImageDatabase.h"
 #include "viewport/TextureMapping.h"
@@ -331,6 +332,54 @@ TEST_F(StructureFixture, TextureIdsReachTheViewAndPastesKeepThem)
     EXPECT_EQ(copy.transform[3], 5.0);
     EXPECT_EQ(kernel::getTimesOfUsage(colour)->getValue(), colourUses + 1) << "the copy uses the picture too";
     EXPECT_EQ(kernel::getTimesOfUsage(normal)->getValue(), normalUses + 1);
+}
+
+// A mesh is placed by its model's "WorldMatrix" exactly as stored; one
+// kept as text (an older project's) is read with blanks, tabs and commas
+// between its numbers, and anything but 16 numbers leaves the mesh unmoved.
+TEST_F(StructureFixture, TheWorldMatrixPlacesTheMeshAsStored)
+{
+    kernel::CRSegmentedStructure* mesh = trees->structuresInTreeOrder(TreeWidgetItem::Mesh).first();
+    auto* entry = static_cast<kernel::InformationTreeNode*>(mesh->getMesh(0));
+    krv::KRVViewport* view3D = window.getViewport3D();
+    const auto placed = [&] {
+        window.meshStructureChanged(mesh);
+        const auto data = std::dynamic_pointer_cast<KRV_ResourceMesh>(resourceOf(mesh, TreeWidgetItem::Mesh));
+        vtkActor* actor = data ? view3D->meshActor(data->polyData()) : nullptr;
+        auto* mapper = actor ? dynamic_cast<krv::TextureMapping*>(actor->GetMapper()) : nullptr;
+        EXPECT_TRUE(mapper);
+        return mapper ? mapper->meshProperties() : krv::MeshProperties();
+    };
+    const double third = 1.0 / 3.0;
+    kernel::getWorldMatrix(entry)->setValue({{third, 0, 0, 5, 0, 1, 0, -3e-7, 0, 0, 1, 2, 0, 0, 0, 1}});
+    const krv::MeshProperties held = placed();
+    EXPECT_EQ(held.transform[0], third) << "to the last bit";
+    EXPECT_EQ(held.transform[7], -3e-7);
+
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double moved[16] = {1, 0, 0, 5, 0, 1, 0, -3, 0, 0, 1, 2.5, 0, 0, 0, 1};
+    struct Case {
+        const char* text;
+        const double* expected;
+    };
+    const Case cases[] = {
+        {"1 0 0 5 0 1 0 -3 0 0 1 2.5 0 0 0 1", moved},
+        {" 1,0,0,5,\t0 , 1 ,0 ,-3\n0 0 1 2.5, 0 0 0 1 ,", moved},
+        {"1 0 0 5 0 1 0 -3 0 0 1 2.5 0 0 0", identity},
+        {"1 0 0 5 0 1 0 -3 0 0 1 2.5 0 0 0 1 7", identity},
+        {"1 0 0 5 0 1 0 -3 0 0 1 two 0 0 0 1", identity},
+        {"", identity},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        entry->deleteChild("WorldMatrix");
+        auto* text = new kernel::ITStringAttribute("WorldMatrix");
+        text->setValue(c.text);
+        ASSERT_TRUE(entry->setChild(text));
+        const krv::MeshProperties p = placed();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(p.transform[k], c.expected[k]) << "entry " << k;
+    }
 }
 
 // A project opened again lists its masks and meshes in the side panel as

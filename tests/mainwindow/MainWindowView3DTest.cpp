@@ -59,8 +59,8 @@
 using namespace view3dtest;
 
 // Without a display: the fourth slot holds the view area's 3D view, which
-// shows a new dataset with its planes on the crosshair, follows the
-// crosshair and moves it, and takes the window levels the 2D views get.
+// shows a new dataset, with the View menu's planes on the crosshair, follows
+// the crosshair and moves it, and takes the window levels the 2D views get.
 TEST(MainWindowView3D, TheFourthViewportShowsTheDatasetOnTheSharedCrosshair)
 {
     mainwindowtest::app();
@@ -78,6 +78,13 @@ TEST(MainWindowView3D, TheFourthViewportShowsTheDatasetOnTheSharedCrosshair)
     view->viewImage()->GetDimensions(dims);
     EXPECT_EQ(dims[0], N);
     EXPECT_TRUE(view->volumeRendering()->isVolumeVisible());
+    // A first start shows the volume alone; the View menu adds the helpers.
+    EXPECT_FALSE(view->clippingBox()->GetEnabled());
+    EXPECT_FALSE(view->orientationWidget()->GetEnabled());
+    EXPECT_FALSE(view->outlineActor()->GetVisibility());
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_FALSE(view->planeWidget(axis)->GetEnabled()) << axis;
+    showViewHelpers(window);
     EXPECT_TRUE(view->clippingBox()->GetEnabled());
     EXPECT_TRUE(view->orientationWidget()->GetEnabled());
     EXPECT_TRUE(view->outlineActor()->GetVisibility());

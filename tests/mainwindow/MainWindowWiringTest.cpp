@@ -3,6 +3,7 @@
 // The tables run in the order the window makes its connections; a row that
 // needs an open case runs on a window with a short volume in it.
 #include "MainWindowTestApp.h"
+#include "ToolResultFixtures.h"
 #include "ToolWindow.h"
 
 #include "../annotations/AnnotationCaseRecord.h"
@@ -42,8 +43,12 @@
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
 #include "materials/MaterialsController.h"
+#include "materialsui/MaterialPropertiesDialog.h"
+#include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/ConversionControl.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "resources/MeshCreatorParameters.h"
+#include "volumerender/Material.h"
 #include "multimedia/export/MultimediaExportControl.h"
 #include "multimedia/export/MultimediaExportDialog.h"
 #include "multimedia/ExportParameters.h"
@@ -53,6 +58,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "projectui/ProjectScrollTable.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "resources/KRV_ResourceMask.h"
@@ -70,6 +76,10 @@
 #include "widgets/GettingStartedDialog.h"
 #include "viewport/KRVViewport.h"
 #include "views/Annotations2D.h"
+#include "views/ClippingBoxWidget.h"
+#include "views/Crosshair.h"
+#include "views/ImagePlaneWidget.h"
+#include "views/OrientationWidget.h"
 #include "views/View2D.h"
 #include "views/View3D.h"
 #include "volumerender/CursorManager.h"
@@ -91,11 +101,13 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkActor.h>
 #include <vtkCellArray.h>
+#include <vtkCubeAxesActor2D.h>
 
 #include <functional>
 #include <vector>
@@ -623,7 +635,7 @@ TEST_F(WiredWindow, ViewStateRenderWidgetAndAnnotations)
         {"a new initial view state is captured from the views",
          [&] {
              ASSERT_NE(window.viewport(0)->viewportState().slice, 2);
-             window.viewContainer()->crosshair()->setPosition(2, 2);
+             window.viewPlaneControl()->crosshair()->setPosition(2, 2);
              ASSERT_EQ(window.viewport(0)->viewportState().slice, 2);
              emit state->newInitialViewState(false);
          },
@@ -953,6 +965,188 @@ TEST_F(WiredWindow, TreesMaterialsAndTheCurrentDataset)
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }));
 }
 
+// The View menu's switches, the navigation modes, picks and cameras in the
+// views, the exclusive tree selections, the materials' dialogs and resources
+// that go: each reaches the viewports or the trees.
+TEST_F(WiredWindow, ViewSwitchesPicksSelectionsAndResources)
+{
+    KRV_ResourceMask* maskResource = nullptr;
+    TreeWidgetItem* liver = addMask("Liver", &maskResource);
+    window.maskStructureChanged(liver->structure());
+    KRV_ResourceMesh* meshResource = nullptr;
+    TreeWidgetItem* vessel = addMesh("Vessel", &meshResource);
+    window.meshStructureChanged(vessel->structure());
+    ASSERT_TRUE(apply({toolresults::textAnnotationResult("note")}));
+    krv::ViewStateControl* state = window.viewStateControl();
+    krv::ViewMenu* menu = window.mainMenuBar()->viewMenu();
+    krv::KRVViewport* threeD = window.getViewport3D();
+    krv::View3D* view3D = window.getView3D();
+    krv::Crosshair* cross = window.viewPlaneControl()->crosshair();
+    krv::CursorManager* cursors = krv::CursorManager::instance();
+    MaterialsController* materials = window.materialsController();
+    AnnotationControlsPanel* annotations = f.annotationControlsPanel;
+    auto annotationSelected = [&] { return !annotations->treeWidget()->selectedItems().isEmpty(); };
+    auto maskSelected = [&] { return trees()->selectedStructures(1).contains(liver->structure()); };
+    auto meshSelected = [&] { return trees()->selectedStructures(2).contains(vessel->structure()); };
+    auto slices = [&](const std::function<void(krv::View2D*)>& check) {
+        for (int v = 0; v < SliceViewContainer::viewCount; ++v) {
+            SCOPED_TRACE(v);
+            check(window.viewContainer()->view(v));
+        }
+    };
+    // Voxel (5, 5, 5) of the cube, in world coordinates.
+    vorl::WorldCoordinates centre(5, 5, 5, 0);
+    window.currentDataset()->worldEmbedding.getVoxel2WorldMatrix().transform(centre);
+    const double inside[3] = {centre[0], centre[1], centre[2]};
+    const vorl::ImageDataset* maskData = maskResource->dataset();
+    QString opened;
+    const std::vector<Row> rows = {
+        {"the clipping box on reaches the 3D view", [&] { state->setClippingBoxEnabled(true); },
+         [&] { EXPECT_TRUE(view3D->clippingBox()->GetEnabled()); }},
+        {"and off", [&] { menu->clippingBoxAction()->setChecked(false); },
+         [&] { EXPECT_FALSE(view3D->clippingBox()->GetEnabled()); }},
+        {"the orientation marker", [&] { menu->positionAction()->setChecked(!menu->positionAction()->isChecked()); },
+         [&] { EXPECT_EQ(view3D->orientationWidget()->GetEnabled() != 0, menu->positionAction()->isChecked()); }},
+        {"the bounding box", [&] { menu->boundingBoxAction()->setChecked(!menu->boundingBoxAction()->isChecked()); },
+         [&] { EXPECT_EQ(view3D->outlineActor()->GetVisibility() != 0, menu->boundingBoxAction()->isChecked()); }},
+        {"the coordinate system",
+         [&] { menu->coordinateSystemAction()->setChecked(!menu->coordinateSystemAction()->isChecked()); },
+         [&] { EXPECT_EQ(view3D->worldAxes()->GetVisibility() != 0, menu->coordinateSystemAction()->isChecked()); }},
+        {"the dataset information off hides the slice views' texts",
+         [&] { menu->datasetInformationAction()->setChecked(false); },
+         [&] { slices([](krv::View2D* v) { EXPECT_FALSE(v->annotations()->isTextVisible()); }); }},
+        {"and on shows them", [&] { menu->datasetInformationAction()->setChecked(true); },
+         [&] { slices([](krv::View2D* v) { EXPECT_TRUE(v->annotations()->isTextVisible()); }); }},
+        {"the crosshairs off", [&] { menu->crosshairsAction()->setChecked(false); },
+         [&] { EXPECT_FALSE(cross->isVisible()); }},
+        {"and on", [&] { menu->crosshairsAction()->setChecked(true); }, [&] { EXPECT_TRUE(cross->isVisible()); }},
+        {"the XY plane in 3D", [&] { menu->planeVisibleAction(krv::XYPlane)->setChecked(true); },
+         [&] {
+             EXPECT_TRUE(cross->isPlaneShown(2));
+             EXPECT_TRUE(view3D->planeWidget(2)->GetEnabled());
+         }},
+        {"and hidden again", [&] { menu->planeVisibleAction(krv::XYPlane)->setChecked(false); },
+         [&] {
+             EXPECT_FALSE(cross->isPlaneShown(2));
+             EXPECT_FALSE(view3D->planeWidget(2)->GetEnabled());
+         }},
+        {"contrast navigation: the window-level cursor, every viewport in the mode",
+         [&] { state->setNavigationMode(krv::ContrastControl); },
+         [&] {
+             EXPECT_EQ(cursors->currentCursorKind(), 1);
+             for (int i = 0; i < MainWindow::viewportCount; ++i)
+                 EXPECT_EQ(window.viewport(i)->navigationMode(), int(krv::ContrastControl)) << i;
+         }},
+        {"object navigation withdraws the cursor", [&] { state->setNavigationMode(krv::ObjectNavigation); },
+         [&] {
+             EXPECT_NE(cursors->currentCursorKind(), 1);
+             EXPECT_EQ(threeD->navigationMode(), int(krv::ObjectNavigation));
+         }},
+        {"the 3D camera reaches the slice views",
+         [&] {
+             const double pos[3] = {1, 2, 3}, dir[3] = {0, 0, -1};
+             emit threeD->camera3dChanged(pos, dir, 42.0);
+         },
+         [&] { EXPECT_DOUBLE_EQ(window.viewport(0)->view()->getCamera3dViewAngle(), 42.0); }},
+        {"a click on the mask in a slice view selects it", [&] { emit window.viewport(0)->actor2DPicked(inside); },
+         [&] { EXPECT_TRUE(maskSelected()); }},
+        {"a click beside every mask clears the selection",
+         [&] {
+             const double outside[3] = {-1000, -1000, -1000};
+             emit window.viewport(0)->actor2DPicked(outside);
+         },
+         [&] { EXPECT_FALSE(maskSelected()); }},
+        {"a click on the mesh in 3D selects it", [&] { emit threeD->actor3DPicked(threeD->meshActor(meshResource->polyData())); },
+         [&] { EXPECT_TRUE(meshSelected()); }},
+        {"an annotation selected clears the structure selection", [&] {
+             // The annotation is the one leaf of the annotation tree.
+             QTreeWidgetItem* leaf = nullptr;
+             for (QTreeWidgetItemIterator it(annotations->treeWidget()); *it; ++it)
+                 if ((*it)->childCount() == 0)
+                     leaf = *it;
+             ASSERT_TRUE(leaf);
+             annotations->treeWidget()->setCurrentItem(leaf);
+         },
+         [&] {
+             EXPECT_TRUE(annotationSelected());
+             EXPECT_FALSE(meshSelected());
+         }},
+        {"a structure selected clears the annotation selection",
+         [&] { trees()->selectByResourceId(maskResource->id(), 1); },
+         [&] {
+             EXPECT_TRUE(maskSelected());
+             EXPECT_FALSE(annotationSelected());
+         }},
+        {"a tool's render mode reaches the volume's layers",
+         [&] { emit window.toolSet()->changeVolumeRendererType(2); },
+         [&] {
+             EXPECT_EQ(window.tools()->toolRenderMode(), 2);
+             window.tools()->setToolRenderMode(0);
+         }},
+        {"material properties without a selected material open nothing",
+         [&] {
+             f.materialsTreeView->selectionModel()->clear();
+             f.materialsTreeView->setCurrentIndex(QModelIndex());
+             noModalOpenedBy([&] { f.materialsControlsPropertiesButton->click(); });
+         },
+         [] {}},
+        {"material properties of the selected material; its edits are the project's",
+         [&] {
+             f.materialsControlsAddMaterialButton->click();
+             const int row = materials->model()->rowCount() - 1;
+             f.materialsTreeView->setCurrentIndex(materials->model()->index(row, 0));
+             ASSERT_TRUE(materials->selectedMaterial());
+             unmodify();
+             opened = modalOpenedBy([&] { f.materialsControlsPropertiesButton->click(); }, [](QWidget* modal) {
+                 if (auto* dialog = qobject_cast<MaterialPropertiesDialog*>(modal))
+                     emit dialog->datasetModified();
+             });
+         },
+         [&] {
+             EXPECT_EQ(opened, "MaterialPropertiesDialog");
+             EXPECT_TRUE(modified());
+         }},
+        {"the materials collection from the panel's button", [&] { f.materialsControlsImportMaterial->click(); },
+         [&] {
+             EXPECT_TRUE(window.materialsAssistant()->isVisible());
+             window.materialsAssistant()->close();
+         }},
+        {"and from the tree", [&] { emit f.materialsTreeView->requestImportMaterial(); },
+         [&] {
+             EXPECT_TRUE(window.materialsAssistant()->isVisible());
+             window.materialsAssistant()->close();
+         }},
+        {"a removed mask leaves every slice view",
+         [&] {
+             ASSERT_TRUE(window.viewport(0)->containsOverlay(maskData));
+             window.resourceManager()->removeResource(maskResource->id());
+         },
+         [&] {
+             for (int v = 0; v < SliceViewContainer::viewCount; ++v)
+                 EXPECT_FALSE(window.viewport(v)->containsOverlay(maskData)) << v;
+         }},
+        {"a removed mesh leaves the 3D view",
+         [&] {
+             vtkPolyData* mesh = meshResource->polyData();
+             window.resourceManager()->removeResource(meshResource->id());
+             EXPECT_FALSE(threeD->meshActor(mesh));
+         },
+         [] {}},
+        {"the removed image of the shown dataset empties the views",
+         [&] {
+             const auto image =
+                 window.resourceManager()->findResourceByData(window.currentDataset(), KrvResourceType::Image);
+             ASSERT_TRUE(image);
+             window.resourceManager()->removeResource(image->id());
+         },
+         [&] {
+             EXPECT_FALSE(window.currentDataset());
+             EXPECT_FALSE(window.viewport(0)->inputDataset());
+         }},
+    };
+    runRows(rows);
+}
+
 // Exporters, conversions, resources and the case record.
 TEST_F(WiredWindow, ExportersConversionsResourcesAndTheCaseRecord)
 {
@@ -1032,6 +1226,40 @@ TEST_F(WiredWindow, ExportersConversionsResourcesAndTheCaseRecord)
          [&] { EXPECT_EQ(boxes.requests.size(), 2); }},
     };
     runRows(rows);
+}
+
+// The mesh generation dialog the conversions ask starts from the mask's
+// base material: its range is the iso range, not an estimate.
+TEST_F(WiredWindow, TheMeshParametersStartFromTheMasksBaseMaterial)
+{
+    krv::ConversionControl* conversions = window.conversionControl();
+    struct Case {
+        const char* what;
+        bool withMaterial;
+    };
+    for (const Case& c : {Case{"a mask with a base material", true}, Case{"a mask without one", false}}) {
+        SCOPED_TRACE(c.what);
+        KRV_ResourceMask* maskResource = nullptr;
+        TreeWidgetItem* item = addMask(c.what, &maskResource);
+        if (c.withMaterial) {
+            Material material(QStringLiteral("Bone"), 30, 70, nullptr);
+            material.linkAsBaseMaterial(item->structure());
+            ASSERT_TRUE(kernel::hasBaseMaterial(item->structure()));
+        }
+        MeshCreatorParameters params;
+        params.estimateIsoRange = !c.withMaterial;
+        params.isoLower = params.isoUpper = -1;
+        bool result = true;
+        const QString opened = modalOpenedBy(
+            [&] { emit conversions->queryMeshConversionParams(&params, item->structure(), maskResource, &result); });
+        EXPECT_EQ(opened, "MeshGenerationDialog");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(params.estimateIsoRange, !c.withMaterial);
+        if (c.withMaterial) {
+            EXPECT_DOUBLE_EQ(params.isoLower, 30);
+            EXPECT_DOUBLE_EQ(params.isoUpper, 70);
+        }
+    }
 }
 
 // The description pane's links and the handlers of the window's own signals.

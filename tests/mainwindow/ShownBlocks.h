@@ -4,8 +4,10 @@
 #include "MainWindowTestApp.h"
 
 #include "dataset/ImageDataset.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/ViewMenu.h"
 #include "ViewFrames.h"
 #include "app/VolumeRenderOptions.h"
 #include "views/ClippingBoxRepresentation.h"
@@ -73,6 +75,19 @@ inline bool openBlocks(MainWindow& window, const QDir& dir)
     return (filled.count() > 0 || filled.wait(60000)) && window.currentDataset();
 }
 
+// The View menu's 3D helpers switched on as a user does: the three slice
+// planes, the outline, the clipping box and the orientation marker (all off
+// on a first start).
+inline void showViewHelpers(MainWindow& window)
+{
+    krv::ViewMenu* menu = window.mainMenuBar()->viewMenu();
+    for (krv::ViewPerspective plane : {krv::XYPlane, krv::YZPlane, krv::XZPlane})
+        menu->planeVisibleAction(plane)->setChecked(true);
+    menu->boundingBoxAction()->setChecked(true);
+    menu->clippingBoxAction()->setChecked(true);
+    menu->positionAction()->setChecked(true);
+}
+
 // Where a world point lands in the renderer's frame (Qt rows run top-down,
 // VTK's bottom-up).
 inline QPoint pixelOf(vtkRenderer* renderer, const double world[3])
@@ -102,6 +117,7 @@ struct ShownBlocks {
         window.resize(1800, 900);
         if (!openBlocks(window, QDir(tmp.path())))
             return false;
+        showViewHelpers(window);
         QTest::qWait(300);
         view = window.getView3D();
         renderer3D = view ? view->renderer() : nullptr;

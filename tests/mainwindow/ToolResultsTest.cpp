@@ -50,6 +50,7 @@
 #include "views/View3D.h"
 #include "views/VolumeRendering.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ViewMenu.h"
@@ -635,7 +636,7 @@ TEST(ToolActivation, TheActiveToolFollowsTheWindowAndHoldsItsLocks)
 {
     ToolWindow w;
     ASSERT_TRUE(w.opened);
-    krv::Crosshair* cross = w.window.viewContainer()->crosshair();
+    krv::Crosshair* cross = w.window.viewPlaneControl()->crosshair();
     cross->setPosition(0, 2);
     const QString buttons = QStringLiteral("VolumeRendererButtons");
     for (int id : {toolresults::anyInputToolId, toolresults::ownVolumeToolId}) {

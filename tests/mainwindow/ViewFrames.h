@@ -9,8 +9,19 @@
 
 #include "mainwindow/SliceViewContainer.h"
 #include "renderwidget/RenderWidget.h"
+#include "views/View2D.h"
 
 namespace mainwindowtest {
+
+// The slice view showing a perspective (0 axial, 1 sagittal, 2 coronal);
+// the View menu places them in its own order. Null when none does.
+inline krv::View2D* viewShowing(SliceViewContainer* views, int perspective)
+{
+    for (int i = 0; i < SliceViewContainer::viewCount; ++i)
+        if (krv::View2D* view = views->view(i); view && view->viewPerspective() == perspective)
+            return view;
+    return nullptr;
+}
 
 // The pixels one renderer draws in the view area's render widget, freshly
 // rendered: the frame of one view as the user sees it.
