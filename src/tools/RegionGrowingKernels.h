@@ -3,6 +3,7 @@
 // The typed growth step of the interactive region growing; included only by
 // the per-type instance files.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "dataset/TImageDataset.h"
 #include "datasetops/VoxelAccess.h"
 #include "tools/RegionGrowing.h"
+#include "tools/RegionGrowingParallel.h"
 
 namespace IRGAH::detail {
 
@@ -230,6 +232,136 @@ bool growStepTyped(IRGA& a, const S* padded)
 
 namespace IRGAH {
 
+// The typed parts of the parallel growth (see RegionGrowingParallel.h). The
+// same tests as growStepTyped, in the same order, for inputs without
+// barriers and with one test for every wave.
+template <typename S, int Criterion>
+struct ParallelSteps {
+    using Test = std::conditional_t<Criterion == ValueDistance, detail::DistanceTest<S>, detail::ThresholdTest<S>>;
+    static constexpr std::uint8_t settled = IRGA::queuedBit | IRGA::barrierBit | IRGA::borderBit;
+
+    // Pops the slab's first `pops` members in order. Voxels in the slices at
+    // its cuts are left alone: what a pop could do to them is recorded as a
+    // pending change for the cut step.
+    static void popSlab(IRGA& a, ParallelGrowth& g, std::size_t index, const S* padded)
+    {
+        ParallelGrowth::Slab& slab = g.slabs[index];
+        Cell* cells = a.cells.data();
+        const Test accepts(g.lower, g.upper);
+        const double waveWidth = a.waveWidth;
+        std::int64_t offset[26], inputOffset[26];
+        double length[26];
+        for (unsigned d = 0; d < 26; ++d) {
+            offset[d] = a.neighbours[d].paddedOffset;
+            inputOffset[d] = a.neighbours[d].inputOffset;
+            length[d] = a.neighbours[d].length;
+        }
+        const std::uint64_t slice = g.slice;
+        // Voxels below lowerEnd or from upperBegin on lie in a cut's slices;
+        // pops between calmBegin and calmEnd reach none of them.
+        const std::uint64_t lowerEnd = slab.lowerCut ? (slab.z0 + 1) * slice : 0;
+        const std::uint64_t upperBegin = slab.upperCut ? (slab.z1 - 1) * slice : ~std::uint64_t(0);
+        const std::uint64_t calmBegin = slab.lowerCut ? (slab.z0 + 2) * slice : 0;
+        const std::uint64_t calmEnd = slab.upperCut ? (slab.z1 - 2) * slice : ~std::uint64_t(0);
+        std::uint16_t* waves = g.waves;
+        slab.units.clear();
+        slab.deferred[0].clear();
+        slab.deferred[1].clear();
+        slab.unitStart.resize(slab.pops + 1);
+        const ParallelGrowth::Member* members = slab.members.data();
+        const std::uint64_t px = a.paddedSizes[0];
+        for (std::size_t i = 0; i < slab.pops; ++i) {
+            // The pops of a bucket lie all over the slab's part of the front:
+            // ask for the neighbourhood of one a few pops ahead.
+            if (i + IRGA::prefetchDistance * 2 < slab.pops) {
+                const std::uint64_t next = members[i + IRGA::prefetchDistance * 2].voxel;
+                for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
+                    for (unsigned y = 0; y < 3; ++y, row += px) {
+                        __builtin_prefetch(cells + row);
+                        __builtin_prefetch(reinterpret_cast<const char*>(cells + row + 3) - 1);
+                        if constexpr (!detail::inCell<S>)
+                            __builtin_prefetch(padded + row);
+                    }
+            }
+            const std::uint32_t v = members[i].voxel;
+            slab.unitStart[i] = std::uint32_t(slab.units.size());
+            const double c = members[i].cost;
+            const S value = detail::valueAt(cells, padded, v);
+            const bool nearCut = v < calmBegin || v >= calmEnd;
+            std::uint64_t vin = ~std::uint64_t(0);
+            for (unsigned d = 0; d < 26; ++d) {
+                const std::uint64_t n = std::uint64_t(std::int64_t(v) + offset[d]);
+                Cell& cell = cells[n];
+                const std::uint8_t s = cell.state;
+                if (!(s & settled) && (s & IRGA::predMask) != IRGA::predNone)
+                    continue;
+                if ((s & IRGA::borderBit) || !accepts(value, detail::valueAt(cells, padded, n)))
+                    continue;
+                const std::uint8_t pred = s & IRGA::predMask;
+                const double nc = c + length[d];
+                if (nearCut && (n < lowerEnd || n >= upperBegin)) {
+                    // Reached already and no shorter path: nothing, whatever
+                    // the other slab's pops do to it meanwhile.
+                    if (pred != IRGA::predNone && !((s & IRGA::queuedBit) && nc < cell.cost))
+                        continue;
+                    slab.deferred[n >= upperBegin].push_back(ParallelGrowth::Deferred{
+                        c, nc, v, std::uint32_t(n), std::uint32_t(slab.units.size()), std::uint8_t(d), 0});
+                    slab.units.push_back(ParallelGrowth::unit(ParallelGrowth::Pending, d));
+                    continue;
+                }
+                const std::uint8_t back = std::uint8_t(25 - d);
+                if (pred == IRGA::predNone) {
+                    // Below the last wave: the bucket loop stops well before it.
+                    const double q = nc / waveWidth;
+                    slab.units.push_back(ParallelGrowth::unit(ParallelGrowth::Reached, d));
+                    cell.state = std::uint8_t((s & ~IRGA::predMask) | back | IRGA::queuedBit);
+                    cell.cost = nc;
+                    g.list(slab, ParallelGrowth::Interior, g.slotOf(nc)).push_back(std::uint32_t(n));
+                    if (vin == ~std::uint64_t(0))
+                        vin = a.inputIndexOfPadded(v);
+                    const std::uint16_t nw = std::uint16_t(std::uint16_t(q) + 1);
+                    slab.tally.label(cell.wave, nw);
+                    cell.wave = nw;
+                    waves[std::uint64_t(std::int64_t(vin) + inputOffset[d])] = nw;
+                } else if ((s & IRGA::queuedBit) && nc < cell.cost) {
+                    slab.units.push_back(ParallelGrowth::unit(ParallelGrowth::Shortened, d, pred));
+                    const std::uint64_t was = g.bucketOf(cell.cost);
+                    cell.state = std::uint8_t((s & ~IRGA::predMask) | back);
+                    cell.cost = nc;
+                    if (g.bucketOf(nc) != was)
+                        g.list(slab, ParallelGrowth::Interior, g.slotOf(nc)).push_back(std::uint32_t(n));
+                }
+            }
+        }
+        slab.unitStart[slab.pops] = std::uint32_t(slab.units.size());
+    }
+
+    // The largest label a pop of `voxel` would give, now (0: none).
+    static std::uint16_t labelOfPop(IRGA& a, const ParallelGrowth& g, std::uint32_t v, const S* padded)
+    {
+        const Cell* cells = a.cells.data();
+        const Test accepts(g.lower, g.upper);
+        const double c = cells[v].cost;
+        const S value = detail::valueAt(cells, padded, v);
+        std::uint16_t largest = 0;
+        for (unsigned d = 0; d < 26; ++d) {
+            const std::uint64_t n = std::uint64_t(std::int64_t(v) + a.neighbours[d].paddedOffset);
+            const std::uint8_t s = cells[n].state;
+            if (!(s & settled) && (s & IRGA::predMask) != IRGA::predNone)
+                continue;
+            if ((s & IRGA::borderBit) || !accepts(value, detail::valueAt(cells, padded, n)))
+                continue;
+            if ((s & IRGA::predMask) != IRGA::predNone)
+                continue;
+            const double q = (c + a.neighbours[d].length) / a.waveWidth;
+            if (!(q < 65535.0))
+                continue;
+            largest = std::max(largest, std::uint16_t(std::uint16_t(q) + 1));
+        }
+        return largest;
+    }
+};
+
 template <typename S>
 class TypedPaddedVolume : public PaddedVolume {
 public:
@@ -238,6 +370,18 @@ public:
     {
         return criterion == ValueDistance ? growStepTyped<S, ValueDistance>(a, data.data())
                                           : growStepTyped<S, Threshold>(a, data.data());
+    }
+    void popSlab(IRGA& a, int criterion, ParallelGrowth& g, std::size_t slab) override
+    {
+        if (criterion == ValueDistance)
+            ParallelSteps<S, ValueDistance>::popSlab(a, g, slab, data.data());
+        else
+            ParallelSteps<S, Threshold>::popSlab(a, g, slab, data.data());
+    }
+    std::uint16_t labelOfPop(IRGA& a, int criterion, const ParallelGrowth& g, std::uint32_t voxel) override
+    {
+        return criterion == ValueDistance ? ParallelSteps<S, ValueDistance>::labelOfPop(a, g, voxel, data.data())
+                                          : ParallelSteps<S, Threshold>::labelOfPop(a, g, voxel, data.data());
     }
 };
 
