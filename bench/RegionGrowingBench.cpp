@@ -59,8 +59,25 @@ IRGAH::GrowingParameters parameters()
     return p;
 }
 
+// RG_BENCH_THREADS: threads of the growth (0 one per core, -1 one pop
+// after the other).
+IRGAH::GrowthThreads growthThreads()
+{
+    const char* s = std::getenv("RG_BENCH_THREADS");
+    const long v = s ? std::atol(s) : 0;
+    IRGAH::GrowthThreads t;
+    if (v < 0)
+        t.mode = IRGAH::GrowthThreads::Never;
+    else if (v > 0)
+        t = {IRGAH::GrowthThreads::Always, unsigned(v),
+             std::getenv("RG_BENCH_SLABS") ? unsigned(std::atoi(std::getenv("RG_BENCH_SLABS"))) : 0u,
+             std::getenv("RG_BENCH_PLAIN") != nullptr};
+    return t;
+}
+
 void growAll(IRGA& a)
 {
+    a.setGrowthThreads(growthThreads());
     while (!a.isFinished())
         a.growWaves(1);
 }

@@ -80,7 +80,8 @@ struct GrowthThreads {
     };
     int mode = Auto;
     unsigned threads = 0;     // 0: one per core
-    unsigned slabSlices = 0;  // slices per piece of the volume (at least 2), 0: from its size
+    unsigned blockEdge = 0;   // voxels along each edge of a piece of the volume (at least 2), 0: chosen
+    bool plainPops = false;   // the portable pop step even where a vector one runs (tests)
 };
 
 struct ParallelGrowth;
@@ -110,9 +111,9 @@ class PaddedVolume {
 public:
     virtual ~PaddedVolume();
     virtual bool growStep(IRGA& algorithm, int criterion) = 0;
-    // The parallel growth's typed parts: the pops of one slab in one bucket,
-    // and the largest wave label a pop of `voxel` would give (0 none).
-    virtual void popSlab(IRGA& algorithm, int criterion, ParallelGrowth& growth, std::size_t slab) = 0;
+    // The parallel growth's typed parts: the pops of one block in one
+    // bucket, and the largest wave label a pop of `voxel` would give (0 none).
+    virtual void popBlock(IRGA& algorithm, int criterion, ParallelGrowth& growth, std::uint32_t block) = 0;
     virtual std::uint16_t labelOfPop(IRGA& algorithm, int criterion, const ParallelGrowth& growth,
                                      std::uint32_t voxel) = 0;
 };
@@ -138,6 +139,12 @@ public:
         while (chunks.size() < ((count + chunkMask) >> chunkBits))
             addChunk();
         return start;
+    }
+    // The n bytes from `at` when they lie in one chunk, else null.
+    std::uint8_t* span(std::size_t at, std::size_t n)
+    {
+        const std::size_t offset = at & chunkMask;
+        return offset + n <= chunkMask + 1 ? chunks[at >> chunkBits].get() + offset : nullptr;
     }
     void write(std::size_t at, const std::uint8_t* bytes, std::size_t n)
     {

@@ -170,20 +170,23 @@ std::vector<Volume> volumes()
     };
 }
 
-// Threads, slices per slab: one thread through many slabs, slabs of two
-// slices (every slice beside a cut), uneven ones, and the default.
+// Threads and block edge: one thread through many blocks, blocks of one
+// and two voxels (every voxel in an outer layer), uneven ones, the default
+// (one block for these volumes), and the portable pop step.
 const IRGAH::GrowthThreads configurations[] = {
-    {IRGAH::GrowthThreads::Always, 1, 2},
-    {IRGAH::GrowthThreads::Always, 3, 2},
-    {IRGAH::GrowthThreads::Always, 4, 3},
-    {IRGAH::GrowthThreads::Always, 2, 7},
-    {IRGAH::GrowthThreads::Always, 8, 0},
+    {IRGAH::GrowthThreads::Always, 1, 2, false},
+    {IRGAH::GrowthThreads::Always, 3, 2, false},
+    {IRGAH::GrowthThreads::Always, 4, 3, false},
+    {IRGAH::GrowthThreads::Always, 2, 7, true},
+    {IRGAH::GrowthThreads::Always, 8, 0, false},
+    {IRGAH::GrowthThreads::Always, 3, 1, true},
+    {IRGAH::GrowthThreads::Always, 5, 5, false},
 };
 
 std::string nameOf(const Volume& v, const IRGAH::GrowthThreads& t)
 {
-    return std::string(v.name) + ", " + std::to_string(t.threads) + " threads, slabs of " +
-           std::to_string(t.slabSlices);
+    return std::string(v.name) + ", " + std::to_string(t.threads) + " threads, blocks of " +
+           std::to_string(t.blockEdge) + (t.plainPops ? ", portable step" : "");
 }
 
 IRGAH::GrowingParameters parametersOf(const Volume& v)
@@ -273,7 +276,7 @@ TEST(RegionGrowingParallelTest, ItsHistoryUndoesEveryPop)
         p.criterion = round == 2 ? IRGAH::ValueDistance : IRGAH::Threshold;
         p.seeds.push_back(at(4, 4, nz / 2));
         p.homogeneity[0] = round == 2 ? IRGAH::Homogeneity{2, 0} : IRGAH::Homogeneity{0, 3};
-        for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[2]}) {
+        for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[3], configurations[6]}) {
             const std::string name = "round " + std::to_string(round) + ", " + std::to_string(t.threads) + " threads";
             Twins g(in.d, p, t);
             g.both([](IRGA& a) {
@@ -301,7 +304,7 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
         Held in(v->make());
         in.d->worldEmbedding.setVoxelSpacing(v->spacing);
         const std::size_t* e = in.d->dimensions();
-        for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[4]}) {
+        for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[4], configurations[6]}) {
             const std::string name = nameOf(*v, t);
             Twins g(in.d, parametersOf(*v), t);
             std::vector<IRGAH::Barrier*> plainBarriers, parallelBarriers;
