@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -131,21 +132,27 @@ void BM_RegionGrowingSetInput(benchmark::State& state)
 BENCHMARK(BM_RegionGrowingSetInput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole growth wave by wave, as the worker runs it (input preparation
-// included).
+// included), with the processor time of all threads beside the wall time
+// (`cpu_seconds`, per growth). RG_BENCH_EDGE=512 RG_BENCH_THREADS=8 times a
+// 512^3 region on 8 threads.
 void BM_RegionGrowingFull(benchmark::State& state)
 {
     image();
     std::int64_t region = 0;
     int waves = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const std::clock_t c0 = std::clock();
         IRGA a(&image());
         a.setParameters(parameters());
         growAll(a);
+        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         region = regionSize(a);
         waves = a.getMaxWave();
     }
     state.counters["region"] = double(region);
     state.counters["waves"] = waves;
+    state.counters["cpu_seconds"] = cpu / double(state.iterations());
     state.counters["region_checksum"] = checksum(grown().getWaveDataset()->blocks[0].voxels, true);
 }
 BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -4,6 +4,7 @@
 // the per-type instance files.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
@@ -447,11 +448,12 @@ struct ParallelSteps {
         block.unitStart.resize(block.pops + 1);
         const ParallelGrowth::Member* members = block.members.data();
         const std::uint64_t px = g.row, slice = g.slice;
+        static const std::size_t prefetchAhead = std::getenv("RG_PF") ? std::size_t(std::atoi(std::getenv("RG_PF"))) : 8;
         for (std::size_t i = 0; i < block.pops; ++i) {
             // The pops of a bucket lie all over the block's part of the
             // front: ask for the neighbourhood of one a few pops ahead.
-            if (i + IRGA::prefetchDistance * 2 < block.pops) {
-                const std::uint64_t next = members[i + IRGA::prefetchDistance * 2].voxel;
+            if (prefetchAhead && i + prefetchAhead < block.pops) {
+                const std::uint64_t next = members[i + prefetchAhead].voxel;
                 for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
                     for (unsigned y = 0; y < 3; ++y, row += px) {
                         __builtin_prefetch(cells + row);
@@ -614,8 +616,10 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
     if constexpr (!detail::inCell<S>)
         result->data.resize(px * py * pz);
     const bool empty = input->isEmpty() || nx * ny * nz == 0;
-    std::vector<S> buffer(nx);
-    for (std::size_t z = 0; z < pz; ++z)
+    // Slice by slice on all cores: the cells are four times the input's
+    // bytes or more, and their first writes fault in their pages.
+    vorl::parallelPieces(pz, 0, [&](std::size_t z) {
+        std::vector<S> buffer(std::is_same<T, bool>::value ? nx : 0);
         for (std::size_t y = 0; y < py; ++y) {
             Cell* row = cells + (z * py + y) * px;
             // The border layer is never entered; marking it spares a bounds
@@ -645,6 +649,7 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
                 std::copy(src, src + nx, result->data.data() + (z * py + y) * px + 1);
             }
         }
+    });
     return result;
 }
 

@@ -30,10 +30,10 @@ constexpr double lastWaveMargin = 65000.0;
 // the pops go one by one.
 constexpr double stepRatioLimit = 1000.0;
 // Voxels per piece of a bucket's pop order.
-constexpr std::size_t piecePops = 16384;
+constexpr std::size_t piecePops = 2048;
 constexpr std::size_t maxPieces = 64;
 // Edge of a block: its part of a bucket's front stays within the cache.
-constexpr std::uint64_t defaultBlockEdge = 32;
+constexpr std::uint64_t defaultBlockEdge = 64;
 // Fronts the bucket lists take over span at most this many buckets.
 constexpr std::uint64_t maxRing = 4096;
 

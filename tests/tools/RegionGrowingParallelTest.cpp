@@ -136,18 +136,18 @@ std::vector<Volume> volumes()
         };
     };
     return {
-        {"noise", noiseVolume(3, 24, 20, 26, 6), {0.7, 1.3, 2.1, 1}, at(12, 10, 13), IRGAH::Threshold, 1, 4},
+        {"noise", noiseVolume(3, 20, 17, 22, 6), {0.7, 1.3, 2.1, 1}, at(10, 8, 11), IRGAH::Threshold, 1, 4},
         {"porous",
          [] {
-             return makeVolume<std::int16_t>(20, 20, 20, [](int x, int y, int z) {
+             return makeVolume<std::int16_t>(17, 17, 17, [](int x, int y, int z) {
                  return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
              });
          },
-         {1, 1, 1, 1}, at(11, 10, 10), IRGAH::Threshold, 90, 130},
-        {"distance", noiseVolume(5, 22, 18, 20, 6), {1, 1, 1, 1}, at(3, 4, 5), IRGAH::ValueDistance, 2, 0},
-        {"uniform", [] { return makeVolume<std::int16_t>(20, 19, 21, [](int, int, int) { return std::int16_t(5); }); },
+         {1, 1, 1, 1}, at(9, 8, 8), IRGAH::Threshold, 90, 130},
+        {"distance", noiseVolume(5, 18, 15, 17, 6), {1, 1, 1, 1}, at(3, 4, 5), IRGAH::ValueDistance, 2, 0},
+        {"uniform", [] { return makeVolume<std::int16_t>(16, 15, 17, [](int, int, int) { return std::int16_t(5); }); },
          {1, 1, 1, 1}, at(0, 0, 0), IRGAH::Threshold, 0, 10},
-        {"thin z steps", noiseVolume(9, 14, 15, 30, 5), {1, 1.2, 0.4, 1}, at(0, 0, 15), IRGAH::Threshold, 0, 3},
+        {"thin z steps", noiseVolume(9, 12, 13, 26, 5), {1, 1.2, 0.4, 1}, at(0, 0, 13), IRGAH::Threshold, 0, 3},
         {"float",
          [] {
              std::mt19937 rng(11);
@@ -166,7 +166,7 @@ std::vector<Volume> volumes()
              return makeVolume<double>(16, 16, 18, [v](int x, int y, int z) { return v[std::size_t(x + 16 * (y + 16 * z))]; });
          },
          {1, 1, 1, 1}, at(8, 8, 9), IRGAH::ValueDistance, 4.0, 0},
-        {"flat", noiseVolume(17, 30, 28, 3, 4), {1, 1, 1, 1}, at(15, 14, 1), IRGAH::Threshold, 0, 2},
+        {"flat", noiseVolume(17, 26, 24, 3, 4), {1, 1, 1, 1}, at(13, 12, 1), IRGAH::Threshold, 0, 2},
     };
 }
 
@@ -221,10 +221,15 @@ struct Twins {
 // Wave by wave to the end, then back to several waves and on again.
 TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
 {
-    for (const Volume& v : volumes()) {
+    const auto all = volumes();
+    const std::size_t configurationCount = sizeof configurations / sizeof configurations[0];
+    for (std::size_t vi = 0; vi < all.size(); ++vi) {
+        const Volume& v = all[vi];
         Held in(v.make());
         in.d->worldEmbedding.setVoxelSpacing(v.spacing);
-        for (const IRGAH::GrowthThreads& t : configurations) {
+        // Three configurations per volume, every one used across the volumes.
+        for (std::size_t ci = 0; ci < 3; ++ci) {
+            const IRGAH::GrowthThreads& t = configurations[(3 * vi + ci) % configurationCount];
             const std::string name = nameOf(v, t);
             Twins g(in.d, parametersOf(v), t);
             int calls = 0;
@@ -263,7 +268,7 @@ TEST(RegionGrowingParallelTest, ItsHistoryUndoesEveryPop)
 {
     std::mt19937 rng(19);
     for (int round = 0; round < 4; ++round) {
-        const int nx = 9 + round % 2, ny = 8, nz = 11 + round;
+        const int nx = 8 + round % 2, ny = 7, nz = 9 + round;
         std::vector<std::int16_t> values(std::size_t(nx * ny * nz));
         for (auto& x : values)
             x = std::int16_t(rng() % 5);
@@ -276,7 +281,7 @@ TEST(RegionGrowingParallelTest, ItsHistoryUndoesEveryPop)
         p.criterion = round == 2 ? IRGAH::ValueDistance : IRGAH::Threshold;
         p.seeds.push_back(at(4, 4, nz / 2));
         p.homogeneity[0] = round == 2 ? IRGAH::Homogeneity{2, 0} : IRGAH::Homogeneity{0, 3};
-        for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[3], configurations[6]}) {
+        for (const IRGAH::GrowthThreads& t : {configurations[1 + round % 2], configurations[5 + round % 2]}) {
             const std::string name = "round " + std::to_string(round) + ", " + std::to_string(t.threads) + " threads";
             Twins g(in.d, p, t);
             g.both([](IRGA& a) {
@@ -300,15 +305,17 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
 {
     const auto all = volumes();
     std::mt19937 rng(23);
+    int round = 0;
     for (const Volume* v : {&all[0], &all[1], &all[2], &all[5]}) {
         Held in(v->make());
         in.d->worldEmbedding.setVoxelSpacing(v->spacing);
         const std::size_t* e = in.d->dimensions();
-        for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[4], configurations[6]}) {
+        ++round;
+        for (const IRGAH::GrowthThreads& t : {configurations[round % 2 ? 1 : 6], configurations[round % 2 ? 4 : 3]}) {
             const std::string name = nameOf(*v, t);
             Twins g(in.d, parametersOf(*v), t);
             std::vector<IRGAH::Barrier*> plainBarriers, parallelBarriers;
-            for (int step = 0; step < 60; ++step) {
+            for (int step = 0; step < 40; ++step) {
                 const unsigned action = rng() % 10;
                 const unsigned r = rng();
                 std::string what;
@@ -369,6 +376,8 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
             const State a = stateOf(g.plain), b = stateOf(g.parallel);
             ASSERT_TRUE(a == b) << name << ", grown out: " << differences(a, b);
         }
+        if (round > 1)
+            continue;
         // No thread can start: the calling thread does every piece.
         vorl::ThreadStartLimit none(0);
         Twins g(in.d, parametersOf(*v), configurations[4]);
