@@ -116,9 +116,7 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
         // Cells are left as the allocator hands them over; the padded copy
         // writes every one (value, state, the border marked so that it is
         // never entered). Costs are read only where the state says reached.
-        // One cell more: the parallel growth's vector step reads each row
-        // of a neighbourhood as four cells, the last one past the grid.
-        cells.resize(total + 1);
+        cells.resize(total);
         paddedVolume = IRGAH::makePaddedVolume(in, cells.data());
         if (!paddedVolume) {
             decltype(cells)().swap(cells);

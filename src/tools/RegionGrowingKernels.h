@@ -347,9 +347,12 @@ struct ParallelSteps {
             const Cell* centre = cells + v;
             std::uint32_t reach = 0, shorter = 0;
             for (unsigned plane = 0; plane < 3; ++plane) {
-                const __m512i r0 = _mm512_loadu_si512(centre + st.rows[3 * plane]);
-                const __m512i r1 = _mm512_loadu_si512(centre + st.rows[3 * plane + 1]);
-                const __m512i r2 = _mm512_loadu_si512(centre + st.rows[3 * plane + 2]);
+                // Three cells of each row, nothing past them (another
+                // block's pops may be writing the next cell).
+                const __mmask16 threeCells = 0x0fff;
+                const __m512i r0 = _mm512_maskz_loadu_epi32(threeCells, centre + st.rows[3 * plane]);
+                const __m512i r1 = _mm512_maskz_loadu_epi32(threeCells, centre + st.rows[3 * plane + 1]);
+                const __m512i r2 = _mm512_maskz_loadu_epi32(threeCells, centre + st.rows[3 * plane + 2]);
                 const __m512i two = _mm512_permutex2var_epi32(r0, pickRows, r1);
                 const __m512i words = _mm512_permutex2var_epi32(two, pickWords, r2);
                 __m512i value = _mm512_permutex2var_epi32(two, pickValues, r2);
