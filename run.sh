@@ -4,11 +4,14 @@
 # Without a display the program starts on a virtual one (xvfb-run); set
 # QUORVANE_QUIT_AFTER_SHOW_MS=<ms> to have it close its main window after that time.
 set -euo pipefail
+# File arguments are the caller's: relative ones are read from where run.sh was started.
+caller_dir=$PWD
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
 BUILD_DIR=${VORL_RUN_BUILD_DIR:-build/release}
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 JOBS=${VORL_JOBS:-$(nproc)}
 source scripts/build-env.sh
 
@@ -46,11 +49,12 @@ with open(os.path.join(out, "sphere.mhd"), "w") as f:
     f.write("ElementByteOrderMSB = False\nElementDataFile = sphere.raw\n")
 PY
   fi
-  args=("$sample_dir/sphere.mhd")
+  args=("$(absolute "$sample_dir")/sphere.mhd")
   echo "run.sh: no file given, opening the sample volume $sample_dir/sphere.mhd"
 fi
 
-program="$BUILD_DIR/bin/Quorvane"
+program="$(absolute "$BUILD_DIR")/bin/Quorvane"
+cd "$caller_dir"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY is not set); starting Quorvane on a virtual display with xvfb-run."
   echo "run.sh: its window cannot be seen there, only its messages below; press Ctrl+C to end it" \

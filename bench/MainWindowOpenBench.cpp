@@ -4,7 +4,9 @@
 // open call of a shown window to its first painted frame (every view drawn
 // and the GL finished). Beside them the parts of the road, each alone on
 // the same file: read, modality table, min/max, window/level and the grey
-// texels of the first slice shown. The file comes from
+// texels of the first slice shown; and, with a display, from the start of a
+// window to the first frame of its four viewports with the volume saved as
+// a container project. The file comes from
 // bench/mainwindow_open_vs_numpy.py through VORL_BENCH_OPEN_DIR. Last, the
 // close of a case of 1,000 structures with their masks, on a volume of its own.
 #include <benchmark/benchmark.h>
@@ -29,6 +31,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkSmartPointer.h>
 
+#include "BenchWindow.h"
 #include "dataset/ModalityLUT.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/VtkImageBridge.h"
@@ -107,22 +110,46 @@ void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMetaImageToFilledWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// A shown window, from the open call to the first frame of every view
-// painted and finished by the GL.
-void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
+// A window can be shown and the volume is there; the application exists.
+bool shownWindowPossible(benchmark::State& state)
 {
     const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
     if (!dir || qEnvironmentVariableIsEmpty("DISPLAY")) {
         state.SkipWithError("needs VORL_BENCH_OPEN_DIR and an X display (xvfb-run)");
-        return;
+        return false;
     }
     app();
-    const QString file = QString::fromLocal8Bit(dir) + "/vol.mhd";
     // A failed open would wait on its message box for ever.
-    if (!QFileInfo::exists(file)) {
+    if (!QFileInfo::exists(QString::fromLocal8Bit(dir) + "/vol.mhd")) {
         state.SkipWithError("no vol.mhd in VORL_BENCH_OPEN_DIR");
-        return;
+        return false;
     }
+    return true;
+}
+
+// Draws every shown GL widget of the window and waits for the GL to finish;
+// each one's share of the time is a counter "view<i>_ms", in the order drawn.
+int drawShownViews(MainWindow& window, const QElapsedTimer& clock, benchmark::State& state)
+{
+    int drawn = 0;
+    for (QVTKOpenGLNativeWidget* view : window.findChildren<QVTKOpenGLNativeWidget*>())
+        if (view->isVisible() && view->renderWindow()) {
+            const double before = double(clock.nsecsElapsed()) * 1e-6;
+            view->renderWindow()->Render();
+            view->renderWindow()->WaitForCompletion();
+            state.counters["view" + std::to_string(drawn) + "_ms"] = double(clock.nsecsElapsed()) * 1e-6 - before;
+            ++drawn;
+        }
+    return drawn;
+}
+
+// A shown window, from the open call to the first frame of every view
+// painted and finished by the GL (the render widget draws the four viewports).
+void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
+{
+    if (!shownWindowPossible(state))
+        return;
+    const QString file = QString::fromLocal8Bit(std::getenv("VORL_BENCH_OPEN_DIR")) + "/vol.mhd";
     std::int64_t sum = 0;
     for (auto _ : state) {
         MainWindow window;
@@ -140,17 +167,7 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
         loop.exec();
         const double filledAt = double(clock.nsecsElapsed()) * 1e-6;
-        int drawn = 0;
-        // Each view's share of the frame, in the order drawn (2D views
-        // first, then the 3D view when it is shown).
-        for (QVTKOpenGLNativeWidget* view : window.findChildren<QVTKOpenGLNativeWidget*>())
-            if (view->isVisible() && view->renderWindow()) {
-                const double before = double(clock.nsecsElapsed()) * 1e-6;
-                view->renderWindow()->Render();
-                view->renderWindow()->WaitForCompletion();
-                state.counters["view" + std::to_string(drawn) + "_ms"] = double(clock.nsecsElapsed()) * 1e-6 - before;
-                ++drawn;
-            }
+        const int drawn = drawShownViews(window, clock, state);
         state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
         state.counters["filled_ms"] = filledAt;
         if (!window.currentDataset() || drawn == 0) {
@@ -163,6 +180,85 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
     state.counters["checksum"] = double(sum);
 }
 BENCHMARK(BM_OpenMetaImageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// "vol.qvn" beside "vol.mhd": the volume saved once as a container project
+// by a window of this program; empty when it could not be made.
+QString projectOfTheVolume()
+{
+    const QString dir = QString::fromLocal8Bit(std::getenv("VORL_BENCH_OPEN_DIR"));
+    const QString project = dir + "/vol.qvn";
+    if (QFileInfo::exists(project))
+        return project;
+    MainWindow window;
+    window.lateInit();
+    QEventLoop filled;
+    QObject::connect(&window, &MainWindow::windowFilled, &filled, &QEventLoop::quit);
+    window.openFile(QStringList{dir + "/vol.mhd"}, MainWindow::OpenImage);
+    filled.exec();
+    if (!window.currentDataset())
+        return QString();
+    QEventLoop saved;
+    bool ok = false;
+    QObject::connect(window.project(), &MainWindowProject::saveEnded, &saved, [&](bool success) {
+        ok = success;
+        saved.quit();
+    });
+    if (!window.project()->saveCaseAsync(project, "qvn"))
+        return QString();
+    saved.exec();
+    return ok ? project : QString();
+}
+
+// From the start of the window to the first frame of its four viewports with
+// a 512^3 project: the window is built and shown (its first show makes the
+// viewports and wires the modules), the container project opened, and every
+// view drawn and finished by the GL.
+void BM_StartToFirstFrameOfProject(benchmark::State& state)
+{
+    if (!shownWindowPossible(state))
+        return;
+    kernel::registerStartupRegistrations();
+    const QString project = projectOfTheVolume();
+    if (project.isEmpty()) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto window = std::make_unique<MainWindow>();
+        window->resize(1600, 900);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            state.SkipWithError("the window was not shown");
+            return;
+        }
+        const double shownAt = double(clock.nsecsElapsed()) * 1e-6;
+        QEventLoop loop;
+        QObject::connect(window.get(), &MainWindow::windowFilled, &loop, &QEventLoop::quit);
+        window->openFile(project, QString(), false);
+        loop.exec();
+        const double filledAt = double(clock.nsecsElapsed()) * 1e-6;
+        const int drawn = drawShownViews(*window, clock, state);
+        int viewports = 0;
+        for (int i = 0; i < MainWindow::viewportCount; ++i)
+            viewports += window->viewport(i) != nullptr;
+        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        state.counters["shown_ms"] = shownAt;
+        state.counters["filled_ms"] = filledAt;
+        if (!window->currentDataset() || drawn == 0 || viewports != MainWindow::viewportCount) {
+            state.SkipWithError("the project did not open, no view was drawn or viewports are missing");
+            return;
+        }
+        state.counters["viewports"] = viewports;
+        sum = checksum(window->currentDataset());
+        // Taken down as at the end of a run (a close would end the program).
+        window.reset();
+    }
+    state.counters["checksum"] = double(sum);
+}
+BENCHMARK(BM_StartToFirstFrameOfProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The parts of the road, each timed alone on a dataset read once.
 vorl::ImageDatasetPtr readOnce()
@@ -290,26 +386,11 @@ void BM_CloseCaseWithThousandStructures(benchmark::State& state)
     app();
     kernel::registerStartupRegistrations();
     QTemporaryDir tmp;
-    const int n = 32;
-    {
-        QFile raw(tmp.filePath("small.raw"));
-        raw.open(QIODevice::WriteOnly);
-        raw.write(QByteArray(n * n * n * 2, 1));
-        QFile header(tmp.filePath("small.mhd"));
-        header.open(QIODevice::WriteOnly);
-        header.write(QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                             "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = small.raw\n")
-                         .arg(n)
-                         .toUtf8());
-    }
+    const QString volume = benchwindow::writeFlatVolume(QDir(tmp.path()), 32);
     constexpr int structures = 1000;
     for (auto _ : state) {
         MainWindow window;
-        window.lateInit();
-        QEventLoop loop;
-        QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
-        window.openFile(QStringList{tmp.filePath("small.mhd")}, MainWindow::OpenImage);
-        loop.exec();
+        benchwindow::openIntoWindow(window, volume);
         kernel::MedicalCaseRecord* record = window.caseRecordModule()->caseRecord();
         if (!record || !window.currentDataset()) {
             state.SkipWithError("the volume did not open");

@@ -208,8 +208,9 @@ std::vector<std::uint8_t> theirsToMask(vtkPolyData* mesh)
 void BM_MeshToMask_Ours(benchmark::State& state)
 {
     vtkPolyData* mesh = millionTriangles();
+    Mask8* grid = reference();
     for (auto _ : state) {
-        MeshToMaskConversion conversion(1, reference(), mesh);
+        MeshToMaskConversion conversion(1, grid, mesh);
         vorl::ImageDatasetPtr result(conversion.run(nullptr));
         benchmark::DoNotOptimize(result.get());
     }
@@ -222,25 +223,31 @@ void BM_MeshToMask_VtkStencil(benchmark::State& state)
         benchmark::DoNotOptimize(theirsToMask(mesh).data());
     state.counters["triangles"] = static_cast<double>(mesh->GetNumberOfPolys());
 }
+// The masks are built before the timing starts: the first side to run
+// must not pay for them.
 void BM_MaskToMesh_Sphere_Ours(benchmark::State& state)
 {
+    Case& c = sphereCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ours(sphereCase()).GetPointer());
+        benchmark::DoNotOptimize(ours(c).GetPointer());
 }
 void BM_MaskToMesh_Sphere_Vtk(benchmark::State& state)
 {
+    Case& c = sphereCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(theirs(sphereCase()).GetPointer());
+        benchmark::DoNotOptimize(theirs(c).GetPointer());
 }
 void BM_MaskToMesh_Noisy_Ours(benchmark::State& state)
 {
+    Case& c = noisyCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ours(noisyCase()).GetPointer());
+        benchmark::DoNotOptimize(ours(c).GetPointer());
 }
 void BM_MaskToMesh_Noisy_Vtk(benchmark::State& state)
 {
+    Case& c = noisyCase();
     for (auto _ : state)
-        benchmark::DoNotOptimize(theirs(noisyCase()).GetPointer());
+        benchmark::DoNotOptimize(theirs(c).GetPointer());
 }
 
 }  // namespace
@@ -253,21 +260,23 @@ BENCHMARK(BM_MeshToMask_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_MeshToMask_VtkStencil)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 namespace {
-std::map<std::string, double> seconds;
+std::map<std::string, double> seconds, cpuSeconds;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpuSeconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
     }
 };
 
-double timeOf(const std::string& prefix)
+double timeOf(const std::string& prefix, const std::map<std::string, double>& times = seconds)
 {
-    for (const auto& kv : seconds)
+    for (const auto& kv : times)
         if (kv.first.rfind(prefix, 0) == 0)
             return kv.second;
     return 0.0;
@@ -292,9 +301,13 @@ void surfaceRatio(const char* name, Case& (*makeCase)(), const std::string& ours
         std::printf("%s: outputs differ, no ratio\n", name);
         return;
     }
+    // Real time is the figure; on a loaded machine the processor time of
+    // the two sides tells how much of a difference waiting made.
     const double to = timeOf(oursName), tv = timeOf(vtkName);
+    const double co = timeOf(oursName, cpuSeconds), cv = timeOf(vtkName, cpuSeconds);
     if (to > 0 && tv > 0)
-        std::printf("%s: ratio ours/vtk %.3f (target at most 1.0)\n", name, to / tv);
+        std::printf("%s: ratio ours/vtk %.3f (target at most 1.0; processor time %.3f)\n", name, to / tv,
+                    cv > 0 ? co / cv : 0.0);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void BM_StructureSizeUint8(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(edge * edge * edge));
     state.counters["count"] = double(count);
 }
-BENCHMARK(BM_StructureSizeUint8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Single calls, as the script times numpy's: it takes the best of each side.
+BENCHMARK(BM_StructureSizeUint8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A snapshot's thumbnail: a 1600 x 1200 RGBA picture encoded as PNG, as the
-// thumbnail resource stores it. bench/thumbnail_vs_pil.py times PIL's
+// A snapshot's thumbnail: a 1600 x 1200 RGBA picture encoded as PNG by the
+// thumbnail resource, as a project save stores it. bench/thumbnail_vs_pil.py times PIL's
 // Image.save of the same pixels at the same compression level and checks
 // that both files decode to the same picture. With
 // $VORL_BENCH_THUMBNAIL_OUT set, the encoded bytes are written there.
@@ -11,6 +11,10 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "resources/KRV_ResourceThumbnail.h"
 
 namespace {
 
@@ -31,21 +35,18 @@ QImage pattern()
     return picture;
 }
 
-QByteArray encode(const QImage& picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
 void BM_ThumbnailPng(benchmark::State& state)
 {
-    const QImage picture = pattern();
+    KRV_ResourceThumbnail thumbnail(QStringLiteral("thumb.png"), pattern());
     QByteArray bytes;
     for (auto _ : state) {
-        bytes = encode(picture);
+        std::ostringstream out;
+        if (!thumbnail.saveToStream(thumbnail.fileName(), QString(), &out, nullptr, nullptr, nullptr)) {
+            state.SkipWithError("the thumbnail did not save");
+            return;
+        }
+        const std::string written = out.str();
+        bytes = QByteArray(written.data(), int(written.size()));
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["bytes"] = double(bytes.size());
@@ -55,6 +56,24 @@ void BM_ThumbnailPng(benchmark::State& state)
             file.write(bytes);
     }
 }
-BENCHMARK(BM_ThumbnailPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Single calls, as the script times PIL's: it takes the best of each side.
+BENCHMARK(BM_ThumbnailPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10);
+
+// Qt's own PNG writer on the same picture, for reference: the thumbnail's
+// former encoder.
+void BM_QtWriterPng(benchmark::State& state)
+{
+    const QImage picture = pattern();
+    QByteArray bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_QtWriterPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10);
 
 }  // namespace

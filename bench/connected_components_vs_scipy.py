@@ -13,7 +13,8 @@ fails.
   checksums of size, first voxel and box agree.
 - Filling every hole and erasing every component under 64 voxels: our label
   rewrite (with the record of changed runs for undo) against numpy's lut[labels]
-  into a preallocated array (np.take with out=), with the table taken from our
+  into a preallocated array (np.take with out= and mode="clip", its fastest
+  form), with the table taken from our
   own before and after. Filling all holes must give
   scipy.ndimage.binary_fill_holes of the mask; erasing must give the mask
   without its components under 64 voxels.
@@ -133,7 +134,9 @@ def main():
             lut = np.arange(value.size, dtype=np.int32)
             lut[labels.reshape(-1)] = after.reshape(-1)
             out = np.empty_like(labels)
-            t, _ = benchlib.timed(lambda: np.take(lut, labels, out=out), args.repeats)
+            # mode="clip": every label is in the table, and the default mode
+            # would first take into a temporary and copy that into out.
+            t, _ = benchlib.timed(lambda: np.take(lut, labels, out=out, mode="clip"), args.repeats)
             same = np.array_equal(out, after)
             # -1 (erased without an outside region) would be a region of value 0.
             same = same and np.array_equal(np.where(after >= 0, value[np.maximum(after, 0)], False), expected[name])

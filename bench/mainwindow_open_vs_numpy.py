@@ -10,7 +10,9 @@ our time divided by numpy's (target at most 2: one read and one pass over the
 values are the floor). Beside it, each part of the road timed alone on the
 same file (read, modality table, min/max, window/level, the first slice's
 grey texels), and, when an X display is there (run under xvfb-run), the
-road of a shown window up to its first painted frame.
+road of a shown window up to its first painted frame and the start of a
+window to the first frame of its four viewports with the volume saved as a
+container project.
 
     bench/mainwindow_open_vs_numpy.py [build/release/bin/bench_mainwindow_open]
 """
@@ -65,6 +67,12 @@ def main():
                   ", ".join(f"{k[:-3]} {frame[k]:.1f} ms" for k in views))
         else:
             print("  to the first painted frame: no X display (run under xvfb-run)")
+        start = entries.get("BM_StartToFirstFrameOfProject/iterations:3/manual_time")
+        if start and not start.get("error_occurred"):
+            if int(start["checksum"]) != expected:
+                sys.exit("the volume of the opened project differs")
+            print(f"{'  start to the first frame, 512^3 project':45s} ours {start['seconds'] * 1e3:8.1f} ms  "
+                  f"(window shown at {start['shown_ms']:.1f} ms, filled at {start['filled_ms']:.1f} ms)")
         parts = [("read", "BM_OpenPartRead/iterations:3/real_time"),
                  ("modality table", "BM_OpenPartModalityTable/real_time"),
                  ("min/max", "BM_OpenPartMinMax/iterations:5/real_time"),

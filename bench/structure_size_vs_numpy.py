@@ -27,10 +27,11 @@ def data():
 
 def main():
     binary = benchlib.find_bench("bench_structuretrees", sys.argv[1] if len(sys.argv) > 1 else None)
-    ours = benchlib.entries_by_job(benchlib.run_benchmarks(binary))
+    # Both sides: the best of ten single calls.
+    runs = [b for b in benchlib.run_benchmarks(binary) if b.get("run_type", "iteration") == "iteration"]
+    mine = min((b for b in runs if b["name"].startswith("BM_StructureSizeUint8")), key=lambda b: b["seconds"])
     mask = data()
-    t, count = benchlib.timed(lambda: int(np.count_nonzero(mask)), repeats=5)
-    mine = ours["BM_StructureSizeUint8"]
+    t, count = benchlib.timed(lambda: int(np.count_nonzero(mask)), repeats=10)
     same = int(round(mine["count"])) == count
     ok = benchlib.print_rows("numpy job", [("BM_StructureSizeUint8", mine["seconds"], t, same,
                                             "np.count_nonzero, uint8")], "numpy")

@@ -29,9 +29,11 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "ours.png")
         entries = benchlib.run_benchmarks(program, [], dict(os.environ, VORL_BENCH_THUMBNAIL_OUT=out))
-        ours = next(b for b in entries if b["name"].startswith("BM_ThumbnailPng"))
+        # Both sides: the best of ten single calls.
+        runs = [b for b in entries if b.get("run_type", "iteration") == "iteration"]
+        ours = min((b for b in runs if b["name"].startswith("BM_ThumbnailPng")), key=lambda b: b["seconds"])
         picture = Image.fromarray(pattern(), "RGBA")
-        seconds, theirs = benchlib.timed(lambda: pil_save(picture), repeats=5)
+        seconds, theirs = benchlib.timed(lambda: pil_save(picture), repeats=10)
         mine = np.asarray(Image.open(out).convert("RGBA"))
         peer = np.asarray(Image.open(io.BytesIO(theirs)).convert("RGBA"))
         if not (np.array_equal(mine, pattern()) and np.array_equal(peer, pattern())):
@@ -40,6 +42,10 @@ def main():
         print(f"{'thumbnail 1600x1200 RGBA PNG vs PIL':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 1.0)  "
               f"bytes {int(ours['bytes'])} vs {len(theirs)}")
+        qt = min((b for b in runs if b["name"].startswith("BM_QtWriterPng")), key=lambda b: b["seconds"], default=None)
+        if qt:
+            print(f"{'(Qt writer, for reference)':45s} qt   {qt['seconds'] * 1e3:8.1f} ms  "
+                  f"ratio {qt['seconds'] / seconds:5.2f}  bytes {int(qt['bytes'])}")
 
 
 if __name__ == "__main__":

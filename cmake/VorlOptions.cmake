@@ -53,7 +53,11 @@ if(VORL_SANITIZE)
   if(VORL_SANITIZE STREQUAL "thread")
     set(_vorl_san -fsanitize=thread -fno-omit-frame-pointer)
   else()
-    set(_vorl_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # Without UBSan's null and object-size checks: AddressSanitizer reports
+    # those accesses by itself (a null page fault, an access outside its
+    # object), and the two checks cost a tenth of every compile.
+    set(_vorl_san -fsanitize=address,undefined -fno-sanitize=null,object-size -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
   endif()
   add_compile_options(${_vorl_san} ${VORL_SANITIZE_OPTIMIZATION} -D_GLIBCXX_ASSERTIONS)
   # Sanitizer reports need only line tables; full variable debug info costs a

@@ -12,6 +12,12 @@ function(vorl_unoptimised_in_sanitizer_builds target)
     if(NOT VORL_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
     endif()
+    # The dynamic-type check of every call through a polymorphic pointer is a
+    # tenth of a test's compile time and checks the test's own casts; the
+    # libraries under test keep it.
+    if(NOT VORL_SANITIZE STREQUAL "thread")
+      target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+    endif()
   endif()
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "core/ParallelFor.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -194,6 +196,12 @@ std::size_t runWithReports(std::size_t pieces, unsigned threads, detail::PieceCa
 
 unsigned hardwareThreads()
 {
+    // The cores this process may run on (a container or taskset can give
+    // fewer than the machine has): more threads than those only take turns.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -16,7 +16,7 @@
 // once every thread has ended.
 namespace vorl {
 
-// Cores of this machine, at least 1.
+// Cores this process may run on (its affinity), at least 1.
 unsigned hardwareThreads();
 
 // Test seam: while an instance lives, at most `starts` threads may start in

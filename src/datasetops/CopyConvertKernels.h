@@ -173,6 +173,30 @@ vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDa
         target = new vorl::TImageDataset<T, 3>();
     auto* dst = detail::typed<T>(target);
     const auto* src = detail::typed<S>(source);
+    if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value) {
+        // A mask copied whole into a new dataset (a pasted structure): its
+        // words go into fresh storage, with huge pages, in one copy; sizing
+        // the target first would zero every word before copying it.
+        if (dst->isEmpty() && !source->isEmpty() && src->blocks.size() == 1) {
+            const auto& whole = src->blocks.front();
+            vorl::VoxelBlock<bool> block;
+            block.voxels.reserve(whole.voxels.size());
+            const std::size_t bytes = (block.voxels.capacity() + 7) / 8;
+            vorl::adviseHugePages(vorl::detail::bitWords(block.voxels), bytes);
+            block.voxels = whole.voxels;
+            for (int i = 0; i < 3; ++i) {
+                block.extent[i] = whole.extent[i];
+                dst->extent[i] = source->dimensions()[i];
+            }
+            dst->blocks.clear();
+            dst->blocks.push_back(std::move(block));
+            dst->setMinMaxValue(1.0, 0.0);
+            detail::copyDatasetHeader(source, target, true);
+            if (progress)
+                ProgressStepper(progress, from, to, 1.0).step();
+            return target;
+        }
+    }
     // The one block is converted whole below.
     dst->setDimensionsForOverwrite(source->dimensions());
     detail::copyDatasetHeader(source, target, detail::preservesValues<S, T>());

@@ -4,10 +4,13 @@
 // vector registers.
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/Predicates.h"
 #include "datasetops/TypedDispatch.h"
@@ -135,8 +138,20 @@ std::uint64_t countNonZeroVoxelsTyped(const vorl::ImageDataset* dataset)
         } else {
             // Unsigned integers are counted through their signed twin: only
             // the bits matter.
+            // Large blocks in fixed pieces on all cores: one core alone does
+            // not reach the memory's pace. Counts add up exactly whatever the
+            // split.
             using R = BitTwin<T>;
-            total += countRun(reinterpret_cast<const R*>(block.voxels.data()), n);
+            const R* p = reinterpret_cast<const R*>(block.voxels.data());
+            constexpr std::size_t piece = (std::size_t(1) << 24) / sizeof(T);
+            const std::size_t pieces = (n + piece - 1) / piece;
+            std::vector<std::uint64_t> counts(pieces, 0);
+            vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+                const std::size_t begin = k * piece;
+                counts[k] = countRun(p + begin, std::min(n, begin + piece) - begin);
+            });
+            for (std::uint64_t c : counts)
+                total += c;
         }
     }
     return total;

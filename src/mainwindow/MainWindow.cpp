@@ -34,13 +34,14 @@
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ProjectMenu.h"
 #include "mainwindow/SettingsMenu.h"
-#include "mainwindow/StandInShellPanels.h"
+#include "mainwindow/MainWindowStateHelper.h"
+#include "pictures/TextureImageDatabase.h"
+#include "snapshots/SnapshotManager.h"
 #include "mainwindow/StatusHelpControl.h"
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/ForcedKeyHandler.h"
-#include "mainwindow/StandInSnapshots.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
 #include "materials/MaterialsComboBox.h"
@@ -223,9 +224,13 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     connectStructureTrees();
     connectFileExports();
     m_tools = new MainWindowTools(this);
-    krv::installSideBarResizing(this);
+    // A dragged side bar lays out its contents once the drag has ended.
+    if (krv::OverlayResize::ActivationFilter* resizing = krv::installSideBarResizing(this))
+        connect(resizing, &krv::OverlayResize::ActivationFilter::widgetResized, this, &MainWindow::sideBarResized,
+                Qt::QueuedConnection);
     setMainWindowControlsEnabled(false, false);
     createExportModules();
+    connectVolumeLayers();
 
     f.recentlyOpenedButton->setMenu(m_recentFilesMenu);
     // Without recent files the button has nothing to offer.
@@ -288,7 +293,7 @@ void MainWindow::createRightControlPanel()
 void MainWindow::createToolSet()
 {
     m_toolSet = new ToolSet(&m_taskManager, &m_resourceManager, this);
-    connect(m_toolSet, &ToolSet::showErrorMessage, this, &MainWindow::showFileErrorDialog);
+    connect(m_toolSet, &ToolSet::showErrorMessage, this, &MainWindow::showToolErrorDialog);
     auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
     const int styleId = application && application->applicationState()
                             ? application->applicationState()->stylesheetId()
@@ -427,6 +432,7 @@ void MainWindow::lateInit()
     }
     wireShell();
     wireDialogsAndLocks();
+    wireModules();
     applyStoredViewSettings();
     m_feedbackManager->notifyGuiStarted();
     loadSettings();
@@ -627,6 +633,7 @@ void MainWindow::fillQvnmUi()
     m_statusHelpControl->projectLoadedChanged();
     m_windowLevelWidget->setValueRange(m_currentDataset->getMinValue(), m_currentDataset->getMaxValue());
     m_windowLevelWidget->setAutomaticWindowLevel();
+    updateViewMetaData();
     if (!m_masksToImport.isEmpty()) {
         importMasks(m_masksToImport);
         m_masksToImport.clear();

@@ -6,9 +6,11 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "resources/KRV_Resource.h"
 #include "resources/KRV_ResourceManager.h"
@@ -33,11 +35,15 @@ class StandInExportStructureChoice;
 class TextureImageDatabase;
 class KRV_Task;
 class vtkPolyData;
+class VolumeTransferFunction;
 class ToolSet;
 class TreeWidgetWrapper;
 namespace krv {
 class KRVViewport;
 enum class Background3D;
+struct VisibilityApplicationContext3D;
+struct ViewportState;
+struct VolumeRendererState;
 }
 class WindowLevelSubmenu;
 class WindowLevelWidget;
@@ -133,9 +139,10 @@ public:
     // Puts a viewport into slot index (the window owns it from now on; null
     // empties the slot) and wires it as late initialisation wires its own.
     void setViewport(int index, krv::KRVViewport* viewport);
-    // Whether window-level drags reach every viewport alike.
-    bool windowLevelSynchronized() const { return m_windowLevelSynchronized; }
-    void setWindowLevelSynchronized(bool on) { m_windowLevelSynchronized = on; }
+    // Whether window-level drags reach every viewport alike: the view-state
+    // control's choice (its menu action).
+    bool windowLevelSynchronized() const;
+    void setWindowLevelSynchronized(bool on);
     WindowLevelWidget* windowLevelWidget() const { return m_windowLevelWidget; }
     WindowLevelSubmenu* windowLevelMenu() const { return m_windowLevelMenu; }
     bool firstPaintDone() const { return m_firstPaintDone; }
@@ -181,6 +188,14 @@ public:
     MainWindowTools* tools() const { return m_tools; }
     MainWindowStructureCommands* structureCommands() const { return m_structureCommands.get(); }
     void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
+    // The volume layers the views are to show: those of the active tool's
+    // render mode, or the panels' 3D buttons (mode 0 or no tool).
+    krv::VolumeRendererState volumeLayers() const;
+    // Refreshes with the context's forcing, blocking and future.
+    void refreshVolumeRendererEx(const krv::VisibilityApplicationContext3D& context);
+    // As the slot, and after a change of the world embedding the views move
+    // to the states they had before it (one per viewport, moved along).
+    void finishCaseModification(const CaseModifier& modifier, const QVector<krv::ViewportState>& savedStates);
 
 signals:
     void showSplashScreen();
@@ -256,6 +271,10 @@ public slots:
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
     void showAllStructures();
+    // The volume layers reach every 3D view: a default refresh, one that
+    // computes afresh even when nothing changed.
+    void refreshVolumeRenderer();
+    void refreshVolumeRendererForced();
     // Export Project (legacy XML project) and Export Dataset; true when the
     // writing started.
     bool exportCase();
@@ -289,7 +308,21 @@ public slots:
     // id clears the tree's selection. Nothing changes while a tool works.
     void selectMask(int dbId);
     void selectMesh(int dbId);
+    // Selects the annotation of that name in the annotation panel.
+    void selectAnnotation(const std::string& name);
     void updateCategoryBarLayout();
+    // The patient and study texts of the 2D views from the current image's
+    // DICOM attributes; without any the views keep what they show.
+    void updateViewMetaData();
+    void stylesheetSelected();
+    void showViewRenderer(bool on);
+    void setVolumeRendererMasks2DOn(bool value);
+    void setVolumeRenderDataset(const vorl::ImageDataset* dataset);
+    void setPreviewTransferFunction(VolumeTransferFunction* tf, bool smooth);
+    // Free planes off, then every viewport back to its initial view.
+    void resetViews(bool animated = true);
+    void resetCamera(bool animated = true);
+    void showMultimediaExportDialog();
     // Hides the whole data bar, or shows it again as far as its button allows.
     void setLeftControlPanelVisible(bool visible);
 
@@ -321,6 +354,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Offered once when the program started without anything to open.
     virtual void openGettingStartedDialog();
 
@@ -351,6 +385,11 @@ private:
     void applyStoredViewSettings();
     // Exporters' locks of the tools and the material questions.
     void wireDialogsAndLocks();
+    // The connections between the modules that late initialisation makes.
+    void wireModules();
+    // A side bar was dragged to a new width.
+    void sideBarResized(QWidget* bar);
+    // A description's project link: the file opens once the user has seen its path and agreed.
     void createRightControlPanel();
     void createToolSet();
     void giveToolInputQueries();
@@ -392,6 +431,8 @@ private:
     bool datasetWorldBounds(double box[6]) const;
     void connectStructureTrees();
     void connectFileExports();
+    // The 3D buttons, the volume's view toggle and the snapshots refresh the layers.
+    void connectVolumeLayers();
     bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
                          const QModelIndex& parent);
 
@@ -424,7 +465,6 @@ private:
     krv::KRVViewport* m_viewports[viewportCount] = {};
     WindowLevelWidget* m_windowLevelWidget = nullptr;
     WindowLevelSubmenu* m_windowLevelMenu = nullptr;
-    bool m_windowLevelSynchronized = false;
     bool m_firstPaintDone = false;
     QString m_currentDatasetFileName;
     // Opening by type

@@ -10,7 +10,10 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowStructureCommands.h"
+#include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
 #include "projectui/ProjectScrollTable.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/bases/CaseModifier.h"
@@ -20,6 +23,11 @@
 #include <QPersistentModelIndex>
 
 void MainWindow::finishCaseModification(const CaseModifier& modifier)
+{
+    finishCaseModification(modifier, {});
+}
+
+void MainWindow::finishCaseModification(const CaseModifier& modifier, const QVector<krv::ViewportState>& savedStates)
 {
     if (m_treeWrapper && !modifier.removedMaskIds.isEmpty()) {
         // Rows are held before the first goes: removals move the others.
@@ -48,6 +56,18 @@ void MainWindow::finishCaseModification(const CaseModifier& modifier)
     }
     // The masks changed under their overlays: shown again from their data.
     showAllStructures();
+    krv::ViewportStateTransitionControl* transitions =
+        m_form->viewContainer->renderWidget() ? m_form->viewContainer->renderWidget()->viewportStateTransitionControl()
+                                              : nullptr;
+    // The case moved in space: each view glides back to where it looked,
+    // moved along with the case. The resets below only set where the glide
+    // starts from.
+    if (transitions && modifier.changesWorldEmbedding() && savedStates.size() == viewportCount)
+        transitions->applyViewportStates(savedStates, krv::Interpolation());
+    m_viewStateControl->disableFreePlanes();
+    if (transitions)
+        transitions->resetToInitialState(false);
+    refreshVolumeRendererForced();
     m_project->setProjectModified(true);
     setMainWindowControlsEnabled(true, false);
     setToolsEnabled(true);

@@ -13,6 +13,9 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "projectui/ProjectScrollTable.h"
 #include "tools/framework/ToolPanel.h"
+#include "viewport/KRVViewport.h"
+#include "views/Annotations2D.h"
+#include "views/View2D.h"
 #include "widgets/FeedbackManager.h"
 #include "widgets/KRV_MessageBox.h"
 #include "widgets/KRV_WaitDialog.h"
@@ -113,6 +116,10 @@ void MainWindow::finalizeCloseCase()
     setMainWindowControlsEnabled(false, false);
     setToolsEnabled(false);
     SetVoxelData(nullptr, false);
+    // The closed case's patient must not be shown with the next dataset.
+    for (krv::KRVViewport* v : m_viewports)
+        if (krv::View2D* view = v ? v->view2D() : nullptr)
+            view->annotations()->setDicomTexts({}, {}, {}, {}, {}, {}, {});
     detachPanelsFromCase();
     m_resourceManager.clear();
     m_projectFileName.clear();

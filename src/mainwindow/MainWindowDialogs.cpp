@@ -8,18 +8,25 @@
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "multimedia/export/MultimediaExportDialog.h"
 #include "project/CaseRecordQueries.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "projectui/DatasetPropertyDialog.h"
 #include "projectui/ProjectPropertyWindow.h"
 #include "projectui/ProjectScrollTable.h"
 #include "resources/KRV_ResourceImage.h"
+#include "mainwindow/RightControlPanel.h"
+#include "snapshots/DescriptionWidget.h"
 #include "widgets/AcknowledgementDialog.h"
 #include "widgets/GettingStartedDialog.h"
+#include "widgets/KRV_Dialog.h"
 #include "widgets/LicenseAgreementDialog.h"
 #include "widgets/SplashScreen.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QTextDocument>
 #include <QUrl>
@@ -169,6 +176,7 @@ void MainWindow::showDatasetProperties()
         return;
     const krv::DatasetPropertyChanges changes = dialog.getChanges();
     if (changes.anonymized || changes.commentChanged) {
+        updateViewMetaData();
         m_form->projectsPanel->setProjectModified(true);
         m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
     }
@@ -189,7 +197,25 @@ void MainWindow::showProjectProperties()
         dialog.setDatasetFilePath(image->fileName());
     dialog.setProjectFilePath(m_projectFileName);
     dialog.setWindowModality(Qt::ApplicationModal);
+    connect(&dialog, &ProjectPropertyWindow::propertiesAltered, this, &MainWindow::updateViewMetaData);
     connect(&dialog, &ProjectPropertyWindow::propertiesAltered, this, &MainWindow::currentDatasetModified);
     dialog.exec();
+    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+        pane->updateDescription();
     m_form->projectsPanel->updateProjectLabel();
+}
+
+void MainWindow::showMultimediaExportDialog()
+{
+    // One export at a time: the dialog's own check list chooses the snapshots.
+    if (!m_multimediaExportControl || m_multimediaExportControl->isExportRunning())
+        return;
+    krv::MultimediaExportDialog dialog(m_multimediaExportControl, m_form->viewContainer->renderWidget(), this);
+    dialog.setupConnections();
+    dialog.retranslate();
+    centerOverParent(&dialog);
+    if (dialog.fileNameTemplate().isEmpty())
+        dialog.setFileNameTemplate(m_projectFileName.isEmpty() ? tr("Untitled")
+                                                               : QFileInfo(m_projectFileName).completeBaseName());
+    dialog.exec();
 }

@@ -16,10 +16,12 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/StructureCopies.h"
+#include "pictures/TextureImageDatabase.h"
 #include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshCopy.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -42,10 +44,7 @@ vorl::ImageDataset* cloneMaskData(const vorl::ImageDataset* mask)
 
 vtkSmartPointer<vtkPolyData> cloneMeshData(vtkPolyData* mesh)
 {
-    auto copy = vtkSmartPointer<vtkPolyData>::New();
-    if (mesh)
-        copy->DeepCopy(mesh);
-    return copy;
+    return krv::deepCopyMesh(mesh);
 }
 
 namespace {
@@ -167,14 +166,24 @@ void MainWindow::pasteActionInTreeWidget(int category)
             return;
         vtkSmartPointer<vtkPolyData> copy = cloneMeshData(mesh->polyData());
         KRV_ResourceMesh* resource = m_resourceManager.addMeshResource(copy);
-        kernel::getDbId(static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0)))->setValue(resource->id());
-        kernel::getFilename(static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0)))
-            ->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
+        auto* from = static_cast<kernel::InformationTreeNode*>(source->getMesh(0));
+        auto* to = static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0));
+        kernel::getDbId(to)->setValue(resource->id());
+        kernel::getFilename(to)->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
+        // The copy looks and lies as its source: the same picture and normal
+        // map (one use more of each), their mapping, and its placement. Its
+        // texture coordinates would be of no use without them.
+        for (const char* path : {"TextureFileHash", "NormalMapFileHash", "TextureMethod", "NormalMapMethod",
+                                 "TextureScale", "WorldMatrix"})
+            copyAttribute(from, to, path);
+        for (const char* path : {"TextureFileHash", "NormalMapFileHash"})
+            if (kernel::InformationTreeAttribute* hash = to->findByPath(path); hash && !hash->toString().empty())
+                m_textureDatabase->retainImage(hash->toString());
     }
     // The name stays the one confirmed in the dialog: the source's would
     // repeat a name the dialog just refused.
-    for (const char* path : {"Date", "Comment", "Transparency", "Visibility", "Clipping", "OriginalDataType",
-                             "OriginalStructureSize"})
+    for (const char* path : {"Date", "Comment", "Transparency", "Visibility", "Clipping", "Wireframe",
+                             "OriginalDataType", "OriginalStructureSize"})
         copyAttribute(source, pasted, path);
     if (auto* material = dynamic_cast<kernel::InformationTreeNode*>(source->findByPath("BaseMaterial"))) {
         pasted->deleteChild("BaseMaterial");

@@ -65,12 +65,6 @@ MainWindowProject::MainWindowProject(MainWindow* window)
             emit saveEnded(success);
     };
     connect(&m_backups, &kernel::BackupModule::caseBackupTriggered, this, &MainWindowProject::qvnExport);
-    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
-    auto report = [this](const QString& message, const QString& details) {
-        showFileErrorDialog(details.isEmpty() ? message : message + QLatin1Char('\n') + details);
-    };
-    connect(module, &kernel::MedicalCaseRecordModule::errorOccured, this, report);
-    connect(module, &kernel::MedicalCaseRecordModule::warningOccured, this, report);
     // Every fill after a load starts the project unmodified; a restored
     // backup counts as unsaved work.
     connect(w, &MainWindow::windowFilled, this, [this] {

@@ -18,12 +18,15 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/WindowPlacement.h"
+#include "snapshots/SnapshotControlPanel.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "renderwidget/InteractionEventFilterRoot.h"
 #include "tools/framework/ToolPanel.h"
 #include "viewport/KRVViewport.h"
 #include "views/View3D.h"
 
 #include <QAction>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -180,6 +183,45 @@ void MainWindow::loadSideBarSettings()
                                 std::max(rightMinimum, limit));
     m_toolSideBar->setFixedWidth(tool);
     m_toolSideBar->panel()->updateSectionLayout();
+}
+
+void MainWindow::restoreSideBarGeometry()
+{
+    // The bars were kept for the stored window: with 72 pixels left to the
+    // views they must fit into it, giving up what they have above their
+    // least widths in proportion.
+    const QSettings settings;
+    int stored = storedInt(settings, QStringLiteral("ui/width"), 1600);
+    if (stored <= 0)
+        stored = 1600;
+    const int dw = width() - stored;
+    const int excess = m_topToolBar ? dw - (m_topToolBar->width() - 72) : 0;
+    if (dw != 0 && excess > 0) {
+        QWidget* left = m_form->leftControlsPanel;
+        const krv::SideBarWidths fitted =
+            krv::fitSideBars({left->width(), m_toolSideBar->width()},
+                             {krv::leftSideBarMinimumWidth, krv::rightSideBarMinimumWidth}, excess);
+        left->setFixedWidth(fitted.left);
+        m_toolSideBar->setFixedWidth(fitted.right);
+    }
+    emit sideBarGeometryRestored();
+}
+
+void MainWindow::sideBarResized(QWidget* bar)
+{
+    if (bar == m_form->leftControlsPanel) {
+        m_leftControlPanel->snapshotControlPanel()->updateSnapshotBarLayout();
+        m_treeWrapper->adjustColumnWidths();
+    } else if (bar == m_toolSideBar) {
+        m_toolSideBar->panel()->updateSectionLayout();
+    }
+    updateCategoryBarLayout();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    updateCategoryBarLayout();
+    QMainWindow::resizeEvent(event);
 }
 
 void MainWindow::loadSettings()

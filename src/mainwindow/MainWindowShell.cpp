@@ -99,6 +99,8 @@ void MainWindow::retranslateMenus()
         m_viewStateControl->retranslate();
     if (m_leftControlPanel)
         m_leftControlPanel->snapshotControlPanel()->retranslate();
+    if (m_toolSideBar)
+        m_toolSideBar->retranslate();
     if (m_form->annotationControlsPanel)
         m_form->annotationControlsPanel->retranslate();
 }
@@ -146,8 +148,7 @@ void MainWindow::wireShell()
     connect(m_leftControlPanel, &krv::LeftControlPanel::requestVisibilityChange, this,
             &MainWindow::setLeftControlPanelVisible);
     krv::ViewMenu* view = m_mainMenuBar->viewMenu();
-    connect(view->resetViewsAction(), &QAction::triggered, m_viewStateControl,
-            &krv::ViewStateControl::disableFreePlanes);
+    connect(view->resetViewsAction(), &QAction::triggered, this, [this] { resetViews(true); });
     krv::SnapshotControlPanel* snapshots = m_leftControlPanel->snapshotControlPanel();
     connect(view->restoreLastSnapshotAction(), &QAction::triggered, snapshots,
             &krv::SnapshotControlPanel::restoreLastSnapshot);

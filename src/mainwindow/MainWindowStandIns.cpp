@@ -35,7 +35,6 @@
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "multimedia/export/MultimediaExportControl.h"
-#include "multimedia/export/MultimediaExportDialog.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "mainwindow/StandInExportStructureChoice.h"
@@ -47,8 +46,9 @@
 #include "resources/MeshCreatorParameters.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/ViewStateControl.h"
-#include "mainwindow/StandInShellPanels.h"
-#include "mainwindow/StandInSnapshots.h"
+#include "mainwindow/MainWindowStateHelper.h"
+#include "pictures/TextureImageDatabase.h"
+#include "snapshots/SnapshotManager.h"
 #include "snapshots/DescriptionWidget.h"
 #include "snapshots/RenderWidgetStage.h"
 #include "snapshots/SnapshotControlPanel.h"
@@ -71,7 +71,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -169,22 +168,10 @@ void MainWindow::createExportModules()
         connect(exporter, &StructureExporter::done, this, &MainWindow::enableMainWindowControls);
         connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
     }
-    krv::WindowSnapshotHost::Sources snapshotSources;
-    snapshotSources.renderWidget = [this] { return m_form->viewContainer->renderWidget(); };
-    snapshotSources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
-    snapshotSources.datasetGeometry = [this](std::array<int, 3>& d, std::array<double, 3>& s) {
-        if (!m_currentDataset)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            d[std::size_t(i)] = int(m_currentDataset->dimensions()[i]);
-            s[std::size_t(i)] = m_currentDataset->worldEmbedding.getVoxelSpacing()[i];
-        }
-        return true;
-    };
-    auto* snapshotHost = new krv::WindowSnapshotHost(snapshotSources, m_textureDatabase, this);
     auto* snapshotStage = new krv::RenderWidgetStage(f.viewContainer->renderWidget(), this);
-    m_snapshotManager = new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, snapshotHost, snapshotStage);
-    if (auto* pane = m_toolSideBar ? qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()) : nullptr) {
+    m_snapshotManager =
+        new krv::SnapshotManager(&m_resourceManager, m_textureDatabase, m_windowStateHelper, snapshotStage);
+    if (krv::DescriptionWidget* pane = m_toolSideBar ? m_toolSideBar->descriptionPane() : nullptr) {
         krv::DescriptionWidget::DataSources sources;
         sources.caseRecord = [this] { return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr; };
         sources.projectFileName = [this] { return projectFileName(); };
@@ -195,6 +182,7 @@ void MainWindow::createExportModules()
         pane->retranslate();
         connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
                 &krv::SnapshotManager::restoreSnapshotAnimated);
+        // The pane has shown the file and the user agreed before it asks.
         connect(pane, &krv::DescriptionWidget::openProject, this, [this](const QString& file) { openFile(file); });
     }
     noteBuilt(m_snapshotManager, "SnapshotManager");
@@ -214,20 +202,11 @@ void MainWindow::createExportModules()
             &MainWindow::showFileErrorDialog);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
             m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
-    // The dialog's own check list chooses the snapshots; one export at a time.
     connect(m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::openMultimediaExport, this,
-            [this] {
-                if (m_multimediaExportControl->isExportRunning())
-                    return;
-                krv::MultimediaExportDialog dialog(m_multimediaExportControl, m_form->viewContainer->renderWidget(),
-                                                   this);
-                dialog.setupConnections();
-                dialog.exec();
-            });
+            &MainWindow::showMultimediaExportDialog);
     m_conversionControl = new krv::ConversionControl(&m_resourceManager, &m_taskManager, m_treeWrapper, this);
     noteBuilt(m_conversionControl, "ConversionControl");
-    connect(m_conversionControl, &krv::ConversionControl::showError, this,
-            [this](const QString& message) { QMessageBox::critical(this, tr("Error"), message); });
+    connect(m_conversionControl, &krv::ConversionControl::showError, this, &MainWindow::showConversionError);
     connect(m_conversionControl, &krv::ConversionControl::updateOriginalDataSize, m_treeWrapper,
             &TreeWidgetWrapper::computeStructuresOriginalDatasize);
     // Answered before the control goes on, so the connection is direct.
@@ -265,6 +244,9 @@ void MainWindow::createExportModules()
         m_toolSideBar->validator()->checkToolInput();
     });
     connect(m_conversionControl, &krv::ConversionControl::taskStarted, this, &MainWindow::followConversionTask);
+    // Each request starts from the defaults the last Generate stored.
+    if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
+        m_conversionControl->setApplicationState(application->applicationState());
     connect(f.statusBarWidget, &StatusBarWidget::cancelAllTasksButtonClicked, &m_taskManager,
             &KRV_TaskManager::cancelTasks);
 }
@@ -292,13 +274,17 @@ void MainWindow::showMeshPreview(vtkPolyData* mesh)
     for (krv::KRVViewport* v : m_viewports)
         if (v)
             v->setPreviewMesh(mesh);
-    krv::KRVViewport* v3 = getViewport3D();
-    if (!v3)
-        return;
-    krv::VolumeRendererState volume;
-    volume.volumeOn = volume.windowLevelFunctionOn = !mesh;
-    v3->refreshVolumeRenderer(volume);
-    v3->update();
+    // The volume steps aside while a preview shows; afterwards it comes
+    // back in the window's layers.
+    if (!mesh) {
+        refreshVolumeRenderer();
+    } else {
+        for (krv::KRVViewport* v : m_viewports)
+            if (v)
+                v->refreshVolumeRenderer(krv::VolumeRendererState());
+    }
+    if (krv::KRVViewport* v3 = getViewport3D())
+        v3->update();
 }
 
 void MainWindow::noteBuilt(QObject* module, const char* name)
@@ -397,7 +383,7 @@ void MainWindow::detachCaseModules()
     m_materialsController->setMaterialRoot(nullptr, QString());
     m_maskExporter->setDataset(nullptr);
     m_snapshotManager->clearSnapshotList();
-    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+    if (krv::DescriptionWidget* pane = m_toolSideBar->descriptionPane())
         pane->updateDescription();
 }
 
@@ -405,7 +391,7 @@ void MainWindow::finishFillingCaseModules()
 {
     if (QSettings().value(QStringLiteral("import/restore_first_snapshot"), true).toBool())
         m_snapshotManager->restoreFirstSnapshot();
-    if (auto* pane = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane()))
+    if (krv::DescriptionWidget* pane = m_toolSideBar->descriptionPane())
         pane->updateDescription();
     m_viewStateControl->updateConditionalVisibleObjects();
     addDefaultData();

@@ -1,6 +1,7 @@
 // The views follow the project's structures: a mask as an overlay of the
 // slice views (and in the volume's mask layer), a mesh as an actor of the
-// 3D view, each with its colour, transparency and visibility.
+// 3D view, each with its colour, transparency and visibility; and the 3D
+// views show the volume layers of the active tool or of the 3D buttons.
 #include "mainwindow/MainWindow.h"
 
 #include "kernel/CRSegmentationMask.h"
@@ -9,12 +10,23 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "datasetsui/MeshSurfaceModes.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowTools.h"
+#include "mainwindow/ViewStateControl.h"
+#include "pictures/TextureImageDatabase.h"
+#include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
+#include "snapshots/SnapshotManager.h"
+#include "snapshots/SnapshotState.h"
+#include "tools/framework/Tool.h"
 #include "viewport/KRVViewport.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
 
 #include <QToolButton>
 
@@ -36,6 +48,24 @@ bool structureVisible(kernel::CRSegmentedStructure* structure)
         return true;
     const QString text = QString::fromStdString(visibility->toString()).trimmed();
     return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+// An attribute's stored text, trimmed; empty when the node lacks it.
+QString storedText(kernel::InformationTreeNode* node, const char* path)
+{
+    kernel::InformationTreeAttribute* attribute = node ? node->findByPath(path) : nullptr;
+    return attribute ? QString::fromStdString(attribute->toString()).trimmed() : QString();
+}
+
+// The image id the views take for a texture: the "DB_ID" of the project's
+// texture entry with that hash, 0 for no texture (an empty or unknown hash).
+int textureImageId(const TextureImageDatabase* textures, const QString& hash)
+{
+    kernel::InformationTreeNode* entry = textures && !hash.isEmpty() ? textures->findTexture(hash.toStdString()) : nullptr;
+    kernel::InformationTreeAttribute* id = entry ? entry->findByPath("DB_ID") : nullptr;
+    bool ok = false;
+    const int value = id ? QString::fromStdString(id->toString()).toInt(&ok) : 0;
+    return ok && value > 0 ? value : 0;
 }
 
 QColor rgbOf(kernel::CRSegmentedStructure* structure, int alpha)
@@ -124,6 +154,10 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
         if (ok)
             std::copy(values, values + 16, properties.transform);
     }
+    properties.colorTextureMode = toViewportColorTextureMode(storedText(entry, "TextureMethod").toInt());
+    properties.normalMapping = toViewportNormalMappingMode(storedText(entry, "NormalMapMethod").toInt());
+    properties.colorTextureId = textureImageId(m_textureDatabase, storedText(entry, "TextureFileHash"));
+    properties.normalTextureId = textureImageId(m_textureDatabase, storedText(entry, "NormalMapFileHash"));
     view3D->setMeshProperties(resource->polyData(), properties);
     view3D->update();
 }
@@ -136,4 +170,70 @@ void MainWindow::showAllStructures()
         maskStructureChanged(structure);
     for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh))
         meshStructureChanged(structure);
+}
+
+krv::VolumeRendererState MainWindow::volumeLayers() const
+{
+    krv::VolumeRendererState layers;
+    layers.volumeOn = m_viewStateControl && m_viewStateControl->volumeVisible();
+    const bool toolActive = m_tools && m_tools->activeTool();
+    layers.chainSwitchB = !toolActive;
+    // Tool::ToolRenderMode: 1 intensities, 2 materials, 3 masks, 4 masks and
+    // intensities, 5 the tool's own layer, 6 intensities with the second
+    // ramp switch; 0 (and what is no mode) leaves the choice to the buttons.
+    const int mode = toolActive ? m_tools->toolRenderMode() : 0;
+    if (mode >= 1 && mode <= 6) {
+        layers.windowLevelFunctionOn = mode == 1 || mode == 4 || mode == 6;
+        layers.invertedRamp = mode == 6;
+        layers.chainSwitchA = mode == 3 || mode == 4;
+        layers.materialFunctionOn = mode == 2;
+        layers.previewFunctionOn = mode == 5;
+    } else if (m_caseRecordModule->hasCaseRecord()) {
+        layers.windowLevelFunctionOn = m_form->datasetsControlsPanel->is3DVisible();
+        layers.materialFunctionOn = m_form->volumeRendererMaterialsButton->isChecked();
+        layers.chainSwitchA = m_form->volumeRendererMasksButton->isChecked();
+    }
+    return layers;
+}
+
+void MainWindow::refreshVolumeRenderer()
+{
+    refreshVolumeRendererEx(krv::VisibilityApplicationContext3D());
+}
+
+void MainWindow::refreshVolumeRendererForced()
+{
+    krv::VisibilityApplicationContext3D context;
+    context.forced = true;
+    refreshVolumeRendererEx(context);
+}
+
+void MainWindow::refreshVolumeRendererEx(const krv::VisibilityApplicationContext3D& context)
+{
+    // Without viewports (before late initialisation, or while the window
+    // goes) there is nothing to show and the buttons may be gone.
+    if (!getViewport3D())
+        return;
+    const krv::VolumeRendererState layers = volumeLayers();
+    // Without a tool the 3D buttons are of no use while the volume is hidden.
+    if (!(m_tools && m_tools->activeTool()))
+        setVolumeRendererButtonsEnabled(layers.volumeOn);
+    krv::VolumeRefreshRequest request;
+    request.invalidate = context.forced;
+    request.blocking = context.blocking;
+    request.future = context.pendingComputation;
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            v->refreshVolumeRenderer(layers, request);
+}
+
+void MainWindow::connectVolumeLayers()
+{
+    for (QToolButton* button : {m_form->volumeRendererMaterialsButton, m_form->volumeRendererMasksButton})
+        connect(button, &QToolButton::toggled, this, &MainWindow::refreshVolumeRenderer);
+    connect(m_form->datasetsControlsPanel, &DatasetsControlsPanel::showGreyscale, this, &MainWindow::refreshVolumeRenderer);
+    connect(m_viewStateControl, &krv::ViewStateControl::volumeVisibleChanged, this, &MainWindow::refreshVolumeRenderer);
+    if (m_snapshotManager)
+        connect(m_snapshotManager, &krv::SnapshotManager::refreshVolumeRenderer, this,
+                [this](krv::VisibilityApplicationContext3D context) { refreshVolumeRendererEx(context); });
 }

@@ -83,8 +83,16 @@ MainWindowTools::MainWindowTools(MainWindow* window) : QObject(window), m_window
     if (MaterialsController* materials = window->materialsController())
         connect(materials, &MaterialsController::requestNewMaterialDialog, this, &MainWindowTools::askForNewMaterial,
                 Qt::UniqueConnection);
-    if (ToolSet* tools = window->toolSet())
+    if (ToolSet* tools = window->toolSet()) {
         connect(tools, &ToolSet::rewriteMaskToCaseRecordClicked, this, &MainWindowTools::rewriteStructures);
+        connect(tools, &ToolSet::changeVolumeRendererType, this, &MainWindowTools::setToolRenderMode);
+    }
+}
+
+void MainWindowTools::setToolRenderMode(int mode)
+{
+    m_toolRenderMode = mode;
+    m_window->refreshVolumeRenderer();
 }
 
 MainWindowTools::~MainWindowTools() = default;
@@ -195,6 +203,7 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
             structures << trees->descendantItems(trees->rootItem(category));
     tool->setAllStructures(structures);
     m_window->installEventFilter(tool.get());
+    m_window->refreshVolumeRendererForced();
 }
 
 void MainWindowTools::linkTool(Tool* tool)
@@ -241,6 +250,8 @@ void MainWindowTools::closeActiveTool()
     m_window->setMainWindowControlsEnabled(true, true);
     m_inputStructure = nullptr;
     m_activeTool.reset();
+    m_toolRenderMode = 0;
+    m_window->refreshVolumeRenderer();
 }
 
 void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)
@@ -380,10 +391,18 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         static_cast<kernel::MedicalCaseRecord*>(deepCopy.release()));
     m_window->setMainWindowControlsEnabled(false, false);
     m_window->setToolsEnabled(false);
+    // Where the views look now; the modifier moves these along with the case,
+    // for the views to return to after a change of the world embedding.
+    auto states = std::make_shared<QVector<krv::ViewportState>>();
+    krv::RenderWidget* widget = m_window->viewContainer() ? m_window->viewContainer()->renderWidget() : nullptr;
+    if (widget && widget->viewportStateTransitionControl())
+        *states = widget->viewportStateTransitionControl()->currentViewportStates();
     KRV_ResourceManager* resources = m_window->resourceManager();
-    auto* task = new KRV_TaskSingle([modifier, root = copy->get(), resources](ThreadProgress* progress) {
+    auto* task = new KRV_TaskSingle([modifier, root = copy->get(), resources, states](ThreadProgress* progress) {
         modifier->setProgress(progress);
         modifier->apply(root, resources);
+        for (krv::ViewportState& state : *states)
+            modifier->adjustViewportState(state);
         modifier->setProgress(nullptr);
     });
     task->setName(title);
@@ -391,7 +410,7 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         m_window->setMainWindowControlsEnabled(true, false);
         m_window->setToolsEnabled(true);
     };
-    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, module] {
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, module, states] {
         // The trees hold nodes of the old record until the window is filled anew.
         const std::unique_ptr<kernel::MedicalCaseRecord> old = module->replaceCaseRecord(std::move(*copy));
         if (TreeWidgetWrapper* trees = m_window->treeWrapper())
@@ -400,7 +419,7 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
             setCurrentDatasetFromTool(modifier->resultDataset);
         m_window->fillQvnmUi();
         // Removes the emptied structures from the new record, then unlocks.
-        m_window->finishCaseModification(*modifier);
+        m_window->finishCaseModification(*modifier, *states);
         emit caseModified();
     });
     connect(task, &KRV_Task::taskFailed, this, unlock);

@@ -33,6 +33,9 @@ public:
     ~MainWindowTools() override;
 
     std::shared_ptr<Tool> activeTool() const { return m_activeTool; }
+    // The volume layers the active tool asked for (Tool::ToolRenderMode):
+    // 0, the window's own choice, at the start and after a tool closed.
+    int toolRenderMode() const { return m_toolRenderMode; }
     // The structure the last activation handed to its tool (null for none).
     kernel::CRSegmentedStructure* inputStructure() const { return m_inputStructure; }
 
@@ -58,6 +61,7 @@ public slots:
     void setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* parameterWidget);
     void closeActiveTool();
     void setToolIcon(std::shared_ptr<Tool> tool);
+    void setToolRenderMode(int mode);
     bool rewriteStructures(Tool* sourceTool, QList<ToolResult> results);
     // Closes the tools and runs the modifier over the case record in a
     // background task of that title; the window is filled anew afterwards.
@@ -77,6 +81,7 @@ private:
     MainWindow* m_window;
     std::shared_ptr<Tool> m_activeTool;
     kernel::CRSegmentedStructure* m_inputStructure = nullptr;
+    int m_toolRenderMode = 0;
     std::function<int(QWidget*)> m_runCreationDialog;
     OverwriteQuestion m_overwriteQuestion;
 };

@@ -26,10 +26,11 @@
 
 namespace {
 
-// A viewport shows the dataset; the 3D view as a volume under the
-// window/level ramp with the three slice planes on the crosshair, its
-// outline, the clipping box around it and the orientation marker.
-void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool reset)
+// A viewport shows the dataset; the 3D view as a volume in the window's
+// layers with the three slice planes on the crosshair, its outline, the
+// clipping box around it and the orientation marker.
+void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool reset,
+                 const krv::VolumeRendererState& layers)
 {
     v->setInput(dataset, reset);
     krv::View3D* view = v->view3D();
@@ -37,10 +38,7 @@ void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool re
         return;
     view->setInput(dataset);
     if (dataset) {
-        krv::VolumeRendererState volume;
-        volume.volumeOn = true;
-        volume.windowLevelFunctionOn = true;
-        v->refreshVolumeRenderer(volume);
+        v->refreshVolumeRenderer(layers);
         for (int i = 0; i < 3; ++i)
             view->setAlignedPlaneVisible(i, true);
         view->setDisplayBoundingBox(true);
@@ -88,8 +86,10 @@ void MainWindow::connectViewport(int index)
     krv::KRVViewport* v = m_viewports[index];
     if (!v)
         return;
-    connect(this, &MainWindow::datasetChanged, v, [v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, true); });
-    connect(this, &MainWindow::datasetAltered, v, [v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, false); });
+    connect(this, &MainWindow::datasetChanged, v,
+            [this, v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, true, volumeLayers()); });
+    connect(this, &MainWindow::datasetAltered, v,
+            [this, v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, false, volumeLayers()); });
     connect(this, &MainWindow::voxelInterpolationChanged, v, &krv::KRVViewport::setVoxelInterpolation);
     // Meshes take the textured mapper, which reads its pictures from the project.
     v->setMeshMapperFactory([this] {
@@ -119,6 +119,17 @@ void MainWindow::connectViewportWindowing()
             v->connectViewSignals();
         }
     }
+}
+
+bool MainWindow::windowLevelSynchronized() const
+{
+    return m_viewStateControl && m_viewStateControl->windowLevelSynchronized();
+}
+
+void MainWindow::setWindowLevelSynchronized(bool on)
+{
+    if (m_viewStateControl)
+        m_viewStateControl->setWindowLevelSynchronized(on);
 }
 
 void MainWindow::onWindowLevelInteraction(double window, double level)
@@ -242,12 +253,6 @@ void MainWindow::changeEvent(QEvent* event)
         break;
     }
     QMainWindow::changeEvent(event);
-}
-
-void MainWindow::restoreSideBarGeometry()
-{
-    // The side-bar widths are fixed until the panels can be resized.
-    emit sideBarGeometryRestored();
 }
 
 void MainWindow::retranslateWindow()

@@ -77,6 +77,7 @@ void RightControlPanel::initialize(ToolSet* toolSet, int styleId, const ToolInpu
 
 void RightControlPanel::retranslate()
 {
+    description->retranslate();
     toolPanel->retranslateUi();
 }
 

@@ -9,6 +9,7 @@ class ToolSet;
 
 namespace krv {
 
+class DescriptionWidget;
 class ToolPanel;
 
 // The right side bar: the description pane, the tool panel with the active
@@ -26,8 +27,8 @@ public:
     void initialize(ToolSet* toolSet, int styleId, const ToolInputValidator::InputProviders& providers);
     ToolPanel* panel() const { return toolPanel; }
     ToolInputValidator* validator() const { return inputValidator; }
-    // Holds the place of the description of the current selection.
-    QWidget* descriptionPane() const { return description; }
+    // The "Information" pane: the description of the current selection.
+    DescriptionWidget* descriptionPane() const { return description; }
     QScrollArea* scrollArea() const { return scroll; }
 
 public slots:
@@ -35,7 +36,7 @@ public slots:
 
 private:
     QScrollArea* scroll;
-    QWidget* description;
+    DescriptionWidget* description;
     ToolPanel* toolPanel;
     ToolInputValidator* inputValidator;
 };

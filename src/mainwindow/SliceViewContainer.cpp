@@ -168,8 +168,7 @@ void SliceViewContainer::followLayoutChoice(krv::ViewStateControl* control)
                 layouts->setViewportLayout(mode, std::max(focused, -1), uninitialized);
             });
     // The control ignores the echo of its own change.
-    connect(layouts, &krv::ViewportLayoutAnimationControl::viewSplittingChanged, control,
-            &krv::ViewStateControl::setViewportLayout);
+    connect(m_renderWidget, &krv::RenderWidget::viewSplittingChanged, control, &krv::ViewStateControl::setViewportLayout);
 }
 
 void SliceViewContainer::renderAll()

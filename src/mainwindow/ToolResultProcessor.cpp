@@ -181,6 +181,16 @@ QString ToolResultProcessor::checkResults(const QList<ToolResult>& results) cons
 
 bool ToolResultProcessor::processResults(ToolResultTarget& target, const QList<ToolResult>& results)
 {
+    // The entries' materials are handed over with them: gone on every way
+    // out, also a refusal, an overwrite or a cancelled question.
+    struct MaterialsHandedOver {
+        const QList<ToolResult>& results;
+        ~MaterialsHandedOver()
+        {
+            for (const ToolResult& result : results)
+                delete result.material;
+        }
+    } handedOver{results};
     // Refused as a whole, so that a bad entry never leaves a list half applied.
     m_refusal = checkResults(results);
     if (!m_refusal.isEmpty()) {
@@ -299,7 +309,6 @@ bool ToolResultProcessor::processMaskResult(TreeItemCreationInteraction& interac
         result.material->linkAsBaseMaterial(item->structure());
     else if (result.materialMode == 2 && kernel::hasBaseMaterial(item->structure()))
         item->structure()->deleteChild("BaseMaterial");
-    delete result.material;
     m_trees->updateAnatomicalStructureTree();
     return true;
 }

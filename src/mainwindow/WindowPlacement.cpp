@@ -1,6 +1,7 @@
 #include "mainwindow/WindowPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace krv {
 
@@ -67,6 +68,21 @@ WindowPlacement placeWindow(const StoredWindowGeometry& stored, QSize defaultSiz
     r.moveTop(std::clamp(r.top(), area.top(), area.top() + area.height() - h));
     placement.geometry = r;
     return placement;
+}
+
+SideBarWidths fitSideBars(SideBarWidths current, SideBarWidths least, int excess)
+{
+    // What each bar has above its least width; a bar already below it has nothing to give.
+    const int l = std::max(0, current.left - least.left);
+    const int r = std::max(0, current.right - least.right);
+    const int s = l + r;
+    if (s <= 0)
+        return least;
+    const double share = double(excess);
+    SideBarWidths fitted;
+    fitted.left = std::max(least.left, l - int(std::trunc(share * (double(l) / s))) + least.left);
+    fitted.right = std::max(least.right, r - int(std::trunc(share * (double(r) / s))) + least.right);
+    return fitted;
 }
 
 }  // namespace krv

@@ -27,4 +27,13 @@ struct StoredWindowGeometry {
 WindowPlacement placeWindow(const StoredWindowGeometry& stored, QSize defaultSize, QSize minimumSize,
                             const QVector<QRect>& screens);
 
+// Side-bar widths fitted to a window: excess is how many pixels the two
+// bars give up together, each in proportion to its width above its least
+// width and never below that least width.
+struct SideBarWidths {
+    int left = 0;
+    int right = 0;
+};
+SideBarWidths fitSideBars(SideBarWidths current, SideBarWidths least, int excess);
+
 }  // namespace krv

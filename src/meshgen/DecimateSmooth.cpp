@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "meshgen/FilterGuard.h"
+#include "meshgen/LaplacianSmoothing.h"
 #include "resources/ThreadProgress.h"
 
 namespace {
@@ -284,6 +285,25 @@ void DecimateSmooth::smooth(ThreadSubProgress* sub)
 {
     if (outputMesh == nullptr)
         return;
+    // Plain triangle meshes are smoothed from arrays, point for point as the
+    // filter would; a source surface or other cells go to the filter.
+    if (!(parameters.smoothToSource && inputMesh != nullptr) && krv::LaplacianSmoothing::handles(outputMesh)) {
+        krv::LaplacianSmoothing smoothing;
+        smoothing.iterations = std::max(0, parameters.smoothingIterations);
+        smoothing.relaxationFactor = parameters.smoothingFactor;
+        smoothing.report = [this, sub](double done) {
+            if (sub != nullptr)
+                sub->update(done);
+            return !aborted.load() && !(sub != nullptr && sub->canceled());
+        };
+        vtkSmartPointer<vtkPolyData> smoothed;
+        if (!guardedUpdate("DecimateSmooth::smooth", kUnknownOccured, [&] { smoothed = smoothing.smooth(outputMesh); })) {
+            setOutput(nullptr);
+            return;
+        }
+        setOutput(smoothed);
+        return;
+    }
     auto filter = vtkSmartPointer<vtkSmoothPolyDataFilter>::New();
     {
         std::lock_guard<std::mutex> lock(filterMutex);

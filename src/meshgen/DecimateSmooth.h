@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include <vtkSmartPointer.h>
@@ -15,7 +16,8 @@ class vtkSmoothPolyDataFilter;
 
 // Finishes a triangle mesh: brings its triangle count to a target
 // (decimation, or subdivision then decimation), smooths it and computes
-// point normals, each by a VTK filter. Failures of a filter (exceptions,
+// point normals, each by a VTK filter (the smoothing of plain triangle
+// meshes by LaplacianSmoothing, which gives the filter's points). Failures of a filter (exceptions,
 // out of memory) go to stderr and leave no output; a cancelled run yields
 // the unprocessed input. Non-triangle cells are triangulated before the
 // count changes, since the subdivision filter refuses anything else.
@@ -67,5 +69,5 @@ private:
     vtkSmartPointer<vtkQuadricDecimation> decimationFilter;
     vtkSmartPointer<vtkSubdivisionFilter> subdivisionFilter;
     vtkSmartPointer<vtkSmoothPolyDataFilter> smoothingFilter;
-    bool aborted = false;
+    std::atomic<bool> aborted{false};
 };

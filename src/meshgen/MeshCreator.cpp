@@ -27,6 +27,7 @@
 #include "datasetops/VoxelBoundingBox.h"
 #include "meshgen/DecimateSmooth.h"
 #include "meshgen/FilterGuard.h"
+#include "meshgen/TriangleCleanup.h"
 #include "resources/ThreadProgress.h"
 #include "tools/ThresholdEstimator.h"
 #include "vtk/MarchingCubes.h"
@@ -518,6 +519,18 @@ void MeshCreator::cleanupPolydata()
 {
     if (mesh == nullptr)
         return;
+    // A plain triangle mesh is cleaned by renumbering alone; anything the
+    // filter would merge or drop goes to the filter.
+    vtkSmartPointer<vtkPolyData> renumbered;
+    if (!guardedUpdate("MeshCreator::cleanupPolydata", kUnknownOccured,
+                       [&] { renumbered = krv::cleanTriangles(mesh); })) {
+        setPolyData(nullptr);
+        return;
+    }
+    if (renumbered) {
+        setPolyData(renumbered);
+        return;
+    }
     auto filter = vtkSmartPointer<vtkCleanPolyData>::New();
     filter->SetInputData(mesh);
     if (guardedUpdate("MeshCreator::cleanupPolydata", kUnknownOccured, [&] { filter->Update(); }))

@@ -18,9 +18,29 @@ using namespace xercesc;
 
 namespace {
 
+// The text as XML 1.0 can hold it: characters it has no place for (control
+// characters other than tab and line breaks, lone surrogates, U+FFFE/FFFF)
+// become U+FFFD. A name typed or pasted with a control character would
+// otherwise make every later save of the project fail.
+std::u16string xmlSafe(const std::string& utf8)
+{
+    std::u16string text = xml::fromUtf8(utf8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            text[i] = char16_t(0xFFFD);
+    }
+    return text;
+}
+
 void setAttribute(DOMElement* element, const char16_t* name, const std::string& value)
 {
-    element->setAttribute(name, xml::fromUtf8(value).c_str());
+    element->setAttribute(name, xmlSafe(value).c_str());
 }
 
 // Builds the DOM elements of a tree walk: a stack of open "group" elements
@@ -68,7 +88,7 @@ private:
         setAttribute(element, u"name", attribute->getKey());
         if (!attribute->getGuid().empty())
             setAttribute(element, u"guid", attribute->getGuid());
-        element->appendChild(m_document->createTextNode(xml::fromUtf8(attribute->toString()).c_str()));
+        element->appendChild(m_document->createTextNode(xmlSafe(attribute->toString()).c_str()));
         m_stack.back()->appendChild(element);
     }
 

@@ -320,7 +320,7 @@ void InteractionEventFilterRoot::mouseRelease(QMouseEvent* e)
     forcedKeys->setForcedModifier(Qt::ShiftModifier, false);
     QMouseEvent rewritten(*e);
     const QMouseEvent& event = forcedKeys->translateMouseEvent(e, &rewritten) ? rewritten : *e;
-    KRVViewport* vp = pressedViewport ? pressedViewport : viewportAt(event.pos());
+    KRVViewport* vp = pressedViewport ? pressedViewport.data() : viewportAt(event.pos());
     if (!vp)
         return;
     if (enabledInteractor(vp)) {

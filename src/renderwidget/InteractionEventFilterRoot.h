@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QPoint>
 #include <QPointF>
 #include <QString>
@@ -81,8 +82,10 @@ private:
     QWidget* widget;
     ForcedKeyHandler* forcedKeys;
     GestureHandler* gestures = nullptr;
-    KRVViewport* pressedViewport = nullptr;
-    KRVViewport* hoveredViewport = nullptr;
+    // Guarded: the window deletes its viewports before the render widget,
+    // whose teardown still sends the pointer's leave event.
+    QPointer<KRVViewport> pressedViewport;
+    QPointer<KRVViewport> hoveredViewport;
     int pressedButton = 0;
     int pressModifiers = 0;
     QPoint pressPosition;

@@ -1,5 +1,7 @@
 #include "resources/KRV_ResourceMesh.h"
 
+#include "resources/MeshCopy.h"
+
 #include "dataset/VtkXmlHeaderCheck.h"
 
 #include "resources/ResourceServices.h"
@@ -122,10 +124,7 @@ bool KRV_ResourceMesh::hasColors() const
 
 KRV_Resource* KRV_ResourceMesh::clone() const
 {
-    auto copy = vtkSmartPointer<vtkPolyData>::New();
-    if (m_polyData)
-        copy->DeepCopy(m_polyData);
-    return new KRV_ResourceMesh(fileName(), copy);
+    return new KRV_ResourceMesh(fileName(), krv::deepCopyMesh(m_polyData));
 }
 
 bool KRV_ResourceMesh::load(const QString&, const QString&, ThreadProgress*)

@@ -2,6 +2,7 @@
 
 #include "io/FolderFilePath.h"
 
+#include "resources/PngEncoder.h"
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 
@@ -31,6 +32,15 @@ QImage readLimited(QImageReader& reader)
 
 QByteArray encode(const QImage& image, const QByteArray& format, bool& ok)
 {
+    // PNG at libpng's default level, on all cores; Qt's writer for the
+    // other formats and for pictures the encoder does not write.
+    if (format.isEmpty() || format.compare("PNG", Qt::CaseInsensitive) == 0) {
+        QByteArray png = krv::encodePng(image, 6);
+        if (!png.isEmpty()) {
+            ok = true;
+            return png;
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

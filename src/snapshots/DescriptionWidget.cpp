@@ -143,6 +143,13 @@ DescriptionWidget::DescriptionWidget(QWidget* parent) : QWidget(parent)
                            QDialogButtonBox::Yes | QDialogButtonBox::No, this);
         return box.exec() == QDialogButtonBox::Yes;
     };
+    confirmProjectLink = [this](const QString& file) {
+        KRV_MessageBox box(4, tr("Open Project"),
+                           tr("Close the current project and open this project file?\n\n%1")
+                               .arg(QDir::toNativeSeparators(file)),
+                           QDialogButtonBox::Yes | QDialogButtonBox::No, this);
+        return box.exec() == QDialogButtonBox::Yes;
+    };
     showImage = [this](const QString& imageName) {
         SimpleImageView view(this);
         view.setImageName(imageName);
@@ -314,7 +321,8 @@ void DescriptionWidget::openProjectLink(const QString& name)
         const QFileInfo target(QDir(folder).filePath(name));
         const QString canonical = target.canonicalFilePath();
         if (target.isFile() && canonical.startsWith(folder + '/')) {
-            emit openProject(target.absoluteFilePath());
+            if (confirmProjectLink && confirmProjectLink(target.absoluteFilePath()))
+                emit openProject(target.absoluteFilePath());
             return;
         }
     }

@@ -29,7 +29,7 @@ namespace krv {
 // from the project's picture store or "data:" addresses, nothing is ever
 // fetched from the network or from files; web links are http, https and
 // mailto only and open after the user saw the address; project links stay
-// inside the open project's folder.
+// inside the open project's folder and open after the user saw the file.
 class DescriptionWidget : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +67,8 @@ public:
     // What the pane asks of the user and shows; tests replace them.
     std::function<void(const QString& title, const QString& text)> showError;
     std::function<bool(const QUrl& address)> confirmWebLink;
+    // Opening another project closes this one: the user sees the file first.
+    std::function<bool(const QString& file)> confirmProjectLink;
     std::function<void(const QString& imageName)> showImage;
 
 public slots:

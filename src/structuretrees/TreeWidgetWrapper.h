@@ -142,6 +142,8 @@ public slots:
     void updateAnatomicalStructureTree();
     void computeStructuresOriginalDatasize(kernel::CRSegmentedStructure* structure);
     void updateItem(kernel::CRSegmentedStructure* structure);
+    // The rows of all these structures, in one walk of each tree.
+    void updateItems(const QList<kernel::CRSegmentedStructure*>& structures);
     void clear();
     void collapseIndex(const QModelIndex& index);
     void expandIndex(const QModelIndex& index);
@@ -156,6 +158,8 @@ public:
     void endIndentationBatch(TreeWidgetView* view);
 
 private:
+    // A structure's row takes its visibility, clipping, transparency and colour.
+    void refreshStructureRow(TreeWidgetModel* model, const QModelIndex& index, TreeWidgetItem* item);
     // The selection into the clipboard, to be moved (cut) or copied.
     void clipSelection(int category, bool cut);
     friend class StructureSizeCounter;

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QSet>
 
 #include <vtkNew.h>
 #include <vtkPolyData.h>
@@ -390,38 +391,53 @@ TreeWidgetItem* TreeWidgetWrapper::convertIndex(const QModelIndex& index, int ca
 
 void TreeWidgetWrapper::updateItem(kernel::CRSegmentedStructure* structure)
 {
-    if (!structure)
-        return;
+    if (structure)
+        updateItems({structure});
+}
+
+void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& structures)
+{
+    // One walk of each tree for all of them: a snapshot's appearances change
+    // every structure at once.
+    QSet<kernel::CRSegmentedStructure*> pending(structures.begin(), structures.end());
+    pending.remove(nullptr);
     for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
         TreeWidgetModel* model = modelForCategory(category);
-        if (!model)
+        if (!model || pending.isEmpty())
             continue;
-        for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex())) {
-            TreeWidgetItem* item = model->itemOf(index);
-            if (!item || item->structure() != structure)
-                continue;
-            QList<QVariant> values = item->columnValues();
-            auto put = [&](const QString& key, const QVariant& value) {
-                const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_attributes.get(), key);
-                if (a && a->column() >= 0 && a->column() < values.size())
-                    values[a->column()] = value;
-            };
-            put(TW_ATT_VIS, textOf(structure, kernel::getVisibilityText));
-            put(TW_ATT_CLIP, textOf(structure, kernel::getClipping));
-            put(TW_ATT_TRANS, textOf(structure, kernel::getTransparencyText));
-            if (kernel::ITVec4iAttribute* c = kernel::getColor(structure)) {
-                const auto& v = c->getValue();
-                put(TW_ATT_COLOR, QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
-            }
-            const QPersistentModelIndex held(index);
-            model->setItemValues(index, values, 2);
-            if (held.isValid()) {
-                updateItem(model->itemOf(held));
-                if (TreeWidgetView* view = viewOfItem(item))
-                    view->update(held);
-            }
-            return;
+        QList<QPersistentModelIndex> rows;
+        for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex()))
+            rows.append(index);
+        for (const QPersistentModelIndex& row : rows) {
+            TreeWidgetItem* item = row.isValid() ? model->itemOf(row) : nullptr;
+            if (item && pending.remove(item->structure()))
+                refreshStructureRow(model, row, item);
         }
+    }
+}
+
+void TreeWidgetWrapper::refreshStructureRow(TreeWidgetModel* model, const QModelIndex& index, TreeWidgetItem* item)
+{
+    kernel::CRSegmentedStructure* structure = item->structure();
+    QList<QVariant> values = item->columnValues();
+    auto put = [&](const QString& key, const QVariant& value) {
+        const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_attributes.get(), key);
+        if (a && a->column() >= 0 && a->column() < values.size())
+            values[a->column()] = value;
+    };
+    put(TW_ATT_VIS, textOf(structure, kernel::getVisibilityText));
+    put(TW_ATT_CLIP, textOf(structure, kernel::getClipping));
+    put(TW_ATT_TRANS, textOf(structure, kernel::getTransparencyText));
+    if (kernel::ITVec4iAttribute* c = kernel::getColor(structure)) {
+        const auto& v = c->getValue();
+        put(TW_ATT_COLOR, QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
+    }
+    const QPersistentModelIndex held(index);
+    model->setItemValues(index, values, 2);
+    if (held.isValid()) {
+        updateItem(model->itemOf(held));
+        if (TreeWidgetView* view = viewOfItem(item))
+            view->update(held);
     }
 }
 

@@ -136,7 +136,8 @@ QVariant TreeWidgetModel::data(const QModelIndex& index, int role) const
             break;
         if (item->hasGroup())
             return QString();
-        const QString number = QString::number(item->valueAt(5).toInt());
+        // Masks of more than 2^31 voxels exist: the count is shown in full.
+        const QString number = QString::number(item->valueAt(5).toLongLong());
         if (role == Qt::DisplayRole)
             return number;
         if (item->category() == TreeWidgetItem::Mask)

@@ -177,6 +177,13 @@ int KRVViewport::slicePosition() const
     return view2D() ? view2D()->slicePosition() : -1;
 }
 
+void KRVViewport::displayPositionOf(QPointF local, double out[2]) const
+{
+    const QPointF display = widgetToDisplay(local);
+    out[0] = display.x();
+    out[1] = display.y();
+}
+
 bool KRVViewport::worldPositionAt(const double display[2], double world[3])
 {
     return pickWorldPosition(display, world);
@@ -290,8 +297,25 @@ bool KRVViewport::handleVtkEvent(vtkObject* caller, unsigned long eventId, void*
 
 // ---- display slots -------------------------------------------------------
 
+void KRVViewport::holdUpdates()
+{
+    ++updateHolds;
+}
+
+void KRVViewport::releaseUpdates()
+{
+    if (updateHolds > 0 && --updateHolds == 0 && updateDue) {
+        updateDue = false;
+        update();
+    }
+}
+
 void KRVViewport::update()
 {
+    if (updateHolds > 0) {
+        updateDue = true;
+        return;
+    }
     if (View3D* v = view3D()) {
         v->renderer()->ResetCameraClippingRange();
         v->renderer()->UpdateLightsGeometryToFollowCamera();
@@ -647,8 +671,13 @@ void KRVViewport::setWindowLevelInteractionScale(double scale)
 
 void KRVViewport::refreshVolumeRenderer(const VolumeRendererState& state)
 {
+    refreshVolumeRenderer(state, VolumeRefreshRequest());
+}
+
+void KRVViewport::refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request)
+{
     if (View3D* v = view3D()) {
-        v->refreshVolumeRenderer(state);
+        v->refreshVolumeRenderer(state, request);
         v->setVolumeWindowLevelOn(state.windowLevelFunctionOn);
         volumePick = state.chainSwitchA;
     }

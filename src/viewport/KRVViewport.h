@@ -38,6 +38,7 @@ namespace krv {
 class View2D;
 class View3D;
 struct VolumeRendererState;
+struct VolumeRefreshRequest;
 enum class Background3D;
 
 // The one door to a viewport's view: index 3 holds the 3D view, 0-2 a 2D
@@ -61,6 +62,9 @@ public:
     int viewType() const override { return type; }
     ViewWidgetBase* view() const override { return viewBase; }
     QRect rect() const override { return Viewport::rect; }
+    // Its renderers share the window with the other viewports: positions
+    // are offset by the viewport's place in it.
+    void displayPositionOf(QPointF local, double out[2]) const override;
     bool worldPositionAt(const double display[2], double world[3]) override;
 
     View2D* view2D() const;
@@ -98,8 +102,14 @@ public:
     void setFreePlaneImageProvider(FreePlaneImageProvider provider);
     void updateFreePlaneImage(int index);
     void setFreePlaneRightButtonSlicing(bool on);
+    // While held, update() only notes that one is due; the last release runs
+    // it once. Changing many structures at once then resets the 3D view's
+    // clipping range once instead of once per structure.
+    void holdUpdates();
+    void releaseUpdates();
     void setWindowLevelInteractionScale(double scale);
     void refreshVolumeRenderer(const VolumeRendererState& state);
+    void refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request);
     // 3D only (the 3D view's operations of the same names); 2D views ignore them.
     void updateVolumeMask(const vorl::ImageDataset* mask);
     void updateMaterial(vtkSmartPointer<VolumeTransferFunction> function);
@@ -204,6 +214,8 @@ private:
 
     int viewportIndex;
     int type;
+    int updateHolds = 0;
+    bool updateDue = false;
     ViewWidgetBase* viewBase = nullptr;
     ToolView* toolViewObject = nullptr;
     vtkQtEventListener* eventListener;

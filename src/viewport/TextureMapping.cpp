@@ -360,7 +360,10 @@ mat3 cotangentFrame(vec3 N, vec3 dp1, vec3 dp2, vec2 duv1, vec2 duv2)
 void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
 {
     auto* window = vtkOpenGLRenderWindow::SafeDownCast(ren->GetRenderWindow());
-    if (!window) {
+    // The translucent pass (order-independent blending or depth peeling in
+    // VTK 9) accumulates with blend factors of its own: alpha blending over
+    // them draws a translucent mesh grey, or not at all.
+    if (!window || act->IsRenderingTranslucentPolygonalGeometry()) {
         vtkPolyDataMapper::Render(ren, act);
         return;
     }

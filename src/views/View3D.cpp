@@ -1184,6 +1184,11 @@ void View3D::setVolumeRendering(std::unique_ptr<VolumeRendering> rendering)
 
 void View3D::refreshVolumeRenderer(const VolumeRendererState& state)
 {
+    refreshVolumeRenderer(state, VolumeRefreshRequest());
+}
+
+void View3D::refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request)
+{
     if (!volume->hasChain()) {
         return;
     }
@@ -1207,7 +1212,11 @@ void View3D::refreshVolumeRenderer(const VolumeRendererState& state)
     }
     volume->setChainSwitchA(a);
     if (visible) {
-        volume->restartComputation(false);
+        if (request.invalidate)
+            volume->invalidateChain();
+        const QFuture<void> computation = volume->updateComputation(request.blocking);
+        if (request.future)
+            *request.future = computation;
     }
     emit requestRenderTargetUpdate();
 }

@@ -13,6 +13,8 @@
 class ClippingBoxRepresentation;
 class VolumeTransferFunction;
 class ClippingBoxWidget;
+template <typename T>
+class QFuture;
 class OrientationWidget;
 class vtkActor;
 class vtkBoxRepresentation;
@@ -48,6 +50,15 @@ struct VolumeRendererState {
     bool materialFunctionOn = false;
     bool previewFunctionOn = false;
     bool chainSwitchB = false;
+};
+
+// How a refresh restarts the volume computation: from scratch when
+// invalidate is set, waiting for it when blocking, and its future written
+// to *future when given (a 3D view whose volume is hidden leaves it alone).
+struct VolumeRefreshRequest {
+    bool invalidate = false;
+    bool blocking = false;
+    QFuture<void>* future = nullptr;
 };
 
 // The view of a 3D viewport: the dataset as a volume, three axis-aligned
@@ -153,6 +164,9 @@ public:
     ClippingBoxWidget* clippingBox() const { return boxWidget; }
     void setVolumeRenderDataset(const vorl::ImageDataset* dataset, bool force);
     void refreshVolumeRenderer(const VolumeRendererState& state);
+    void refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request);
+    // The switches of the last refresh (all off before the first).
+    const VolumeRendererState& volumeRendererState() const { return volumeState; }
     // The material function reaches the renderer always; preview, blending
     // and mask changes only matter to a volume manager chain. Each restarts
     // the chain's computation in the background.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+
 class VolumeTransferFunction;
 class vtkPlanes;
 class vtkRenderer;
@@ -44,6 +46,13 @@ public:
     virtual void resetChain() = 0;
     virtual void invalidateChain() = 0;
     virtual void restartComputation(bool blocking) = 0;
+    // As restartComputation, with the future of what it started; a rendering
+    // without a computation of its own answers with a finished one.
+    virtual QFuture<void> updateComputation(bool blocking)
+    {
+        restartComputation(blocking);
+        return QFuture<void>();
+    }
     // True while a computation started in the background has not reached
     // the screen yet.
     virtual bool isComputing() const { return false; }

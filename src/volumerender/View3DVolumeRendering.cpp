@@ -173,6 +173,11 @@ void View3DVolumeRendering::restartComputation(bool blocking)
     volumeChain->updateComputation(blocking);
 }
 
+QFuture<void> View3DVolumeRendering::updateComputation(bool blocking)
+{
+    return volumeChain->updateComputation(blocking);
+}
+
 void View3DVolumeRendering::setMaterialFunction(VolumeTransferFunction* function)
 {
     manager->setMaterialTransferFunction(function);

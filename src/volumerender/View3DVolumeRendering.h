@@ -50,6 +50,7 @@ public:
     void resetChain() override;
     void invalidateChain() override;
     void restartComputation(bool blocking) override;
+    QFuture<void> updateComputation(bool blocking) override;
     void setMaterialFunction(VolumeTransferFunction* function) override;
     void setPreviewFunction(VolumeTransferFunction* function, int mode) override;
     void setMaskDatasetBlending(bool on) override;

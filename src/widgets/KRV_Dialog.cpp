@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -96,8 +98,73 @@ bool KRV_Dialog::KeyEventFilter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+// Watches the window a shown dialog belongs to. Without a window manager
+// nothing keeps a transient dialog over its window: the window raised, shown
+// again or put on a new native window would cover a modal question that
+// nobody could then answer.
+class KRV_Dialog::ParentFollower : public QObject {
+public:
+    explicit ParentFollower(KRV_Dialog* dialog) : QObject(dialog), dialog(dialog) {}
+
+    void follow(QWidget* window)
+    {
+        if (watched == window)
+            return;
+        stop();
+        watched = window;
+        if (watched)
+            watched->installEventFilter(this);
+    }
+    void stop()
+    {
+        if (watched)
+            watched->removeEventFilter(this);
+        watched = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == watched && dialog->isVisible() && dialog->isModal()) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::ZOrderChange:
+            case QEvent::WinIdChange:
+            case QEvent::WindowActivate:
+                // After the window's own change has reached the window system.
+                QTimer::singleShot(0, dialog, [d = QPointer<KRV_Dialog>(dialog)] {
+                    if (d && d->isVisible())
+                        bringForward(d);
+                });
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    KRV_Dialog* dialog;
+    QPointer<QWidget> watched;
+};
+
+void bringForward(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    // Platforms without a screen (tests, grabs) have no stacking to change.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    window->raise();
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating))
+        window->activateWindow();
+}
+
 KRV_Dialog::KRV_Dialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags | Qt::FramelessWindowHint)
 {
+    follower = new ParentFollower(this);
     titleBar = new TitleBar(this);
     contentWidget = new QWidget(this);
     contentWidget->setProperty("LayoutType", QStringLiteral("Background"));
@@ -161,6 +228,16 @@ bool KRV_Dialog::event(QEvent* e)
     case QEvent::LayoutRequest:
         if (!isSizeGripEnabled() || alwaysAdjustSize)
             adjustSize();
+        break;
+    case QEvent::Show:
+        if (isWindow()) {
+            follower->follow(parentWidget() ? parentWidget()->window() : nullptr);
+            // Once mapped: a raise before the window exists does nothing.
+            QTimer::singleShot(0, this, [this] { bringForward(this); });
+        }
+        break;
+    case QEvent::Hide:
+        follower->stop();
         break;
     default:
         followWindowBlocking(this, e);

@@ -11,11 +11,17 @@ class QVBoxLayout;
 // title bar of its own that drags the dialog, one content widget for the
 // subclass's form, Escape through the virtual reject(), and the rule that a
 // modal child stays usable while this dialog is blocked.
+// Shown as a window, the dialog comes over its parent's window and takes the
+// keyboard: raised and activated. A modal one stays over that window while it
+// is shown, also without a window manager that keeps transients on top (the
+// window raised, shown again or given a new native window brings the dialog
+// back over it).
 class KRV_Dialog : public QDialog {
     Q_OBJECT
 public:
     class TitleBar;
     class KeyEventFilter;
+    class ParentFollower;
 
     explicit KRV_Dialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~KRV_Dialog() override;
@@ -45,6 +51,9 @@ protected:
     bool alwaysAdjustSize = false;
     QVBoxLayout* contentLayout = nullptr;
     TitleBar* titleBar = nullptr;
+
+private:
+    ParentFollower* follower = nullptr;
 };
 
 class KRV_Dialog::TitleBar : public QWidget {
@@ -82,6 +91,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// Raises a shown window and, unless it is shown without activation, gives it
+// the keyboard.
+void bringForward(QWidget* window);
 // Moves the widget so that its layout rectangle is centred over its parent.
 void centerOverParent(QWidget* widget);
 // For a window's event(): disables `window` while another modal window blocks

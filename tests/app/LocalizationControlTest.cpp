@@ -47,6 +47,10 @@ TEST(LocalizationControl, LoadsCompiledInCataloguesAndRemembersTheChoice)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(checkingHardware(), QStringLiteral("Checking hardware \u2026"));
     EXPECT_EQ(QSettings().value("ui/language").toString().toStdString(), "en");
+    // Keys of the new-structure question's rows read as words.
+    EXPECT_EQ(QCoreApplication::translate("TreeItemCreationInteraction", "###ScaleFactor"), QStringLiteral("Scale factor:"));
+    EXPECT_EQ(QCoreApplication::translate("TreeItemCreationInteraction", "###Center Meshes"),
+              QStringLiteral("Center on dataset"));
 
     EXPECT_TRUE(control.setLanguage(krv::German));
     EXPECT_EQ(control.language(), krv::German);

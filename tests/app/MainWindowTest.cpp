@@ -3,7 +3,12 @@
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/MessageBoxPresenter.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/ViewMenu.h"
+#include "mainwindow/ViewStateControl.h"
+#include "widgets/StatusBarWidget.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "views/View2D.h"
 #include "widgets/SplashScreen.h"
@@ -16,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(MainWindow, OpenFileReportsWhatItCannotOpen)
 {
@@ -131,6 +138,60 @@ TEST(MainWindow, FirstShowRunsLateInitAndSavesIntoTheSettings)
     QSettings settings;
     EXPECT_TRUE(settings.contains("ui/is_maximized"));
     EXPECT_TRUE(settings.contains("recentfiles/dir"));
+    apptest::clearSettings();
+}
+
+// The program's state and the window, wired both ways: each of the state's
+// signals fired, and what the window does with it checked.
+TEST(MainWindow, ProgramStateReachesTheWindowAndBack)
+{
+    apptest::clearSettings();
+    ApplicationState* state = apptest::application()->applicationState();
+    MainWindow window;
+    window.lateInit();
+    krv::ViewStateControl* view = window.viewStateControl();
+    QAction* xy = window.mainMenuBar()->viewMenu()->perspectiveAction(0, krv::ViewPerspective(0));
+    ASSERT_TRUE(xy);
+    const int style = state->stylesheetId();
+    const krv::ProfileId profile = state->profileId();
+    int rebuilds = 0;
+    QSignalSpy interpolation(&window, &MainWindow::voxelInterpolationChanged);
+    struct Row {
+        const char* what;
+        std::function<void()> fire;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"stereo on in the program state reaches the view state",
+         [&] { state->setStereoscopicRenderingEnabled(true); },
+         [&] { EXPECT_TRUE(view->stereoscopicRenderingEnabled()); }},
+        {"stereo off in the view state reaches the program state",
+         [&] { view->setStereoscopicRenderingEnabled(false); },
+         [&] { EXPECT_FALSE(state->stereo3DParameters().isEnabled()); }},
+        {"the scientific profile names the axial view XY", [&] { state->setProfileId(1); },
+         [&] { EXPECT_EQ(xy->text(), "XY"); }},
+        {"the medical one X -Y", [&] { state->setProfileId(0); }, [&] { EXPECT_EQ(xy->text(), "X -Y"); }},
+        {"a new style sheet polishes the window again",
+         [&] {
+             rebuilds = window.form()->statusBarWidget->helpRebuildCount();
+             state->setStylesheetId(style == 3 ? 1 : 3);
+         },
+         [&] { EXPECT_GT(window.form()->statusBarWidget->helpRebuildCount(), rebuilds); }},
+        {"nearest-voxel slices go to the viewports", [&] { state->setVoxelInterpolation(0); },
+         [&] {
+             ASSERT_FALSE(interpolation.isEmpty());
+             EXPECT_EQ(interpolation.last().at(0).toInt(), 0);
+         }},
+        {"interpolated slices too", [&] { state->setVoxelInterpolation(1); },
+         [&] { EXPECT_EQ(interpolation.last().at(0).toInt(), 1); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.fire();
+        row.check();
+    }
+    state->setStylesheetId(style);
+    state->setProfileId(profile);
     apptest::clearSettings();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -181,4 +183,31 @@ TEST(ParallelFor, AThrowingPieceReachesTheCaller)
         kept.run(pieces, [&](std::size_t) { ++ran; });
         EXPECT_EQ(ran.load(), int(pieces));
     }
+}
+
+TEST(ParallelPieces, ThreadsFollowTheCoresTheProcessMayUse)
+{
+    // Held to one core (as a container or taskset may hold it), the helper
+    // runs every piece on the calling thread instead of starting threads
+    // that would only take turns.
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &before)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(vorl::hardwareThreads(), 1u);
+    std::set<std::thread::id> ran;
+    std::mutex m;
+    vorl::parallelPieces(16, 0, [&](std::size_t) {
+        std::lock_guard<std::mutex> lock(m);
+        ran.insert(std::this_thread::get_id());
+    });
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(ran, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(vorl::hardwareThreads(), unsigned(CPU_COUNT(&before)));
 }

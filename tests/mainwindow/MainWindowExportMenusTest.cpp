@@ -58,30 +58,10 @@ bool waitFor(Done done, int ms = 120000)
     return mainwindowtest::waitFor(done, ms);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // An int16 volume of n^3 voxels, bright in its middle, as "ball.mhd".
 QString writeBall(const QDir& dir)
 {
-    QByteArray bytes(n * n * n * 2, Qt::Uninitialized);
-    auto* v = reinterpret_cast<short*>(bytes.data());
-    const double c = (n - 1) / 2.0, r = n * 0.375;
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                *v++ = (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= r * r ? 1000 : -1000;
-    EXPECT_TRUE(writeFile(dir.filePath("ball.raw"), bytes));
-    EXPECT_TRUE(writeFile(dir.filePath("ball.mhd"),
-                          QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                                  "Offset = 0 0 0\nElementType = MET_SHORT\nElementByteOrderMSB = False\n"
-                                  "ElementDataFile = ball.raw\n")
-                              .arg(n)
-                              .toUtf8()));
-    return dir.filePath("ball.mhd");
+    return mainwindowtest::writeBallVolume(dir, n, n * 0.375, 1000, -1000);
 }
 
 bool openAndFill(MainWindow& window, const QString& file)

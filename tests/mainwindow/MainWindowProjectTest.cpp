@@ -67,19 +67,8 @@ QByteArray readFile(const QString& path)
 // An int16 ball as "ball.mhd" with its "ball.raw".
 QString writeBall(const QDir& dir)
 {
-    QByteArray bytes(n * n * n * 2, Qt::Uninitialized);
-    auto* v = reinterpret_cast<short*>(bytes.data());
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                *v++ = ball(x, y, z);
-    writeFile(dir.filePath("ball.raw"), bytes);
-    writeFile(dir.filePath("ball.mhd"), QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                                "ElementSpacing = 1 1 1\nOffset = 0 0 0\nElementType = MET_SHORT\n"
-                                                "ElementByteOrderMSB = False\nElementDataFile = ball.raw\n")
-                                            .arg(n)
-                                            .toUtf8());
-    return dir.filePath("ball.mhd");
+    return mainwindowtest::writeShortVolume(dir, QStringLiteral("ball"), n,
+                                            [](int x, int y, int z) { return ball(x, y, z); });
 }
 
 using mainwindowtest::waitFor;

@@ -10,7 +10,9 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "mainwindow/RightControlPanel.h"
+#include "mainwindow/TopToolBar.h"
 #include "mainwindow/WindowPlacement.h"
+#include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -220,5 +222,86 @@ TEST(MainWindowSettings, ADamagedSettingsFileIsClamped)
         }
         window.hide();
     }
+    clearSettings();
+}
+
+// Side bars kept for a window give up what the window cannot hold, each in
+// proportion to its width above its least width, never below that.
+TEST(WindowPlacement, SideBarsGiveUpTheExcessInProportion)
+{
+    struct Case {
+        krv::SideBarWidths current;
+        int excess;
+        krv::SideBarWidths fitted;
+    };
+    const krv::SideBarWidths least{290, 280};
+    const Case cases[] = {
+        {{400, 400}, 115, {345, 340}},  // 110 and 120 above: 55 and 60 given up
+        {{290, 280}, 50, {290, 280}},   // both at their least widths
+        {{300, 290}, 100, {290, 280}},  // more to give up than they have
+        {{200, 380}, 40, {290, 340}},   // a bar below its least gives nothing
+        {{291, 282}, 2, {291, 281}},    // shares truncated toward zero: 0.67 and 1.33
+        {{690, 280}, 100, {590, 280}},  // all from the one that has it
+    };
+    for (const Case& c : cases) {
+        const krv::SideBarWidths got = krv::fitSideBars(c.current, least, c.excess);
+        EXPECT_EQ(got.left, c.fitted.left) << c.current.left << "," << c.current.right << " less " << c.excess;
+        EXPECT_EQ(got.right, c.fitted.right) << c.current.left << "," << c.current.right << " less " << c.excess;
+    }
+}
+
+// In the window: bars kept for a stored window they do not fit into leave
+// the views 72 pixels at that width; a window as wide as stored, or bars at
+// their least widths, stay as they are.
+TEST(MainWindowSettings, SideBarsAreFittedToTheStoredWindow)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    clearSettings();
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* left = window.form()->leftControlsPanel;
+    QWidget* right = window.toolSideBar();
+    QWidget* views = window.topToolBar();
+    auto place = [&](int width, int leftWidth, int rightWidth) {
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(width, 800);
+        left->setFixedWidth(leftWidth);
+        right->setFixedWidth(rightWidth);
+        QTest::qWait(50);
+    };
+    QSignalSpy restored(&window, &MainWindow::sideBarGeometryRestored);
+
+    // As wide as stored: nothing changes, though the bars leave little room.
+    place(1200, 500, 420);
+    QSettings().setValue("ui/width", window.width());
+    window.restoreSideBarGeometry();
+    EXPECT_EQ(left->width(), 500);
+    EXPECT_EQ(right->width(), 420);
+
+    // Wider than a stored 1000 that cannot hold 500 + 420: in a window of
+    // 1000 the views would keep 72 pixels beside the bars and the margins.
+    const int margins = window.width() - left->width() - right->width() - views->width();
+    QSettings().setValue("ui/width", 1000);
+    window.restoreSideBarGeometry();
+    EXPECT_LT(left->width(), 500);
+    EXPECT_LT(right->width(), 420);
+    EXPECT_NEAR(double(500 - left->width()) / (420 - right->width()), 210.0 / 140.0, 0.05) << "in proportion";
+    EXPECT_NEAR(left->width() + right->width() + margins + 72, 1000, 2);
+
+    // Bars at their least widths stay there.
+    place(1400, 290, 280);
+    QSettings().setValue("ui/width", 500);
+    window.restoreSideBarGeometry();
+    EXPECT_EQ(left->width(), 290);
+    EXPECT_EQ(right->width(), 280);
+    // A stored width that is no number counts as 1600.
+    QSettings().setValue("ui/width", "wide");
+    place(1600, 600, 600);
+    window.restoreSideBarGeometry();
+    EXPECT_EQ(left->width(), 600);
+    EXPECT_EQ(restored.count(), 4);
+    window.hide();
     clearSettings();
 }

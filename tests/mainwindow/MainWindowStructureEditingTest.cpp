@@ -5,6 +5,7 @@
 #include "StructureFiles.h"
 
 #include "../support/ModalAnswer.h"
+#include "kernel/CRSegmentationMask.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowStructureCommands.h"
 #include "mainwindow/MainWindowTools.h"

@@ -20,6 +20,16 @@
 #include "viewport/KRVViewport.h"
 #include "views/View2D.h"
 #include "vtkAddons/MaskOverlayList.h"
+#include "datasetsui/MeshSurfaceModes.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "pictures/TextureImageDatabase.h"
+#include "viewport/TextureMapping.h"
+#include "support/StructurePanelPixels.h"
+#include "trees/TreeWidgetModel.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHash>
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -234,6 +244,235 @@ TEST_F(StructureFixture, ViewsFollowTransparencyVisibilityAndColour)
             krv::KRVViewport* slice = window.viewport(i);
             ASSERT_TRUE(slice->containsOverlay(maskData->dataset())) << where << " view " << i;
             EXPECT_EQ(slice->view2D()->maskOverlays()->findOverlay(maskData->dataset())->visible, c.overlayShown) << where;
+        }
+    }
+}
+
+// The texture and normal map a mesh shows are the project's pictures whose
+// hashes its model names: their image ids reach the 3D view, 0 for an empty
+// or unknown hash. A pasted model shows the same pictures (each used once
+// more), their mapping, edges and placement.
+TEST_F(StructureFixture, TextureIdsReachTheViewAndPastesKeepThem)
+{
+    TextureImageDatabase* textures = window.textureImageDatabase();
+    QImage colourPicture(8, 8, QImage::Format_RGB32);
+    colourPicture.fill(QColor(200, 40, 40));
+    QImage normalPicture(8, 8, QImage::Format_RGB32);
+    normalPicture.fill(QColor(128, 128, 255));
+    kernel::InformationTreeNode* colour = textures->addTexture(dir.filePath("skin.png"), colourPicture);
+    kernel::InformationTreeNode* normal = textures->addTexture(dir.filePath("bumps.png"), normalPicture);
+    ASSERT_TRUE(colour && normal);
+    const std::string colourHash = kernel::getMD5Hash(colour)->getValue();
+    const std::string normalHash = kernel::getMD5Hash(normal)->getValue();
+    const int colourId = int(kernel::getDbId(colour)->getValue());
+    const int normalId = int(kernel::getDbId(normal)->getValue());
+    ASSERT_GT(colourId, 0);
+    ASSERT_GT(normalId, 0);
+    ASSERT_NE(colourId, normalId);
+
+    kernel::CRSegmentedStructure* mesh = trees->structuresInTreeOrder(TreeWidgetItem::Mesh).first();
+    auto* entry = static_cast<kernel::InformationTreeNode*>(mesh->getMesh(0));
+    krv::KRVViewport* view3D = window.getViewport3D();
+    const auto shown = [&](kernel::CRSegmentedStructure* s) -> krv::MeshProperties {
+        const auto data = std::dynamic_pointer_cast<KRV_ResourceMesh>(resourceOf(s, TreeWidgetItem::Mesh));
+        vtkActor* actor = data ? view3D->meshActor(data->polyData()) : nullptr;
+        auto* mapper = actor ? dynamic_cast<krv::TextureMapping*>(actor->GetMapper()) : nullptr;
+        EXPECT_TRUE(mapper) << "the mesh is drawn by the texture mapper";
+        return mapper ? mapper->meshProperties() : krv::MeshProperties();
+    };
+    struct Case {
+        const char* name;
+        std::string textureHash, normalHash;
+        unsigned textureMethod, normalMethod;  // as stored
+        int colourId, normalId;
+    };
+    const std::string unknown(32, 'f');
+    const Case cases[] = {
+        {"a known picture, UV mapped", colourHash, "", 2, 0, colourId, 0},
+        {"no pictures", "", "", 0, 0, 0, 0},
+        {"an unknown hash, triplanar", unknown, "", 1, 0, 0, 0},
+        {"picture and normal map", colourHash, normalHash, 1, 1, colourId, normalId},
+        {"a normal map alone", "", normalHash, 0, 1, 0, normalId},
+    };
+    for (const Case& c : cases) {
+        kernel::getTextureFileHash(entry)->setValue(c.textureHash);
+        kernel::getNormalMapFileHash(entry)->setValue(c.normalHash);
+        kernel::getTextureMethod(entry)->setValue(c.textureMethod);
+        kernel::getNormalMapMethod(entry)->setValue(c.normalMethod);
+        window.meshStructureChanged(mesh);
+        const krv::MeshProperties p = shown(mesh);
+        EXPECT_EQ(p.colorTextureId, c.colourId) << c.name;
+        EXPECT_EQ(p.normalTextureId, c.normalId) << c.name;
+        EXPECT_EQ(p.colorTextureMode, toViewportColorTextureMode(int(c.textureMethod))) << c.name;
+        EXPECT_EQ(p.normalMapping, toViewportNormalMappingMode(int(c.normalMethod))) << c.name;
+    }
+
+    // The source as the last case left it, with edges and a placement.
+    kernel::getWireframe(mesh)->setValue(true);
+    kernel::getWorldMatrix(entry)->setValue({{1, 0, 0, 5, 0, 1, 0, -3, 0, 0, 1, 2, 0, 0, 0, 1}});
+    kernel::getTextureScale(entry)->setValue(2.5);
+    kernel::getTextureFileHash(entry)->setValue(colourHash);
+    kernel::getTextureMethod(entry)->setValue(2);
+    window.meshStructureChanged(mesh);
+    const krv::MeshProperties source = shown(mesh);
+    const unsigned colourUses = kernel::getTimesOfUsage(colour)->getValue();
+    const unsigned normalUses = kernel::getTimesOfUsage(normal)->getValue();
+    kernel::CRSegmentedStructure* pasted = copyIntoGroup(TreeWidgetItem::Mesh);
+    ASSERT_TRUE(pasted);
+    const krv::MeshProperties copy = shown(pasted);
+    EXPECT_EQ(copy.colorTextureId, colourId);
+    EXPECT_EQ(copy.normalTextureId, normalId);
+    EXPECT_EQ(copy.colorTextureMode, source.colorTextureMode);
+    EXPECT_EQ(copy.normalMapping, source.normalMapping);
+    EXPECT_EQ(copy.textureScale, 2.5);
+    EXPECT_TRUE(copy.showEdges);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(copy.transform[k], source.transform[k]) << "matrix entry " << k;
+    EXPECT_EQ(copy.transform[3], 5.0);
+    EXPECT_EQ(kernel::getTimesOfUsage(colour)->getValue(), colourUses + 1) << "the copy uses the picture too";
+    EXPECT_EQ(kernel::getTimesOfUsage(normal)->getValue(), normalUses + 1);
+}
+
+// A project opened again lists its masks and meshes in the side panel as
+// they were saved: visibility, name, colour, transparency, clipping (masks)
+// and size. The panel's picture shows each colour in its swatch and rings
+// each structure's transparency level; it lands in QV_SCREENSHOT_DIR as
+// project_structures_panel.png, with the project beside it for opening by
+// hand (./run.sh <that folder>/organs.qvnm).
+TEST(ProjectStructuresPanel, AReopenedProjectListsItsStructuresAsSaved)
+{
+    mainwindowtest::app();
+    QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/panel-XXXXXX")};
+    QDir dir(tmp.path());
+    const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    const QString project = (shots.isEmpty() ? dir : QDir(shots)).filePath("organs.qvnm");
+    struct Row {
+        const char* name;
+        int category;
+        QColor color;
+        int level;
+        bool visible;
+        bool clipping;
+    };
+    const Row rows[] = {
+        {"Liver", TreeWidgetItem::Mask, QColor(220, 40, 40), 3, true, true},
+        {"Spleen", TreeWidgetItem::Mask, QColor(40, 60, 220), 1, false, false},
+        {"Kidney", TreeWidgetItem::Mask, QColor(30, 180, 60), 2, true, false},
+        {"Bone", TreeWidgetItem::Mesh, QColor(240, 200, 40), 2, true, false},
+        {"Vessels", TreeWidgetItem::Mesh, QColor(200, 40, 200), 1, false, false},
+    };
+    // Cube sizes of the masks (voxels) and the tetrahedron's 4 triangles.
+    const double sizes[] = {7 * 7 * 7, 3 * 3 * 3, 5 * 5 * 5, 4, 4};
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, writeByteVolume(dir, "grey", 16, [](int x, int, int) { return 10 * x; })));
+        window.importMasks({writeByteVolume(dir, "a", 16, cube(3, 9)), writeByteVolume(dir, "b", 16, cube(1, 3)),
+                            writeByteVolume(dir, "c", 16, cube(8, 12))});
+        window.importMeshes({writeStl(dir, "d.stl", 2, 10), writeStl(dir, "e.stl", 4, 12)});
+        TreeWidgetWrapper* trees = window.treeWrapper();
+        int k = 0;
+        for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
+            TreeWidgetModel* model = trees->modelForCategory(category);
+            for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(category)) {
+                ASSERT_LT(k, 5);
+                const Row& r = rows[k++];
+                const QModelIndex row = trees->structureIndexMap(category).value(s);
+                // As the user edits the cells.
+                ASSERT_TRUE(model->setData(row.siblingAtColumn(1), QString(r.name)));
+                ASSERT_TRUE(model->setData(row.siblingAtColumn(2),
+                                           QString("%1,%2,%3").arg(r.color.red()).arg(r.color.green()).arg(r.color.blue())));
+                ASSERT_TRUE(model->setData(row.siblingAtColumn(3), QString::number(r.level)));
+                ASSERT_TRUE(model->setData(row.siblingAtColumn(0), int(r.visible ? Qt::Checked : Qt::Unchecked),
+                                           Qt::CheckStateRole));
+                if (category == TreeWidgetItem::Mask)
+                    ASSERT_TRUE(model->setData(row.siblingAtColumn(4), int(r.clipping ? Qt::Checked : Qt::Unchecked),
+                                               Qt::CheckStateRole));
+            }
+        }
+        ASSERT_EQ(k, 5);
+        QFile::remove(project);
+        ASSERT_TRUE(saveProjectAs(window, project));
+    }
+
+    // Opened again in a fresh window, with both panels open.
+    QSettings settings;
+    settings.setValue("ui/button_panel_count", 7);
+    settings.setValue("view/expand_segmentations", true);
+    settings.setValue("view/expand_meshes", true);
+    MainWindow reopened;
+    reopened.show();
+    reopened.resize(1500, 1100);
+    ASSERT_TRUE(openAndFill(reopened, project));
+    MainWindowForm* f = reopened.form();
+    ASSERT_TRUE(f->actionToggleSegmentations->isChecked());
+    ASSERT_TRUE(f->actionToggleMeshes->isChecked());
+    f->maskTreeView->expandAll();
+    f->meshTreeView->expandAll();
+    reopened.treeWrapper()->adjustColumnWidths();
+    QTest::qWait(100);
+    QWidget* panel = f->leftControlsPanel;
+    const QImage shot = panel->grab().toImage();
+    if (!shots.isEmpty())
+        shot.save(QDir(shots).filePath("project_structures_panel.png"));
+
+    TreeWidgetWrapper* trees = reopened.treeWrapper();
+    int k = 0;
+    for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
+        TreeWidgetView* view = category == TreeWidgetItem::Mask ? f->maskTreeView : f->meshTreeView;
+        EXPECT_EQ(view->isColumnHidden(4), category == TreeWidgetItem::Mesh) << "clipping is a mask column";
+        const QPoint offset = view->viewport()->mapTo(panel, QPoint(0, 0));
+        for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(category)) {
+            ASSERT_LT(k, 5);
+            const Row& r = rows[k];
+            const double size = sizes[k++];
+            SCOPED_TRACE(r.name);
+            const QModelIndex row = trees->structureIndexMap(category).value(s);
+            EXPECT_EQ(row.siblingAtColumn(1).data().toString(), r.name);
+            EXPECT_EQ(row.siblingAtColumn(0).data(Qt::CheckStateRole).toInt(), int(r.visible ? Qt::Checked : Qt::Unchecked));
+            if (category == TreeWidgetItem::Mask)
+                EXPECT_EQ(row.siblingAtColumn(4).data(Qt::CheckStateRole).toInt(),
+                          int(r.clipping ? Qt::Checked : Qt::Unchecked));
+            EXPECT_EQ(row.siblingAtColumn(5).data().toString(), QString::number(qint64(size)));
+            const QRect swatch = view->visualRect(row.siblingAtColumn(2)).translated(offset);
+            const QRect strip = view->visualRect(row.siblingAtColumn(3)).translated(offset);
+            ASSERT_TRUE(shot.rect().contains(swatch.center())) << "the row is on the panel";
+            EXPECT_EQ(vorl::test::swatchColour(shot, swatch), r.color);
+            EXPECT_EQ(vorl::test::ringedLevel(shot, strip), r.level);
+        }
+    }
+    EXPECT_EQ(k, 5);
+
+    // In the dark style every name stands out from its row, every other row
+    // (a lighter shade) included.
+    QFile sheet(":/qss/alternative2.qss");
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    reopened.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    QTest::qWait(50);
+    const QImage dark = panel->grab().toImage();
+    if (!shots.isEmpty())
+        dark.save(QDir(shots).filePath("project_structures_panel_dark.png"));
+    for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
+        TreeWidgetView* view = category == TreeWidgetItem::Mask ? f->maskTreeView : f->meshTreeView;
+        const QPoint offset = view->viewport()->mapTo(panel, QPoint(0, 0));
+        for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(category)) {
+            const QModelIndex row = trees->structureIndexMap(category).value(s);
+            const QRect name = view->visualRect(row.siblingAtColumn(1)).translated(offset) & dark.rect();
+            SCOPED_TRACE(row.siblingAtColumn(1).data().toString().toStdString());
+            // The row's colour is the one most of the cell has; the name's
+            // pixels differ from it clearly.
+            QHash<QRgb, int> counts;
+            for (int y = name.top(); y <= name.bottom(); ++y)
+                for (int x = name.left(); x <= name.right(); ++x)
+                    ++counts[dark.pixel(x, y)];
+            QRgb background = 0;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                if (it.value() > counts.value(background))
+                    background = it.key();
+            int text = 0;
+            for (int y = name.top(); y <= name.bottom(); ++y)
+                for (int x = name.left(); x <= name.right(); ++x)
+                    text += std::abs(qGray(dark.pixel(x, y)) - qGray(background)) > 60;
+            EXPECT_GT(text, 20) << "row grey " << qGray(background);
         }
     }
 }

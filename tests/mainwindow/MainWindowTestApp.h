@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mainwindowtest {
 
 inline bool haveDisplay()
@@ -53,6 +55,36 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// An int16 MetaImage "<name>.mhd" of n^3 unit voxels in dir, value(x, y, z).
+inline QString writeShortVolume(const QDir& dir, const QString& name, int n,
+                                const std::function<short(int, int, int)>& value)
+{
+    QByteArray bytes(qsizetype(n) * n * n * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *v++ = value(x, y, z);
+    writeFile(dir.filePath(name + ".raw"), bytes);
+    writeFile(dir.filePath(name + ".mhd"), QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
+                                                   "ElementSpacing = 1 1 1\nOffset = 0 0 0\nElementType = MET_SHORT\n"
+                                                   "ElementByteOrderMSB = False\nElementDataFile = %2.raw\n")
+                                               .arg(n)
+                                               .arg(name)
+                                               .toUtf8());
+    return dir.filePath(name + ".mhd");
+}
+
+// "ball.mhd": a ball of the given radius (voxels) and value in the middle,
+// `outside` around it.
+inline QString writeBallVolume(const QDir& dir, int n, double radius, short inside, short outside)
+{
+    const double c = (n - 1) / 2.0;
+    return writeShortVolume(dir, QStringLiteral("ball"), n, [=](int x, int y, int z) {
+        return (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c) <= radius * radius ? inside : outside;
+    });
 }
 
 // Runs the event loop until done() holds; false after ms milliseconds.

@@ -5,6 +5,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/RightControlPanel.h"
+#include "snapshots/DescriptionWidget.h"
 #include "tools/framework/ToolPanel.h"
 
 #include <QLayout>
@@ -26,7 +27,7 @@ TEST(RightControlPanel, TreeWidthsAndLocks)
     EXPECT_EQ(contents->objectName(), "scrollAreaVerticalWidgetContents");
     // Description, tools, filler: in that order.
     ASSERT_EQ(contents->layout()->count(), 3);
-    EXPECT_EQ(contents->layout()->itemAt(0)->widget(), bar.descriptionPane());
+    EXPECT_EQ(contents->layout()->itemAt(0)->widget(), static_cast<QWidget*>(bar.descriptionPane()));
     EXPECT_EQ(contents->layout()->itemAt(1)->widget(), bar.panel());
     EXPECT_EQ(contents->layout()->itemAt(2)->widget()->property("LayoutType").toString(), "ControlsHeadPanel");
     EXPECT_EQ(bar.panel()->objectName(), "rightControlsPanel");

@@ -18,7 +18,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace structurefiles {
 
@@ -48,21 +50,36 @@ inline std::function<int(int, int, int)> cube(int lo, int hi)
     };
 }
 
-// A tetrahedron spanning the box from lo to hi, as ASCII STL.
-inline QString writeStl(const QDir& dir, const QString& name, double lo, double hi)
+// Triangles over the points (indices, counter-clockwise seen from outside) as ASCII STL.
+inline QString writeStlFaces(const QDir& dir, const QString& name, const std::vector<std::array<double, 3>>& points,
+                             const std::vector<std::array<int, 3>>& faces)
 {
-    const double p[4][3] = {{lo, lo, lo}, {hi, lo, lo}, {lo, hi, lo}, {lo, lo, hi}};
-    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
     QString text = "solid t\n";
     for (const auto& f : faces) {
         text += " facet normal 0 0 0\n  outer loop\n";
         for (int v : f)
-            text += QString("   vertex %1 %2 %3\n").arg(p[v][0]).arg(p[v][1]).arg(p[v][2]);
+            text += QString("   vertex %1 %2 %3\n").arg(points[v][0]).arg(points[v][1]).arg(points[v][2]);
         text += "  endloop\n endfacet\n";
     }
     text += "endsolid t\n";
     mainwindowtest::writeFile(dir.filePath(name), text.toUtf8());
     return dir.filePath(name);
+}
+
+// A tetrahedron spanning the box from lo to hi, as ASCII STL.
+inline QString writeStl(const QDir& dir, const QString& name, double lo, double hi)
+{
+    return writeStlFaces(dir, name, {{lo, lo, lo}, {hi, lo, lo}, {lo, hi, lo}, {lo, lo, hi}},
+                         {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+}
+
+// A closed cube from lo to hi, as ASCII STL.
+inline QString writeStlCube(const QDir& dir, const QString& name, double lo, double hi)
+{
+    return writeStlFaces(dir, name,
+                         {{lo, lo, lo}, {hi, lo, lo}, {hi, hi, lo}, {lo, hi, lo}, {lo, lo, hi}, {hi, lo, hi}, {hi, hi, hi}, {lo, hi, hi}},
+                         {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}});
 }
 
 // Registries as at program start, and no naming dialog for imports.

@@ -3,6 +3,9 @@
 // selections decide where, and bad lists change nothing.
 
 #include "MainWindowTestApp.h"
+#include "ToolResultFixtures.h"
+#include "../support/ModalAnswer.h"
+#include "structuretrees/CreateStructureOrGroupDialog.h"
 #include "ToolWindow.h"
 #include "ViewFrames.h"
 #include "views/Crosshair.h"
@@ -44,12 +47,25 @@
 #include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/TransitionRecords.h"
+#include "views/View3D.h"
+#include "views/VolumeRendering.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportStateTransitionControl.h"
+#include "mainwindow/MainMenuBar.h"
+#include "mainwindow/ViewMenu.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "tools/framework/ToolSet.h"
+#include <QAction>
+#include <array>
 #include "volumerender/Material.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -69,66 +85,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-
-namespace toolresults {
-
-using BoolMask = vorl::TImageDataset<bool, 3>;
-
-// A volumeSide^3 bool mask set in the box [lo, hi] (inclusive) on every axis.
-vorl::DatasetPtr<BoolMask> boxMask(int lo, int hi)
-{
-    auto mask = vorl::makeDataset<BoolMask>();
-    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
-    mask->setDimensions(dims);
-    auto& v = mask->blocks.front().voxels;
-    for (int z = lo; z <= hi; ++z)
-        for (int y = lo; y <= hi; ++y)
-            for (int x = lo; x <= hi; ++x)
-                v[std::size_t(z) * volumeSide * volumeSide + std::size_t(y) * volumeSide + std::size_t(x)] = true;
-    return mask;
-}
-
-ToolResult maskResult(BoolMask* mask)
-{
-    ToolResult r;
-    r.kind = 1;
-    r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask));
-    return r;
-}
-
-// A triangle, with an "RGBA" point array when coloured.
-vtkSmartPointer<vtkPolyData> triangle(bool coloured)
-{
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    vtkNew<vtkPoints> points;
-    points->InsertNextPoint(0, 0, 0);
-    points->InsertNextPoint(5, 0, 0);
-    points->InsertNextPoint(0, 5, 0);
-    vtkNew<vtkCellArray> cells;
-    const vtkIdType ids[3] = {0, 1, 2};
-    cells->InsertNextCell(3, ids);
-    mesh->SetPoints(points);
-    mesh->SetPolys(cells);
-    if (coloured) {
-        vtkNew<vtkUnsignedCharArray> colors;
-        colors->SetName("RGBA");
-        colors->SetNumberOfComponents(4);
-        for (int i = 0; i < 3; ++i)
-            colors->InsertNextTuple4(255, 0, 0, 255);
-        mesh->GetPointData()->AddArray(colors);
-    }
-    return mesh;
-}
-
-ToolResult meshResult(vtkPolyData* mesh, vtkMatrix4x4* transform = nullptr)
-{
-    ToolResult r;
-    r.kind = 2;
-    r.data = QVariant::fromValue(MeshToolResultData{mesh, transform});
-    return r;
-}
-
-}  // namespace toolresults
 
 using toolresults::ToolWindow;
 using toolresults::boxMask;
@@ -241,6 +197,7 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         int newMasks, newMeshes, questions;
         bool message;
     } cases[] = {
+        {"overwritten", {maskResult(mask.get())}, {QDialogButtonBox::Yes}, true, 0, 0, 1, false},
         {"new segmentation instead", {maskResult(mask.get())}, {QDialogButtonBox::No}, true, 1, 0, 1, false},
         {"cancel stops, the mesh before stays", {meshResult(triangle(false)), maskResult(mask.get()),
                                                  meshResult(triangle(false))}, {}, false, 0, 1, 1, false},
@@ -258,7 +215,21 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         w.boxes.requests.clear();
         const int masks = w.count(1), meshes = w.count(2);
         const int resources = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
-        EXPECT_EQ(w.apply(c.results), c.applied) << c.name;
+        // Each mask result hands over a material, as segmentation tools do:
+        // it goes on every answer (it leaked on all but a new structure).
+        QList<ToolResult> results = c.results;
+        QList<QPointer<Material>> materials;
+        for (ToolResult& r : results)
+            if (r.kind == 1) {
+                materials << new Material;
+                r.material = materials.last();
+                r.materialMode = 1;
+            }
+        EXPECT_EQ(w.apply(results), c.applied) << c.name;
+        for (const QPointer<Material>& material : materials) {
+            EXPECT_TRUE(material.isNull()) << c.name << ": the handed-over material went";
+            delete material.data();
+        }
         EXPECT_EQ(w.count(1) - masks, c.newMasks) << c.name;
         EXPECT_EQ(w.count(2) - meshes, c.newMeshes) << c.name;
         EXPECT_EQ(w.asked.size(), c.questions) << c.name;
@@ -322,12 +293,7 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
     ToolResult materialResult;
     materialResult.kind = 3;
     materialResult.data = QVariant::fromValue(material);
-    AnnotationsData note;
-    note.type = AnnotationType::Text;
-    note.text = QString(80, 'x');
-    ToolResult annotation;
-    annotation.kind = 6;
-    annotation.data = QVariant::fromValue(note);
+    const ToolResult annotation = toolresults::textAnnotationResult(QString(80, 'x'));
     const int materials = w.window.materialsController()->caseModel()->rowCount();
     ASSERT_TRUE(w.apply({dataset, maskResult(mask.get()), materialResult, annotation}));
     moved->UnRegister();
@@ -501,12 +467,7 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         ToolResult materialResult;
         materialResult.kind = 3;
         materialResult.data = QVariant::fromValue(material);
-        AnnotationsData note;
-        note.type = AnnotationType::Text;
-        note.text = "kept";
-        ToolResult annotation;
-        annotation.kind = 6;
-        annotation.data = QVariant::fromValue(note);
+        const ToolResult annotation = toolresults::textAnnotationResult("kept");
         ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
         ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")}));
@@ -721,6 +682,217 @@ TEST(ToolActivation, TheActiveToolFollowsTheWindowAndHoldsItsLocks)
     }
 }
 
+namespace toolresults {
+
+// The seven volume switches the 3D view was last given, in their order:
+// volume shown, intensities, second ramp switch, masks, materials, the
+// tool's own layer, no tool active.
+using Layers = std::array<bool, 7>;
+
+Layers layersOf(const krv::View3D* view)
+{
+    const krv::VolumeRendererState& s = view->volumeRendererState();
+    return {s.volumeOn, s.windowLevelFunctionOn, s.invertedRamp, s.chainSwitchA, s.materialFunctionOn,
+            s.previewFunctionOn, s.chainSwitchB};
+}
+
+std::string text(const Layers& layers)
+{
+    std::string out;
+    for (bool on : layers)
+        out += on ? '1' : '0';
+    return out;
+}
+
+}  // namespace toolresults
+
+// The 3D view's volume layers: without a tool (or with a tool's mode 0) the
+// 3D buttons choose; a tool's render mode chooses for it while it is active;
+// the view's volume toggle shows or hides the volume and, without a tool,
+// holds the 3D buttons while the volume is hidden.
+TEST(ToolActivation, VolumeLayersFollowTheToolRenderModeOrTheButtons)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::View3D* view = w.window.getView3D();
+    ASSERT_TRUE(view);
+    MainWindowForm* f = w.window.form();
+    const QString buttons = QStringLiteral("VolumeRendererButtons");
+    using toolresults::Layers;
+    const auto expectLayers = [&](const Layers& expected, const std::string& where) {
+        EXPECT_EQ(toolresults::text(toolresults::layersOf(view)), toolresults::text(expected)) << where;
+        const bool shown = expected[0] && (expected[1] || expected[3] || expected[4] || expected[5]);
+        EXPECT_EQ(view->volumeRendering()->isVolumeVisible(), shown) << where;
+    };
+    struct ButtonCase {
+        const char* name;
+        bool intensities, materials, masks;
+        Layers layers;
+    };
+    const ButtonCase buttonCases[] = {
+        {"intensities", true, false, false, {1, 1, 0, 0, 0, 0, 1}},
+        {"intensities and masks", true, false, true, {1, 1, 0, 1, 0, 0, 1}},
+        {"materials alone", false, true, false, {1, 0, 0, 0, 1, 0, 1}},
+        {"nothing: no volume", false, false, false, {1, 0, 0, 0, 0, 0, 1}},
+    };
+    const auto pressButtons = [&](const ButtonCase& c) {
+        f->datasetsControlsPanel->set3DVisible(c.intensities);
+        f->volumeRendererMaterialsButton->setChecked(c.materials);
+        f->volumeRendererMasksButton->setChecked(c.masks);
+    };
+    for (const ButtonCase& c : buttonCases) {
+        pressButtons(c);
+        expectLayers(c.layers, std::string("no tool, ") + c.name);
+        EXPECT_FALSE(w.window.blockingRegistry().isBlocked(buttons)) << c.name;
+    }
+    // The view's volume toggle hides the volume and holds the buttons.
+    pressButtons(buttonCases[0]);
+    QAction* volume = w.window.mainMenuBar()->viewMenu()->volumeRendererAction();
+    ASSERT_TRUE(volume->isChecked());
+    volume->setChecked(false);
+    expectLayers({0, 1, 0, 0, 0, 0, 1}, "volume toggled off");
+    EXPECT_TRUE(w.window.blockingRegistry().isBlocked(buttons));
+    EXPECT_FALSE(f->volumeRendererMasksButton->isEnabled());
+    volume->setChecked(true);
+    expectLayers(buttonCases[0].layers, "volume toggled on");
+    EXPECT_FALSE(w.window.blockingRegistry().isBlocked(buttons));
+
+    // A tool made by the tool set: its render mode requests reach the window.
+    pressButtons(buttonCases[1]);
+    toolresults::registeredTool(toolresults::anyInputToolId);
+    std::shared_ptr<Tool> tool = w.window.toolSet()->createTool(toolresults::anyInputToolId);
+    ASSERT_TRUE(tool);
+    w.window.tools()->setActiveTool(tool, nullptr);
+    ASSERT_EQ(w.window.tools()->activeTool(), tool);
+    expectLayers({1, 1, 0, 1, 0, 0, 0}, "a tool of mode 0: the buttons, a tool active");
+    const Layers byMode[] = {
+        {1, 1, 0, 1, 0, 0, 0},  // 0: the buttons
+        {1, 1, 0, 0, 0, 0, 0},  // 1: intensities
+        {1, 0, 0, 0, 1, 0, 0},  // 2: materials
+        {1, 0, 0, 1, 0, 0, 0},  // 3: masks
+        {1, 1, 0, 1, 0, 0, 0},  // 4: masks and intensities
+        {1, 0, 0, 0, 0, 1, 0},  // 5: the tool's own layer
+        {1, 1, 1, 0, 0, 0, 0},  // 6: intensities with the second switch
+        {1, 1, 0, 1, 0, 0, 0},  // 7, no mode: the buttons
+    };
+    for (int mode = 0; mode < 8; ++mode) {
+        emit tool->changeVolumeRendererType(mode);
+        EXPECT_EQ(w.window.tools()->toolRenderMode(), mode);
+        expectLayers(byMode[mode], "tool render mode " + std::to_string(mode));
+    }
+    // The buttons do not change what a tool's mode shows.
+    emit tool->changeVolumeRendererType(5);
+    f->volumeRendererMaterialsButton->setChecked(true);
+    expectLayers(byMode[5], "mode 5 after a button");
+    // Hidden volume with a tool: the tool's lock decides the buttons, not the toggle.
+    volume->setChecked(false);
+    EXPECT_FALSE(w.window.blockingRegistry().isBlocked(buttons)) << "a plain tool leaves the buttons";
+    volume->setChecked(true);
+    // Closing the tool gives the choice back to the buttons.
+    w.window.tools()->closeActiveTool();
+    EXPECT_EQ(w.window.tools()->toolRenderMode(), 0);
+    expectLayers({1, 1, 0, 1, 1, 0, 1}, "tool closed");
+}
+
+namespace toolresults {
+
+// Moves the whole case in space as a new world embedding does: the views'
+// cameras and focal points shift by offset, slices by one.
+class ShiftingModifier : public CaseModifier {
+public:
+    explicit ShiftingModifier(bool embedding) : embedding(embedding) {}
+    bool changesWorldEmbedding() const override { return embedding; }
+    void adjustViewportState(krv::ViewportState& state) override
+    {
+        for (int k = 0; k < 3; ++k) {
+            state.camPos[std::size_t(k)] += offset;
+            state.lookAt[std::size_t(k)] += offset;
+        }
+        state.slice += 1;
+    }
+    void apply(kernel::InformationTreeNode*, KRV_ResourceManager*) override {}
+    bool embedding;
+    double offset = 2.0;
+};
+
+}  // namespace toolresults
+
+// After a change of the world embedding every view glides back to where it
+// looked before, moved along with the case; after another change (a crop)
+// the views stay where the reset put them.
+TEST(ToolResults, AfterAWorldEmbeddingChangeTheViewsReturnToTheirMovedStates)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::RenderWidget* widget = w.window.viewContainer()->renderWidget();
+    krv::ViewportStateTransitionControl* transitions = widget->viewportStateTransitionControl();
+    ASSERT_TRUE(transitions);
+    // Away from the reset positions: other slices, a zoom, a turned camera.
+    for (int i = 0; i < 3; ++i) {
+        krv::ViewportState state = w.window.viewport(i)->viewportState();
+        state.slice = 3;
+        state.zoom *= 0.5;
+        w.window.viewport(i)->applyViewportState(state);
+    }
+    krv::ViewportState turned = w.window.viewport(3)->viewportState();
+    turned.camPos = {{turned.camPos[0] + 15, turned.camPos[1] - 10, turned.camPos[2] + 5}};
+    w.window.viewport(3)->applyViewportState(turned);
+    const QVector<krv::ViewportState> before = transitions->currentViewportStates();
+
+    for (bool embedding : {true, false}) {
+        SCOPED_TRACE(embedding ? "world embedding" : "crop");
+        auto modifier = std::make_shared<toolresults::ShiftingModifier>(embedding);
+        QVector<krv::ViewportState> expected = before;
+        for (krv::ViewportState& state : expected)
+            modifier->adjustViewportState(state);
+        QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+        QSignalSpy glided(transitions, &krv::ViewportStateTransitionControl::viewStateAnimationFinished);
+        ASSERT_TRUE(w.apply({caseModifierResult(modifier, "Moving Data ...")}));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+        if (embedding)
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return glided.count() > 0; }, 10000));
+        else
+            QTest::qWait(600);
+        EXPECT_EQ(glided.count(), embedding ? 1 : 0);
+        const QVector<krv::ViewportState> after = transitions->currentViewportStates();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE("viewport " + std::to_string(i));
+            const bool is2D = i < 3;
+            if (embedding) {
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(after[i].camPos[std::size_t(k)], expected[i].camPos[std::size_t(k)], 1e-6);
+                    EXPECT_NEAR(after[i].lookAt[std::size_t(k)], expected[i].lookAt[std::size_t(k)], 1e-6);
+                }
+                if (is2D) {
+                    EXPECT_EQ(after[i].slice, expected[i].slice);
+                    EXPECT_NEAR(after[i].zoom, expected[i].zoom, 1e-9);
+                }
+            } else {
+                // Where a reset puts the view, not where it looked before.
+                krv::KRVViewport* viewport = w.window.viewport(i);
+                viewport->reset(false);
+                const krv::ViewportState reset = viewport->viewportState();
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(after[i].camPos[std::size_t(k)], reset.camPos[std::size_t(k)], 1e-6);
+                EXPECT_GT(std::abs(after[i].camPos[0] - expected[i].camPos[0]) +
+                              std::abs(after[i].camPos[1] - expected[i].camPos[1]) +
+                              std::abs(after[i].camPos[2] - expected[i].camPos[2]),
+                          1.0);
+                if (is2D) {
+                    EXPECT_EQ(after[i].slice, reset.slice);
+                    EXPECT_NE(after[i].slice, expected[i].slice);
+                }
+            }
+        }
+        EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+        // Away again for the next round.
+        for (int i = 0; i < 4; ++i) {
+            krv::ViewportState state = before[i];
+            w.window.viewport(i)->applyViewportState(state);
+        }
+    }
+}
+
 TEST(StructureCommands, ClearDeleteAndFocusWorkOnStructuresWithTheirData)
 {
     ToolWindow w;
@@ -844,4 +1016,56 @@ TEST(StructureCommands, ConsistencyLogIsPrivateShownOnRequestAndOncePerBatch)
     w.window.structureCommands()->removeAllStructures(1);
     EXPECT_EQ(w.count(1), 0);
     EXPECT_EQ(runner.runs(), before + 1);
+}
+
+// New structures and groups come from the creation question: a mask with the
+// given name in the segmentation tree, a group below the 3D models' root;
+// Cancel, or no project, adds nothing.
+TEST(StructureCommands, NewStructuresAndGroupsComeFromTheCreationQuestion)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    MainWindowStructureCommands* commands = w.window.structureCommands();
+    QStringList titles;
+    const auto answer = [&titles](const QString& name, QDialogButtonBox::StandardButton button) {
+        return [&titles, name, button](QWidget* modal) {
+            auto* dialog = qobject_cast<CreateStructureOrGroupDialog*>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            titles << dialog->title();
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(name);
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* b = box->button(button))
+                    b->click();
+        };
+    };
+    vorl::test::ModalAnswer answers;
+    answers.then(answer("Kidney", QDialogButtonBox::Ok));
+    commands->addStructure(TreeWidgetItem::Mask);
+    answers.then(answer("Vessels", QDialogButtonBox::Ok));
+    commands->addStructureGroup(TreeWidgetItem::Mesh);
+    w.window.project()->setProjectModified(false);
+    answers.then(answer("Dropped", QDialogButtonBox::Cancel));
+    commands->addStructure(TreeWidgetItem::Mesh);
+    EXPECT_EQ(answers.answered(), 3);
+    EXPECT_EQ(titles, (QStringList{CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mask, false),
+                                   CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mesh, true),
+                                   CreateStructureOrGroupDialog::builtTitle(TreeWidgetItem::Mesh, false)}));
+
+    const QList<kernel::CRSegmentedStructure*> masks = w.trees()->structuresInTreeOrder(TreeWidgetItem::Mask);
+    ASSERT_EQ(masks.size(), 1);
+    // (The creation numbers names to keep them unique.)
+    EXPECT_EQ(QString::fromStdString(kernel::getName(masks[0])->getValue()).section(' ', 0, 0), "Kidney");
+    TreeWidgetItem* meshRoot = w.trees()->rootItem(TreeWidgetItem::Mesh);
+    ASSERT_EQ(meshRoot->childCount(), 1);
+    EXPECT_TRUE(meshRoot->childAt(0)->hasGroup());
+    EXPECT_EQ(meshRoot->childAt(0)->valueAt(1).toString().section(' ', 0, 0), "Vessels");
+    EXPECT_EQ(w.count(TreeWidgetItem::Mesh), 0) << "the cancelled model was not made";
+    EXPECT_FALSE(w.window.project()->isModified());
+
+    // Without a project nothing is asked.
+    MainWindow empty;
+    empty.structureCommands()->addStructure(TreeWidgetItem::Mask);
+    empty.structureCommands()->addStructureGroup(TreeWidgetItem::Mask);
+    EXPECT_EQ(answers.answered(), 3);
 }

@@ -30,6 +30,18 @@ namespace toolresults {
 
 constexpr int volumeSide = 12;
 
+// A volume or project opened into a window as at program start, up to the
+// filled window with its dataset and no task left.
+inline bool openInto(MainWindow& window, const QString& file)
+{
+    kernel::registerStartupRegistrations();
+    window.lateInit();
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
+    return mainwindowtest::waitFor([&] { return filled.count() > 0; }) && window.currentDataset() &&
+           mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); });
+}
+
 // A short volume of volumeSide^3 voxels as a MetaImage, opened into the window.
 inline bool openVolume(MainWindow& window, const QDir& dir)
 {
@@ -45,15 +57,10 @@ inline bool openVolume(MainWindow& window, const QDir& dir)
                                       "ElementDataFile = cube.raw\n")
                                   .arg(volumeSide)
                                   .toUtf8());
-    kernel::registerStartupRegistrations();
-    window.lateInit();
-    QSignalSpy filled(&window, &MainWindow::windowFilled);
-    window.openFile(QStringList{dir.filePath("cube.mhd")}, MainWindow::OpenProject | MainWindow::OpenImage);
-    return mainwindowtest::waitFor([&] { return filled.count() > 0; }) && window.currentDataset() &&
-           mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); });
+    return openInto(window, dir.filePath("cube.mhd"));
 }
 
-// The window with a volume, answering creation dialogs with Accept and
+// The window with a volume (or a given file), answering creation dialogs with Accept and
 // overwrite questions from a list (Cancel once the list is used up).
 struct ToolWindow : mainwindowtest::AppFirst {
     mainwindowtest::RecordedBoxes boxes;
@@ -63,9 +70,11 @@ struct ToolWindow : mainwindowtest::AppFirst {
     QList<int> answers;
     bool opened = false;
 
-    ToolWindow()
+    ToolWindow() : ToolWindow(QString()) {}
+    // With a file: that project or volume instead of the short volume.
+    explicit ToolWindow(const QString& file)
     {
-        opened = openVolume(window, QDir(tmp.path()));
+        opened = file.isEmpty() ? openVolume(window, QDir(tmp.path())) : openInto(window, file);
         window.tools()->answerDialogsWith([](QWidget*) { return int(QDialog::Accepted); },
                                           [this](int category, const QString& name) {
                                               asked << QString("%1:%2").arg(category).arg(name);

@@ -6,7 +6,9 @@
 #include <vtkSphereSource.h>
 
 #include <cmath>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "meshgen/DecimateSmooth.h"
 #include "resources/ThreadProgress.h"
@@ -14,14 +16,7 @@
 
 namespace {
 
-vtkSmartPointer<vtkPolyData> sphere(int resolution)
-{
-    auto source = vtkSmartPointer<vtkSphereSource>::New();
-    source->SetThetaResolution(resolution);
-    source->SetPhiResolution(resolution);
-    source->Update();
-    return source->GetOutput();
-}
+using meshgenfixture::sphere;
 
 }  // namespace
 
@@ -191,4 +186,67 @@ TEST(DecimateSmooth, NullInputCancelAndSmoothToSource)
     }
     EXPECT_LT(shrunk, 0.95);
     EXPECT_GT(kept, 0.97);
+}
+
+// Cancelled while a step runs (the decimation, the subdivision, the
+// smoothing), the run stops there and hands back the unprocessed mesh; an
+// abort instead keeps what the stopped step made.
+TEST(DecimateSmooth, CancelOrAbortWhileAStepRuns)
+{
+    // Cancels once the run has passed the given share of its progress.
+    struct CancelAt : ThreadProgress {
+        double at = 0.0;
+        void update(double v) override
+        {
+            ThreadProgress::update(v);
+            if (v > at)
+                cancel();
+        }
+    };
+    struct Case {
+        const char* step;
+        bool decimation, smoothing;
+        double relative;
+    };
+    const Case cases[] = {
+        {"decimation", true, false, 0.1},
+        {"subdivision", true, false, 3.0},
+        {"smoothing", false, true, 1.0},
+    };
+    auto mesh = sphere(70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        CancelAt progress;
+        progress.at = 0.02;
+        DecimateSmooth worker;
+        worker.progress = &progress;
+        worker.parameters.decimationOn = c.decimation;
+        worker.parameters.relativeTarget = c.relative;
+        worker.parameters.smoothingOn = c.smoothing;
+        worker.parameters.setSmoothingLevel(100, 100);
+        worker.setInput(mesh);
+        worker.run();
+        EXPECT_TRUE(progress.canceled());
+        EXPECT_EQ(worker.output(), mesh.GetPointer());
+    }
+    // An abort during a long smoothing (once it has reported) keeps the
+    // points moved so far.
+    ThreadProgress progress;
+    DecimateSmooth worker;
+    worker.progress = &progress;
+    worker.parameters.smoothingOn = true;
+    worker.parameters.smoothingIterations = 1000000;
+    worker.parameters.smoothingFactor = 0.01;
+    worker.setInput(mesh);
+    std::thread aborter([&worker, &progress] {
+        while (progress.getValue() <= 0.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        worker.abort();
+    });
+    worker.run();
+    aborter.join();
+    EXPECT_TRUE(worker.isAborted());
+    ASSERT_NE(worker.output(), nullptr);
+    EXPECT_NE(worker.output(), mesh.GetPointer());
+    EXPECT_NE(worker.output()->GetPoint(5)[0], mesh->GetPoint(5)[0]);
 }

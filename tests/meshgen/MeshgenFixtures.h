@@ -7,8 +7,10 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 
 #include "dataset/TImageDataset.h"
+#include "meshgen/MeshCreator.h"
 #include "support/HeldDataset.h"
 
 namespace meshgenfixture {
@@ -34,6 +36,27 @@ inline Mask8* sphereMask(std::size_t n, double r)
                 v[x + n * (y + n * z)] = (dx * dx + dy * dy + dz * dz <= r * r) ? 1 : 0;
             }
     return m;
+}
+
+// VTK's sphere source of radius 0.5 at the given theta and phi resolution.
+inline vtkSmartPointer<vtkPolyData> sphere(int resolution)
+{
+    auto source = vtkSmartPointer<vtkSphereSource>::New();
+    source->SetThetaResolution(resolution);
+    source->SetPhiResolution(resolution);
+    source->Update();
+    return source->GetOutput();
+}
+
+// The creator's surface of a mask that is its own image.
+inline vtkSmartPointer<vtkPolyData> surfaceOf(vorl::ImageDataset* mask, const MeshCreatorParameters& p)
+{
+    MeshCreator creator;
+    creator.setParameters(p);
+    creator.setImage(mask);
+    creator.setMask(mask);
+    creator.run();
+    return creator.polyData();
 }
 
 // An axis-aligned closed box, two triangles per face, outward winding.

@@ -158,6 +158,10 @@ protected:
             asked << url;
             return agree;
         };
+        pane.confirmProjectLink = [this](const QString& file) {
+            askedProjects << file;
+            return agree;
+        };
         pane.showImage = [this](const QString& name) { images << name; };
         pane.setDataSources({[this] { return recordOpen ? &record : nullptr; }, [this] { return projectFile; },
                              [this](QString& d, QString& n) {
@@ -177,7 +181,7 @@ protected:
     UrlSink sink;
     kernel::MedicalCaseRecord record;
     krv::DescriptionWidget pane;
-    QStringList errors, images;
+    QStringList errors, images, askedProjects;
     QList<QUrl> asked;
     bool agree = true;
     bool recordOpen = true;
@@ -276,10 +280,19 @@ TEST_F(DescriptionPaneTest, ProjectLinksStayInsideTheOpenProjectsFolder)
     for (const Case& c : cases) {
         opened.clear();
         errors.clear();
+        askedProjects.clear();
         click(c.link);
         EXPECT_EQ(opened.isEmpty() ? QString() : opened[0][0].toString(), c.opened) << c.link.toStdString();
         EXPECT_EQ(errors.value(0), c.error) << c.link.toStdString();
+        // The file is shown before it opens; refused links ask nothing.
+        EXPECT_EQ(askedProjects.value(0), c.opened) << c.link.toStdString();
     }
+    // No to the question: the open project stays.
+    agree = false;
+    opened.clear();
+    click("project:other.qvn");
+    EXPECT_EQ(askedProjects.last(), root.filePath("case/other.qvn"));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(DescriptionPaneTest, RenderingFetchesNothingFromTheNetworkOrFiles)

@@ -20,6 +20,7 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 
+#include "RenderWidgetExportRig.h"
 #include "SnapshotFakes.h"
 
 #include <QDir>
@@ -32,26 +33,7 @@
 
 namespace {
 
-// The layout and viewport states of the widget, as the window gives them.
-class WidgetHost : public krv::SnapshotViewHost {
-public:
-    explicit WidgetHost(krv::RenderWidget* w) : widget(w) {}
-    krv::SnapshotState viewOptions() override
-    {
-        krv::SnapshotState s;
-        s.viewportLayout = widget->layoutAnimationControl()->targetMode();
-        s.focusedViewport = widget->layoutAnimationControl()->targetFocus();
-        s.viewportStates = widget->viewportStateTransitionControl()->currentViewportStates();
-        return s;
-    }
-    krv::StructureAppearances structureAppearances() override { return {}; }
-    krv::AnnotationAppearances annotationAppearances() override { return {}; }
-    void applyViewOptions(const krv::SnapshotState&) override {}
-    void applyStructureAppearances(const krv::StructureAppearances&, bool) override {}
-    void applyAnnotationAppearances(const krv::AnnotationAppearances&) override {}
-    bool datasetGeometry(std::array<int, 3>&, std::array<double, 3>&) override { return false; }
-    krv::RenderWidget* widget;
-};
+using WidgetHost = snapshottest::RenderWidgetSnapshotHost;
 
 double meanDifference(const QImage& a, const QImage& b)
 {
@@ -163,19 +145,11 @@ TEST(SnapshotViews, ExportWritesTheFramesOfTheChosenSnapshotsAndBringsTheViewBac
     VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");
     krv::RenderWidget widget;
     showColoured(widget);
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources(&tasks, nullptr);
-    kernel::CRSnapshotList list("Snapshots");
-    WidgetHost host(&widget);
-    krv::RenderWidgetStage stage(&widget);
-    krv::SnapshotManager manager(&resources, nullptr, &host, &stage);
-    manager.setSnapshotList(&list);
-    krv::SnapshotExportRecorder recorder(&manager);
-    ApplicationState state;
-    krv::MultimediaExportControl control(&recorder, &tasks, nullptr, &state);
-    QStringList errors;
-    QObject::connect(&control, &krv::MultimediaExportControl::showErrorMessage,
-                     [&errors](const QString& e) { errors << e; });
+    snapshottest::RenderWidgetExportRig rig(&widget);
+    krv::SnapshotManager& manager = rig.manager;
+    krv::SnapshotExportRecorder& recorder = rig.recorder;
+    krv::MultimediaExportControl& control = rig.control;
+    const QStringList& errors = rig.errors;
 
     const int layouts[3] = {3, 0, 4};
     QList<int> ids;

@@ -1,4 +1,5 @@
 #include "StructureTreeTestSupport.h"
+#include "support/StructurePanelPixels.h"
 
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -19,17 +20,6 @@
 using namespace structuretest;
 
 namespace {
-
-// Darkest grey value in a small box around a point.
-int darkest(const QImage& image, QPoint at, int radius)
-{
-    int dark = 255;
-    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
-        for (int x = at.x() - radius; x <= at.x() + radius; ++x)
-            if (image.rect().contains(x, y))
-                dark = std::min(dark, qGray(image.pixel(x, y)));
-    return dark;
-}
 
 // The panel as the window shows it: masks with visibility, name, colour,
 // transparency, clipping and size; meshes without the clipping column. The
@@ -98,16 +88,10 @@ TEST(StructurePanelPicture, SwatchesAndTransparencyMarksShowTheRecord)
         const QModelIndex index = wrapper.indexOfItem(items[i]);
         const QPoint offset = masks->viewport()->mapTo(&panel, QPoint(0, 0));
         const QRect swatch = masks->visualRect(index.siblingAtColumn(2)).translated(offset);
-        EXPECT_EQ(QColor(shot.pixel(swatch.center())), rows[i].color) << rows[i].name;
-        // The ring around square `level` of the transparency strip, read at
-        // its left edge (4.8 units left of the square's centre).
+        EXPECT_EQ(vorl::test::swatchColour(shot, swatch), rows[i].color) << rows[i].name;
+        // The ring around square `level` of the transparency strip.
         const QRect strip = masks->visualRect(index.siblingAtColumn(3)).translated(offset);
-        const int level = QString(rows[i].level).toInt();
-        for (int square = 1; square <= 3; ++square) {
-            const QPoint ring(strip.x() + 10 + 12 * (square - 1) - 5, strip.y() + strip.height() / 2);
-            const bool ringed = darkest(shot, ring, 0) < 140;
-            EXPECT_EQ(ringed, square == level) << rows[i].name << " square " << square;
-        }
+        EXPECT_EQ(vorl::test::ringedLevel(shot, strip), QString(rows[i].level).toInt()) << rows[i].name;
         EXPECT_EQ(index.siblingAtColumn(5).data().toDouble(), rows[i].size);
     }
     EXPECT_FALSE(masks->isColumnHidden(4));

@@ -218,6 +218,23 @@ print(json.dumps(result))
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// The record saved as a project document, and its structures as lxml reads them.
+bool saveAndRead(kernel::MedicalCaseRecord* record, QJsonObject& structures)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("saved.qvnm");
+    kernel::XMLStatus status;
+    std::string document;
+    if (!kernel::MedicalCaseRecordWriter::writeDocument(status, document, record))
+        return false;
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << document;
+    }
+    structures = structuresInSavedFile(file);
+    return true;
+}
+
 // Edits made in the cells are in the record at once, so the document the
 // project is saved as holds them without any further step.
 TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
@@ -241,16 +258,8 @@ TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
     for (const Edit& e : edits)
         ASSERT_TRUE(e.model->setData(indexOf(e.item).siblingAtColumn(e.column), e.value)) << e.column;
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath("edited.qvnm");
-    kernel::XMLStatus status;
-    std::string document;
-    ASSERT_TRUE(kernel::MedicalCaseRecordWriter::writeDocument(status, document, module.caseRecord()));
-    {
-        std::ofstream out(file.toStdString(), std::ios::binary);
-        out << document;
-    }
-    const QJsonObject saved = structuresInSavedFile(file);
+    QJsonObject saved;
+    ASSERT_TRUE(saveAndRead(module.caseRecord(), saved));
     EXPECT_FALSE(saved.contains("Bone")) << "the old name is gone";
     EXPECT_FALSE(saved.contains("Liver"));
     const struct {
@@ -266,6 +275,28 @@ TEST_F(TreeWidgetWrapperTest, CellEditsAreInTheSavedProject)
     for (const auto& e : expected)
         EXPECT_EQ(saved.value(e.structure).toObject().value(e.attribute).toString().toStdString(), e.text)
             << e.structure << " " << e.attribute;
+}
+
+// Names typed or pasted with control characters, and very long ones, are
+// kept by the tree and saved as a document any XML reader takes: the
+// characters XML cannot hold are saved as U+FFFD, the rest as typed.
+TEST_F(TreeWidgetWrapperTest, NamesWithControlCharactersOrTenThousandLettersSave)
+{
+    TreeWidgetItem* spleen = addMask("Spleen");
+    TreeWidgetItem* bone = wrapper->addItem("Bone", meshes->rootIndex(), Qt::white);
+    ASSERT_TRUE(spleen && bone);
+    const QString bell = QStringLiteral("Spleen") + QChar(7) + QStringLiteral("bell") + QChar(27) + QStringLiteral("\tend");
+    const QString longName(10000, QLatin1Char('x'));
+    ASSERT_TRUE(masks->setData(indexOf(spleen).siblingAtColumn(1), bell));
+    ASSERT_TRUE(meshes->setData(indexOf(bone).siblingAtColumn(1), longName));
+    EXPECT_EQ(indexOf(spleen).siblingAtColumn(1).data().toString(), bell) << "the tree shows what was typed";
+    EXPECT_EQ(indexOf(bone).siblingAtColumn(1).data().toString(), longName);
+
+    QJsonObject saved;
+    ASSERT_TRUE(saveAndRead(module.caseRecord(), saved));
+    const QString replaced = QStringLiteral("Spleen") + QChar(0xFFFD) + QStringLiteral("bell") + QChar(0xFFFD) + QStringLiteral("\tend");
+    EXPECT_TRUE(saved.contains(replaced)) << QJsonDocument(saved).toJson().left(400).toStdString();
+    EXPECT_TRUE(saved.contains(longName));
 }
 
 TEST_F(TreeWidgetWrapperTest, ContextMenuFollowsTheEnableTables)

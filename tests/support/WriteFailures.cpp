@@ -8,7 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace vorl::test {
 
@@ -79,6 +88,83 @@ ChildOutcome runWithWriteFailure(WriteFailure kind, const std::string& folder, c
     if (WIFEXITED(status) && WEXITSTATUS(status) == unavailableExit)
         return ChildOutcome::Unavailable;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildOutcome::Passed : ChildOutcome::Failed;
+}
+
+bool enterPrivateMountNamespace()
+{
+    return privateMounts();
+}
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> regularFiles(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return files;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (::stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(name, bytes.str());
+    }
+    ::closedir(dir);
+    return files;
+}
+
+}  // namespace
+
+FullFolder::FullFolder(const std::string& folder) : path(folder)
+{
+    const auto files = regularFiles(folder);
+    std::size_t total = 0;
+    for (const auto& f : files)
+        total += f.second.size();
+    // Room for the copies and their inodes; the filler takes the rest.
+    const std::string options = "size=" + std::to_string(total + 1024 * 1024);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        return;
+    mounted = true;
+    for (const auto& f : files) {
+        std::ofstream out(folder + "/" + f.first, std::ios::binary);
+        out.write(f.second.data(), std::streamsize(f.second.size()));
+        if (!out.flush()) {
+            ::umount2(folder.c_str(), MNT_DETACH);
+            mounted = false;
+            return;
+        }
+    }
+    const int fd = ::open((folder + "/" + fillerName()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        ::umount2(folder.c_str(), MNT_DETACH);
+        mounted = false;
+        return;
+    }
+    static const char block[4096] = {};
+    for (std::size_t chunk : {std::size_t(65536), std::size_t(4096), std::size_t(1)})
+        for (;;) {
+            std::size_t written = 0;
+            while (written < chunk) {
+                const ssize_t n = ::write(fd, block, std::min(chunk - written, sizeof block));
+                if (n <= 0)
+                    break;
+                written += std::size_t(n);
+            }
+            if (written < chunk)
+                break;
+        }
+    ::close(fd);
+}
+
+FullFolder::~FullFolder()
+{
+    if (mounted)
+        ::umount2(path.c_str(), MNT_DETACH);
 }
 
 }  // namespace vorl::test

@@ -25,4 +25,30 @@ enum class ChildOutcome { Passed, Failed, Unavailable };
 // Unavailable when the machine cannot set the failure up (no namespaces).
 ChildOutcome runWithWriteFailure(WriteFailure kind, const std::string& folder, const std::function<bool()>& check);
 
+// For programs whose failing writes come from threads of their own (a
+// window's save task), where a forked child cannot stand in: the whole
+// process gets a private mount namespace, which must happen in main()
+// before any thread starts. False where the machine refuses it.
+bool enterPrivateMountNamespace();
+
+// A folder whose disk is full, for the lifetime of the object: a small tmpfs
+// mounted over it (in the private namespace entered above) that holds a copy
+// of the folder's files and a filler that takes every free byte. The
+// folder's own files show again when it goes. `available()` is false where
+// it could not be set up.
+class FullFolder {
+public:
+    explicit FullFolder(const std::string& folder);
+    ~FullFolder();
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+    bool available() const { return mounted; }
+    // The name of the filler file inside the folder.
+    static const char* fillerName() { return ".full-disk-filler"; }
+
+private:
+    std::string path;
+    bool mounted = false;
+};
+
 }  // namespace vorl::test

@@ -69,6 +69,15 @@ protected:
     TreeWidgetModel model{&columns.set, TreeWidgetItem::Mask};
 };
 
+// Counts beyond 32 bits are shown in full, in the cell and its tool tip.
+TEST_F(TreeWidgetModelTest, SizesBeyondThirtyTwoBitsShowInFull)
+{
+    model.setOriginalStructureSize(3000000000.0, heart);
+    const QModelIndex size = find("Heart").siblingAtColumn(5);
+    EXPECT_EQ(size.data().toString(), "3000000000");
+    EXPECT_EQ(size.data(Qt::ToolTipRole).toString(), "Voxel count: 3000000000");
+}
+
 TEST_F(TreeWidgetModelTest, BuildsGroupsFirstInRecordOrderAndPassesTheTester)
 {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -114,6 +114,27 @@ TEST(KRVViewportFacade, GeometryGivesEveryRendererItsRectangleWithOnePixelOverla
         EXPECT_FALSE(r->GetDraw());
 }
 
+// A mouse event of a viewport that does not fill its window gives pickers
+// and styles the window's display position, not one relative to the
+// viewport (which put a click in the top right view of the window hundreds of
+// millimetres off, outside the volume).
+TEST(KRVViewportFacade, SceneEventsGiveDisplayPositionsOfTheWholeWindow)
+{
+    viewporttest::app();
+    QWidget host;
+    host.resize(200, 100);
+    krv::KRVViewport v(0);
+    v.setHostWidget(&host);
+    v.setGeometry(QRect(10, 20, 100, 50));
+    const QMouseEvent click(QEvent::MouseButtonPress, QPointF(15, 25), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const krv::SceneMouseEvent scene(krv::SceneMouseEvent::pressType(), click, &v);
+    EXPECT_EQ(scene.localPos(), QPointF(5, 5));
+    double display[2];
+    scene.displayPosition(display);
+    EXPECT_EQ(display[0], 15);
+    EXPECT_EQ(display[1], 100 - 1 - 25);
+}
+
 TEST(KRVViewportFacade, ZoomStepsMultiplyUntilResetOrPerspectiveChange)
 {
     if (skipWithoutDisplay())
@@ -331,6 +352,36 @@ TEST(KRVViewportActors, OverlaysNeedAnInputAndA2DView)
     EXPECT_TRUE(h.viewport->containsOverlay(mask.get()));
     h.viewport->clearScene();
     EXPECT_FALSE(h.viewport->containsOverlay(mask.get()));
+}
+
+// Held updates: many changes, one update when the last hold lets go; an
+// update that was never asked for is not made up.
+TEST(KRVViewportActors, HeldUpdatesRunOnceWhenTheLastHoldEnds)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost h3(3);
+    h3.viewport->setMeshMapperFactory(plainMappers());
+    QSignalSpy renders(h3.viewport, &krv::Viewport::requestRenderTargetUpdate);
+    h3.viewport->holdUpdates();
+    h3.viewport->holdUpdates();
+    krv::MeshProperties shown;
+    for (int i = 0; i < 5; ++i) {
+        shown.transform[3] = i;
+        h3.viewport->setMeshProperties(sphereMesh(1 + i), shown);
+        h3.viewport->update();
+    }
+    EXPECT_EQ(renders.count(), 0);
+    h3.viewport->releaseUpdates();
+    EXPECT_EQ(renders.count(), 0) << "one hold is left";
+    h3.viewport->releaseUpdates();
+    EXPECT_EQ(renders.count(), 1);
+    h3.viewport->holdUpdates();
+    h3.viewport->releaseUpdates();
+    h3.viewport->releaseUpdates();  // one release too many changes nothing
+    EXPECT_EQ(renders.count(), 1);
+    h3.viewport->update();
+    EXPECT_EQ(renders.count(), 2);
 }
 
 TEST(KRVViewportPicking, PlainLeftClickGivesOnePickSignal)

@@ -1,3 +1,4 @@
+#include "../support/BrowserLinks.h"
 #include "ScreenshotSaver.h"
 #include "WidgetTestEnvironment.h"
 #include "app/Application.h"
@@ -40,22 +41,7 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-// Clicks the middle of the first link to href in the browser's page.
-void clickLink(QTextBrowser* browser, const QString& href)
-{
-    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().anchorHref() != href)
-                continue;
-            QTextCursor cursor(browser->document());
-            cursor.setPosition(fragment.position() + fragment.length() / 2);
-            const QPoint point = browser->cursorRect(cursor).center();
-            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, point);
-            return;
-        }
-    ADD_FAILURE() << "no link to " << href.toStdString();
-}
+using vorl::test::clickLink;
 
 QString pageText(const QTextBrowser* browser)
 {

@@ -15,6 +15,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITListDataContainer.h"
 #include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_TaskManager.h"
@@ -222,16 +223,26 @@ void ConversionControl::conversionTaskFinished(KRV_Task* task)
     } else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task)) {
         kernel::InformationTreeNode* entry = maskTask->getMaskNode();
         KRV_Resource* resource = maskTask->getMaskResource();
-        if (entry && resource) {
-            setDbId(entry, resource->id());
-            if (kernel::ITStringAttribute* name = kernel::getFilename(entry))
-                name->setValue(resource->fileName().toStdString());
-        }
+        auto* maskResource = qobject_cast<KRV_ResourceImage*>(resource);
+        vorl::ImageDataset* mask = maskResource ? maskResource->dataset() : nullptr;
         TreeWidgetItem* item = maskTask->getTreeItem();
-        if (item)
-            m_trees->updateItem(item);
-        m_trees->updateAnatomicalStructureTree();
-        emit updateOriginalDataSize(item ? item->structure() : nullptr);
+        if (!mask || mask->isEmpty() || mask->getMaxValue() == 0) {
+            // No mesh, or none of it on the reference grid: nothing may look
+            // converted.
+            removePlaceholder(item, TreeWidgetItem::Mask);
+            emit showError(tr("The segmentation could not be created: the 3D model covers no voxel of the reference "
+                              "dataset."));
+        } else {
+            if (entry && resource) {
+                setDbId(entry, resource->id());
+                if (kernel::ITStringAttribute* name = kernel::getFilename(entry))
+                    name->setValue(resource->fileName().toStdString());
+            }
+            if (item)
+                m_trees->updateItem(item);
+            m_trees->updateAnatomicalStructureTree();
+            emit updateOriginalDataSize(item ? item->structure() : nullptr);
+        }
     }
     m_trees->updateAnatomicalStructureTree();
 }
@@ -240,12 +251,17 @@ void ConversionControl::conversionTaskCanceled(KRV_Task* task)
 {
     // A cancelled conversion leaves neither its new structure nor the empty
     // resource behind.
-    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task))
+    // The task lets go of the item too: the window's own handlers of the
+    // same cancel come after this one and must not reach the deleted row.
+    if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task)) {
         removePlaceholder(meshTask->getTreeItem(), TreeWidgetItem::Mesh);
-    else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task))
+        meshTask->setTreeItem(nullptr);
+    } else if (auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task)) {
         removePlaceholder(maskTask->getTreeItem(), TreeWidgetItem::Mask);
-    else
+        maskTask->setTreeItem(nullptr);
+    } else {
         return;
+    }
     m_trees->updateAnatomicalStructureTree();
 }
 

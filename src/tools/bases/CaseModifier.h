@@ -33,6 +33,10 @@ public:
     virtual void adjustViewportState(krv::ViewportState& state) = 0;
     // Changes the case record below root; runs once, on a worker thread.
     virtual void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager) = 0;
+    // Whether the modification moves the whole case in space (a new world
+    // embedding): the views then return to where they looked before, moved
+    // along, instead of starting afresh.
+    virtual bool changesWorldEmbedding() const { return false; }
 
     // The same two steps under the names the alignment tools use.
     void modifyViewportState(krv::ViewportState& state) { adjustViewportState(state); }

@@ -19,6 +19,7 @@ public:
     explicit CaseWorldEmbeddingModifier(const vorl::DatasetWorldEmbedding& oldEmbedding);
 
     void adjustViewportState(krv::ViewportState& state) override;
+    bool changesWorldEmbedding() const override { return true; }
     void apply(kernel::InformationTreeNode* root, KRV_ResourceManager* resourceManager) override;
 
     // Empty after a successful apply.

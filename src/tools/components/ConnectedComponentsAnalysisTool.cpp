@@ -246,9 +246,9 @@ void ConnectedComponentsAnalysisTool::switchToHoles()
 
 void ConnectedComponentsAnalysisTool::applyToComponents(QList<int> ids)
 {
-    for (int id : ids)
-        if (analyzer->hasRecord(id))
-            removeOverlay(analyzer->componentMask(id));
+    // Runs on a worker: no overlay is touched here (the views show the label
+    // volume, never a region's own mask), and no region mask is made, which
+    // for millions of specks would cost far more than the edit.
     if (analysisMode == 1)
         analyzer->eraseComponents(ids);
     else

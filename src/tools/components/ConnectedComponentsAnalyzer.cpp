@@ -105,16 +105,6 @@ bool ConnectedComponentsAnalyzer::touchesBorder(int label) const
     return hasRecord(label) ? flag(label, Border) : true;
 }
 
-bool ConnectedComponentsAnalyzer::isOutside(int label) const
-{
-    return hasRecord(label) ? flag(label, Border) && zeroValue(label) : true;
-}
-
-bool ConnectedComponentsAnalyzer::isHole(int label) const
-{
-    return hasRecord(label) && !flag(label, Border) && zeroValue(label);
-}
-
 bool ConnectedComponentsAnalyzer::isActive(int label) const
 {
     return hasRecord(label) && flag(label, Active);
@@ -195,6 +185,16 @@ void ConnectedComponentsAnalyzer::computeHistograms(ThreadSubProgress* sub)
     const std::size_t count = static_cast<std::size_t>(componentCount());
     const std::size_t pieces = (count + piece - 1) / piece;
     std::vector<std::vector<std::uint32_t>> parts(pieces);
+    // Millions of specks share a few small sizes: their bins come from a
+    // table made once by the same function.
+    constexpr int smallSizes = 1 << 16;
+    static const std::vector<std::uint16_t> smallBinTable = [] {
+        std::vector<std::uint16_t> t(smallSizes, 0);
+        for (int s = 1; s < smallSizes; ++s)
+            t[static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(histogramBin(s));
+        return t;
+    }();
+    const std::uint16_t* smallBins = smallBinTable.data();
     const std::size_t done = vorl::parallelPiecesReporting(
         pieces, 0,
         [&](std::size_t p) {
@@ -205,8 +205,8 @@ void ConnectedComponentsAnalyzer::computeHistograms(ThreadSubProgress* sub)
                 const int k = static_cast<int>(i);
                 const int size = regions.voxelCount[i];
                 if (flag(k, Active) && !isOutside(k) && size > 0) {
-                    const std::size_t b =
-                        std::min<std::size_t>(bins - 1, static_cast<std::size_t>(histogramBin(size)));
+                    const int bin = size < smallSizes ? smallBins[size] : histogramBin(size);
+                    const std::size_t b = std::min<std::size_t>(bins - 1, static_cast<std::size_t>(bin));
                     ++h[(isHole(k) ? bins : 0) + b];
                 }
             }
@@ -263,17 +263,15 @@ vorl::TImageDataset<bool, 3>* ConnectedComponentsAnalyzer::componentMask(int lab
     };
     markLabelInBox(L, d, lo, ext, label, bits);
     for (int h = historyIndex; h > 0; --h)
-        for (std::size_t k = 0; k < history[static_cast<std::size_t>(h)]->runs.size(); ++k)
-            for (const LabelingSnapshot::Run& r : history[static_cast<std::size_t>(h)]->runs[k]) {
-                if (r.before != label && r.after != label)
-                    continue;
-                const std::size_t first = LabelingSnapshot::voxelIndex(k, r);
-                for (std::size_t i = first; i < first + r.length; ++i) {
-                    std::size_t m;
-                    if (inBox(i, m))
-                        bits[m] = r.before == label;
-                }
+        history[static_cast<std::size_t>(h)]->forEachRun([&](const LabelingSnapshot::Run& r) {
+            if (r.before != label && r.after != label)
+                return;
+            for (std::size_t i = r.start; i < r.start + r.length; ++i) {
+                std::size_t m;
+                if (inBox(i, m))
+                    bits[m] = r.before == label;
             }
+        });
     mask->setMinMaxValue(0.0, 1.0);
     return masks.emplace(label, std::move(mask)).first->second.get();
 }
@@ -330,10 +328,10 @@ vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> ConnectedComponentsAnalyzer::curr
     const ConnectedComponent c = component(label);
     vorl::DatasetBoundingBox box = c.boundingBox;
     for (int h = 1; h <= historyIndex; ++h)
-        for (const auto& piece : history[static_cast<std::size_t>(h)]->runs)
-            for (const LabelingSnapshot::Run& r : piece)
-                if (r.after == label && hasRecord(r.before))
-                    box = box.hull(component(r.before).boundingBox);
+        history[static_cast<std::size_t>(h)]->forEachRun([&](const LabelingSnapshot::Run& r) {
+            if (r.after == label && hasRecord(r.before))
+                box = box.hull(component(r.before).boundingBox);
+        });
     vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> mask = boxMask(box.lower, box.getSize());
     if (!mask)
         return nullptr;

@@ -60,8 +60,8 @@ public:
     int componentSize(int label) const;
     double componentValue(int label) const;
     bool touchesBorder(int label) const;
-    bool isOutside(int label) const;
-    bool isHole(int label) const;
+    bool isOutside(int label) const { return hasRecord(label) ? flag(label, Border) && zeroValue(label) : true; }
+    bool isHole(int label) const { return hasRecord(label) && !flag(label, Border) && zeroValue(label); }
     bool isActive(int label) const;
     bool hasRecord(int label) const { return label >= 0 && label < componentCount(); }
     // The record of a label; id -1 and voxelCount -1 when there is none.
@@ -130,19 +130,27 @@ protected:
     void saveState(LabelingSnapshot* snapshot);
     void computeHistograms(ThreadSubProgress* progress);
     bool isInside(const vorl::DatasetCoordinates& c) const;
-    // Rewrites labels through `targets` (label -> new label), records the
-    // runs into `snapshot`; false, with nothing changed, when cancelled.
-    bool rewriteLabels(const std::vector<std::pair<int, int>>& targets, LabelingSnapshot& snapshot,
-                       ThreadSubProgress* progress);
+    // The labels an edit moves and where to (ConnectedComponentsEditing.cpp).
+    struct LabelMoves;
+    // Rewrites labels as `moves` says, records the runs into `snapshot`;
+    // false, with nothing changed, when cancelled.
+    bool rewriteLabels(const LabelMoves& moves, LabelingSnapshot& snapshot, ThreadSubProgress* progress);
     void writeRuns(const LabelingSnapshot& snapshot, bool forward);
     // A mask of the box [lo, lo + size) placed in the world of the labels.
     vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> boxMask(const vorl::DatasetCoordinates& lo,
                                                            const vorl::DatasetCoordinates& size) const;
     void finishEdit(LabelingSnapshot* snapshot);
+    // Runs piece(k), which rewrites labels and returns their runs, for every
+    // piece on all cores with progress; the runs go into `snapshot`. False,
+    // with the labels as they were, when cancelled.
+    template <class Piece>
+    bool rewriteInPieces(std::size_t pieces, const Piece& piece, LabelingSnapshot& snapshot,
+                         ThreadSubProgress* progress);
     // Moves every selected component with a record that is `wanted` to
-    // `newLabel(id)` as one undoable edit.
+    // `newLabel(id)` as one undoable edit; `grows` when that adds voxels to
+    // regions (a fill).
     template <class Wanted, class NewLabel>
-    void relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel);
+    void relabelComponents(const QList<int>& selection, Wanted wanted, NewLabel newLabel, bool grows);
 
     vorl::ImageDataset* input = nullptr;
     int neighborhood = 0;

@@ -71,11 +71,20 @@ const double* SceneMouseEvent::resolveWorldPosition()
     return world;
 }
 
+void ToolViewport::displayPositionOf(QPointF local, double out[2]) const
+{
+    out[0] = local.x();
+    out[1] = rect().height() - 1 - local.y();
+}
+
 void SceneMouseEvent::displayPosition(double out[2]) const
 {
-    const int h = port ? port->rect().height() : 0;
+    if (port) {
+        port->displayPositionOf(localPos(), out);
+        return;
+    }
     out[0] = localPos().x();
-    out[1] = h - 1 - localPos().y();
+    out[1] = -1 - localPos().y();
 }
 
 }  // namespace krv

@@ -23,6 +23,10 @@ public:
     virtual QRect rect() const = 0;
     // World position under a VTK display position; false where there is none.
     virtual bool worldPositionAt(const double display[2], double world[3]) = 0;
+    // The VTK display position (pixels of the whole render window, origin
+    // bottom left) of a point relative to rect(). By default the viewport
+    // fills its window.
+    virtual void displayPositionOf(QPointF local, double out[2]) const;
     virtual void toggleToolDisplays(bool show) = 0;
     int perspective() const;
     vtkRenderer* mainRenderer() const;
@@ -45,6 +49,8 @@ public:
     // worldPositionState() is 1 when one was found, 2 when none was.
     const double* resolveWorldPosition();
     int worldPositionState() const { return state; }
+    // In VTK display coordinates of the whole render window, as renderers,
+    // pickers and interactor styles take them.
     void displayPosition(double out[2]) const;
 
 private:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/ParallelFor.h"
 #include "core/Vector3D.h"
 #include "datasetops/Predicates.h"
 #include "VolumeFixtures.h"
@@ -126,6 +127,33 @@ TYPED_TEST(PredicatesTyped, SetTestAndCountAcrossWordEdges)
         bits.resize(n + 10, true);
         bits.resize(n);
         EXPECT_EQ(countNonZeroVoxels(d.get()), sizeof(set) / sizeof(set[0]));
+    }
+}
+
+TEST(Predicates, CountOfLargeBlocksAddsItsPiecesExactly)
+{
+    // 40 M bytes and 10 M float voxels: several pieces, the last one short,
+    // set voxels on both sides of every piece boundary; one thread or many.
+    for (int threads : {0, 1}) {
+        Held u(volume<std::uint8_t>(1000, 1000, 40));
+        Held f(volume<float>(1000, 1000, 10));
+        std::size_t expected = 0, expectedFloat = 0;
+        for (std::size_t i = 0; i < 40000000; i += 4099) {
+            put<std::uint8_t>(u.get(), i, std::uint8_t(1 + i % 200));
+            ++expected;
+        }
+        for (std::size_t boundary : {std::size_t(1) << 24, std::size_t(2) << 24}) {
+            put<std::uint8_t>(u.get(), boundary - 1, 7);
+            put<std::uint8_t>(u.get(), boundary, 7);
+            expected += 2;
+        }
+        for (std::size_t i = 0; i < 10000000; i += 997) {
+            put<float>(f.get(), i, -2.5f);
+            ++expectedFloat;
+        }
+        const vorl::ThreadStartLimit limit(threads == 1 ? 0 : 1 << 20);
+        EXPECT_EQ(countNonZeroVoxels(u.get()), expected);
+        EXPECT_EQ(countNonZeroVoxels(f.get()), expectedFloat);
     }
 }
 

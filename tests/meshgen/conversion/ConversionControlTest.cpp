@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../MeshgenFixtures.h"
+#include "app/ApplicationState.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -69,6 +70,18 @@ protected:
             mask->setDataset(ball.get());
         else
             mask->setDataset(nullptr);
+        return item;
+    }
+    // A mesh structure whose mesh is the box lo..hi, with a mask entry (as a
+    // mesh made from a mask carries) when asked.
+    TreeWidgetItem* addMesh(const QString& name, const double lo[3], const double hi[3], bool withMaskEntry)
+    {
+        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
+        qobject_cast<KRV_ResourceMesh*>(
+            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get())
+            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
+        if (withMaskEntry)
+            kernel::getDbId(item->structure()->getMask())->setValue(-1);
         return item;
     }
     KRV_ResourceMask* maskOf(kernel::CRSegmentedStructure* s)
@@ -165,22 +178,39 @@ TEST_F(ConversionControlTest, EmptyAndRefusedMasksAreSkippedOthersBecomeMeshes)
     }
 }
 
+// Masks to meshes start from the application's default mesh parameters,
+// the ones the dialog's Generate stores.
+TEST_F(ConversionControlTest, RequestsStartFromTheApplicationsDefaults)
+{
+    ApplicationState state;
+    MeshCreatorParameters defaults = state.defaultMeshParameter();
+    defaults.decimateSmooth.decimationOn = true;
+    defaults.decimateSmooth.smoothingLevel = 37;
+    state.setDefaultMeshParameter(defaults);
+    control->setApplicationState(&state);
+    select({addMask("a", 6)}, TreeWidgetItem::Mask);
+    MeshCreatorParameters seen;
+    int asked = 0;
+    QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
+                     [&](MeshCreatorParameters* p, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                         seen = *p;
+                         ++asked;
+                         *ok = false;
+                     });
+    control->convertStructures(reference.get(), krv::ConversionControl::MasksToMeshes);
+    ASSERT_EQ(asked, 1);
+    EXPECT_TRUE(seen.decimateSmooth.decimationOn);
+    EXPECT_EQ(seen.decimateSmooth.smoothingLevel, 37);
+    control->setApplicationState(nullptr);
+}
+
 // A mesh structure becomes a mask only when it carries a mask entry; the
 // new mask entry gets the new resource's id and file name, and the mask
 // holds exactly the reference grid's voxels inside the mesh's box.
 TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
 {
     const double lo[3] = {4.5, 4.5, 4.5}, hi[3] = {14.5, 14.5, 14.5};
-    auto addMesh = [&](const QString& name, bool withMaskEntry) {
-        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
-        auto* mesh = qobject_cast<KRV_ResourceMesh*>(
-            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get());
-        mesh->setPolyData(meshgenfixture::boxMesh(lo, hi));
-        if (withMaskEntry)
-            kernel::getDbId(item->structure()->getMask())->setValue(-1);
-        return item;
-    };
-    select({addMesh("without", false), addMesh("with", true)}, TreeWidgetItem::Mesh);
+    select({addMesh("without", lo, hi, false), addMesh("with", lo, hi, true)}, TreeWidgetItem::Mesh);
     QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
     QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
     control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
@@ -201,6 +231,32 @@ TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
     EXPECT_EQ(set, 10u * 10u * 10u);
 }
 
+// A mesh off the reference grid, one too thin to cover a voxel centre, or a
+// structure whose mesh entry names no mesh: each conversion tells why and
+// leaves no mask structure and no empty resource behind.
+TEST_F(ConversionControlTest, MeshesGivingNoVoxelsLeaveNoMaskAndSayWhy)
+{
+    const double farLo[3] = {100, 100, 100}, farHi[3] = {110, 110, 110};
+    const double thinLo[3] = {4.2, 4.2, 4.2}, thinHi[3] = {4.4, 14.5, 14.5};
+    const double boxLo[3] = {4.5, 4.5, 4.5}, boxHi[3] = {14.5, 14.5, 14.5};
+    TreeWidgetItem* missing = addMesh("missing", boxLo, boxHi, true);
+    kernel::getDbId(missing->structure()->getMesh(0))->setValue(987654);
+    select({addMesh("far", farLo, farHi, true), addMesh("thin", thinLo, thinHi, true), missing},
+           TreeWidgetItem::Mesh);
+    const int masksBefore = resources.getResources(KrvResourceType::Mask).size();
+    QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+    QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
+    control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
+    waitForTasks();
+    EXPECT_EQ(started.size(), 3);
+    ASSERT_EQ(errors.size(), 3);
+    for (const QList<QVariant>& e : errors)
+        EXPECT_EQ(e.first().toString(),
+                  "The segmentation could not be created: the 3D model covers no voxel of the reference dataset.");
+    EXPECT_TRUE(structures(TreeWidgetItem::Mask).isEmpty());
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), masksBefore);
+}
+
 // Cancelled conversions, the running one and those still waiting, leave
 // neither their new structures nor their empty resources behind, in either
 // direction; the sources stay.
@@ -210,12 +266,7 @@ TEST_F(ConversionControlTest, CancelledConversionsLeaveNoPlaceholder)
     QList<TreeWidgetItem*> masks, meshes;
     for (const char* name : {"a", "b", "c"}) {
         masks << addMask(name, 9);
-        TreeWidgetItem* item = wrapper->createStructure(TreeWidgetItem::Mesh, name, Qt::blue, nullptr);
-        qobject_cast<KRV_ResourceMesh*>(
-            resources.getResource(int(kernel::getDbId(item->structure()->getMesh(0))->getValue())).get())
-            ->setPolyData(meshgenfixture::boxMesh(lo, hi));
-        kernel::getDbId(item->structure()->getMask())->setValue(-1);
-        meshes << item;
+        meshes << addMesh(name, lo, hi, true);
     }
     QObject::connect(control.get(), &krv::ConversionControl::queryMeshConversionParams,
                      [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {

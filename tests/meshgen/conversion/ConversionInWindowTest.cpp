@@ -3,9 +3,11 @@
 // while the conversion runs the status bar offers to cancel it, and a
 // cancelled one leaves no structure behind.
 #include "../../mainwindow/ShownBlocks.h"
+#include "../../mainwindow/StructureFiles.h"
 
 #include "../MeshgenFixtures.h"
 #include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "meshgen/MeshServices.h"
@@ -14,6 +16,7 @@
 #include "meshgen/ui/MeshGenerationDialogForm.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "support/DisplayRequirement.h"
 #include "tools/framework/ToolInputValidator.h"
@@ -24,10 +27,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QToolButton>
 #include <vtkCamera.h>
+#include <vtkPolyData.h>
+#include <vtkXMLPolyDataReader.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +77,16 @@ struct BallInWindow : ShownBlocks {
         view->clippingBox()->SetEnabled(0);
         window.getViewport3D()->refreshVolumeRenderer(krv::VolumeRendererState());
     }
+    // The parameters are taken as they are, without the dialog.
+    void acceptWithoutDialog()
+    {
+        krv::ConversionControl* control = window.conversionControl();
+        QObject::disconnect(control, &krv::ConversionControl::queryMeshConversionParams, nullptr, nullptr);
+        QObject::connect(control, &krv::ConversionControl::queryMeshConversionParams,
+                         [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
+                             *ok = true;
+                         });
+    }
     void convert() { window.conversionControl()->convertStructures(const_cast<vorl::ImageDataset*>(window.currentDataset()), 1); }
     QToolButton* cancelButton() const { return window.findChild<QToolButton*>("cancelAllTasksButton"); }
     int meshStructures() const { return window.treeWrapper()->structuresInTreeOrder(TreeWidgetItem::Mesh).size(); }
@@ -105,10 +121,14 @@ void expectBallSilhouette(const BallInWindow& shown, const QImage& frame)
 
 }  // namespace
 
+// The dialog as the window opens it: its estimate, the size slider coupled
+// to the target, a preview in the 3D view; Generate gives a mesh of the
+// preview's triangle count, and so does the saved file read back.
 TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
+    structurefiles::prepareImports();
     BallInWindow shown;
     ASSERT_TRUE(shown.open());
     ASSERT_TRUE(shown.addBall());
@@ -118,29 +138,70 @@ TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
     volume.volumeOn = volume.windowLevelFunctionOn = true;
     shown.window.getViewport3D()->refreshVolumeRenderer(volume);
 
-    QImage previewFrame;
-    bool volumeHiddenForPreview = false;
+    struct Seen {
+        int estimate = -1;
+        QString estimateText, targetText, percentText;
+        int target = -1;
+        qint64 previewTriangles = -1;
+        QImage previewFrame, dialogPicture;
+        bool volumeHidden = false;
+    } seen;
+    int stage = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<MeshGenerationDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (!dialog->form().checkBoxPreview->isChecked())
-            dialog->form().checkBoxPreview->click();
+        Ui::MeshGenerationDialog& form = dialog->form();
+        if (stage == 0) {
+            // The estimate first, shown as it is while the size is not set.
+            if (dialog->estimateWithoutCorrectionValue() <= 0)
+                return;
+            seen.estimate = dialog->estimateWithoutCorrectionValue();
+            seen.estimateText = form.triangleEstimate->text();
+            // Half the estimate through the slider: position 300 is 50.5 %.
+            form.checkBoxMeshDecimation->click();
+            form.meshSizeSlider->setValue(300);
+            seen.target = form.meshSizeSpinBox->value();
+            seen.targetText = form.triangleEstimate->text();
+            seen.percentText = form.MeshSizeLabel->text();
+            form.checkBoxPreview->click();
+            stage = 1;
+            return;
+        }
         if (!dialog->isPreviewValid() || !shown.window.getViewport3D()->previewMeshActor())
             return;
         driver.stop();
-        volumeHiddenForPreview = !shown.view->volumeRendering()->isVolumeVisible();
-        previewFrame = shown.frame();
+        seen.volumeHidden = !shown.view->volumeRendering()->isVolumeVisible();
+        seen.previewTriangles = form.triangleEstimate->text().toLongLong();
+        seen.previewFrame = shown.frame();
+        seen.dialogPicture = dialog->grab().toImage();
         dialog->generate();
     });
     driver.start(50);
     shown.convert();
     driver.stop();
-    ASSERT_FALSE(previewFrame.isNull()) << "no preview reached the 3D view";
-    saveShot(previewFrame, "conversion_preview.png");
-    EXPECT_TRUE(volumeHiddenForPreview);
-    expectBallSilhouette(shown, previewFrame);
+    ASSERT_EQ(stage, 1) << "the dialog never showed its estimate";
+    ASSERT_FALSE(seen.previewFrame.isNull()) << "no preview reached the 3D view";
+    saveShot(seen.previewFrame, "conversion_preview.png");
+    saveShot(seen.dialogPicture, "conversion_dialog.png");
+
+    EXPECT_EQ(seen.estimateText, QString::number(seen.estimate));
+    EXPECT_EQ(seen.target, int(seen.estimate * 0.505));
+    EXPECT_EQ(seen.targetText, "ca. " + QString::number(seen.target));
+    EXPECT_EQ(seen.percentText, QString::number(int(100.0 * seen.target / seen.estimate + 0.5)) + " %");
+    // The preview's own count, near the target the decimation aimed at.
+    EXPECT_NEAR(double(seen.previewTriangles), seen.target, 0.02 * seen.target);
+    // The estimate's label carries drawn text in the dialog's picture.
+    {
+        int dark = 0;
+        for (int y = 0; y < seen.dialogPicture.height(); ++y)
+            for (int x = 0; x < seen.dialogPicture.width(); ++x)
+                dark += qGray(seen.dialogPicture.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 200) << "the dialog's picture holds no text";
+    }
+    EXPECT_TRUE(seen.volumeHidden);
+    expectBallSilhouette(shown, seen.previewFrame);
     // The dialog closed: its preview left and the volume came back.
     EXPECT_EQ(shown.window.getViewport3D()->previewMeshActor(), nullptr);
     EXPECT_TRUE(shown.view->volumeRendering()->isVolumeVisible());
@@ -152,32 +213,58 @@ TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown.window.taskManager()->isIdle(); }));
     EXPECT_EQ(validator->runningConversions(), 0);
     EXPECT_FALSE(shown.cancelButton()->isVisible());
-    EXPECT_EQ(shown.meshStructures(), 1);
+    ASSERT_EQ(shown.meshStructures(), 1);
 
     shown.bareScene();
     const QImage meshFrame = shown.frame();
     saveShot(meshFrame, "conversion_mesh.png");
     expectBallSilhouette(shown, meshFrame);
+
+    // The finished mesh, in memory and as saved, has the preview's count.
+    kernel::CRSegmentedStructure* mesh =
+        shown.window.treeWrapper()->structuresInTreeOrder(TreeWidgetItem::Mesh).first();
+    auto resource = std::dynamic_pointer_cast<KRV_ResourceMesh>(shown.window.resourceManager()->getResource(
+        int(kernel::getDbId(mesh->getMesh(0))->getValue())));
+    ASSERT_TRUE(resource && resource->polyData());
+    EXPECT_EQ(resource->polyData()->GetNumberOfPolys(), seen.previewTriangles);
+    const QDir dir(shown.tmp.path());
+    ASSERT_TRUE(structurefiles::saveProjectAs(shown.window, dir.filePath("ball.qvnm")));
+    // The saved record names each file by its resource's bare name.
+    const QString file = dir.filePath("ball.data/" + QFileInfo(resource->fileName()).fileName());
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    vtkNew<vtkXMLPolyDataReader> reader;
+    reader->SetFileName(file.toUtf8().constData());
+    reader->Update();
+    EXPECT_EQ(reader->GetOutput()->GetNumberOfPolys(), seen.previewTriangles) << file.toStdString();
 }
 
+// Started by the control and by the Convert button, which the window
+// follows too: its handler of the cancel came after the control had deleted
+// the new structure's row and read the freed row.
 TEST(ConversionInWindow, TheStatusBarCancelsAConversionWithoutLeavingAStructure)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
-    BallInWindow shown;
-    ASSERT_TRUE(shown.open());
-    ASSERT_TRUE(shown.addBall());
-    QObject::disconnect(shown.window.conversionControl(), &krv::ConversionControl::queryMeshConversionParams, nullptr,
-                        nullptr);
-    QObject::connect(shown.window.conversionControl(), &krv::ConversionControl::queryMeshConversionParams,
-                     [](MeshCreatorParameters*, kernel::CRSegmentedStructure*, KRV_ResourceMask*, bool* ok) {
-                         *ok = true;
-                     });
-    shown.convert();
-    ASSERT_TRUE(shown.cancelButton()->isVisible());
-    shown.cancelButton()->click();
-    ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown.window.taskManager()->isIdle(); }));
-    EXPECT_EQ(shown.meshStructures(), 0);
-    EXPECT_FALSE(shown.cancelButton()->isVisible());
-    EXPECT_EQ(shown.window.toolSideBar()->validator()->runningConversions(), 0);
+    for (bool fromButton : {false, true}) {
+        SCOPED_TRACE(fromButton ? "the Convert button" : "the control");
+        BallInWindow shown;
+        ASSERT_TRUE(shown.open());
+        ASSERT_TRUE(shown.addBall());
+        shown.acceptWithoutDialog();
+        const int meshes = shown.window.resourceManager()->getResources(KrvResourceType::Mesh).size();
+        if (fromButton) {
+            auto* convert = shown.window.findChild<QToolButton*>("structureControlsConvertStructures");
+            ASSERT_TRUE(convert);
+            convert->click();
+        } else {
+            shown.convert();
+        }
+        ASSERT_TRUE(shown.cancelButton()->isVisible());
+        shown.cancelButton()->click();
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown.window.taskManager()->isIdle(); }));
+        EXPECT_EQ(shown.meshStructures(), 0);
+        EXPECT_EQ(shown.window.resourceManager()->getResources(KrvResourceType::Mesh).size(), meshes);
+        EXPECT_FALSE(shown.cancelButton()->isVisible());
+        EXPECT_EQ(shown.window.toolSideBar()->validator()->runningConversions(), 0);
+    }
 }

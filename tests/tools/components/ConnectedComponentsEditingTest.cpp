@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -361,3 +363,147 @@ TEST(ConnectedComponentsEditing, PreviewPointsPerRecord)
 }
 
 }  // namespace
+
+TEST(ConnectedComponentsEditing, PackedRunsReadBackAsWritten)
+{
+    // Gaps of 0 and of a whole piece, lengths of 1 and of a piece, labels
+    // that fall and rise by the whole int32 range, -1 included.
+    using Run = LabelingSnapshot::Run;
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max() - 1;
+    const std::vector<Run> written = {
+        {0, 1, 5, -1},       {1, 3, 4, top},  {4, 1, top, 0},       {9, 200, -1, top},
+        {209, 1, 0, -1},     {210, 1, top, 7}, {1000, 1 << 16, 3, 3}, {(1u << 20) - 1, 1, -1, top},
+    };
+    // Runs out of order too, as an edit over the regions' boxes writes them.
+    std::vector<Run> all = written;
+    all.push_back({1u << 19, 2, 9, 9});
+    all.push_back({(std::size_t(5) << 32) + 3, 1, top, -1});
+    all.push_back({0, 1, -1, 0});
+    LabelingSnapshot::RunList piece;
+    for (const Run& r : all)
+        piece.append(r.start, r.length, r.before, r.after);
+    std::vector<Run> read;
+    piece.forEach([&](const Run& r) { read.push_back(r); });
+    ASSERT_EQ(read.size(), all.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].start, all[i].start) << i;
+        EXPECT_EQ(read[i].length, all[i].length) << i;
+        EXPECT_EQ(read[i].before, all[i].before) << i;
+        EXPECT_EQ(read[i].after, all[i].after) << i;
+    }
+    // Specks next to each other cost a few bytes each, not a 16-byte record.
+    LabelingSnapshot::RunList specks;
+    for (std::uint32_t k = 0; k < 1000; ++k)
+        specks.append(3 * k, 1, std::int32_t(1000 + 2 * k), 0);
+    EXPECT_LE(specks.bytes(), 5000u);
+}
+
+TEST(ConnectedComponentsEditing, SelectionOrderAndRepeatsDoNotChangeAnEdit)
+{
+    // The same components erased from an ascending list, and from a shuffled
+    // one with repeats and ids without a record: same labels, same undo.
+    std::mt19937 rng(11);
+    std::bernoulli_distribution on(0.3);
+    auto input = mask(20, [&](int, int, int) { return on(rng); });
+    ConnectedComponentsTwoPass sorted, shuffled;
+    for (ConnectedComponentsTwoPass* a : {&sorted, &shuffled}) {
+        a->setInputDataset(input.get());
+        a->analyze();
+    }
+    const std::vector<int> labelled = labelsOf(sorted);
+    const QList<int> active = sorted.componentList();
+    QList<int> small;
+    for (int k = 0; k < sorted.componentCount(); ++k)
+        if (!sorted.isOutside(k) && !sorted.isHole(k) && sorted.componentSize(k) < 4)
+            small.append(k);
+    ASSERT_GT(small.size(), 50);
+    QList<int> mixed = small + small.mid(0, 10);
+    mixed << -3 << sorted.componentCount() << sorted.componentCount() + 100;
+    std::shuffle(mixed.begin(), mixed.end(), rng);
+    sorted.eraseComponents(small);
+    shuffled.eraseComponents(mixed);
+    EXPECT_EQ(labelsOf(shuffled), labelsOf(sorted));
+    EXPECT_EQ(shuffled.componentList(), sorted.componentList());
+    EXPECT_EQ(shuffled.componentHistogram(), sorted.componentHistogram());
+    ASSERT_TRUE(shuffled.undo());
+    EXPECT_EQ(labelsOf(shuffled), labelled);
+    EXPECT_EQ(shuffled.componentList(), active);
+}
+
+TEST(ConnectedComponentsEditing, ErasingAfterAFillReachesVoxelsPastTheRegionsBox)
+{
+    // A shell around a 6 x 2 x 2 hole, value 2 on its left half and 1 on
+    // its right: the hole fills into the right half (met along +x from its
+    // first voxel), whose own box does not reach the hole's left end. Erasing
+    // that half afterwards must take the filled voxels with it. The volume
+    // is long in x so that its boxes are small beside it.
+    using Values = vorl::TImageDataset<std::uint8_t, 3>;
+    vorl::DatasetPtr<Values> input(new Values());
+    constexpr int W = 40;
+    const std::size_t dims[3] = {W, 6, 6};
+    input->setDimensions(dims);
+    const auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    std::size_t i = 0;
+    for (int z = 0; z < 6; ++z)
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < W; ++x, ++i) {
+                const bool block = in(x, 1, 8) && in(y, 1, 4) && in(z, 1, 4);
+                const bool hollow = in(x, 2, 7) && in(y, 2, 3) && in(z, 2, 3);
+                input->blocks[0].voxels[i] = block && !hollow ? (x <= 4 ? 2 : 1) : 0;
+            }
+    ConnectedComponentsTwoPass a;
+    a.setInputDataset(input.get());
+    a.analyze();
+    const std::vector<int> labelled = labelsOf(a);
+    const auto at = [&](int x, int y, int z) { return labelled[std::size_t(x + W * (y + 6 * z))]; };
+    const int right = at(8, 1, 1), hole = at(2, 2, 2);
+    ASSERT_TRUE(a.isHole(hole));
+    ASSERT_EQ(a.surroundingLabel(hole), right);
+    a.fillHoles({hole});
+    EXPECT_EQ(labelsOf(a)[std::size_t(2 + W * (2 + 6 * 2))], right);
+    a.eraseComponents({right});
+    const std::vector<int> erased = labelsOf(a);
+    EXPECT_EQ(std::count(erased.begin(), erased.end(), right), 0);
+    EXPECT_EQ(std::count(erased.begin(), erased.end(), hole), 0);
+    const std::vector<bool> kept = result(a);
+    EXPECT_FALSE(kept[std::size_t(2 + W * (2 + 6 * 2))]);  // the hole's left end
+    EXPECT_TRUE(kept[std::size_t(1 + W * (1 + 6 * 1))]);   // the left half stays
+    ASSERT_TRUE(a.undo());
+    ASSERT_TRUE(a.undo());
+    EXPECT_EQ(labelsOf(a), labelled);
+}
+
+TEST(ConnectedComponentsEditing, ErasingFewOrManyRegionsGivesTheMaskWithoutThem)
+{
+    // A few regions are rewritten inside their boxes, many by a scan of the
+    // whole volume: either way exactly their voxels go, and undo brings
+    // the labelling back.
+    std::mt19937 rng(5);
+    std::bernoulli_distribution on(0.35);
+    auto input = mask(40, [&](int, int, int) { return on(rng); });
+    ConnectedComponentsTwoPass probe;
+    probe.setInputDataset(input.get());
+    probe.analyze();
+    QList<int> small;
+    for (int k = 0; k < probe.componentCount(); ++k)
+        if (!probe.isOutside(k) && !probe.isHole(k) && probe.componentSize(k) < 6)
+            small.append(k);
+    ASSERT_GT(small.size(), 1000);
+    const QList<QList<int>> selections = {small.mid(0, 3), small.mid(small.size() / 2, 40), small};
+    for (const QList<int>& selection : selections) {
+        SCOPED_TRACE(selection.size());
+        ConnectedComponentsTwoPass a;
+        a.setInputDataset(input.get());
+        a.analyze();
+        const std::vector<int> labelled = labelsOf(a);
+        const std::vector<bool> before = result(a);
+        a.eraseComponents(selection);
+        std::vector<bool> expected = before;
+        for (std::size_t v = 0; v < labelled.size(); ++v)
+            if (std::binary_search(selection.begin(), selection.end(), labelled[v]))
+                expected[v] = false;
+        EXPECT_EQ(result(a), expected);
+        ASSERT_TRUE(a.undo());
+        EXPECT_EQ(labelsOf(a), labelled);
+    }
+}

@@ -218,3 +218,32 @@ TEST(UnderWindowManager, CentredOnTheScreen)
     EXPECT_EQ(screen.size(), QSize(1280, 1024));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.pos() + dialog.rect().center(), screen.center(), 15000);
 }
+
+// A modal question of a window comes over it and takes the keyboard, and
+// stays over it when the window asks to be activated and raised.
+TEST(UnderWindowManager, ModalQuestionStaysOverItsWindowWithTheKeyboard)
+{
+    REQUIRE_WINDOW_MANAGER();
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background-color: rgb(200, 0, 0);"));
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FormDialog dialog;
+    dialog.setParent(&window, dialog.windowFlags());
+    dialog.setStyleSheet(QStringLiteral("background-color: rgb(0, 180, 0);"));
+    dialog.setModal(true);
+    const auto onTopWithKeyboard = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QPoint inside = dialog.geometry().topLeft() + QPoint(6, dialog.titleBarHeight() + 4);
+        const QRgb p = screen.pixel(inside);
+        return qGreen(p) > 150 && qRed(p) < 60 && QGuiApplication::focusWindow() == dialog.windowHandle();
+    };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(onTopWithKeyboard(), 15000);
+    window.activateWindow();
+    window.raise();
+    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(onTopWithKeyboard(), 15000);
+}

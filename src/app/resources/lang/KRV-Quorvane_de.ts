@@ -237,4 +237,15 @@
         <translation>Datensatzgröße: %1</translation>
     </message>
 </context>
+<context>
+    <name>TreeItemCreationInteraction</name>
+    <message>
+        <source>###ScaleFactor</source>
+        <translation>Skalierungsfaktor:</translation>
+    </message>
+    <message>
+        <source>###Center Meshes</source>
+        <translation>Am Datensatz zentrieren</translation>
+    </message>
+</context>
 </TS>

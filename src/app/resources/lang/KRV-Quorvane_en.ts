@@ -1102,4 +1102,15 @@ Scale</translation>
         <translation>Area (all types)</translation>
     </message>
 </context>
+<context>
+    <name>TreeItemCreationInteraction</name>
+    <message>
+        <source>###ScaleFactor</source>
+        <translation>Scale factor:</translation>
+    </message>
+    <message>
+        <source>###Center Meshes</source>
+        <translation>Center on dataset</translation>
+    </message>
+</context>
 </TS>

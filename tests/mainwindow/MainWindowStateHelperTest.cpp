@@ -1,0 +1,452 @@
+// The window state a snapshot records, on the real window: view toggles and
+// the side panels' display buttons read and set, the layout's focus, the 3D
+// window and level that masks in 3D bring, and the appearances of
+// structures and annotations, also through a saved, reopened and restored
+// snapshot.
+#include "../support/DisplayRequirement.h"
+#include "MainWindowTestApp.h"
+#include "ToolResultFixtures.h"
+#include "ToolWindow.h"
+#include "ViewFrames.h"
+
+#include "annotations/AnnotationControlsPanel.h"
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "kernel/CRAnnotationLeaf.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowStateHelper.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/ViewStateControl.h"
+#include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewportLayoutAnimationControl.h"
+#include "snapshots/SnapshotManager.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "viewport/KRVViewport.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using toolresults::ToolWindow;
+
+// The twelve view toggles of a record with what the window shows for each.
+struct ViewToggle {
+    const char* name;
+    bool krv::SnapshotState::*field;
+    std::function<bool(krv::ViewStateControl&)> shown;
+};
+
+const std::vector<ViewToggle>& viewToggles()
+{
+    using S = krv::SnapshotState;
+    using V = krv::ViewStateControl;
+    static const std::vector<ViewToggle> toggles{
+        {"ruler", &S::rulerVisible, [](V& v) { return v.rulerVisible(); }},
+        {"crosshair", &S::crosshairVisible, [](V& v) { return v.crosshairVisible(); }},
+        {"bounding box", &S::boundingBoxVisible, [](V& v) { return v.boundingBoxVisible(); }},
+        {"clipping box", &S::clippingBoxEnabled, [](V& v) { return v.clippingBoxEnabled(); }},
+        {"orientation marker", &S::orientationMarkerVisible, [](V& v) { return v.orientationMarkerVisible(); }},
+        {"XY plane", &S::planeXYVisible, [](V& v) { return v.viewPlaneVisible(krv::XYPlane); }},
+        {"XZ plane", &S::planeXZVisible, [](V& v) { return v.viewPlaneVisible(krv::XZPlane); }},
+        {"YZ plane", &S::planeYZVisible, [](V& v) { return v.viewPlaneVisible(krv::YZPlane); }},
+        {"free plane 1", &S::freePlane1Visible, [](V& v) { return v.viewPlaneVisible(krv::FreePlane1); }},
+        {"free plane 2", &S::freePlane2Visible, [](V& v) { return v.viewPlaneVisible(krv::FreePlane2); }},
+        {"coordinate system", &S::coordinateSystemVisible, [](V& v) { return v.coordinateSystemVisible(); }},
+        {"volume", &S::volumeVisible, [](V& v) { return v.volumeVisible(); }},
+    };
+    return toggles;
+}
+
+// Every toggle of a record, view toggles first, then the panel buttons.
+std::vector<bool> togglesOf(const krv::SnapshotState& state)
+{
+    std::vector<bool> all;
+    for (const ViewToggle& t : viewToggles())
+        all.push_back(state.*t.field);
+    all.insert(all.end(), state.panelToggles.begin(), state.panelToggles.end());
+    return all;
+}
+
+krv::SnapshotState inverted(krv::SnapshotState state)
+{
+    for (const ViewToggle& t : viewToggles())
+        state.*t.field = !(state.*t.field);
+    for (bool& b : state.panelToggles)
+        b = !b;
+    return state;
+}
+
+QVector<int> perspectivesOf2DViews(MainWindow& window)
+{
+    QVector<int> modes;
+    for (int v = 0; v < 3; ++v)
+        modes << (window.viewport(v) ? window.viewport(v)->viewportState().viewMode : -1);
+    return modes;
+}
+
+kernel::CRSegmentedStructure* structureNamed(TreeWidgetWrapper* trees, int category, const std::string& id)
+{
+    for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(category))
+        if (kernel::getId(s)->getValue() == id)
+            return s;
+    return nullptr;
+}
+
+void setColour(kernel::CRSegmentedStructure* s, int r, int g, int b)
+{
+    kernel::getColor(s)->setValue({{r, g, b, 255}});
+}
+
+// Colour, transparency and visibility of each annotation, by name.
+QStringList annotationLooks(const krv::AnnotationAppearances& map)
+{
+    QStringList looks;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        looks << QString("%1 %2 %3 %4")
+                     .arg(QString::fromStdString(it.key()), it->color.name())
+                     .arg(it->transparency)
+                     .arg(it->visible);
+    return looks;
+}
+
+std::string text(kernel::CRSegmentedStructure* s, const char* attribute)
+{
+    kernel::InformationTreeAttribute* a = s->findByPath(attribute);
+    return a ? a->toString() : std::string();
+}
+
+}  // namespace
+
+// Captured toggles come back after every one of them was turned the other
+// way, the buttons are those of the panels, and no plane turns a 2D view.
+TEST(MainWindowStateHelper, ViewTogglesAndPanelButtonsComeBackAsCaptured)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    ASSERT_TRUE(helper);
+    MainWindowForm& f = *w.window.form();
+    const std::vector<std::pair<krv::PanelToggle, QToolButton*>> buttons{
+        {krv::GrayscaleToggle3D, f.datasetsControlsPanel->findChild<QToolButton*>("volumeRendererGreyscaleButton")},
+        {krv::GrayscaleToggle2D, f.datasetsControlsPanel->findChild<QToolButton*>("volumeRendererViewsButton")},
+        {krv::MaterialToggle, f.volumeRendererMaterialsButton},
+        {krv::MaskToggle3D, f.volumeRendererMasksButton},
+        {krv::MaskToggle2D, f.volumeRendererMasks2DButton},
+        {krv::MeshToggle, f.volumeRendererMeshesButton},
+        {krv::AnnotationToggle2D, f.annotationControlsPanel->toggle2D()},
+        {krv::AnnotationToggle3D, f.annotationControlsPanel->toggle3D()},
+    };
+    for (const auto& [toggle, button] : buttons) {
+        ASSERT_TRUE(button) << "toggle " << toggle;
+        EXPECT_EQ(helper->panelButton(toggle), button) << "toggle " << toggle;
+    }
+    krv::ViewStateControl& view = *w.window.viewStateControl();
+    const QVector<int> perspectives = perspectivesOf2DViews(w.window);
+    const krv::SnapshotState captured = helper->viewOptions();
+    EXPECT_TRUE(captured.structureAppearances.isEmpty());
+    EXPECT_TRUE(captured.annotationAppearances.isEmpty());
+    EXPECT_EQ(captured.viewportStates.size(), 4);
+
+    for (const krv::SnapshotState& wanted : {inverted(captured), captured}) {
+        helper->applyViewOptions(wanted);
+        for (const ViewToggle& t : viewToggles())
+            EXPECT_EQ(t.shown(view), wanted.*t.field) << t.name;
+        for (const auto& [toggle, button] : buttons)
+            EXPECT_EQ(button->isChecked(), wanted.panelToggles[std::size_t(toggle)]) << "toggle " << toggle;
+        EXPECT_EQ(togglesOf(helper->viewOptions()), togglesOf(wanted));
+        EXPECT_EQ(perspectivesOf2DViews(w.window), perspectives) << "a plane never turns a 2D view";
+    }
+    // The datasets panel's own reading agrees with the button.
+    EXPECT_EQ(f.datasetsControlsPanel->is2DVisible(), captured.panelToggles[krv::GrayscaleToggle2D]);
+}
+
+// A focus is kept only for the maximised view; any other layout stores none.
+TEST(MainWindowStateHelper, OnlyTheMaximisedLayoutKeepsItsFocusedView)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::ViewportLayoutAnimationControl* layout = w.window.viewContainer()->renderWidget()->layoutAnimationControl();
+    struct Case {
+        int mode, focus, stored;
+    } cases[] = {{0, 2, 2}, {0, 3, 3}, {3, 1, -1}, {4, 1, -1}, {5, 3, -1}};
+    for (const Case& c : cases) {
+        layout->setViewportLayout(c.mode, c.focus);
+        ASSERT_TRUE(mainwindowtest::waitFor(
+            [&] { return layout->currentMode() == c.mode && (c.mode != 0 || layout->currentFocus() == c.focus); }))
+            << c.mode;
+        const krv::SnapshotState state = w.window.windowStateHelper()->viewOptions();
+        EXPECT_EQ(state.viewportLayout, c.mode);
+        EXPECT_EQ(state.focusedViewport, c.stored) << "layout " << c.mode << " focus " << c.focus;
+    }
+}
+
+// Masks in 3D take the snapshot's 3D window and level at once; without them
+// no viewport's window or level changes.
+TEST(MainWindowStateHelper, MasksInThreeDBringTheThreeDWindowAndLevel)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    krv::KRVViewport* view3D = w.window.viewport(3);
+    ASSERT_TRUE(view3D);
+    const krv::ViewportState before = view3D->viewportState();
+    const krv::ViewportState slice = w.window.viewport(0)->viewportState();
+    krv::SnapshotState state = helper->viewOptions();
+    ASSERT_EQ(state.viewportStates.size(), 4);
+    // Within the ramp volume's range, which bounds both.
+    state.viewportStates[3].colorWindow = before.colorWindow - 20;
+    state.viewportStates[3].colorLevel = before.colorLevel - 10;
+    state.viewportStates[0].colorWindow = slice.colorWindow + 50;
+
+    state.panelToggles[krv::MaskToggle3D] = false;
+    helper->applyViewOptions(state);
+    EXPECT_DOUBLE_EQ(view3D->viewportState().colorWindow, before.colorWindow);
+    EXPECT_DOUBLE_EQ(view3D->viewportState().colorLevel, before.colorLevel);
+
+    state.panelToggles[krv::MaskToggle3D] = true;
+    helper->applyViewOptions(state);
+    EXPECT_NEAR(view3D->viewportState().colorWindow, before.colorWindow - 20, 1e-6);
+    EXPECT_NEAR(view3D->viewportState().colorLevel, before.colorLevel - 10, 1e-6);
+    EXPECT_DOUBLE_EQ(w.window.viewport(0)->viewportState().colorWindow, slice.colorWindow)
+        << "only the 3D view's values are taken";
+    EXPECT_EQ(w.window.viewport(0)->viewportState().slice, slice.slice);
+}
+
+// Appearances by "Id", masks before meshes; a structure made after the
+// capture is hidden and unclipped; the mesh mover moves meshes only.
+TEST(MainWindowStateHelper, StructureAppearancesComeBackAndNewcomersAreHidden)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    auto a = toolresults::boxMask(1, 3), b = toolresults::boxMask(5, 8);
+    ASSERT_TRUE(w.apply({toolresults::maskResult(a.get()), toolresults::maskResult(b.get()),
+                         toolresults::meshResult(toolresults::triangle(false))}));
+    TreeWidgetWrapper* trees = w.trees();
+    const QList<kernel::CRSegmentedStructure*> masks = trees->structuresInTreeOrder(1);
+    const QList<kernel::CRSegmentedStructure*> meshes = trees->structuresInTreeOrder(2);
+    ASSERT_EQ(masks.size(), 2);
+    ASSERT_EQ(meshes.size(), 1);
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    const krv::StructureAppearances captured = helper->structureAppearances();
+    ASSERT_EQ(captured.size(), 3);
+    for (kernel::CRSegmentedStructure* s : masks + meshes)
+        EXPECT_TRUE(captured.contains(kernel::getId(s)->getValue()));
+    const auto colour = kernel::getColor(masks[0])->getValue();
+
+    // Another colour, a hidden mesh and a newcomer that is clipped.
+    setColour(masks[0], 1, 2, 3);
+    meshes[0]->findByPath("Visibility")->fromText("0");
+    const std::string meshId = kernel::getId(meshes[0])->getValue();
+    ASSERT_NE(helper->structureAppearances()[meshId].visibility, captured[meshId].visibility);
+    auto c = toolresults::boxMask(9, 10);
+    ASSERT_TRUE(w.apply({toolresults::maskResult(c.get())}));
+    kernel::CRSegmentedStructure* newcomer = nullptr;
+    for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(1))
+        if (!captured.contains(kernel::getId(s)->getValue()))
+            newcomer = s;
+    ASSERT_TRUE(newcomer);
+    newcomer->findByPath("Clipping")->fromText("1");
+    ASSERT_NE(text(newcomer, "Visibility"), "0");
+
+    helper->applyStructureAppearances(captured, false);
+    EXPECT_EQ(kernel::getColor(masks[0])->getValue(), colour);
+    EXPECT_EQ(helper->structureAppearances()[meshId].visibility, captured[meshId].visibility);
+    EXPECT_EQ(text(newcomer, "Visibility"), "0");
+    EXPECT_EQ(text(newcomer, "Clipping"), "0");
+    EXPECT_EQ(helper->structureAppearances().value(kernel::getId(masks[0])->getValue()).color,
+              captured.value(kernel::getId(masks[0])->getValue()).color);
+
+    // The mover: the mesh takes matrix and opaque colour, masks keep theirs.
+    krv::StructureAppearances moved = captured;
+    krv::StructureAppearance& mesh = moved[kernel::getId(meshes[0])->getValue()];
+    mesh.worldMatrix[3] = 7;
+    mesh.color = QColor(9, 8, 7, 10);
+    moved[kernel::getId(masks[0])->getValue()].color = QColor(200, 0, 0);
+    helper->applyStructureAppearances(moved, true);
+    const auto* matrix = meshes[0]->getMesh(0)->getChild<kernel::ITVec16dAttribute>("WorldMatrix");
+    ASSERT_TRUE(matrix);
+    EXPECT_EQ(matrix->getValue()[3], 7);
+    EXPECT_EQ(kernel::getColor(meshes[0])->getValue(), (decltype(colour){9, 8, 7, 255}));
+    EXPECT_EQ(kernel::getColor(masks[0])->getValue(), colour);
+    EXPECT_EQ(structureNamed(trees, 1, kernel::getId(newcomer)->getValue()), newcomer);
+}
+
+// Annotation appearances go through the annotation panel; an annotation
+// missing from the map is hidden.
+TEST(MainWindowStateHelper, AnnotationAppearancesGoThroughThePanel)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    ASSERT_TRUE(w.apply({toolresults::textAnnotationResult("first"), toolresults::textAnnotationResult("second")}));
+    AnnotationControlsPanel* panel = w.window.form()->annotationControlsPanel;
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    panel->collectAnnotations(leaves);
+    ASSERT_EQ(leaves.size(), 2);
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    krv::AnnotationAppearances captured = helper->annotationAppearances();
+    EXPECT_EQ(annotationLooks(captured), annotationLooks(panel->annotationAppearances()));
+    ASSERT_EQ(captured.size(), 2);
+    ASSERT_TRUE(annotationAppearanceOf(leaves[0]).visible);
+
+    krv::AnnotationAppearances changed = captured;
+    changed[leaves[0]->getKey()].color = QColor(10, 200, 30);
+    changed.remove(leaves[1]->getKey());
+    helper->applyAnnotationAppearances(changed);
+    EXPECT_EQ(annotationAppearanceOf(leaves[0]).color, QColor(10, 200, 30));
+    EXPECT_TRUE(annotationAppearanceOf(leaves[0]).visible);
+    EXPECT_FALSE(annotationAppearanceOf(leaves[1]).visible);
+
+    helper->applyAnnotationAppearances(captured);
+    EXPECT_EQ(annotationLooks(helper->annotationAppearances()), annotationLooks(captured));
+}
+
+TEST(MainWindowStateHelper, DatasetGeometryNeedsADataset)
+{
+    mainwindowtest::app();
+    MainWindow empty;
+    std::array<int, 3> dimensions{{-1, -1, -1}};
+    std::array<double, 3> spacing{{-1, -1, -1}};
+    EXPECT_FALSE(empty.windowStateHelper()->datasetGeometry(dimensions, spacing));
+    EXPECT_EQ(dimensions, (std::array<int, 3>{{-1, -1, -1}})) << "nothing read without a dataset";
+
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    ASSERT_TRUE(w.window.windowStateHelper()->datasetGeometry(dimensions, spacing));
+    const int side = toolresults::volumeSide;
+    EXPECT_EQ(dimensions, (std::array<int, 3>{{side, side, side}}));
+    EXPECT_EQ(spacing, (std::array<double, 3>{{1, 1, 1}}));
+}
+
+// A snapshot keeps toggles and appearances through save and reopen; after
+// the views changed, restoring it brings them back, and a structure made
+// later leaves the slice views.
+TEST(MainWindowStateHelper, ASnapshotKeepsTogglesAndAppearancesThroughSaveReopenAndRestore)
+{
+    mainwindowtest::app();
+    QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/state-helper-XXXXXX"));
+    const QString target = QDir(folder.path()).filePath("state.qvnm");
+    krv::SnapshotState stored;
+    krv::StructureAppearances storedStructures;
+    krv::AnnotationAppearances storedAnnotations;
+    {
+        ToolWindow w;
+        ASSERT_TRUE(w.opened);
+        auto a = toolresults::boxMask(2, 9);
+        ASSERT_TRUE(w.apply({toolresults::maskResult(a.get()), toolresults::meshResult(toolresults::triangle(false)),
+                             toolresults::textAnnotationResult("note")}));
+        krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+        // Away from the defaults, so that the reopened window cannot match by chance.
+        krv::SnapshotState options = inverted(helper->viewOptions());
+        // The slice views keep showing the dataset and the masks.
+        options.panelToggles[krv::MaskToggle2D] = true;
+        options.panelToggles[krv::GrayscaleToggle2D] = true;
+        helper->applyViewOptions(options);
+        kernel::CRSegmentedStructure* mask = w.trees()->structuresInTreeOrder(1).first();
+        setColour(mask, 255, 0, 0);
+        w.trees()->updateItem(mask);
+        QList<kernel::CRAnnotationLeaf*> leaves;
+        w.window.form()->annotationControlsPanel->collectAnnotations(leaves);
+        ASSERT_EQ(leaves.size(), 1);
+        krv::AnnotationAppearances notes = helper->annotationAppearances();
+        notes[leaves[0]->getKey()].color = QColor(0, 0, 255);
+        helper->applyAnnotationAppearances(notes);
+
+        const int id = w.window.snapshotManager()->createSnapshot(krv::SnapshotManager::GUI);
+        ASSERT_GE(id, 0);
+        stored = helper->viewOptions();
+        storedStructures = helper->structureAppearances();
+        storedAnnotations = helper->annotationAppearances();
+        QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
+        ASSERT_TRUE(w.window.project()->saveCaseAsync(target, QStringLiteral("qvnm")));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+        ASSERT_TRUE(ended.first().first().toBool());
+    }
+    ToolWindow reopenedWindow(target);
+    ASSERT_TRUE(reopenedWindow.opened);
+    MainWindow& reopened = reopenedWindow.window;
+    if (mainwindowtest::haveDisplay()) {
+        reopened.show();
+        reopened.resize(1400, 900);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reopened));
+    }
+    krv::SnapshotManager* snapshots = reopened.snapshotManager();
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return snapshots->isPlaybackIdle(); }));
+    const QList<int> ids = snapshots->snapshotIds(krv::SnapshotManager::GUI);
+    ASSERT_EQ(ids.size(), 1);
+    const krv::SnapshotState read = snapshots->viewStatesFor(ids).first();
+    EXPECT_EQ(togglesOf(read), togglesOf(stored)) << "the toggles were saved";
+    EXPECT_EQ(read.structureAppearances.keys(), storedStructures.keys());
+    EXPECT_EQ(read.annotationAppearances.keys(), storedAnnotations.keys());
+
+    // The views change: every toggle turned, other colours, and a new mask.
+    krv::MainWindowStateHelper* helper = reopened.windowStateHelper();
+    helper->applyViewOptions(inverted(stored));
+    TreeWidgetWrapper* trees = reopened.treeWrapper();
+    kernel::CRSegmentedStructure* mask = trees->structuresInTreeOrder(1).first();
+    setColour(mask, 0, 255, 0);
+    trees->updateItem(mask);
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    reopened.form()->annotationControlsPanel->collectAnnotations(leaves);
+    ASSERT_EQ(leaves.size(), 1);
+    krv::AnnotationAppearances notes = helper->annotationAppearances();
+    notes[leaves[0]->getKey()].color = QColor(255, 255, 0);
+    helper->applyAnnotationAppearances(notes);
+    auto later = toolresults::boxMask(0, 11);
+    ASSERT_TRUE(reopened.tools()->rewriteStructures(nullptr, {toolresults::maskResult(later.get())}));
+    kernel::CRSegmentedStructure* newcomer = nullptr;
+    for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(1))
+        if (!storedStructures.contains(kernel::getId(s)->getValue()))
+            newcomer = s;
+    ASSERT_TRUE(newcomer);
+    setColour(newcomer, 0, 255, 0);
+    trees->updateItem(newcomer);
+
+    snapshots->restoreSnapImmediate(ids.first());
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return snapshots->isPlaybackIdle(); }));
+    EXPECT_EQ(togglesOf(helper->viewOptions()), togglesOf(stored));
+    const krv::StructureAppearances now = helper->structureAppearances();
+    for (auto it = storedStructures.cbegin(); it != storedStructures.cend(); ++it) {
+        ASSERT_TRUE(now.contains(it.key()));
+        EXPECT_EQ(now[it.key()].color, it->color) << it.key();
+        EXPECT_EQ(now[it.key()].visibility, it->visibility) << it.key();
+    }
+    EXPECT_EQ(text(newcomer, "Visibility"), "0") << "made after the snapshot";
+    EXPECT_EQ(annotationLooks(helper->annotationAppearances()), annotationLooks(storedAnnotations));
+
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "the slice views' pixels need GL on X");
+    // The slice views: the red mask shows, the newcomer's green does not.
+    QTest::qWait(200);
+    int red = 0, green = 0;
+    for (int v = 0; v < 3; ++v) {
+        const QImage frame = mainwindowtest::rendererFrame(reopened.viewContainer(),
+                                                           reopened.viewContainer()->view(v)->renderer());
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb c = frame.pixel(x, y);
+                red += qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60;
+                green += qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60;
+            }
+    }
+    EXPECT_GT(red, 1000);
+    EXPECT_EQ(green, 0);
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {
+        QImage window = reopened.grab().toImage();
+        krv::RenderWidget* views = reopened.viewContainer()->renderWidget();
+        QPainter(&window).drawImage(views->mapTo(&reopened, QPoint(0, 0)),
+                                    views->grabFrame(views->width(), views->height()));
+        window.save(QString("%1/state-helper-restored.png").arg(shots));
+    }
+}

@@ -1,0 +1,86 @@
+// The road's start from a scanner's series: a multi-file CT series of the
+// scene opened in the real window has the series' voxels and geometry.
+
+#include "RoadFixture.h"
+
+#include "support/DicomFixtures.h"
+
+using namespace road;
+
+TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    MainWindow& w = *r.window;
+    // Columns, rows and slices of the scene's middle, stored as HU + 1024 with
+    // the modality table 1 / -1024, on an uneven grid.
+    constexpr int columns = 96, rows = 80, slices = 24, from[3] = {30, 40, 68};
+    constexpr double columnSpacing = 0.7, rowSpacing = 0.9, sliceStep = 1.5;
+    constexpr double position[3] = {-40.0, -30.0, 10.0};
+    const auto hu = [&](int x, int y, int z) { return ctValue(from[0] + x, from[1] + y, from[2] + z); };
+    QStringList files;
+    for (int z = 0; z < slices; ++z) {
+        vorl::test::dicom::DicomImageFixture spec;
+        spec.columns = columns;
+        spec.rows = rows;
+        spec.isSigned = false;
+        spec.rescale = true;
+        spec.intercept = -1024;
+        spec.pixelSpacing[0] = rowSpacing;
+        spec.pixelSpacing[1] = columnSpacing;
+        spec.sliceThickness = sliceStep;
+        spec.position[0] = position[0];
+        spec.position[1] = position[1];
+        spec.position[2] = position[2] + sliceStep * z;
+        spec.instanceNumber = z + 1;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                spec.values.push_back(hu(x, y, z) + 1024);
+        // Written in an order the instance numbers do not follow.
+        const QString path = r.dir.filePath(QString("ct-%1.dcm").arg((z * 7) % slices, 2, 10, QChar('0')));
+        ASSERT_EQ(vorl::test::dicom::writeImage(spec, path.toStdString()), "");
+        files << path;
+    }
+
+    ASSERT_TRUE(r.open(files.at(5), MainWindow::OpenProject | MainWindow::OpenImage));
+    const vorl::ImageDataset* image = w.currentDataset();
+    ASSERT_TRUE(image);
+    const std::size_t* d = image->dimensions();
+    ASSERT_EQ(d[0], std::size_t(columns));
+    ASSERT_EQ(d[1], std::size_t(rows));
+    ASSERT_EQ(d[2], std::size_t(slices));
+    const vorl::WorldCoordinates o = image->worldEmbedding.getDatasetOrigin();
+    const vorl::WorldCoordinates s = image->worldEmbedding.getVoxelSpacing();
+    const double spacings[3] = {columnSpacing, rowSpacing, sliceStep};
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(o[a], position[a], 1e-6) << a;
+        EXPECT_NEAR(s[a], spacings[a], 1e-6) << a;
+    }
+    // The voxel of (1, 2, 3) lies where the series puts it.
+    const vorl::WorldCoordinates p = image->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(1, 2, 3, 0, 0));
+    EXPECT_NEAR(p[0], position[0] + columnSpacing, 1e-6);
+    EXPECT_NEAR(p[1], position[1] + 2 * rowSpacing, 1e-6);
+    EXPECT_NEAR(p[2], position[2] + 3 * sliceStep, 1e-6);
+    std::size_t unequal = 0;
+    for (int z = 0; z < slices; ++z)
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                unequal += segtools::voxelValue(image, x, y, z) != hu(x, y, z);
+    EXPECT_EQ(unequal, 0u) << "voxels in Hounsfield units";
+
+    // The slice through the first blob's centre shows it bright on tissue.
+    ASSERT_TRUE(r.axial());
+    const int z = seed[2] - from[2];
+    r.axial()->getCrosshair()->setPosition(2, z);
+    QTest::qWait(300);
+    keep(w.grab().toImage(), "d1-series");
+    const QImage frame = r.axialFrame();
+    vtkRenderer* renderer = r.axial()->renderer();
+    const auto at = [&](int x, int y) {
+        const double p[3] = {position[0] + columnSpacing * x, position[1] + rowSpacing * y, position[2] + sliceStep * z};
+        return mainwindowtest::framePixelOf(renderer, p);
+    };
+    const QPoint blob = at(seed[0] - from[0], seed[1] - from[1]);
+    const QPoint tissue = at(80 - from[0], 45 - from[1]);
+    EXPECT_GT(qGray(around(frame, blob)), qGray(around(frame, tissue)) + 20) << "the blob brighter than tissue";
+}

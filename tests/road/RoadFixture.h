@@ -1,0 +1,502 @@
+// The road tests' scene and window: a CT-like volume of two bony blobs in
+// noisy soft tissue, its oracles, and the real main window with the
+// program's tools, driven through its buttons and menus.
+#pragma once
+
+#include "MainWindowTestApp.h"
+#include "ViewFrames.h"
+
+#include "actors/AnnotationType.h"
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsData.h"
+#include "dataset/TImageDataset.h"
+#include "export/MaskExporter.h"
+#include "kernel/CRAnnotationLeaf.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowTools.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/WindowLevelSubmenu.h"
+#include "widgets/KRV_FileDialog.h"
+#include "meshgen/MeshServices.h"
+#include "project/StartupRegistrations.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_TaskManager.h"
+#include "structuretrees/TreeWidgetWrapper.h"
+#include "support/DisplayRequirement.h"
+#include "support/ModalAnswer.h"
+#include "tools/annotate/AnnotationTextTool.h"
+#include "tools/annotate/AnnotationTools.h"
+#include "tools/bases/ProgramTools.h"
+#include "tools/framework/Tool.h"
+#include "tools/framework/ToolInfo.h"
+#include "tools/framework/ToolSet.h"
+#include "tools/framework/ToolWidget.h"
+#include "tools/irg/ui/InteractiveRegionGrowingTool.h"
+#include "tools/manual/ManualSegmentationToolInfo.h"
+#include "tools/measure/DistanceMeasuringTool.h"
+#include "tools/measure/MeasuringTools.h"
+#include "tools/segmentation/MaskKernels.h"
+#include "tools/segmentation/SegmentationToolInfos.h"
+#include "tools/segmentation/ThresholdTool.h"
+#include "trees/TreeWidgetItem.h"
+#include "views/Crosshair.h"
+#include "views/View2D.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QDialog>
+#include <QDirIterator>
+#include <QItemSelectionModel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <vtkImageData.h>
+#include <vtkMetaImageReader.h>
+#include <vtkRenderer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+namespace road {
+
+constexpr int N = 160;
+constexpr double spacing = 0.8;
+constexpr double origin[3] = {-64.0, -64.0, -30.0};
+constexpr int slice = 80;                          // the axial slice through both blobs
+constexpr int seed[3] = {55, 80, 80};              // the first blob's centre
+constexpr int otherBlob[3] = {110, 80, 80};        // the second blob's centre
+constexpr double boneLower = 300, boneUpper = 3071;
+
+struct Ball {
+    int x, y, z, r;
+};
+constexpr Ball balls[] = {{55, 80, 80, 30}, {110, 80, 80, 22}, {110, 80, 105, 12}};
+
+// Deterministic noise in [-r, r] from the voxel index.
+inline int noise(std::uint32_t i, int r)
+{
+    i ^= i >> 16;
+    i *= 0x7feb352du;
+    i ^= i >> 15;
+    i *= 0x846ca68bu;
+    i ^= i >> 16;
+    return int(i % std::uint32_t(2 * r + 1)) - r;
+}
+
+// Hounsfield units: air around a body cylinder of noisy soft tissue, two
+// bony blobs (a ball; a ball with a knob), and single bright voxels in the
+// tissue that the threshold takes too.
+inline short ctValue(int x, int y, int z)
+{
+    const std::uint32_t i = std::uint32_t(x + N * (y + N * z));
+    const int n = noise(i, 60);
+    if ((x - 80) * (x - 80) + (y - 80) * (y - 80) >= 75 * 75)
+        return short(-1000 + n);
+    for (const Ball& b : balls)
+        if ((x - b.x) * (x - b.x) + (y - b.y) * (y - b.y) + (z - b.z) * (z - b.z) < b.r * b.r)
+            return short(900 + 4 * n);
+    if (i % 997u == 0)
+        return 500;
+    return short(40 + n);
+}
+
+inline QString writeVolume(const QDir& dir)
+{
+    QByteArray bytes(N * N * N * 2, Qt::Uninitialized);
+    auto* v = reinterpret_cast<short*>(bytes.data());
+    for (int z = 0; z < N; ++z)
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x)
+                *v++ = ctValue(x, y, z);
+    mainwindowtest::writeFile(dir.filePath("ct.raw"), bytes);
+    mainwindowtest::writeFile(dir.filePath("ct.mhd"),
+                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
+                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
+                                      "ElementByteOrderMSB = False\nElementDataFile = ct.raw\n")
+                                  .arg(N)
+                                  .arg(spacing)
+                                  .arg(origin[0])
+                                  .arg(origin[1])
+                                  .arg(origin[2])
+                                  .toUtf8());
+    return dir.filePath("ct.mhd");
+}
+
+inline std::size_t indexOf(int x, int y, int z)
+{
+    return std::size_t(x) + std::size_t(N) * (std::size_t(y) + std::size_t(N) * std::size_t(z));
+}
+
+// The threshold's oracle: the voxels in the bone range.
+inline std::vector<bool> expectedThreshold()
+{
+    std::vector<bool> in(std::size_t(N) * N * N);
+    for (int z = 0; z < N; ++z)
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const short v = ctValue(x, y, z);
+                in[indexOf(x, y, z)] = v >= boneLower && v <= boneUpper;
+            }
+    return in;
+}
+
+// The region growing's oracle: the voxels in the bone range that a chain of
+// such voxels, each touching the next at a face, edge or corner, joins to
+// the seed.
+inline std::vector<bool> expectedRegion()
+{
+    const std::vector<bool> in = expectedThreshold();
+    std::vector<bool> region(in.size());
+    std::vector<std::size_t> stack{indexOf(seed[0], seed[1], seed[2])};
+    region[stack.front()] = in[stack.front()];
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const int x = int(i % N), y = int(i / N % N), z = int(i / N / N);
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int a = x + dx, b = y + dy, c = z + dz;
+                    if (a < 0 || b < 0 || c < 0 || a >= N || b >= N || c >= N)
+                        continue;
+                    const std::size_t j = indexOf(a, b, c);
+                    if (in[j] && !region[j]) {
+                        region[j] = true;
+                        stack.push_back(j);
+                    }
+                }
+    }
+    return region;
+}
+
+inline std::size_t count(const std::vector<bool>& v)
+{
+    return std::size_t(std::count(v.begin(), v.end(), true));
+}
+
+inline std::array<double, 3> world(int x, int y, int z)
+{
+    return {origin[0] + spacing * x, origin[1] + spacing * y, origin[2] + spacing * z};
+}
+
+// A mask's set voxels as a full-grid bit list, wherever its stored box lies.
+inline std::vector<bool> onGrid(const vorl::ImageDataset* mask)
+{
+    std::vector<bool> full(std::size_t(N) * N * N);
+    if (!mask)
+        return full;
+    const std::size_t* d = mask->dimensions();
+    const vorl::WorldCoordinates o = mask->worldEmbedding.getDatasetOrigin();
+    const int ox = int(std::lround((o[0] - origin[0]) / spacing));
+    const int oy = int(std::lround((o[1] - origin[1]) / spacing));
+    const int oz = int(std::lround((o[2] - origin[2]) / spacing));
+    for (std::size_t z = 0; z < d[2]; ++z)
+        for (std::size_t y = 0; y < d[1]; ++y)
+            for (std::size_t x = 0; x < d[0]; ++x)
+                if (segtools::voxelValue(mask, int(x), int(y), int(z)) != 0)
+                    full[indexOf(ox + int(x), oy + int(y), oz + int(z))] = true;
+    return full;
+}
+
+inline std::size_t differing(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+inline void keep(const QImage& image, const char* name)
+{
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        image.save(QString("%1/road-%2.png").arg(shots, name));
+}
+
+inline int colourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Pixels of `box` that differ clearly between two frames of one view.
+inline int changedPixels(const QImage& before, const QImage& after, QRect box = QRect())
+{
+    if (box.isNull())
+        box = before.rect();
+    box &= before.rect() & after.rect();
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += colourDistance(before.pixel(x, y), after.pixel(x, y)) > 60;
+    return n;
+}
+
+// The mean colour of the 5 x 5 pixels around p.
+inline QRgb around(const QImage& frame, QPoint p)
+{
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint q(p.x() + dx, p.y() + dy);
+            if (!frame.rect().contains(q))
+                continue;
+            const QRgb c = frame.pixel(q);
+            r += qRed(c), g += qGreen(c), b += qBlue(c), ++n;
+        }
+    return n ? qRgb(r / n, g / n, b / n) : 0;
+}
+
+inline QList<kernel::CRSegmentedStructure*> structures(MainWindow& window, int category)
+{
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    return trees->descendantItems(trees->rootItem(category));
+}
+
+template <class R>
+inline R* resourceOf(MainWindow& window, kernel::InformationTreeNode* entry)
+{
+    return dynamic_cast<R*>(window.resourceManager()->getResource(int(kernel::getDbId(entry)->getValue())).get());
+}
+
+inline const vorl::ImageDataset* maskOf(MainWindow& window, kernel::CRSegmentedStructure* s)
+{
+    auto* r = s ? resourceOf<KRV_ResourceMask>(window, s->getMask()) : nullptr;
+    return r ? r->dataset() : nullptr;
+}
+
+// Every file below a folder with its bytes, by relative name.
+inline QMap<QString, QByteArray> contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+inline QList<AnnotationsData> annotations(MainWindow& window)
+{
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    window.form()->annotationControlsPanel->collectAnnotations(leaves);
+    QList<AnnotationsData> records;
+    for (kernel::CRAnnotationLeaf* leaf : leaves)
+        records << annotationsDataFromCaseRecord(*leaf);
+    return records;
+}
+
+inline void click(QAbstractButton* button)
+{
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    if (button->isVisible())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        button->click();
+}
+
+// The window, shown, with the program's tools and mesh services.
+struct Road : mainwindowtest::AppFirst {
+    mainwindowtest::RecordedBoxes boxes;
+    QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/road-XXXXXX")};
+    QDir dir{folder.path()};
+    std::unique_ptr<MainWindow> window;
+    QStringList overwriteAsked;
+    std::vector<std::unique_ptr<ToolWidget>> panels;  // of tools started without a button
+    int overwriteAnswer = QDialogButtonBox::No;
+
+    Road()
+    {
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            kernel::registerStartupRegistrations();
+            krv::installMeshServices();
+            // The program's own list, less the tools the road does not take.
+            ToolRegistry::instance().registerTools({&registerProgramTools, &registerManualSegmentationTool,
+                                                    &registerSegmentationTools, &registerInteractiveRegionGrowingTool,
+                                                    &registerAnnotationTools, &registerMeasuringTools});
+        }
+        makeWindow();
+    }
+    void makeWindow()
+    {
+        window = std::make_unique<MainWindow>();
+        projectFile.clear();
+        window->resize(1600, 1000);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Creation dialogs open as modal windows (answered in apply()); a
+        // question whether to overwrite the current structure is answered
+        // with overwriteAnswer (No: each result a structure of its own).
+        window->tools()->answerDialogsWith([](QWidget* dialog) { return static_cast<QDialog*>(dialog)->exec(); },
+                                           [this](int, const QString& name) {
+                                               overwriteAsked << name;
+                                               return overwriteAnswer;
+                                           });
+    }
+    bool open(const QString& file, MainWindow::OpenFileTypes flags)
+    {
+        QSignalSpy filled(window.get(), &MainWindow::windowFilled);
+        window->openFile(QStringList{file}, flags);
+        return mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000) && idle();
+    }
+    bool idle() { return mainwindowtest::waitFor([&] { return window->taskManager()->isIdle(); }, 300000); }
+    krv::View2D* axial() const
+    {
+        for (int v = 0; v < SliceViewContainer::viewCount; ++v)
+            if (window->viewContainer()->view(v)->sliceAxis() == 2)
+                return window->viewContainer()->view(v);
+        return nullptr;
+    }
+    // Where a voxel centre of the axial slice lies on the render widget, in
+    // its own (logical) coordinates: where a mouse event has to land.
+    QPoint axialWidgetPoint(double x, double y, double z)
+    {
+        vtkRenderer* renderer = axial()->renderer();
+        const auto w = std::array<double, 3>{origin[0] + spacing * x, origin[1] + spacing * y, origin[2] + spacing * z};
+        renderer->SetWorldPoint(w[0], w[1], w[2], 1);
+        renderer->WorldToDisplay();
+        double d[3];
+        renderer->GetDisplayPoint(d);
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const double dpr = widget->devicePixelRatioF();
+        return QPoint(int(std::lround(d[0] / dpr)), int(std::lround((widget->height() * dpr - 1 - d[1]) / dpr)));
+    }
+    QImage axialFrame() { return mainwindowtest::rendererFrame(window->viewContainer(), axial()->renderer()); }
+    QPoint axialPixel(int x, int y, int z)
+    {
+        const auto w = world(x, y, z);
+        return mainwindowtest::framePixelOf(axial()->renderer(), w.data());
+    }
+    // A left drag with the given keys through voxel centres of the axial
+    // slice, as Qt mouse events on the render widget.
+    void axialDrag(const std::vector<std::array<double, 2>>& voxels, int z, Qt::KeyboardModifiers keys)
+    {
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(at), button, held, keys);
+            QApplication::sendEvent(widget, &event);
+            QTest::qWait(10);
+        };
+        send(QEvent::MouseButtonPress, axialWidgetPoint(voxels.front()[0], voxels.front()[1], z), Qt::LeftButton,
+             Qt::LeftButton);
+        for (std::size_t i = 1; i < voxels.size(); ++i)
+            send(QEvent::MouseMove, axialWidgetPoint(voxels[i][0], voxels[i][1], z), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, axialWidgetPoint(voxels.back()[0], voxels.back()[1], z), Qt::LeftButton,
+             Qt::NoButton);
+    }
+    // Starts a tool from its button in the tool panel, or, for a tool the
+    // panel shows no button of, through the window's tool set as the panel
+    // would; returns its parameter panel.
+    ToolWidget* startTool(int id)
+    {
+        QToolButton* button = nullptr;
+        for (QToolButton* b : window->findChildren<QToolButton*>())
+            if (b->property("Tool").isValid() && b->property("Tool").toInt() == id)
+                button = b;
+        if (!button) {
+            std::shared_ptr<Tool> tool = window->toolSet()->createTool(id);
+            EXPECT_TRUE(tool) << "tool " << id;
+            if (!tool)
+                return nullptr;
+            panels.emplace_back(tool->createWidget(nullptr));
+            window->tools()->setActiveTool(tool, panels.back().get());
+            return panels.back().get();
+        }
+        click(button);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return window->tools()->activeTool() != nullptr; }));
+        ToolWidget* panel = nullptr;
+        for (ToolWidget* w : window->findChildren<ToolWidget*>())
+            if (w->isVisible())
+                panel = w;
+        return panel;
+    }
+    template <class T>
+    T* activeTool()
+    {
+        return dynamic_cast<T*>(window->tools()->activeTool().get());
+    }
+    // Clicks Apply; a structure's creation dialog is accepted as it opens.
+    void apply(ToolWidget* panel, bool asksForAName)
+    {
+        ASSERT_TRUE(panel);
+        vorl::test::ModalAnswer answers(20000);
+        if (asksForAName)
+            answers.click(QDialogButtonBox::Ok);
+        // Panels without the common button row apply through the tool.
+        if (panel->applyButton())
+            click(panel->applyButton());
+        else
+            window->tools()->activeTool()->rewriteMaskToCaseRecord();
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == (asksForAName ? 1 : 0); }));
+        EXPECT_TRUE(idle());
+    }
+    void select(int category, kernel::CRSegmentedStructure* s)
+    {
+        TreeWidgetWrapper* trees = window->treeWrapper();
+        const QModelIndex row = trees->structureIndexMap(category).value(s);
+        ASSERT_TRUE(row.isValid());
+        trees->selectionModel(category)->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // Chooses an entry of an export button's menu; the folder question is
+    // answered with `target`. Returns the summary line.
+    QString exportTo(QToolButton* button, StructureExporter* exporter, const char* entry, const QString& target)
+    {
+        StructureExportDialogs dialogs;
+        dialogs.chooseFolder = [target](QWidget*, const QString&, const QString&) { return target; };
+        dialogs.warn = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+        exporter->setDialogs(dialogs);
+        QAction* action = nullptr;
+        for (QAction* a : button->menu()->actions())
+            if (a->text() == QLatin1String(entry))
+                action = a;
+        EXPECT_TRUE(action) << entry;
+        if (!action)
+            return QString();
+        QSignalSpy summary(exporter, &StructureExporter::showSummary);
+        action->trigger();
+        if (!mainwindowtest::waitFor([&] { return !summary.isEmpty(); }, 120000))
+            return QString();
+        idle();
+        return summary.first().first().toString();
+    }
+    // Save Project As from the Project menu, the file question answered
+    // with `path`; Save Project when the project is that file already.
+    bool save(const QString& path)
+    {
+        QSignalSpy ended(window->project(), &MainWindowProject::saveEnded);
+        QStringList asked;
+        const KRV_FileDialog::Backend previous =
+            KRV_FileDialog::setBackend([&asked, path](const KRV_FileDialog::Request& request) {
+                asked << request.caption;
+                return QStringList{path};
+            });
+        const bool again = projectFile == path;
+        (again ? window->project()->saveAction() : window->project()->saveAsAction())->trigger();
+        KRV_FileDialog::setBackend(previous);
+        EXPECT_EQ(asked.size(), again ? 0 : 1);
+        const bool ok =
+            mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
+        projectFile = path;
+        return ok;
+    }
+    QString projectFile;
+};
+
+}  // namespace road
