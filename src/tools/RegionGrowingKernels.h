@@ -448,14 +448,15 @@ struct ParallelSteps {
         }
         const detail::Divider bySlice(std::uint32_t(g.slice)), byRow(std::uint32_t(g.row));
         block.units.clear();
+        block.outerPops.clear();
         block.unitStart.resize(block.pops + 1);
         const ParallelGrowth::Member* members = block.members.data();
         const std::uint64_t px = g.row, slice = g.slice;
-        static const std::size_t prefetchAhead = std::getenv("RG_PF") ? std::size_t(std::atoi(std::getenv("RG_PF"))) : 8;
+        constexpr std::size_t prefetchAhead = 8;
         for (std::size_t i = 0; i < block.pops; ++i) {
             // The pops of a bucket lie all over the block's part of the
             // front: ask for the neighbourhood of one a few pops ahead.
-            if (prefetchAhead && i + prefetchAhead < block.pops) {
+            if (i + prefetchAhead < block.pops) {
                 const std::uint64_t next = members[i + prefetchAhead].voxel;
                 for (std::uint64_t row = next - slice - px - 1, z = 0; z < 3; ++z, row += slice - 3 * px)
                     for (unsigned y = 0; y < 3; ++y, row += px) {
@@ -553,6 +554,8 @@ struct ParallelSteps {
             // marked popped only after the bucket.
             if (!popOuter)
                 cells[v].state &= std::uint8_t(~IRGA::queuedBit);
+            else
+                block.outerPops.push_back(v);
         }
         block.unitStart[block.pops] = std::uint32_t(block.units.size());
     }

@@ -337,26 +337,37 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         // where each piece of the pop order starts among them.
         g.run(activeCount, wide, [&](std::size_t a) {
             ParallelGrowth::Block& b = g.blocks[g.active[a]];
-            b.raw.clear();
             b.maxWave = 0;
             double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-            for (int z = 0; z < 2; ++z) {
-                const std::vector<std::uint32_t>& l = g.list(b, ParallelGrowth::Zone(z), slot);
-                for (std::size_t i = 0; i < l.size(); ++i) {
+            const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
+            const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
+            if (b.raw.size() < inner.size() + outer.size())
+                b.raw.resize(inner.size() + outer.size());
+            // Written field by field: a member built whole and copied would
+            // wait for its parts' stores on every voxel.
+            Member* out = b.raw.data();
+            for (const std::vector<std::uint32_t>* l : {&inner, &outer}) {
+                const std::uint32_t* at = l->data();
+                const std::size_t size = l->size();
+                for (std::size_t i = 0; i < size; ++i) {
                     // The listed voxels lie anywhere in the block.
-                    if (i + 16 < l.size())
-                        __builtin_prefetch(&cells[l[i + 16]]);
-                    const std::uint32_t v = l[i];
+                    if (i + 16 < size)
+                        __builtin_prefetch(&cells[at[i + 16]]);
+                    const std::uint32_t v = at[i];
                     const IRGAH::Cell& cell = cells[v];
                     if ((cell.state & queuedBit) && g.bucketOf(cell.cost) == k) {
-                        b.raw.push_back(Member{cell.cost, v, cell.wave, 0});
+                        out->cost = cell.cost;
+                        out->voxel = v;
+                        out->wave = cell.wave;
+                        out->sub = 0;
+                        ++out;
                         b.maxWave = std::max(b.maxWave, cell.wave);
                         lowest = std::min(lowest, cell.cost);
                         highest = std::max(highest, cell.cost);
                     }
                 }
             }
-            const std::size_t n = b.raw.size();
+            const std::size_t n = std::size_t(out - b.raw.data());
             b.members.resize(n);
             std::size_t local = 1;
             while (local * 4 < n)
@@ -364,12 +375,13 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             const double scale = highest > lowest ? double(local) / (highest - lowest) : 0.0;
             auto localOf = [&](double cost) { return std::min(local - 1, std::size_t((cost - lowest) * scale)); };
             b.counts.assign(local + 1, 0);
-            for (const Member& m : b.raw)
-                ++b.counts[localOf(m.cost) + 1];
+            const Member* raw = b.raw.data();
+            for (std::size_t i = 0; i < n; ++i)
+                ++b.counts[localOf(raw[i].cost) + 1];
             for (std::size_t j = 1; j <= local; ++j)
                 b.counts[j] += b.counts[j - 1];
-            for (const Member& m : b.raw)
-                b.members[b.counts[localOf(m.cost)]++] = m;
+            for (std::size_t i = 0; i < n; ++i)
+                b.members[b.counts[localOf(raw[i].cost)]++] = raw[i];
             sortRuns(b.members.data(), b.counts.data(), local, ParallelGrowth::before);
             b.pieceStart.assign(pieceCount + 1, std::uint32_t(n));
             std::size_t p = 0;
@@ -569,11 +581,10 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                         n += kind == ParallelGrowth::Reached ? 1u : kind == ParallelGrowth::Shortened ? 2u : 0u;
                     }
                     bytes += n;
-                    const std::uint32_t v = b.members[i].voxel;
-                    if (cells[v].state & queuedBit)
-                        cells[v].state &= std::uint8_t(~queuedBit);
                 }
                 b.byteStart[b.pops] = bytes;
+                for (std::uint32_t v : b.outerPops)
+                    cells[v].state &= std::uint8_t(~queuedBit);
             });
 
             // The pops into the history and their records into the change

@@ -128,6 +128,8 @@ struct ParallelGrowth {
         std::vector<Deferred> incoming[27];
         std::vector<Deferred> events;
         std::vector<Label> labels;
+        // Its pops in the outer layer, marked popped after the bucket.
+        std::vector<std::uint32_t> outerPops;
         Tally tally;
         std::uint64_t mark = 0;  // last bucket it was taken as a step's piece
     };
