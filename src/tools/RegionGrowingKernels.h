@@ -475,13 +475,17 @@ struct ParallelSteps {
             std::uint32_t inner = ~0u;
             std::int64_t coord[3] = {0, 0, 0};
             bool popOuter = false;
-            if (anyCut) {
+            // The pop's padded coordinates, by multiplications.
+            auto locate = [&] {
                 const std::uint32_t zq = bySlice.divide(v);
                 const std::uint32_t r = v - zq * std::uint32_t(slice);
                 const std::uint32_t yq = byRow.divide(r);
                 coord[0] = std::int64_t(r - yq * std::uint32_t(px));
                 coord[1] = std::int64_t(yq);
                 coord[2] = std::int64_t(zq);
+            };
+            if (anyCut) {
+                locate();
                 for (int k = 0; k < 3; ++k) {
                     // Steps from -room[0] to +room[1] stay inner.
                     const std::int64_t below = coord[k] - innerFrom[k], above = innerTo[k] - coord[k];
@@ -525,14 +529,8 @@ struct ParallelSteps {
                     cell.cost = nc;
                     g.list(block, ParallelGrowth::Inner, g.slotOf(nc)).push_back(std::uint32_t(n));
                     if (vin == ~std::uint64_t(0)) {
-                        if (!anyCut) {
-                            const std::uint32_t zq = bySlice.divide(v);
-                            const std::uint32_t r = v - zq * std::uint32_t(slice);
-                            const std::uint32_t yq = byRow.divide(r);
-                            coord[0] = std::int64_t(r - yq * std::uint32_t(px));
-                            coord[1] = std::int64_t(yq);
-                            coord[2] = std::int64_t(zq);
-                        }
+                        if (!anyCut)
+                            locate();
                         vin = (std::uint64_t(coord[2] - 1) * a.dims[1] + std::uint64_t(coord[1] - 1)) * a.dims[0] +
                               std::uint64_t(coord[0] - 1);
                     }

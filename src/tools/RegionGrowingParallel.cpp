@@ -110,15 +110,8 @@ void IRGA::dropBuckets()
     if (!parallel)
         return;
     ParallelGrowth& g = *parallel;
-    for (std::size_t slot = 0; slot < g.bySlot.size(); ++slot) {
-        for (std::uint32_t id : g.bySlot[slot]) {
-            ParallelGrowth::Block& b = g.blocks[id];
-            g.list(b, ParallelGrowth::Inner, slot).clear();
-            g.list(b, ParallelGrowth::Outer, slot).clear();
-            b.listed[slot] = 0;
-        }
-        g.bySlot[slot].clear();
-    }
+    for (std::size_t slot = 0; slot < g.bySlot.size(); ++slot)
+        g.clearSlot(slot);
     g.holdsFront = false;
 }
 
@@ -272,13 +265,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             waveState.currentWave = lastWave;
     };
     auto endBucket = [&](std::size_t slot) {
-        for (std::uint32_t id : g.bySlot[slot]) {
-            ParallelGrowth::Block& b = g.blocks[id];
-            g.list(b, ParallelGrowth::Inner, slot).clear();
-            g.list(b, ParallelGrowth::Outer, slot).clear();
-            b.listed[slot] = 0;
-        }
-        g.bySlot[slot].clear();
+        g.clearSlot(slot);
         ++g.bucket;
     };
     auto decline = [&] {
@@ -335,8 +322,23 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         // Each block's voxels of the bucket, sorted (counted into sub-buckets
         // of its own cost range, each of those sorted by (cost, voxel)), and
         // where each piece of the pop order starts among them.
-        g.run(activeCount, wide, [&](std::size_t a) {
-            ParallelGrowth::Block& b = g.blocks[g.active[a]];
+        // Blocks are dealt to the threads largest first, so that a large one
+        // does not start last and hold up the others at the end.
+        auto heaviestFirst = [&](auto&& load) {
+            g.heavyFirst.resize(activeCount);
+            for (std::size_t a = 0; a < activeCount; ++a)
+                g.heavyFirst[a] = std::uint32_t(a);
+            if (wide)
+                std::sort(g.heavyFirst.begin(), g.heavyFirst.end(), [&](std::uint32_t x, std::uint32_t y) {
+                    const std::size_t lx = load(g.blocks[g.active[x]]), ly = load(g.blocks[g.active[y]]);
+                    return lx > ly || (lx == ly && x < y);
+                });
+        };
+        heaviestFirst([&](ParallelGrowth::Block& b) {
+            return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
+        });
+        g.run(activeCount, wide, [&](std::size_t j) {
+            ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
             b.maxWave = 0;
             double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
             const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
@@ -478,7 +480,10 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         if (total > 0) {
             for (std::uint32_t id : g.active)
                 tallied.push_back(id);
-            g.run(activeCount, wide, [&](std::size_t a) { paddedVolume->popBlock(*this, activeCriterion, g, g.active[a]); });
+            heaviestFirst([](ParallelGrowth::Block& b) { return b.pops; });
+            g.run(activeCount, wide, [&](std::size_t j) {
+                paddedVolume->popBlock(*this, activeCriterion, g, g.active[g.heavyFirst[j]]);
+            });
 
             // The blocks that may hold pending changes: the active ones and
             // those beside them.

@@ -153,6 +153,7 @@ struct ParallelGrowth {
     std::uint64_t blockCount[3] = {1, 1, 1}, blockEdge[3] = {1, 1, 1};
     std::vector<std::vector<std::uint32_t>> bySlot;  // blocks with lists in each slot
     std::vector<std::uint32_t> active;   // this bucket's blocks
+    std::vector<std::uint32_t> heavyFirst;  // indices in `active`, the most work first
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
     std::vector<Piece> pieces;
     std::vector<Ordered> order;
@@ -173,6 +174,17 @@ struct ParallelGrowth {
     std::uint64_t bucketOf(double cost) const { return std::uint64_t(cost * invDelta); }
     std::size_t slotOf(double cost) const { return std::size_t(bucketOf(cost) & (ring - 1)); }
     std::vector<std::uint32_t>& list(Block& b, Zone z, std::size_t slot) { return b.lists[std::size_t(z) * ring + slot]; }
+    // Empties every block's lists of one slot.
+    void clearSlot(std::size_t slot)
+    {
+        for (std::uint32_t id : bySlot[slot]) {
+            Block& b = blocks[id];
+            list(b, Inner, slot).clear();
+            list(b, Outer, slot).clear();
+            b.listed[slot] = 0;
+        }
+        bySlot[slot].clear();
+    }
     std::uint32_t blockAt(std::uint64_t x, std::uint64_t y, std::uint64_t z) const
     {
         return std::uint32_t(((z - 1) / blockEdge[2] * blockCount[1] + (y - 1) / blockEdge[1]) * blockCount[0] +

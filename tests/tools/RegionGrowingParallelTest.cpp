@@ -15,34 +15,16 @@
 #include "dataset/TImageDataset.h"
 #include "tools/RegionGrowing.h"
 
+#include "RegionGrowingVolumes.h"
+
 // A named namespace: the test sources are compiled together.
 namespace rgparallel {
 
 using vorl::DatasetCoordinates;
 
-DatasetCoordinates at(int x, int y, int z)
-{
-    return DatasetCoordinates(x, y, z, 0, 0);
-}
-
-struct Held {
-    vorl::ImageDataset* d;
-    explicit Held(vorl::ImageDataset* dataset) : d(dataset) {}
-    ~Held() { d->UnRegister(); }
-};
-
-template <typename T>
-vorl::ImageDataset* makeVolume(int nx, int ny, int nz, const std::function<T(int, int, int)>& value)
-{
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t e[3] = {std::size_t(nx), std::size_t(ny), std::size_t(nz)};
-    d->setDimensions(e);
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x)
-                d->blocks[0].voxels[std::size_t(x + nx * (y + ny * z))] = value(x, y, z);
-    return d;
-}
+using rgvolumes::at;
+using rgvolumes::Held;
+using rgvolumes::makeVolume;
 
 // Everything a caller can see of the algorithm.
 struct State {
