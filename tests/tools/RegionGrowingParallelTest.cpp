@@ -70,15 +70,7 @@ State stateOf(const IRGA& a)
     const auto* w = a.getWaveDataset();
     s.waves.assign(w->blocks[0].voxels.begin(), w->blocks[0].voxels.end());
     const int nx = int(w->extent[0]), ny = int(w->extent[1]), nz = int(w->extent[2]);
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                double c = 0;
-                a.getCost(at(x, y, z), c);
-                s.costs.push_back(c);
-                DatasetCoordinates p;
-                s.predecessors.push_back(a.getPredecessor(at(x, y, z), p) ? p[0] + 1000 * (p[1] + 1000 * p[2]) : -1);
-            }
+    rgvolumes::costsAndPredecessors(a, nx, ny, nz, s.costs, s.predecessors);
     s.perWave = a.getVoxelsPerWave();
     s.position = a.getPosition();
     s.validPosition = a.getValidPosition();

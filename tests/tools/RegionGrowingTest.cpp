@@ -67,15 +67,7 @@ Snapshot snapshot(const IRGA& a, int nx, int ny, int nz)
 {
     Snapshot s;
     s.waves = waves(a);
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                double c = 0;
-                a.getCost(at(x, y, z), c);
-                s.costs.push_back(c);
-                DatasetCoordinates p;
-                s.predecessors.push_back(a.getPredecessor(at(x, y, z), p) ? p[0] + 100 * (p[1] + 100 * p[2]) : -1);
-            }
+    rgvolumes::costsAndPredecessors(a, nx, ny, nz, s.costs, s.predecessors);
     s.perWave = a.getVoxelsPerWave();
     // Trailing zero counts only say how far the wave numbers once went.
     while (!s.perWave.empty() && s.perWave.back() == 0)

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "core/DatasetCoordinates.h"
 #include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
 
 namespace rgvolumes {
 
@@ -36,5 +38,21 @@ struct Held {
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 };
+
+// Per voxel in x-fastest order: its path cost and its predecessor as one
+// number (-1 none), for comparing whole growths.
+inline void costsAndPredecessors(const IRGA& a, int nx, int ny, int nz, std::vector<double>& costs,
+                                 std::vector<int>& predecessors)
+{
+    for (int z = 0; z < nz; ++z)
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x) {
+                double c = 0;
+                a.getCost(at(x, y, z), c);
+                costs.push_back(c);
+                vorl::DatasetCoordinates p;
+                predecessors.push_back(a.getPredecessor(at(x, y, z), p) ? p[0] + 1000 * (p[1] + 1000 * p[2]) : -1);
+            }
+}
 
 }  // namespace rgvolumes
