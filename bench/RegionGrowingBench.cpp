@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -59,8 +60,25 @@ IRGAH::GrowingParameters parameters()
     return p;
 }
 
+// RG_BENCH_THREADS: threads of the growth (0 one per core, -1 one pop
+// after the other).
+IRGAH::GrowthThreads growthThreads()
+{
+    const char* s = std::getenv("RG_BENCH_THREADS");
+    const long v = s ? std::atol(s) : 0;
+    IRGAH::GrowthThreads t;
+    if (v < 0)
+        t.mode = IRGAH::GrowthThreads::Never;
+    else if (v > 0)
+        t = {IRGAH::GrowthThreads::Always, unsigned(v),
+             std::getenv("RG_BENCH_SLABS") ? unsigned(std::atoi(std::getenv("RG_BENCH_SLABS"))) : 0u,
+             std::getenv("RG_BENCH_PLAIN") != nullptr};
+    return t;
+}
+
 void growAll(IRGA& a)
 {
+    a.setGrowthThreads(growthThreads());
     while (!a.isFinished())
         a.growWaves(1);
 }
@@ -114,21 +132,27 @@ void BM_RegionGrowingSetInput(benchmark::State& state)
 BENCHMARK(BM_RegionGrowingSetInput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole growth wave by wave, as the worker runs it (input preparation
-// included).
+// included), with the processor time of all threads beside the wall time
+// (`cpu_seconds`, per growth). RG_BENCH_EDGE=512 RG_BENCH_THREADS=8 times a
+// 512^3 region on 8 threads.
 void BM_RegionGrowingFull(benchmark::State& state)
 {
     image();
     std::int64_t region = 0;
     int waves = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const std::clock_t c0 = std::clock();
         IRGA a(&image());
         a.setParameters(parameters());
         growAll(a);
+        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         region = regionSize(a);
         waves = a.getMaxWave();
     }
     state.counters["region"] = double(region);
     state.counters["waves"] = waves;
+    state.counters["cpu_seconds"] = cpu / double(state.iterations());
     state.counters["region_checksum"] = checksum(grown().getWaveDataset()->blocks[0].voxels, true);
 }
 BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

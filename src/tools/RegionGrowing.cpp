@@ -7,6 +7,7 @@
 
 #include "dataset/TImageDataset.h"
 #include "datasetops/TypedDispatch.h"
+#include "tools/RegionGrowingParallel.h"
 
 namespace IRGAH {
 
@@ -78,6 +79,7 @@ void IRGA::clear()
     decltype(cells)().swap(cells);
     decltype(heap)().swap(heap);
     rising.clear();
+    parallel.reset();
     decltype(history)().swap(history);
     decltype(pendingLabels)().swap(pendingLabels);
     std::vector<WaveRise>().swap(waveRises);
@@ -362,6 +364,7 @@ bool IRGA::startGrowth()
 {
     if (parameters.seeds.empty() || !insideInput(parameters.seeds.front()))
         return false;
+    dropBuckets();
     if (startVoxel != 0) {
         // All pops are undone; only the earlier start voxel is left over.
         label(startVoxel, inputIndexOfPadded(startVoxel), 0);
@@ -386,6 +389,7 @@ bool IRGA::growStep()
 {
     if (!paddedVolume)
         return false;
+    frontFromBuckets();
     const bool popped = paddedVolume->growStep(*this, activeCriterion);
     flushLabels();
     return popped;
@@ -410,6 +414,11 @@ void IRGA::growWaves(std::uint16_t count)
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
     // Wide enough that no wave number wraps: past wave 65535 nothing grows.
     const int target = int(waveState.currentWave) + int(count);
+    if (growWavesParallel(target) != ParallelOutcome::Declined) {
+        validPosition = position;
+        return;
+    }
+    frontFromBuckets();
     bool popped = paddedVolume->growStep(*this, activeCriterion);
     int counter = 0;
     while (popped && int(waveState.currentWave) < target && counter < std::numeric_limits<int>::max()) {
@@ -473,6 +482,7 @@ void IRGA::rollBack(std::uint64_t count)
     count = std::min<std::uint64_t>(count, position);
     if (count == 0)
         return;
+    frontFromBuckets();
     // Many points: their queue entries are ordered once at the end rather
     // than one by one, so the rollback costs as much as the points undone.
     heapUnordered = count >= 64 && count >= (heap.size() + rising.size()) / 4;

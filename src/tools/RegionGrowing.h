@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -68,6 +70,24 @@ struct Barrier {
     std::uint16_t wave = 0;
 };
 
+// How growWaves spreads a growth over threads. Every choice grows the same
+// region with the same pops in the same order, the same history and labels.
+struct GrowthThreads {
+    enum Mode : int {
+        Auto = 0,    // on several threads for inputs of 2^21 voxels or more
+        Never = 1,   // one pop after the other on the calling thread
+        Always = 2,  // on `threads` threads whatever the size (tests)
+    };
+    int mode = Auto;
+    unsigned threads = 0;     // 0: one per core
+    unsigned blockEdge = 0;   // voxels along each edge of a piece of the volume (at least 2), 0: chosen
+    bool plainPops = false;   // the portable pop step even where a vector one runs (tests)
+};
+
+struct ParallelGrowth;
+template <typename S, int Criterion>
+struct ParallelSteps;
+
 struct WaveState {
     vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waveDataset;  // 0 never reached
     std::uint16_t currentWave = 0;
@@ -91,6 +111,11 @@ class PaddedVolume {
 public:
     virtual ~PaddedVolume();
     virtual bool growStep(IRGA& algorithm, int criterion) = 0;
+    // The parallel growth's typed parts: the pops of one block in one
+    // bucket, and the largest wave label a pop of `voxel` would give (0 none).
+    virtual void popBlock(IRGA& algorithm, int criterion, ParallelGrowth& growth, std::uint32_t block) = 0;
+    virtual std::uint16_t labelOfPop(IRGA& algorithm, int criterion, const ParallelGrowth& growth,
+                                     std::uint32_t voxel) = 0;
 };
 
 // Fills `cells` (one per padded voxel, sizes d + 2) with the input's values
@@ -105,6 +130,33 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
 // copies itself on growth nor doubles its footprint.
 class ByteStack {
 public:
+    // Makes room for n more bytes at the top and returns where they start;
+    // they are written with write() (each byte once) before anything pops.
+    std::size_t extend(std::size_t n)
+    {
+        const std::size_t start = count;
+        count += n;
+        while (chunks.size() < ((count + chunkMask) >> chunkBits))
+            addChunk();
+        return start;
+    }
+    // The n bytes from `at` when they lie in one chunk, else null.
+    std::uint8_t* span(std::size_t at, std::size_t n)
+    {
+        const std::size_t offset = at & chunkMask;
+        return offset + n <= chunkMask + 1 ? chunks[at >> chunkBits].get() + offset : nullptr;
+    }
+    void write(std::size_t at, const std::uint8_t* bytes, std::size_t n)
+    {
+        while (n > 0) {
+            const std::size_t offset = at & chunkMask;
+            const std::size_t part = std::min(n, chunkMask + 1 - offset);
+            std::memcpy(chunks[at >> chunkBits].get() + offset, bytes, part);
+            at += part;
+            bytes += part;
+            n -= part;
+        }
+    }
     void push(std::uint8_t b)
     {
         if ((count & chunkMask) == 0 && (count >> chunkBits) == chunks.size())
@@ -151,8 +203,9 @@ private:
 
 Q_DECLARE_METATYPE(IRGAH::HomogeneityCriterion)
 
-// The interactive region growing algorithm. Single-threaded; the caller
-// serialises access. Voxels passed in are input coordinates (x, y, z in
+// The interactive region growing algorithm. The caller serialises access;
+// growWaves may spread one call over threads of its own (setGrowthThreads),
+// which have ended when it returns. Voxels passed in are input coordinates (x, y, z in
 // components 0 to 2).
 //
 // Per padded voxel it keeps a cost (double) and one state byte: the
@@ -174,6 +227,8 @@ public:
 
     void setParameters(IRGAH::GrowingParameters p);
     IRGAH::GrowingParameters getParameters() const { return parameters; }
+    void setGrowthThreads(const IRGAH::GrowthThreads& t);
+    const IRGAH::GrowthThreads& getGrowthThreads() const { return growthThreads; }
 
     bool isFinished() const;
     void growWaves(std::uint16_t count);
@@ -226,6 +281,8 @@ public:
 private:
     template <typename S, int Criterion>
     friend bool growStepTyped(IRGA& a, const S* padded);
+    template <typename S, int Criterion>
+    friend struct IRGAH::ParallelSteps;
 
     using HeapEntry = IRGAH::RadixQueue::Entry;
     // Equal costs come out by voxel index, so the pops depend only on the
@@ -277,6 +334,16 @@ private:
     void enqueue(std::uint32_t voxel);
     bool startGrowth();
     void undoLastPoint();
+    // The parallel growth of growWaves: Declined leaves everything as it was
+    // (or as far as it got, always a state of the one-by-one growth) for the
+    // pops one by one to go on from.
+    enum class ParallelOutcome { Declined, Stopped, Exhausted };
+    bool parallelEligible() const;
+    ParallelOutcome growWavesParallel(int target);
+    bool frontToBuckets();
+    // Hands the front kept by a parallel growth back to the queue.
+    void frontFromBuckets();
+    void dropBuckets();
     std::uint8_t markOf(std::uint16_t id) const;
     void setMark(std::uint64_t p, std::uint8_t mark);
     void releaseDatasets();
@@ -318,4 +385,6 @@ private:
     double maxStepLength = 0.0;
     double waveWidth = 0.0;
     std::vector<IRGAH::NeighbourOffset> neighbours;
+    IRGAH::GrowthThreads growthThreads;
+    std::unique_ptr<IRGAH::ParallelGrowth> parallel;  // made at the first parallel growth
 };

@@ -10,35 +10,16 @@
 #include "dataset/TImageDataset.h"
 #include "tools/RegionGrowing.h"
 
+#include "RegionGrowingVolumes.h"
+
 namespace {
 
 using vorl::DatasetCoordinates;
 using Waves = vorl::TImageDataset<std::uint16_t, 3>;
 
-DatasetCoordinates at(int x, int y, int z)
-{
-    return DatasetCoordinates(x, y, z, 0, 0);
-}
-
-template <typename T>
-vorl::TImageDataset<T, 3>* makeVolume(int nx, int ny, int nz, const std::function<T(int, int, int)>& value)
-{
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t e[3] = {std::size_t(nx), std::size_t(ny), std::size_t(nz)};
-    d->setDimensions(e);
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x)
-                d->blocks[0].voxels[std::size_t(x + nx * (y + ny * z))] = value(x, y, z);
-    return d;
-}
-
-// Takes over the creator's reference of a dataset for the length of a test.
-struct Held {
-    vorl::ImageDataset* d;
-    explicit Held(vorl::ImageDataset* dataset) : d(dataset) {}
-    ~Held() { d->UnRegister(); }
-};
+using rgvolumes::at;
+using rgvolumes::Held;
+using rgvolumes::makeVolume;
 
 IRGAH::GrowingParameters thresholds(const DatasetCoordinates& seed, double lower, double upper,
                                     int criterion = IRGAH::Threshold)
@@ -86,15 +67,7 @@ Snapshot snapshot(const IRGA& a, int nx, int ny, int nz)
 {
     Snapshot s;
     s.waves = waves(a);
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                double c = 0;
-                a.getCost(at(x, y, z), c);
-                s.costs.push_back(c);
-                DatasetCoordinates p;
-                s.predecessors.push_back(a.getPredecessor(at(x, y, z), p) ? p[0] + 100 * (p[1] + 100 * p[2]) : -1);
-            }
+    rgvolumes::costsAndPredecessors(a, nx, ny, nz, s.costs, s.predecessors);
     s.perWave = a.getVoxelsPerWave();
     // Trailing zero counts only say how far the wave numbers once went.
     while (!s.perWave.empty() && s.perWave.back() == 0)

@@ -26,6 +26,24 @@ vorl::DatasetPtr<vorl::TImageDataset<T, 3>> copyOf(const vorl::TImageDataset<T, 
     return c;
 }
 
+// The copy made over again in the storage of the last one while nobody
+// else holds that: an animated growth copies every wave, and a fresh copy
+// each time costs as many page faults as the copy itself.
+template <typename T>
+void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TImageDataset<T, 3>* source)
+{
+    if (!held || !source || held->GetRefCount() != 1 || held->isEmpty() || source->isEmpty() ||
+        !std::equal(held->extent, held->extent + 3, source->extent)) {
+        held = copyOf(source);
+        return;
+    }
+    const auto& from = source->blocks.front().voxels;
+    std::copy(from.begin(), from.end(), held->blocks.front().voxels.begin());
+    held->worldEmbedding = source->worldEmbedding;
+    held->setOriginalTypeId(source->original_type_id());
+    held->setMinMaxValue(source->getMinValue(), source->getMaxValue());
+}
+
 bool inside(const vorl::ImageDataset* d, const vorl::DatasetCoordinates& v)
 {
     if (!d || d->isEmpty())
@@ -215,8 +233,8 @@ IRGAH::Homogeneity InteractiveRegionGrowingController::getThreshold(std::uint16_
 
 bool InteractiveRegionGrowingController::collectResults()
 {
-    waveMask = copyOf(algorithm->getWaveDataset());
-    barrierMask = copyOf(algorithm->getBarrierDataset());
+    copyOver(waveMask, algorithm->getWaveDataset());
+    copyOver(barrierMask, algorithm->getBarrierDataset());
     maxWave = algorithm->getMaxWave();
     highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
     voxelsPerWave = algorithm->getVoxelsPerWave();

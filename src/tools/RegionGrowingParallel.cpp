@@ -1,0 +1,714 @@
+// The parallel growth of IRGA::growWaves: the untyped steps (collecting and
+// sorting a bucket's voxels, the outer layers' pending changes, the change
+// records, the history) and the hand-over of the front between the bucket
+// lists and the queue. See RegionGrowingParallel.h.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+#include "tools/RegionGrowingParallel.h"
+
+namespace {
+
+using IRGAH::ParallelGrowth;
+using Member = ParallelGrowth::Member;
+using Sorted = ParallelGrowth::Sorted;
+
+// Inputs below this many voxels grow one pop after the other unless a
+// parallel growth is asked for: a bucket of a small growth holds too few
+// voxels for threads to pay.
+constexpr std::uint64_t autoVoxels = std::uint64_t(1) << 21;
+// Buckets with fewer voxels run on the calling thread alone.
+constexpr std::size_t wideBucket = 4096;
+// The costs a parallel growth takes stay this far below the last wave's.
+constexpr double lastWaveMargin = 65000.0;
+// Steps of very different lengths make many thin buckets; past this ratio
+// the pops go one by one.
+constexpr double stepRatioLimit = 1000.0;
+// Voxels per piece of a bucket's pop order.
+constexpr std::size_t piecePops = 2048;
+constexpr std::size_t maxPieces = 64;
+// Edge of a block: its part of a bucket's front stays within the cache.
+constexpr std::uint64_t defaultBlockEdge = 64;
+// Fronts the bucket lists take over span at most this many buckets.
+constexpr std::uint64_t maxRing = 4096;
+
+unsigned resolvedThreads(unsigned threads)
+{
+    return threads == 0 ? vorl::hardwareThreads() : threads;
+}
+
+// Sorts each run [ends[j - 1], ends[j]) (ends[-1] = 0) of `items`.
+template <typename T, typename Less>
+void sortRuns(T* items, const std::uint32_t* ends, std::size_t runs, Less less)
+{
+    std::size_t begin = 0;
+    for (std::size_t j = 0; j < runs; ++j) {
+        const std::size_t end = ends[j];
+        if (end - begin > 24) {
+            std::sort(items + begin, items + end, less);
+        } else {
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const T m = items[i];
+                std::size_t h = i;
+                for (; h > begin && less(m, items[h - 1]); --h)
+                    items[h] = items[h - 1];
+                items[h] = m;
+            }
+        }
+        begin = end;
+    }
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+void IRGA::setGrowthThreads(const IRGAH::GrowthThreads& t)
+{
+    frontFromBuckets();
+    growthThreads = t;
+    parallel.reset();
+}
+
+bool IRGA::parallelEligible() const
+{
+    if (growthThreads.mode == IRGAH::GrowthThreads::Never || !paddedVolume || !barriers.empty())
+        return false;
+    const std::uint64_t voxels = dims[0] * dims[1] * dims[2];
+    if (voxels > std::uint64_t(std::numeric_limits<int>::max()))
+        return false;
+    if (growthThreads.mode == IRGAH::GrowthThreads::Auto &&
+        (voxels < autoVoxels || resolvedThreads(growthThreads.threads) < 2))
+        return false;
+    // One test for every wave: the map holds waves 0..n, all alike, and no
+    // voxel popped so far has a wave past n (a later wave takes the one before).
+    const auto& map = parameters.homogeneity;
+    if (map.empty() || map.begin()->first != 0 || std::size_t(map.rbegin()->first) + 1 != map.size())
+        return false;
+    const IRGAH::Homogeneity& first = map.begin()->second;
+    for (const auto& entry : map)
+        if (!sameBits(entry.second.lower, first.lower) || !sameBits(entry.second.upper, first.upper))
+            return false;
+    if (!waveRises.empty() && waveRises.back().wave > map.rbegin()->first)
+        return false;
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const IRGAH::NeighbourOffset& n : neighbours)
+        shortest = std::min(shortest, n.length);
+    return shortest > 0.0 && std::isfinite(maxStepLength) && maxStepLength <= shortest * stepRatioLimit;
+}
+
+void IRGA::dropBuckets()
+{
+    if (!parallel)
+        return;
+    ParallelGrowth& g = *parallel;
+    for (std::size_t slot = 0; slot < g.bySlot.size(); ++slot)
+        g.clearSlot(slot);
+    g.holdsFront = false;
+}
+
+void IRGA::frontFromBuckets()
+{
+    if (!parallel || !parallel->holdsFront)
+        return;
+    ParallelGrowth& g = *parallel;
+    heap.clear();
+    rising.clear();
+    const std::size_t base = std::size_t(g.bucket & (g.ring - 1));
+    for (std::size_t slot = 0; slot < g.ring; ++slot) {
+        // Each queued voxel is live in the one list of its bucket.
+        const std::uint64_t bucket = g.bucket + ((slot + g.ring - base) & (g.ring - 1));
+        for (std::uint32_t id : g.bySlot[slot])
+            for (int z = 0; z < 2; ++z)
+                for (std::uint32_t v : g.list(g.blocks[id], ParallelGrowth::Zone(z), slot))
+                    if ((cells[v].state & queuedBit) && g.bucketOf(cells[v].cost) == bucket)
+                        heap.push_back(HeapEntry{cells[v].cost, v});
+    }
+    dropBuckets();
+    rebuildQueue();
+}
+
+bool IRGA::frontToBuckets()
+{
+    ParallelGrowth& g = *parallel;
+    rising.drainTo(heap);
+    std::vector<std::uint32_t> live;
+    live.reserve(heap.size());
+    for (const HeapEntry& e : heap)
+        if ((cells[e.voxel].state & queuedBit) && cells[e.voxel].cost == e.cost)
+            live.push_back(e.voxel);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
+    for (std::uint32_t v : live) {
+        lowest = std::min(lowest, cells[v].cost);
+        highest = std::max(highest, cells[v].cost);
+    }
+    const std::uint64_t steps = std::uint64_t(std::ceil(maxStepLength * g.invDelta)) + 2;
+    const std::uint64_t span = live.empty() ? 0 : g.bucketOf(highest) - g.bucketOf(lowest) + 1;
+    if (live.size() != queuedCount || !(lowest >= 0.0) || span >= maxRing || steps >= maxRing) {
+        // A front the buckets cannot hold: it stays in the queue.
+        rebuildQueue();
+        return false;
+    }
+    heap.clear();
+    heapUnordered = false;
+    g.ring = 1;
+    while (g.ring < std::max(steps, span + 1))
+        g.ring *= 2;
+    g.bucket = live.empty() ? 0 : g.bucketOf(lowest);
+    for (ParallelGrowth::Block& b : g.blocks) {
+        b.lists.assign(2 * g.ring, {});
+        b.listed.assign(g.ring, 0);
+    }
+    g.bySlot.assign(g.ring, {});
+    for (std::uint32_t v : live) {
+        const std::uint64_t c[3] = {v % paddedSizes[0], v / paddedSizes[0] % paddedSizes[1], v / g.slice};
+        const std::uint32_t id = g.blockAt(c[0], c[1], c[2]);
+        ParallelGrowth::Block& b = g.blocks[id];
+        const std::size_t slot = g.slotOf(cells[v].cost);
+        g.list(b, g.outer(b, c) ? ParallelGrowth::Outer : ParallelGrowth::Inner, slot).push_back(v);
+        if (!b.listed[slot]) {
+            b.listed[slot] = 1;
+            g.bySlot[slot].push_back(id);
+        }
+    }
+    g.holdsFront = true;
+    return true;
+}
+
+IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
+{
+    if (!parallelEligible())
+        return ParallelOutcome::Declined;
+    if (!parallel) {
+        auto g = std::make_unique<ParallelGrowth>();
+        double shortest = std::numeric_limits<double>::infinity();
+        for (const IRGAH::NeighbourOffset& n : neighbours)
+            shortest = std::min(shortest, n.length);
+        // A step of at least `shortest` always lands in a later bucket, with
+        // room for rounding.
+        g->delta = shortest * (1.0 - std::ldexp(1.0, -20));
+        g->invDelta = 1.0 / g->delta;
+        g->row = paddedSizes[0];
+        g->slice = paddedSizes[0] * paddedSizes[1];
+        g->threads = resolvedThreads(growthThreads.threads);
+        g->plainKernel = growthThreads.plainPops;
+        if (g->threads > 1)
+            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
+        const std::uint64_t edge = growthThreads.blockEdge >= 1 ? growthThreads.blockEdge : defaultBlockEdge;
+        std::uint64_t total = 1;
+        for (int i = 0; i < 3; ++i) {
+            g->blockEdge[i] = std::max<std::uint64_t>(1, std::min(edge, dims[i]));
+            g->blockCount[i] = (dims[i] + g->blockEdge[i] - 1) / g->blockEdge[i];
+            total *= g->blockCount[i];
+        }
+        g->blocks.resize(std::size_t(total));
+        for (std::uint64_t bz = 0; bz < g->blockCount[2]; ++bz)
+            for (std::uint64_t by = 0; by < g->blockCount[1]; ++by)
+                for (std::uint64_t bx = 0; bx < g->blockCount[0]; ++bx) {
+                    ParallelGrowth::Block& b = g->blocks[std::size_t((bz * g->blockCount[1] + by) * g->blockCount[0] + bx)];
+                    const std::uint64_t at[3] = {bx, by, bz};
+                    for (int i = 0; i < 3; ++i) {
+                        b.begin[i] = 1 + at[i] * g->blockEdge[i];
+                        b.end[i] = std::min(b.begin[i] + g->blockEdge[i], dims[i] + 1);
+                        b.lowCut[i] = at[i] > 0;
+                        b.highCut[i] = at[i] + 1 < g->blockCount[i];
+                    }
+                }
+        parallel = std::move(g);
+    }
+    ParallelGrowth& g = *parallel;
+    if (!g.holdsFront && !frontToBuckets())
+        return ParallelOutcome::Declined;
+
+    const bool always = growthThreads.mode == IRGAH::GrowthThreads::Always;
+    g.lower = parameters.homogeneity.begin()->second.lower;
+    g.upper = parameters.homogeneity.begin()->second.upper;
+    g.target = target;
+    g.waves = waveState.waveDataset->blocks.front().voxels.data();
+    std::uint16_t mapTop = parameters.homogeneity.rbegin()->first;
+    std::uint16_t lastWave = waveState.currentWave;
+    std::uint16_t maxPopped = 0;
+    bool popped = false;
+    std::size_t emptyBuckets = 0;
+    // Blocks whose tallies hold something of this call.
+    std::vector<std::uint32_t> tallied;
+    auto tally = [&](std::uint32_t id) -> ParallelGrowth::Tally& { return g.blocks[id].tally; };
+
+    // Wave counts, labels and queue size from the blocks, at the end.
+    auto settleTallies = [&] {
+        std::sort(tallied.begin(), tallied.end());
+        tallied.erase(std::unique(tallied.begin(), tallied.end()), tallied.end());
+        for (std::uint32_t id : tallied) {
+            ParallelGrowth::Tally& t = tally(id);
+            waveState.maxWave = std::max(waveState.maxWave, t.maxLabel);
+            if (waveState.voxelsPerWave.size() < t.perWave.size())
+                waveState.voxelsPerWave.resize(t.perWave.size(), 0);
+            for (std::size_t w = 0; w < t.perWave.size(); ++w)
+                waveState.voxelsPerWave[w] += t.perWave[w];
+            t = ParallelGrowth::Tally();
+        }
+        tallied.clear();
+        waveState.maxWave = std::max(waveState.maxWave, maxPopped);
+        if (waveState.voxelsPerWave.size() < std::size_t(waveState.maxWave) + 1)
+            waveState.voxelsPerWave.resize(std::size_t(waveState.maxWave) + 1, 0);
+        if (popped)
+            waveState.currentWave = lastWave;
+    };
+    auto endBucket = [&](std::size_t slot) {
+        g.clearSlot(slot);
+        ++g.bucket;
+    };
+    auto decline = [&] {
+        settleTallies();
+        frontFromBuckets();
+        return ParallelOutcome::Declined;
+    };
+
+    for (;;) {
+        if (queuedCount == 0 || emptyBuckets > g.ring) {
+            settleTallies();
+            // Queued voxels the lists lost track of: the queue takes over.
+            if (queuedCount != 0) {
+                frontFromBuckets();
+                return ParallelOutcome::Declined;
+            }
+            return ParallelOutcome::Exhausted;
+        }
+        const std::uint64_t k = g.bucket;
+        const std::size_t slot = std::size_t(k & (g.ring - 1));
+        g.active = g.bySlot[slot];
+        std::size_t listed = 0;
+        for (std::uint32_t id : g.active)
+            listed += g.list(g.blocks[id], ParallelGrowth::Inner, slot).size() +
+                      g.list(g.blocks[id], ParallelGrowth::Outer, slot).size();
+        if (listed == 0) {
+            endBucket(slot);
+            ++emptyBuckets;
+            continue;
+        }
+        emptyBuckets = 0;
+        // The wave numbers of this bucket's paths stay well below the last.
+        if (!(double(k + 2) * g.delta + maxStepLength < lastWaveMargin * waveWidth))
+            return decline();
+        const bool wide = always || listed >= wideBucket;
+        const std::size_t activeCount = g.active.size();
+
+        // The pop order comes in pieces of the bucket's cost range, each cut
+        // into sub-buckets a few voxels deep.
+        const std::size_t pieceCount = std::min(maxPieces, std::max<std::size_t>(1, listed / piecePops));
+        unsigned subBits = 0;
+        while (subBits < 12 && (std::size_t(4) << subBits) * pieceCount < listed)
+            ++subBits;
+        const std::size_t subCount = pieceCount << subBits;
+        const double bucketStart = double(k) * g.delta;
+        const double subScale = double(subCount) * g.invDelta;
+        // Monotone in the cost, so sub-buckets follow the pop order.
+        auto subOf = [=](double cost) {
+            const double x = (cost - bucketStart) * subScale;
+            return x <= 0.0 ? std::size_t(0) : std::min(subCount - 1, std::size_t(x));
+        };
+        g.pieces.resize(pieceCount);
+
+        // Each block's voxels of the bucket, sorted (counted into sub-buckets
+        // of its own cost range, each of those sorted by (cost, voxel)), and
+        // where each piece of the pop order starts among them.
+        // Blocks are dealt to the threads largest first, so that a large one
+        // does not start last and hold up the others at the end.
+        auto heaviestFirst = [&](auto&& load) {
+            g.heavyFirst.resize(activeCount);
+            for (std::size_t a = 0; a < activeCount; ++a)
+                g.heavyFirst[a] = std::uint32_t(a);
+            if (wide)
+                std::sort(g.heavyFirst.begin(), g.heavyFirst.end(), [&](std::uint32_t x, std::uint32_t y) {
+                    const std::size_t lx = load(g.blocks[g.active[x]]), ly = load(g.blocks[g.active[y]]);
+                    return lx > ly || (lx == ly && x < y);
+                });
+        };
+        heaviestFirst([&](ParallelGrowth::Block& b) {
+            return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
+        });
+        g.run(activeCount, wide, [&](std::size_t j) {
+            ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
+            b.maxWave = 0;
+            double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+            const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
+            const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
+            if (b.raw.size() < inner.size() + outer.size())
+                b.raw.resize(inner.size() + outer.size());
+            // Written field by field: a member built whole and copied would
+            // wait for its parts' stores on every voxel.
+            Member* out = b.raw.data();
+            for (const std::vector<std::uint32_t>* l : {&inner, &outer}) {
+                const std::uint32_t* at = l->data();
+                const std::size_t size = l->size();
+                for (std::size_t i = 0; i < size; ++i) {
+                    // The listed voxels lie anywhere in the block.
+                    if (i + 16 < size)
+                        __builtin_prefetch(&cells[at[i + 16]]);
+                    const std::uint32_t v = at[i];
+                    const IRGAH::Cell& cell = cells[v];
+                    if ((cell.state & queuedBit) && g.bucketOf(cell.cost) == k) {
+                        out->cost = cell.cost;
+                        out->voxel = v;
+                        out->wave = cell.wave;
+                        out->sub = 0;
+                        ++out;
+                        b.maxWave = std::max(b.maxWave, cell.wave);
+                        lowest = std::min(lowest, cell.cost);
+                        highest = std::max(highest, cell.cost);
+                    }
+                }
+            }
+            const std::size_t n = std::size_t(out - b.raw.data());
+            b.members.resize(n);
+            std::size_t local = 1;
+            while (local * 4 < n)
+                local *= 2;
+            const double scale = highest > lowest ? double(local) / (highest - lowest) : 0.0;
+            auto localOf = [&](double cost) { return std::min(local - 1, std::size_t((cost - lowest) * scale)); };
+            b.counts.assign(local + 1, 0);
+            const Member* raw = b.raw.data();
+            for (std::size_t i = 0; i < n; ++i)
+                ++b.counts[localOf(raw[i].cost) + 1];
+            for (std::size_t j = 1; j <= local; ++j)
+                b.counts[j] += b.counts[j - 1];
+            for (std::size_t i = 0; i < n; ++i)
+                b.members[b.counts[localOf(raw[i].cost)]++] = raw[i];
+            sortRuns(b.members.data(), b.counts.data(), local, ParallelGrowth::before);
+            b.pieceStart.assign(pieceCount + 1, std::uint32_t(n));
+            std::size_t p = 0;
+            b.pieceStart[0] = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                Member& m = b.members[i];
+                const std::size_t sub = subOf(m.cost);
+                m.sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
+                for (; p < (sub >> subBits); ++p)
+                    b.pieceStart[p + 1] = std::uint32_t(i);
+            }
+        });
+        std::size_t members = 0;
+        std::uint16_t bucketMaxWave = 0;
+        for (std::size_t p = 0; p < pieceCount; ++p) {
+            g.pieces[p].start = members;
+            g.pieces[p].size = 0;
+            for (std::uint32_t id : g.active)
+                g.pieces[p].size += g.blocks[id].pieceStart[p + 1] - g.blocks[id].pieceStart[p];
+            members += g.pieces[p].size;
+        }
+        for (std::uint32_t id : g.active)
+            bucketMaxWave = std::max(bucketMaxWave, g.blocks[id].maxWave);
+        if (members == 0) {
+            endBucket(slot);
+            continue;
+        }
+        // A pop's wave may pass the test map's last by one (it takes the one
+        // before); any further and the one-by-one growth would read a test
+        // of (0, 0) for it, so the pops go on one by one.
+        if (bucketMaxWave > mapTop + 1)
+            return decline();
+
+        // Each piece in pop order: the blocks' voxels in its cost range,
+        // counted into its sub-buckets, each of those sorted by (cost, voxel).
+        g.order.resize(members);
+        g.run(pieceCount, wide, [&](std::size_t p) {
+            ParallelGrowth::Piece& piece = g.pieces[p];
+            const std::size_t subs = std::size_t(1) << subBits;
+            piece.counts.assign(subs + 1, 0);
+            for (std::uint32_t id : g.active) {
+                const ParallelGrowth::Block& b = g.blocks[id];
+                for (std::uint32_t i = b.pieceStart[p]; i < b.pieceStart[p + 1]; ++i)
+                    ++piece.counts[b.members[i].sub + 1];
+            }
+            for (std::size_t j = 1; j <= subs; ++j)
+                piece.counts[j] += piece.counts[j - 1];
+            std::vector<Sorted>& items = piece.items;
+            items.resize(piece.size);
+            for (std::size_t a = 0; a < activeCount; ++a) {
+                const ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                for (std::uint32_t i = b.pieceStart[p]; i < b.pieceStart[p + 1]; ++i)
+                    items[piece.counts[b.members[i].sub]++] = Sorted{b.members[i], std::uint32_t(a)};
+            }
+            sortRuns(items.data(), piece.counts.data(), subs,
+                     [](const Sorted& x, const Sorted& y) { return ParallelGrowth::before(x.m, y.m); });
+            piece.firstAtTarget = piece.size;
+            ParallelGrowth::Ordered* out = g.order.data() + piece.start;
+            for (std::size_t i = 0; i < piece.size; ++i) {
+                const Sorted& s = items[i];
+                out[i] = ParallelGrowth::Ordered{s.m.voxel, s.block, s.m.wave};
+                if (piece.firstAtTarget == piece.size && int(s.m.wave) >= target)
+                    piece.firstAtTarget = i;
+            }
+        });
+
+        // Up to the first voxel of the target wave: the one-by-one growth
+        // pops it and takes it back at once, unless it is past the target.
+        std::size_t total = members;
+        std::size_t stopPiece = pieceCount;
+        for (std::size_t p = 0; p < pieceCount; ++p)
+            if (g.pieces[p].firstAtTarget < g.pieces[p].size) {
+                stopPiece = p;
+                break;
+            }
+        const bool stopped = stopPiece < pieceCount;
+        Member stopMember{0, 0, 0, 0};
+        bool keepStop = false;
+        if (stopped) {
+            const std::size_t at = g.pieces[stopPiece].start + g.pieces[stopPiece].firstAtTarget;
+            const ParallelGrowth::Ordered& o = g.order[at];
+            stopMember = Member{cells[o.voxel].cost, o.voxel, o.wave, 0};
+            keepStop = int(o.wave) > target;
+            total = at + (keepStop ? 1 : 0);
+            for (std::uint32_t id : g.active)
+                g.blocks[id].pops = g.blocks[id].pieceStart[stopPiece];
+            for (std::size_t i = g.pieces[stopPiece].start; i < total; ++i)
+                ++g.blocks[g.active[g.order[i].block]].pops;
+        } else {
+            for (std::uint32_t id : g.active)
+                g.blocks[id].pops = g.blocks[id].members.size();
+        }
+
+        if (total > 0) {
+            for (std::uint32_t id : g.active)
+                tallied.push_back(id);
+            heaviestFirst([](ParallelGrowth::Block& b) { return b.pops; });
+            g.run(activeCount, wide, [&](std::size_t j) {
+                paddedVolume->popBlock(*this, activeCriterion, g, g.active[g.heavyFirst[j]]);
+            });
+
+            // The blocks that may hold pending changes: the active ones and
+            // those beside them.
+            std::vector<std::uint32_t>& owners = g.touched;
+            owners.clear();
+            const std::uint64_t mark = ++g.bucketMarks;
+            for (std::uint32_t id : g.active) {
+                const std::uint64_t bx = id % g.blockCount[0], by = id / g.blockCount[0] % g.blockCount[1],
+                                    bz = id / (g.blockCount[0] * g.blockCount[1]);
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const std::uint64_t x = bx + std::uint64_t(dx), y = by + std::uint64_t(dy),
+                                                z = bz + std::uint64_t(dz);
+                            if (x >= g.blockCount[0] || y >= g.blockCount[1] || z >= g.blockCount[2])
+                                continue;
+                            const std::uint32_t o = std::uint32_t((z * g.blockCount[1] + y) * g.blockCount[0] + x);
+                            if (g.blocks[o].mark != mark) {
+                                g.blocks[o].mark = mark;
+                                owners.push_back(o);
+                            }
+                        }
+            }
+            // Each block's pending changes to its outer layer in pop order,
+            // voxel by voxel.
+            g.run(owners.size(), wide, [&](std::size_t oi) {
+                ParallelGrowth::Block& owner = g.blocks[owners[oi]];
+                std::vector<ParallelGrowth::Deferred>& events = owner.events;
+                events.clear();
+                for (auto& in : owner.incoming) {
+                    events.insert(events.end(), in.begin(), in.end());
+                    in.clear();
+                }
+                if (events.empty())
+                    return;
+                // Pops in order: (cost, voxel), the pop being the voxel less its step.
+                std::sort(events.begin(), events.end(), [&](const ParallelGrowth::Deferred& a, const ParallelGrowth::Deferred& b) {
+                    if (a.voxel != b.voxel)
+                        return a.voxel < b.voxel;
+                    return a.popCost < b.popCost ||
+                           (a.popCost == b.popCost && neighbours[a.d].paddedOffset > neighbours[b.d].paddedOffset);
+                });
+                for (std::size_t i = 0; i < events.size();) {
+                    const std::uint32_t n = events[i].voxel;
+                    IRGAH::Cell& cell = cells[n];
+                    std::uint8_t s = cell.state;
+                    double cost = cell.cost;
+                    const bool wasReached = (s & predMask) != predNone;
+                    const std::uint64_t wasBucket = wasReached ? g.bucketOf(cost) : 0;
+                    double firstCost = -1.0;
+                    for (; i < events.size() && events[i].voxel == n; ++i) {
+                        const ParallelGrowth::Deferred& e = events[i];
+                        const double through = e.popCost + neighbours[e.d].length;
+                        std::uint16_t& u = g.blocks[e.block].units[e.unit];
+                        const std::uint8_t pred = s & predMask;
+                        const std::uint8_t back = std::uint8_t(25 - e.d);
+                        if (pred == predNone) {
+                            u = ParallelGrowth::unit(ParallelGrowth::Reached, e.d);
+                            s = std::uint8_t((s & ~predMask) | back | queuedBit);
+                            cost = through;
+                            firstCost = through;
+                        } else if ((s & queuedBit) && through < cost) {
+                            u = ParallelGrowth::unit(ParallelGrowth::Shortened, e.d, pred);
+                            s = std::uint8_t((s & ~predMask) | back);
+                            cost = through;
+                        } else {
+                            u = ParallelGrowth::unit(ParallelGrowth::NoChange, e.d);
+                        }
+                    }
+                    cell.state = s;
+                    cell.cost = cost;
+                    if (firstCost >= 0.0) {
+                        const std::uint16_t nw = std::uint16_t(std::uint16_t(firstCost / waveWidth) + 1);
+                        owner.tally.label(cell.wave, nw);
+                        cell.wave = nw;
+                        g.waves[inputIndexOfPadded(n)] = nw;
+                    }
+                    if (!wasReached || g.bucketOf(cost) != wasBucket)
+                        g.list(owner, ParallelGrowth::Outer, g.slotOf(cost)).push_back(n);
+                }
+            });
+            for (std::uint32_t id : owners)
+                if (!g.blocks[id].events.empty())
+                    tallied.push_back(id);
+
+            // Each pop's share of the change records, and pops in an outer
+            // layer marked popped now that no other block reads them.
+            g.run(activeCount, wide, [&](std::size_t a) {
+                ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                for (const ParallelGrowth::Label& l : b.labels)
+                    g.waves[l.inputIndex] = l.wave;
+                b.labels.clear();
+                b.byteStart.resize(b.pops + 1);
+                std::uint32_t bytes = 0;
+                for (std::size_t i = 0; i < b.pops; ++i) {
+                    b.byteStart[i] = bytes;
+                    std::uint32_t n = 1;
+                    for (std::uint32_t j = b.unitStart[i]; j < b.unitStart[i + 1]; ++j) {
+                        const unsigned kind = (b.units[j] >> 5) & 3u;
+                        n += kind == ParallelGrowth::Reached ? 1u : kind == ParallelGrowth::Shortened ? 2u : 0u;
+                    }
+                    bytes += n;
+                }
+                b.byteStart[b.pops] = bytes;
+                for (std::uint32_t v : b.outerPops)
+                    cells[v].state &= std::uint8_t(~queuedBit);
+            });
+
+            // The pops into the history and their records into the change
+            // stack, piece by piece of the pop order, as the one-by-one
+            // growth writes them: per record the old predecessor (shortened
+            // paths) and a header, then the number of records.
+            const std::uint64_t historyStart = history.size();
+            std::uint64_t bytesTotal = 0;
+            for (std::uint32_t id : g.active)
+                bytesTotal += g.blocks[id].byteStart[g.blocks[id].pops];
+            const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
+            history.resize(std::size_t(historyStart + total));
+            const std::size_t usedPieces = stopped ? stopPiece + 1 : pieceCount;
+            for (std::size_t p = 0; p < usedPieces; ++p) {
+                ParallelGrowth::Piece& piece = g.pieces[p];
+                piece.byte = bytesStart;
+                for (std::uint32_t id : g.active) {
+                    const ParallelGrowth::Block& b = g.blocks[id];
+                    piece.byte += b.byteStart[std::min<std::size_t>(b.pieceStart[p], b.pops)];
+                }
+            }
+            std::uint32_t* historyData = history.data();
+            g.run(usedPieces, wide, [&](std::size_t p) {
+                ParallelGrowth::Piece& piece = g.pieces[p];
+                piece.rises.clear();
+                piece.any = false;
+                piece.maxWave = 0;
+                piece.next.resize(activeCount);
+                for (std::size_t a = 0; a < activeCount; ++a)
+                    piece.next[a] = g.blocks[g.active[a]].pieceStart[p];
+                std::uint64_t byte = piece.byte;
+                const std::size_t end = std::min(piece.start + piece.size, total);
+                std::uint8_t buffer[3 * 26 + 1];
+                for (std::size_t i = piece.start; i < end; ++i) {
+                    const ParallelGrowth::Ordered& o = g.order[i];
+                    const ParallelGrowth::Block& b = g.blocks[g.active[o.block]];
+                    const std::uint32_t local = piece.next[o.block]++;
+                    historyData[historyStart + i] = o.voxel;
+                    const std::size_t n = b.byteStart[local + 1] - b.byteStart[local];
+                    std::uint8_t* out = changes.span(std::size_t(byte), n);
+                    std::uint8_t* w = out ? out : buffer;
+                    unsigned records = 0;
+                    for (std::uint32_t j = b.unitStart[local]; j < b.unitStart[local + 1]; ++j) {
+                        const std::uint16_t u = b.units[j];
+                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
+                        if (kind == ParallelGrowth::Reached) {
+                            *w++ = std::uint8_t((Reached << 5) | d);
+                            ++records;
+                        } else if (kind == ParallelGrowth::Shortened) {
+                            *w++ = std::uint8_t(u >> 7);
+                            *w++ = std::uint8_t((Shortened << 5) | d);
+                            ++records;
+                        }
+                    }
+                    *w = std::uint8_t(records);
+                    if (!out)
+                        changes.write(std::size_t(byte), buffer, n);
+                    byte += n;
+                    if (!piece.any || o.wave > piece.maxWave)
+                        piece.rises.emplace_back(historyStart + i, o.wave);
+                    piece.maxWave = std::max(piece.maxWave, o.wave);
+                    piece.lastWave = o.wave;
+                    piece.any = true;
+                }
+            });
+            for (std::size_t p = 0; p < usedPieces; ++p) {
+                const ParallelGrowth::Piece& piece = g.pieces[p];
+                if (!piece.any)
+                    continue;
+                for (const auto& r : piece.rises)
+                    if (waveRises.empty() || waveRises.back().wave < r.second)
+                        waveRises.push_back(WaveRise{r.first, r.second});
+                lastWave = piece.lastWave;
+                maxPopped = std::max(maxPopped, piece.maxWave);
+            }
+            popped = true;
+            position += total;
+            std::int64_t reached = 0;
+            for (std::uint32_t id : owners) {
+                reached += g.blocks[id].tally.reached;
+                g.blocks[id].tally.reached = 0;
+            }
+            for (std::uint32_t id : g.active) {
+                reached += g.blocks[id].tally.reached;
+                g.blocks[id].tally.reached = 0;
+            }
+            queuedCount = queuedCount + std::uint64_t(reached) - total;
+            // Each new wave takes the test of the wave before, as a pop of it does.
+            while (mapTop < maxPopped)
+                homogeneityForWave(++mapTop);
+            homogeneityForWave(lastWave);
+            // Lists that have grown, by slot.
+            for (std::uint32_t id : owners) {
+                ParallelGrowth::Block& b = g.blocks[id];
+                for (std::size_t s = 0; s < g.ring; ++s)
+                    if (!b.listed[s] && (!g.list(b, ParallelGrowth::Inner, s).empty() ||
+                                         !g.list(b, ParallelGrowth::Outer, s).empty())) {
+                        b.listed[s] = 1;
+                        g.bySlot[s].push_back(id);
+                    }
+            }
+        }
+
+        if (stopped && !keepStop) {
+            // The first voxel of the target wave, popped and taken back: what
+            // stays of it is the highest label its pop gives and its wave's test.
+            settleTallies();
+            const std::uint16_t label = paddedVolume->labelOfPop(*this, activeCriterion, g, stopMember.voxel);
+            waveState.maxWave = std::max({waveState.maxWave, stopMember.wave, label});
+            if (waveState.voxelsPerWave.size() < std::size_t(waveState.maxWave) + 1)
+                waveState.voxelsPerWave.resize(std::size_t(waveState.maxWave) + 1, 0);
+            homogeneityForWave(stopMember.wave);
+            waveState.currentWave = waveState.maxWave;
+            return ParallelOutcome::Stopped;
+        }
+        if (stopped) {
+            settleTallies();
+            return ParallelOutcome::Stopped;
+        }
+        endBucket(slot);
+    }
+}

@@ -1,0 +1,366 @@
+// The parallel growth against the one-by-one growth: after every call the
+// whole visible state is the same (costs, predecessors, labels, counts,
+// positions, test map), and so is every later undo, pop by pop, for any
+// number of threads and slabs.
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/ParallelFor.h"
+#include "dataset/TImageDataset.h"
+#include "tools/RegionGrowing.h"
+
+#include "RegionGrowingVolumes.h"
+
+// A named namespace: the test sources are compiled together.
+namespace rgparallel {
+
+using vorl::DatasetCoordinates;
+
+using rgvolumes::at;
+using rgvolumes::Held;
+using rgvolumes::makeVolume;
+
+// Everything a caller can see of the algorithm.
+struct State {
+    std::vector<std::uint16_t> waves;
+    std::vector<double> costs;
+    std::vector<int> predecessors;
+    std::vector<std::int64_t> perWave;
+    std::uint64_t position = 0, validPosition = 0;
+    std::uint16_t maxWave = 0, currentWave = 0;
+    bool finished = false;
+    std::vector<double> tests;  // the test map: wave, lower, upper, ...
+    bool operator==(const State& o) const
+    {
+        return waves == o.waves && costs == o.costs && predecessors == o.predecessors && perWave == o.perWave &&
+               position == o.position && validPosition == o.validPosition && maxWave == o.maxWave &&
+               currentWave == o.currentWave && finished == o.finished && tests == o.tests;
+    }
+};
+
+std::string differences(const State& a, const State& b)
+{
+    std::string s;
+    auto add = [&](bool same, const char* what) {
+        if (!same)
+            s += std::string(what) + " ";
+    };
+    add(a.waves == b.waves, "waves");
+    add(a.costs == b.costs, "costs");
+    add(a.predecessors == b.predecessors, "predecessors");
+    add(a.perWave == b.perWave, "perWave");
+    add(a.position == b.position, "position");
+    add(a.validPosition == b.validPosition, "validPosition");
+    add(a.maxWave == b.maxWave, "maxWave");
+    add(a.currentWave == b.currentWave, "currentWave");
+    add(a.finished == b.finished, "finished");
+    add(a.tests == b.tests, "tests");
+    return s;
+}
+
+State stateOf(const IRGA& a)
+{
+    State s;
+    const auto* w = a.getWaveDataset();
+    s.waves.assign(w->blocks[0].voxels.begin(), w->blocks[0].voxels.end());
+    const int nx = int(w->extent[0]), ny = int(w->extent[1]), nz = int(w->extent[2]);
+    rgvolumes::costsAndPredecessors(a, nx, ny, nz, s.costs, s.predecessors);
+    s.perWave = a.getVoxelsPerWave();
+    s.position = a.getPosition();
+    s.validPosition = a.getValidPosition();
+    s.maxWave = a.getMaxWave();
+    s.currentWave = a.getCurrentWave();
+    s.finished = a.isFinished();
+    for (const auto& e : a.getParameters().homogeneity) {
+        s.tests.push_back(e.first);
+        s.tests.push_back(e.second.lower);
+        s.tests.push_back(e.second.upper);
+    }
+    return s;
+}
+
+struct Volume {
+    const char* name;
+    std::function<vorl::ImageDataset*()> make;
+    vorl::WorldCoordinates spacing;
+    DatasetCoordinates seed;
+    int criterion;
+    double lower, upper;
+};
+
+std::vector<Volume> volumes()
+{
+    auto noise = [](unsigned seed, int n, int top) {
+        std::mt19937 rng(seed);
+        std::vector<std::int16_t> v(static_cast<std::size_t>(n));
+        for (auto& x : v)
+            x = std::int16_t(rng() % unsigned(top));
+        return v;
+    };
+    auto noiseVolume = [noise](unsigned seed, int nx, int ny, int nz, int top) {
+        const auto v = noise(seed, nx * ny * nz, top);
+        return [=] {
+            return makeVolume<std::int16_t>(nx, ny, nz, [&](int x, int y, int z) { return v[std::size_t(x + nx * (y + ny * z))]; });
+        };
+    };
+    return {
+        {"noise", noiseVolume(3, 20, 17, 22, 6), {0.7, 1.3, 2.1, 1}, at(10, 8, 11), IRGAH::Threshold, 1, 4},
+        {"porous",
+         [] {
+             return makeVolume<std::int16_t>(17, 17, 17, [](int x, int y, int z) {
+                 return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
+             });
+         },
+         {1, 1, 1, 1}, at(9, 8, 8), IRGAH::Threshold, 90, 130},
+        {"distance", noiseVolume(5, 18, 15, 17, 6), {1, 1, 1, 1}, at(3, 4, 5), IRGAH::ValueDistance, 2, 0},
+        {"uniform", [] { return makeVolume<std::int16_t>(16, 15, 17, [](int, int, int) { return std::int16_t(5); }); },
+         {1, 1, 1, 1}, at(0, 0, 0), IRGAH::Threshold, 0, 10},
+        {"thin z steps", noiseVolume(9, 12, 13, 26, 5), {1, 1.2, 0.4, 1}, at(0, 0, 13), IRGAH::Threshold, 0, 3},
+        {"float",
+         [] {
+             std::mt19937 rng(11);
+             std::vector<float> v(18 * 17 * 16);
+             for (auto& x : v)
+                 x = float(rng() % 1000) / 1000.0f;
+             return makeVolume<float>(18, 17, 16, [v](int x, int y, int z) { return v[std::size_t(x + 18 * (y + 17 * z))]; });
+         },
+         {1, 1, 3, 1}, at(9, 8, 8), IRGAH::Threshold, 0.2, 0.9},
+        {"double distance",
+         [] {
+             std::mt19937 rng(13);
+             std::vector<double> v(16 * 16 * 18);
+             for (auto& x : v)
+                 x = double(rng() % 100) / 10.0;
+             return makeVolume<double>(16, 16, 18, [v](int x, int y, int z) { return v[std::size_t(x + 16 * (y + 16 * z))]; });
+         },
+         {1, 1, 1, 1}, at(8, 8, 9), IRGAH::ValueDistance, 4.0, 0},
+        {"flat", noiseVolume(17, 26, 24, 3, 4), {1, 1, 1, 1}, at(13, 12, 1), IRGAH::Threshold, 0, 2},
+    };
+}
+
+// Threads and block edge: one thread through many blocks, blocks of one
+// and two voxels (every voxel in an outer layer), uneven ones, the default
+// (one block for these volumes), and the portable pop step.
+const IRGAH::GrowthThreads configurations[] = {
+    {IRGAH::GrowthThreads::Always, 1, 2, false},
+    {IRGAH::GrowthThreads::Always, 3, 2, false},
+    {IRGAH::GrowthThreads::Always, 4, 3, false},
+    {IRGAH::GrowthThreads::Always, 2, 7, true},
+    {IRGAH::GrowthThreads::Always, 8, 0, false},
+    {IRGAH::GrowthThreads::Always, 3, 1, true},
+    {IRGAH::GrowthThreads::Always, 5, 5, false},
+};
+
+std::string nameOf(const Volume& v, const IRGAH::GrowthThreads& t)
+{
+    return std::string(v.name) + ", " + std::to_string(t.threads) + " threads, blocks of " +
+           std::to_string(t.blockEdge) + (t.plainPops ? ", portable step" : "");
+}
+
+IRGAH::GrowingParameters parametersOf(const Volume& v)
+{
+    IRGAH::GrowingParameters p;
+    p.criterion = v.criterion;
+    p.seeds.push_back(v.seed);
+    p.homogeneity[0] = {v.lower, v.upper};
+    return p;
+}
+
+// Two algorithms on one input, one growing one pop after the other, the
+// other in parallel, driven alike.
+struct Twins {
+    IRGA plain, parallel;
+    Twins(const vorl::ImageDataset* in, const IRGAH::GrowingParameters& p, const IRGAH::GrowthThreads& t)
+        : plain(in), parallel(in)
+    {
+        plain.setGrowthThreads({IRGAH::GrowthThreads::Never, 1, 0});
+        parallel.setGrowthThreads(t);
+        plain.setParameters(p);
+        parallel.setParameters(p);
+    }
+    template <typename F>
+    void both(F&& f)
+    {
+        f(plain);
+        f(parallel);
+    }
+};
+
+// Wave by wave to the end, then back to several waves and on again.
+TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
+{
+    const auto all = volumes();
+    const std::size_t configurationCount = sizeof configurations / sizeof configurations[0];
+    for (std::size_t vi = 0; vi < all.size(); ++vi) {
+        const Volume& v = all[vi];
+        Held in(v.make());
+        in.d->worldEmbedding.setVoxelSpacing(v.spacing);
+        // Three configurations per volume, every one used across the volumes.
+        for (std::size_t ci = 0; ci < 3; ++ci) {
+            const IRGAH::GrowthThreads& t = configurations[(3 * vi + ci) % configurationCount];
+            const std::string name = nameOf(v, t);
+            Twins g(in.d, parametersOf(v), t);
+            int calls = 0;
+            while (!g.plain.isFinished() && calls < 1000) {
+                g.both([](IRGA& a) { a.growWaves(1); });
+                ++calls;
+                const State a = stateOf(g.plain), b = stateOf(g.parallel);
+                ASSERT_TRUE(a == b) << name << ", call " << calls << ": " << differences(a, b);
+            }
+            ASSERT_GT(calls, 4) << name;
+            EXPECT_TRUE(g.parallel.isFinished()) << name;
+            const std::uint16_t top = g.plain.getMaxWave();
+            for (int back : {top / 2, 1, top - 1, 0, 2}) {
+                g.both([&](IRGA& a) {
+                    a.setStateByWave(std::uint16_t(back));
+                    a.growWaves(3);
+                });
+                State a = stateOf(g.plain), b = stateOf(g.parallel);
+                ASSERT_TRUE(a == b) << name << ", back to " << back << ": " << differences(a, b);
+                g.both([](IRGA& a) {
+                    while (!a.isFinished())
+                        a.growWaves(2);
+                });
+                a = stateOf(g.plain);
+                b = stateOf(g.parallel);
+                ASSERT_TRUE(a == b) << name << ", regrown from " << back << ": " << differences(a, b);
+            }
+        }
+    }
+}
+
+// The history and change records a parallel growth writes undo it exactly,
+// pop by pop, as the one-by-one growth's own do (small volumes keep each
+// comparison short).
+TEST(RegionGrowingParallelTest, ItsHistoryUndoesEveryPop)
+{
+    std::mt19937 rng(19);
+    for (int round = 0; round < 4; ++round) {
+        const int nx = 8 + round % 2, ny = 7, nz = 9 + round;
+        std::vector<std::int16_t> values(std::size_t(nx * ny * nz));
+        for (auto& x : values)
+            x = std::int16_t(rng() % 5);
+        Held in(makeVolume<std::int16_t>(nx, ny, nz, [&](int x, int y, int z) {
+            return std::int16_t(values[std::size_t(x + nx * (y + ny * z))]);
+        }));
+        in.d->worldEmbedding.setVoxelSpacing(round % 2 ? vorl::WorldCoordinates(0.7, 1.3, 2.1, 1)
+                                                       : vorl::WorldCoordinates(1, 1, 1, 1));
+        IRGAH::GrowingParameters p;
+        p.criterion = round == 2 ? IRGAH::ValueDistance : IRGAH::Threshold;
+        p.seeds.push_back(at(4, 4, nz / 2));
+        p.homogeneity[0] = round == 2 ? IRGAH::Homogeneity{2, 0} : IRGAH::Homogeneity{0, 3};
+        for (const IRGAH::GrowthThreads& t : {configurations[1 + round % 2], configurations[5 + round % 2]}) {
+            const std::string name = "round " + std::to_string(round) + ", " + std::to_string(t.threads) + " threads";
+            Twins g(in.d, p, t);
+            g.both([](IRGA& a) {
+                while (!a.isFinished())
+                    a.growWaves(1);
+            });
+            ASSERT_GT(g.plain.getPosition(), 50u) << name;
+            while (g.plain.getPosition() > 0) {
+                g.both([](IRGA& a) { a.rollBack(1); });
+                const State a = stateOf(g.plain), b = stateOf(g.parallel);
+                ASSERT_TRUE(a == b) << name << ", undone to " << g.plain.getPosition() << ": " << differences(a, b);
+            }
+        }
+    }
+}
+
+// Parallel calls mixed with everything else the algorithm offers: single
+// pops, undos, barriers (their growth goes one by one), changed tests, a
+// new seed, and threads that cannot be started.
+TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
+{
+    const auto all = volumes();
+    std::mt19937 rng(23);
+    int round = 0;
+    for (const Volume* v : {&all[0], &all[1], &all[2], &all[5]}) {
+        Held in(v->make());
+        in.d->worldEmbedding.setVoxelSpacing(v->spacing);
+        const std::size_t* e = in.d->dimensions();
+        ++round;
+        for (const IRGAH::GrowthThreads& t : {configurations[round % 2 ? 1 : 6], configurations[round % 2 ? 4 : 3]}) {
+            const std::string name = nameOf(*v, t);
+            Twins g(in.d, parametersOf(*v), t);
+            std::vector<IRGAH::Barrier*> plainBarriers, parallelBarriers;
+            for (int step = 0; step < 40; ++step) {
+                const unsigned action = rng() % 10;
+                const unsigned r = rng();
+                std::string what;
+                if (action < 4) {
+                    what = "grow";
+                    g.both([&](IRGA& a) { a.growWaves(std::uint16_t(1 + r % 3)); });
+                } else if (action == 4) {
+                    what = "pops";
+                    g.both([&](IRGA& a) {
+                        for (unsigned i = 0; i < r % 40; ++i)
+                            a.growStep();
+                    });
+                } else if (action == 5) {
+                    what = "undo";
+                    g.both([&](IRGA& a) { a.rollBack(r % 200); });
+                } else if (action == 6) {
+                    what = "back to a wave";
+                    g.both([&](IRGA& a) { a.setStateByWave(std::uint16_t(r % (a.getMaxWave() + 1))); });
+                } else if (action == 7) {
+                    what = "barrier";
+                    const DatasetCoordinates c(int(r % e[0]), int((r >> 8) % e[1]), int((r >> 16) % e[2]), 0, 0);
+                    IRGAH::Barrier* a = g.plain.addBarrier(c);
+                    IRGAH::Barrier* b = g.parallel.addBarrier(c);
+                    ASSERT_EQ(a == nullptr, b == nullptr) << name;
+                    if (a) {
+                        plainBarriers.push_back(a);
+                        parallelBarriers.push_back(b);
+                    }
+                } else if (action == 8 && !plainBarriers.empty()) {
+                    what = "barrier removed";
+                    const std::size_t i = r % plainBarriers.size();
+                    g.plain.removeBarrier(plainBarriers[i]);
+                    g.parallel.removeBarrier(parallelBarriers[i]);
+                    plainBarriers.erase(plainBarriers.begin() + std::ptrdiff_t(i));
+                    parallelBarriers.erase(parallelBarriers.begin() + std::ptrdiff_t(i));
+                } else {
+                    what = "tests";
+                    // From some wave on a narrower or the same test; the same
+                    // for all waves again once reset from wave 0.
+                    g.both([&](IRGA& a) {
+                        IRGAH::GrowingParameters p = a.getParameters();
+                        const std::uint16_t from = std::uint16_t(r % 3 == 0 ? 0 : r % (a.getMaxWave() + 2));
+                        IRGAH::Homogeneity h = p.homogeneity.begin()->second;
+                        if (r % 2 && v->criterion == IRGAH::Threshold)
+                            h.upper -= (h.upper - h.lower) / 4;
+                        p.setHomogeneity(from, h);
+                        a.setParameters(p);
+                        a.setStateByWave(from);
+                    });
+                }
+                const State a = stateOf(g.plain), b = stateOf(g.parallel);
+                ASSERT_TRUE(a == b) << name << ", step " << step << " (" << what << "): " << differences(a, b);
+            }
+            g.both([](IRGA& a) {
+                while (!a.isFinished())
+                    a.growWaves(1);
+            });
+            const State a = stateOf(g.plain), b = stateOf(g.parallel);
+            ASSERT_TRUE(a == b) << name << ", grown out: " << differences(a, b);
+        }
+        if (round > 1)
+            continue;
+        // No thread can start: the calling thread does every piece.
+        vorl::ThreadStartLimit none(0);
+        Twins g(in.d, parametersOf(*v), configurations[4]);
+        g.both([](IRGA& a) {
+            while (!a.isFinished())
+                a.growWaves(1);
+        });
+        EXPECT_TRUE(stateOf(g.plain) == stateOf(g.parallel)) << v->name << " without threads";
+    }
+}
+
+}  // namespace rgparallel
