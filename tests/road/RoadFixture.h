@@ -46,6 +46,7 @@
 #include "tools/segmentation/ThresholdTool.h"
 #include "trees/TreeWidgetItem.h"
 #include "views/Crosshair.h"
+#include "views/Annotations2D.h"
 #include "views/View2D.h"
 
 #include <QAction>
@@ -378,6 +379,19 @@ struct Road : mainwindowtest::AppFirst {
         const double dpr = widget->devicePixelRatioF();
         return QPoint(int(std::lround(d[0] / dpr)), int(std::lround((widget->height() * dpr - 1 - d[1]) / dpr)));
     }
+    // The axial view's zoom text as a number, and the zoom its frame is
+    // drawn at: pixels per finest voxel spacing, in percent, measured
+    // between two world points `mm` apart along the view's x axis.
+    std::pair<double, double> axialZoom(const std::array<double, 3>& from, double mm, double finest)
+    {
+        axialFrame();  // rendered at the widget's present size
+        const QString text = axial()->annotations()->text(krv::Annotations2D::Zoom);
+        const QString number = text.section(QLatin1Char(' '), 1, 1);
+        const std::array<double, 3> to{from[0] + mm, from[1], from[2]};
+        const QPoint a = mainwindowtest::framePixelOf(axial()->renderer(), from.data());
+        const QPoint b = mainwindowtest::framePixelOf(axial()->renderer(), to.data());
+        return {number.toDouble(), std::abs(b.x() - a.x()) / mm * finest * 100};
+    }
     QImage axialFrame() { return mainwindowtest::rendererFrame(window->viewContainer(), axial()->renderer()); }
     QPoint axialPixel(int x, int y, int z)
     {
@@ -400,6 +414,10 @@ struct Road : mainwindowtest::AppFirst {
             send(QEvent::MouseMove, axialWidgetPoint(voxels[i][0], voxels[i][1], z), Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, axialWidgetPoint(voxels.back()[0], voxels.back()[1], z), Qt::LeftButton,
              Qt::NoButton);
+        // The pointer leaves for the Apply button, and with it the value and
+        // position texts that would lie over the image in a small view.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
     }
     // Starts a tool from its button in the tool panel, or, for a tool the
     // panel shows no button of, through the window's tool set as the panel

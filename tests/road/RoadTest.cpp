@@ -39,6 +39,11 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
     const QPoint tissue = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(opened, blob)), qGray(around(opened, tissue)) + 20) << "bone brighter than tissue";
+    // The zoom text tells the scale the slice is drawn at, also when the
+    // window's layout settled after the views were fitted.
+    const auto [zoomShown, zoomDrawn] = r.axialZoom(world(5, seed[1], slice), 150 * spacing, spacing);
+    EXPECT_GT(zoomDrawn, 10.0);
+    EXPECT_NEAR(zoomShown, zoomDrawn, 0.02 * zoomDrawn) << "the zoom text";
 
     // Window/level: the bone preset from the View menu shows bone bright on
     // black tissue.
