@@ -509,10 +509,11 @@ struct Road : mainwindowtest::AppFirst {
         (again ? window->project()->saveAction() : window->project()->saveAsAction())->trigger();
         KRV_FileDialog::setBackend(previous);
         EXPECT_EQ(asked.size(), again ? 0 : 1);
-        const bool ok =
-            mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
         projectFile = path;
-        return ok;
+        // A save refused before it starts (no room, say) ends nothing.
+        if (ended.isEmpty() && !window->project()->saveRunning())
+            return false;
+        return mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
     }
     QString projectFile;
 };
