@@ -57,6 +57,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Road r;
     MainWindow& w = *r.window;
+    const QString helpLineOfEmptyWindow = helpLine(w);
     const QString volume = writeVolume(r.dir);
     ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
     ASSERT_TRUE(r.axial());
@@ -90,6 +91,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         QTest::qWait(300);
         const QImage before = r.axialFrame();
         const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
+        const QString idleHelp = helpLine(w);
         ToolWidget* growWidget = r.startTool(31);
         auto* grow = r.activeTool<InteractiveRegionGrowingTool>();
         auto* growPanel = dynamic_cast<InteractiveRegionGrowingParameterWidget*>(growWidget);
@@ -107,6 +109,8 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         QTest::qWait(300);
         keep(w.grab().toImage(), "c1-growth-cancelled");
         EXPECT_LT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 10) << "no waves left";
+        EXPECT_FALSE(idleHelp.isEmpty());
+        EXPECT_EQ(helpLine(w).toStdString(), idleHelp.toStdString()) << "the help line back to the window's own";
         asItWas("region growing");
     }
 
@@ -252,6 +256,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_EQ(now.exported.keys(), QStringList());
         EXPECT_FALSE(now.modified);
         EXPECT_FALSE(cancel->isVisible()) << "nothing left to cancel";
+        EXPECT_EQ(helpLine(w).toStdString(), helpLineOfEmptyWindow.toStdString()) << "the empty window's help line";
         QTest::qWait(300);
         keep(w.grab().toImage(), "c2-opening-cancelled");
         // The window is not left locked: the saved project opens again.

@@ -16,7 +16,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
-    const std::vector<bool> thresholded = expectedThreshold();
+    const Voxels thresholded = expectedThreshold();
 
     // Opening: the voxels and geometry of the file.
     ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
@@ -137,7 +137,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
         EXPECT_NEAR(exported->GetSpacing()[k], spacing, 1e-9) << k;
         EXPECT_NEAR(exported->GetOrigin()[k], origin[k], 1e-6) << k;
     }
-    const std::vector<bool> stored = onGrid(maskOf(w, thresholdMask));
+    const Voxels stored = onGrid(maskOf(w, thresholdMask));
     std::size_t unequal = 0;
     if (dims[0] == N && dims[1] == N && dims[2] == N)
         for (int z = 0; z < N; ++z)
@@ -149,7 +149,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     // Save, close, reopen.
     const QString project = r.dir.filePath("road.qvn");
     ASSERT_TRUE(r.save(project));
-    const std::vector<bool> savedThreshold = onGrid(maskOf(w, thresholdMask));
+    const Voxels savedThreshold = onGrid(maskOf(w, thresholdMask));
     r.window.reset();
     r.makeWindow();
     MainWindow& reopened = *r.window;
