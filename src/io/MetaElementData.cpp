@@ -16,22 +16,31 @@ namespace {
 
 constexpr std::size_t chunkBytes = std::size_t(1) << 20;
 
-bool readRaw(std::istream& stream, char* target, std::uint64_t bytes)
+using Going = std::function<bool(double)>;
+
+// Pieces small enough for a cancel to be felt, large enough to cost nothing.
+constexpr std::uint64_t rawPieceBytes = std::uint64_t(16) << 20;
+
+bool readRaw(std::istream& stream, char* target, std::uint64_t bytes, const Going& going, bool& stopped)
 {
     std::uint64_t done = 0;
     while (done < bytes) {
-        const std::streamsize want = std::streamsize(std::min<std::uint64_t>(bytes - done, std::uint64_t(1) << 30));
+        const std::streamsize want = std::streamsize(std::min<std::uint64_t>(bytes - done, rawPieceBytes));
         stream.read(target + done, want);
         const std::streamsize got = stream.gcount();
         if (got <= 0)
             return false;
         done += std::uint64_t(got);
+        if (going && done < bytes && !going(double(done) / double(bytes))) {
+            stopped = true;
+            return false;
+        }
     }
     return true;
 }
 
 bool inflateInto(std::istream& stream, std::uint64_t compressedLimit, char* target, std::uint64_t bytes,
-                 std::string& reason)
+                 std::string& reason, const Going& going)
 {
     z_stream z{};
     // Accepts zlib and gzip wrappers.
@@ -44,6 +53,11 @@ bool inflateInto(std::istream& stream, std::uint64_t compressedLimit, char* targ
     int status = Z_OK;
     while (produced < bytes && status != Z_STREAM_END) {
         if (z.avail_in == 0) {
+            if (going && produced > 0 && !going(double(produced) / double(bytes))) {
+                inflateEnd(&z);
+                reason = "cancelled";
+                return false;
+            }
             const std::uint64_t left = compressedLimit ? compressedLimit - consumed : chunkBytes;
             if (compressedLimit && left == 0)
                 break;
@@ -87,7 +101,7 @@ bool hostStoresBigEndian()
 }
 
 bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std::uint64_t streamBytes, void* target,
-                      std::uint64_t bytes, std::string& reason)
+                      std::uint64_t bytes, std::string& reason, const Going& going)
 {
     if (bytes == 0)
         return true;
@@ -113,8 +127,9 @@ bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std
             reason = "the data file is shorter than the header declares";
             return false;
         }
-        if (!readRaw(stream, static_cast<char*>(target), bytes)) {
-            reason = "the data file is shorter than the header declares";
+        bool stopped = false;
+        if (!readRaw(stream, static_cast<char*>(target), bytes, going, stopped)) {
+            reason = stopped ? "cancelled" : "the data file is shorter than the header declares";
             return false;
         }
     } else {
@@ -131,7 +146,7 @@ bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std
             reason = "the compressed data cannot hold the declared size";
             return false;
         }
-        if (!inflateInto(stream, limit, static_cast<char*>(target), bytes, reason))
+        if (!inflateInto(stream, limit, static_cast<char*>(target), bytes, reason, going))
             return false;
     }
     if (layout.bigEndian != hostStoresBigEndian())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -21,9 +22,12 @@ struct MetaElementLayout {
 // in host byte order. `streamBytes` is the size of the whole stream when
 // known (else 0): claims beyond it, and compressed data that would have to
 // grow implausibly, are refused before anything is read. False with an
-// English reason on any shortfall or corrupt data.
+// English reason on any shortfall or corrupt data. `going`, when given, is
+// told the fraction read after each piece; false from it stops the read
+// (reason "cancelled").
 bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std::uint64_t streamBytes,
-                      void* target, std::uint64_t bytes, std::string& reason);
+                      void* target, std::uint64_t bytes, std::string& reason,
+                      const std::function<bool(double done)>& going = nullptr);
 
 // Writes `bytes` element bytes in host order, raw or zlib-compressed; the
 // number of bytes written goes to `written`. False when the stream failed.

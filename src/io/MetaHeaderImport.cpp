@@ -141,7 +141,8 @@ QString MetaHeaderImport::dataFilePath(const QString& headerFileName, const QStr
 }
 
 vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image, std::istream& data,
-                                                   std::uint64_t dataBytes, QString* errorText)
+                                                   std::uint64_t dataBytes, QString* errorText,
+                                                   vorl::Progress* progress)
 {
     const int typeId = typeIdForElementType(image.ElementType());
     vorl::ImageDataset* created = nullptr;
@@ -173,7 +174,11 @@ vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image,
         }
     }
     if (reason.empty() && bytes)
-        krv::readMetaElements(data, layout, dataBytes, krv::voxelMemory(dataset.get()), bytes, reason);
+        krv::readMetaElements(data, layout, dataBytes, krv::voxelMemory(dataset.get()), bytes, reason,
+                              [progress](double done) {
+                                  report(progress, 0.1 + 0.6 * done);
+                                  return !(progress && progress->canceled());
+                              });
     if (!reason.empty()) {
         setError(errorText, tr("Unknown error while reading %1").arg(dataFile) + QStringLiteral(": ")
                                 + QString::fromStdString(reason));
@@ -262,7 +267,7 @@ vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::ist
 vorl::ImageDataset* MetaHeaderImport::finish(const MetaImageAccess& image, std::istream& data, std::uint64_t dataBytes,
                                              QString* errorText, vorl::Progress* progress)
 {
-    vorl::ImageDataset* dataset = readElements(image, data, dataBytes, errorText);
+    vorl::ImageDataset* dataset = readElements(image, data, dataBytes, errorText, progress);
     if (!dataset)
         return nullptr;
     report(progress, 0.7);

@@ -38,7 +38,7 @@ private:
     bool isSupported(const vtkmetaio::MetaImage& image, QString* errorText) const;
     static QString dataFilePath(const QString& headerFileName, const QString& dataFileName);
     vorl::ImageDataset* readElements(const MetaImageAccess& image, std::istream& data,
-                                     std::uint64_t dataBytes, QString* errorText);
+                                     std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress);
     // Elements, geometry and the progress after the header.
     vorl::ImageDataset* finish(const MetaImageAccess& image, std::istream& data, std::uint64_t dataBytes,
                                QString* errorText, vorl::Progress* progress);

@@ -554,6 +554,19 @@ void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QStrin
     // fill must not show them a second time.
     connect(task, &KRV_Task::taskFinished, this, [] { takeUnshownErrorMessages(); });
     connect(task, &KRV_Task::taskFinished, this, &MainWindow::fillQvnmUi);
+    // The status bar offers to stop the opening. Stopped, the half-read
+    // volume goes and the window is left empty and unlocked, without a
+    // message for what the user chose.
+    task->setCancelable(true);
+    StatusBarWidget* status = m_form->statusBarWidget;
+    status->showCancelAllTasksButton();
+    connect(task, &KRV_Task::taskFinished, status, &StatusBarWidget::hideCancelAllTasksButton);
+    connect(task, &KRV_Task::taskTerminated, this, [this, status, resource] {
+        status->hideCancelAllTasksButton();
+        m_resourceManager.discardUnheldResource(resource);
+        takeUnshownErrorMessages();
+        fillQvnmUi();
+    });
     m_resourceManager.trackTask(task);
 }
 

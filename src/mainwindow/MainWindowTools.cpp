@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindowTools.h"
 
+#include "mainwindow/StatusHelpControl.h"
+
 #include <array>
 
 #include <QIcon>
@@ -249,6 +251,9 @@ void MainWindowTools::closeActiveTool()
     m_activeTool.reset();
     m_toolRenderMode = 0;
     m_window->refreshVolumeRenderer();
+    // The help line drops the closed tool's hints.
+    if (krv::StatusHelpControl* help = m_window->statusHelpControl())
+        help->toolStatusChanged();
 }
 
 void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)

@@ -58,6 +58,11 @@ public:
 
     KRV_ResourceLoadTask() = default;
 
+    // An opening the user may stop from the status bar; a project's loads
+    // run to their end.
+    void setCancelable(bool on) { cancelable = on; }
+    bool isCancelable() const override { return cancelable; }
+
     KRV_TaskNode* addLoadNode(KRV_Resource* resource, const QString& fileName, const QString& fileType);
     // The mesh importer type of a file: its suffix when an importer serves it.
     static QString meshTypeForFile(const QString& fileName);
@@ -70,4 +75,5 @@ protected:
 
 private:
     MeshTaskNode* meshNode = nullptr;
+    bool cancelable = false;
 };

@@ -281,6 +281,8 @@ void KRV_ResourceManager::trackTask(KRV_Task* task)
 {
     connect(task, &KRV_Task::taskStarted, this, &KRV_ResourceManager::taskStarted);
     connect(task, &KRV_Task::taskFinished, this, &KRV_ResourceManager::taskFinished);
+    // A cancelled load ends the loading as well.
+    connect(task, &KRV_Task::taskTerminated, this, &KRV_ResourceManager::taskFinished);
     connect(task, qOverload<double>(&KRV_Task::taskProgressUpdated), this, &KRV_ResourceManager::taskProgressUpdated);
     if (auto* load = qobject_cast<KRV_ResourceLoadTask*>(task))
         connect(load, &KRV_ResourceLoadTask::resourceLoaded, this, &KRV_ResourceManager::resourceLoaded);
@@ -315,7 +317,7 @@ void KRV_ResourceManager::taskFinished(KRV_Task* task)
 {
     trackedTasks.removeAll(QPointer<KRV_Task>());
     const bool allDone = std::all_of(trackedTasks.begin(), trackedTasks.end(), [](const QPointer<KRV_Task>& t) {
-        return t && t->getState() == KRV_TaskFinished;
+        return t && (t->getState() == KRV_TaskFinished || t->getState() == KRV_TaskTerminated);
     });
     if (!allDone)
         return;
@@ -335,6 +337,19 @@ bool KRV_ResourceManager::resourceLoaded(KRV_Resource* res)
     releaseFileName(bareName(res->fileName()));
     destroyResource(res);
     return false;
+}
+
+void KRV_ResourceManager::discardUnheldResource(KRV_Resource* resource)
+{
+    if (!resource)
+        return;
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        if (resources.value(resource->id()).get() == resource)
+            return;
+    }
+    releaseFileName(bareName(resource->fileName()));
+    destroyResource(resource);
 }
 
 bool KRV_ResourceManager::confirmLoadResult(KRV_Resource* resource)

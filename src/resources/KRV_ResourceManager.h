@@ -71,6 +71,9 @@ public:
     bool loadResourceFiles(const QMap<QString, KrvResourceType>& files, QObject* receiver, const char* slot);
     void trackTask(KRV_Task* task);
     bool confirmLoadResult(KRV_Resource* resource);
+    // A resource whose load was cancelled before it was handed over: its
+    // name is released and it is deleted. One the manager holds stays.
+    void discardUnheldResource(KRV_Resource* resource);
 
     // File names and kinds.
     static QString composeFileName(const QString& prefix, int number, const QString& extension);

@@ -193,6 +193,10 @@ void View2D::setUp()
     mouseObserver->PassiveObserverOn();
     interactor->AddObserver(vtkCommand::MouseMoveEvent, mouseObserver, 1.0f);
     interactor->AddObserver(vtkCommand::LeaveEvent, mouseObserver, 1.0f);
+    // The render window takes a new widget size only when it next renders,
+    // so a zoom text computed at the resize is stale; the frame shows the
+    // zoom of that render.
+    zoomAtRenderTag = sceneRenderer->AddObserver(vtkCommand::StartEvent, this, &View2D::refreshZoomAtRender);
 
     voxelInterpolation = 1;
     image->setInterpolate(true);
@@ -202,6 +206,7 @@ void View2D::setUp()
 
 View2D::~View2D()
 {
+    sceneRenderer->RemoveObserver(zoomAtRenderTag);
     emptyScene();
     inputImage = nullptr;
     image->setInput(nullptr, vorl::DatasetWorldEmbedding());
@@ -807,6 +812,14 @@ void View2D::setSlice(int index)
     annotationTexts->refreshSliceText();
     annotationTexts->redraw();
     requestRender();
+}
+
+void View2D::refreshZoomAtRender()
+{
+    const QString shown = annotationTexts->text(Annotations2D::Zoom);
+    annotationTexts->refreshZoomText();
+    if (annotationTexts->text(Annotations2D::Zoom) != shown)
+        annotationTexts->redraw();
 }
 
 void View2D::resetPanZoom()

@@ -154,6 +154,7 @@ private:
     void requestRender() { emit requestRenderTargetUpdate(); }
     bool isAligned(int p) const { return p >= 0 && p <= 2; }
     void viewportSize(int& width, int& height);
+    void refreshZoomAtRender();
     void axesToWorld(const vorl::DatasetWorldEmbedding& embedding, const double voxelDirection[3], double world[3]) const;
 
     int perspective = 0;
@@ -187,6 +188,7 @@ private:
     vtkSmartPointer<vtkRenderPass> maskPass;
     MousePositionObserver* mouseObserver = nullptr;
     vtkRenderer* maskRenderer = nullptr;
+    unsigned long zoomAtRenderTag = 0;
 };
 
 }  // namespace krv

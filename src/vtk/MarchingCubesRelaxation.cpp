@@ -151,21 +151,34 @@ void MarchingCubes::relaxNonCrossingPoints(vtkPolyData* output, vtkIdList* nonCr
         if (label[static_cast<std::size_t>(id)] >= 0)
             moved.push_back(id);
     std::vector<double> next(3 * static_cast<std::size_t>(pointCount));
+    // The cells stay while the points move: each moved point's neighbours
+    // are found once, not on every step.
+    std::vector<std::size_t> ringStart(moved.size() + 1, 0);
+    std::vector<vtkIdType> ring;
+    ring.reserve(moved.size() * 6);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        ringStart[i] = ring.size();
+        collect(moved[i], neighbours);
+        const vtkIdType* ids = neighbours->GetPointer(0);
+        ring.insert(ring.end(), ids, ids + neighbours->GetNumberOfIds());
+    }
+    ringStart[moved.size()] = ring.size();
 
     const std::int64_t units = std::int64_t(slabCount) + relaxationSteps + 1;
     for (int g = 0; g < relaxationSteps; ++g) {
         UpdateProgress(static_cast<double>(std::int64_t(slabCount) + 1 + g) / static_cast<double>(units));
         if (GetAbortExecute())
             break;
-        for (vtkIdType id : moved) {
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            const vtkIdType id = moved[i];
             double p[3];
             points->GetPoint(id, p);
             double* q = &next[3 * static_cast<std::size_t>(id)];
             q[0] = p[0];
             q[1] = p[1];
             q[2] = p[2];
-            collect(id, neighbours);
-            const vtkIdType n = neighbours->GetNumberOfIds();
+            const vtkIdType* around = ring.data() + ringStart[i];
+            const vtkIdType n = static_cast<vtkIdType>(ringStart[i + 1] - ringStart[i]);
             // A point no triangle uses (its triangle was dropped as
             // degenerate) has no centroid to move to and stays.
             if (n == 0)
@@ -173,7 +186,7 @@ void MarchingCubes::relaxNonCrossingPoints(vtkPolyData* output, vtkIdList* nonCr
             double c[3] = {0.0, 0.0, 0.0};
             for (vtkIdType k = 0; k < n; ++k) {
                 double nb[3];
-                points->GetPoint(neighbours->GetId(k), nb);
+                points->GetPoint(around[k], nb);
                 c[0] += nb[0];
                 c[1] += nb[1];
                 c[2] += nb[2];

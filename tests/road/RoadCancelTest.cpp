@@ -57,6 +57,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Road r;
     MainWindow& w = *r.window;
+    const QString helpLineOfEmptyWindow = helpLine(w);
     const QString volume = writeVolume(r.dir);
     ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
     ASSERT_TRUE(r.axial());
@@ -90,6 +91,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         QTest::qWait(300);
         const QImage before = r.axialFrame();
         const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
+        const QString idleHelp = helpLine(w);
         ToolWidget* growWidget = r.startTool(31);
         auto* grow = r.activeTool<InteractiveRegionGrowingTool>();
         auto* growPanel = dynamic_cast<InteractiveRegionGrowingParameterWidget*>(growWidget);
@@ -107,6 +109,8 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         QTest::qWait(300);
         keep(w.grab().toImage(), "c1-growth-cancelled");
         EXPECT_LT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 10) << "no waves left";
+        EXPECT_FALSE(idleHelp.isEmpty());
+        EXPECT_EQ(helpLine(w).toStdString(), idleHelp.toStdString()) << "the help line back to the window's own";
         asItWas("region growing");
     }
 
@@ -205,5 +209,58 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_EQ(asked, QStringList{"Close Project"});
         EXPECT_TRUE(stateOf(w, folder, out) == before) << "opening cancelled";
         EXPECT_TRUE(w.currentDataset()) << "the volume still shown";
+    }
+
+    // Opening: the status bar's cancel while a volume is read, one large
+    // enough to be read in pieces. The unsaved work is discarded first, as
+    // the user chose; the project on disk stays as saved and the window is
+    // left empty but usable.
+    {
+        const QString large = r.dir.filePath("large.mhd");
+        mainwindowtest::writeFile(r.dir.filePath("large.raw"), QByteArray(N * N * 1600 * 2, '\0'));
+        mainwindowtest::writeFile(large, QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 1600\n"
+                                                 "ElementSpacing = 1 1 1\nElementType = MET_SHORT\n"
+                                                 "ElementByteOrderMSB = False\nElementDataFile = large.raw\n")
+                                             .arg(N)
+                                             .toUtf8());
+        QToolButton* cancel = w.findChild<QToolButton*>("cancelAllTasksButton");
+        ASSERT_TRUE(cancel);
+        double cancelledAt = -1;
+        QMetaObject::Connection reading =
+            QObject::connect(w.resourceManager(), qOverload<double>(&KRV_ResourceManager::progressChanged), cancel,
+                             [&](double p) {
+                                 if (cancelledAt < 0 && p < 1 && cancel->isVisible()) {
+                                     cancelledAt = p;
+                                     cancel->click();
+                                 }
+                             });
+        const krv::MessageBoxPresenter::Presenter previous =
+            krv::MessageBoxPresenter::setPresenter([](const krv::MessageBoxRequest& request) {
+                return int(request.title == QLatin1String("Close Project") ? QDialogButtonBox::Discard
+                                                                              : QDialogButtonBox::Ok);
+            });
+        r.boxes.requests.clear();
+        const bool filled = r.open(large, MainWindow::OpenProject | MainWindow::OpenImage);
+        krv::MessageBoxPresenter::setPresenter(previous);
+        QObject::disconnect(reading);
+        EXPECT_TRUE(filled) << "the window left the opening";
+        EXPECT_GE(cancelledAt, 0.0) << "the status bar offered to cancel the opening";
+        EXPECT_LT(cancelledAt, 0.7) << "before the volume was read";
+        EXPECT_FALSE(w.currentDataset()) << "no half-read volume shown";
+        for (const auto& box : r.boxes.requests)
+            ADD_FAILURE() << "shown after the cancel: " << box.text.toStdString();
+        const ProjectState now = stateOf(w, folder, out);
+        EXPECT_EQ(now.masks, 0);
+        EXPECT_EQ(now.resources, QList<int>({0, 0, 0, 0, 0, 0})) << "no resource of the opening left";
+        EXPECT_TRUE(now.files == saved.files) << "the project on disk byte for byte";
+        EXPECT_EQ(now.exported.keys(), QStringList());
+        EXPECT_FALSE(now.modified);
+        EXPECT_FALSE(cancel->isVisible()) << "nothing left to cancel";
+        EXPECT_EQ(helpLine(w).toStdString(), helpLineOfEmptyWindow.toStdString()) << "the empty window's help line";
+        QTest::qWait(300);
+        keep(w.grab().toImage(), "c2-opening-cancelled");
+        // The window is not left locked: the saved project opens again.
+        ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
+        EXPECT_EQ(structures(w, 1).size(), saved.masks);
     }
 }

@@ -83,4 +83,9 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     const QPoint blob = at(seed[0] - from[0], seed[1] - from[1]);
     const QPoint tissue = at(80 - from[0], 45 - from[1]);
     EXPECT_GT(qGray(around(frame, blob)), qGray(around(frame, tissue)) + 20) << "the blob brighter than tissue";
+    // On the uneven grid 100 % is one pixel per finest spacing, the columns'.
+    const auto [zoomShown, zoomDrawn] = r.axialZoom(
+        {position[0] + columnSpacing * 5, position[1], position[2] + sliceStep * z}, 86 * columnSpacing, columnSpacing);
+    EXPECT_GT(zoomDrawn, 10.0);
+    EXPECT_NEAR(zoomShown, zoomDrawn, 0.02 * zoomDrawn) << "the zoom text";
 }

@@ -46,6 +46,8 @@
 #include "tools/segmentation/ThresholdTool.h"
 #include "trees/TreeWidgetItem.h"
 #include "views/Crosshair.h"
+#include "views/Annotations2D.h"
+#include "widgets/StatusBarWidget.h"
 #include "views/View2D.h"
 
 #include <QAction>
@@ -54,6 +56,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -113,15 +116,31 @@ inline short ctValue(int x, int y, int z)
     return short(40 + n);
 }
 
+// A voxel set on the scene's grid, one byte a voxel: the oracles below walk
+// millions of them in test code built without optimisation, where bit
+// vectors cost many times more.
+using Voxels = std::vector<std::uint8_t>;
+
+// The scene's voxels, made once per run.
+inline const std::vector<short>& scene()
+{
+    static const std::vector<short> voxels = [] {
+        std::vector<short> v(std::size_t(N) * N * N);
+        short* at = v.data();
+        for (int z = 0; z < N; ++z)
+            for (int y = 0; y < N; ++y)
+                for (int x = 0; x < N; ++x)
+                    *at++ = ctValue(x, y, z);
+        return v;
+    }();
+    return voxels;
+}
+
 inline QString writeVolume(const QDir& dir)
 {
-    QByteArray bytes(N * N * N * 2, Qt::Uninitialized);
-    auto* v = reinterpret_cast<short*>(bytes.data());
-    for (int z = 0; z < N; ++z)
-        for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x)
-                *v++ = ctValue(x, y, z);
-    mainwindowtest::writeFile(dir.filePath("ct.raw"), bytes);
+    const std::vector<short>& voxels = scene();
+    mainwindowtest::writeFile(dir.filePath("ct.raw"),
+                              QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)));
     mainwindowtest::writeFile(dir.filePath("ct.mhd"),
                               QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
                                       "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
@@ -141,50 +160,52 @@ inline std::size_t indexOf(int x, int y, int z)
 }
 
 // The threshold's oracle: the voxels in the bone range.
-inline std::vector<bool> expectedThreshold()
+inline Voxels expectedThreshold()
 {
-    std::vector<bool> in(std::size_t(N) * N * N);
-    for (int z = 0; z < N; ++z)
-        for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x) {
-                const short v = ctValue(x, y, z);
-                in[indexOf(x, y, z)] = v >= boneLower && v <= boneUpper;
-            }
+    const std::vector<short>& voxels = scene();
+    Voxels in(voxels.size());
+    const short* v = voxels.data();
+    std::uint8_t* out = in.data();
+    for (std::size_t i = 0, n = voxels.size(); i < n; ++i)
+        out[i] = v[i] >= boneLower && v[i] <= boneUpper;
     return in;
 }
 
 // The region growing's oracle: the voxels in the bone range that a chain of
 // such voxels, each touching the next at a face, edge or corner, joins to
 // the seed.
-inline std::vector<bool> expectedRegion()
+inline Voxels expectedRegion()
 {
-    const std::vector<bool> in = expectedThreshold();
-    std::vector<bool> region(in.size());
+    const Voxels inside = expectedThreshold();
+    Voxels grown(inside.size());
+    const std::uint8_t* in = inside.data();
+    std::uint8_t* region = grown.data();
     std::vector<std::size_t> stack{indexOf(seed[0], seed[1], seed[2])};
     region[stack.front()] = in[stack.front()];
     while (!stack.empty()) {
         const std::size_t i = stack.back();
         stack.pop_back();
         const int x = int(i % N), y = int(i / N % N), z = int(i / N / N);
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int a = x + dx, b = y + dy, c = z + dz;
-                    if (a < 0 || b < 0 || c < 0 || a >= N || b >= N || c >= N)
-                        continue;
-                    const std::size_t j = indexOf(a, b, c);
+        for (int c = std::max(z - 1, 0); c <= std::min(z + 1, N - 1); ++c)
+            for (int b = std::max(y - 1, 0); b <= std::min(y + 1, N - 1); ++b)
+                for (int a = std::max(x - 1, 0); a <= std::min(x + 1, N - 1); ++a) {
+                    const std::size_t j = std::size_t(a) + std::size_t(N) * (std::size_t(b) + std::size_t(N) * c);
                     if (in[j] && !region[j]) {
-                        region[j] = true;
+                        region[j] = 1;
                         stack.push_back(j);
                     }
                 }
     }
-    return region;
+    return grown;
 }
 
-inline std::size_t count(const std::vector<bool>& v)
+inline std::size_t count(const Voxels& v)
 {
-    return std::size_t(std::count(v.begin(), v.end(), true));
+    std::size_t n = 0;
+    const std::uint8_t* p = v.data();
+    for (std::size_t i = 0, size = v.size(); i < size; ++i)
+        n += p[i] != 0;
+    return n;
 }
 
 inline std::array<double, 3> world(int x, int y, int z)
@@ -192,10 +213,10 @@ inline std::array<double, 3> world(int x, int y, int z)
     return {origin[0] + spacing * x, origin[1] + spacing * y, origin[2] + spacing * z};
 }
 
-// A mask's set voxels as a full-grid bit list, wherever its stored box lies.
-inline std::vector<bool> onGrid(const vorl::ImageDataset* mask)
+// A mask's set voxels on the full grid, wherever its stored box lies.
+inline Voxels onGrid(const vorl::ImageDataset* mask)
 {
-    std::vector<bool> full(std::size_t(N) * N * N);
+    Voxels full(std::size_t(N) * N * N);
     if (!mask)
         return full;
     const std::size_t* d = mask->dimensions();
@@ -203,19 +224,23 @@ inline std::vector<bool> onGrid(const vorl::ImageDataset* mask)
     const int ox = int(std::lround((o[0] - origin[0]) / spacing));
     const int oy = int(std::lround((o[1] - origin[1]) / spacing));
     const int oz = int(std::lround((o[2] - origin[2]) / spacing));
+    std::uint8_t* out = full.data();
     for (std::size_t z = 0; z < d[2]; ++z)
         for (std::size_t y = 0; y < d[1]; ++y)
             for (std::size_t x = 0; x < d[0]; ++x)
                 if (segtools::voxelValue(mask, int(x), int(y), int(z)) != 0)
-                    full[indexOf(ox + int(x), oy + int(y), oz + int(z))] = true;
+                    out[indexOf(ox + int(x), oy + int(y), oz + int(z))] = 1;
     return full;
 }
 
-inline std::size_t differing(const std::vector<bool>& a, const std::vector<bool>& b)
+inline std::size_t differing(const Voxels& a, const Voxels& b)
 {
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
     std::size_t n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        n += a[i] != b[i];
+    const std::uint8_t *p = a.data(), *q = b.data();
+    for (std::size_t i = 0, size = a.size(); i < size; ++i)
+        n += (p[i] != 0) != (q[i] != 0);
     return n;
 }
 
@@ -288,6 +313,19 @@ inline QMap<QString, QByteArray> contents(const QString& folder)
             files.insert(QDir(folder).relativeFilePath(path), f.readAll());
     }
     return files;
+}
+
+// The status bar's help line as it reads, when it is shown.
+inline QString helpLine(MainWindow& window)
+{
+    StatusBarWidget* bar = window.form()->statusBarWidget;
+    if (!bar->helpArea()->isVisible())
+        return QString();
+    QStringList words;
+    for (QWidget* w : bar->helpWidgets())
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+            words << label->text();
+    return words.join(QLatin1Char(' '));
 }
 
 inline QList<AnnotationsData> annotations(MainWindow& window)
@@ -378,6 +416,19 @@ struct Road : mainwindowtest::AppFirst {
         const double dpr = widget->devicePixelRatioF();
         return QPoint(int(std::lround(d[0] / dpr)), int(std::lround((widget->height() * dpr - 1 - d[1]) / dpr)));
     }
+    // The axial view's zoom text as a number, and the zoom its frame is
+    // drawn at: pixels per finest voxel spacing, in percent, measured
+    // between two world points `mm` apart along the view's x axis.
+    std::pair<double, double> axialZoom(const std::array<double, 3>& from, double mm, double finest)
+    {
+        axialFrame();  // rendered at the widget's present size
+        const QString text = axial()->annotations()->text(krv::Annotations2D::Zoom);
+        const QString number = text.section(QLatin1Char(' '), 1, 1);
+        const std::array<double, 3> to{from[0] + mm, from[1], from[2]};
+        const QPoint a = mainwindowtest::framePixelOf(axial()->renderer(), from.data());
+        const QPoint b = mainwindowtest::framePixelOf(axial()->renderer(), to.data());
+        return {number.toDouble(), std::abs(b.x() - a.x()) / mm * finest * 100};
+    }
     QImage axialFrame() { return mainwindowtest::rendererFrame(window->viewContainer(), axial()->renderer()); }
     QPoint axialPixel(int x, int y, int z)
     {
@@ -400,6 +451,10 @@ struct Road : mainwindowtest::AppFirst {
             send(QEvent::MouseMove, axialWidgetPoint(voxels[i][0], voxels[i][1], z), Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, axialWidgetPoint(voxels.back()[0], voxels.back()[1], z), Qt::LeftButton,
              Qt::NoButton);
+        // The pointer leaves for the Apply button, and with it the value and
+        // position texts that would lie over the image in a small view.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
     }
     // Starts a tool from its button in the tool panel, or, for a tool the
     // panel shows no button of, through the window's tool set as the panel
@@ -491,10 +546,11 @@ struct Road : mainwindowtest::AppFirst {
         (again ? window->project()->saveAction() : window->project()->saveAsAction())->trigger();
         KRV_FileDialog::setBackend(previous);
         EXPECT_EQ(asked.size(), again ? 0 : 1);
-        const bool ok =
-            mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
         projectFile = path;
-        return ok;
+        // A save refused before it starts (no room, say) ends nothing.
+        if (ended.isEmpty() && !window->project()->saveRunning())
+            return false;
+        return mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
     }
     QString projectFile;
 };

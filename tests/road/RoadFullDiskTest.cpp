@@ -46,7 +46,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     w.tools()->closeActiveTool();
     ASSERT_EQ(structures(w, 1).size(), 2);
     ASSERT_TRUE(w.project()->isModified());
-    const std::vector<bool> unsaved = onGrid(maskOf(w, structures(w, 1).last()));
+    const Voxels unsaved = onGrid(maskOf(w, structures(w, 1).last()));
 
     {
         vorl::test::FullFolder full(folder.toStdString());

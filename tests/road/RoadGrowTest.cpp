@@ -37,20 +37,25 @@ namespace {
 
 // The 3 x 3 x 3 block dilation of a mask, `times` times: a pass along each
 // axis in turn (the block is their product).
-std::vector<bool> dilated(const std::vector<bool>& mask, int times)
+road::Voxels dilated(const road::Voxels& mask, int times)
 {
-    std::vector<std::uint8_t> in(mask.begin(), mask.end()), out(in.size());
+    using road::N;
+    road::Voxels in(mask.size()), out(mask.size());
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        in[i] = mask[i] != 0;
     const std::size_t steps[3] = {1, std::size_t(N), std::size_t(N) * N};
     for (int t = 0; t < times; ++t)
         for (int axis = 0; axis < 3; ++axis) {
             const std::size_t step = steps[axis];
-            for (std::size_t i = 0; i < in.size(); ++i) {
+            const std::uint8_t* src = in.data();
+            std::uint8_t* dst = out.data();
+            for (std::size_t i = 0, n = in.size(); i < n; ++i) {
                 const int at = int(i / step % N);
-                out[i] = in[i] | (at > 0 ? in[i - step] : 0) | (at < N - 1 ? in[i + step] : 0);
+                dst[i] = src[i] | (at > 0 ? src[i - step] : 0) | (at < N - 1 ? src[i + step] : 0);
             }
             in.swap(out);
         }
-    return std::vector<bool>(in.begin(), in.end());
+    return in;
 }
 
 double enclosedVolume(vtkPolyData* mesh)
@@ -79,7 +84,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
-    const std::vector<bool> region = expectedRegion();
+    const Voxels region = expectedRegion();
     ASSERT_GT(count(region), 100000u);
 
     ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
@@ -136,7 +141,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     r.apply(panel, false);
     r.overwriteAnswer = QDialogButtonBox::No;
     ASSERT_EQ(structures(w, 1).size(), 1) << "the correction took the grown mask's place";
-    const std::vector<bool> corrected = onGrid(maskOf(w, structures(w, 1).first()));
+    const Voxels corrected = onGrid(maskOf(w, structures(w, 1).first()));
     std::size_t offSlice = 0, outsideSquare = 0, inSquareLeft = 0, taken = 0;
     for (int z = 0; z < N; ++z)
         for (int y = 0; y < N; ++y)
@@ -180,7 +185,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     r.apply(panel, true);
     ASSERT_EQ(structures(w, 1).size(), 2);
     kernel::CRSegmentedStructure* dilatedMask = structures(w, 1).last();
-    const std::vector<bool> grownTwice = dilated(corrected, 2);
+    const Voxels grownTwice = dilated(corrected, 2);
     EXPECT_EQ(differing(onGrid(maskOf(w, dilatedMask)), grownTwice), 0u);
     QTest::qWait(300);
     keep(w.grab().toImage(), "g3-dilated");
@@ -281,7 +286,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     // and points.
     const QString project = r.dir.filePath("grown.qvn");
     ASSERT_TRUE(r.save(project));
-    std::vector<std::vector<bool>> savedMasks;
+    std::vector<Voxels> savedMasks;
     for (kernel::CRSegmentedStructure* s : structures(w, 1))
         savedMasks.push_back(onGrid(maskOf(w, s)));
     vtkNew<vtkPolyData> savedMesh;

@@ -16,7 +16,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
-    const std::vector<bool> thresholded = expectedThreshold();
+    const Voxels thresholded = expectedThreshold();
 
     // Opening: the voxels and geometry of the file.
     ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
@@ -39,6 +39,11 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
     const QPoint tissue = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(opened, blob)), qGray(around(opened, tissue)) + 20) << "bone brighter than tissue";
+    // The zoom text tells the scale the slice is drawn at, also when the
+    // window's layout settled after the views were fitted.
+    const auto [zoomShown, zoomDrawn] = r.axialZoom(world(5, seed[1], slice), 150 * spacing, spacing);
+    EXPECT_GT(zoomDrawn, 10.0);
+    EXPECT_NEAR(zoomShown, zoomDrawn, 0.02 * zoomDrawn) << "the zoom text";
 
     // Window/level: the bone preset from the View menu shows bone bright on
     // black tissue.
@@ -132,7 +137,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
         EXPECT_NEAR(exported->GetSpacing()[k], spacing, 1e-9) << k;
         EXPECT_NEAR(exported->GetOrigin()[k], origin[k], 1e-6) << k;
     }
-    const std::vector<bool> stored = onGrid(maskOf(w, thresholdMask));
+    const Voxels stored = onGrid(maskOf(w, thresholdMask));
     std::size_t unequal = 0;
     if (dims[0] == N && dims[1] == N && dims[2] == N)
         for (int z = 0; z < N; ++z)
@@ -144,7 +149,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     // Save, close, reopen.
     const QString project = r.dir.filePath("road.qvn");
     ASSERT_TRUE(r.save(project));
-    const std::vector<bool> savedThreshold = onGrid(maskOf(w, thresholdMask));
+    const Voxels savedThreshold = onGrid(maskOf(w, thresholdMask));
     r.window.reset();
     r.makeWindow();
     MainWindow& reopened = *r.window;

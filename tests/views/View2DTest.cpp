@@ -12,6 +12,7 @@
 #include <vtkCamera.h>
 
 #include "View2DHost.h"
+#include "support/RenderedFrame.h"
 #include "core/Vector3D.h"
 #include "core/WorldCoordinates.h"
 #include "views/Annotations2D.h"
@@ -334,6 +335,26 @@ TEST(View2DPicking, PicksOnTheSliceAndTheMouseInsideTheImage)
     zero.show(data.get());
     const double origin[2] = {0, 0};
     EXPECT_FALSE(zero.view->pickWorld(origin, 0, world, nullptr));
+}
+
+// A gesture changes the camera without a word to the texts, as a resized
+// window does before it renders: the zoom text drawn is that of the frame
+// drawn.
+TEST(View2DPicking, TheZoomTextDrawnIsTheZoomOfTheFrame)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    View2DHost host;
+    HeldDataset data(ramp(40, 30, 20));
+    data->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(0, 0, 0, 0),
+                                                       vorl::WorldCoordinates(0.5, 0.5, 2, 0));
+    host.show(data.get());
+    krv::View2D* v = host.view;
+    const double centre[2] = {100, 100};
+    v->setParallelScale(50);
+    v->zoomGesture(centre, 2);  // 25 mm over 200 pixels of 0.25 mm: 200 %
+    vorl::test::renderAndCapture(host.window);
+    EXPECT_NEAR(v->zoomPercent(), 200, 1e-6);
+    EXPECT_EQ(v->annotations()->text(krv::Annotations2D::Zoom).toStdString(), "Zoom: 200 %");
 }
 
 TEST(View2DPicking, ZoomPercentAndCameraForBounds)
