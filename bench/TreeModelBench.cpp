@@ -17,7 +17,8 @@
 // "record_only_ratio" is the part of our side that the case record alone
 // costs: the same structures with the same attributes and links created and
 // 1,000 of them deleted straight in the record, over the standard model's
-// time. Our side cannot go below it.
+// time. Our side cannot go below it. "record_scaling_10x" is that part's
+// time on ten times the items over its time on the smaller run.
 #include <benchmark/benchmark.h>
 
 #include <QHeaderView>
@@ -183,11 +184,21 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// Mean seconds of our side per structure count, for the scaling figure.
-std::map<int, double>& meanSeconds()
+// Mean seconds per structure count, for the scaling figures: of our side
+// (0) and of the case record alone (1).
+std::map<int, double>& meanSeconds(int part)
 {
-    static std::map<int, double> means;
-    return means;
+    static std::map<int, double> means[2];
+    return means[part];
+}
+
+// Mean over the mean of the run on a tenth of the items, when that ran.
+void reportScaling(benchmark::State& state, const char* counter, int part, int n, double mean)
+{
+    meanSeconds(part)[n] = mean;
+    const auto smaller = meanSeconds(part).find(n / 10);
+    if (n % 10 == 0 && smaller != meanSeconds(part).end())
+        state.counters[counter] = mean / smaller->second;
 }
 
 struct SideRun {
@@ -266,11 +277,8 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     state.counters["standard_s"] = peer / state.iterations();
     state.counters["ratio"] = ours / peer;
     state.counters["record_only_ratio"] = recordOnly / peer;
-    const double mean = ours / state.iterations();
-    meanSeconds()[n] = mean;
-    const auto smaller = meanSeconds().find(n / 10);
-    if (n % 10 == 0 && smaller != meanSeconds().end())
-        state.counters["scaling_10x"] = mean / smaller->second;
+    reportScaling(state, "scaling_10x", 0, n, ours / state.iterations());
+    reportScaling(state, "record_scaling_10x", 1, n, recordOnly / state.iterations());
 }
 
 BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -137,21 +137,24 @@ struct InformationTreeNode::NameIndex {
     std::size_t live = 0;
     std::size_t gone = 0;
 
-    static std::uint64_t hashOf(std::string_view name)
+    // The whole hash is kept in the slot: it picks the slot and tells names
+    // apart, and a growing table refiles its slots without reading a name
+    // from the children, which lie all over the heap.
+    static std::uint32_t hashOf(std::string_view name)
     {
         std::uint64_t h = 14695981039346656037ull;
         for (const char c : name) {
             h ^= static_cast<unsigned char>(c);
             h *= 1099511628211ull;
         }
-        return h ^ (h >> 29);
+        h ^= h >> 29;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
     // The slot holding key (found), else the slot a new key goes to.
-    std::size_t probe(const NodeChildren& children, std::string_view key, std::uint64_t hash, bool& found) const
+    std::size_t probe(const NodeChildren& children, std::string_view key, std::uint32_t hash, bool& found) const
     {
         const std::size_t mask = slots.size() - 1;
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         std::size_t reuse = slots.size();
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots[i];
@@ -162,7 +165,7 @@ struct InformationTreeNode::NameIndex {
             if (slot.position == kGone) {
                 if (reuse == slots.size())
                     reuse = i;
-            } else if (slot.tag == tag && children[slot.position - 1]->getAttributeName() == key) {
+            } else if (slot.tag == hash && children[slot.position - 1]->getAttributeName() == key) {
                 found = true;
                 return i;
             }
@@ -181,12 +184,12 @@ struct InformationTreeNode::NameIndex {
     void insert(const NodeChildren& children, std::size_t position)
     {
         const std::string_view key = children[position]->getAttributeName();
-        const std::uint64_t hash = hashOf(key);
+        const std::uint32_t hash = hashOf(key);
         bool found = false;
         Slot& slot = slots[probe(children, key, hash, found)];
         if (slot.position == kGone)
             --gone;
-        slot.tag = static_cast<std::uint32_t>(hash >> 32);
+        slot.tag = hash;
         slot.position = static_cast<std::uint32_t>(position + 1);
         ++live;
     }
@@ -207,20 +210,44 @@ struct InformationTreeNode::NameIndex {
     void tidy(const NodeChildren& children)
     {
         if ((live + gone + 2) * 10 > slots.size() * 7)
-            rebuild(children, children.size());
+            refile();
     }
 
     // Files the children at positions 0..count-1 afresh.
     void rebuild(const NodeChildren& children, std::size_t count)
     {
-        std::size_t size = 16;
-        while (size * 7 < (count + 1) * 20)
-            size *= 2;
-        slots.assign(size, Slot());
+        slots.assign(sizeFor(count), Slot());
         live = 0;
         gone = 0;
         for (std::size_t i = 0; i < count; ++i)
             insert(children, i);
+    }
+
+private:
+    static std::size_t sizeFor(std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size * 7 < (count + 1) * 20)
+            size *= 2;
+        return size;
+    }
+
+    // The live slots moved to a table sized for them, removed ones dropped;
+    // names are all different, so each slot only needs a free place.
+    void refile()
+    {
+        std::vector<Slot> old(sizeFor(live));
+        old.swap(slots);
+        gone = 0;
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.position == kEmpty || slot.position == kGone)
+                continue;
+            std::size_t i = slot.tag & mask;
+            while (slots[i].position != kEmpty)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
     }
 };
 
