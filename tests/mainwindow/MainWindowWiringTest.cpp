@@ -16,6 +16,7 @@
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
 #include "kernel/CRDetailedDescription.h"
+#include "kernel/CaseRecordAccessors.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSnapshot.h"
@@ -42,11 +43,14 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+#include "materials/MaterialItemsModel.h"
+#include "materials/MaterialsCollection.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialPropertiesDialog.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/ConversionControl.h"
 #include "meshgen/conversion/MaterialConversion.h"
+#include "meshgen/ui/MeshGenerationDialog.h"
 #include "resources/MeshCreatorParameters.h"
 #include "volumerender/Material.h"
 #include "multimedia/export/MultimediaExportControl.h"
@@ -67,7 +71,9 @@
 #include "snapshots/DescriptionWidget.h"
 #include "snapshots/SnapshotControlPanel.h"
 #include "snapshots/SnapshotManager.h"
+#include "snapshots/SnapshotState.h"
 #include "structuretrees/TreeWidgetView.h"
+#include "tools/bases/MaterialTool.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolPanel.h"
@@ -218,18 +224,30 @@ public:
     int asked = 0;
 };
 
+// A material tool beside it: it may ask for every tool to close.
+constexpr int probeMaterialToolId = 42;
+
+class ProbeMaterialTool : public MaterialTool {
+public:
+    ToolWidget* createWidget(QWidget*) override { return nullptr; }
+    ToolView* createView(int) override { return nullptr; }
+};
+
 struct ProbeToolRegistered {
     ProbeToolRegistered()
     {
         ToolRegistry& registry = ToolRegistry::instance();
         if (registry.hasTool(probeToolId))
             return;
-        registry.registerTool(probeToolId, [] { return new ProbeTool; });
-        registry.registerToolInfo(probeToolId, [] {
+        const auto anyInput = [] {
             auto* info = new DatasetToolInfo;
             info->inputInfo().accepts = ToolInputInfo::anyInput;
             return info;
-        });
+        };
+        registry.registerTool(probeToolId, [] { return new ProbeTool; });
+        registry.registerToolInfo(probeToolId, anyInput);
+        registry.registerTool(probeMaterialToolId, [] { return new ProbeMaterialTool; });
+        registry.registerToolInfo(probeMaterialToolId, anyInput);
     }
 };
 
@@ -335,10 +353,16 @@ TEST(MainWindowWiring, EachSenderReachesItsReceiver)
              EXPECT_TRUE(window.mainWindowControlsEnabled());
              EXPECT_TRUE(window.toolsEnabled());
          }},
-        {"mesh exporter busy", [&] { emit window.meshExporter()->busy(); },
-         [&] { EXPECT_FALSE(window.toolsEnabled()); }},
-        {"mesh exporter done", [&] { emit window.meshExporter()->done(); },
-         [&] { EXPECT_TRUE(window.toolsEnabled()); }},
+        {"mesh exporter busy: controls, then tools held", [&] { emit window.meshExporter()->busy(); },
+         [&] {
+             EXPECT_FALSE(window.mainWindowControlsEnabled());
+             EXPECT_FALSE(window.toolsEnabled());
+         }},
+        {"mesh exporter done: both back", [&] { emit window.meshExporter()->done(); },
+         [&] {
+             EXPECT_TRUE(window.mainWindowControlsEnabled());
+             EXPECT_TRUE(window.toolsEnabled());
+         }},
         {"no recent files: the button is held", [&] { emit window.recentFilesMenu()->recentFilesAvailableChanged(false); },
          [&] { EXPECT_FALSE(f.recentlyOpenedButton->isEnabled()); }},
         {"recent files again", [&] { emit window.recentFilesMenu()->recentFilesAvailableChanged(true); },
@@ -486,6 +510,12 @@ TEST_F(WiredWindow, SettingsHelpAndPanelRows)
          [&] { EXPECT_FALSE(f.leftControlsPanel->isHidden()); }},
         {"the settings window is not part of this version", [&] { emit settings->showSettingsDialog(); },
          [&] { EXPECT_EQ(lastBoxTitle(), "Not Available"); }},
+        {"nor is the project collection of the project menu",
+         [&] { window.mainMenuBar()->projectMenu()->projectCollectionAction()->trigger(); },
+         [&] {
+             EXPECT_EQ(lastBoxTitle(), "Not Available");
+             EXPECT_TRUE(boxes.requests.last().text.contains("project collection"));
+         }},
         {"a side-panel widget hidden from the settings menu",
          [&] { emit settings->objectWidgetVisibilityChanged(MaterialsWidget, false); },
          [&] { EXPECT_TRUE(f.materialsControlPanel->isHidden()); }},
@@ -786,6 +816,20 @@ TEST_F(WiredWindow, ToolsSnapshotsAndExport)
              EXPECT_GT(renders.count(), 0);
          },
          [] {}},
+        {"the snapshots' volume refresh hands the 3D view the buttons' layers",
+         [&] {
+             // Pressed unheard: only the snapshots' refresh can tell the view.
+             QSignalBlocker quiet(f.volumeRendererMaterialsButton);
+             f.volumeRendererMaterialsButton->setChecked(!f.volumeRendererMaterialsButton->isChecked());
+             ASSERT_NE(window.getView3D()->volumeRendererState().materialFunctionOn,
+                       f.volumeRendererMaterialsButton->isChecked());
+             emit snapshots->refreshVolumeRenderer(krv::VisibilityApplicationContext3D());
+         },
+         [&] {
+             EXPECT_EQ(window.getView3D()->volumeRendererState().materialFunctionOn,
+                       f.volumeRendererMaterialsButton->isChecked());
+             f.volumeRendererMaterialsButton->toggle();
+         }},
         {"a video capture offers to cancel", [&] { emit exporter->videoCaptureStarted(); },
          [&] { EXPECT_FALSE(statusBar->cancelButton()->isHidden()); }},
         {"its end withdraws the offer", [&] { emit exporter->videoCaptureEnded(); },
@@ -897,14 +941,40 @@ TEST_F(WiredWindow, TreesMaterialsAndTheCurrentDataset)
              emit trees()->treeWidgetModified();
          },
          [&] { EXPECT_TRUE(modified()); }},
-        {"an altered dataset reaches the materials' range",
+        {"an altered dataset reaches the viewports, keeping the window level, then the materials and the conversion",
          [&] {
+             window.viewContainer()->view(0)->setWindowLevel(11, 5);
              emit window.datasetAltered(other.get());
-             EXPECT_DOUBLE_EQ(materials->datasetMinimum(), -500);
          },
          [&] {
+             for (int v = 0; v < MainWindow::viewportCount; ++v)
+                 EXPECT_EQ(window.viewport(v)->inputDataset(), other.get()) << v;
+             double w = 0, l = 0;
+             window.viewContainer()->view(0)->getWindowLevel(w, l);
+             EXPECT_DOUBLE_EQ(w, 11);
+             EXPECT_DOUBLE_EQ(l, 5);
+             EXPECT_DOUBLE_EQ(materials->datasetMinimum(), -500);
+             EXPECT_EQ(conversion->inputImage(), other.get());
              emit window.datasetAltered(window.currentDataset());
              EXPECT_DOUBLE_EQ(materials->datasetMinimum(), window.currentDataset()->getMinValue());
+             EXPECT_EQ(conversion->inputImage(), window.currentDataset());
+         }},
+        {"a changed dataset does the same and resets the window level",
+         [&] {
+             window.viewContainer()->view(0)->setWindowLevel(11, 5);
+             emit window.datasetChanged(other.get());
+         },
+         [&] {
+             for (int v = 0; v < MainWindow::viewportCount; ++v)
+                 EXPECT_EQ(window.viewport(v)->inputDataset(), other.get()) << v;
+             double w = 0, l = 0;
+             window.viewContainer()->view(0)->getWindowLevel(w, l);
+             EXPECT_FALSE(w == 11 && l == 5);
+             EXPECT_DOUBLE_EQ(materials->datasetMinimum(), -500);
+             EXPECT_EQ(conversion->inputImage(), other.get());
+             emit window.datasetChanged(window.currentDataset());
+             EXPECT_EQ(window.viewport(0)->inputDataset(), window.currentDataset());
+             EXPECT_EQ(conversion->inputImage(), window.currentDataset());
          }},
         {"the materials' colours reach the 3D view", [&] { emit materials->transferFunctionChanged(tf); },
          [&] { EXPECT_EQ(volume()->transferFunctions()->materialTransferFunction(), tf.Get()); }},
@@ -985,6 +1055,7 @@ TEST_F(WiredWindow, ViewSwitchesPicksSelectionsAndResources)
     krv::CursorManager* cursors = krv::CursorManager::instance();
     MaterialsController* materials = window.materialsController();
     AnnotationControlsPanel* annotations = f.annotationControlsPanel;
+    int collected = 0;
     auto annotationSelected = [&] { return !annotations->treeWidget()->selectedItems().isEmpty(); };
     auto maskSelected = [&] { return trees()->selectedStructures(1).contains(liver->structure()); };
     auto meshSelected = [&] { return trees()->selectedStructures(2).contains(vessel->structure()); };
@@ -1106,6 +1177,32 @@ TEST_F(WiredWindow, ViewSwitchesPicksSelectionsAndResources)
              EXPECT_EQ(opened, "MaterialPropertiesDialog");
              EXPECT_TRUE(modified());
          }},
+        {"the materials' own properties request opens the same dialog",
+         [&] { opened = modalOpenedBy([&] { emit materials->requestPropertyDialog(); }); },
+         [&] { EXPECT_EQ(opened, "MaterialPropertiesDialog"); }},
+        {"the general export action keeps the selected material in the general collection",
+         [&] {
+             ASSERT_TRUE(materials->selectedMaterial());
+             collected = materials->collection()->categoryModel(MaterialsCollection::generalCategory())->rowCount();
+             f.actionExportMaterialToGeneral->trigger();
+         },
+         [&] {
+             EXPECT_EQ(materials->collection()->categoryModel(MaterialsCollection::generalCategory())->rowCount(),
+                       collected + 1);
+         }},
+        {"the modality export action keeps it under the dataset's modality",
+         [&] {
+             ASSERT_FALSE(materials->modality().isEmpty());
+             collected = materials->collection()->categoryModel(MaterialsCollection::safeCategory(materials->modality()))
+                             ->rowCount();
+             f.actionExportMaterialToModality->trigger();
+         },
+         [&] {
+             EXPECT_EQ(materials->collection()
+                           ->categoryModel(MaterialsCollection::safeCategory(materials->modality()))
+                           ->rowCount(),
+                       collected + 1);
+         }},
         {"the materials collection from the panel's button", [&] { f.materialsControlsImportMaterial->click(); },
          [&] {
              EXPECT_TRUE(window.materialsAssistant()->isVisible());
@@ -1152,12 +1249,28 @@ TEST_F(WiredWindow, ExportersConversionsResourcesAndTheCaseRecord)
 {
     krv::ConversionControl* conversions = window.conversionControl();
     StatusBarWidget* statusBar = f.statusBarWidget;
+    TreeWidgetItem* sized = addMask("Liver");
+    int confirmations = 0;
+    const vorl::ImageDataset* confirmed = nullptr;
     QString opened;
     const std::vector<Row> rows = {
         {"a mask exporter's error is a file error", [&] { emit window.maskExporter()->errorOccured("No room."); },
          [&] { EXPECT_EQ(lastBoxTitle(), "File Error"); }},
         {"a mesh exporter's error too", [&] { emit window.meshExporter()->errorOccured("No room."); },
          [&] { EXPECT_EQ(lastBoxTitle(), "File Error"); }},
+        {"a VTI export is confirmed for the shown dataset first",
+         [&] {
+             window.maskExporter()->setVtiConfirmation([&](const vorl::ImageDataset* dataset) {
+                 ++confirmations;
+                 confirmed = dataset;
+                 return false;
+             });
+             emit window.maskExporter()->requestVTIConfirmation();
+         },
+         [&] {
+             EXPECT_EQ(confirmations, 1);
+             EXPECT_EQ(confirmed, window.currentDataset());
+         }},
         {"a cancelable conversion offers to cancel",
          [&] {
              auto* task = new KRV_TaskSingle([](ThreadProgress*) {}, 1);
@@ -1181,6 +1294,32 @@ TEST_F(WiredWindow, ExportersConversionsResourcesAndTheCaseRecord)
              EXPECT_FALSE(result) << "a closed question converts nothing";
          },
          [&] { EXPECT_EQ(opened, "MeshGenerationDialog"); }},
+        {"the dialog's preview mesh replaces the volume in the 3D view while it shows",
+         [&] {
+             ASSERT_TRUE(volume()->isVolumeVisible());
+             vtkSmartPointer<vtkPolyData> mesh = triangleMesh();
+             MeshCreatorParameters params;
+             bool result = true;
+             modalOpenedBy([&] { emit conversions->queryMeshConversionParams(&params, nullptr, nullptr, &result); },
+                           [&](QWidget* modal) {
+                               auto* dialog = qobject_cast<MeshGenerationDialog*>(modal);
+                               ASSERT_TRUE(dialog);
+                               emit dialog->previewMeshChanged(mesh);
+                               EXPECT_TRUE(window.getViewport3D()->previewMeshActor());
+                               EXPECT_FALSE(volume()->isVolumeVisible());
+                           });
+         },
+         [&] {
+             EXPECT_FALSE(window.getViewport3D()->previewMeshActor()) << "gone with the dialog";
+             EXPECT_TRUE(volume()->isVolumeVisible());
+         }},
+        {"a conversion's new size reaches the structure",
+         [&] {
+             ASSERT_TRUE(kernel::getOriginalStructureSize(sized->structure()));
+             kernel::getOriginalStructureSize(sized->structure())->setValue(0);
+             emit conversions->updateOriginalDataSize(sized->structure());
+         },
+         [&] { EXPECT_DOUBLE_EQ(kernel::getOriginalStructureSize(sized->structure())->getValue(), 125); }},
         {"a converted mesh shows in the 3D view",
          [&] {
              vtkSmartPointer<vtkPolyData> mesh = triangleMesh();
@@ -1418,6 +1557,20 @@ TEST_F(MainWindowWiringToolInput, TheToolPanelsToolReachesTheWindowAndLeavesIt)
          [&] {
              EXPECT_FALSE(window.tools()->activeTool());
              EXPECT_TRUE(window.mainWindowControlsEnabled());
+         }},
+        {"a material tool's close request closes the panel's tools",
+         [&] {
+             QToolButton* material = panel->button(probeMaterialToolId);
+             ASSERT_TRUE(material);
+             material->click();
+             auto* tool = dynamic_cast<MaterialTool*>(panel->activeTool().get());
+             ASSERT_TRUE(tool);
+             ASSERT_EQ(window.tools()->activeTool().get(), tool);
+             emit tool->closeTool();
+         },
+         [&] {
+             EXPECT_FALSE(panel->activeTool());
+             EXPECT_FALSE(window.tools()->activeTool());
          }},
     };
     runRows(rows);

@@ -32,6 +32,7 @@ public:
 
     void setMaterialsController(MaterialsController* c) { controller = c; }
     MaterialsController* materialsController() const { return controller; }
+    const vorl::ImageDataset* inputImage() const { return inputDataset; }
 
     // Starts the conversion of `material` (its range in modality values);
     // `index` is the materials tree's index whose material the result
