@@ -436,6 +436,7 @@ void MainWindow::lateInit()
     wireDialogsAndLocks();
     wireModules();
     applyStoredViewSettings();
+    applyInitialDisplayButtons();
     m_feedbackManager->notifyGuiStarted();
     loadSettings();
     // The lines and planes as the loaded view state has them.

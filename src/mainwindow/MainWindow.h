@@ -277,6 +277,8 @@ public slots:
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
     void showAllStructures();
+    // The 3D model button: every mesh shown or hidden at once.
+    void showMeshes(bool visible);
     // The volume layers reach every 3D view: a default refresh, one that
     // computes afresh even when nothing changed.
     void refreshVolumeRenderer();
@@ -410,6 +412,8 @@ private:
     void restoreWindowGeometry();
     // The viewports' stored look: profile, line width, projection, clipping, blending, logo.
     void applyStoredViewSettings();
+    // The display buttons a first start begins with, before the stored ones.
+    void applyInitialDisplayButtons();
     // Exporters' locks of the tools and the material questions.
     void wireDialogsAndLocks();
     // The connections between the modules that late initialisation makes.
@@ -530,6 +534,8 @@ private:
     bool m_shutdownRequested = false;
     int m_lineWidth = 0;
     bool m_maskDatasetBlending = true;
+    // Whether meshes are shown at all (the 3D model button).
+    bool m_meshesVisible = true;
     int m_closePending = 0;
     QWidget* m_busyBox = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "renderwidget/RenderWidget.h"
+#include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "projectui/ProjectScrollTable.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -64,6 +65,10 @@ void MainWindow::finishCaseModification(const CaseModifier& modifier, const QVec
     // starts from.
     if (transitions && modifier.changesWorldEmbedding() && savedStates.size() == viewportCount)
         transitions->applyViewportStates(savedStates, krv::Interpolation());
+    // The crosshair and the planes went with the emptied views: back as the
+    // view state has them.
+    if (m_viewPlaneControl)
+        m_viewPlaneControl->updateVisibility();
     m_viewStateControl->disableFreePlanes();
     if (transitions)
         transitions->resetToInitialState(false);

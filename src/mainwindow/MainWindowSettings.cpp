@@ -293,6 +293,21 @@ void MainWindow::applyStoredViewSettings()
     toggleShowLogo(storedBool(settings, "ui/logovisibility", true));
 }
 
+void MainWindow::applyInitialDisplayButtons()
+{
+    DatasetsControlsPanel* datasets = m_form->datasetsControlsPanel;
+    datasets->set3DVisible(true);
+    m_form->volumeRendererMaterialsButton->setChecked(false);
+    m_form->volumeRendererMeshesButton->setChecked(true);
+    m_form->volumeRendererMasksButton->setChecked(false);
+    // The volume rendering always shows something. The stored buttons that
+    // loadSettings restores afterwards may still switch all three off.
+    if (!m_form->volumeRendererMasksButton->isChecked() && !datasets->is3DVisible() &&
+        !m_form->volumeRendererMaterialsButton->isChecked())
+        datasets->set3DVisible(true);
+    showMeshes(m_form->volumeRendererMeshesButton->isChecked());
+}
+
 void MainWindow::setViewportLineWidth(int width)
 {
     if (width == m_lineWidth)

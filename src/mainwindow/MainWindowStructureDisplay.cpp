@@ -172,7 +172,7 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     krv::MeshProperties properties;
     properties.color = rgbOf(structure, int(255 * meshOpacity(transparencyLevel(structure)) + 0.5));
     // The 3D model button shows or hides every mesh at once.
-    properties.visible = m_form->volumeRendererMeshesButton->isChecked() && structureVisible(structure);
+    properties.visible = m_meshesVisible && structureVisible(structure);
     if (kernel::InformationTreeAttribute* wireframe = structure->findByPath("Wireframe"))
         properties.showEdges = QString::fromStdString(wireframe->toString()).trimmed() == QLatin1String("1")
             || QString::fromStdString(wireframe->toString()).trimmed() == QLatin1String("true");
@@ -247,6 +247,15 @@ void MainWindow::showAllStructures()
         return;
     for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mask))
         maskStructureChanged(structure);
+    for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh))
+        meshStructureChanged(structure);
+}
+
+void MainWindow::showMeshes(bool visible)
+{
+    m_meshesVisible = visible;
+    if (!m_treeWrapper)
+        return;
     for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh))
         meshStructureChanged(structure);
 }

@@ -7,6 +7,7 @@
 #include "../support/ModalAnswer.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/Predicates.h"
+#include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "mainwindow/MainWindowForm.h"
@@ -19,6 +20,7 @@
 #include "widgets/KRV_FileDialog.h"
 #include "viewport/KRVViewport.h"
 #include "views/View2D.h"
+#include "views/View3D.h"
 #include "vtkAddons/MaskOverlayList.h"
 #include "datasetsui/MeshSurfaceModes.h"
 #include "kernel/ITGenericAttribute.h"
@@ -524,6 +526,74 @@ TEST(ProjectStructuresPanel, AReopenedProjectListsItsStructuresAsSaved)
             EXPECT_GT(text, 20) << "row grey " << qGray(background);
         }
     }
+}
+
+// What the first frame shows comes from the stored display buttons; without
+// any, the greyscale volume and the 3D models. A user who switched all
+// three volume layers off keeps them off: the start-up choice gives way to
+// the stored one. The 3D model button decides whether the reopened
+// project's mesh is drawn.
+TEST(StartDisplayButtons, TheStoredButtonsDecideWhatTheReopenedProjectShows)
+{
+    mainwindowtest::app();
+    QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/buttons-XXXXXX")};
+    QDir dir(tmp.path());
+    const QString project = dir.filePath("start.qvnm");
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, writeByteVolume(dir, "grey", 16, [](int x, int, int) { return 10 * x; })));
+        window.importMeshes({writeStl(dir, "d.stl", 2, 10)});
+        ASSERT_TRUE(saveProjectAs(window, project));
+    }
+    struct Case {
+        const char* what;
+        QList<QPair<const char*, bool>> stored;
+        bool greyscale, materials, masks, meshes;
+    };
+    const Case cases[] = {
+        {"nothing stored", {}, true, false, false, true},
+        {"all volume layers off",
+         {{"view/show_intensities_2d", false}, {"view/show_materials", false}, {"view/show_segmentations_3d", false}},
+         false, false, false, true},
+        {"materials instead of greyscale", {{"view/show_intensities_2d", false}, {"view/show_materials", true}}, false,
+         true, false, true},
+        {"masks and 3D models off", {{"view/show_segmentations_3d", true}, {"view/show_meshes", false}}, true, false,
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings settings;
+            for (const char* key : {"view/show_intensities_2d", "view/show_materials", "view/show_segmentations_3d",
+                                    "view/show_meshes"})
+                settings.remove(key);
+            for (const auto& [key, on] : c.stored)
+                settings.setValue(key, on);
+        }
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, project));
+        MainWindowForm* f = window.form();
+        EXPECT_EQ(f->datasetsControlsPanel->is3DVisible(), c.greyscale);
+        EXPECT_EQ(f->volumeRendererMaterialsButton->isChecked(), c.materials);
+        EXPECT_EQ(f->volumeRendererMasksButton->isChecked(), c.masks);
+        EXPECT_EQ(f->volumeRendererMeshesButton->isChecked(), c.meshes);
+        const krv::VolumeRendererState layers = window.volumeLayers();
+        EXPECT_EQ(layers.windowLevelFunctionOn, c.greyscale);
+        EXPECT_EQ(layers.materialFunctionOn, c.materials);
+        EXPECT_EQ(layers.chainSwitchA, c.masks);
+        const QList<kernel::CRSegmentedStructure*> meshes =
+            window.treeWrapper()->structuresInTreeOrder(TreeWidgetItem::Mesh);
+        ASSERT_EQ(meshes.size(), 1);
+        const auto data = std::dynamic_pointer_cast<KRV_ResourceMesh>(window.resourceManager()->getResource(
+            int(kernel::getDbId(static_cast<kernel::InformationTreeNode*>(meshes.first()->getMesh(0)))->getValue())));
+        ASSERT_TRUE(data && data->polyData());
+        vtkActor* actor = window.getViewport3D()->meshActor(data->polyData());
+        EXPECT_EQ(actor && actor->GetVisibility(), c.meshes);
+    }
+    QSettings settings;
+    for (const char* key :
+         {"view/show_intensities_2d", "view/show_materials", "view/show_segmentations_3d", "view/show_meshes"})
+        settings.remove(key);
 }
 
 }  // namespace structurefiles

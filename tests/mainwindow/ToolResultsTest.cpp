@@ -51,6 +51,7 @@
 #include "views/VolumeRendering.h"
 #include "renderwidget/RenderWidget.h"
 #include "renderwidget/ViewPlaneControl.h"
+#include "mainwindow/ViewStateControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ViewMenu.h"
@@ -891,6 +892,27 @@ TEST(ToolResults, AfterAWorldEmbeddingChangeTheViewsReturnToTheirMovedStates)
             krv::ViewportState state = before[i];
             w.window.viewport(i)->applyViewportState(state);
         }
+    }
+}
+
+// A finished case modification shows the crosshair as the view state has
+// it, whatever the emptied and refilled views left behind.
+TEST(ToolResults, AfterACaseModificationTheCrosshairFollowsTheViewState)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    krv::ViewPlaneControl* planes = w.window.viewPlaneControl();
+    ASSERT_TRUE(planes && planes->crosshair());
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "crosshair shown" : "crosshair hidden");
+        w.window.viewStateControl()->setCrosshairVisible(shown);
+        planes->crosshair()->setVisible(!shown);
+        QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+        ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::ShiftingModifier>(false), "Cropping ...")}));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+        EXPECT_EQ(planes->crosshair()->isVisible(), shown);
+        EXPECT_EQ(w.window.viewStateControl()->crosshairVisible(), shown);
+        EXPECT_TRUE(w.window.mainWindowControlsEnabled());
     }
 }
 
