@@ -67,6 +67,7 @@ void IRGA::releaseDatasets()
 {
     waveState.waveDataset.reset();
     barrierDataset.reset();
+    ++barrierRevision;
 }
 
 void IRGA::clear()
@@ -134,6 +135,7 @@ void IRGA::setInputDataset(const vorl::ImageDataset* in)
         barrierDataset->setDimensions(extent);
         barrierDataset->worldEmbedding = in->worldEmbedding;
         barrierDataset->setMinMaxValue(0.0, 0.0);
+        ++barrierRevision;
         // A voxel is popped at most once at a time: the history never
         // outgrows the input, and reserving it spares the copies of a
         // doubling vector (the pages are taken only when written).
@@ -523,6 +525,7 @@ void IRGA::setMark(std::uint64_t p, std::uint8_t mark)
     else
         cells[p].state &= std::uint8_t(~barrierBit);
     voxelData(barrierDataset.get())[inputIndexOfPadded(p)] = mark;
+    ++barrierRevision;
 }
 
 IRGAH::Barrier* IRGA::addBarrier(const vorl::DatasetCoordinates& voxel)

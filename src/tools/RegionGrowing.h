@@ -250,6 +250,9 @@ public:
     // 0 none, otherwise 3 + (id - 3) mod 253: a barrier's mark never reads
     // as 0, 1 or 2, however many barriers there are.
     vorl::TImageDataset<std::uint8_t, 3>* getBarrierDataset() const { return barrierDataset.get(); }
+    // Rises whenever a barrier voxel is written or the barrier dataset is
+    // replaced: a copy taken at an equal revision is still exact.
+    std::uint64_t getBarrierRevision() const { return barrierRevision; }
     const std::vector<std::int64_t>& getVoxelsPerWave() const { return waveState.voxelsPerWave; }
 
     std::vector<int> regionMembership(const vorl::DatasetCoordinates& voxel) const;
@@ -356,6 +359,7 @@ private:
     const vorl::ImageDataset* input = nullptr;
     std::unique_ptr<IRGAH::PaddedVolume> paddedVolume;
     vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barrierDataset;
+    std::uint64_t barrierRevision = 0;  // never reset, so no later state reads as an earlier one
     std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> history;  // padded index per applied pop
     struct PendingLabel {
         std::uint32_t inputIndex;

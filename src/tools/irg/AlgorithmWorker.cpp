@@ -29,7 +29,11 @@ void AlgorithmWorker::doComputation()
             break;
         // After an animated wave this waits for the controller's hand-over.
         stepLock.acquire();
-        waiting = false;
+        // A read-modify-write: it takes up the controller's handOver, so what
+        // the controller read of the last wave is ordered before the next
+        // wave's writes for the race checker too (it cannot see into Qt's
+        // semaphore).
+        waiting.exchange(false);
         const bool finished = !algorithm || algorithm->isFinished();
         stepLock.release();
         if (finished)

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
+#include "core/ParallelFor.h"
 #include "tools/irg/AlgorithmWorker.h"
 
 namespace {
@@ -28,7 +29,9 @@ vorl::DatasetPtr<vorl::TImageDataset<T, 3>> copyOf(const vorl::TImageDataset<T, 
 
 // The copy made over again in the storage of the last one while nobody
 // else holds that: an animated growth copies every wave, and a fresh copy
-// each time costs as many page faults as the copy itself.
+// each time costs as many page faults as the copy itself. The worker waits
+// for this copy, so it runs on every core; the range is left to be found
+// by whoever reads it (after the hand-over), not scanned while the growth waits.
 template <typename T>
 void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TImageDataset<T, 3>* source)
 {
@@ -38,10 +41,16 @@ void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TIm
         return;
     }
     const auto& from = source->blocks.front().voxels;
-    std::copy(from.begin(), from.end(), held->blocks.front().voxels.begin());
+    T* to = held->blocks.front().voxels.data();
+    constexpr std::size_t piece = std::size_t(1) << 19;
+    const std::size_t n = from.size();
+    vorl::parallelPieces((n + piece - 1) / piece, 0, [&](std::size_t k) {
+        const std::size_t begin = k * piece;
+        std::copy(from.begin() + begin, from.begin() + std::min(n, begin + piece), to + begin);
+    });
     held->worldEmbedding = source->worldEmbedding;
     held->setOriginalTypeId(source->original_type_id());
-    held->setMinMaxValue(source->getMinValue(), source->getMaxValue());
+    held->setMinMaxValue(1.0, 0.0);
 }
 
 bool inside(const vorl::ImageDataset* d, const vorl::DatasetCoordinates& v)
@@ -234,7 +243,11 @@ IRGAH::Homogeneity InteractiveRegionGrowingController::getThreshold(std::uint16_
 bool InteractiveRegionGrowingController::collectResults()
 {
     copyOver(waveMask, algorithm->getWaveDataset());
-    copyOver(barrierMask, algorithm->getBarrierDataset());
+    // Barriers change only by clicks and resets, never by a wave.
+    if (!barrierMask || algorithm->getBarrierRevision() != barrierRevision) {
+        copyOver(barrierMask, algorithm->getBarrierDataset());
+        barrierRevision = algorithm->getBarrierRevision();
+    }
     maxWave = algorithm->getMaxWave();
     highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
     voxelsPerWave = algorithm->getVoxelsPerWave();
@@ -318,10 +331,12 @@ void InteractiveRegionGrowingController::refreshBarrierMask()
     lockAlgorithm(false);
     highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
     auto copy = copyOf(algorithm->getBarrierDataset());
+    const std::uint64_t revision = algorithm->getBarrierRevision();
     unlockAlgorithm();
     {
         QMutexLocker lock(&resultMutex);
         barrierMask = std::move(copy);
+        barrierRevision = revision;
     }
     emit barrierChange(barrierMask.get());
 }

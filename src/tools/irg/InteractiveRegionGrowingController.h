@@ -113,6 +113,7 @@ private:
     vorl::DatasetPtr<WaveMask> waveMask;
     vorl::DatasetPtr<WaveMask> componentMask;
     vorl::DatasetPtr<BarrierMask> barrierMask;
+    std::uint64_t barrierRevision = 0;  // the algorithm's barrier revision barrierMask was copied at
     std::uint16_t maxWave = 0;
     std::uint16_t highestComponent = 0;
     std::uint8_t highestBarrierId = 0;

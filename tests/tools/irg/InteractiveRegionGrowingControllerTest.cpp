@@ -184,6 +184,42 @@ TEST(InteractiveRegionGrowingController, ClicksThresholdsAndHistory)
     c.setStateByHistoryPoint(0);
 }
 
+// The controller copies the barriers only when they changed: a barrier
+// placed, then removed by a click that hands over the algorithm's own
+// dataset, must not linger in the copy the next run collects.
+TEST(InteractiveRegionGrowingController, BarrierMaskFollowsPlacedAndRemovedBarriersAcrossRuns)
+{
+    ensureApp();
+    auto input = walls();
+    InteractiveRegionGrowingController c;
+    c.setInputDataset(input.get());
+    c.getParameters().seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    c.setThreshold(1, 1, 0);
+    c.setAnimatedGrowing(false);
+    auto finished = counter(&c, &InteractiveRegionGrowingController::finishedComputation);
+    const auto marked = [&] {
+        int n = 0;
+        for (std::uint8_t m : c.getBarrierMask()->blocks[0].voxels)
+            n += m != 0;
+        return n;
+    };
+    const vorl::DatasetCoordinates reached(1, 0, 0, 0, 0);
+    for (int run = 0; run < 2; ++run) {
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return *finished == 2 * run + 1; }));
+        ASSERT_NE(c.getBarrierMask(), nullptr);
+        EXPECT_EQ(marked(), 0) << "run " << run;
+        c.getDisplayedWave() = c.getMaxWave();
+        c.handleClick(reached, true, false, 0);
+        EXPECT_GT(marked(), 0) << "run " << run;
+        // Grown again, the barrier stays in the copy.
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return *finished == 2 * run + 2; }));
+        EXPECT_GT(marked(), 0) << "run " << run;
+        c.handleClick(reached, true, true, 0);
+    }
+}
+
 TEST(InteractiveRegionGrowingController, HistoryButtonsBeforeAnyRunAreHarmless)
 {
     ensureApp();
