@@ -10,9 +10,12 @@
 //
 // Each side runs in a child process of its own, once untimed and then timed,
 // so that neither pays for the first growth of its heap nor inherits the
-// other's free lists. The run on ten times the items also reports its time
-// over the time of the smaller run ("scaling_10x"), when both sizes ran in
-// this process.
+// other's free lists. Both sides run once in every iteration, one right
+// after the other and in turns first, so that a change in the machine's
+// load hits both alike; "ratio" is the median of the iterations' ratios,
+// the times are medians. The run on ten times the items also reports its
+// time over the time of the smaller run ("scaling_10x"), when both sizes
+// ran in this process.
 //
 // "record_only_ratio" is the part of our side that the case record alone
 // costs: the same structures with the same attributes and links created and
@@ -25,6 +28,7 @@
 #include <QMimeData>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -184,21 +188,21 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// Mean seconds per structure count, for the scaling figures: of our side
+// Median seconds per structure count, for the scaling figures: of our side
 // (0) and of the case record alone (1).
-std::map<int, double>& meanSeconds(int part)
+std::map<int, double>& medianSeconds(int part)
 {
-    static std::map<int, double> means[2];
-    return means[part];
+    static std::map<int, double> medians[2];
+    return medians[part];
 }
 
-// Mean over the mean of the run on a tenth of the items, when that ran.
-void reportScaling(benchmark::State& state, const char* counter, int part, int n, double mean)
+// Time over the time of the run on a tenth of the items, when that ran.
+void reportScaling(benchmark::State& state, const char* counter, int part, int n, double seconds)
 {
-    meanSeconds(part)[n] = mean;
-    const auto smaller = meanSeconds(part).find(n / 10);
-    if (n % 10 == 0 && smaller != meanSeconds(part).end())
-        state.counters[counter] = mean / smaller->second;
+    medianSeconds(part)[n] = seconds;
+    const auto smaller = medianSeconds(part).find(n / 10);
+    if (n % 10 == 0 && smaller != medianSeconds(part).end())
+        state.counters[counter] = seconds / smaller->second;
 }
 
 struct SideRun {
@@ -242,31 +246,51 @@ SideRun runInChild(Run run)
     return result;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void BM_StructureTreeVsStandardModel(benchmark::State& state)
 {
     const Columns columns;
     const int n = static_cast<int>(state.range(0));
-    double ours = 0;
-    double peer = 0;
-    double recordOnly = 0;
+    std::vector<double> ours;
+    std::vector<double> peer;
+    std::vector<double> recordOnly;
+    std::vector<double> ratios;
+    std::vector<double> recordRatios;
     int oursRows = 0;
     int peerRows = 0;
     for (auto _ : state) {
-        const SideRun a = runInChild([&] { return runStructureModel(n, columns); });
-        const SideRun b = runInChild([&] { return runStandardModel(n); });
+        auto runOurs = [&] { return runInChild([&] { return runStructureModel(n, columns); }); };
+        auto runPeer = [&] { return runInChild([&] { return runStandardModel(n); }); };
+        SideRun a;
+        SideRun b;
+        if (ours.size() % 2 == 0) {
+            a = runOurs();
+            b = runPeer();
+        } else {
+            b = runPeer();
+            a = runOurs();
+        }
         const SideRun c = runInChild([&] {
             runRecordOnly(n);
             return 0;
         });
-        if (a.seconds < 0 || b.seconds < 0 || c.seconds < 0) {
+        if (a.seconds <= 0 || b.seconds <= 0 || c.seconds < 0) {
             state.SkipWithError("a side did not report");
             return;
         }
         oursRows = a.rows;
         peerRows = b.rows;
-        ours += a.seconds;
-        peer += b.seconds;
-        recordOnly += c.seconds;
+        ours.push_back(a.seconds);
+        peer.push_back(b.seconds);
+        recordOnly.push_back(c.seconds);
+        ratios.push_back(a.seconds / b.seconds);
+        recordRatios.push_back(c.seconds / b.seconds);
         state.SetIterationTime(a.seconds);
     }
     if (oursRows != peerRows) {
@@ -274,13 +298,14 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
         return;
     }
     state.counters["rows"] = oursRows;
-    state.counters["standard_s"] = peer / state.iterations();
-    state.counters["ratio"] = ours / peer;
-    state.counters["record_only_ratio"] = recordOnly / peer;
-    reportScaling(state, "scaling_10x", 0, n, ours / state.iterations());
-    reportScaling(state, "record_scaling_10x", 1, n, recordOnly / state.iterations());
+    state.counters["standard_s"] = median(peer);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["record_only_ratio"] = median(recordRatios);
+    reportScaling(state, "scaling_10x", 0, n, median(ours));
+    reportScaling(state, "record_scaling_10x", 1, n, median(recordOnly));
 }
 
-BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
