@@ -14,8 +14,11 @@
 // after the other and in turns first, so that a change in the machine's
 // load hits both alike; "ratio" is the median of the iterations' ratios,
 // the times are medians. The run on ten times the items also reports its
-// time over the time of the smaller run ("scaling_10x"), when both sizes
-// ran in this process.
+// time over the time of the smaller run ("scaling_10x"): each iteration
+// runs the smaller size too, next to the larger one, and the figure is the
+// median of those pairs, so that a load that changes between the two
+// benchmarks does not tilt it. "standard_scaling_10x" is the same for the
+// standard model.
 //
 // "record_only_ratio" is the part of our side that the case record alone
 // costs: the same structures with the same attributes and links created and
@@ -34,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,23 +192,6 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// Median seconds per structure count, for the scaling figures: of our side
-// (0) and of the case record alone (1).
-std::map<int, double>& medianSeconds(int part)
-{
-    static std::map<int, double> medians[2];
-    return medians[part];
-}
-
-// Time over the time of the run on a tenth of the items, when that ran.
-void reportScaling(benchmark::State& state, const char* counter, int part, int n, double seconds)
-{
-    medianSeconds(part)[n] = seconds;
-    const auto smaller = medianSeconds(part).find(n / 10);
-    if (n % 10 == 0 && smaller != medianSeconds(part).end())
-        state.counters[counter] = seconds / smaller->second;
-}
-
 struct SideRun {
     double seconds = -1;
     int rows = -1;
@@ -213,9 +200,12 @@ struct SideRun {
 // Runs one side in a child process: once untimed, then timed. Each side so
 // starts from the same heap, and none inherits the free lists that another
 // side's teardown left behind, which otherwise moves either side's time by
-// a factor of two.
+// a factor of two. The child is held to the given processor: on a virtual
+// machine the processors run at different speeds, as their hosts' other
+// work comes and goes (by up to half again here), and the sides of one
+// iteration so run on the same one.
 template <class Run>
-SideRun runInChild(Run run)
+SideRun runInChild(int processor, Run run)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -228,6 +218,12 @@ SideRun runInChild(Run run)
     }
     if (pid == 0) {
         close(fds[0]);
+        if (processor >= 0) {
+            cpu_set_t only;
+            CPU_ZERO(&only);
+            CPU_SET(processor, &only);
+            sched_setaffinity(0, sizeof only, &only);
+        }
         run();
         SideRun result;
         const double start = threadSeconds();
@@ -262,11 +258,18 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     std::vector<double> recordOnly;
     std::vector<double> ratios;
     std::vector<double> recordRatios;
+    // Ten-fold scaling against the smaller size, measured beside it.
+    const int smaller = n / 10;
+    const bool scaled = n % 10 == 0 && smaller >= 5000;
+    std::vector<double> scaling;
+    std::vector<double> peerScaling;
+    std::vector<double> recordScaling;
     int oursRows = 0;
     int peerRows = 0;
     for (auto _ : state) {
-        auto runOurs = [&] { return runInChild([&] { return runStructureModel(n, columns); }); };
-        auto runPeer = [&] { return runInChild([&] { return runStandardModel(n); }); };
+        const int cpu = sched_getcpu();
+        auto runOurs = [&] { return runInChild(cpu, [&] { return runStructureModel(n, columns); }); };
+        auto runPeer = [&] { return runInChild(cpu, [&] { return runStandardModel(n); }); };
         SideRun a;
         SideRun b;
         if (ours.size() % 2 == 0) {
@@ -276,13 +279,28 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
             b = runPeer();
             a = runOurs();
         }
-        const SideRun c = runInChild([&] {
+        const SideRun c = runInChild(cpu, [&] {
             runRecordOnly(n);
             return 0;
         });
         if (a.seconds <= 0 || b.seconds <= 0 || c.seconds < 0) {
             state.SkipWithError("a side did not report");
             return;
+        }
+        if (scaled) {
+            const SideRun a10 = runInChild(cpu, [&] { return runStructureModel(smaller, columns); });
+            const SideRun b10 = runInChild(cpu, [&] { return runStandardModel(smaller); });
+            const SideRun c10 = runInChild(cpu, [&] {
+                runRecordOnly(smaller);
+                return 0;
+            });
+            if (a10.seconds <= 0 || b10.seconds <= 0 || c10.seconds <= 0) {
+                state.SkipWithError("a side did not report");
+                return;
+            }
+            scaling.push_back(a.seconds / a10.seconds);
+            peerScaling.push_back(b.seconds / b10.seconds);
+            recordScaling.push_back(c.seconds / c10.seconds);
         }
         oursRows = a.rows;
         peerRows = b.rows;
@@ -302,8 +320,12 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     state.counters["ratio"] = median(ratios);
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["record_only_ratio"] = median(recordRatios);
-    reportScaling(state, "scaling_10x", 0, n, median(ours));
-    reportScaling(state, "record_scaling_10x", 1, n, median(recordOnly));
+    if (scaled) {
+        state.counters["scaling_10x"] = median(scaling);
+        state.counters["scaling_10x_max"] = *std::max_element(scaling.begin(), scaling.end());
+        state.counters["standard_scaling_10x"] = median(peerScaling);
+        state.counters["record_scaling_10x"] = median(recordScaling);
+    }
 }
 
 BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
