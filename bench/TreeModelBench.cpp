@@ -15,9 +15,9 @@
 // load hits both alike; "ratio" is the median of the iterations' ratios,
 // the times are medians. The run on ten times the items also reports its
 // time over the time of the smaller run ("scaling_10x"): each iteration
-// runs the smaller size too, next to the larger one, and the figure is the
-// median of those pairs, so that a load that changes between the two
-// benchmarks does not tilt it. "standard_scaling_10x" is the same for the
+// runs the smaller size too, next to the larger one (before it and after it
+// in turns), and the figure is the median of those pairs, so that a load
+// that changes between the two benchmarks does not tilt it. "standard_scaling_10x" is the same for the
 // standard model.
 //
 // "record_only_ratio" is the part of our side that the case record alone
@@ -268,36 +268,40 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     int peerRows = 0;
     for (auto _ : state) {
         const int cpu = sched_getcpu();
-        auto runOurs = [&] { return runInChild(cpu, [&] { return runStructureModel(n, columns); }); };
-        auto runPeer = [&] { return runInChild(cpu, [&] { return runStandardModel(n); }); };
+        const bool turn = ours.size() % 2 == 1;
+        // Our side and the standard one, in turns first.
+        auto runSides = [&](int count, SideRun& a, SideRun& b, SideRun& c) {
+            auto runOurs = [&] { return runInChild(cpu, [&] { return runStructureModel(count, columns); }); };
+            auto runPeer = [&] { return runInChild(cpu, [&] { return runStandardModel(count); }); };
+            if (!turn) {
+                a = runOurs();
+                b = runPeer();
+            } else {
+                b = runPeer();
+                a = runOurs();
+            }
+            c = runInChild(cpu, [&] {
+                runRecordOnly(count);
+                return 0;
+            });
+            return a.seconds > 0 && b.seconds > 0 && c.seconds > 0;
+        };
         SideRun a;
         SideRun b;
-        if (ours.size() % 2 == 0) {
-            a = runOurs();
-            b = runPeer();
-        } else {
-            b = runPeer();
-            a = runOurs();
-        }
-        const SideRun c = runInChild(cpu, [&] {
-            runRecordOnly(n);
-            return 0;
-        });
-        if (a.seconds <= 0 || b.seconds <= 0 || c.seconds < 0) {
+        SideRun c;
+        SideRun a10;
+        SideRun b10;
+        SideRun c10;
+        // The smaller size, for the scaling, before or after in turns too:
+        // a run right after a large one finds the system's memory in
+        // another state than one right after a small one.
+        const bool reported = (!scaled || !turn || runSides(smaller, a10, b10, c10)) && runSides(n, a, b, c) &&
+                              (!scaled || turn || runSides(smaller, a10, b10, c10));
+        if (!reported) {
             state.SkipWithError("a side did not report");
             return;
         }
         if (scaled) {
-            const SideRun a10 = runInChild(cpu, [&] { return runStructureModel(smaller, columns); });
-            const SideRun b10 = runInChild(cpu, [&] { return runStandardModel(smaller); });
-            const SideRun c10 = runInChild(cpu, [&] {
-                runRecordOnly(smaller);
-                return 0;
-            });
-            if (a10.seconds <= 0 || b10.seconds <= 0 || c10.seconds <= 0) {
-                state.SkipWithError("a side did not report");
-                return;
-            }
             scaling.push_back(a.seconds / a10.seconds);
             peerScaling.push_back(b.seconds / b10.seconds);
             recordScaling.push_back(c.seconds / c10.seconds);
