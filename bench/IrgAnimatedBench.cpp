@@ -1,7 +1,7 @@
 // An animated interactive region growing through the controller (every wave
 // copied out on the event loop thread and handed back) against the same
 // growth without hand-over, on a porous 256^3 int16 cube. The final wave
-// masks are compared before the ratio is reported.
+// masks of every pair of runs are compared before the ratio is reported.
 
 #include <chrono>
 #include <cstdint>
@@ -102,25 +102,31 @@ void BM_IrgGrowthWithoutHandOver(benchmark::State& state)
 }
 BENCHMARK(BM_IrgGrowthWithoutHandOver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// Each iteration runs both sides, one after the other, so that a change of
+// the machine's load meets both alike; the ratio is of the fastest run of
+// each side.
 void BM_IrgAnimatedGrowth(benchmark::State& state)
 {
     image();
-    const Outcome reference = run(false);
-    double total = 0;
-    int n = 0;
-    Outcome last;
+    double fastestPlain = 0, fastestAnimated = 0;
+    Outcome plain, last;
     for (auto _ : state) {
+        plain = run(false);
         last = run(true);
         state.SetIterationTime(last.seconds);
-        total += last.seconds;
-        ++n;
+        if (fastestPlain == 0 || plain.seconds < fastestPlain)
+            fastestPlain = plain.seconds;
+        if (fastestAnimated == 0 || last.seconds < fastestAnimated)
+            fastestAnimated = last.seconds;
+        if (last.mask != plain.mask)
+            break;
     }
-    if (last.mask != reference.mask) {
+    if (last.mask != plain.mask) {
         state.SkipWithError("animated and plain growth differ");
         return;
     }
     state.counters["waves"] = last.waves;
-    state.counters["vs_no_handover"] = (total / n) / reference.seconds;
+    state.counters["vs_no_handover"] = fastestAnimated / fastestPlain;
 }
 BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -5,8 +5,9 @@ and reports skimage.segmentation.flood of the same region beside them, in
 this one run.
 
 Runs bench_tools_irg (Google Benchmark, JSON output): its own ratio
-animated / without hand-over is printed as it comes (the program compares
-the two final wave masks before it reports one). The same porous 256^3
+animated / without hand-over, of the fastest of interleaved runs of each
+side, is printed as it comes (the program compares the final wave masks of
+every pair of runs before it reports one). The same porous 256^3
 int16 cube is built with numpy and flooded (26-connectivity) from the same
 seed over the same threshold mask; the flood's time is printed beside the
 growth only when both sides found the same region (voxel count and a

@@ -93,6 +93,7 @@ void IRGA::clear()
     cachedHomogeneity = nullptr;
     waveState = IRGAH::WaveState();
     startVoxel = 0;
+    waveLabelMark = WaveLabelMark();
     paddedVolume.reset();
     for (int i = 0; i < 3; ++i)
         dims[i] = paddedSizes[i] = 0;
@@ -383,6 +384,9 @@ bool IRGA::startGrowth()
     enqueue(std::uint32_t(p));
     label(p, inputIndexOfPadded(p), 1);
     waveState.currentWave = 1;
+    if (startVoxel != 0)
+        noteStartVoxel(startVoxel);
+    noteStartVoxel(p);
     startVoxel = p;
     return true;
 }
@@ -492,6 +496,7 @@ void IRGA::rollBack(std::uint64_t count)
         undoLastPoint();
     if (heapUnordered)
         rebuildQueue();
+    waveLabelMark.lowest = std::min(waveLabelMark.lowest, position);
     waveState.currentWave = waveState.maxWave;
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
 }

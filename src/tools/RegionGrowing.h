@@ -20,6 +20,7 @@
 
 namespace vorl {
 class ImageDataset;
+class PieceWorkers;
 template <typename T, std::size_t N>
 class TImageDataset;
 }
@@ -164,6 +165,7 @@ public:
         chunks[count >> chunkBits][count & chunkMask] = b;
         ++count;
     }
+    std::uint8_t at(std::size_t i) const { return chunks[i >> chunkBits][i & chunkMask]; }
     std::uint8_t pop()
     {
         --count;
@@ -254,6 +256,18 @@ public:
     // replaced: a copy taken at an equal revision is still exact.
     std::uint64_t getBarrierRevision() const { return barrierRevision; }
     const std::vector<std::int64_t>& getVoxelsPerWave() const { return waveState.voxelsPerWave; }
+
+    // For a copy of the wave dataset kept up to date by its changes alone:
+    // markWaveLabels says the copy (voxels in the wave dataset's order) equals
+    // the labels now. copyWaveLabelChanges then copies into it the labels of
+    // every voxel that may have changed since: those the pops since reached
+    // (read from their change records) and start voxels. It copies nothing
+    // and returns false when that cannot be told (no mark, a rollback below
+    // it, a clear or a new input) or when more than `popLimit` pops came
+    // since: the copy is then taken whole.
+    void markWaveLabels();
+    // Runs on `workers` where given, else on the calling thread alone.
+    bool copyWaveLabelChanges(std::uint16_t* copy, std::uint64_t popLimit, vorl::PieceWorkers* workers = nullptr);
 
     std::vector<int> regionMembership(const vorl::DatasetCoordinates& voxel) const;
     void traceComponentEntry(std::int64_t x, std::int64_t y, std::int64_t z,
@@ -347,6 +361,7 @@ private:
     // Hands the front kept by a parallel growth back to the queue.
     void frontFromBuckets();
     void dropBuckets();
+    void noteStartVoxel(std::uint64_t padded);
     std::uint8_t markOf(std::uint16_t id) const;
     void setMark(std::uint64_t p, std::uint8_t mark);
     void releaseDatasets();
@@ -384,6 +399,16 @@ private:
     std::set<std::uint16_t> usedBarrierIds;
     IRGAH::WaveState waveState;
     std::uint64_t startVoxel = 0;  // padded index the growth was started from, 0 none
+    // What markWaveLabels recorded: the position then, the lowest position
+    // since, and the start voxels relabelled since (padded indices); and one
+    // bit per padded voxel for copyWaveLabelChanges, all clear between calls.
+    struct WaveLabelMark {
+        bool valid = false;
+        std::uint64_t position = 0;
+        std::uint64_t lowest = 0;
+        std::vector<std::uint32_t> startVoxels;
+        std::vector<std::uint64_t> changed;
+    } waveLabelMark;
     std::uint64_t dims[3] = {0, 0, 0};
     std::uint64_t paddedSizes[3] = {0, 0, 0};
     double maxStepLength = 0.0;

@@ -28,12 +28,13 @@ vorl::DatasetPtr<vorl::TImageDataset<T, 3>> copyOf(const vorl::TImageDataset<T, 
 }
 
 // The copy made over again in the storage of the last one while nobody
-// else holds that: an animated growth copies every wave, and a fresh copy
-// each time costs as many page faults as the copy itself. The worker waits
-// for this copy, so it runs on every core; the range is left to be found
-// by whoever reads it (after the hand-over), not scanned while the growth waits.
+// else holds that: a fresh copy each time costs as many page faults as the
+// copy itself. The worker waits for this copy, so it runs on every core;
+// the range is left to be found by whoever reads it (after the hand-over),
+// not scanned while the growth waits.
 template <typename T>
-void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TImageDataset<T, 3>* source)
+void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TImageDataset<T, 3>* source,
+              vorl::PieceWorkers& workers)
 {
     if (!held || !source || held->GetRefCount() != 1 || held->isEmpty() || source->isEmpty() ||
         !std::equal(held->extent, held->extent + 3, source->extent)) {
@@ -44,7 +45,7 @@ void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TIm
     T* to = held->blocks.front().voxels.data();
     constexpr std::size_t piece = std::size_t(1) << 19;
     const std::size_t n = from.size();
-    vorl::parallelPieces((n + piece - 1) / piece, 0, [&](std::size_t k) {
+    workers.run((n + piece - 1) / piece, [&](std::size_t k) {
         const std::size_t begin = k * piece;
         std::copy(from.begin() + begin, from.begin() + std::min(n, begin + piece), to + begin);
     });
@@ -240,12 +241,43 @@ IRGAH::Homogeneity InteractiveRegionGrowingController::getThreshold(std::uint16_
     return parameters.homogeneity[wave];
 }
 
+vorl::PieceWorkers& InteractiveRegionGrowingController::copyWorkers()
+{
+    // Kept for every wave: threads started for each copy would first wait
+    // for a core on a loaded machine, while the worker waits for the copy.
+    if (!waveCopyWorkers)
+        waveCopyWorkers = std::make_unique<vorl::PieceWorkers>(vorl::hardwareThreads() - 1);
+    return *waveCopyWorkers;
+}
+
+void InteractiveRegionGrowingController::collectWaveMask()
+{
+    // A wave of few pops hands over only the labels they reached, copied
+    // into the copy the last hand-over left while nobody else holds it.
+    // Those lie scattered over the wave's front, each a cache miss, while
+    // the whole copy streams: past a pop for every 256 voxels the whole
+    // copy is quicker.
+    const WaveMask* source = algorithm->getWaveDataset();
+    WaveMask* held = waveMask.get();
+    if (held && source && held->GetRefCount() == 1 && !held->isEmpty() && !source->isEmpty() &&
+        std::equal(held->extent, held->extent + 3, source->extent) &&
+        algorithm->copyWaveLabelChanges(held->blocks.front().voxels.data(),
+                                        source->blocks.front().voxels.size() / 256, &copyWorkers())) {
+        held->worldEmbedding = source->worldEmbedding;
+        held->setOriginalTypeId(source->original_type_id());
+        held->setMinMaxValue(1.0, 0.0);
+    } else {
+        copyOver(waveMask, source, copyWorkers());
+    }
+    algorithm->markWaveLabels();
+}
+
 bool InteractiveRegionGrowingController::collectResults()
 {
-    copyOver(waveMask, algorithm->getWaveDataset());
+    collectWaveMask();
     // Barriers change only by clicks and resets, never by a wave.
     if (!barrierMask || algorithm->getBarrierRevision() != barrierRevision) {
-        copyOver(barrierMask, algorithm->getBarrierDataset());
+        copyOver(barrierMask, algorithm->getBarrierDataset(), copyWorkers());
         barrierRevision = algorithm->getBarrierRevision();
     }
     maxWave = algorithm->getMaxWave();

@@ -14,6 +14,9 @@
 #include "tools/RegionGrowingComponents.h"
 
 class AlgorithmWorker;
+namespace vorl {
+class PieceWorkers;
+}
 
 // Extracts the branches of a finished growth on a thread of its own.
 class ComponentWorker : public QObject {
@@ -93,6 +96,8 @@ public slots:
 
 private:
     bool collectResults();
+    void collectWaveMask();
+    vorl::PieceWorkers& copyWorkers();
     // Takes the step lock on the GUI thread without a deadlock: a wave that
     // waits for its hand-over is collected (or, with stopRun, the run is
     // stopped first) instead of waiting on the worker.
@@ -110,7 +115,8 @@ private:
     std::unique_ptr<IRGA> algorithm;
     std::unique_ptr<IRGAH::ComponentHandler> componentHandler;
     std::uint16_t displayedWave = 0;
-    vorl::DatasetPtr<WaveMask> waveMask;
+    vorl::DatasetPtr<WaveMask> waveMask;  // the algorithm's labels at its last wave-label mark
+    std::unique_ptr<vorl::PieceWorkers> waveCopyWorkers;
     vorl::DatasetPtr<WaveMask> componentMask;
     vorl::DatasetPtr<BarrierMask> barrierMask;
     std::uint64_t barrierRevision = 0;  // the algorithm's barrier revision barrierMask was copied at

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -217,6 +218,123 @@ TEST(InteractiveRegionGrowingController, BarrierMaskFollowsPlacedAndRemovedBarri
         ASSERT_TRUE(waitFor([&] { return *finished == 2 * run + 2; }));
         EXPECT_GT(marked(), 0) << "run " << run;
         c.handleClick(reached, true, true, 0);
+    }
+}
+
+// A 64^3 block of 0 with a branching tube of 1 in it: its waves are small
+// enough for the hand-over to copy only the voxels each one reached.
+vorl::DatasetPtr<Volume> tubes()
+{
+    vorl::DatasetPtr<Volume> v(new Volume());
+    const std::size_t e[3] = {64, 64, 64};
+    v->setDimensions(e);
+    std::size_t i = 0;
+    for (int z = 0; z < 64; ++z)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool trunk = x >= 30 && x < 34 && y >= 30 && y < 34;
+                const bool branch = z >= 20 && z < 24 && y >= 30 && y < 34 && x >= 10;
+                v->blocks[0].voxels[i++] = std::int16_t(trunk || branch ? 1 : 0);
+            }
+    return v;
+}
+
+// The labels of a headless growth after each wave, the first entry before any.
+std::vector<std::vector<std::uint16_t>> headlessWaves(const Volume* input, const IRGAH::GrowingParameters& p)
+{
+    IRGA a(input);
+    a.setParameters(p);
+    std::vector<std::vector<std::uint16_t>> waves{voxelsOf(a.getWaveDataset())};
+    while (!a.isFinished()) {
+        a.growWaves(1);
+        waves.push_back(voxelsOf(a.getWaveDataset()));
+    }
+    return waves;
+}
+
+// Every wave an animated run shows equals a headless growth to some wave,
+// also when the shown copy is behind the algorithm (history steps back and
+// forth asked for during a run, which take effect once the worker lets go
+// of the lock; a stop) or stems from an earlier run (history steps between
+// runs, a reset): the copy is then taken whole, never patched from a
+// wrong base.
+TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAWave)
+{
+    ensureApp();
+    auto input = tubes();
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
+    p.homogeneity[0] = {1, 1};
+    const auto reference = headlessWaves(input.get(), p);
+    ASSERT_GT(reference.size(), 15u);
+    const auto waveOf = [&](const std::vector<std::uint16_t>& mask) {
+        const auto it = std::find(reference.begin(), reference.end(), mask);
+        return it == reference.end() ? -1 : int(it - reference.begin());
+    };
+    using C = InteractiveRegionGrowingController;
+    struct Case {
+        const char* name;
+        int at;                              // the shown wave at which `during` acts, 0 never
+        std::function<void(C&)> during;      // on the GUI thread within the run
+        std::function<void(C&)> between;     // after the first run, before a second one; null none
+    };
+    const Case cases[] = {
+        {"plain", 0, nullptr, nullptr},
+        {"history back during the run", 6, [](C& c) { c.setStateByWave(2); }, [](C&) {}},
+        {"history back and forth during the run", 8,
+         [](C& c) {
+             c.setStateByHistoryPoint(20);
+             c.setStateByWave(7);
+             c.setStateByWave(3);
+         },
+         [](C&) {}},
+        {"stopped, then run on", 5, [](C& c) { c.stop(); },
+         [](C& c) {
+             c.setAnimatedGrowing(true);
+         }},
+        {"history back and forth between runs", 0, nullptr,
+         [](C& c) {
+             c.setStateByWave(4);
+             c.setStateByWave(9);
+             c.setStateByHistoryPoint(50);
+             c.setStateByWave(2);
+         }},
+        {"reset between runs", 0, nullptr,
+         [&](C& c) {
+             c.reset();
+             c.setInputDataset(input.get());
+             c.getParameters() = p;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        C c;
+        c.setInputDataset(input.get());
+        c.getParameters() = p;
+        c.setAnimatedGrowing(true);
+        std::vector<int> shown;
+        bool acted = false;
+        QObject::connect(&c, &C::newWaveMask, [&](auto* mask) { shown.push_back(waveOf(voxelsOf(mask))); });
+        // After the result lock is free again, as the tool's own slots run.
+        QObject::connect(&c, &C::intermediateStepFinished, [&] {
+            if (k.during && !acted && int(shown.size()) >= k.at) {
+                acted = true;
+                k.during(c);
+            }
+        });
+        auto finished = counter(&c, &C::finishedComputation);
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+        if (k.between) {
+            k.between(c);
+            c.start();
+            ASSERT_TRUE(waitFor([&] { return *finished == 2; }));
+        }
+        ASSERT_FALSE(shown.empty());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_GE(shown[i], 0) << "shown mask " << i << " equals no headless wave";
+        EXPECT_EQ(shown.back(), int(reference.size()) - 1) << "the last one is the whole growth";
+        EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
     }
 }
 
