@@ -21,10 +21,12 @@ inline BitWord* bitWords(std::vector<bool>& v)
     return v.begin()._M_p;
 }
 
-// Makes v n bits long without writing a bit: resize would zero-fill the
+// Makes v n bits long without a zero fill: resize would zero-fill the
 // added bits (touching every page of fresh storage) just before a caller
 // that overwrites every word anyway. Bits past the old size are left as the
-// storage holds them. May throw std::bad_alloc and then leaves v unchanged.
+// storage holds them, but for the last word, which is cleared: word-wise
+// kernels may rely on no bit past the end being set. May throw
+// std::bad_alloc and then leaves v unchanged.
 inline void resizeBitsForOverwrite(std::vector<bool>& v, std::size_t n)
 {
     // The end of the bits is the vector's own field, reached through a
@@ -38,6 +40,8 @@ inline void resizeBitsForOverwrite(std::vector<bool>& v, std::size_t n)
     };
     v.reserve(n);
     Opener::setEnd(v, n);
+    if (n != 0)
+        v.begin()._M_p[(n - 1) / (sizeof(BitWord) * 8)] = 0;
 }
 #else
 #error "packed bool access needs libstdc++'s vector<bool> layout"
