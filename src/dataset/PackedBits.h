@@ -20,6 +20,29 @@ inline BitWord* bitWords(std::vector<bool>& v)
 {
     return v.begin()._M_p;
 }
+
+// Makes v n bits long without a zero fill: resize would zero-fill the
+// added bits (touching every page of fresh storage) just before a caller
+// that overwrites every word anyway. Bits past the old size are left as the
+// storage holds them, but for the last word, which is cleared: word-wise
+// kernels may rely on no bit past the end being set. May throw
+// std::bad_alloc and then leaves v unchanged.
+inline void resizeBitsForOverwrite(std::vector<bool>& v, std::size_t n)
+{
+    // The end of the bits is the vector's own field, reached through a
+    // derived class as protected members may be.
+    struct Opener : std::vector<bool> {
+        static void setEnd(std::vector<bool>& bits, std::size_t count)
+        {
+            auto& impl = bits.*(&Opener::_M_impl);
+            impl._M_finish = impl._M_start + static_cast<std::ptrdiff_t>(count);
+        }
+    };
+    v.reserve(n);
+    Opener::setEnd(v, n);
+    if (n != 0)
+        v.begin()._M_p[(n - 1) / (sizeof(BitWord) * 8)] = 0;
+}
 #else
 #error "packed bool access needs libstdc++'s vector<bool> layout"
 #endif

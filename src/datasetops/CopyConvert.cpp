@@ -1,7 +1,13 @@
 #include "datasetops/CopyConvert.h"
 
+#include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/PackedBits.h"
 #include "datasetops/TypedDispatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
 
 namespace ImageDatasetOps {
 
@@ -21,6 +27,52 @@ void copyDatasetHeader(const vorl::ImageDataset* source, vorl::ImageDataset* tar
         // Converted values may lie outside the source's range: recomputed on demand.
         target->setMinMaxValue(1.0, 0.0);
     }
+}
+
+namespace {
+
+using vorl::detail::BitWord;
+using vorl::detail::bitsPerWord;
+
+// Words per piece of a mask copy: 256 KiB, whole pages, so no two threads
+// fault the same page; 64 pieces for a 512^3 mask share out well on a busy
+// machine.
+constexpr std::size_t wordsPerCopyPiece = (std::size_t(256) << 10) / sizeof(BitWord);
+
+// Helpers kept for mask copies. A copy takes a few milliseconds, about what
+// a thread started for it may wait for a core on a busy machine, and
+// parallelPieces joins every thread it starts; a kept helper that wakes late
+// finds the pieces taken and holds nobody up. Started at the first large
+// copy, joined by the destructor at exit. One copy at a time uses them.
+std::mutex copyWorkersInUse;
+vorl::PieceWorkers& copyWorkers()
+{
+    static vorl::PieceWorkers workers(vorl::hardwareThreads() - 1);
+    return workers;
+}
+
+}  // namespace
+
+void copyWholeWords(const BitWord* s, BitWord* d, std::size_t n)
+{
+    const std::size_t full = n / bitsPerWord, rest = n % bitsPerWord;
+    const std::size_t pieces = (full + wordsPerCopyPiece - 1) / wordsPerCopyPiece;
+    const auto copyPiece = [s, d, full](std::size_t k) {
+        const std::size_t begin = k * wordsPerCopyPiece;
+        const std::size_t end = std::min(full, begin + wordsPerCopyPiece);
+        std::memcpy(d + begin, s + begin, (end - begin) * sizeof(BitWord));
+    };
+    if (pieces == 1) {
+        copyPiece(0);
+    } else if (pieces > 1) {
+        std::unique_lock<std::mutex> lock(copyWorkersInUse, std::try_to_lock);
+        if (lock.owns_lock())
+            copyWorkers().run(pieces, copyPiece);
+        else  // another copy has the helpers
+            vorl::parallelPieces(pieces, 0, copyPiece);
+    }
+    if (rest != 0)
+        d[full] = s[full] & ((BitWord(1) << rest) - 1);
 }
 
 }  // namespace detail

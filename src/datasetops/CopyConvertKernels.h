@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -112,6 +113,12 @@ void castPiece(const S* s, T* d, std::size_t begin, std::size_t end)
 }
 #endif
 
+// The n bits of s into d, both starting on a word: whole words copied in
+// pieces on every core (one core moves neither memory nor first-touch faults
+// at full speed), then the bits of a partial last word, the bits past n
+// cleared.
+void copyWholeWords(const BitWord* s, BitWord* d, std::size_t n);
+
 // Every conversion runs in pieces over a few threads (forEachPiece: pieces
 // start on multiples of 4096 voxels, so a mask piece owns whole words), each
 // a plain loop over raw memory.
@@ -120,7 +127,7 @@ void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
 {
     const std::size_t n = src.size();
     if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value) {
-        copyBits(vorl::detail::bitWords(dst), 0, vorl::detail::bitWords(src), 0, n);
+        copyWholeWords(vorl::detail::bitWords(src), vorl::detail::bitWords(dst), n);
     } else if constexpr (std::is_same<T, bool>::value) {
         const BitTwin<S>* p = reinterpret_cast<const BitTwin<S>*>(src.data());
         BitWord* w = vorl::detail::bitWords(dst);
@@ -163,6 +170,28 @@ void convertBlock(const vorl::VoxelVector<S>& src, vorl::VoxelVector<T>& dst)
     }
 }
 
+// Storage of a new mask (a pasted structure, a thresholded volume) sized
+// like src's one block: every bit is written next, so the zero fill that
+// sizing the dataset would make, a first touch of every page, is left out.
+// Large blocks are advised huge pages.
+template <typename S>
+void sizeNewMask(const vorl::TImageDataset<S, 3>* src, vorl::TImageDataset<bool, 3>* dst)
+{
+    const auto& whole = src->blocks.front();
+    vorl::VoxelBlock<bool> block;
+    const std::size_t n = whole.voxels.size();
+    block.voxels.reserve(n);
+    vorl::adviseHugePages(vorl::detail::bitWords(block.voxels), (block.voxels.capacity() + 7) / 8);
+    vorl::detail::resizeBitsForOverwrite(block.voxels, n);
+    for (int i = 0; i < 3; ++i) {
+        block.extent[i] = whole.extent[i];
+        dst->extent[i] = src->extent[i];
+    }
+    dst->blocks.clear();
+    dst->blocks.push_back(std::move(block));
+    dst->setMinMaxValue(1.0, 0.0);
+}
+
 }  // namespace detail
 
 template <typename S, typename T>
@@ -173,32 +202,14 @@ vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDa
         target = new vorl::TImageDataset<T, 3>();
     auto* dst = detail::typed<T>(target);
     const auto* src = detail::typed<S>(source);
-    if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value) {
-        // A mask copied whole into a new dataset (a pasted structure): its
-        // words go into fresh storage, with huge pages, in one copy; sizing
-        // the target first would zero every word before copying it.
-        if (dst->isEmpty() && !source->isEmpty() && src->blocks.size() == 1) {
-            const auto& whole = src->blocks.front();
-            vorl::VoxelBlock<bool> block;
-            block.voxels.reserve(whole.voxels.size());
-            const std::size_t bytes = (block.voxels.capacity() + 7) / 8;
-            vorl::adviseHugePages(vorl::detail::bitWords(block.voxels), bytes);
-            block.voxels = whole.voxels;
-            for (int i = 0; i < 3; ++i) {
-                block.extent[i] = whole.extent[i];
-                dst->extent[i] = source->dimensions()[i];
-            }
-            dst->blocks.clear();
-            dst->blocks.push_back(std::move(block));
-            dst->setMinMaxValue(1.0, 0.0);
-            detail::copyDatasetHeader(source, target, true);
-            if (progress)
-                ProgressStepper(progress, from, to, 1.0).step();
-            return target;
-        }
+    if constexpr (std::is_same<T, bool>::value) {
+        if (dst->isEmpty() && !source->isEmpty())
+            detail::sizeNewMask(src, dst);
+        else
+            dst->setDimensionsForOverwrite(source->dimensions());
+    } else {
+        dst->setDimensionsForOverwrite(source->dimensions());
     }
-    // The one block is converted whole below.
-    dst->setDimensionsForOverwrite(source->dimensions());
     detail::copyDatasetHeader(source, target, detail::preservesValues<S, T>());
     if (source->isEmpty())
         return target;

@@ -37,8 +37,8 @@ void installMeshServices()
         }
         return nullptr;
     };
-    s.meshToMask = [](vorl::ImageDataset* reference, vtkPolyData* polyData, int label, bool, vorl::Progress* progress)
-        -> vorl::ImageDataset* {
+    s.meshToMask = [](vorl::ImageDataset* reference, vtkPolyData* polyData, int label, bool, vorl::Progress* progress,
+                      bool* outOfMemory) -> vorl::ImageDataset* {
         try {
             MeshToMaskConversion conversion(static_cast<std::uint8_t>(label), reference, polyData);
             vorl::ImageDataset* result = conversion.run(progress);
@@ -47,6 +47,8 @@ void installMeshServices()
             return result;
         } catch (const std::bad_alloc&) {
             std::cerr << "Error: MeshToMaskConversion::run : Out of memory. \n";
+            if (outOfMemory != nullptr)
+                *outOfMemory = true;
         }
         return nullptr;
     };

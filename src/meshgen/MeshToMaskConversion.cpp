@@ -122,12 +122,16 @@ vorl::TImageDataset<unsigned char, 3>* MeshToMaskConversion::createMaskDataset()
         lower[i] = static_cast<int>(cl);
         dims[i] = static_cast<std::size_t>(cu - cl);
     }
+    // Held until sized: a refused voxel block (std::bad_alloc) must not
+    // leak the dataset.
     auto* result = new vorl::TImageDataset<unsigned char, 3>();
+    vorl::ImageDatasetPtr held(result);
     result->setDimensions(dims);
     result->modalityLut = reference->modalityLut;
     result->worldEmbedding = reference->worldEmbedding;
     result->worldEmbedding.setDatasetOrigin(
         reference->worldEmbedding.voxelToWorld(vorl::DatasetCoordinates(lower[0], lower[1], lower[2], 0, 0)));
+    held.release();
     return result;
 }
 

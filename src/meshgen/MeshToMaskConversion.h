@@ -25,9 +25,11 @@ public:
     MeshToMaskConversion(std::uint8_t label, const vorl::ImageDataset* reference, vtkPolyData* mesh);
 
     // A new mask (one reference, the caller's), or null with failureText()
-    // saying why. Reports progress, never polls cancel.
+    // saying why. Reports progress, never polls cancel. Throws
+    // std::bad_alloc, leaving nothing behind, when memory runs out.
     vorl::TImageDataset<unsigned char, 3>* run(vorl::Progress* progress);
-    // The empty result grid, or null when the mesh's box misses the grid.
+    // The empty result grid, or null when the mesh's box misses the grid;
+    // std::bad_alloc when its voxels cannot be had.
     vorl::TImageDataset<unsigned char, 3>* createMaskDataset();
 
     const std::string& failureText() const { return failure; }

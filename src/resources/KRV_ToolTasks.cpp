@@ -65,10 +65,13 @@ void KRV_TaskNodeThreadCreateMask::run()
 {
     auto* mask = qobject_cast<KRV_ResourceImage*>(maskResource);
     auto* mesh = qobject_cast<KRV_ResourceMesh*>(meshResource);
+    outOfMemory = false;
     if (!mask || !mesh || !referenceDataset)
         return;
-    const vorl::ImageDatasetPtr dataset(krv::resourceServices().meshToMask(
-        referenceDataset, mesh->polyData(), static_cast<int>(integerOption), flagOption > 0.0, getThreadProgress()));
+    const vorl::ImageDatasetPtr dataset(krv::resourceServices().meshToMask(referenceDataset, mesh->polyData(),
+                                                                           static_cast<int>(integerOption),
+                                                                           flagOption > 0.0, getThreadProgress(),
+                                                                           &outOfMemory));
     mask->setDataset(dataset.get());
 }
 
@@ -93,6 +96,11 @@ void KRV_TaskCreateMask::setMaskResource(KRV_Resource* r)
 void KRV_TaskCreateMask::setReferenceDataset(vorl::ImageDataset* d)
 {
     node->thread->referenceDataset = d;
+}
+
+bool KRV_TaskCreateMask::ranOutOfMemory() const
+{
+    return getNodes().contains(node) && node->thread->outOfMemory;
 }
 
 void KRV_TaskNodeThreadInvertTool::run()

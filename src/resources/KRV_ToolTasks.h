@@ -69,6 +69,8 @@ public:
     KRV_Resource* maskResource = nullptr;
     KRV_Resource* meshResource = nullptr;
     vorl::ImageDataset* referenceDataset = nullptr;
+    // Set by the run when it gave no mask because memory ran out.
+    bool outOfMemory = false;
 
 protected:
     void run() override;
@@ -92,6 +94,8 @@ public:
     void setMaskResource(KRV_Resource* r);
     KRV_Resource* getMaskResource() const { return maskResource; }
     void setReferenceDataset(vorl::ImageDataset* d);
+    // After the task: no mask because memory ran out.
+    bool ranOutOfMemory() const;
     void setMaskNode(kernel::InformationTreeNode* n) { maskNode = n; }
     kernel::InformationTreeNode* getMaskNode() const { return maskNode; }
     void setTreeItem(TreeWidgetItem* item) { treeItem = item; }

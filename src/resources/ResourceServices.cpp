@@ -200,7 +200,7 @@ ResourceServices standIns()
                       bool*) {
         return vtkSmartPointer<vtkPolyData>();
     };
-    s.meshToMask = [](vorl::ImageDataset*, vtkPolyData*, int, bool, vorl::Progress*) {
+    s.meshToMask = [](vorl::ImageDataset*, vtkPolyData*, int, bool, vorl::Progress*, bool*) {
         return static_cast<vorl::ImageDataset*>(nullptr);
     };
     // The program's registration of the masking tools puts the real

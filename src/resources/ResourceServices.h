@@ -113,14 +113,14 @@ struct ResourceServices {
                        const QMap<QString, QString>& options, ThreadProgress* progress, QString* detail)>
         exportMesh;
     // The computations of the tool tasks. Each polls the progress it gets.
-    // createMesh sets *outOfMemory (when given) if it gave no mesh because
-    // memory ran out.
+    // createMesh and meshToMask set *outOfMemory (when given) if they gave no
+    // result because memory ran out.
     std::function<vtkSmartPointer<vtkPolyData>(const MeshCreatorParameters* parameters, vorl::ImageDataset* dataset,
                                                vorl::ImageDataset* mask, ThreadProgress* progress,
                                                bool* outOfMemory)>
         createMesh;
     std::function<vorl::ImageDataset*(vorl::ImageDataset* reference, vtkPolyData* polyData, int option, bool flag,
-                                      vorl::Progress* progress)>
+                                      vorl::Progress* progress, bool* outOfMemory)>
         meshToMask;
     std::function<void(const vorl::ImageDataset* input, vorl::ImageDataset* output, vorl::Progress* progress)>
         invertValues;

@@ -29,13 +29,27 @@ TEST(MeshServices, TasksConvertBothWaysAndFailQuietly)
     EXPECT_FALSE(outOfMemory);
     EXPECT_GT(mesh->GetNumberOfPolys(), 100);
 
-    Held back(krv::resourceServices().meshToMask(mask.get(), mesh, 1, false, nullptr));
+    Held back(krv::resourceServices().meshToMask(mask.get(), mesh, 1, false, nullptr, &outOfMemory));
     ASSERT_TRUE(back);
+    EXPECT_FALSE(outOfMemory);
     EXPECT_EQ(back->type_id(), vorl::TYPE_UINT8);
 
-    // A mesh far off the grid: no mask, no huge allocation.
+    // A mesh far off the grid: no mask, no huge allocation, and not for
+    // want of memory.
     const double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {2e9, 2e9, 2e9};
-    EXPECT_EQ(krv::resourceServices().meshToMask(mask.get(), boxMesh(lo, hi), 1, false, nullptr), nullptr);
+    EXPECT_EQ(krv::resourceServices().meshToMask(mask.get(), boxMesh(lo, hi), 1, false, nullptr, &outOfMemory),
+              nullptr);
+    EXPECT_FALSE(outOfMemory);
+    // No memory for the 24^3 mask: no mask, and the caller learns why.
+    vorl::setVoxelMemoryCeiling(4 << 10);
+    Held refused(krv::resourceServices().meshToMask(mask.get(), mesh, 1, false, nullptr, &outOfMemory));
+    vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max());
+    EXPECT_EQ(refused.get(), nullptr);
+    EXPECT_TRUE(outOfMemory);
+    outOfMemory = false;
+    // Without the ceiling the same conversion works again (the flag is optional).
+    Held again(krv::resourceServices().meshToMask(mask.get(), mesh, 1, false, nullptr, nullptr));
+    EXPECT_NE(again.get(), nullptr);
     // No mask to convert: no mesh.
     EXPECT_EQ(krv::resourceServices().createMesh(&p, mask.get(), nullptr, &progress, &outOfMemory), nullptr);
     EXPECT_FALSE(outOfMemory);

@@ -229,11 +229,13 @@ void ConversionControl::conversionTaskFinished(KRV_Task* task)
         vorl::ImageDataset* mask = maskResource ? maskResource->dataset() : nullptr;
         TreeWidgetItem* item = maskTask->getTreeItem();
         if (!mask || mask->isEmpty() || mask->getMaxValue() == 0) {
-            // No mesh, or none of it on the reference grid: nothing may look
-            // converted.
+            // No mesh, none of it on the reference grid, or no memory for
+            // the mask: nothing may look converted.
             removePlaceholder(item, TreeWidgetItem::Mask);
-            emit showError(tr("The segmentation could not be created: the 3D model covers no voxel of the reference "
-                              "dataset."));
+            emit showError(maskTask->ranOutOfMemory()
+                               ? tr("The segmentation could not be created: there is not enough memory.")
+                               : tr("The segmentation could not be created: the 3D model covers no voxel of the "
+                                    "reference dataset."));
         } else {
             if (entry && resource) {
                 setDbId(entry, resource->id());

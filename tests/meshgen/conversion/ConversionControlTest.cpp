@@ -353,3 +353,38 @@ TEST_F(ConversionControlTest, OutOfMemoryShowsAMessageAndRemovesThePlaceholder)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(structures(TreeWidgetItem::Mesh).size(), 1);
 }
+
+// Memory running out for the new mask (its voxel block is refused): the
+// out-of-memory message rather than the no-voxel one, neither the
+// placeholder structure nor its empty resource stays, and the next
+// conversion works.
+TEST_F(ConversionControlTest, OutOfMemoryForTheMaskSaysSoAndRemovesThePlaceholder)
+{
+    const double lo[3] = {4.5, 4.5, 4.5}, hi[3] = {14.5, 14.5, 14.5};
+    select({addMesh("box", lo, hi, true)}, TreeWidgetItem::Mesh);
+    const int masksBefore = resources.getResources(KrvResourceType::Mask).size();
+    QList<int> placeholders;
+    QObject::connect(control.get(), &krv::ConversionControl::taskStarted, [&](KRV_Task* task) {
+        auto* maskTask = qobject_cast<KRV_TaskCreateMask*>(task);
+        ASSERT_TRUE(maskTask && maskTask->getTreeItem() && maskTask->getTreeItem()->structure());
+        placeholders << int(kernel::getDbId(maskTask->getTreeItem()->structure()->getMask())->getValue());
+    });
+    QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
+    // The mask of the box's 11^3 voxels needs 1.3 KB.
+    vorl::setVoxelMemoryCeiling(1 << 10);
+    control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
+    waitForTasks();
+    vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max());
+
+    ASSERT_EQ(placeholders.size(), 1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].toString(), "The segmentation could not be created: there is not enough memory.");
+    EXPECT_TRUE(structures(TreeWidgetItem::Mask).isEmpty());
+    EXPECT_FALSE(resources.hasResource(placeholders[0]));
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), masksBefore);
+
+    control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
+    waitForTasks();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(structures(TreeWidgetItem::Mask).size(), 1);
+}
