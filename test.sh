@@ -46,15 +46,15 @@ fi
 # code that needs no window (typed operations, marching cubes, region
 # growing, the shape model simulation, DICOM series read a few files at a
 # time, the resources' task nodes, the volume chain's stages) and what they
-# link. The task nodes'
+# link: none of the GUI modules. The task nodes'
 # threads are std::threads whose results are handed over by a join;
 # scripts/tsan.supp leaves out what Qt 5's own, uninstrumented code does.
 # VORL_SKIP_TSAN=1 leaves the whole stage out.
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
   tsan_tests=(test_datasetops test_datasetops_queries test_datasetops_filters test_datasetops_regions
-              test_vtk test_tools test_tools_components test_model test_dicom test_resources test_volumerender
-              test_tools_manual)
+              test_vtk test_tools test_tools_components test_model test_dicom test_resources
+              test_volumerender_chain)
   cmake -S . -B "$TSAN_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DVORL_SANITIZE=thread \

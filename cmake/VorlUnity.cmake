@@ -15,6 +15,7 @@ set(VORL_UNITY_EXCLUDED
   src/model/Face3D.cpp
   src/model/SMSM3D.cpp
   src/model/SMSM_construction.cpp
+  src/model/Spring.cpp
   tests/core/MathematicsHullTest.cpp
   tests/core/NumericCastTest.cpp
   tests/dataset/graph/DatasetMemoryTest.cpp
@@ -57,4 +58,32 @@ function(vorl_unity_exclusions)
       set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# A short last batch parses the same headers once more for a few sources:
+# when the last batch of <target> would hold fewer than half a batch, its
+# sources join the other batches (which then grow by a source or two).
+function(vorl_unity_batches target)
+  if(NOT VORL_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(n 0)
+  foreach(src IN LISTS srcs)
+    if(src MATCHES "\\.(cpp|cxx|cc)$")
+      get_source_file_property(alone ${src} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT alone)
+        math(EXPR n "${n} + 1")
+      endif()
+    endif()
+  endforeach()
+  set(size ${VORL_UNITY_BUILD_BATCH_SIZE})
+  math(EXPR batches "(${n} + ${size} - 1) / ${size}")
+  math(EXPR last "${n} - (${batches} - 1) * ${size}")
+  math(EXPR half "${size} / 2")
+  if(batches GREATER 1 AND last LESS half)
+    math(EXPR fewer "${batches} - 1")
+    math(EXPR per "(${n} + ${fewer} - 1) / ${fewer}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${per})
+  endif()
 endfunction()
