@@ -396,29 +396,40 @@ mat3 cotangentFrame(vec3 N, vec3 dp1, vec3 dp2, vec2 duv1, vec2 duv2)
     vtkOpenGLPolyDataMapper::ReplaceShaderNormal(shaders, ren, act);
 }
 
-vtkMTimeType TextureMapping::upstreamTime()
+vtkMTimeType TextureMapping::upstreamTime(bool walk)
 {
     // The newest change of this mapper and of every algorithm up the one
     // chain that feeds it (a trivial producer's time includes its data), as
     // the pipeline's own update compares it; 0 for any other pipeline shape,
-    // which always updates.
+    // which always updates. Without a walk the chain found by the last one
+    // stands: a changed connection marks its consumer, which is in it, and
+    // an algorithm gone clears its weak pointer.
     vtkMTimeType newest = GetMTime();
-    vtkAlgorithm* algorithm = GetNumberOfInputConnections(0) == 1 ? GetInputAlgorithm(0, 0) : nullptr;
-    if (!algorithm)
-        return 0;
-    for (int depth = 0; algorithm; ++depth) {
-        if (depth > 16)
+    if (!walk) {
+        if (pipelineChain.empty())
             return 0;
+        for (const vtkWeakPointer<vtkAlgorithm>& algorithm : pipelineChain) {
+            if (!algorithm)
+                return 0;
+            newest = std::max(newest, algorithm->GetMTime());
+        }
+        return newest;
+    }
+    pipelineChain.clear();
+    vtkAlgorithm* algorithm = GetNumberOfInputConnections(0) == 1 ? GetInputAlgorithm(0, 0) : nullptr;
+    while (algorithm) {
+        if (pipelineChain.size() > 16)
+            break;
+        pipelineChain.emplace_back(algorithm);
         newest = std::max(newest, algorithm->GetMTime());
         if (algorithm->GetNumberOfInputPorts() == 0)
-            break;
+            return newest;
         if (algorithm->GetNumberOfInputPorts() != 1 || algorithm->GetNumberOfInputConnections(0) != 1)
-            return 0;
+            break;
         algorithm = algorithm->GetInputAlgorithm(0, 0);
     }
-    // The input itself changes only when the chain runs, after a change
-    // seen above.
-    return newest;
+    pipelineChain.clear();
+    return 0;
 }
 
 template <typename Call>
@@ -428,7 +439,7 @@ void TextureMapping::throughPipeline(Call call)
     // render (three times a frame for each mesh, 500 meshes in an animated
     // project), also when nothing in it changed; that walk is what the data
     // is static for.
-    const vtkMTimeType upstream = Static ? 0 : upstreamTime();
+    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
     if (upstream != 0 && pipelineUpdatedAt != 0 && upstream <= pipelineUpdatedAt) {
         Static = 1;
         call();
@@ -438,7 +449,7 @@ void TextureMapping::throughPipeline(Call call)
     call();
     if (!Static) {
         ++pipelineUpdateCount;
-        pipelineUpdatedAt = upstreamTime();
+        pipelineUpdatedAt = upstreamTime(true);
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QMap>
 
 #include <vtkOpenGLPolyDataMapper.h>
+#include <vtkWeakPointer.h>
 
 #include "viewport/MeshProperties.h"
 
@@ -71,7 +73,7 @@ private:
     void dropTextures();
     bool drawingEdgesOrVertices(vtkRenderer* ren, vtkActor* act);
     bool texturesCurrent(const MeshProperties& p) const;
-    vtkMTimeType upstreamTime();
+    vtkMTimeType upstreamTime(bool walk);
     template <typename Call>
     void throughPipeline(Call call);
 
@@ -90,6 +92,7 @@ private:
     QMap<int, vtkTexture*> textures;
     QMap<int, int> textureResources;
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
+    std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
     vtkMTimeType pipelineUpdatedAt = 0;
     int pipelineUpdateCount = 0;
 };
