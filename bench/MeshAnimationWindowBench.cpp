@@ -1,9 +1,12 @@
-// One tick of the mesh animation in the real window with 500 mesh
+// One tick of the mesh animation in the real, shown window with 500 mesh
 // structures: the window-state helper writes every structure's world matrix
-// and colour, the trees refresh their rows and the 3D view moves its actors.
-// The animation runs at 60 frames a second, so a tick has 16 ms. The part
-// without the window (interpolation and the node writes) is
-// BM_MeshAnimationTick.
+// and colour, the trees refresh their rows, the 3D view moves its actors and
+// the frame the tick asked for is drawn and finished by the GL. The
+// animation runs at 60 frames a second, so a tick has 16 ms. Counters:
+// "apply_ms" up to the end of the helper's call, "frame_ms" the rest (the
+// events the tick posted, the render among them), "renders" render-window
+// renders per tick. The part without the window (interpolation and the node
+// writes) is BM_MeshAnimationTick.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,13 +15,18 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QVTKOpenGLNativeWidget.h>
+#include <QWindow>
 
 #include <vtkActor.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
+#include <vtkCommand.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkRenderWindow.h>
 #include <vtkSmartPointer.h>
 
 #include <vector>
@@ -37,6 +45,8 @@
 #include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshToolResultData.h"
 #include "viewport/KRVViewport.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/ViewWidgetBase.h"
 
 namespace {
 
@@ -57,10 +67,26 @@ vtkSmartPointer<vtkPolyData> triangleAt(double x)
     return mesh;
 }
 
+// Events posted by the tick, until the render window has drawn a frame
+// after renders (or a second has passed); then the GL finishes.
+void drawTheRequestedFrame(vtkRenderWindow* window, const int& renders, int before)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (renders == before && waited.elapsed() < 1000)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    window->WaitForCompletion();
+}
+
 void BM_MeshAnimationTickInWindow(benchmark::State& state)
 {
+    // The frame is part of the tick: without a display nothing is drawn.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
     if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "bench_mesh_animation_window";
         static char* argv[] = {name, nullptr};
@@ -70,6 +96,12 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     kernel::registerStartupRegistrations();
     QTemporaryDir tmp;
     MainWindow window;
+    window.resize(1600, 900);
+    window.show();
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents();
     benchwindow::openIntoWindow(window, benchwindow::writeFlatVolume(QDir(tmp.path()), 16));
     window.tools()->answerDialogsWith([](QWidget*) { return int(QDialog::Accepted); },
                                       [](int, const QString&) { return int(QDialogButtonBox::Cancel); });
@@ -91,18 +123,43 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
         state.SkipWithError("the meshes did not land");
         return;
     }
+    // The render widget draws the four viewports in one render window.
+    vtkRenderWindow* renderWindow = nullptr;
+    for (QVTKOpenGLNativeWidget* widget : window.findChildren<QVTKOpenGLNativeWidget*>())
+        if (widget->isVisible() && widget->renderWindow() && window.getViewport3D()
+            && widget->renderWindow()->HasRenderer(window.getViewport3D()->view()->renderer()))
+            renderWindow = widget->renderWindow();
+    if (!renderWindow || !window.windowHandle() || !window.windowHandle()->isExposed()) {
+        state.SkipWithError("the window or its 3D view is not shown");
+        return;
+    }
+    int renders = 0;
+    vtkNew<vtkCallbackCommand> counter;
+    counter->SetClientData(&renders);
+    counter->SetCallback([](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    renderWindow->AddObserver(vtkCommand::EndEvent, counter);
+    drawTheRequestedFrame(renderWindow, renders, renders);
     krv::MainWindowStateHelper* helper = window.windowStateHelper();
     krv::StructureAppearances frame = helper->structureAppearances();
-    double shift = 0;
+    double shift = 0, applyTime = 0, tickTime = 0;
+    const int rendersBefore = renders;
     for (auto _ : state) {
         shift += 0.25;
         for (krv::StructureAppearance& a : frame)
             a.worldMatrix[3] = shift;
         QElapsedTimer clock;
         clock.start();
+        const int before = renders;
         helper->applyStructureAppearances(frame, true);
+        applyTime += double(clock.nsecsElapsed()) * 1e-9;
+        drawTheRequestedFrame(renderWindow, renders, before);
+        tickTime += double(clock.nsecsElapsed()) * 1e-9;
         state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
     }
+    const double ticks = double(state.iterations());
+    state.counters["renders"] = double(renders - rendersBefore) / ticks;
+    state.counters["apply_ms"] = 1e3 * applyTime / ticks;
+    state.counters["frame_ms"] = 1e3 * (tickTime - applyTime) / ticks;
     // Every actor of the 3D view must have moved, or the views were not timed.
     krv::KRVViewport* view3D = window.getViewport3D();
     for (kernel::CRSegmentedStructure* structure : meshes) {

@@ -21,6 +21,8 @@
 #include "volumerender/CursorManager.h"
 #include "views/vtkQtEventListener.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -1052,13 +1054,19 @@ void KRVViewport::setMeshProperties(vtkSmartPointer<vtkPolyData> polyData, const
         actor = addMesh(polyData);
     if (!actor)
         return;
-    vtkNew<vtkMatrix4x4> matrix;
-    matrix->DeepCopy(p.transform);
     const QColor c = p.color.isValid() ? p.color : QColor(255, 255, 255);
     actor->GetProperty()->SetColor(c.redF(), c.greenF(), c.blueF());
     actor->GetProperty()->SetOpacity(c.alphaF());
     actor->SetVisibility(1);
-    actor->SetUserMatrix(matrix);
+    // The same place keeps the actor unchanged (its bounds, and the views'
+    // clipping range, are not computed again); a new one gets a matrix of
+    // its own.
+    vtkMatrix4x4* current = actor->GetUserMatrix();
+    if (!current || !std::equal(p.transform, p.transform + 16, &current->Element[0][0])) {
+        vtkNew<vtkMatrix4x4> matrix;
+        matrix->DeepCopy(p.transform);
+        actor->SetUserMatrix(matrix);
+    }
     if (auto* mapper = TextureMapping::SafeDownCast(actor->GetMapper()))
         mapper->setMeshProperties(actor, p);
     update();

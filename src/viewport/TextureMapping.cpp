@@ -24,6 +24,7 @@
 #include <vtkTextureObject.h>
 #include <vtk_glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vtkOpenGLVertexBufferObjectGroup.h>
 
@@ -72,6 +73,7 @@ void TextureMapping::dropTextures()
         t->UnRegister(this);
     textures.clear();
     textureResources.clear();
+    textureImages.clear();
 }
 
 void TextureMapping::edgeColor(int r, int g, int b, int meanHue, int meanSaturation, bool useMean, double out[3])
@@ -122,14 +124,35 @@ bool TextureMapping::averageColor(const QImage& image, int out[5])
     return true;
 }
 
+void TextureMapping::setResourceManager(KRV_ResourceManager* manager)
+{
+    if (manager == resourceManager)
+        return;
+    resourceManager = manager;
+    dropTextures();
+    shadersOutdated = true;
+    Modified();
+}
+
 void TextureMapping::setMeshProperties(vtkActor* actor, const MeshProperties& p)
 {
     textureScaleUniform = float(p.textureScale);
     if (!actor || !actor->GetProperty())
         return;
+    // A mesh animation sets every mesh's properties up to sixty times a
+    // second, mostly only a new place: the shaders, the buffers and the
+    // pictures are built again only for what they depend on (the texture
+    // scale is a uniform, the place the actor's matrix). VTK's own setters
+    // below mark the property or the mapper only when their value changes.
+    const bool rebuild = shadersOutdated || p.colorTextureMode != properties.colorTextureMode
+        || p.normalMapping != properties.normalMapping || p.colorTextureId != properties.colorTextureId
+        || p.normalTextureId != properties.normalTextureId || !texturesCurrent(p);
     properties = p;
-    shadersOutdated = true;
-    dropTextures();
+    if (rebuild) {
+        shadersOutdated = true;
+        dropTextures();
+        Modified();
+    }
     vtkProperty* property = actor->GetProperty();
     if (p.colorTextureMode == 0 || p.colorTextureMode == 1) {
         double c[3], edge[3];
@@ -141,7 +164,22 @@ void TextureMapping::setMeshProperties(vtkActor* actor, const MeshProperties& p)
     SetScalarVisibility(p.colorTextureMode == 1 ? 1 : 0);
     property->SetSpecularPower(32);
     property->SetEdgeVisibility(p.showEdges ? 1 : 0);
-    Modified();
+}
+
+bool TextureMapping::texturesCurrent(const MeshProperties& p) const
+{
+    // A picture that could not be used is tried again, and one replaced
+    // under the same resource id is uploaded again.
+    if ((p.usesColorTexture() && !textures.contains(0)) || (p.usesNormalTexture() && !textures.contains(1)))
+        return false;
+    for (auto it = textureImages.cbegin(); it != textureImages.cend(); ++it) {
+        const KRV_ResourceManager::ResourcePtr resource =
+            resourceManager ? resourceManager->getResource(textureResources.value(it.key(), -1)) : nullptr;
+        const auto* picture = dynamic_cast<const KRV_ResourceThumbnail*>(resource.get());
+        if (!picture || picture->image().cacheKey() != it.value())
+            return false;
+    }
+    return true;
 }
 
 bool TextureMapping::loadTexture(int unit, int resourceId, vtkRenderer* ren)
@@ -188,6 +226,7 @@ bool TextureMapping::loadTexture(int unit, int resourceId, vtkRenderer* ren)
     texture->Delete();
     textures[unit] = texture;
     textureResources[unit] = resourceId;
+    textureImages[unit] = image.cacheKey();
     return true;
 }
 
@@ -357,6 +396,70 @@ mat3 cotangentFrame(vec3 N, vec3 dp1, vec3 dp2, vec2 duv1, vec2 duv2)
     vtkOpenGLPolyDataMapper::ReplaceShaderNormal(shaders, ren, act);
 }
 
+vtkMTimeType TextureMapping::upstreamTime(bool walk)
+{
+    // The newest change of this mapper and of every algorithm up the one
+    // chain that feeds it (a trivial producer's time includes its data), as
+    // the pipeline's own update compares it; 0 for any other pipeline shape,
+    // which always updates. Without a walk the chain found by the last one
+    // stands: a changed connection marks its consumer, which is in it, and
+    // an algorithm gone clears its weak pointer.
+    vtkMTimeType newest = GetMTime();
+    if (!walk) {
+        if (pipelineChain.empty())
+            return 0;
+        for (const vtkWeakPointer<vtkAlgorithm>& algorithm : pipelineChain) {
+            if (!algorithm)
+                return 0;
+            newest = std::max(newest, algorithm->GetMTime());
+        }
+        return newest;
+    }
+    pipelineChain.clear();
+    vtkAlgorithm* algorithm = GetNumberOfInputConnections(0) == 1 ? GetInputAlgorithm(0, 0) : nullptr;
+    while (algorithm) {
+        if (pipelineChain.size() > 16)
+            break;
+        pipelineChain.emplace_back(algorithm);
+        newest = std::max(newest, algorithm->GetMTime());
+        if (algorithm->GetNumberOfInputPorts() == 0)
+            return newest;
+        if (algorithm->GetNumberOfInputPorts() != 1 || algorithm->GetNumberOfInputConnections(0) != 1)
+            break;
+        algorithm = algorithm->GetInputAlgorithm(0, 0);
+    }
+    pipelineChain.clear();
+    return 0;
+}
+
+template <typename Call>
+void TextureMapping::throughPipeline(Call call)
+{
+    // VTK asks the whole pipeline to update on every bounds query and every
+    // render (three times a frame for each mesh, 500 meshes in an animated
+    // project), also when nothing in it changed; that walk is what the data
+    // is static for.
+    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
+    if (upstream != 0 && pipelineUpdatedAt != 0 && upstream <= pipelineUpdatedAt) {
+        Static = 1;
+        call();
+        Static = 0;
+        return;
+    }
+    call();
+    if (!Static) {
+        ++pipelineUpdateCount;
+        pipelineUpdatedAt = upstreamTime(true);
+    }
+}
+
+double* TextureMapping::GetBounds()
+{
+    double* bounds = nullptr;
+    throughPipeline([&] { bounds = vtkOpenGLPolyDataMapper::GetBounds(); });
+    return bounds;
+}
+
 void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
 {
     auto* window = vtkOpenGLRenderWindow::SafeDownCast(ren->GetRenderWindow());
@@ -364,7 +467,7 @@ void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
     // VTK 9) accumulates with blend factors of its own: alpha blending over
     // them draws a translucent mesh grey, or not at all.
     if (!window || act->IsRenderingTranslucentPolygonalGeometry()) {
-        vtkPolyDataMapper::Render(ren, act);
+        throughPipeline([&] { vtkPolyDataMapper::Render(ren, act); });
         return;
     }
     // Through VTK's state cache, so that its idea of the blend state stays true.
@@ -376,7 +479,7 @@ void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
     state->vtkglEnable(GL_BLEND);
     state->vtkglBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state->vtkglBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    vtkPolyDataMapper::Render(ren, act);
+    throughPipeline([&] { vtkPolyDataMapper::Render(ren, act); });
     state->vtkglBlendEquationSeparate(GLenum(equation[0]), GLenum(equation[1]));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QMap>
 
 #include <vtkOpenGLPolyDataMapper.h>
+#include <vtkWeakPointer.h>
 
 #include "viewport/MeshProperties.h"
 
@@ -28,7 +30,7 @@ public:
     TextureMapping(const TextureMapping&) = delete;
     void operator=(const TextureMapping&) = delete;
 
-    void setResourceManager(KRV_ResourceManager* manager) { resourceManager = manager; }
+    void setResourceManager(KRV_ResourceManager* manager);
     void setMeshProperties(vtkActor* actor, const MeshProperties& p);
 
     int effectiveColorMode() const { return colorMode; }
@@ -47,6 +49,12 @@ public:
 
     void ReleaseGraphicsResources(vtkWindow* window) override;
     void Render(vtkRenderer* ren, vtkActor* act) override;
+    double* GetBounds() VTK_SIZEHINT(6) override;
+    void GetBounds(double bounds[6]) override { vtkOpenGLPolyDataMapper::GetBounds(bounds); }
+
+    // Updates of the input pipeline this mapper asked for: a bounds query or
+    // a render updates the pipeline only after something in it changed.
+    int pipelineUpdates() const { return pipelineUpdateCount; }
 
 protected:
     TextureMapping();
@@ -64,6 +72,10 @@ private:
     bool loadTexture(int unit, int resourceId, vtkRenderer* ren);
     void dropTextures();
     bool drawingEdgesOrVertices(vtkRenderer* ren, vtkActor* act);
+    bool texturesCurrent(const MeshProperties& p) const;
+    vtkMTimeType upstreamTime(bool walk);
+    template <typename Call>
+    void throughPipeline(Call call);
 
     MeshProperties properties;
     float textureScaleUniform = 1.0f;
@@ -79,6 +91,10 @@ private:
     double pendingEdgeColor[3] = {0, 0, 0};
     QMap<int, vtkTexture*> textures;
     QMap<int, int> textureResources;
+    QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
+    std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
+    vtkMTimeType pipelineUpdatedAt = 0;
+    int pipelineUpdateCount = 0;
 };
 
 }  // namespace krv

@@ -23,6 +23,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "renderwidget/RenderWidget.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "snapshots/SnapshotManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -36,7 +37,12 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include <vtkActor.h>
+#include <vtkMatrix4x4.h>
+#include <vtkProperty.h>
 
 namespace {
 
@@ -282,6 +288,35 @@ TEST(MainWindowStateHelper, StructureAppearancesComeBackAndNewcomersAreHidden)
     EXPECT_EQ(kernel::getColor(meshes[0])->getValue(), (decltype(colour){9, 8, 7, 255}));
     EXPECT_EQ(kernel::getColor(masks[0])->getValue(), colour);
     EXPECT_EQ(structureNamed(trees, 1, kernel::getId(newcomer)->getValue()), newcomer);
+
+    // The 3D view's actor follows each tick: place, colour and the opacity
+    // of the mesh's transparency level; a tick that changes nothing leaves
+    // it untouched.
+    auto resource = std::dynamic_pointer_cast<KRV_ResourceMesh>(
+        w.window.resourceManager()->getResource(int(kernel::getDbId(meshes[0]->getMesh(0))->getValue())));
+    ASSERT_TRUE(resource);
+    vtkActor* actor = w.window.getViewport3D()->meshActor(resource->polyData());
+    ASSERT_TRUE(actor);
+    const auto expectActorAt = [&](double x, const char* what) {
+        ASSERT_TRUE(actor->GetUserMatrix()) << what;
+        EXPECT_EQ(actor->GetUserMatrix()->GetElement(0, 3), x) << what;
+        double rgb[3];
+        actor->GetProperty()->GetColor(rgb);
+        EXPECT_EQ(QColor::fromRgbF(rgb[0], rgb[1], rgb[2]), QColor(9, 8, 7)) << what;
+        EXPECT_DOUBLE_EQ(actor->GetProperty()->GetOpacity(),
+                         MainWindow::meshOpacity(QString::fromStdString(text(meshes[0], "Transparency")).toInt()))
+            << what;
+    };
+    meshes[0]->findByPath("Visibility")->fromText("1");
+    helper->applyStructureAppearances(moved, true);
+    expectActorAt(7, "moved");
+    const vtkMTimeType unchanged = actor->GetMTime();
+    helper->applyStructureAppearances(moved, true);
+    expectActorAt(7, "the same tick again");
+    EXPECT_EQ(actor->GetMTime(), unchanged);
+    mesh.worldMatrix[3] = 8;
+    helper->applyStructureAppearances(moved, true);
+    expectActorAt(8, "the next place");
 }
 
 // Annotation appearances go through the annotation panel; an annotation

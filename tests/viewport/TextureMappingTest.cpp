@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 
@@ -8,6 +10,7 @@
 #include <vtkFloatArray.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
+#include <vtkPoints.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
@@ -259,4 +262,108 @@ TEST(TextureMappingRender, UnusablePicturesTurnTheTextureOff)
         EXPECT_FALSE(scene.lastMapper->effectiveNormalMapping()) << id;
         EXPECT_GT(countNear(f, QColor(0, 200, 0), 30), 3000) << id;
     }
+}
+
+namespace {
+
+// Mean x of the pixels near a colour, -1 without any.
+double meanXNear(const vorl::test::RenderedFrame& f, const QColor& c)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const int r = f.r(x, y), g = f.g(x, y), b = f.b(x, y);
+            const int m = std::max({r, g, b});
+            if (m >= 40 && std::abs(r * 255 / m - c.red() * 255 / std::max({c.red(), c.green(), c.blue()})) < 30 &&
+                std::abs(g * 255 / m - c.green() * 255 / std::max({c.red(), c.green(), c.blue()})) < 30 &&
+                std::abs(b * 255 / m - c.blue() * 255 / std::max({c.red(), c.green(), c.blue()})) < 30) {
+                sum += x;
+                ++n;
+            }
+        }
+    return n ? sum / n : -1;
+}
+
+}  // namespace
+
+// An animation tick sets every mesh's properties, mostly only a new place:
+// the frame must follow each change, while what did not change (shaders,
+// buffers, the pipeline, the actor's matrix) is kept.
+TEST(TextureMappingRender, AnimationTicksRebuildOnlyWhatChanged)
+{
+    if (skipWithoutDisplay())
+        return;
+    MeshScene scene;
+    auto mesh = sphere(false);
+    krv::MeshProperties p = properties(0);
+    const auto first = scene.show(mesh, p, "");
+    krv::TextureMapping* mapper = scene.lastMapper;
+    vtkActor* actor = scene.host.viewport->meshActor(mesh);
+    ASSERT_TRUE(actor);
+    const double firstX = meanXNear(first, QColor(0, 200, 0));
+    ASSERT_GT(firstX, 0);
+
+    struct Tick {
+        const char* what;
+        std::function<void(krv::MeshProperties&)> change;
+        bool mapperModified, pipelineUpdated, actorModified;
+        QColor shown;
+    };
+    const Tick ticks[] = {
+        {"the same properties", [](krv::MeshProperties&) {}, false, false, false, QColor(0, 200, 0)},
+        {"a new place", [](krv::MeshProperties& q) { q.transform[3] = 2.5; }, false, false, true, QColor(0, 200, 0)},
+        {"a new texture scale", [](krv::MeshProperties& q) { q.textureScale = 5; }, false, false, false,
+         QColor(0, 200, 0)},
+        // The actor's time includes its property's.
+        {"a new colour", [](krv::MeshProperties& q) { q.color = QColor(220, 0, 0, 255); }, false, false, true,
+         QColor(220, 0, 0)},
+        {"a picture", [&](krv::MeshProperties& q) { q.colorTextureMode = 2, q.colorTextureId = scene.checker; },
+         true, true, true, checkerA},
+    };
+    for (const Tick& tick : ticks) {
+        const vtkMTimeType mapperTime = mapper->GetMTime(), actorTime = actor->GetMTime();
+        const int updates = mapper->pipelineUpdates();
+        tick.change(p);
+        const auto f = scene.show(mesh, p, "");
+        EXPECT_EQ(mapper->GetMTime() != mapperTime, tick.mapperModified) << tick.what;
+        EXPECT_EQ(mapper->pipelineUpdates() != updates, tick.pipelineUpdated) << tick.what;
+        EXPECT_EQ(actor->GetMTime() != actorTime, tick.actorModified) << tick.what;
+        EXPECT_GT(countNear(f, tick.shown, 40), 500) << tick.what;
+        ASSERT_EQ(actor->GetUserMatrix()->GetElement(0, 3), p.transform[3]) << tick.what;
+    }
+    // The place reached the frame: the sphere moved right on screen.
+    const auto moved = scene.show(mesh, properties(0), "");
+    EXPECT_LT(meanXNear(moved, QColor(0, 200, 0)), firstX + 2) << "back in place";
+    krv::MeshProperties shifted = properties(0);
+    shifted.transform[3] = 2.5;
+    EXPECT_GT(meanXNear(scene.show(mesh, shifted, ""), QColor(0, 200, 0)), firstX + 10);
+
+    // A changed mesh goes through the pipeline again and shows.
+    const int updates = mapper->pipelineUpdates();
+    const int before = countNear(scene.show(mesh, shifted, ""), QColor(0, 200, 0), 30);
+    vtkPoints* points = mesh->GetPoints();
+    for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+        double x[3];
+        points->GetPoint(i, x);
+        points->SetPoint(i, 1.5 * x[0], 1.5 * x[1], 1.5 * x[2]);
+    }
+    points->Modified();
+    const int after = countNear(scene.show(mesh, shifted, ""), QColor(0, 200, 0), 30);
+    EXPECT_GT(mapper->pipelineUpdates(), updates);
+    EXPECT_GT(after, before * 3 / 2) << "the larger sphere covers more of the frame";
+
+    // A picture replaced under the same resource id is uploaded again.
+    krv::MeshProperties textured = shifted;
+    textured.colorTextureMode = 2;
+    textured.colorTextureId = scene.checker;
+    EXPECT_GT(countNear(scene.show(mesh, textured, ""), checkerA, 40), 500);
+    auto* picture = dynamic_cast<KRV_ResourceThumbnail*>(scene.resources.getResource(scene.checker).get());
+    ASSERT_TRUE(picture);
+    QImage yellow(64, 64, QImage::Format_RGB32);
+    yellow.fill(QColor(230, 200, 0));
+    picture->setImage(yellow);
+    const auto replaced = scene.show(mesh, textured, "");
+    EXPECT_EQ(countNear(replaced, checkerA, 40), 0);
+    EXPECT_GT(countNear(replaced, QColor(230, 200, 0), 30), 1000);
 }
