@@ -53,8 +53,11 @@ public:
 
     void Render() override
     {
-        if (painting)
+        if (painting) {
+            // The widget's buffers are new or resized: nothing kept in them.
+            forgetKeptRegions();
             RenderImmediately();
+        }
         else
             RenderWindow::Render();
     }
