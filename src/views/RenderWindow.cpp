@@ -40,6 +40,7 @@ namespace krv {
 // One viewport rectangle's renderers and what they showed when last drawn.
 struct RenderWindow::Region {
     std::array<double, 4> rect{};
+    std::array<int, 4> pixels{};  // origin and size
     std::vector<vtkRenderer*> renderers;
     std::vector<std::uint64_t> state;
     bool known = true;  // every visible prop is of a kind state() describes
@@ -184,9 +185,14 @@ bool addRenderer(State& s, vtkRenderer* r)
     return known;
 }
 
-bool overlap(const std::array<double, 4>& a, const std::array<double, 4>& b)
+// Whether two regions share more than a seam, in pixels. Neighbouring
+// viewports meet at a fraction that rounds to one shared pixel column (or
+// row); a neighbour drawn beside a kept region shows its own first column
+// there, as its viewport says.
+bool overlap(const std::array<int, 4>& a, const std::array<int, 4>& b)
 {
-    return std::max(a[0], b[0]) < std::min(a[2], b[2]) && std::max(a[1], b[1]) < std::min(a[3], b[3]);
+    return std::max(a[0], b[0]) + 1 < std::min(a[0] + a[2], b[0] + b[2]) &&
+           std::max(a[1], b[1]) + 1 < std::min(a[1] + a[3], b[1] + b[3]);
 }
 
 }  // namespace
@@ -336,7 +342,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         // Another region drawn over this one would paint into its pixels.
         bool covered = false;
         for (const Region& other : now)
-            covered = covered || (&other != &region && other.drawn && overlap(other.rect, region.rect));
+            covered = covered || (&other != &region && other.drawn && overlap(other.pixels, region.pixels));
         if (covered)
             continue;
         for (vtkRenderer* r : region.renderers)
@@ -362,6 +368,9 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
             regions.emplace_back();
             region = regions.end() - 1;
             region->rect = rect;
+            const int* origin = r->GetOrigin();
+            const int* size = r->GetSize();
+            region->pixels = {origin[0], origin[1], size[0], size[1]};
         }
         region->renderers.push_back(r);
         region->known = addRenderer(region->state, r) && region->known;

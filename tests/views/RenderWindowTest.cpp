@@ -308,6 +308,30 @@ TEST(RenderWindowKeptRegions, AnUnchangedRegionKeepsItsPixelsAndIsNotDrawnAgain)
     }
 }
 
+// A region drawn every frame over part of another would paint into the
+// pixels kept there: the other is drawn every frame too.
+TEST(RenderWindowKeptRegions, ARegionOthersDrawIntoIsDrawnEveryFrame)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    KeptRegions w;
+    vtkNew<vtkRenderer> over;
+    vtkNew<vtkTextActor> label;
+    label->SetInput("over");
+    over->AddActor2D(label);
+    over->SetViewport(0.25, 0.4, 0.75, 0.9);
+    over->SetBackground(0, 1, 0);
+    w.window->AddRenderer(over);
+    w.frame();
+    for (int i = 0; i < 2; ++i) {
+        const int before = w.topDraws;
+        const QImage f = w.frame();
+        EXPECT_EQ(w.topDraws, before + 1) << i;
+        EXPECT_EQ(KeptRegions::topHalf(f), KeptRegions::topHalf(w.fullFrame())) << i;
+    }
+    w.window->RemoveRenderer(over);
+}
+
 // Each change of what the kept region shows is drawn in the next frame, as
 // a frame drawn afresh shows it.
 TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
