@@ -41,6 +41,8 @@ namespace krv {
 struct RenderWindow::Region {
     std::array<double, 4> rect{};
     std::array<int, 4> pixels{};  // origin and size
+    // Draw order of its first and last layer-0 renderer in the window; -1: none.
+    int firstBackground = -1, lastBackground = -1;
     std::vector<vtkRenderer*> renderers;
     std::vector<std::uint64_t> state;
     bool known = true;  // every visible prop is of a kind state() describes
@@ -185,14 +187,12 @@ bool addRenderer(State& s, vtkRenderer* r)
     return known;
 }
 
-// Whether two regions share more than a seam, in pixels. Neighbouring
-// viewports meet at a fraction that rounds to one shared pixel column (or
-// row); a neighbour drawn beside a kept region shows its own first column
-// there, as its viewport says.
-bool overlap(const std::array<int, 4>& a, const std::array<int, 4>& b)
+// Whether two regions share pixels, and whether more than a seam of one
+// pixel column (or row).
+bool overlap(const std::array<int, 4>& a, const std::array<int, 4>& b, int margin = 0)
 {
-    return std::max(a[0], b[0]) + 1 < std::min(a[0] + a[2], b[0] + b[2]) &&
-           std::max(a[1], b[1]) + 1 < std::min(a[1] + a[3], b[1] + b[3]);
+    return std::max(a[0], b[0]) + margin < std::min(a[0] + a[2], b[0] + b[2]) &&
+           std::max(a[1], b[1]) + margin < std::min(a[1] + a[3], b[1] + b[3]);
 }
 
 }  // namespace
@@ -340,9 +340,13 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         if (before == drawnRegions.end() || before->renderers != region.renderers || before->state != region.state)
             continue;
         // Another region drawn over this one would paint into its pixels.
+        // Neighbouring viewports share a seam; one whose background is drawn
+        // after this region's in every frame paints the seam anyway.
         bool covered = false;
         for (const Region& other : now)
-            covered = covered || (&other != &region && other.drawn && overlap(other.pixels, region.pixels));
+            if (&other != &region && other.drawn && overlap(other.pixels, region.pixels))
+                covered = covered || overlap(other.pixels, region.pixels, 1) || other.firstBackground < 0 ||
+                          other.firstBackground < region.lastBackground;
         if (covered)
             continue;
         for (vtkRenderer* r : region.renderers)
@@ -359,7 +363,7 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
     std::vector<Region> regions;
     vtkCollectionSimpleIterator it;
     GetRenderers()->InitTraversal(it);
-    while (vtkRenderer* r = GetRenderers()->GetNextRenderer(it)) {
+    for (int index = 0; vtkRenderer* r = GetRenderers()->GetNextRenderer(it); ++index) {
         const double* v = r->GetViewport();
         const std::array<double, 4> rect{v[0], v[1], v[2], v[3]};
         auto region =
@@ -373,6 +377,11 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
             region->pixels = {origin[0], origin[1], size[0], size[1]};
         }
         region->renderers.push_back(r);
+        if (r->GetLayer() == 0) {
+            if (region->firstBackground < 0)
+                region->firstBackground = index;
+            region->lastBackground = index;
+        }
         region->known = addRenderer(region->state, r) && region->known;
         region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);
     }
