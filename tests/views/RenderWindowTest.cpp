@@ -23,6 +23,7 @@
 #include <vtkWindowToImageFilter.h>
 #include <vtkNew.h>
 #include <vtkRenderer.h>
+#include <vtkRendererCollection.h>
 #include <vtkSmartPointer.h>
 
 #include "ViewsTestApp.h"
@@ -330,6 +331,33 @@ TEST(RenderWindowKeptRegions, ARegionOthersDrawIntoIsDrawnEveryFrame)
         EXPECT_EQ(KeptRegions::topHalf(f), KeptRegions::topHalf(w.fullFrame())) << i;
     }
     w.window->RemoveRenderer(over);
+}
+
+// Neighbours sharing a seam of one pixel row: the region is kept only when
+// the neighbour's background is drawn after it, so that the seam shows the
+// same pixels in every frame.
+TEST(RenderWindowKeptRegions, ASeamIsKeptOnlyWhenTheNeighbourPaintsItInEveryFrame)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    for (const bool neighbourFirst : {false, true}) {
+        KeptRegions w;
+        const int* size = w.window->GetSize();
+        ASSERT_GT(size[1], 0);
+        w.bottom->SetViewport(0, 0, 1, 0.5 + 1.0 / size[1]);
+        if (neighbourFirst) {
+            w.window->GetRenderers()->RemoveItem(w.bottom);
+            w.window->GetRenderers()->InsertItem(-1, w.bottom);
+        }
+        w.frame();
+        for (int i = 0; i < 2; ++i) {
+            const int before = w.topDraws;
+            w.bottom->SetBackground(0, i, 1 - i);
+            const QImage f = w.frame();
+            EXPECT_EQ(w.topDraws, before + (neighbourFirst ? 1 : 0)) << neighbourFirst << " " << i;
+            EXPECT_EQ(f, w.fullFrame()) << neighbourFirst << " " << i;
+        }
+    }
 }
 
 // Each change of what the kept region shows is drawn in the next frame, as
