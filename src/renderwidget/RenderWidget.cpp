@@ -23,6 +23,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkWindowToImageFilter.h>
 #include <vtkRenderer.h>
+#include <vtkRendererCollection.h>
 
 namespace krv {
 
@@ -53,8 +54,11 @@ public:
 
     void Render() override
     {
-        if (painting)
+        if (painting) {
+            // The widget's buffers are new or resized: nothing kept in them.
+            forgetKeptRegions();
             RenderImmediately();
+        }
         else
             RenderWindow::Render();
     }
@@ -159,6 +163,16 @@ void RenderWidget::setViewport(int index, KRVViewport* vp)
     for (vtkRenderer* r : vp->rendererList())
         if (!renderWin->HasRenderer(r))
             renderWin->AddRenderer(r);
+    if (vp->view3D()) {
+        // The 3D view draws first: the slice views beside it then draw the
+        // pixel column their enlarged viewports share with it in every frame,
+        // and the window can keep the 3D view's pixels while only they change.
+        const QList<vtkRenderer*> own = vp->rendererList();
+        for (auto it = own.rbegin(); it != own.rend(); ++it) {
+            renderWin->GetRenderers()->RemoveItem(*it);
+            renderWin->GetRenderers()->InsertItem(-1, *it);
+        }
+    }
     vp->enableEventListener();
 
     bool all = true;

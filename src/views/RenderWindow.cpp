@@ -1,17 +1,53 @@
 #include "views/RenderWindow.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include <QColor>
 #include <QCoreApplication>
 
+#include <vtkAbstractMapper.h>
+#include <vtkAbstractVolumeMapper.h>
+#include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkDemandDrivenPipeline.h>
 #include <vtkImageData.h>
+#include <vtkLight.h>
+#include <vtkLightCollection.h>
+#include <vtkMapper.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderPass.h>
+#include <vtkRenderer.h>
+#include <vtkRendererCollection.h>
+#include <vtkTexture.h>
+#include <vtkVolume.h>
+#include <vtkVolumeProperty.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkUnsignedCharArray.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "views/ViewportLogo.h"
+
 namespace krv {
+
+// One viewport rectangle's renderers and what they showed when last drawn.
+struct RenderWindow::Region {
+    std::array<double, 4> rect{};
+    std::array<int, 4> pixels{};  // origin and size
+    // Draw order of its first and last layer-0 renderer in the window; -1: none.
+    int firstBackground = -1, lastBackground = -1;
+    std::vector<vtkRenderer*> renderers;
+    std::vector<std::uint64_t> state;
+    bool known = true;  // every visible prop is of a kind state() describes
+    bool drawn = false;  // some renderer of it draws
+};
 
 namespace {
 
@@ -19,6 +55,144 @@ std::int64_t steadyMsecs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+using State = std::vector<std::uint64_t>;
+
+void addPointer(State& s, const void* p)
+{
+    s.push_back(std::uint64_t(reinterpret_cast<std::uintptr_t>(p)));
+}
+
+void addNumber(State& s, double v)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    s.push_back(bits);
+}
+
+void addClipping(State& s, vtkAbstractMapper* mapper)
+{
+    vtkPlaneCollection* planes = mapper->GetClippingPlanes();
+    if (!planes)
+        return;
+    s.push_back(planes->GetMTime());
+    vtkCollectionSimpleIterator it;
+    planes->InitTraversal(it);
+    while (vtkPlane* p = planes->GetNextPlane(it))
+        s.push_back(p->GetMTime());
+}
+
+// The pipeline feeding a mapper, including filters not yet run.
+void addInput(State& s, vtkAlgorithm* consumer)
+{
+    if (vtkDataObject* data = consumer->GetInputDataObject(0, 0))
+        s.push_back(data->GetMTime());
+    if (consumer->GetNumberOfInputConnections(0) < 1)
+        return;
+    if (vtkAlgorithm* source = consumer->GetInputAlgorithm()) {
+        source->UpdateInformation();
+        s.push_back(source->GetMTime());
+        if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(source->GetExecutive()))
+            s.push_back(exec->GetPipelineMTime());
+    }
+}
+
+// What decides how a visible prop is drawn, for the kinds whose modification
+// times tell it; false for any other kind.
+bool addProp(State& s, vtkProp* prop)
+{
+    s.push_back(prop->GetMTime());
+    s.push_back(prop->GetRedrawMTime());
+    if (auto* volume = vtkVolume::SafeDownCast(prop)) {
+        if (vtkAbstractVolumeMapper* mapper = volume->GetMapper()) {
+            s.push_back(mapper->GetMTime());
+            addClipping(s, mapper);
+            addInput(s, mapper);
+        }
+        return true;
+    }
+    if (auto* actor = vtkActor::SafeDownCast(prop)) {
+        // Subclasses (followers, level-of-detail actors) draw by more than these.
+        const std::string kind = actor->GetClassName();
+        if (kind != "vtkOpenGLActor" && kind != "vtkActor")
+            return false;
+        if (vtkMapper* mapper = actor->GetMapper()) {
+            s.push_back(mapper->GetMTime());
+            addClipping(s, mapper);
+            addInput(s, mapper);
+        }
+        if (vtkTexture* texture = actor->GetTexture()) {
+            s.push_back(texture->GetMTime());
+            addInput(s, texture);
+        }
+        return true;
+    }
+    if (auto* logo = ViewportLogo::SafeDownCast(prop)) {
+        if (vtkImageData* image = logo->getImage())
+            s.push_back(image->GetMTime());
+        return true;
+    }
+    return false;
+}
+
+// The renderer's own state and its props'; false when a visible prop is of
+// a kind that cannot be told.
+bool addRenderer(State& s, vtkRenderer* r)
+{
+    addPointer(s, r);
+    s.push_back(std::uint64_t(r->GetLayer()));
+    s.push_back(std::uint64_t(r->GetDraw()));
+    // Its own settings one by one: its modification time moves with every
+    // frame (the read-back and the render touch it).
+    for (const double* v : {r->GetBackground(), r->GetBackground2(), r->GetAmbient()})
+        for (int i = 0; i < 3; ++i)
+            addNumber(s, v[i]);
+    addNumber(s, r->GetBackgroundAlpha());
+    for (const bool flag : {r->GetGradientBackground(), r->GetTexturedBackground(), bool(r->GetErase()),
+                            bool(r->GetPreserveColorBuffer()), bool(r->GetPreserveDepthBuffer()),
+                            bool(r->GetUseDepthPeeling()), bool(r->GetUseFXAA()), bool(r->GetUseShadows()),
+                            bool(r->GetTwoSidedLighting()), bool(r->GetLightFollowCamera()),
+                            bool(r->GetUseImageBasedLighting()), bool(r->GetInteractive())})
+        s.push_back(std::uint64_t(flag));
+    addPointer(s, r->GetPass());
+    if (r->GetPass())
+        s.push_back(r->GetPass()->GetMTime());
+    const int* size = r->GetSize();
+    s.push_back(std::uint64_t(size[0]));
+    s.push_back(std::uint64_t(size[1]));
+    if (r->IsActiveCameraCreated()) {
+        addPointer(s, r->GetActiveCamera());
+        s.push_back(r->GetActiveCamera()->GetMTime());
+    }
+    if (vtkTexture* background = r->GetBackgroundTexture())
+        s.push_back(background->GetMTime());
+    vtkLightCollection* lights = r->GetLights();
+    s.push_back(lights->GetMTime());
+    vtkCollectionSimpleIterator lit;
+    lights->InitTraversal(lit);
+    while (vtkLight* light = lights->GetNextLight(lit))
+        s.push_back(light->GetMTime());
+    vtkPropCollection* props = r->GetViewProps();
+    s.push_back(props->GetMTime());
+    bool known = true;
+    vtkCollectionSimpleIterator pit;
+    props->InitTraversal(pit);
+    while (vtkProp* prop = props->GetNextProp(pit)) {
+        addPointer(s, prop);
+        s.push_back(std::uint64_t(prop->GetVisibility()));
+        if (prop->GetVisibility())
+            known = addProp(s, prop) && known;
+    }
+    return known;
+}
+
+// Whether two regions share pixels, and whether more than a seam of one
+// pixel column (or row).
+bool overlap(const std::array<int, 4>& a, const std::array<int, 4>& b, int margin = 0)
+{
+    return std::max(a[0], b[0]) + margin < std::min(a[0] + a[2], b[0] + b[2]) &&
+           std::max(a[1], b[1]) + margin < std::min(a[1] + a[3], b[1] + b[3]);
 }
 
 }  // namespace
@@ -49,10 +223,22 @@ RenderWindow::RenderWindow() : QObject(nullptr), clock(&steadyMsecs)
     renderRequestObserver = RenderRequestObserver::New();
     renderRequestObserver->window = this;
     AddObserver(RenderRequestVtkEvent, renderRequestObserver, 0.0f);
+    auto foreign = vtkSmartPointer<vtkCallbackCommand>::New();
+    foreign->SetClientData(this);
+    foreign->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
+        auto* window = static_cast<RenderWindow*>(self);
+        if (!window->inOwnRender)
+            window->foreignRender = true;
+    });
+    foreignRenderObserver = foreign;
 }
 
 RenderWindow::~RenderWindow()
 {
+    // Renderers taken out of the window may outlive it.
+    for (vtkRenderer* r : watched)
+        if (r)
+            r->RemoveObserver(foreignRenderObserver);
     renderRequestObserver->window = nullptr;
     RemoveObserver(renderRequestObserver);
     renderRequestObserver->Delete();
@@ -102,7 +288,113 @@ void RenderWindow::RenderImmediately()
         emit sendPaintEvent();
     restartTimerOnRequest = true;
     paintEventPending = true;
+    // Stereo frames and off-screen captures draw into other buffers.
+    const bool onScreen = !GetStereoRender() && !GetOffScreenRendering() && GetReadyForRendering();
+    const std::vector<vtkRenderer*> held = onScreen ? holdUnchangedRegions() : std::vector<vtkRenderer*>();
+    inOwnRender = true;
     vtkGenericOpenGLRenderWindow::Render();
+    inOwnRender = false;
+    for (vtkRenderer* r : held)
+        r->DrawOn();
+    if (onScreen) {
+        recordDrawnRegions();
+    } else {
+        drawnRegions.clear();
+        drawnSize[0] = drawnSize[1] = 0;
+    }
+}
+
+void RenderWindow::forgetKeptRegions()
+{
+    drawnRegions.clear();
+    drawnSize[0] = drawnSize[1] = 0;
+}
+
+void RenderWindow::watchRenderers()
+{
+    vtkCollectionSimpleIterator it;
+    GetRenderers()->InitTraversal(it);
+    while (vtkRenderer* r = GetRenderers()->GetNextRenderer(it))
+        if (!r->HasObserver(vtkCommand::StartEvent, foreignRenderObserver)) {
+            r->AddObserver(vtkCommand::StartEvent, foreignRenderObserver);
+            watched.erase(std::remove(watched.begin(), watched.end(), nullptr), watched.end());
+            watched.emplace_back(r);
+        }
+}
+
+std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
+{
+    std::vector<vtkRenderer*> held;
+    const int* size = GetSize();
+    // A resized buffer or one another render drew into holds nothing kept.
+    if (foreignRender || size[0] != drawnSize[0] || size[1] != drawnSize[1]) {
+        drawnRegions.clear();
+        return held;
+    }
+    const std::vector<Region> now = currentRegions();
+    for (const Region& region : now) {
+        if (!region.known || !region.drawn)
+            continue;
+        const auto before = std::find_if(drawnRegions.begin(), drawnRegions.end(),
+                                         [&](const Region& r) { return r.rect == region.rect; });
+        if (before == drawnRegions.end() || before->renderers != region.renderers || before->state != region.state)
+            continue;
+        // Another region drawn over this one would paint into its pixels.
+        // Neighbouring viewports share a seam; one whose background is drawn
+        // after this region's in every frame paints the seam anyway.
+        bool covered = false;
+        for (const Region& other : now)
+            if (&other != &region && other.drawn && overlap(other.pixels, region.pixels))
+                covered = covered || overlap(other.pixels, region.pixels, 1) || other.firstBackground < 0 ||
+                          other.firstBackground < region.lastBackground;
+        if (covered)
+            continue;
+        for (vtkRenderer* r : region.renderers)
+            if (r->GetDraw()) {
+                r->DrawOff();
+                held.push_back(r);
+            }
+    }
+    return held;
+}
+
+std::vector<RenderWindow::Region> RenderWindow::currentRegions()
+{
+    std::vector<Region> regions;
+    vtkCollectionSimpleIterator it;
+    GetRenderers()->InitTraversal(it);
+    for (int index = 0; vtkRenderer* r = GetRenderers()->GetNextRenderer(it); ++index) {
+        const double* v = r->GetViewport();
+        const std::array<double, 4> rect{v[0], v[1], v[2], v[3]};
+        auto region =
+            std::find_if(regions.begin(), regions.end(), [&](const Region& d) { return d.rect == rect; });
+        if (region == regions.end()) {
+            regions.emplace_back();
+            region = regions.end() - 1;
+            region->rect = rect;
+            const int* origin = r->GetOrigin();
+            const int* size = r->GetSize();
+            region->pixels = {origin[0], origin[1], size[0], size[1]};
+        }
+        region->renderers.push_back(r);
+        if (r->GetLayer() == 0) {
+            if (region->firstBackground < 0)
+                region->firstBackground = index;
+            region->lastBackground = index;
+        }
+        region->known = addRenderer(region->state, r) && region->known;
+        region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);
+    }
+    return regions;
+}
+
+void RenderWindow::recordDrawnRegions()
+{
+    watchRenderers();
+    foreignRender = false;
+    drawnSize[0] = GetSize()[0];
+    drawnSize[1] = GetSize()[1];
+    drawnRegions = currentRegions();
 }
 
 void RenderWindow::ResetPaintEventPending()

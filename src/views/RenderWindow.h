@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QEvent>
 #include <QImage>
@@ -10,6 +11,10 @@
 
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkSmartPointer.h>
+#include <vtkWeakPointer.h>
+
+class vtkRenderer;
 
 namespace krv {
 
@@ -19,6 +24,13 @@ namespace krv {
 // event loop runs again cost one frame. VTK's own Render() calls on the
 // on-screen window are coalesced the same way; off-screen captures render at
 // once.
+//
+// A frame redraws only the viewport regions whose scene changed since they
+// were last drawn: a region (the renderers sharing one viewport rectangle)
+// whose props are all of kinds whose drawn state its modification times tell
+// keeps its pixels in the frame buffer. A 3D view with a volume costs
+// seconds a frame on a software renderer; a slice scrolled beside it should
+// not redraw it.
 class RenderWindow : public QObject, public vtkGenericOpenGLRenderWindow {
     Q_OBJECT
 public:
@@ -56,6 +68,9 @@ public:
     QImage grabOffscreenImage(int width, int height);
 
     int renderCount() const { return renderCounter.load(); }
+    // The next frame draws every region: the buffer may no longer hold
+    // what was drawn last (a new context, a resize in the widget's paint).
+    void forgetKeptRegions();
     bool isPaintEventPending() const { return paintEventPending; }
     // Time source in milliseconds for the forced-paint rule; tests replace it.
     void setClock(std::function<std::int64_t()> msecs);
@@ -73,7 +88,21 @@ protected:
     ~RenderWindow() override;
 
 private:
+    struct Region;
+    // Turns drawing off for the regions that can keep their pixels and
+    // returns the renderers it turned off.
+    std::vector<vtkRenderer*> holdUnchangedRegions();
+    std::vector<Region> currentRegions();
+    void recordDrawnRegions();
+    void watchRenderers();
+
     std::atomic<int> renderCounter{0};
+    std::vector<Region> drawnRegions;  // as the last frame left them
+    int drawnSize[2] = {0, 0};
+    bool inOwnRender = false;
+    bool foreignRender = false;  // a renderer drew outside a frame of ours
+    vtkSmartPointer<vtkCommand> foreignRenderObserver;
+    std::vector<vtkWeakPointer<vtkRenderer>> watched;
     RenderRequestObserver* renderRequestObserver = nullptr;
     std::int64_t requestTimerStart = -1;  // -1: not started
     bool restartTimerOnRequest = false;

@@ -1,4 +1,9 @@
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QTest>
@@ -6,9 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkActor.h>
 #include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkImageData.h>
+#include <vtkPlane.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkSphereSource.h>
+#include <vtkTextActor.h>
+#include <vtkWindowToImageFilter.h>
 #include <vtkNew.h>
 #include <vtkRenderer.h>
+#include <vtkRendererCollection.h>
 #include <vtkSmartPointer.h>
 
 #include "ViewsTestApp.h"
@@ -182,5 +197,204 @@ TEST(RenderWindow, GrabbedFramesHaveTheTargetSizeTopRowFirst)
         EXPECT_EQ(w.window->GetSize()[0], w0);
         EXPECT_EQ(w.window->GetSize()[1], h0);
         EXPECT_FALSE(w.window->GetOffScreenRendering());
+    }
+}
+
+namespace {
+
+// Two viewport regions: the top one a sphere (a prop whose drawn state its
+// modification times tell), the bottom one a text (a kind they do not tell).
+struct KeptRegions {
+    QVTKOpenGLNativeWidget widget;
+    vtkSmartPointer<RenderWindow> window = vtkSmartPointer<RenderWindow>::Take(RenderWindow::New());
+    vtkNew<vtkRenderer> top, bottom;
+    vtkNew<vtkSphereSource> sphere;
+    vtkNew<vtkPolyDataMapper> mapper;
+    vtkNew<vtkActor> actor;
+    vtkNew<vtkTextActor> text;
+    vtkNew<vtkCallbackCommand> countTop, countBottom;
+    int topDraws = 0, bottomDraws = 0;
+
+    KeptRegions()
+    {
+        widget.setRenderWindow(window.Get());
+        top->SetViewport(0, 0.5, 1, 1);
+        bottom->SetViewport(0, 0, 1, 0.5);
+        bottom->SetBackground(0, 0, 1);
+        sphere->SetRadius(0.3);
+        mapper->SetInputConnection(sphere->GetOutputPort());
+        actor->SetMapper(mapper);
+        top->AddActor(actor);
+        top->ResetCamera();
+        text->SetInput("text");
+        bottom->AddActor2D(text);
+        window->AddRenderer(top);
+        window->AddRenderer(bottom);
+        for (auto [command, count, renderer] : {std::tuple(countTop.Get(), &topDraws, top.Get()),
+                                                std::tuple(countBottom.Get(), &bottomDraws, bottom.Get())}) {
+            command->SetClientData(count);
+            command->SetCallback([](vtkObject*, unsigned long, void* n, void*) { ++*static_cast<int*>(n); });
+            renderer->AddObserver(vtkCommand::StartEvent, command);
+        }
+        widget.resize(160, 120);
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+    }
+    // A frame as the window draws it, read back from its buffer.
+    QImage frame()
+    {
+        window->RenderImmediately();
+        vtkNew<vtkWindowToImageFilter> filter;
+        filter->SetInput(window);
+        filter->SetInputBufferTypeToRGB();
+        filter->ReadFrontBufferOff();
+        filter->ShouldRerenderOff();
+        filter->Update();
+        int dims[3];
+        filter->GetOutput()->GetDimensions(dims);
+        const QImage wrapped(static_cast<const uchar*>(filter->GetOutput()->GetScalarPointer()), dims[0], dims[1],
+                             dims[0] * 3, QImage::Format_RGB888);
+        return wrapped.mirrored();
+    }
+    // The same frame with every region drawn afresh.
+    QImage fullFrame()
+    {
+        window->forgetKeptRegions();
+        return frame();
+    }
+    static QImage topHalf(const QImage& f) { return f.copy(0, 0, f.width(), f.height() / 2 - 1); }
+};
+
+}  // namespace
+
+TEST(RenderWindowKeptRegions, AnUnchangedRegionKeepsItsPixelsAndIsNotDrawnAgain)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    KeptRegions w;
+    const QImage first = w.frame();
+    const int topBefore = w.topDraws, bottomBefore = w.bottomDraws;
+    ASSERT_GE(topBefore, 1);
+
+    w.bottom->SetBackground(0, 1, 0);
+    const QImage second = w.frame();
+    EXPECT_EQ(w.topDraws, topBefore) << "the unchanged sphere region is not drawn again";
+    EXPECT_EQ(w.bottomDraws, bottomBefore + 1) << "a region of a kind not told is drawn every frame";
+    EXPECT_EQ(KeptRegions::topHalf(second), KeptRegions::topHalf(first)) << "its pixels are kept";
+    const QRgb bottomPixel = second.pixel(3, second.height() - 3);
+    EXPECT_EQ(qGreen(bottomPixel), 255);
+    EXPECT_EQ(qBlue(bottomPixel), 0);
+    EXPECT_EQ(KeptRegions::topHalf(second), KeptRegions::topHalf(w.fullFrame())) << "and they are the fresh ones";
+
+    // Drawn again whenever the buffer may have lost them.
+    for (const std::string why : {"forgotten", "drawn elsewhere", "resized"}) {
+        int before = w.topDraws;
+        if (why == "forgotten")
+            w.window->forgetKeptRegions();
+        else if (why == "drawn elsewhere")
+            w.top->Render();
+        else
+            w.widget.resize(170, 130);
+        // The widget's own paint after a resize may draw it first.
+        QCoreApplication::processEvents();
+        if (why != "resized")
+            before = w.topDraws;
+        const QImage again = w.frame();
+        EXPECT_GT(w.topDraws, before) << why;
+        EXPECT_EQ(KeptRegions::topHalf(again), KeptRegions::topHalf(w.fullFrame())) << why;
+        const int drawn = w.topDraws;
+        w.frame();
+        EXPECT_EQ(w.topDraws, drawn) << why << ": and kept after";
+    }
+}
+
+// A region drawn every frame over part of another would paint into the
+// pixels kept there: the other is drawn every frame too.
+TEST(RenderWindowKeptRegions, ARegionOthersDrawIntoIsDrawnEveryFrame)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    KeptRegions w;
+    vtkNew<vtkRenderer> over;
+    vtkNew<vtkTextActor> label;
+    label->SetInput("over");
+    over->AddActor2D(label);
+    over->SetViewport(0.25, 0.4, 0.75, 0.9);
+    over->SetBackground(0, 1, 0);
+    w.window->AddRenderer(over);
+    w.frame();
+    for (int i = 0; i < 2; ++i) {
+        const int before = w.topDraws;
+        const QImage f = w.frame();
+        EXPECT_EQ(w.topDraws, before + 1) << i;
+        EXPECT_EQ(KeptRegions::topHalf(f), KeptRegions::topHalf(w.fullFrame())) << i;
+    }
+    w.window->RemoveRenderer(over);
+}
+
+// Neighbours sharing a seam of one pixel row: the region is kept only when
+// the neighbour's background is drawn after it, so that the seam shows the
+// same pixels in every frame.
+TEST(RenderWindowKeptRegions, ASeamIsKeptOnlyWhenTheNeighbourPaintsItInEveryFrame)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    for (const bool neighbourFirst : {false, true}) {
+        KeptRegions w;
+        const int* size = w.window->GetSize();
+        ASSERT_GT(size[1], 0);
+        w.bottom->SetViewport(0, 0, 1, 0.5 + 1.0 / size[1]);
+        if (neighbourFirst) {
+            w.window->GetRenderers()->RemoveItem(w.bottom);
+            w.window->GetRenderers()->InsertItem(-1, w.bottom);
+        }
+        w.frame();
+        for (int i = 0; i < 2; ++i) {
+            const int before = w.topDraws;
+            w.bottom->SetBackground(0, i, 1 - i);
+            const QImage f = w.frame();
+            EXPECT_EQ(w.topDraws, before + (neighbourFirst ? 1 : 0)) << neighbourFirst << " " << i;
+            EXPECT_EQ(f, w.fullFrame()) << neighbourFirst << " " << i;
+        }
+    }
+}
+
+// Each change of what the kept region shows is drawn in the next frame, as
+// a frame drawn afresh shows it.
+TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    vtkNew<vtkActor> second;
+    vtkNew<vtkPlane> cut;
+    cut->SetOrigin(0, 0, 0);
+    cut->SetNormal(1, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void(KeptRegions&)>>> changes = {
+        {"colour", [](KeptRegions& w) { w.actor->GetProperty()->SetColor(1, 0, 0); }},
+        {"position", [](KeptRegions& w) { w.actor->SetPosition(0.2, 0, 0); }},
+        {"camera", [](KeptRegions& w) { w.top->GetActiveCamera()->Zoom(2); }},
+        {"source not yet run", [](KeptRegions& w) { w.sphere->SetRadius(0.45); }},
+        {"background", [](KeptRegions& w) { w.top->SetBackground(0.5, 0.5, 0); }},
+        {"clipped", [&](KeptRegions& w) { w.mapper->AddClippingPlane(cut); }},
+        {"plane moved", [&](KeptRegions& w) { cut->SetOrigin(0.15, 0, 0); }},
+        {"prop added", [&](KeptRegions& w) {
+             second->SetMapper(w.mapper);
+             second->SetPosition(0.4, 0.2, 0);
+             second->GetProperty()->SetColor(0, 1, 0);
+             w.top->AddActor(second);
+         }},
+        {"hidden", [](KeptRegions& w) { w.actor->VisibilityOff(); }},
+    };
+    KeptRegions w;
+    w.frame();
+    for (const auto& [what, change] : changes) {
+        const QImage before = KeptRegions::topHalf(w.frame());
+        const int draws = w.topDraws;
+        change(w);
+        const QImage after = KeptRegions::topHalf(w.frame());
+        EXPECT_EQ(w.topDraws, draws + 1) << what;
+        EXPECT_NE(after, before) << what << ": the change shows";
+        EXPECT_EQ(after, KeptRegions::topHalf(w.fullFrame())) << what << ": as a fresh frame shows it";
     }
 }
