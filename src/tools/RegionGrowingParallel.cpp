@@ -567,18 +567,32 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 for (const ParallelGrowth::Label& l : b.labels)
                     g.waves[l.inputIndex] = l.wave;
                 b.labels.clear();
+                // Written here, block by block in order, so that the pass in
+                // pop order only copies each pop's bytes.
                 b.byteStart.resize(b.pops + 1);
-                std::uint32_t bytes = 0;
+                const std::size_t most = 2 * std::size_t(b.unitStart[b.pops]) + b.pops;
+                if (b.bytes.size() < most)
+                    b.bytes.resize(most);
+                std::uint8_t* const first = b.bytes.data();
+                std::uint8_t* w = first;
                 for (std::size_t i = 0; i < b.pops; ++i) {
-                    b.byteStart[i] = bytes;
-                    std::uint32_t n = 1;
+                    b.byteStart[i] = std::uint32_t(w - first);
+                    unsigned records = 0;
                     for (std::uint32_t j = b.unitStart[i]; j < b.unitStart[i + 1]; ++j) {
-                        const unsigned kind = (b.units[j] >> 5) & 3u;
-                        n += kind == ParallelGrowth::Reached ? 1u : kind == ParallelGrowth::Shortened ? 2u : 0u;
+                        const std::uint16_t u = b.units[j];
+                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
+                        if (kind == ParallelGrowth::Reached) {
+                            *w++ = std::uint8_t((Reached << 5) | d);
+                            ++records;
+                        } else if (kind == ParallelGrowth::Shortened) {
+                            *w++ = std::uint8_t(u >> 7);
+                            *w++ = std::uint8_t((Shortened << 5) | d);
+                            ++records;
+                        }
                     }
-                    bytes += n;
+                    *w++ = std::uint8_t(records);
                 }
-                b.byteStart[b.pops] = bytes;
+                b.byteStart[b.pops] = std::uint32_t(w - first);
                 for (std::uint32_t v : b.outerPops)
                     cells[v].state &= std::uint8_t(~queuedBit);
             });
@@ -613,31 +627,20 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     piece.next[a] = g.blocks[g.active[a]].pieceStart[p];
                 std::uint64_t byte = piece.byte;
                 const std::size_t end = std::min(piece.start + piece.size, total);
-                std::uint8_t buffer[3 * 26 + 1];
                 for (std::size_t i = piece.start; i < end; ++i) {
                     const ParallelGrowth::Ordered& o = g.order[i];
                     const ParallelGrowth::Block& b = g.blocks[g.active[o.block]];
                     const std::uint32_t local = piece.next[o.block]++;
                     historyData[historyStart + i] = o.voxel;
-                    const std::size_t n = b.byteStart[local + 1] - b.byteStart[local];
-                    std::uint8_t* out = changes.span(std::size_t(byte), n);
-                    std::uint8_t* w = out ? out : buffer;
-                    unsigned records = 0;
-                    for (std::uint32_t j = b.unitStart[local]; j < b.unitStart[local + 1]; ++j) {
-                        const std::uint16_t u = b.units[j];
-                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
-                        if (kind == ParallelGrowth::Reached) {
-                            *w++ = std::uint8_t((Reached << 5) | d);
-                            ++records;
-                        } else if (kind == ParallelGrowth::Shortened) {
-                            *w++ = std::uint8_t(u >> 7);
-                            *w++ = std::uint8_t((Shortened << 5) | d);
-                            ++records;
-                        }
+                    const std::uint32_t from = b.byteStart[local];
+                    const std::size_t n = b.byteStart[local + 1] - from;
+                    const std::uint8_t* bytes = b.bytes.data() + from;
+                    if (std::uint8_t* out = changes.span(std::size_t(byte), n)) {
+                        for (std::size_t j = 0; j < n; ++j)
+                            out[j] = bytes[j];
+                    } else {
+                        changes.write(std::size_t(byte), bytes, n);
                     }
-                    *w = std::uint8_t(records);
-                    if (!out)
-                        changes.write(std::size_t(byte), buffer, n);
                     byte += n;
                     if (!piece.any || o.wave > piece.maxWave)
                         piece.rises.emplace_back(historyStart + i, o.wave);

@@ -122,7 +122,8 @@ struct ParallelGrowth {
         std::size_t pops = 0;
         std::vector<std::uint32_t> unitStart;  // pops + 1
         std::vector<std::uint16_t> units;
-        std::vector<std::uint32_t> byteStart;  // pops + 1
+        std::vector<std::uint32_t> byteStart;  // pops + 1, in `bytes`
+        std::vector<std::uint8_t> bytes;       // the pops' change records, as the stack takes them
         // Pending changes to this block's outer layer, by the pops' block
         // (13 + its step to this one).
         std::vector<Deferred> incoming[27];
