@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tools/CostOrder.h"
@@ -42,6 +43,22 @@ std::vector<Item> pathCosts(std::size_t n, unsigned distinct, std::uint32_t voxe
     return items;
 }
 
+// Orders `items` and checks them, payload included, against std::sort.
+void expectOrderedAsSorted(std::vector<Item> items, const char* what)
+{
+    std::vector<Item> expected = items;
+    std::sort(expected.begin(), expected.end(), before);
+    std::vector<Item> scratch(items.size());
+    IRGAH::sortByCostAndVoxel(
+        items.data(), items.size(), scratch.data(), [](const Item& x) { return x.cost; },
+        [](const Item& x) { return x.voxel; });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ASSERT_EQ(items[i].cost, expected[i].cost) << what << " at " << i;
+        ASSERT_EQ(items[i].voxel, expected[i].voxel) << what << " at " << i;
+        ASSERT_EQ(items[i].tag, expected[i].tag) << what << " at " << i;
+    }
+}
+
 }  // namespace
 
 TEST(CostOrder, OrdersAsAComparisonSortByCostThenVoxel)
@@ -54,7 +71,7 @@ TEST(CostOrder, OrdersAsAComparisonSortByCostThenVoxel)
         unsigned distinct;
         std::uint32_t voxelRange;
     };
-    const Case cases[] = {{0, 1, 1},     {1, 1, 1},      {25, 1, 25},     {200, 1, 5000},
+    const Case cases[] = {{0, 1, 1},         {1, 1, 1},          {25, 1, 25},          {200, 1, 5000},
                           {3000, 200, 4000}, {5000, 5000, 5000}, {4096, 60, 1u << 20}, {700, 7, 700}};
     unsigned seed = 1;
     for (const Case& c : cases) {
@@ -62,18 +79,7 @@ TEST(CostOrder, OrdersAsAComparisonSortByCostThenVoxel)
         if (c.voxelRange == (1u << 20))
             for (Item& it : items)
                 it.voxel = 0xffffffffu - it.voxel;
-        std::vector<Item> expected = items;
-        std::sort(expected.begin(), expected.end(), before);
-        std::vector<Item> scratch(items.size());
-        IRGAH::sortByCostAndVoxel(
-            items.data(), items.size(), scratch.data(), [](const Item& x) { return x.cost; },
-            [](const Item& x) { return x.voxel; });
-        ASSERT_EQ(items.size(), expected.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            ASSERT_EQ(items[i].cost, expected[i].cost) << "n " << c.n << " at " << i;
-            ASSERT_EQ(items[i].voxel, expected[i].voxel) << "n " << c.n << " at " << i;
-            ASSERT_EQ(items[i].tag, expected[i].tag) << "n " << c.n << " at " << i;
-        }
+        expectOrderedAsSorted(items, ("items " + std::to_string(c.n)).c_str());
     }
 }
 
@@ -87,14 +93,5 @@ TEST(CostOrder, CostZeroAndCostsAcrossPowersOfTwo)
     for (int round = 0; round < 10; ++round)
         for (double c : costs)
             items.push_back(Item{c, v--, 0});
-    std::vector<Item> expected = items;
-    std::sort(expected.begin(), expected.end(), before);
-    std::vector<Item> scratch(items.size());
-    IRGAH::sortByCostAndVoxel(
-        items.data(), items.size(), scratch.data(), [](const Item& x) { return x.cost; },
-        [](const Item& x) { return x.voxel; });
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].cost, expected[i].cost) << i;
-        EXPECT_EQ(items[i].voxel, expected[i].voxel) << i;
-    }
+    expectOrderedAsSorted(items, "powers of two");
 }
