@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "dataset/TImageDataset.h"
+#include "tools/CostOrder.h"
 #include "tools/RegionGrowing.h"
 #include "tools/RegionGrowingParallel.h"
 
@@ -40,28 +41,6 @@ constexpr std::uint64_t maxRing = 4096;
 unsigned resolvedThreads(unsigned threads)
 {
     return threads == 0 ? vorl::hardwareThreads() : threads;
-}
-
-// Sorts each run [ends[j - 1], ends[j]) (ends[-1] = 0) of `items`.
-template <typename T, typename Less>
-void sortRuns(T* items, const std::uint32_t* ends, std::size_t runs, Less less)
-{
-    std::size_t begin = 0;
-    for (std::size_t j = 0; j < runs; ++j) {
-        const std::size_t end = ends[j];
-        if (end - begin > 24) {
-            std::sort(items + begin, items + end, less);
-        } else {
-            for (std::size_t i = begin + 1; i < end; ++i) {
-                const T m = items[i];
-                std::size_t h = i;
-                for (; h > begin && less(m, items[h - 1]); --h)
-                    items[h] = items[h - 1];
-                items[h] = m;
-            }
-        }
-        begin = end;
-    }
 }
 
 bool sameBits(double a, double b)
@@ -319,9 +298,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         };
         g.pieces.resize(pieceCount);
 
-        // Each block's voxels of the bucket, sorted (counted into sub-buckets
-        // of its own cost range, each of those sorted by (cost, voxel)), and
-        // where each piece of the pop order starts among them.
+        // Each block's voxels of the bucket, grouped by the piece of the pop
+        // order they fall in.
         // Blocks are dealt to the threads largest first, so that a large one
         // does not start last and hold up the others at the end.
         auto heaviestFirst = [&](auto&& load) {
@@ -340,7 +318,6 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         g.run(activeCount, wide, [&](std::size_t j) {
             ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
             b.maxWave = 0;
-            double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
             const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
             const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
             if (b.raw.size() < inner.size() + outer.size())
@@ -364,36 +341,25 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                         out->sub = 0;
                         ++out;
                         b.maxWave = std::max(b.maxWave, cell.wave);
-                        lowest = std::min(lowest, cell.cost);
-                        highest = std::max(highest, cell.cost);
                     }
                 }
             }
             const std::size_t n = std::size_t(out - b.raw.data());
+            // Grouped by piece of the pop order, unsorted: the pieces order
+            // their voxels and write them back in order.
             b.members.resize(n);
-            std::size_t local = 1;
-            while (local * 4 < n)
-                local *= 2;
-            const double scale = highest > lowest ? double(local) / (highest - lowest) : 0.0;
-            auto localOf = [&](double cost) { return std::min(local - 1, std::size_t((cost - lowest) * scale)); };
-            b.counts.assign(local + 1, 0);
+            b.pieceStart.assign(pieceCount + 1, 0);
             const Member* raw = b.raw.data();
             for (std::size_t i = 0; i < n; ++i)
-                ++b.counts[localOf(raw[i].cost) + 1];
-            for (std::size_t j = 1; j <= local; ++j)
-                b.counts[j] += b.counts[j - 1];
-            for (std::size_t i = 0; i < n; ++i)
-                b.members[b.counts[localOf(raw[i].cost)]++] = raw[i];
-            sortRuns(b.members.data(), b.counts.data(), local, ParallelGrowth::before);
-            b.pieceStart.assign(pieceCount + 1, std::uint32_t(n));
-            std::size_t p = 0;
-            b.pieceStart[0] = 0;
+                ++b.pieceStart[(subOf(raw[i].cost) >> subBits) + 1];
+            for (std::size_t p = 1; p <= pieceCount; ++p)
+                b.pieceStart[p] += b.pieceStart[p - 1];
+            b.counts.assign(b.pieceStart.begin(), b.pieceStart.end() - 1);
             for (std::size_t i = 0; i < n; ++i) {
-                Member& m = b.members[i];
-                const std::size_t sub = subOf(m.cost);
+                const std::size_t sub = subOf(raw[i].cost);
+                Member& m = b.members[b.counts[sub >> subBits]++];
+                m = raw[i];
                 m.sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
-                for (; p < (sub >> subBits); ++p)
-                    b.pieceStart[p + 1] = std::uint32_t(i);
             }
         });
         std::size_t members = 0;
@@ -418,7 +384,9 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             return decline();
 
         // Each piece in pop order: the blocks' voxels in its cost range,
-        // counted into its sub-buckets, each of those sorted by (cost, voxel).
+        // counted into its sub-buckets, each of those ordered by (cost, voxel);
+        // then written back to their blocks in that order. A block's voxels
+        // of one piece are written by that piece alone.
         g.order.resize(members);
         g.run(pieceCount, wide, [&](std::size_t p) {
             ParallelGrowth::Piece& piece = g.pieces[p];
@@ -438,13 +406,26 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 for (std::uint32_t i = b.pieceStart[p]; i < b.pieceStart[p + 1]; ++i)
                     items[piece.counts[b.members[i].sub]++] = Sorted{b.members[i], std::uint32_t(a)};
             }
-            sortRuns(items.data(), piece.counts.data(), subs,
-                     [](const Sorted& x, const Sorted& y) { return ParallelGrowth::before(x.m, y.m); });
+            piece.scratch.resize(piece.size);
+            std::size_t begin = 0;
+            for (std::size_t j = 0; j < subs; ++j) {
+                const std::size_t end = piece.counts[j];
+                if (end - begin > 1)
+                    IRGAH::sortByCostAndVoxel(
+                        items.data() + begin, end - begin, piece.scratch.data() + begin,
+                        [](const Sorted& x) { return x.m.cost; }, [](const Sorted& x) { return x.m.voxel; });
+                begin = end;
+            }
             piece.firstAtTarget = piece.size;
             ParallelGrowth::Ordered* out = g.order.data() + piece.start;
+            piece.next.resize(activeCount);
+            for (std::size_t a = 0; a < activeCount; ++a)
+                piece.next[a] = g.blocks[g.active[a]].pieceStart[p];
             for (std::size_t i = 0; i < piece.size; ++i) {
                 const Sorted& s = items[i];
                 out[i] = ParallelGrowth::Ordered{s.m.voxel, s.block, s.m.wave};
+                // Each block's share of the piece, in order, for its pops.
+                g.blocks[g.active[s.block]].members[piece.next[s.block]++] = s.m;
                 if (piece.firstAtTarget == piece.size && int(s.m.wave) >= target)
                     piece.firstAtTarget = i;
             }
@@ -519,13 +500,23 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 }
                 if (events.empty())
                     return;
-                // Pops in order: (cost, voxel), the pop being the voxel less its step.
-                std::sort(events.begin(), events.end(), [&](const ParallelGrowth::Deferred& a, const ParallelGrowth::Deferred& b) {
-                    if (a.voxel != b.voxel)
-                        return a.voxel < b.voxel;
+                // By voxel, then its pops in order: (cost, voxel), the pop
+                // being the voxel less its step.
+                auto popBefore = [&](const ParallelGrowth::Deferred& a, const ParallelGrowth::Deferred& b) {
                     return a.popCost < b.popCost ||
                            (a.popCost == b.popCost && neighbours[a.d].paddedOffset > neighbours[b.d].paddedOffset);
-                });
+                };
+                auto before = [&](const ParallelGrowth::Deferred& a, const ParallelGrowth::Deferred& b) {
+                    return a.voxel < b.voxel || (a.voxel == b.voxel && popBefore(a, b));
+                };
+                // At most 26 pops reach one voxel.
+                auto samePops = [&](ParallelGrowth::Deferred* run, std::size_t m, ParallelGrowth::Deferred*) {
+                    IRGAH::detail::insertionSort(run, m, popBefore);
+                };
+                owner.eventScratch.resize(events.size());
+                IRGAH::radixRuns(
+                    events.data(), events.size(), owner.eventScratch.data(),
+                    [](const ParallelGrowth::Deferred& e) { return std::uint64_t(e.voxel); }, samePops, before);
                 for (std::size_t i = 0; i < events.size();) {
                     const std::uint32_t n = events[i].voxel;
                     IRGAH::Cell& cell = cells[n];
@@ -576,18 +567,32 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 for (const ParallelGrowth::Label& l : b.labels)
                     g.waves[l.inputIndex] = l.wave;
                 b.labels.clear();
+                // Written here, block by block in order, so that the pass in
+                // pop order only copies each pop's bytes.
                 b.byteStart.resize(b.pops + 1);
-                std::uint32_t bytes = 0;
+                const std::size_t most = 2 * std::size_t(b.unitStart[b.pops]) + b.pops;
+                if (b.bytes.size() < most)
+                    b.bytes.resize(most);
+                std::uint8_t* const first = b.bytes.data();
+                std::uint8_t* w = first;
                 for (std::size_t i = 0; i < b.pops; ++i) {
-                    b.byteStart[i] = bytes;
-                    std::uint32_t n = 1;
+                    b.byteStart[i] = std::uint32_t(w - first);
+                    unsigned records = 0;
                     for (std::uint32_t j = b.unitStart[i]; j < b.unitStart[i + 1]; ++j) {
-                        const unsigned kind = (b.units[j] >> 5) & 3u;
-                        n += kind == ParallelGrowth::Reached ? 1u : kind == ParallelGrowth::Shortened ? 2u : 0u;
+                        const std::uint16_t u = b.units[j];
+                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
+                        if (kind == ParallelGrowth::Reached) {
+                            *w++ = std::uint8_t((Reached << 5) | d);
+                            ++records;
+                        } else if (kind == ParallelGrowth::Shortened) {
+                            *w++ = std::uint8_t(u >> 7);
+                            *w++ = std::uint8_t((Shortened << 5) | d);
+                            ++records;
+                        }
                     }
-                    bytes += n;
+                    *w++ = std::uint8_t(records);
                 }
-                b.byteStart[b.pops] = bytes;
+                b.byteStart[b.pops] = std::uint32_t(w - first);
                 for (std::uint32_t v : b.outerPops)
                     cells[v].state &= std::uint8_t(~queuedBit);
             });
@@ -622,31 +627,20 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     piece.next[a] = g.blocks[g.active[a]].pieceStart[p];
                 std::uint64_t byte = piece.byte;
                 const std::size_t end = std::min(piece.start + piece.size, total);
-                std::uint8_t buffer[3 * 26 + 1];
                 for (std::size_t i = piece.start; i < end; ++i) {
                     const ParallelGrowth::Ordered& o = g.order[i];
                     const ParallelGrowth::Block& b = g.blocks[g.active[o.block]];
                     const std::uint32_t local = piece.next[o.block]++;
                     historyData[historyStart + i] = o.voxel;
-                    const std::size_t n = b.byteStart[local + 1] - b.byteStart[local];
-                    std::uint8_t* out = changes.span(std::size_t(byte), n);
-                    std::uint8_t* w = out ? out : buffer;
-                    unsigned records = 0;
-                    for (std::uint32_t j = b.unitStart[local]; j < b.unitStart[local + 1]; ++j) {
-                        const std::uint16_t u = b.units[j];
-                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
-                        if (kind == ParallelGrowth::Reached) {
-                            *w++ = std::uint8_t((Reached << 5) | d);
-                            ++records;
-                        } else if (kind == ParallelGrowth::Shortened) {
-                            *w++ = std::uint8_t(u >> 7);
-                            *w++ = std::uint8_t((Shortened << 5) | d);
-                            ++records;
-                        }
+                    const std::uint32_t from = b.byteStart[local];
+                    const std::size_t n = b.byteStart[local + 1] - from;
+                    const std::uint8_t* bytes = b.bytes.data() + from;
+                    if (std::uint8_t* out = changes.span(std::size_t(byte), n)) {
+                        for (std::size_t j = 0; j < n; ++j)
+                            out[j] = bytes[j];
+                    } else {
+                        changes.write(std::size_t(byte), bytes, n);
                     }
-                    *w = std::uint8_t(records);
-                    if (!out)
-                        changes.write(std::size_t(byte), buffer, n);
                     byte += n;
                     if (!piece.any || o.wave > piece.maxWave)
                         piece.rises.emplace_back(historyStart + i, o.wave);

@@ -113,8 +113,8 @@ struct ParallelGrowth {
         bool lowCut[3] = {false, false, false}, highCut[3] = {false, false, false};
         std::vector<std::vector<std::uint32_t>> lists;  // [zone * ring + slot]
         std::vector<std::uint8_t> listed;               // per slot: in `bySlot`
-        // This bucket: its voxels, by piece of the pop order, then all of
-        // them in pop order.
+        // This bucket: its voxels as listed, then by piece of the pop order
+        // and, once the pieces are ordered, in pop order.
         std::vector<Member> raw, members;
         std::vector<std::uint32_t> pieceStart;  // in members, pieces + 1
         std::vector<std::uint32_t> counts;
@@ -122,11 +122,12 @@ struct ParallelGrowth {
         std::size_t pops = 0;
         std::vector<std::uint32_t> unitStart;  // pops + 1
         std::vector<std::uint16_t> units;
-        std::vector<std::uint32_t> byteStart;  // pops + 1
+        std::vector<std::uint32_t> byteStart;  // pops + 1, in `bytes`
+        std::vector<std::uint8_t> bytes;       // the pops' change records, as the stack takes them
         // Pending changes to this block's outer layer, by the pops' block
         // (13 + its step to this one).
         std::vector<Deferred> incoming[27];
-        std::vector<Deferred> events;
+        std::vector<Deferred> events, eventScratch;
         std::vector<Label> labels;
         // Its pops in the outer layer, marked popped after the bucket.
         std::vector<std::uint32_t> outerPops;
@@ -140,7 +141,7 @@ struct ParallelGrowth {
         std::size_t start = 0;  // in `order`
         std::size_t size = 0;
         std::size_t firstAtTarget = 0;  // first pop of wave >= target, from start
-        std::vector<Sorted> items;
+        std::vector<Sorted> items, scratch;
         std::vector<std::uint32_t> counts;
         std::vector<std::uint32_t> next;  // per active block: its next member
         std::uint64_t byte = 0;           // its first change record
