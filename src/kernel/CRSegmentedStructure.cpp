@@ -58,7 +58,7 @@ struct CRSegmentedStructure::Defaults {
 CRSegmentedStructure::CRSegmentedStructure(const std::string& name)
     : Translateable(name, WithoutDefaults{})
 {
-    static_assert(std::string_view(Defaults::children[4].name) == "Descriptions");
+    static_assert(Defaults::children[4].name == "Descriptions");
     deferDefaultChildren(Defaults::table(), Defaults::all);
 }
 

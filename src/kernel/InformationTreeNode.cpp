@@ -334,13 +334,15 @@ int InformationTreeNode::pendingIndex(std::string_view key) const
 void InformationTreeNode::makePending(int index) const
 {
     const DeferredChild& entry = m_deferred->children[index];
-    std::unique_ptr<InformationTreeAttribute> child(entry.make(entry.name));
-    // Storing clears the pending bit (a closed node takes it all the same);
-    // cleared here too, so a refused child is not tried again.
-    const InformationTreeAttribute* replaced = nullptr;
-    if (const_cast<InformationTreeNode*>(this)->storeChild(child.get(), replaced))
-        child.release();
+    std::unique_ptr<InformationTreeAttribute> child(entry.make(std::string(entry.name)));
+    // A new child under a name no child holds: stored without the checks
+    // setChild() makes for elements from elsewhere.
+    auto* self = const_cast<InformationTreeNode*>(this);
+    // Room for every default at the first one, as when all were made.
+    m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
+    self->insertNew(child.get(), m_index ? m_children.size() : lowerBound(entry.name));
     m_pending &= ~(std::uint32_t(1) << index);
+    child.release()->m_parent = self;
 }
 
 void InformationTreeNode::makeAllPending() const
@@ -349,7 +351,6 @@ void InformationTreeNode::makeAllPending() const
         return;
     // Made together, they share one block as the eager defaults did.
     const ElementBlockScope block(m_deferred->blockBytes);
-    m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
     while (m_pending)
         makePending(__builtin_ctz(m_pending));
 }
@@ -363,7 +364,8 @@ void InformationTreeNode::deferDefaultChildren(const DeferredChildren& table, st
         const int i = __builtin_ctz(bits);
         if (static_cast<std::uint32_t>(i) >= table.count)
             break;
-        const std::size_t position = findMadePosition(table.children[i].name);
+        // A new node has nothing to replace.
+        const std::size_t position = m_children.empty() ? std::string::npos : findMadePosition(table.children[i].name);
         if (position != std::string::npos) {
             InformationTreeAttribute* old = m_children[position];
             eraseAt(position);

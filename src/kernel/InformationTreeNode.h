@@ -134,7 +134,7 @@ protected:
     // the written file see the same children as if they were made at once.
     // Reads may so change the node: a record stays on one thread at a time.
     struct DeferredChild {
-        const char* name;
+        std::string_view name;
         InformationTreeAttribute* (*make)(std::string name);
     };
     struct DeferredChildren {
