@@ -345,6 +345,28 @@ void InformationTreeNode::makePending(int index) const
     child.release()->m_parent = self;
 }
 
+const InformationTreeAttribute* InformationTreeNode::readChild(std::string_view key) const
+{
+    const std::size_t position = findMadePosition(key);
+    if (position != std::string::npos)
+        return m_children[position];
+    const int pending = m_pending ? pendingIndex(key) : -1;
+    if (pending < 0)
+        return nullptr;
+    std::atomic<const InformationTreeAttribute*>& shared = m_deferred->shared[pending];
+    const InformationTreeAttribute* element = shared.load(std::memory_order_acquire);
+    if (element)
+        return element;
+    // Kept to the end of the process; of two threads making it at once,
+    // one keeps its element.
+    const DeferredChild& entry = m_deferred->children[pending];
+    const InformationTreeAttribute* made = entry.make(std::string(entry.name));
+    if (shared.compare_exchange_strong(element, made, std::memory_order_acq_rel))
+        return made;
+    delete made;
+    return element;
+}
+
 void InformationTreeNode::makeAllPending() const
 {
     if (!m_pending)

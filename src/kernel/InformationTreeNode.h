@@ -98,6 +98,12 @@ public:
     template <class T>
     T* getChild(std::string_view key);
 
+    // The child stored under exactly this key, for reading only. A default
+    // child not made yet is read from one element of its class, shared by
+    // every node of that class and holding the default value, so that a
+    // read makes nothing. Null when the node has no such child.
+    const InformationTreeAttribute* readChild(std::string_view key) const;
+
     // Typed access to the "Entries" container of a list node.
     ITListDataContainer* getEntries();
 
@@ -142,6 +148,8 @@ protected:
         std::uint32_t count;  // at most 32
         // Size of the block the children of one node share when made at once.
         mutable std::atomic<std::size_t> blockBytes{0};
+        // The shared defaults readChild() gives, made on first read.
+        mutable std::atomic<const InformationTreeAttribute*> shared[32] = {};
     };
     template <class T>
     static InformationTreeAttribute* makeDeferred(std::string name)

@@ -114,6 +114,41 @@ TEST(DeferredDefaultsTest, UntouchedDefaultsBehaveAsMadeOnes)
     }
 }
 
+// Reading a default not made yet gives its class and value and makes
+// nothing; a made, replaced, deleted or unknown child reads as it is.
+TEST(DeferredDefaultsTest, ReadingADefaultMakesNothing)
+{
+    CRSegmentedStructure made("s");
+    made.getKeys();
+    CRSegmentedStructure structure("s");
+    for (const std::string& key : made.getKeys()) {
+        SCOPED_TRACE(key);
+        const InformationTreeAttribute* read = structure.readChild(key);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->getTypeName(), made.findByPath(key)->getTypeName());
+        EXPECT_EQ(read->toString(), made.findByPath(key)->toString());
+    }
+    // Nothing was made: what was read belongs to no structure, and the
+    // first write makes the structure's own child, which later reads give.
+    const InformationTreeAttribute* shared = structure.readChild("Name");
+    EXPECT_EQ(shared->getParent(), nullptr);
+    ITStringAttribute* name = getName(&structure);
+    ASSERT_NE(name, shared);
+    EXPECT_EQ(name->getParent(), &structure);
+    name->setValue("Liver");
+    EXPECT_EQ(structure.readChild("Name"), name);
+    EXPECT_EQ(CRSegmentedStructure("t").readChild("Name")->toString(), "");
+
+    structure.deleteChild("Comment");
+    EXPECT_EQ(structure.readChild("Comment"), nullptr);
+    auto* side = new ITSIntAttribute("Side");
+    ASSERT_TRUE(structure.setChild(side));
+    EXPECT_EQ(structure.readChild("Side"), side);
+    EXPECT_EQ(structure.readChild("Nothing"), nullptr);
+    EXPECT_EQ(structure.readChild("Masks::Entries"), nullptr);
+    EXPECT_EQ(contents(structure).substr(0, 3), "20:");
+}
+
 // Children let go of are not made afterwards, and none is left to free.
 TEST(DeferredDefaultsTest, ReleasedChildrenAreNotMadeLater)
 {
