@@ -1,9 +1,9 @@
 #include "kernel/CRSegmentedStructure.h"
 
 #include "kernel/CRDefaultChild.h"
-#include "kernel/ElementBlock.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRTranslatedDescription.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
@@ -11,32 +11,55 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/ITUTCTimeAttribute.h"
 
-#include <atomic>
 #include <memory>
+#include <string_view>
 
 namespace kernel {
 
-namespace {
-
-// A record holds thousands of structures: the elements each one makes share
-// one block of memory.
-std::atomic<std::size_t>& structureBlockBytes()
-{
-    static std::atomic<std::size_t> bytes{0};
-    return bytes;
-}
-
-}  // namespace
+// A record holds thousands of structures, most of whose defaults are never
+// read before the project is saved: they are made on first use. In name
+// order, so that making them all appends each one.
+struct CRSegmentedStructure::Defaults {
+    static constexpr DeferredChild children[] = {
+        {"Clipping", &makeDeferred<ITStringAttribute>},
+        {"Color", &makeDeferred<ITVec4iAttribute>},
+        {"Comment", &makeDeferred<ITStringAttribute>},
+        {"Date", &makeDeferred<ITUTCTimeAttribute>},
+        {"Descriptions", &makeDeferred<ITList<CRTranslatedDescription>>},
+        {"DestinationStructId", &makeDeferred<ITStringAttribute>},
+        {"Id", &makeDeferred<ITStringAttribute>},
+        {"Masks", &makeDeferred<ITList<CRSegmentationMask>>},
+        {"Meshes", &makeDeferred<ITList<CRSegmentationMesh>>},
+        {"Name", &makeDeferred<ITStringAttribute>},
+        {"OriginalDataType", &makeDeferred<ITStringAttribute>},
+        {"OriginalStructureSize", &makeDeferred<ITDoubleAttribute>},
+        {"ParentID", &makeDeferred<ITStringAttribute>},
+        {"Rating", &makeDeferred<ITUIntAttribute>},
+        {"Side", &makeDeferred<ITStringAttribute>},
+        {"SourceStructId", &makeDeferred<ITStringAttribute>},
+        {"Structure", &makeDeferred<ITStringAttribute>},
+        {"StructureGroup", &makeDeferred<ITStringAttribute>},
+        {"Transparency", &makeDeferred<ITStringAttribute>},
+        {"Visibility", &makeDeferred<ITStringAttribute>},
+        {"Wireframe", &makeDeferred<ITBoolAttribute>},
+    };
+    static constexpr std::uint32_t count = sizeof children / sizeof children[0];
+    static constexpr std::uint32_t all = (std::uint32_t(1) << count) - 1;
+    // The base's "Descriptions", made by the constructor only, as the base
+    // does; createDefaultChildren() leaves it out.
+    static constexpr std::uint32_t own = all & ~(std::uint32_t(1) << 4);
+    static const DeferredChildren& table()
+    {
+        static const DeferredChildren made{children, count};
+        return made;
+    }
+};
 
 CRSegmentedStructure::CRSegmentedStructure(const std::string& name)
-    : CRSegmentedStructure(name, ElementBlockScope(structureBlockBytes()))
+    : Translateable(name, WithoutDefaults{})
 {
-}
-
-CRSegmentedStructure::CRSegmentedStructure(const std::string& name, ElementBlockScope&&)
-    : Translateable(name)
-{
-    CRSegmentedStructure::createDefaultChildren(true);
+    static_assert(Defaults::children[4].name == "Descriptions");
+    deferDefaultChildren(Defaults::table(), Defaults::all);
 }
 
 CRSegmentedStructure::~CRSegmentedStructure() = default;
@@ -50,29 +73,7 @@ void CRSegmentedStructure::createDefaultChildren(bool includeBases)
 {
     if (includeBases)
         InformationTreeNode::createDefaultChildren(true);
-    // The child list has room for all children at once, and they come in
-    // name order, so that each one is appended.
-    reserveChildren(getChildCount() + 20);
-    putDefaultChild<ITStringAttribute>(*this, "Clipping");
-    putDefaultChild<ITVec4iAttribute>(*this, "Color");
-    putDefaultChild<ITStringAttribute>(*this, "Comment");
-    putDefaultChild<ITUTCTimeAttribute>(*this, "Date");
-    putDefaultChild<ITStringAttribute>(*this, "DestinationStructId");
-    putDefaultChild<ITStringAttribute>(*this, "Id");
-    putDefaultChild<ITList<CRSegmentationMask>>(*this, "Masks");
-    putDefaultChild<ITList<CRSegmentationMesh>>(*this, "Meshes");
-    putDefaultChild<ITStringAttribute>(*this, "Name");
-    putDefaultChild<ITStringAttribute>(*this, "OriginalDataType");
-    putDefaultChild<ITDoubleAttribute>(*this, "OriginalStructureSize");
-    putDefaultChild<ITStringAttribute>(*this, "ParentID");
-    putDefaultChild<ITUIntAttribute>(*this, "Rating");
-    putDefaultChild<ITStringAttribute>(*this, "Side");
-    putDefaultChild<ITStringAttribute>(*this, "SourceStructId");
-    putDefaultChild<ITStringAttribute>(*this, "Structure");
-    putDefaultChild<ITStringAttribute>(*this, "StructureGroup");
-    putDefaultChild<ITStringAttribute>(*this, "Transparency");
-    putDefaultChild<ITStringAttribute>(*this, "Visibility");
-    putDefaultChild<ITBoolAttribute>(*this, "Wireframe");
+    deferDefaultChildren(Defaults::table(), Defaults::own);
 }
 
 CRSegmentationMask* CRSegmentedStructure::getMask()

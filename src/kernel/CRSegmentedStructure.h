@@ -8,7 +8,6 @@
 namespace kernel {
 
 class CRSegmentationMask;
-class ElementBlockScope;
 class CRSegmentationMesh;
 
 // One segmented structure of the project with its mask and mesh entries,
@@ -31,9 +30,7 @@ public:
     CRSegmentationMesh* getMesh(std::uint8_t index);
 
 private:
-    // The block scope stays open through the whole construction, so that
-    // the base's children share the block as well.
-    CRSegmentedStructure(const std::string& name, ElementBlockScope&& block);
+    struct Defaults;
 };
 
 }  // namespace kernel

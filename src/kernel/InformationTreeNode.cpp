@@ -1,10 +1,12 @@
 #include "kernel/InformationTreeNode.h"
 
+#include "kernel/ElementBlock.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLink.h"
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <cstdint>
 #include <vector>
@@ -289,6 +291,18 @@ std::size_t InformationTreeNode::lowerBound(std::string_view key) const
 
 std::size_t InformationTreeNode::findPosition(std::string_view key) const
 {
+    const std::size_t position = findMadePosition(key);
+    if (position != std::string::npos || !m_pending)
+        return position;
+    const int pending = pendingIndex(key);
+    if (pending < 0)
+        return std::string::npos;
+    makePending(pending);
+    return findMadePosition(key);
+}
+
+std::size_t InformationTreeNode::findMadePosition(std::string_view key) const
+{
     if (m_index)
         return m_index->find(m_children, key);
     // A typed node's few dozen children: a scan that looks at the lengths
@@ -305,6 +319,84 @@ std::size_t InformationTreeNode::findPosition(std::string_view key) const
     if (position == m_children.size() || std::string_view(m_children[position]->m_name) != key)
         return std::string::npos;
     return position;
+}
+
+int InformationTreeNode::pendingIndex(std::string_view key) const
+{
+    for (std::uint32_t bits = m_pending; bits; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        if (key == m_deferred->children[i].name)
+            return i;
+    }
+    return -1;
+}
+
+void InformationTreeNode::makePending(int index) const
+{
+    const DeferredChild& entry = m_deferred->children[index];
+    std::unique_ptr<InformationTreeAttribute> child(entry.make(std::string(entry.name)));
+    // A new child under a name no child holds: stored without the checks
+    // setChild() makes for elements from elsewhere.
+    auto* self = const_cast<InformationTreeNode*>(this);
+    // Room for every default at the first one, as when all were made.
+    m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
+    self->insertNew(child.get(), m_index ? m_children.size() : lowerBound(entry.name));
+    m_pending &= ~(std::uint32_t(1) << index);
+    child.release()->m_parent = self;
+}
+
+const InformationTreeAttribute* InformationTreeNode::readChild(std::string_view key) const
+{
+    const std::size_t position = findMadePosition(key);
+    if (position != std::string::npos)
+        return m_children[position];
+    const int pending = m_pending ? pendingIndex(key) : -1;
+    if (pending < 0)
+        return nullptr;
+    std::atomic<const InformationTreeAttribute*>& shared = m_deferred->shared[pending];
+    const InformationTreeAttribute* element = shared.load(std::memory_order_acquire);
+    if (element)
+        return element;
+    // Kept to the end of the process; of two threads making it at once,
+    // one keeps its element.
+    const DeferredChild& entry = m_deferred->children[pending];
+    const InformationTreeAttribute* made = entry.make(std::string(entry.name));
+    if (shared.compare_exchange_strong(element, made, std::memory_order_acq_rel))
+        return made;
+    delete made;
+    return element;
+}
+
+void InformationTreeNode::makeAllPending() const
+{
+    if (!m_pending)
+        return;
+    // Made together, they share one block as the eager defaults did.
+    const ElementBlockScope block(m_deferred->blockBytes);
+    while (m_pending)
+        makePending(__builtin_ctz(m_pending));
+}
+
+void InformationTreeNode::deferDefaultChildren(const DeferredChildren& table, std::uint32_t which)
+{
+    if (m_deferred != &table)
+        makeAllPending();
+    m_deferred = &table;
+    for (std::uint32_t bits = which; bits; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        if (static_cast<std::uint32_t>(i) >= table.count)
+            break;
+        // A new node has nothing to replace.
+        const std::size_t position = m_children.empty() ? std::string::npos : findMadePosition(table.children[i].name);
+        if (position != std::string::npos) {
+            InformationTreeAttribute* old = m_children[position];
+            eraseAt(position);
+            old->m_parent = nullptr;
+            delete old;
+        }
+        m_pending |= std::uint32_t(1) << i;
+    }
+    m_cursorValid = false;
 }
 
 InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key) const
@@ -353,6 +445,7 @@ void InformationTreeNode::eraseAt(std::size_t position)
 
 const NodeChildren& InformationTreeNode::sortedChildren() const
 {
+    makeAllPending();
     if (m_unsorted) {
         std::sort(m_children.begin(), m_children.end(), byName);
         m_index->rebuild(m_children, m_children.size());
@@ -428,6 +521,7 @@ InformationTreeAttribute* InformationTreeNode::takeResolvedPath(const std::strin
 
 InformationTreeAttribute* InformationTreeNode::childAt(int index)
 {
+    makeAllPending();
     if (index < 0 || static_cast<std::size_t>(index) >= m_children.size())
         return nullptr;
     return sortedChildren()[static_cast<std::size_t>(index)];
@@ -497,7 +591,11 @@ bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const In
         found = position < m_children.size() && m_children[position]->m_name == key;
     }
     if (!found) {
-        if (!acceptsNewNames)
+        // A default not made yet is replaced by never making it.
+        const int pending = m_pending ? pendingIndex(key) : -1;
+        if (pending >= 0)
+            m_pending &= ~(std::uint32_t(1) << pending);
+        else if (!acceptsNewNames)
             return false;
         insertNew(element, position);
     } else if ((replaced = m_children[position]) != element) {
@@ -567,6 +665,8 @@ void InformationTreeNode::deleteChild(const std::string& path)
 
 void InformationTreeNode::releaseChildren()
 {
+    // Defaults never made have no owner to hand over to.
+    m_pending = 0;
     m_children.clear();
     m_index.reset();
     m_unsorted = false;
@@ -575,6 +675,7 @@ void InformationTreeNode::releaseChildren()
 
 void InformationTreeNode::deleteChildren()
 {
+    m_pending = 0;
     for (const std::string& key : getKeys())
         deleteChild(key);
     // Names holding "::" are not reachable as paths; they go here.
@@ -648,7 +749,7 @@ void InformationTreeNode::createDefaultChildren(bool)
 
 std::uint32_t InformationTreeNode::getChildCount() const
 {
-    return static_cast<std::uint32_t>(m_children.size());
+    return static_cast<std::uint32_t>(m_children.size()) + static_cast<std::uint32_t>(__builtin_popcount(m_pending));
 }
 
 bool InformationTreeNode::addChild(InformationTreeAttribute* element)

@@ -3,6 +3,7 @@
 #include "kernel/InformationTreeAttribute.h"
 #include "kernel/NodeChildren.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,6 +98,12 @@ public:
     template <class T>
     T* getChild(std::string_view key);
 
+    // The child stored under exactly this key, for reading only. A default
+    // child not made yet is read from one element of its class, shared by
+    // every node of that class and holding the default value, so that a
+    // read makes nothing. Null when the node has no such child.
+    const InformationTreeAttribute* readChild(std::string_view key) const;
+
     // Typed access to the "Entries" container of a list node.
     ITListDataContainer* getEntries();
 
@@ -126,6 +133,34 @@ protected:
     // many default children it is about to create.
     void reserveChildren(std::size_t count) { m_children.reserve(count); }
 
+    // Default children made when first asked for. A record holds thousands
+    // of structures whose two dozen defaults are mostly never read; each is
+    // made by name lookup, take or replacement of its name, and all at once
+    // by any walk, count-ordered access or key listing, so every reader and
+    // the written file see the same children as if they were made at once.
+    // Reads may so change the node: a record stays on one thread at a time.
+    struct DeferredChild {
+        std::string_view name;
+        InformationTreeAttribute* (*make)(std::string name);
+    };
+    struct DeferredChildren {
+        const DeferredChild* children;
+        std::uint32_t count;  // at most 32
+        // Size of the block the children of one node share when made at once.
+        mutable std::atomic<std::size_t> blockBytes{0};
+        // The shared defaults readChild() gives, made on first read.
+        mutable std::atomic<const InformationTreeAttribute*> shared[32] = {};
+    };
+    template <class T>
+    static InformationTreeAttribute* makeDeferred(std::string name)
+    {
+        return new T(std::move(name));
+    }
+    // Puts the table's children selected by which (bit i for entry i) back to
+    // their defaults: a child of that name is deleted, the default is made on
+    // first use. One table per node.
+    void deferDefaultChildren(const DeferredChildren& table, std::uint32_t which);
+
     // When false, setChild() only replaces existing names (list nodes).
     bool acceptsNewNames = true;
 
@@ -133,6 +168,11 @@ private:
     struct NameIndex;
 
     std::size_t findPosition(std::string_view key) const;
+    std::size_t findMadePosition(std::string_view key) const;
+    // Index of key among the deferred children still to be made; -1 if none.
+    int pendingIndex(std::string_view key) const;
+    void makePending(int index) const;
+    void makeAllPending() const;
     // First position whose name is not ordered before key (sorted children).
     std::size_t lowerBound(std::string_view key) const;
     void insertNew(InformationTreeAttribute* element, std::size_t position);
@@ -146,7 +186,10 @@ private:
     // ordered walk needs it, so adding and removing stay constant time.
     mutable NodeChildren m_children;
     std::unique_ptr<NameIndex> m_index;
-    std::size_t m_cursor = 0;
+    const DeferredChildren* m_deferred = nullptr;
+    std::uint32_t m_cursor = 0;
+    // Bit i: entry i of m_deferred is not made yet.
+    mutable std::uint32_t m_pending = 0;
     mutable bool m_unsorted = false;
     bool m_cursorValid = false;
 };

@@ -19,6 +19,11 @@ Translateable::Translateable(const std::string& name)
     Translateable::createDefaultChildren(true);
 }
 
+Translateable::Translateable(const std::string& name, WithoutDefaults)
+    : InformationTreeNode(name, false)
+{
+}
+
 Translateable::~Translateable() = default;
 
 std::string Translateable::getTypeName() const

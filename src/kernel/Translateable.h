@@ -26,6 +26,11 @@ public:
     // Sets the text of tag, appending an entry "<tag>Description" when the
     // language has none yet.
     void setDescription(const std::string& text, const std::string& tag);
+
+protected:
+    // For a node that defers "Descriptions" with its own default children.
+    struct WithoutDefaults {};
+    Translateable(const std::string& name, WithoutDefaults);
 };
 
 }  // namespace kernel

@@ -89,7 +89,11 @@ QString recordText(const std::string& text)
 
 QString textOf(kernel::InformationTreeNode* node, const char* key)
 {
-    kernel::InformationTreeAttribute* child = node ? node->findByPath(key) : nullptr;
+    // A plain name is read without making a default that is not made yet.
+    const std::string_view name(key);
+    const kernel::InformationTreeAttribute* child = !node ? nullptr
+                                                    : name.find("::") == std::string_view::npos ? node->readChild(name)
+                                                                                                 : node->findByPath(name);
     if (!child)
         return QString();
     // Most texts are plain string attributes: read in place, not through a

@@ -232,8 +232,13 @@ QVector<QVariant> TreeWidgetModel::valuesOfStructure(kernel::CRSegmentedStructur
     };
     const QString colour = treerecord::colourText(s, fourComponents);
     double size = 0.0;
-    if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(s))
+    // Read without making the default; a child of another class is still
+    // replaced as before.
+    const kernel::InformationTreeAttribute* stored = s ? s->readChild("OriginalStructureSize") : nullptr;
+    if (const auto* d = dynamic_cast<const kernel::ITDoubleAttribute*>(stored))
         size = d->getValue();
+    else if (kernel::ITDoubleAttribute* replaced = stored ? kernel::getOriginalStructureSize(s) : nullptr)
+        size = replaced->getValue();
     put(columns.visibility, textOf(s, "Visibility"));
     put(columns.name, knownName ? *knownName : textOf(s, "Name"));
     put(columns.color, colour);

@@ -134,12 +134,13 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
             c->setValue({color.red(), color.green(), color.blue(), color.alpha()});
         treerecord::setText(structure, "Transparency", std::string("3"));
         treerecord::setText(structure, "Visibility", std::string("2"));
-        treerecord::setText(structure, "ParentID", treerecord::storedText(m_caseRecord, "Id"));
+        // A new structure's defaults are made on first use: an empty parent
+        // id and a size of 0 are what they hold already.
+        if (std::string parentId = treerecord::storedText(m_caseRecord, "Id"); !parentId.empty())
+            treerecord::setText(structure, "ParentID", std::move(parentId));
         treerecord::setText(structure, "Id", id);
         treerecord::setText(structure, "OriginalDataType",
                             std::string(itemCategory == TreeWidgetItem::Mask ? "Mask" : "Mesh"));
-        if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(structure))
-            d->setValue(0.0);
     }
     kernel::ITListDataContainer* recordEntries = recordStructureEntries();
     if (!recordEntries)

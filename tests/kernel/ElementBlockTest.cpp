@@ -60,6 +60,7 @@ TEST(ElementBlockTest, DefaultChildrenOutliveTheirStructureWhenTakenOut)
     std::unique_ptr<InformationTreeAttribute> kept;
     for (int round = 0; round < 3; ++round) {
         auto structure = std::make_unique<CRSegmentedStructure>("s" + std::to_string(round));
+        structure->getKeys();  // all made at once, in one block
         ASSERT_NE(getName(structure.get()), nullptr);
         getName(structure.get())->setValue("Liver");
         // Replacing a default child deletes the one in the block.
@@ -76,15 +77,17 @@ TEST(ElementBlockTest, DefaultChildrenOutliveTheirStructureWhenTakenOut)
 }
 
 // Reading a project replaces every default child of a structure with the
-// one from the file: the block goes with the last of them and holds no
-// memory for the structure's child list.
+// one from the file: the block of the defaults made together goes with the
+// last of them and holds no memory for the structure's child list.
 TEST(ElementBlockTest, ABlockGoesWithTheLastDefaultChild)
 {
-    CRSegmentedStructure warmUp("first");  // the first structure learns the size
+    CRSegmentedStructure warmUp("first");
+    warmUp.getKeys();  // the first structure learns the size
     const std::size_t before = ElementBlockScope::liveBlocks();
     CRSegmentedStructure structure("read");
+    const std::vector<std::string> keys = structure.getKeys();
     EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
-    for (const std::string& key : structure.getKeys()) {
+    for (const std::string& key : keys) {
         InformationTreeAttribute* old = structure.findByPath(key);
         InformationTreeAttribute* replacement = nullptr;
         if (old->kind() == 0)
@@ -120,6 +123,7 @@ TEST(ElementBlockTest, ElementsOfOneBlockMayBeDeletedOnDifferentThreads)
     std::vector<InformationTreeAttribute*> second;
     for (int i = 0; i < 64; ++i) {
         structures.push_back(std::make_unique<CRSegmentedStructure>("s" + std::to_string(i)));
+        structures.back()->getKeys();
         first.push_back(structures.back()->takeChild("Name"));
         second.push_back(structures.back()->takeChild("Comment"));
     }

@@ -103,6 +103,60 @@ TEST_F(KRVXMLTest, RoundTripKeepsEveryValueClass)
     }
 }
 
+// A structure whose default children were never asked for is written as
+// one made with all of them (the text below is the file such a structure
+// always gave), and reads back into a structure that writes it again.
+TEST_F(KRVXMLTest, UntouchedStructureWritesEveryDefaultChild)
+{
+    const std::string expected = R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>
+<quorvane fileFormatVersion="4.0.0">
+
+  <group name="Holder" type="InformationTreeNode">
+    <group name="liver" type="PRSegmentedStructure">
+      <attribute name="Clipping" type="ITStringAttribute"></attribute>
+      <attribute name="Color" type="ITVec4iAttribute">0 0 0 0</attribute>
+      <attribute name="Comment" type="ITStringAttribute"></attribute>
+      <attribute name="Date" type="ITUTCTimeAttribute"></attribute>
+      <group name="Descriptions" type="PRTranslatedDescription_List">
+        <group name="Entries" type="ITListDataContainer"/>
+      </group>
+      <attribute name="DestinationStructId" type="ITStringAttribute"></attribute>
+      <attribute name="Id" type="ITStringAttribute"></attribute>
+      <group name="Masks" type="PRSegmentationMask_List">
+        <group name="Entries" type="ITListDataContainer"/>
+      </group>
+      <group name="Meshes" type="PRSegmentationMesh_List">
+        <group name="Entries" type="ITListDataContainer"/>
+      </group>
+      <attribute name="Name" type="ITStringAttribute"></attribute>
+      <attribute name="OriginalDataType" type="ITStringAttribute"></attribute>
+      <attribute name="OriginalStructureSize" type="ITDoubleAttribute">0</attribute>
+      <attribute name="ParentID" type="ITStringAttribute"></attribute>
+      <attribute name="Rating" type="ITUIntAttribute">0</attribute>
+      <attribute name="Side" type="ITStringAttribute"></attribute>
+      <attribute name="SourceStructId" type="ITStringAttribute"></attribute>
+      <attribute name="Structure" type="ITStringAttribute"></attribute>
+      <attribute name="StructureGroup" type="ITStringAttribute"></attribute>
+      <attribute name="Transparency" type="ITStringAttribute"></attribute>
+      <attribute name="Visibility" type="ITStringAttribute"></attribute>
+      <attribute name="Wireframe" type="ITBoolAttribute">0</attribute>
+    </group>
+  </group>
+
+</quorvane>
+)";
+    InformationTreeNode holder("Holder");
+    ASSERT_TRUE(holder.setChild(new CRSegmentedStructure("liver")));
+    EXPECT_EQ(writeTree(&holder), expected);
+
+    std::unique_ptr<InformationTreeNode> tree = readTree(expected);
+    ASSERT_TRUE(tree);
+    auto* read = dynamic_cast<CRSegmentedStructure*>(tree->findByPath("Holder::liver"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getChildCount(), 21u);
+    EXPECT_EQ(writeTree(dynamic_cast<InformationTreeNode*>(tree->findByPath("Holder"))), expected);
+}
+
 // Transient elements are left out with their subtrees, children come out in
 // byte order, and a project root is always named "ProjectRecord".
 TEST_F(KRVXMLTest, WritesKeyOrderSkipsTransientAndNamesTheRoot)
