@@ -69,6 +69,13 @@ if(VORL_SANITIZE)
   add_link_options(${_vorl_san})
 endif()
 
+# VTK's inline debug prints are left out of builds without NDEBUG, as they are
+# of release builds (cmake/VorlQuietVtkDebug.h says why). Programs with a
+# precompiled header get it from that header (cmake/VorlTestPch.cmake): an
+# include read before the header would keep GCC from using it.
+set(VORL_QUIET_VTK_DEBUG ${CMAKE_CURRENT_LIST_DIR}/VorlQuietVtkDebug.h)
+add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<STREQUAL:$<TARGET_PROPERTY:PRECOMPILE_HEADERS>,>,$<STREQUAL:$<TARGET_PROPERTY:PRECOMPILE_HEADERS_REUSE_FROM>,>>:-include${VORL_QUIET_VTK_DEBUG}>")
+
 if(VORL_LIBFUZZER)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VORL_LIBFUZZER needs clang (scripts/clang-build.sh --fuzz)")

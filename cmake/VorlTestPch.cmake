@@ -23,7 +23,9 @@ set(VORL_PCH_QT
   <QString> <QStringList> <QTemporaryDir> <QVariant> <QVector> <QList> <QMap>)
 # Only VTK's object basics: its data arrays' headers declare a namespace
 # "detail" at file scope, which would make a test's own "detail::" ambiguous.
-set(VORL_PCH_CORE ${VORL_PCH_QT} <vtkObject.h> <vtkSmartPointer.h> <vtkNew.h>)
+# VTK's debug prints go before its first header, as for the sources without a
+# precompiled header (cmake/VorlOptions.cmake).
+set(VORL_PCH_CORE ${VORL_PCH_QT} ${VORL_QUIET_VTK_DEBUG} <vtkObject.h> <vtkSmartPointer.h> <vtkNew.h>)
 set(VORL_PCH_GUI
   <QApplication> <QAction> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox> <QImage> <QLabel>
   <QLineEdit> <QMainWindow> <QMouseEvent> <QPushButton> <QSpinBox> <QToolButton> <QWidget>)
