@@ -222,6 +222,11 @@ double* BillboardAssembly::GetBounds()
     return Bounds;
 }
 
+void BillboardAssembly::drawnParts(std::vector<vtkProp*>& parts)
+{
+    parts.push_back(inner);
+}
+
 vtkMTimeType BillboardAssembly::GetMTime()
 {
     return std::max(Superclass::GetMTime(), inner->GetMTime());

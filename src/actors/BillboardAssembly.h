@@ -2,6 +2,8 @@
 
 #include <vtkProp3D.h>
 
+#include "actors/DrawnParts.h"
+
 class vtkAssembly;
 class vtkCamera;
 class vtkProp3DCollection;
@@ -13,7 +15,7 @@ namespace krv {
 // picture of a 3D distance stay readable from every side.
 // Alignment modes: 0 face the viewer, 1 fixed on the first axis, 2 snap to
 // whichever axis the view is closer to, 3 blend between the two axes.
-class BillboardAssembly : public vtkProp3D {
+class BillboardAssembly : public vtkProp3D, public DrawnParts {
 public:
     static BillboardAssembly* New();
     vtkTypeMacro(BillboardAssembly, vtkProp3D);
@@ -47,6 +49,8 @@ public:
     void ReleaseGraphicsResources(vtkWindow* window) override;
     double* GetBounds() override;
     vtkMTimeType GetMTime() override;
+    // Its turn follows the camera; the parts draw as they are.
+    void drawnParts(std::vector<vtkProp*>& parts) override;
 
 protected:
     BillboardAssembly();

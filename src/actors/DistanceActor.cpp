@@ -562,6 +562,13 @@ void DistanceActor::ReleaseGraphicsResources(vtkWindow* window)
     Superclass::ReleaseGraphicsResources(window);
 }
 
+void DistanceActor::drawnParts(std::vector<vtkProp*>& parts)
+{
+    // The end ball draws exactly while it is visible (shape modes 1 and 2).
+    parts.push_back(placement);
+    parts.push_back(sphere);
+}
+
 MeasurementArrowSource* DistanceActor::arrowSource() const
 {
     return source;

@@ -5,6 +5,7 @@
 #include <vtkSmartPointer.h>
 
 #include "actors/AnnotationActor.h"
+#include "actors/DrawnParts.h"
 
 class QImage;
 class vtkAssembly;
@@ -30,7 +31,7 @@ class MeasurementArrowSource;
 // shape mode 1 a line with a ball at the end, 2 the ball alone. Used for
 // length measurements, arrow, point and picture annotations, and as the legs
 // of the 3D angle. A point that is not a number hides the actor.
-class DistanceActor : public AnnotationActor {
+class DistanceActor : public AnnotationActor, public DrawnParts {
 public:
     static DistanceActor* New();
     vtkTypeMacro(DistanceActor, AnnotationActor);
@@ -110,6 +111,7 @@ public:
     int RenderOverlay(vtkViewport* viewport) override;
     vtkTypeBool HasTranslucentPolygonalGeometry() override;
     void ReleaseGraphicsResources(vtkWindow* window) override;
+    void drawnParts(std::vector<vtkProp*>& parts) override;
 
 protected:
     DistanceActor();

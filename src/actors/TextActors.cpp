@@ -286,6 +286,12 @@ int View3DTextActor::RenderOverlay(vtkViewport* viewport)
     return count;
 }
 
+void View3DTextActor::drawnParts(std::vector<vtkProp*>& parts)
+{
+    parts.push_back(marker);
+    parts.push_back(label);
+}
+
 void View3DTextActor::ReleaseGraphicsResources(vtkWindow* window)
 {
     marker->ReleaseGraphicsResources(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/DrawnParts.h"
 #include "actors/ViewTextActor.h"
 
 class vtkSphereSource;
@@ -8,7 +9,7 @@ namespace krv {
 
 // The text annotation of the 3D view; its marker is a sphere of 3 mm radius
 // drawn on top of the scene.
-class View3DTextActor : public ViewTextActor {
+class View3DTextActor : public ViewTextActor, public DrawnParts {
 public:
     static View3DTextActor* New();
     vtkTypeMacro(View3DTextActor, ViewTextActor);
@@ -23,6 +24,7 @@ public:
 
     int RenderOverlay(vtkViewport* viewport) override;
     void ReleaseGraphicsResources(vtkWindow* window) override;
+    void drawnParts(std::vector<vtkProp*>& parts) override;
 
 protected:
     View3DTextActor();

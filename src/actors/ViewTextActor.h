@@ -39,7 +39,13 @@ public:
     // Sizes of 0 or less are ignored.
     void setFontSize(int size);
     // Takes effect at the next update or render.
-    void setPointMode(bool on) { pointMode = on; }
+    void setPointMode(bool on)
+    {
+        if (on == pointMode)
+            return;
+        pointMode = on;
+        Modified();
+    }
 
     const std::string& text() const { return labelText; }
     vtkKrvTextActor* labelActor() const { return label; }

@@ -19,6 +19,16 @@ namespace vorl {
 // Cores this process may run on (its affinity), at least 1.
 unsigned hardwareThreads();
 
+// ThreadSanitizer builds check how threads share data, not how fast they
+// are: their loops split at a sixteenth of the usual minimum piece sizes, so
+// that tests of modest volumes still run several threads (each access costs
+// tens of times more there).
+#if defined(__SANITIZE_THREAD__)
+inline constexpr std::size_t pieceSizeDivisor = 16;
+#else
+inline constexpr std::size_t pieceSizeDivisor = 1;
+#endif
+
 // Test seam: while an instance lives, at most `starts` threads may start in
 // the whole process (counted over all calls); further starts fail as if the
 // system had no thread left. Instances nest; the previous limit returns when

@@ -17,7 +17,7 @@ namespace ImageDatasetOps::detail {
 
 // Loops of fewer elements per piece than this run on one thread: a thread's
 // start costs about as much as mapping this many voxels would gain.
-constexpr std::size_t minVoxelsPerPiece = std::size_t(1) << 20;
+constexpr std::size_t minVoxelsPerPiece = (std::size_t(1) << 20) / vorl::pieceSizeDivisor;
 // A few threads already draw what memory delivers; more only crowd the others.
 constexpr std::size_t maxVoxelLoopThreads = 4;
 

@@ -12,27 +12,45 @@
 #include <vtkAbstractMapper.h>
 #include <vtkAbstractVolumeMapper.h>
 #include <vtkActor.h>
+#include <vtkActor2D.h>
+#include <vtkAssembly.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
+#include <vtkCoordinate.h>
+#include <vtkDataArray.h>
+#include <vtkDataSet.h>
 #include <vtkDemandDrivenPipeline.h>
 #include <vtkImageData.h>
+#include <vtkImageMapper.h>
+#include <vtkImageMapper3D.h>
+#include <vtkImageProperty.h>
+#include <vtkImageSlice.h>
 #include <vtkLight.h>
 #include <vtkLightCollection.h>
 #include <vtkMapper.h>
+#include <vtkMapper2D.h>
+#include <vtkNew.h>
+#include <vtkPiecewiseFunction.h>
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
+#include <vtkPointData.h>
+#include <vtkPolyDataMapper2D.h>
+#include <vtkProp3DCollection.h>
 #include <vtkPropCollection.h>
-#include <vtkRenderPass.h>
 #include <vtkRenderer.h>
 #include <vtkRendererCollection.h>
+#include <vtkRenderPass.h>
+#include <vtkTextMapper.h>
+#include <vtkTextProperty.h>
 #include <vtkTexture.h>
-#include <vtkVolume.h>
-#include <vtkVolumeProperty.h>
-#include <vtkNew.h>
-#include <vtkPointData.h>
 #include <vtkUnsignedCharArray.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
+#include <vtkVolumeMapper.h>
+#include <vtkVolumeProperty.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "actors/DrawnParts.h"
 #include "views/ViewportLogo.h"
 
 namespace krv {
@@ -98,12 +116,81 @@ void addInput(State& s, vtkAlgorithm* consumer)
     }
 }
 
+// A position and the coordinates it is given relative to.
+void addCoordinate(State& s, vtkCoordinate* c)
+{
+    for (int depth = 0; c && depth < 8; ++depth, c = c->GetReferenceCoordinate())
+        s.push_back(c->GetMTime());
+}
+
+// A 2D actor whose mapper draws what its input, its settings and (for a
+// text) its text property say; false for other mappers.
+bool addActor2D(State& s, vtkActor2D* actor)
+{
+    addCoordinate(s, actor->GetPositionCoordinate());
+    addCoordinate(s, actor->GetPosition2Coordinate());
+    vtkMapper2D* mapper = actor->GetMapper();
+    if (!mapper)
+        return true;
+    s.push_back(mapper->GetMTime());
+    if (auto* text = vtkTextMapper::SafeDownCast(mapper)) {
+        if (vtkTextProperty* p = text->GetTextProperty())
+            s.push_back(p->GetMTime());
+    } else if (!vtkImageMapper::SafeDownCast(mapper) && !vtkPolyDataMapper2D::SafeDownCast(mapper)) {
+        return false;
+    }
+    addClipping(s, mapper);
+    addInput(s, mapper);
+    return true;
+}
+
+bool addProp(State& s, vtkProp* prop);
+
+// A prop drawn by another one: it may draw whether or not it is visible.
+bool addPart(State& s, vtkProp* part)
+{
+    addPointer(s, part);
+    s.push_back(std::uint64_t(part->GetVisibility()));
+    return addProp(s, part);
+}
+
 // What decides how a visible prop is drawn, for the kinds whose modification
 // times tell it; false for any other kind.
 bool addProp(State& s, vtkProp* prop)
 {
     s.push_back(prop->GetMTime());
     s.push_back(prop->GetRedrawMTime());
+    const std::string kind = prop->GetClassName();
+    if (auto* composite = dynamic_cast<DrawnParts*>(prop)) {
+        std::vector<vtkProp*> parts;
+        composite->drawnParts(parts);
+        bool known = true;
+        for (vtkProp* part : parts)
+            known = addPart(s, part) && known;
+        return known;
+    }
+    if (kind == "vtkAssembly") {
+        bool known = true;
+        vtkProp3DCollection* parts = static_cast<vtkAssembly*>(prop)->GetParts();
+        s.push_back(parts->GetMTime());
+        vtkCollectionSimpleIterator it;
+        parts->InitTraversal(it);
+        while (vtkProp3D* part = parts->GetNextProp3D(it))
+            known = addPart(s, part) && known;
+        return known;
+    }
+    if (kind == "vtkImageSlice") {
+        auto* slice = static_cast<vtkImageSlice*>(prop);
+        s.push_back(slice->GetProperty()->GetMTime());
+        if (vtkImageMapper3D* mapper = slice->GetMapper()) {
+            s.push_back(mapper->GetMTime());
+            addClipping(s, mapper);
+            addInput(s, mapper);
+        }
+        return true;
+    }
+    if (kind == "vtkActor2D" || kind == "vtkKrvTextActor" || kind == "ToolDisplay")
+        return addActor2D(s, static_cast<vtkActor2D*>(prop));
     if (auto* volume = vtkVolume::SafeDownCast(prop)) {
         if (vtkAbstractVolumeMapper* mapper = volume->GetMapper()) {
             s.push_back(mapper->GetMTime());
@@ -114,7 +201,6 @@ bool addProp(State& s, vtkProp* prop)
     }
     if (auto* actor = vtkActor::SafeDownCast(prop)) {
         // Subclasses (followers, level-of-detail actors) draw by more than these.
-        const std::string kind = actor->GetClassName();
         if (kind != "vtkOpenGLActor" && kind != "vtkActor")
             return false;
         if (vtkMapper* mapper = actor->GetMapper()) {
@@ -185,6 +271,42 @@ bool addRenderer(State& s, vtkRenderer* r)
             known = addProp(s, prop) && known;
     }
     return known;
+}
+
+// A volume every sample of which is fully transparent: composited, it leaves
+// every pixel as it was. Only the settings read here are trusted; anything
+// else (other blend modes, labels, 2D transfer functions, opacities not set,
+// several inputs) counts as drawing.
+bool drawsNothing(vtkVolume* volume)
+{
+    auto* mapper = vtkVolumeMapper::SafeDownCast(volume->GetMapper());
+    vtkVolumeProperty* property = volume->GetProperty();
+    if (!mapper || !property || mapper->GetBlendMode() != vtkVolumeMapper::COMPOSITE_BLEND ||
+        mapper->GetNumberOfInputConnections(0) != 1 || property->GetNumberOfLabels() > 0 ||
+        property->GetTransferFunctionMode() != vtkVolumeProperty::TF_1D)
+        return false;
+    vtkDataSet* input = mapper->GetInput();
+    if (!input)
+        return false;
+    int cellFlag = 0;
+    vtkDataArray* scalars = vtkAbstractMapper::GetScalars(input, mapper->GetScalarMode(), mapper->GetArrayAccessMode(),
+                                                          mapper->GetArrayId(), mapper->GetArrayName(), cellFlag);
+    if (!scalars || scalars->GetNumberOfComponents() < 1 || scalars->GetNumberOfComponents() > VTK_MAX_VRCOMP)
+        return false;
+    const int functions = property->GetIndependentComponents() ? scalars->GetNumberOfComponents() : 1;
+    for (int c = 0; c < functions; ++c) {
+        // An opacity never set would be made as a default ramp.
+        if (property->GetScalarOpacityMTime(c).GetMTime() == 0)
+            return false;
+        vtkPiecewiseFunction* opacity = property->GetScalarOpacity(c);
+        double node[4];
+        for (int i = 0; i < opacity->GetSize(); ++i)
+            if (opacity->GetNodeValue(i, node) != 1 || node[1] != 0)
+                return false;
+        if (opacity->GetSize() < 1)
+            return false;
+    }
+    return true;
 }
 
 // Whether two regions share pixels, and whether more than a seam of one
@@ -291,9 +413,27 @@ void RenderWindow::RenderImmediately()
     // Stereo frames and off-screen captures draw into other buffers.
     const bool onScreen = !GetStereoRender() && !GetOffScreenRendering() && GetReadyForRendering();
     const std::vector<vtkRenderer*> held = onScreen ? holdUnchangedRegions() : std::vector<vtkRenderer*>();
+    // Its ray cast costs seconds a frame on a software renderer for nothing.
+    std::vector<vtkVolume*> skipped;
+    if (skipVolumesDrawingNothing) {
+        vtkCollectionSimpleIterator it;
+        GetRenderers()->InitTraversal(it);
+        while (vtkRenderer* r = GetRenderers()->GetNextRenderer(it)) {
+            vtkVolumeCollection* volumes = r->GetVolumes();
+            vtkCollectionSimpleIterator vit;
+            volumes->InitTraversal(vit);
+            while (vtkVolume* v = volumes->GetNextVolume(vit))
+                if (r->GetDraw() && v->GetVisibility() && drawsNothing(v)) {
+                    v->VisibilityOff();
+                    skipped.push_back(v);
+                }
+        }
+    }
     inOwnRender = true;
     vtkGenericOpenGLRenderWindow::Render();
     inOwnRender = false;
+    for (vtkVolume* v : skipped)
+        v->VisibilityOn();
     for (vtkRenderer* r : held)
         r->DrawOn();
     if (onScreen) {

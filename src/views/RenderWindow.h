@@ -74,6 +74,9 @@ public:
     bool isPaintEventPending() const { return paintEventPending; }
     // Time source in milliseconds for the forced-paint rule; tests replace it.
     void setClock(std::function<std::int64_t()> msecs);
+    // Volumes whose samples are all fully transparent are left out of the
+    // frames (on by default); tests compare against drawing them.
+    void setSkipVolumesDrawingNothing(bool on) { skipVolumesDrawingNothing = on; }
 
 signals:
     void sendPaintEvent();
@@ -108,6 +111,7 @@ private:
     bool restartTimerOnRequest = false;
     bool paintEventPending = false;
     std::function<std::int64_t()> clock;
+    bool skipVolumesDrawingNothing = true;
 };
 
 }  // namespace krv

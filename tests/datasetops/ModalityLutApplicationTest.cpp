@@ -9,6 +9,7 @@
 
 #include "datasetops/ModalityLutApplication.h"
 #include "datasetops/TypedDispatch.h"
+#include "datasetops/VoxelLoops.h"
 #include "VolumeFixtures.h"
 
 using namespace opsfixture;
@@ -261,7 +262,8 @@ std::size_t mismatches(const vorl::ImageDataset* large, const vorl::ImageDataset
 
 // A volume of several pieces' worth of voxels that is no whole number of
 // pieces (nor of 4096 voxels), so that the last piece comes out uneven.
-constexpr std::size_t threadedX = 4099, threadedY = 1031;
+constexpr std::size_t threadedX = 4099,
+                      threadedY = (1031 * ImageDatasetOps::detail::minVoxelsPerPiece >> 20) | 1;
 
 }  // namespace
 

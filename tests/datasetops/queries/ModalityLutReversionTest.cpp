@@ -8,6 +8,7 @@
 
 #include "datasetops/ModalityLutReversion.h"
 #include "datasetops/TypedDispatch.h"
+#include "datasetops/VoxelLoops.h"
 #include "VolumeFixtures.h"
 
 using namespace opsfixture;
@@ -17,6 +18,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// Rows of 4099 voxels making several pieces' worth, no whole number of them.
+constexpr std::size_t threadedRows = (1031 * ImageDatasetOps::detail::minVoxelsPerPiece >> 20) | 1;
 
 // A loaded dataset of type C whose values came from stored values of type
 // `original` through slope and intercept.
@@ -219,7 +222,7 @@ TEST(ModalityLutReversion, ThreadedTablesMatchTheVoxelByVoxelPath)
     const double tables[][2] = {{1.0, -1024.0}, {1.0, 1024.0}, {1.0, 0.0}, {-2.5, 7.25}};
     const int originals[] = {vorl::TYPE_INT8,  vorl::TYPE_UINT8, vorl::TYPE_INT16,
                              vorl::TYPE_UINT16, vorl::TYPE_INT32, vorl::TYPE_FLOAT};
-    constexpr std::size_t nx = 4099, ny = 1031;
+    constexpr std::size_t nx = 4099, ny = threadedRows;
     const auto run = [&](auto tag) {
         using C = typename decltype(tag)::type;
         using U = std::make_unsigned_t<C>;
@@ -264,7 +267,7 @@ TEST(ModalityLutReversion, ThreadedWideTypesMatchOneThread)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> values = {-70000.5, -1024, -0.5, 0, 0.5, 2.5, 64512, 1e12, nan};
     const std::size_t p = values.size();
-    constexpr std::size_t nx = 4099, ny = 1031;
+    constexpr std::size_t nx = 4099, ny = threadedRows;
     Held small(loaded<double>(values, vorl::TYPE_INT16, 1.0, -1024.0));
     Held large(volume<double>(nx, ny, 1));
     for (std::size_t i = 0; i < nx * ny; ++i)

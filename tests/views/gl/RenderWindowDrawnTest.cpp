@@ -1,0 +1,199 @@
+// Frames of the render window that need the X display's GL: the GPU ray
+// caster and 2D image actors draw nothing under Qt's offscreen platform.
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <vtkColorTransferFunction.h>
+#include <vtkGPUVolumeRayCastMapper.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkPiecewiseFunction.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
+#include <vtkVolume.h>
+#include <vtkVolumeProperty.h>
+
+#include "KeptRegions.h"
+#include "ViewsTestApp.h"
+#include "actors/DistanceActor.h"
+#include "actors/View3DTextActor.h"
+#include "support/DisplayRequirement.h"
+#include "views/RenderWindow.h"
+#include "views/ToolDisplay.h"
+
+using viewstest::KeptRegions;
+
+namespace {
+
+vtkSmartPointer<vtkImageData> icon(unsigned char red)
+{
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetDimensions(12, 12, 1);
+    image->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
+    auto* p = static_cast<unsigned char*>(image->GetScalarPointer());
+    for (int i = 0; i < 12 * 12; ++i) {
+        p[3 * i] = red;
+        p[3 * i + 1] = static_cast<unsigned char>(20 * (i % 12));
+        p[3 * i + 2] = 200;
+    }
+    return image;
+}
+
+}  // namespace
+
+// The 3D distance, the 3D text and the tool icon draw parts of their own;
+// their region is kept while none of it changes, and each change of what
+// they show is drawn in the next frame as a fresh frame shows it.
+TEST(RenderWindowKeptRegions, MeasurementTextAndToolIconAreKeptUntilTheyChange)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    KeptRegions w(320, 320);
+    vtkNew<krv::DistanceActor> distance;
+    distance->setStartPoint(-0.3, -0.45, 0);
+    distance->setEndPoint(0.3, -0.45, 0);
+    distance->setText("length");
+    vtkNew<krv::View3DTextActor> text;
+    text->setText("note");
+    text->setStartPoint(0, 0.15, 0);
+    vtkNew<krv::ToolDisplay> tool;
+    vtkSmartPointer<vtkImageData> picture = icon(255);
+    tool->setIcon(picture);
+    w.top->AddActor(distance);
+    w.top->AddActor(text);
+    w.top->AddViewProp(tool);
+    w.top->ResetCamera();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"distance end moved", [&] { distance->setEndPoint(0.35, -0.35, 0); }},
+        {"distance colour", [&] { distance->setColor(1, 0, 0); }},
+        {"distance label", [&] { distance->setText("other"); }},
+        {"distance label hidden", [&] { distance->setLabelVisible(false); }},
+        {"distance ball", [&] { distance->setShapeMode(1); }},
+        {"text changed", [&] { text->setText("changed"); }},
+        {"text moved", [&] { text->setStartPoint(-0.1, 0.05, 0); }},
+        {"text label moved", [&] { text->setEndPoint(0.1, 0.25, 0); }},
+        {"text colour", [&] { text->setColor(1, 0, 1); }},
+        {"text font", [&] { text->setFontSize(24); }},
+        {"text marker", [&] { text->setPointMode(true); }},
+        {"icon pixels", [&] {
+             static_cast<unsigned char*>(picture->GetScalarPointer())[0] = 0;
+             picture->Modified();
+         }},
+        {"icon removed", [&] { tool->setIcon(nullptr); }},
+        {"icon shown", [&] { tool->setIcon(icon(60)); }},
+    };
+    w.frame();
+    for (const auto& [what, change] : changes) {
+        const QImage before = KeptRegions::topHalf(w.frame());
+        const int draws = w.topDraws;
+        EXPECT_EQ(KeptRegions::topHalf(w.frame()), before) << what;
+        EXPECT_EQ(w.topDraws, draws) << what << ": kept while unchanged";
+        change();
+        const QImage after = KeptRegions::topHalf(w.frame());
+        EXPECT_EQ(w.topDraws, draws + 1) << what;
+        EXPECT_NE(after, before) << what << ": the change shows";
+        EXPECT_EQ(after, KeptRegions::topHalf(w.fullFrame())) << what << ": as a fresh frame shows it";
+    }
+}
+
+namespace {
+
+// Counts the volume's ray casts.
+class CountedVolume : public vtkVolume {
+public:
+    static CountedVolume* New();
+    vtkTypeMacro(CountedVolume, vtkVolume);
+    int RenderVolumetricGeometry(vtkViewport* viewport) override
+    {
+        ++casts;
+        return vtkVolume::RenderVolumetricGeometry(viewport);
+    }
+    int casts = 0;
+};
+vtkStandardNewMacro(CountedVolume);
+
+}  // namespace
+
+// A volume whose samples are all fully transparent is left out of the
+// frame: no ray cast, and the pixels of drawing it. Anything not known to
+// draw nothing is cast.
+TEST(RenderWindowKeptRegions, AVolumeThatDrawsNothingCostsNoRayCastAndChangesNoPixel)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    struct Case {
+        const char* what;
+        std::function<void(vtkVolumeProperty*, vtkVolumeMapper*)> setUp;
+        bool cast;
+    };
+    const auto opacity = [](std::initializer_list<std::pair<double, double>> nodes) {
+        auto f = vtkSmartPointer<vtkPiecewiseFunction>::New();
+        for (auto [x, y] : nodes)
+            f->AddPoint(x, y);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"transparent", [&](vtkVolumeProperty* p, vtkVolumeMapper*) { p->SetScalarOpacity(opacity({{0, 0}, {255, 0}})); },
+         false},
+        {"opaque at the top", [&](vtkVolumeProperty* p, vtkVolumeMapper*) { p->SetScalarOpacity(opacity({{0, 0}, {255, 0.8}})); },
+         true},
+        {"opacity never set", [](vtkVolumeProperty*, vtkVolumeMapper*) {}, true},
+        {"transparent, maximum intensity",
+         [&](vtkVolumeProperty* p, vtkVolumeMapper* m) {
+             p->SetScalarOpacity(opacity({{0, 0}, {255, 0}}));
+             m->SetBlendModeToMaximumIntensity();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        KeptRegions w;
+        vtkNew<vtkImageData> image;
+        image->SetDimensions(16, 16, 16);
+        image->SetSpacing(0.04, 0.04, 0.04);
+        image->SetOrigin(-0.3, -0.3, -0.3);
+        image->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
+        auto* voxels = static_cast<unsigned char*>(image->GetScalarPointer());
+        for (int i = 0; i < 16 * 16 * 16; ++i)
+            voxels[i] = static_cast<unsigned char>(i % 256);
+        vtkNew<vtkGPUVolumeRayCastMapper> mapper;
+        mapper->SetInputData(image);
+        vtkNew<CountedVolume> volume;
+        volume->SetMapper(mapper);
+        vtkNew<vtkColorTransferFunction> colours;
+        colours->AddRGBPoint(0, 1, 1, 0);
+        colours->AddRGBPoint(255, 0, 1, 1);
+        volume->GetProperty()->SetColor(colours);
+        c.setUp(volume->GetProperty(), mapper);
+        w.top->AddVolume(volume);
+        w.window->setSkipVolumesDrawingNothing(false);
+        const QImage drawn = w.fullFrame();
+        const int castsDrawn = volume->casts;
+        EXPECT_GT(castsDrawn, 0) << c.what;
+        w.window->setSkipVolumesDrawingNothing(true);
+        const QImage frame = w.fullFrame();
+        EXPECT_EQ(volume->casts > castsDrawn, c.cast) << c.what;
+        EXPECT_EQ(frame, drawn) << c.what << ": the pixels of casting it";
+        // Left out, it keeps its region like any volume.
+        const int draws = w.topDraws;
+        w.frame();
+        EXPECT_EQ(w.topDraws, draws) << c.what;
+        EXPECT_TRUE(volume->GetVisibility()) << c.what;
+        if (!c.cast) {
+            // Made visible, it is cast in the next frame.
+            volume->GetProperty()->GetScalarOpacity()->AddPoint(255, 0.8);
+            const int casts = volume->casts;
+            const QImage shown = w.frame();
+            EXPECT_GT(volume->casts, casts) << c.what;
+            EXPECT_NE(shown, frame) << c.what;
+            EXPECT_EQ(shown, w.fullFrame()) << c.what;
+        }
+    }
+}
