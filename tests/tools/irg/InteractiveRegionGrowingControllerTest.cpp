@@ -222,7 +222,7 @@ TEST(InteractiveRegionGrowingController, BarrierMaskFollowsPlacedAndRemovedBarri
 }
 
 // A 64^3 block of 0 with a branching tube of 1 in it: its waves are small
-// enough for the hand-over to copy only the voxels each one reached.
+// enough for the hand-over to pass only the labels each one wrote.
 vorl::DatasetPtr<Volume> tubes()
 {
     vorl::DatasetPtr<Volume> v(new Volume());
@@ -256,7 +256,8 @@ std::vector<std::vector<std::uint16_t>> headlessWaves(const Volume* input, const
 // also when the shown copy is behind the algorithm (history steps back and
 // forth asked for during a run, which take effect once the worker lets go
 // of the lock; a stop) or stems from an earlier run (history steps between
-// runs, a reset): the copy is then taken whole, never patched from a
+// runs, a reset, a run without animation): the copy is then brought up to
+// date from the labels written since or taken whole, never patched from a
 // wrong base.
 TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAWave)
 {
@@ -288,6 +289,12 @@ TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAW
              c.setStateByWave(3);
          },
          [](C&) {}},
+        {"animation off during the run, on for the next after history steps", 5,
+         [](C& c) { c.setAnimatedGrowing(false); },
+         [](C& c) {
+             c.setStateByWave(3);
+             c.setAnimatedGrowing(true);
+         }},
         {"stopped, then run on", 5, [](C& c) { c.stop(); },
          [](C& c) {
              c.setAnimatedGrowing(true);
@@ -336,6 +343,47 @@ TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAW
         EXPECT_EQ(shown.back(), int(reference.size()) - 1) << "the last one is the whole growth";
         EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
     }
+}
+
+// The labels of a wave are written into the shown copy after the worker
+// has been let go; a copy someone else still holds (a view, the branch
+// extraction of the last run) must not change under them meanwhile.
+TEST(InteractiveRegionGrowingController, AMaskHeldElsewhereStaysAsItWasWhileTheNextRunIsShown)
+{
+    ensureApp();
+    auto input = tubes();
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
+    p.homogeneity[0] = {1, 1};
+    const auto reference = headlessWaves(input.get(), p);
+    using C = InteractiveRegionGrowingController;
+    C c;
+    c.setInputDataset(input.get());
+    c.getParameters() = p;
+    c.setAnimatedGrowing(true);
+    auto finished = counter(&c, &C::finishedComputation);
+    // The first run stopped early: what it left differs from every later wave.
+    int steps = 0;
+    QObject::connect(&c, &C::intermediateStepFinished, [&] {
+        if (++steps == 5)
+            c.stop();
+    });
+    c.start();
+    ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+    auto kept = vorl::DatasetPtr<C::WaveMask>::share(c.getWaveMask());
+    const std::vector<std::uint16_t> stopped = voxelsOf(kept.get());
+    ASSERT_NE(stopped, reference.back());
+    std::vector<bool> shownWasExact, keptUnchanged;
+    QObject::connect(&c, &C::newWaveMask, [&](auto* mask) {
+        shownWasExact.push_back(std::find(reference.begin(), reference.end(), voxelsOf(mask)) != reference.end());
+        keptUnchanged.push_back(voxelsOf(kept.get()) == stopped);
+    });
+    c.start();
+    ASSERT_TRUE(waitFor([&] { return *finished == 2; }));
+    ASSERT_GT(shownWasExact.size(), 3u);
+    EXPECT_EQ(std::count(shownWasExact.begin(), shownWasExact.end(), false), 0);
+    EXPECT_EQ(std::count(keptUnchanged.begin(), keptUnchanged.end(), false), 0);
+    EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
 }
 
 TEST(InteractiveRegionGrowingController, HistoryButtonsBeforeAnyRunAreHarmless)
