@@ -270,10 +270,9 @@ public:
     // is logged in order. takeWaveLabelLog swaps the log into `labels` (to
     // be written in that order) and starts the next one at once; it returns
     // false, with `labels` empty, when the log cannot tell: never started,
-    // stopped, a clear, a new input, or more labels than a sixteenth of the
-    // voxels (at least 4096; past that the whole copy costs less than the
-    // log's memory and scattered writes). The copy is then taken whole.
-    void startWaveLabelLog();
+    // stopped, a clear, a new input, or more than `limit` labels logged (the
+    // log then stops itself). The copy is then taken whole.
+    void startWaveLabelLog(std::size_t limit);
     void stopWaveLabelLog();
     bool takeWaveLabelLog(std::vector<IRGAH::WaveLabel>& labels);
 

@@ -4,16 +4,13 @@
 
 #include "tools/RegionGrowing.h"
 
-#include <algorithm>
-
 #include "dataset/TImageDataset.h"
 
-void IRGA::startWaveLabelLog()
+void IRGA::startWaveLabelLog(std::size_t limit)
 {
     labelLog.on = waveState.waveDataset != nullptr;
     labelLog.labels.clear();
-    // Small volumes may log more: their log is small whatever it holds.
-    labelLog.limit = std::max<std::size_t>(4096, std::size_t(dims[0] * dims[1] * dims[2] / 16));
+    labelLog.limit = limit;
 }
 
 void IRGA::stopWaveLabelLog()

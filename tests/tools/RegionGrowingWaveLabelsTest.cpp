@@ -31,6 +31,7 @@ std::vector<std::uint16_t> labelsOf(const IRGA& a)
 struct Follower {
     std::vector<std::uint16_t> labels;
     std::vector<IRGAH::WaveLabel> log;
+    std::size_t limit = 4096;
     // Whether the last update came from the log alone.
     bool update(IRGA& a)
     {
@@ -40,7 +41,7 @@ struct Follower {
                 labels.at(l.inputIndex) = l.wave;
         } else {
             labels = labelsOf(a);
-            a.startWaveLabelLog();
+            a.startWaveLabelLog(limit);
         }
         return partial;
     }
@@ -99,7 +100,7 @@ TEST(RegionGrowingWaveLabels, TheLogNamesEveryLabelWrittenElseAWholeCopyIsAskedF
         a.growWaves(1);
         EXPECT_FALSE(f.update(a)) << "stopped";
         EXPECT_EQ(f.labels, labelsOf(a));
-        // 41 x 40 x 39 voxels log at most 4096 labels, fewer than this growth.
+        // Fewer labels than this growth writes.
         a.growWaves(40);
         EXPECT_FALSE(f.update(a)) << "past the limit";
         EXPECT_EQ(f.labels, labelsOf(a));

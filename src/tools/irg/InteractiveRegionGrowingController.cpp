@@ -253,10 +253,12 @@ vorl::PieceWorkers& InteractiveRegionGrowingController::copyWorkers()
 void InteractiveRegionGrowingController::collectWaveMask()
 {
     // The copy follows the growth by the log of the labels written since
-    // the last hand-over, applied once the worker is let go (a wave's
-    // labels lie scattered over its front: written one by one they would
-    // take longer than the whole copy, and the worker would wait). Without
-    // a log the copy is taken whole while the worker waits.
+    // the last hand-over, applied once the worker is let go. Past a label
+    // for every 128 voxels the whole copy is taken while the worker waits:
+    // a wave's labels lie scattered over its front, each write a cache miss
+    // on one thread, while the whole copy streams on every core (and a
+    // write behind the growth takes a core from a growth that uses them
+    // all). Small volumes may log more; their log stays small.
     const WaveMask* source = algorithm->getWaveDataset();
     const WaveMask* held = waveMask.get();
     const bool logged = algorithm->takeWaveLabelLog(waveLabels);
@@ -264,7 +266,8 @@ void InteractiveRegionGrowingController::collectWaveMask()
         !std::equal(held->extent, held->extent + 3, source->extent)) {
         waveLabels.clear();
         copyOver(waveMask, source, copyWorkers());
-        algorithm->startWaveLabelLog();
+        const std::size_t voxels = source && !source->isEmpty() ? source->blocks.front().voxels.size() : 0;
+        algorithm->startWaveLabelLog(std::max<std::size_t>(4096, voxels / 128));
     }
     // Only an animated run hands over often enough for the log to pay.
     if (!algorithmWorker->isAnimated())

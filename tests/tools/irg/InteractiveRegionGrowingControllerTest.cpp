@@ -345,6 +345,56 @@ TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAW
     }
 }
 
+// A solid cube grows in shells from its corner: the small first and last
+// waves hand over their labels, the large ones between write more labels
+// than the log keeps and are copied whole; so is a history step back over
+// many of them before a second run.
+TEST(InteractiveRegionGrowingController, WavesPastTheLogsLimitAreCopiedWholeAndTheLogTakesOverAgain)
+{
+    ensureApp();
+    vorl::DatasetPtr<Volume> cube(new Volume());
+    const std::size_t e[3] = {48, 48, 48};
+    cube->setDimensions(e);
+    std::fill(cube->blocks[0].voxels.begin(), cube->blocks[0].voxels.end(), std::int16_t(1));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    p.homogeneity[0] = {1, 1};
+    const auto reference = headlessWaves(cube.get(), p);
+    std::vector<std::size_t> written;  // labels each wave writes
+    for (std::size_t w = 1; w < reference.size(); ++w) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < reference[w].size(); ++i)
+            n += reference[w][i] != reference[w - 1][i];
+        written.push_back(n);
+    }
+    ASSERT_GT(*std::max_element(written.begin(), written.end()), 4096u);
+    ASSERT_LT(written.front(), 4096u);
+    ASSERT_LT(written.back(), 4096u);
+    using C = InteractiveRegionGrowingController;
+    C c;
+    c.setInputDataset(cube.get());
+    c.getParameters() = p;
+    c.setAnimatedGrowing(true);
+    std::vector<int> shown;
+    QObject::connect(&c, &C::newWaveMask, [&](auto* mask) {
+        const auto it = std::find(reference.begin(), reference.end(), voxelsOf(mask));
+        shown.push_back(it == reference.end() ? -1 : int(it - reference.begin()));
+    });
+    auto finished = counter(&c, &C::finishedComputation);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1)
+            c.setStateByWave(std::uint16_t(reference.size() / 3));
+        shown.clear();
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return *finished == run + 1; }));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), -1), 0);
+        EXPECT_EQ(shown.back(), int(reference.size()) - 1);
+        EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
+    }
+}
+
 // The labels of a wave are written into the shown copy after the worker
 // has been let go; a copy someone else still holds (a view, the branch
 // extraction of the last run) must not change under them meanwhile.
