@@ -368,14 +368,23 @@ private:
     // Hands the front kept by a parallel growth back to the queue.
     void frontFromBuckets();
     void dropBuckets();
-    // Appends to the label log while it is kept; drops it past its limit.
-    void logLabels(const IRGAH::WaveLabel* labels, std::size_t count)
+    // Whether the label log is kept and has room for `count` more labels;
+    // past its limit it is dropped (keeping its storage for the next one)
+    // before anything is copied into it.
+    bool logHasRoom(std::size_t count)
     {
         if (!labelLog.on)
-            return;
-        labelLog.labels.insert(labelLog.labels.end(), labels, labels + count);
-        if (labelLog.labels.size() > labelLog.limit)
-            stopWaveLabelLog();
+            return false;
+        if (labelLog.labels.size() + count <= labelLog.limit)
+            return true;
+        labelLog.on = false;
+        labelLog.labels.clear();
+        return false;
+    }
+    void logLabels(const IRGAH::WaveLabel* labels, std::size_t count)
+    {
+        if (logHasRoom(count))
+            labelLog.labels.insert(labelLog.labels.end(), labels, labels + count);
     }
     std::uint8_t markOf(std::uint16_t id) const;
     void setMark(std::uint64_t p, std::uint8_t mark);

@@ -251,10 +251,15 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
     auto settleTallies = [&] {
         std::sort(tallied.begin(), tallied.end());
         tallied.erase(std::unique(tallied.begin(), tallied.end()), tallied.end());
+        std::size_t logged = 0;
+        for (std::uint32_t id : tallied)
+            logged += g.blocks[id].logged.size();
+        const bool keep = logged > 0 && logHasRoom(logged);
         for (std::uint32_t id : tallied) {
-            std::vector<ParallelGrowth::Label>& logged = g.blocks[id].logged;
-            logLabels(logged.data(), logged.size());
-            logged.clear();
+            std::vector<ParallelGrowth::Label>& l = g.blocks[id].logged;
+            if (keep)
+                labelLog.labels.insert(labelLog.labels.end(), l.begin(), l.end());
+            l.clear();
             ParallelGrowth::Tally& t = tally(id);
             waveState.maxWave = std::max(waveState.maxWave, t.maxLabel);
             if (waveState.voxelsPerWave.size() < t.perWave.size())

@@ -239,6 +239,15 @@ vorl::DatasetPtr<Volume> tubes()
     return v;
 }
 
+// A growth from `seed` over the voxels of value 1.
+IRGAH::GrowingParameters onesFrom(const vorl::DatasetCoordinates& seed)
+{
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(seed);
+    p.homogeneity[0] = {1, 1};
+    return p;
+}
+
 // The labels of a headless growth after each wave, the first entry before any.
 std::vector<std::vector<std::uint16_t>> headlessWaves(const Volume* input, const IRGAH::GrowingParameters& p)
 {
@@ -263,9 +272,7 @@ TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAW
 {
     ensureApp();
     auto input = tubes();
-    IRGAH::GrowingParameters p;
-    p.seeds.push_back(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
-    p.homogeneity[0] = {1, 1};
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
     const auto reference = headlessWaves(input.get(), p);
     ASSERT_GT(reference.size(), 15u);
     const auto waveOf = [&](const std::vector<std::uint16_t>& mask) {
@@ -356,9 +363,7 @@ TEST(InteractiveRegionGrowingController, WavesPastTheLogsLimitAreCopiedWholeAndT
     const std::size_t e[3] = {48, 48, 48};
     cube->setDimensions(e);
     std::fill(cube->blocks[0].voxels.begin(), cube->blocks[0].voxels.end(), std::int16_t(1));
-    IRGAH::GrowingParameters p;
-    p.seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
-    p.homogeneity[0] = {1, 1};
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
     const auto reference = headlessWaves(cube.get(), p);
     std::vector<std::size_t> written;  // labels each wave writes
     for (std::size_t w = 1; w < reference.size(); ++w) {
@@ -402,9 +407,7 @@ TEST(InteractiveRegionGrowingController, AMaskHeldElsewhereStaysAsItWasWhileTheN
 {
     ensureApp();
     auto input = tubes();
-    IRGAH::GrowingParameters p;
-    p.seeds.push_back(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
-    p.homogeneity[0] = {1, 1};
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
     const auto reference = headlessWaves(input.get(), p);
     using C = InteractiveRegionGrowingController;
     C c;
