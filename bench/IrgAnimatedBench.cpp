@@ -103,16 +103,24 @@ void BM_IrgGrowthWithoutHandOver(benchmark::State& state)
 BENCHMARK(BM_IrgGrowthWithoutHandOver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Each iteration runs both sides, one after the other, so that a change of
-// the machine's load meets both alike; the ratio is of the fastest run of
-// each side.
+// the machine's load meets both alike; the side that goes first takes turns
+// (a load that rises or falls over the run would otherwise favour one
+// side). The ratio is of the fastest run of each side.
 void BM_IrgAnimatedGrowth(benchmark::State& state)
 {
     image();
     double fastestPlain = 0, fastestAnimated = 0;
     Outcome plain, last;
+    bool plainFirst = true;
     for (auto _ : state) {
-        plain = run(false);
-        last = run(true);
+        if (plainFirst) {
+            plain = run(false);
+            last = run(true);
+        } else {
+            last = run(true);
+            plain = run(false);
+        }
+        plainFirst = !plainFirst;
         state.SetIterationTime(last.seconds);
         if (fastestPlain == 0 || plain.seconds < fastestPlain)
             fastestPlain = plain.seconds;
@@ -128,7 +136,7 @@ void BM_IrgAnimatedGrowth(benchmark::State& state)
     state.counters["waves"] = last.waves;
     state.counters["vs_no_handover"] = fastestAnimated / fastestPlain;
 }
-BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // The growth alone on this thread, wave by wave as the worker grows it, and
 // the wave components after it: their CPU times stay readable on a loaded

@@ -93,7 +93,7 @@ void IRGA::clear()
     cachedHomogeneity = nullptr;
     waveState = IRGAH::WaveState();
     startVoxel = 0;
-    waveLabelMark = WaveLabelMark();
+    labelLog = WaveLabelLog();
     paddedVolume.reset();
     for (int i = 0; i < 3; ++i)
         dims[i] = paddedSizes[i] = 0;
@@ -217,6 +217,8 @@ void IRGA::label(std::uint64_t padded, std::uint64_t inputIndex, std::uint16_t w
         --waveState.voxelsPerWave[slot];
     slot = wave;
     voxelData(waveState.waveDataset.get())[inputIndex] = wave;
+    const IRGAH::WaveLabel written{std::uint32_t(inputIndex), wave};
+    logLabels(&written, 1);
     if (wave != 0)
         ++waveState.voxelsPerWave[wave];
 }
@@ -384,9 +386,6 @@ bool IRGA::startGrowth()
     enqueue(std::uint32_t(p));
     label(p, inputIndexOfPadded(p), 1);
     waveState.currentWave = 1;
-    if (startVoxel != 0)
-        noteStartVoxel(startVoxel);
-    noteStartVoxel(p);
     startVoxel = p;
     return true;
 }
@@ -406,6 +405,7 @@ void IRGA::flushLabels()
     std::uint16_t* waves = voxelData(waveState.waveDataset.get());
     for (const PendingLabel& l : pendingLabels)
         waves[l.inputIndex] = l.wave;
+    logLabels(pendingLabels.data(), pendingLabels.size());
     pendingLabels.clear();
 }
 
@@ -496,7 +496,6 @@ void IRGA::rollBack(std::uint64_t count)
         undoLastPoint();
     if (heapUnordered)
         rebuildQueue();
-    waveLabelMark.lowest = std::min(waveLabelMark.lowest, position);
     waveState.currentWave = waveState.maxWave;
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
 }

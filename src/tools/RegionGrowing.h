@@ -53,6 +53,13 @@ struct GrowingParameters {
     void setHomogeneity(std::uint16_t wave, Homogeneity value);
 };
 
+// A wave label written into the wave dataset: the voxel's input index and
+// its new label (0 when a pop is undone).
+struct WaveLabel {
+    std::uint32_t inputIndex;
+    std::uint16_t wave;
+};
+
 // One of the 26 neighbour steps, with its index offsets in the padded grid
 // (one voxel of border on every side) and in the input grid.
 struct NeighbourOffset {
@@ -257,17 +264,17 @@ public:
     std::uint64_t getBarrierRevision() const { return barrierRevision; }
     const std::vector<std::int64_t>& getVoxelsPerWave() const { return waveState.voxelsPerWave; }
 
-    // For a copy of the wave dataset kept up to date by its changes alone:
-    // markWaveLabels says the copy (voxels in the wave dataset's order) equals
-    // the labels now. copyWaveLabelChanges then copies into it the labels of
-    // every voxel that may have changed since: those the pops since reached
-    // (read from their change records) and start voxels. It copies nothing
-    // and returns false when that cannot be told (no mark, a rollback below
-    // it, a clear or a new input) or when more than `popLimit` pops came
-    // since: the copy is then taken whole.
-    void markWaveLabels();
-    // Runs on `workers` where given, else on the calling thread alone.
-    bool copyWaveLabelChanges(std::uint16_t* copy, std::uint64_t popLimit, vorl::PieceWorkers* workers = nullptr);
+    // For a copy of the wave dataset kept up to date by its changes alone,
+    // which a follower applies while the growth goes on: startWaveLabelLog
+    // says the copy equals the labels now; from then on every label written
+    // is logged in order. takeWaveLabelLog swaps the log into `labels` (to
+    // be written in that order) and starts the next one at once; it returns
+    // false, with `labels` empty, when the log cannot tell: never started,
+    // stopped, a clear, a new input, or more than `limit` labels logged (the
+    // log then stops itself). The copy is then taken whole.
+    void startWaveLabelLog(std::size_t limit);
+    void stopWaveLabelLog();
+    bool takeWaveLabelLog(std::vector<IRGAH::WaveLabel>& labels);
 
     std::vector<int> regionMembership(const vorl::DatasetCoordinates& voxel) const;
     void traceComponentEntry(std::int64_t x, std::int64_t y, std::int64_t z,
@@ -361,7 +368,24 @@ private:
     // Hands the front kept by a parallel growth back to the queue.
     void frontFromBuckets();
     void dropBuckets();
-    void noteStartVoxel(std::uint64_t padded);
+    // Whether the label log is kept and has room for `count` more labels;
+    // past its limit it is dropped (keeping its storage for the next one)
+    // before anything is copied into it.
+    bool logHasRoom(std::size_t count)
+    {
+        if (!labelLog.on)
+            return false;
+        if (labelLog.labels.size() + count <= labelLog.limit)
+            return true;
+        labelLog.on = false;
+        labelLog.labels.clear();
+        return false;
+    }
+    void logLabels(const IRGAH::WaveLabel* labels, std::size_t count)
+    {
+        if (logHasRoom(count))
+            labelLog.labels.insert(labelLog.labels.end(), labels, labels + count);
+    }
     std::uint8_t markOf(std::uint16_t id) const;
     void setMark(std::uint64_t p, std::uint8_t mark);
     void releaseDatasets();
@@ -376,10 +400,7 @@ private:
     vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barrierDataset;
     std::uint64_t barrierRevision = 0;  // never reset, so no later state reads as an earlier one
     std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> history;  // padded index per applied pop
-    struct PendingLabel {
-        std::uint32_t inputIndex;
-        std::uint16_t wave;
-    };
+    using PendingLabel = IRGAH::WaveLabel;
     std::vector<PendingLabel, vorl::VoxelAllocator<PendingLabel>> pendingLabels;  // newly reached voxels, not yet in the wave dataset
     IRGAH::ByteStack changes;
     std::uint64_t position = 0;
@@ -399,16 +420,12 @@ private:
     std::set<std::uint16_t> usedBarrierIds;
     IRGAH::WaveState waveState;
     std::uint64_t startVoxel = 0;  // padded index the growth was started from, 0 none
-    // What markWaveLabels recorded: the position then, the lowest position
-    // since, and the start voxels relabelled since (padded indices); and one
-    // bit per padded voxel for copyWaveLabelChanges, all clear between calls.
-    struct WaveLabelMark {
-        bool valid = false;
-        std::uint64_t position = 0;
-        std::uint64_t lowest = 0;
-        std::vector<std::uint32_t> startVoxels;
-        std::vector<std::uint64_t> changed;
-    } waveLabelMark;
+    // Every label written since startWaveLabelLog, while `on`.
+    struct WaveLabelLog {
+        bool on = false;
+        std::size_t limit = 0;
+        std::vector<IRGAH::WaveLabel> labels;
+    } labelLog;
     std::uint64_t dims[3] = {0, 0, 0};
     std::uint64_t paddedSizes[3] = {0, 0, 0};
     double maxStepLength = 0.0;

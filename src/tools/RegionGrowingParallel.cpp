@@ -214,6 +214,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
     g.upper = parameters.homogeneity.begin()->second.upper;
     g.target = target;
     g.waves = waveState.waveDataset->blocks.front().voxels.data();
+    g.logLabels = labelLog.on;
     std::uint16_t mapTop = parameters.homogeneity.rbegin()->first;
     std::uint16_t lastWave = waveState.currentWave;
     std::uint16_t maxPopped = 0;
@@ -223,11 +224,21 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
     std::vector<std::uint32_t> tallied;
     auto tally = [&](std::uint32_t id) -> ParallelGrowth::Tally& { return g.blocks[id].tally; };
 
-    // Wave counts, labels and queue size from the blocks, at the end.
+    // Wave counts, labels and queue size from the blocks, at the end. A
+    // block that wrote a label has a tally. No voxel is labelled twice in a
+    // call (none is undone), so the blocks' logs go in in any order.
     auto settleTallies = [&] {
         std::sort(tallied.begin(), tallied.end());
         tallied.erase(std::unique(tallied.begin(), tallied.end()), tallied.end());
+        std::size_t logged = 0;
+        for (std::uint32_t id : tallied)
+            logged += g.blocks[id].logged.size();
+        const bool keep = logged > 0 && logHasRoom(logged);
         for (std::uint32_t id : tallied) {
+            std::vector<ParallelGrowth::Label>& l = g.blocks[id].logged;
+            if (keep)
+                labelLog.labels.insert(labelLog.labels.end(), l.begin(), l.end());
+            l.clear();
             ParallelGrowth::Tally& t = tally(id);
             waveState.maxWave = std::max(waveState.maxWave, t.maxLabel);
             if (waveState.voxelsPerWave.size() < t.perWave.size())
@@ -550,7 +561,10 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                         const std::uint16_t nw = std::uint16_t(std::uint16_t(firstCost / waveWidth) + 1);
                         owner.tally.label(cell.wave, nw);
                         cell.wave = nw;
-                        g.waves[inputIndexOfPadded(n)] = nw;
+                        const std::uint32_t index = std::uint32_t(inputIndexOfPadded(n));
+                        g.waves[index] = nw;
+                        if (g.logLabels)
+                            owner.logged.push_back(ParallelGrowth::Label{index, nw});
                     }
                     if (!wasReached || g.bucketOf(cost) != wasBucket)
                         g.list(owner, ParallelGrowth::Outer, g.slotOf(cost)).push_back(n);
@@ -566,6 +580,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 ParallelGrowth::Block& b = g.blocks[g.active[a]];
                 for (const ParallelGrowth::Label& l : b.labels)
                     g.waves[l.inputIndex] = l.wave;
+                if (g.logLabels)
+                    b.logged.insert(b.logged.end(), b.labels.begin(), b.labels.end());
                 b.labels.clear();
                 // Written here, block by block in order, so that the pass in
                 // pop order only copies each pop's bytes.

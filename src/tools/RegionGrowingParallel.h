@@ -76,10 +76,7 @@ struct ParallelGrowth {
         std::uint8_t d;        // direction from the pop to the voxel
     };
     // A wave label for the wave dataset, written after the pops.
-    struct Label {
-        std::uint32_t inputIndex;
-        std::uint16_t wave;
-    };
+    using Label = WaveLabel;
 
     // What the pops and outer-layer steps of a call change in the wave
     // counts and the queue, added up at the end.
@@ -129,6 +126,9 @@ struct ParallelGrowth {
         std::vector<Deferred> incoming[27];
         std::vector<Deferred> events, eventScratch;
         std::vector<Label> labels;
+        // Every label this block wrote in this call, while the labels are
+        // logged; into the log when the call ends.
+        std::vector<Label> logged;
         // Its pops in the outer layer, marked popped after the bucket.
         std::vector<std::uint32_t> outerPops;
         Tally tally;
@@ -171,6 +171,7 @@ struct ParallelGrowth {
     double lower = 0, upper = 0;
     int target = 0;
     std::uint16_t* waves = nullptr;  // the wave dataset's voxels
+    bool logLabels = false;          // whether the blocks keep what they write
 
     std::uint64_t bucketOf(double cost) const { return std::uint64_t(cost * invDelta); }
     std::size_t slotOf(double cost) const { return std::size_t(bucketOf(cost) & (ring - 1)); }

@@ -1,6 +1,6 @@
-// A copy of the wave labels kept up to date from the voxels the pops since
-// the last mark reached (what an animated growth hands over per wave) must
-// equal the labels after anything the algorithm does.
+// A copy of the wave labels kept up to date from the log of the labels
+// written since the last hand-over (what an animated growth hands over per
+// wave) must equal the labels after anything the algorithm does.
 
 #include <cstdint>
 #include <random>
@@ -26,17 +26,23 @@ std::vector<std::uint16_t> labelsOf(const IRGA& a)
     return {v.begin(), v.end()};
 }
 
-// The follower's side: the labels it holds, updated from the changes where
-// the algorithm can name them, else copied whole; then marked.
+// The follower's side: the labels it holds, updated from the log where the
+// algorithm kept one, else copied whole and the log started.
 struct Follower {
     std::vector<std::uint16_t> labels;
-    // Whether the last update came from the changes alone.
-    bool update(IRGA& a, std::uint64_t popLimit = ~std::uint64_t(0))
+    std::vector<IRGAH::WaveLabel> log;
+    std::size_t limit = 4096;
+    // Whether the last update came from the log alone.
+    bool update(IRGA& a)
     {
-        const bool partial = !labels.empty() && a.copyWaveLabelChanges(labels.data(), popLimit);
-        if (!partial)
+        const bool partial = !labels.empty() && a.takeWaveLabelLog(log);
+        if (partial) {
+            for (const IRGAH::WaveLabel& l : log)
+                labels.at(l.inputIndex) = l.wave;
+        } else {
             labels = labelsOf(a);
-        a.markWaveLabels();
+            a.startWaveLabelLog(limit);
+        }
         return partial;
     }
 };
@@ -56,10 +62,10 @@ vorl::ImageDataset* porous(int n = 16)
     });
 }
 
-// Which updates can be partial: growth on from the mark, and a rollback
-// that stays above it; anything below the mark, a clear or a new input
-// asks for the whole copy.
-TEST(RegionGrowingWaveLabels, GrowthSinceTheMarkIsNamedEverythingElseAsksForAWholeCopy)
+// Which updates come from the log: growth, pops, rollbacks to any wave;
+// no log yet, a stopped log, one past its limit, a clear or a new input
+// ask for the whole copy.
+TEST(RegionGrowingWaveLabels, TheLogNamesEveryLabelWrittenElseAWholeCopyIsAskedFor)
 {
     Held in(porous(40));
     for (int mode : {IRGAH::GrowthThreads::Never, IRGAH::GrowthThreads::Always}) {
@@ -68,9 +74,9 @@ TEST(RegionGrowingWaveLabels, GrowthSinceTheMarkIsNamedEverythingElseAsksForAWho
         a.setGrowthThreads({mode, 3, 2, false});
         a.setParameters(thresholds(at(8, 8, 7), 90, 130));
         Follower f;
-        std::vector<std::uint16_t> unused(a.getWaveDataset()->blocks[0].voxels.size(), 7);
-        EXPECT_FALSE(a.copyWaveLabelChanges(unused.data(), 1000)) << "no mark yet";
-        EXPECT_EQ(unused, std::vector<std::uint16_t>(unused.size(), 7)) << "nothing copied";
+        std::vector<IRGAH::WaveLabel> unused{{1, 7}};
+        EXPECT_FALSE(a.takeWaveLabelLog(unused)) << "no log yet";
+        EXPECT_TRUE(unused.empty());
         EXPECT_FALSE(f.update(a));
         int partial = 0;
         for (int wave = 0; wave < 4; ++wave) {
@@ -79,29 +85,43 @@ TEST(RegionGrowingWaveLabels, GrowthSinceTheMarkIsNamedEverythingElseAsksForAWho
             ASSERT_EQ(f.labels, labelsOf(a)) << "wave " << wave;
         }
         EXPECT_EQ(partial, 4);
-        const std::uint64_t at4 = a.getPosition();
-        a.growWaves(1);
-        // More pops than the limit: whole.
-        EXPECT_FALSE(f.update(a, a.getPosition() - at4 - 1));
-        EXPECT_EQ(f.labels, labelsOf(a));
-        ASSERT_FALSE(a.isFinished());
-        a.growWaves(2);
-        a.rollBack(1);  // above the mark
+        EXPECT_FALSE(f.log.empty());
+        a.growStep();
+        a.rollBack(3);
         EXPECT_TRUE(f.update(a));
         EXPECT_EQ(f.labels, labelsOf(a));
-        a.setStateByWave(2);  // below it
-        EXPECT_FALSE(f.update(a));
+        // Below the last hand-over; at most 26 labels undone per pop.
+        a.rollBack(100);
+        EXPECT_TRUE(f.update(a));
+        EXPECT_EQ(f.labels, labelsOf(a));
+        EXPECT_TRUE(f.update(a)) << "nothing written";
+        EXPECT_TRUE(f.log.empty());
+        a.stopWaveLabelLog();
+        a.growWaves(1);
+        EXPECT_FALSE(f.update(a)) << "stopped";
+        EXPECT_EQ(f.labels, labelsOf(a));
+        // Fewer labels than this growth writes.
+        a.growWaves(40);
+        EXPECT_FALSE(f.update(a)) << "past the limit";
+        EXPECT_EQ(f.labels, labelsOf(a));
+        a.setStateByWave(0);
+        EXPECT_FALSE(f.update(a)) << "the undo is past the limit too";
+        a.growWaves(2);
+        EXPECT_TRUE(f.update(a));
         EXPECT_EQ(f.labels, labelsOf(a));
         a.setInputDataset(in.d);
         a.setParameters(thresholds(at(8, 8, 7), 90, 130));
         a.growWaves(1);
         EXPECT_FALSE(f.update(a)) << "a new input";
         EXPECT_EQ(f.labels, labelsOf(a));
+        a.clear();
+        a.setInputDataset(in.d);
+        EXPECT_FALSE(a.takeWaveLabelLog(unused)) << "a clear";
     }
 }
 
-// A mark at position 0 survives a new start: the earlier start voxel keeps
-// its label 1 through a complete rollback and loses it only at the start.
+// A new start after a complete rollback: the earlier start voxel keeps its
+// label 1 through the rollback and loses it only at the start.
 TEST(RegionGrowingWaveLabels, ANewStartVoxelAfterACompleteRollbackIsNamed)
 {
     Held in(porous());
@@ -195,7 +215,7 @@ TEST(RegionGrowingWaveLabels, AFollowerStaysExactThroughRandomSequences)
             partial += f.update(a);
             ASSERT_EQ(f.labels, labelsOf(a)) << "step " << step << ": " << what;
         }
-        // Most updates were partial: the changes, not whole copies.
+        // Most updates came from the log, not whole copies.
         EXPECT_GT(partial, 40);
     }
 }

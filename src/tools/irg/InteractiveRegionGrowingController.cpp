@@ -252,24 +252,40 @@ vorl::PieceWorkers& InteractiveRegionGrowingController::copyWorkers()
 
 void InteractiveRegionGrowingController::collectWaveMask()
 {
-    // A wave of few pops hands over only the labels they reached, copied
-    // into the copy the last hand-over left while nobody else holds it.
-    // Those lie scattered over the wave's front, each a cache miss, while
-    // the whole copy streams: past a pop for every 256 voxels the whole
-    // copy is quicker.
+    // The copy follows the growth by the log of the labels written since
+    // the last hand-over, applied once the worker is let go. Past a label
+    // for every 128 voxels the whole copy is taken while the worker waits:
+    // a wave's labels lie scattered over its front, each write a cache miss
+    // on one thread, while the whole copy streams on every core (and a
+    // write behind the growth takes a core from a growth that uses them
+    // all). Small volumes may log more; their log stays small.
     const WaveMask* source = algorithm->getWaveDataset();
-    WaveMask* held = waveMask.get();
-    if (held && source && held->GetRefCount() == 1 && !held->isEmpty() && !source->isEmpty() &&
-        std::equal(held->extent, held->extent + 3, source->extent) &&
-        algorithm->copyWaveLabelChanges(held->blocks.front().voxels.data(),
-                                        source->blocks.front().voxels.size() / 256, &copyWorkers())) {
-        held->worldEmbedding = source->worldEmbedding;
-        held->setOriginalTypeId(source->original_type_id());
-        held->setMinMaxValue(1.0, 0.0);
-    } else {
+    const WaveMask* held = waveMask.get();
+    const bool logged = algorithm->takeWaveLabelLog(waveLabels);
+    if (!logged || !held || !source || held->isEmpty() || source->isEmpty() ||
+        !std::equal(held->extent, held->extent + 3, source->extent)) {
+        waveLabels.clear();
         copyOver(waveMask, source, copyWorkers());
+        const std::size_t voxels = source && !source->isEmpty() ? source->blocks.front().voxels.size() : 0;
+        algorithm->startWaveLabelLog(std::max<std::size_t>(4096, voxels / 128));
     }
-    algorithm->markWaveLabels();
+    // Only an animated run hands over often enough for the log to pay.
+    if (!algorithmWorker->isAnimated())
+        algorithm->stopWaveLabelLog();
+}
+
+void InteractiveRegionGrowingController::applyWaveLabels()
+{
+    if (waveLabels.empty())
+        return;
+    // A copy someone else holds (the branch extraction's) stays as it was.
+    if (waveMask->GetRefCount() != 1)
+        waveMask = copyOf(waveMask.get());
+    std::uint16_t* to = waveMask->blocks.front().voxels.data();
+    for (const IRGAH::WaveLabel& l : waveLabels)
+        to[l.inputIndex] = l.wave;
+    waveMask->setMinMaxValue(1.0, 0.0);
+    waveLabels.clear();
 }
 
 bool InteractiveRegionGrowingController::collectResults()
@@ -284,8 +300,10 @@ bool InteractiveRegionGrowingController::collectResults()
     highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
     voxelsPerWave = algorithm->getVoxelsPerWave();
     parameters = algorithm->getParameters();
-    // Hands the lock back to a worker that waits after an animated wave.
+    // Hands the lock back to a worker that waits after an animated wave; the
+    // next wave grows while the copy takes this one's labels.
     algorithmWorker->handOver();
+    applyWaveLabels();
     return true;
 }
 

@@ -95,8 +95,12 @@ public slots:
     void processFinishedComponentExtraction();
 
 private:
+    // Under the step lock: the results of the algorithm now, the wave labels
+    // either copied whole or their log taken; the log is applied after the
+    // hand-over.
     bool collectResults();
     void collectWaveMask();
+    void applyWaveLabels();
     vorl::PieceWorkers& copyWorkers();
     // Takes the step lock on the GUI thread without a deadlock: a wave that
     // waits for its hand-over is collected (or, with stopRun, the run is
@@ -115,7 +119,8 @@ private:
     std::unique_ptr<IRGA> algorithm;
     std::unique_ptr<IRGAH::ComponentHandler> componentHandler;
     std::uint16_t displayedWave = 0;
-    vorl::DatasetPtr<WaveMask> waveMask;  // the algorithm's labels at its last wave-label mark
+    vorl::DatasetPtr<WaveMask> waveMask;  // the algorithm's labels at the last hand-over
+    std::vector<IRGAH::WaveLabel> waveLabels;  // their log taken then, applied after it
     std::unique_ptr<vorl::PieceWorkers> waveCopyWorkers;
     vorl::DatasetPtr<WaveMask> componentMask;
     vorl::DatasetPtr<BarrierMask> barrierMask;

@@ -222,7 +222,7 @@ TEST(InteractiveRegionGrowingController, BarrierMaskFollowsPlacedAndRemovedBarri
 }
 
 // A 64^3 block of 0 with a branching tube of 1 in it: its waves are small
-// enough for the hand-over to copy only the voxels each one reached.
+// enough for the hand-over to pass only the labels each one wrote.
 vorl::DatasetPtr<Volume> tubes()
 {
     vorl::DatasetPtr<Volume> v(new Volume());
@@ -237,6 +237,15 @@ vorl::DatasetPtr<Volume> tubes()
                 v->blocks[0].voxels[i++] = std::int16_t(trunk || branch ? 1 : 0);
             }
     return v;
+}
+
+// A growth from `seed` over the voxels of value 1.
+IRGAH::GrowingParameters onesFrom(const vorl::DatasetCoordinates& seed)
+{
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(seed);
+    p.homogeneity[0] = {1, 1};
+    return p;
 }
 
 // The labels of a headless growth after each wave, the first entry before any.
@@ -256,15 +265,14 @@ std::vector<std::vector<std::uint16_t>> headlessWaves(const Volume* input, const
 // also when the shown copy is behind the algorithm (history steps back and
 // forth asked for during a run, which take effect once the worker lets go
 // of the lock; a stop) or stems from an earlier run (history steps between
-// runs, a reset): the copy is then taken whole, never patched from a
+// runs, a reset, a run without animation): the copy is then brought up to
+// date from the labels written since or taken whole, never patched from a
 // wrong base.
 TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAWave)
 {
     ensureApp();
     auto input = tubes();
-    IRGAH::GrowingParameters p;
-    p.seeds.push_back(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
-    p.homogeneity[0] = {1, 1};
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
     const auto reference = headlessWaves(input.get(), p);
     ASSERT_GT(reference.size(), 15u);
     const auto waveOf = [&](const std::vector<std::uint16_t>& mask) {
@@ -288,6 +296,12 @@ TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAW
              c.setStateByWave(3);
          },
          [](C&) {}},
+        {"animation off during the run, on for the next after history steps", 5,
+         [](C& c) { c.setAnimatedGrowing(false); },
+         [](C& c) {
+             c.setStateByWave(3);
+             c.setAnimatedGrowing(true);
+         }},
         {"stopped, then run on", 5, [](C& c) { c.stop(); },
          [](C& c) {
              c.setAnimatedGrowing(true);
@@ -336,6 +350,93 @@ TEST(InteractiveRegionGrowingController, EveryShownWaveEqualsAHeadlessGrowthToAW
         EXPECT_EQ(shown.back(), int(reference.size()) - 1) << "the last one is the whole growth";
         EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
     }
+}
+
+// A solid cube grows in shells from its corner: the small first and last
+// waves hand over their labels, the large ones between write more labels
+// than the log keeps and are copied whole; so is a history step back over
+// many of them before a second run.
+TEST(InteractiveRegionGrowingController, WavesPastTheLogsLimitAreCopiedWholeAndTheLogTakesOverAgain)
+{
+    ensureApp();
+    vorl::DatasetPtr<Volume> cube(new Volume());
+    const std::size_t e[3] = {48, 48, 48};
+    cube->setDimensions(e);
+    std::fill(cube->blocks[0].voxels.begin(), cube->blocks[0].voxels.end(), std::int16_t(1));
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    const auto reference = headlessWaves(cube.get(), p);
+    std::vector<std::size_t> written;  // labels each wave writes
+    for (std::size_t w = 1; w < reference.size(); ++w) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < reference[w].size(); ++i)
+            n += reference[w][i] != reference[w - 1][i];
+        written.push_back(n);
+    }
+    ASSERT_GT(*std::max_element(written.begin(), written.end()), 4096u);
+    ASSERT_LT(written.front(), 4096u);
+    ASSERT_LT(written.back(), 4096u);
+    using C = InteractiveRegionGrowingController;
+    C c;
+    c.setInputDataset(cube.get());
+    c.getParameters() = p;
+    c.setAnimatedGrowing(true);
+    std::vector<int> shown;
+    QObject::connect(&c, &C::newWaveMask, [&](auto* mask) {
+        const auto it = std::find(reference.begin(), reference.end(), voxelsOf(mask));
+        shown.push_back(it == reference.end() ? -1 : int(it - reference.begin()));
+    });
+    auto finished = counter(&c, &C::finishedComputation);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1)
+            c.setStateByWave(std::uint16_t(reference.size() / 3));
+        shown.clear();
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return *finished == run + 1; }));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), -1), 0);
+        EXPECT_EQ(shown.back(), int(reference.size()) - 1);
+        EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
+    }
+}
+
+// The labels of a wave are written into the shown copy after the worker
+// has been let go; a copy someone else still holds (a view, the branch
+// extraction of the last run) must not change under them meanwhile.
+TEST(InteractiveRegionGrowingController, AMaskHeldElsewhereStaysAsItWasWhileTheNextRunIsShown)
+{
+    ensureApp();
+    auto input = tubes();
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
+    const auto reference = headlessWaves(input.get(), p);
+    using C = InteractiveRegionGrowingController;
+    C c;
+    c.setInputDataset(input.get());
+    c.getParameters() = p;
+    c.setAnimatedGrowing(true);
+    auto finished = counter(&c, &C::finishedComputation);
+    // The first run stopped early: what it left differs from every later wave.
+    int steps = 0;
+    QObject::connect(&c, &C::intermediateStepFinished, [&] {
+        if (++steps == 5)
+            c.stop();
+    });
+    c.start();
+    ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+    auto kept = vorl::DatasetPtr<C::WaveMask>::share(c.getWaveMask());
+    const std::vector<std::uint16_t> stopped = voxelsOf(kept.get());
+    ASSERT_NE(stopped, reference.back());
+    std::vector<bool> shownWasExact, keptUnchanged;
+    QObject::connect(&c, &C::newWaveMask, [&](auto* mask) {
+        shownWasExact.push_back(std::find(reference.begin(), reference.end(), voxelsOf(mask)) != reference.end());
+        keptUnchanged.push_back(voxelsOf(kept.get()) == stopped);
+    });
+    c.start();
+    ASSERT_TRUE(waitFor([&] { return *finished == 2; }));
+    ASSERT_GT(shownWasExact.size(), 3u);
+    EXPECT_EQ(std::count(shownWasExact.begin(), shownWasExact.end(), false), 0);
+    EXPECT_EQ(std::count(keptUnchanged.begin(), keptUnchanged.end(), false), 0);
+    EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
 }
 
 TEST(InteractiveRegionGrowingController, HistoryButtonsBeforeAnyRunAreHarmless)
