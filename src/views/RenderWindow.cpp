@@ -103,7 +103,12 @@ void addInput(State& s, vtkAlgorithm* consumer)
 bool addProp(State& s, vtkProp* prop)
 {
     s.push_back(prop->GetMTime());
-    s.push_back(prop->GetRedrawMTime());
+    auto* actor = vtkActor::SafeDownCast(prop);
+    // An actor's redraw time brings its input up to date on every call (a
+    // pipeline update per mesh, twice a frame); its mapper, input and
+    // texture are taken below without one.
+    if (!actor)
+        s.push_back(prop->GetRedrawMTime());
     if (auto* volume = vtkVolume::SafeDownCast(prop)) {
         if (vtkAbstractVolumeMapper* mapper = volume->GetMapper()) {
             s.push_back(mapper->GetMTime());
@@ -112,7 +117,7 @@ bool addProp(State& s, vtkProp* prop)
         }
         return true;
     }
-    if (auto* actor = vtkActor::SafeDownCast(prop)) {
+    if (actor) {
         // Subclasses (followers, level-of-detail actors) draw by more than these.
         const std::string kind = actor->GetClassName();
         if (kind != "vtkOpenGLActor" && kind != "vtkActor")

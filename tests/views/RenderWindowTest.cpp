@@ -16,6 +16,8 @@
 #include <vtkCamera.h>
 #include <vtkImageData.h>
 #include <vtkPlane.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkSphereSource.h>
@@ -375,6 +377,15 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
         {"position", [](KeptRegions& w) { w.actor->SetPosition(0.2, 0, 0); }},
         {"camera", [](KeptRegions& w) { w.top->GetActiveCamera()->Zoom(2); }},
         {"source not yet run", [](KeptRegions& w) { w.sphere->SetRadius(0.45); }},
+        {"drawn data changed in place", [](KeptRegions& w) {
+             vtkPoints* points = w.sphere->GetOutput()->GetPoints();
+             for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+                 double p[3];
+                 points->GetPoint(i, p);
+                 points->SetPoint(i, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
+             }
+             points->Modified();
+         }},
         {"background", [](KeptRegions& w) { w.top->SetBackground(0.5, 0.5, 0); }},
         {"clipped", [&](KeptRegions& w) { w.mapper->AddClippingPlane(cut); }},
         {"plane moved", [&](KeptRegions& w) { cut->SetOrigin(0.15, 0, 0); }},
