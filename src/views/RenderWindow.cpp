@@ -91,8 +91,16 @@ void addInput(State& s, vtkAlgorithm* consumer)
     if (consumer->GetNumberOfInputConnections(0) < 1)
         return;
     if (vtkAlgorithm* source = consumer->GetInputAlgorithm()) {
-        source->UpdateInformation();
         s.push_back(source->GetMTime());
+        // Only a source fed by others needs the pipeline's time of what lies
+        // above it; bringing that up to date costs a pipeline pass, and
+        // every mesh has a producer of its own.
+        bool fed = false;
+        for (int port = 0; port < source->GetNumberOfInputPorts() && !fed; ++port)
+            fed = source->GetNumberOfInputConnections(port) > 0;
+        if (!fed)
+            return;
+        source->UpdateInformation();
         if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(source->GetExecutive()))
             s.push_back(exec->GetPipelineMTime());
     }
@@ -179,6 +187,7 @@ bool addRenderer(State& s, vtkRenderer* r)
     while (vtkLight* light = lights->GetNextLight(lit))
         s.push_back(light->GetMTime());
     vtkPropCollection* props = r->GetViewProps();
+    s.reserve(s.size() + 16 * std::size_t(props->GetNumberOfItems()));
     s.push_back(props->GetMTime());
     bool known = true;
     vtkCollectionSimpleIterator pit;

@@ -14,6 +14,7 @@
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
+#include <vtkElevationFilter.h>
 #include <vtkImageData.h>
 #include <vtkPlane.h>
 #include <vtkPoints.h>
@@ -370,6 +371,10 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
     viewstest::app();
     vtkNew<vtkActor> second;
     vtkNew<vtkPlane> cut;
+    // Colours by height: a filter between the source and the mapper.
+    vtkNew<vtkElevationFilter> filter;
+    filter->SetLowPoint(0, -0.5, 0);
+    filter->SetHighPoint(0, 0.5, 0);
     cut->SetOrigin(0, 0, 0);
     cut->SetNormal(1, 0, 0);
     const std::vector<std::pair<const char*, std::function<void(KeptRegions&)>>> changes = {
@@ -377,15 +382,6 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
         {"position", [](KeptRegions& w) { w.actor->SetPosition(0.2, 0, 0); }},
         {"camera", [](KeptRegions& w) { w.top->GetActiveCamera()->Zoom(2); }},
         {"source not yet run", [](KeptRegions& w) { w.sphere->SetRadius(0.45); }},
-        {"drawn data changed in place", [](KeptRegions& w) {
-             vtkPoints* points = w.sphere->GetOutput()->GetPoints();
-             for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
-                 double p[3];
-                 points->GetPoint(i, p);
-                 points->SetPoint(i, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
-             }
-             points->Modified();
-         }},
         {"background", [](KeptRegions& w) { w.top->SetBackground(0.5, 0.5, 0); }},
         {"clipped", [&](KeptRegions& w) { w.mapper->AddClippingPlane(cut); }},
         {"plane moved", [&](KeptRegions& w) { cut->SetOrigin(0.15, 0, 0); }},
@@ -394,6 +390,20 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
              second->SetPosition(0.4, 0.2, 0);
              second->GetProperty()->SetColor(0, 1, 0);
              w.top->AddActor(second);
+         }},
+        {"fed through a filter", [&](KeptRegions& w) {
+             filter->SetInputConnection(w.sphere->GetOutputPort());
+             w.mapper->SetInputConnection(filter->GetOutputPort());
+         }},
+        {"the filter's source changed", [&](KeptRegions& w) { w.sphere->SetRadius(0.2); }},
+        {"drawn data changed in place", [](KeptRegions& w) {
+             vtkPoints* points = vtkPolyData::SafeDownCast(w.mapper->GetInput())->GetPoints();
+             for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+                 double p[3];
+                 points->GetPoint(i, p);
+                 points->SetPoint(i, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
+             }
+             points->Modified();
          }},
         {"hidden", [](KeptRegions& w) { w.actor->VisibilityOff(); }},
     };
