@@ -83,27 +83,32 @@ void addClipping(State& s, vtkAbstractMapper* mapper)
         s.push_back(p->GetMTime());
 }
 
-// The pipeline feeding a mapper, including filters not yet run.
+// The pipeline feeding a mapper, including filters not yet run: the times
+// of the algorithms up a chain of single inputs (a trivial producer's
+// includes its data), which is what the pipeline's own time is made of,
+// without its request pass (a mesh has a chain of its own, and this runs for
+// every one twice a frame). Where the chain forks, the pipeline's time of the
+// fork, brought up to date.
 void addInput(State& s, vtkAlgorithm* consumer)
 {
     if (vtkDataObject* data = consumer->GetInputDataObject(0, 0))
         s.push_back(data->GetMTime());
-    if (consumer->GetNumberOfInputConnections(0) < 1)
-        return;
-    if (vtkAlgorithm* source = consumer->GetInputAlgorithm()) {
-        s.push_back(source->GetMTime());
-        // Only a source fed by others needs the pipeline's time of what lies
-        // above it; bringing that up to date costs a pipeline pass, and
-        // every mesh has a producer of its own.
-        bool fed = false;
-        for (int port = 0; port < source->GetNumberOfInputPorts() && !fed; ++port)
-            fed = source->GetNumberOfInputConnections(port) > 0;
-        if (!fed)
+    vtkAlgorithm* algorithm = consumer;
+    for (int depth = 0; depth < 64; ++depth) {
+        const int ports = algorithm->GetNumberOfInputPorts();
+        const int connections = ports == 1 ? algorithm->GetNumberOfInputConnections(0) : -1;
+        if (ports == 0 || connections == 0)
             return;
-        source->UpdateInformation();
-        if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(source->GetExecutive()))
-            s.push_back(exec->GetPipelineMTime());
+        if (connections != 1)
+            break;
+        algorithm = algorithm->GetInputAlgorithm(0, 0);
+        if (!algorithm)
+            return;
+        s.push_back(algorithm->GetMTime());
     }
+    algorithm->UpdateInformation();
+    if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(algorithm->GetExecutive()))
+        s.push_back(exec->GetPipelineMTime());
 }
 
 // What decides how a visible prop is drawn, for the kinds whose modification
