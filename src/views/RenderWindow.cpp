@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include <QColor>
 #include <QCoreApplication>
@@ -83,16 +84,25 @@ void addClipping(State& s, vtkAbstractMapper* mapper)
         s.push_back(p->GetMTime());
 }
 
-// The pipeline feeding a mapper, including filters not yet run: the times
-// of the algorithms up a chain of single inputs (a trivial producer's
-// includes its data), which is what the pipeline's own time is made of,
-// without its request pass (a mesh has a chain of its own, and this runs for
-// every one twice a frame). Where the chain forks, the pipeline's time of the
-// fork, brought up to date.
-void addInput(State& s, vtkAlgorithm* consumer)
+// A consumer's chain of single inputs as last walked. Looking the inputs up
+// goes through the executives' information objects, which costs more than
+// the rest of a mesh's state; a changed connection marks its consumer, which
+// is in the chain, so the chain stands while no time in it has moved.
+struct InputChain {
+    vtkWeakPointer<vtkAlgorithm> consumer;
+    vtkWeakPointer<vtkDataObject> input;  // the consumer's
+    std::vector<vtkWeakPointer<vtkAlgorithm>> algorithms;
+    vtkWeakPointer<vtkAlgorithm> fork;  // where the chain forks; null when it does not
+    vtkMTimeType walkedAt = 0;
+    unsigned pass = 0;
+};
+
+void walkChain(InputChain& chain, vtkAlgorithm* consumer)
 {
-    if (vtkDataObject* data = consumer->GetInputDataObject(0, 0))
-        s.push_back(data->GetMTime());
+    chain = InputChain{};
+    chain.consumer = consumer;
+    chain.input = consumer->GetInputDataObject(0, 0);
+    chain.walkedAt = consumer->GetMTime();
     vtkAlgorithm* algorithm = consumer;
     for (int depth = 0; depth < 64; ++depth) {
         const int ports = algorithm->GetNumberOfInputPorts();
@@ -104,16 +114,56 @@ void addInput(State& s, vtkAlgorithm* consumer)
         algorithm = algorithm->GetInputAlgorithm(0, 0);
         if (!algorithm)
             return;
-        s.push_back(algorithm->GetMTime());
+        chain.algorithms.emplace_back(algorithm);
+        chain.walkedAt = std::max(chain.walkedAt, algorithm->GetMTime());
     }
-    algorithm->UpdateInformation();
-    if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(algorithm->GetExecutive()))
-        s.push_back(exec->GetPipelineMTime());
+    chain.fork = algorithm;
+}
+
+}  // namespace
+
+struct RenderWindow::InputChains {
+    std::unordered_map<vtkAlgorithm*, InputChain> chains;
+    unsigned pass = 0;
+};
+
+namespace {
+
+// The pipeline feeding a mapper, including filters not yet run: the times
+// of the algorithms up its chain of single inputs (a trivial producer's
+// includes its data), which is what the pipeline's own time is made of,
+// without its request pass (a mesh has a chain of its own, and this runs for
+// every one twice a frame). Where the chain forks, the pipeline's time of the
+// fork, brought up to date.
+void addInput(State& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known)
+{
+    InputChain& chain = known.chains[consumer];
+    chain.pass = known.pass;
+    bool current = chain.consumer == consumer && (chain.input || chain.algorithms.empty());
+    vtkMTimeType newest = consumer->GetMTime();
+    for (std::size_t i = 0; current && i < chain.algorithms.size(); ++i) {
+        current = bool(chain.algorithms[i]);
+        if (current)
+            newest = std::max(newest, chain.algorithms[i]->GetMTime());
+    }
+    if (!current || newest > chain.walkedAt) {
+        walkChain(chain, consumer);
+        chain.pass = known.pass;
+    }
+    if (chain.input)
+        s.push_back(chain.input->GetMTime());
+    for (const vtkWeakPointer<vtkAlgorithm>& algorithm : chain.algorithms)
+        s.push_back(algorithm->GetMTime());
+    if (vtkAlgorithm* fork = chain.fork) {
+        fork->UpdateInformation();
+        if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(fork->GetExecutive()))
+            s.push_back(exec->GetPipelineMTime());
+    }
 }
 
 // What decides how a visible prop is drawn, for the kinds whose modification
 // times tell it; false for any other kind.
-bool addProp(State& s, vtkProp* prop)
+bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
 {
     s.push_back(prop->GetMTime());
     auto* actor = vtkActor::SafeDownCast(prop);
@@ -126,7 +176,7 @@ bool addProp(State& s, vtkProp* prop)
         if (vtkAbstractVolumeMapper* mapper = volume->GetMapper()) {
             s.push_back(mapper->GetMTime());
             addClipping(s, mapper);
-            addInput(s, mapper);
+            addInput(s, mapper, chains);
         }
         return true;
     }
@@ -138,11 +188,11 @@ bool addProp(State& s, vtkProp* prop)
         if (vtkMapper* mapper = actor->GetMapper()) {
             s.push_back(mapper->GetMTime());
             addClipping(s, mapper);
-            addInput(s, mapper);
+            addInput(s, mapper, chains);
         }
         if (vtkTexture* texture = actor->GetTexture()) {
             s.push_back(texture->GetMTime());
-            addInput(s, texture);
+            addInput(s, texture, chains);
         }
         return true;
     }
@@ -156,7 +206,7 @@ bool addProp(State& s, vtkProp* prop)
 
 // The renderer's own state and its props'; false when a visible prop is of
 // a kind that cannot be told.
-bool addRenderer(State& s, vtkRenderer* r)
+bool addRenderer(State& s, vtkRenderer* r, RenderWindow::InputChains& chains)
 {
     addPointer(s, r);
     s.push_back(std::uint64_t(r->GetLayer()));
@@ -201,7 +251,7 @@ bool addRenderer(State& s, vtkRenderer* r)
         addPointer(s, prop);
         s.push_back(std::uint64_t(prop->GetVisibility()));
         if (prop->GetVisibility())
-            known = addProp(s, prop) && known;
+            known = addProp(s, prop, chains) && known;
     }
     return known;
 }
@@ -237,7 +287,7 @@ RenderWindow* RenderWindow::New()
     return window;
 }
 
-RenderWindow::RenderWindow() : QObject(nullptr), clock(&steadyMsecs)
+RenderWindow::RenderWindow() : QObject(nullptr), inputChains(std::make_unique<InputChains>()), clock(&steadyMsecs)
 {
     renderRequestObserver = RenderRequestObserver::New();
     renderRequestObserver->window = this;
@@ -379,6 +429,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
 
 std::vector<RenderWindow::Region> RenderWindow::currentRegions()
 {
+    ++inputChains->pass;
     std::vector<Region> regions;
     vtkCollectionSimpleIterator it;
     GetRenderers()->InitTraversal(it);
@@ -401,9 +452,12 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
                 region->firstBackground = index;
             region->lastBackground = index;
         }
-        region->known = addRenderer(region->state, r) && region->known;
+        region->known = addRenderer(region->state, r, *inputChains) && region->known;
         region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);
     }
+    // Chains of props no longer shown go.
+    for (auto it = inputChains->chains.begin(); it != inputChains->chains.end();)
+        it = it->second.pass == inputChains->pass ? std::next(it) : inputChains->chains.erase(it);
     return regions;
 }
 

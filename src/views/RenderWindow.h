@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QEvent>
@@ -74,6 +75,8 @@ public:
     bool isPaintEventPending() const { return paintEventPending; }
     // Time source in milliseconds for the forced-paint rule; tests replace it.
     void setClock(std::function<std::int64_t()> msecs);
+    // The mappers' input chains as the kept regions last read them.
+    struct InputChains;
 
 signals:
     void sendPaintEvent();
@@ -98,6 +101,7 @@ private:
 
     std::atomic<int> renderCounter{0};
     std::vector<Region> drawnRegions;  // as the last frame left them
+    std::unique_ptr<InputChains> inputChains;
     int drawnSize[2] = {0, 0};
     bool inOwnRender = false;
     bool foreignRender = false;  // a renderer drew outside a frame of ours
