@@ -407,10 +407,10 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
         TreeWidgetModel* model = modelForCategory(category);
         if (!model || pending.isEmpty())
             continue;
-        // A row that would show what it shows is not set again (nor its
-        // values written back into the record they were just read from): a
-        // tick of the mesh animation moves every mesh and changes no row.
-        // Its structure's views still follow the record.
+        // A row that would show what it shows is not set again: a tick of
+        // the mesh animation moves every mesh and changes no row. What only
+        // the tree holds (name, size) still goes into the record as a set
+        // row's would, and the structure's views still follow the record.
         QList<TreeWidgetModel::RowValues> rows;
         QList<TreeWidgetItem*> unchanged;
         for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex())) {
@@ -432,8 +432,10 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
         m_gatheredSizes = &sizes;
         if (!rows.isEmpty())
             model->setItemValuesOfRows(rows);
-        for (TreeWidgetItem* item : unchanged)
+        for (TreeWidgetItem* item : unchanged) {
+            model->writeBack(TreeWidgetItemChange{item->id(), item->hasStructure(), item->columnValues()});
             updateItem(item);
+        }
         m_gatheredSizes = outer;
         // Their records changed all the same: the project is modified, once.
         if (rows.isEmpty())

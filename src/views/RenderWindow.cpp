@@ -95,6 +95,7 @@ struct InputChain {
     vtkWeakPointer<vtkAlgorithm> fork;  // where the chain forks; null when it does not
     vtkMTimeType walkedAt = 0;
     unsigned pass = 0;
+    bool walkAgain = false;
 };
 
 void walkChain(InputChain& chain, vtkAlgorithm* consumer)
@@ -146,9 +147,14 @@ void addInput(State& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known
         if (current)
             newest = std::max(newest, chain.algorithms[i]->GetMTime());
     }
-    if (!current || newest > chain.walkedAt) {
+    // A chain that changed is walked again in the next pass as well: the
+    // render between the two may have run it and given a producer a new
+    // output.
+    const bool changed = !current || newest > chain.walkedAt;
+    if (changed || chain.walkAgain) {
         walkChain(chain, consumer);
         chain.pass = known.pass;
+        chain.walkAgain = changed;
     }
     if (chain.input)
         s.push_back(chain.input->GetMTime());
