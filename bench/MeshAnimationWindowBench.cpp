@@ -5,8 +5,11 @@
 // animation runs at 60 frames a second, so a tick has 16 ms. Counters:
 // "apply_ms" up to the end of the helper's call, "frame_ms" the rest (the
 // events the tick posted, the render among them), "renders" render-window
-// renders per tick. The part without the window (interpolation and the node
-// writes) is BM_MeshAnimationTick.
+// renders per tick; "apply_cpu_ms" and "frame_cpu_ms" the processor time of
+// the GUI thread in each (ours, VTK's and the GL driver's work on it; a
+// software GL rasterises on threads of its own, counted in the wall times
+// only). The part without the window (interpolation and the node writes) is
+// BM_MeshAnimationTick.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkSmartPointer.h>
 
+#include <ctime>
 #include <vector>
 
 #include "BenchWindow.h"
@@ -65,6 +69,13 @@ vtkSmartPointer<vtkPolyData> triangleAt(double x)
     mesh->SetPoints(points);
     mesh->SetPolys(cells);
     return mesh;
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Events posted by the tick, until the render window has drawn a frame
@@ -141,7 +152,7 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     drawTheRequestedFrame(renderWindow, renders, renders);
     krv::MainWindowStateHelper* helper = window.windowStateHelper();
     krv::StructureAppearances frame = helper->structureAppearances();
-    double shift = 0, applyTime = 0, tickTime = 0;
+    double shift = 0, applyTime = 0, tickTime = 0, applyCpu = 0, tickCpu = 0;
     const int rendersBefore = renders;
     for (auto _ : state) {
         shift += 0.25;
@@ -149,17 +160,22 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
             a.worldMatrix[3] = shift;
         QElapsedTimer clock;
         clock.start();
+        const double cpu = threadSeconds();
         const int before = renders;
         helper->applyStructureAppearances(frame, true);
         applyTime += double(clock.nsecsElapsed()) * 1e-9;
+        applyCpu += threadSeconds() - cpu;
         drawTheRequestedFrame(renderWindow, renders, before);
         tickTime += double(clock.nsecsElapsed()) * 1e-9;
+        tickCpu += threadSeconds() - cpu;
         state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
     }
     const double ticks = double(state.iterations());
     state.counters["renders"] = double(renders - rendersBefore) / ticks;
     state.counters["apply_ms"] = 1e3 * applyTime / ticks;
     state.counters["frame_ms"] = 1e3 * (tickTime - applyTime) / ticks;
+    state.counters["apply_cpu_ms"] = 1e3 * applyCpu / ticks;
+    state.counters["frame_cpu_ms"] = 1e3 * (tickCpu - applyCpu) / ticks;
     // Every actor of the 3D view must have moved, or the views were not timed.
     krv::KRVViewport* view3D = window.getViewport3D();
     for (kernel::CRSegmentedStructure* structure : meshes) {

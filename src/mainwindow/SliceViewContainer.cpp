@@ -37,15 +37,21 @@ krv::Background3D storedBackground()
 
 // In a Qt GL widget, VTK's CPU ray caster reads back a depth buffer of zeros
 // when it mixes the volume with the scene's geometry, and so draws nothing.
-// Unmixed it draws its image at the depth of the volume's centre.
-void drawCpuRayCastVolumesOverTheScene(vtkRenderer* renderer)
+// Unmixed it draws its image at the depth of the volume's centre. True when
+// a volume had to be unmixed: the frames drawn so far showed it wrongly.
+bool drawCpuRayCastVolumesOverTheScene(vtkRenderer* renderer)
 {
+    bool changed = false;
     vtkVolumeCollection* volumes = renderer->GetVolumes();
     vtkCollectionSimpleIterator it;
     volumes->InitTraversal(it);
     while (vtkVolume* volume = volumes->GetNextVolume(it))
         if (auto* mapper = vtkFixedPointVolumeRayCastMapper::SafeDownCast(volume->GetMapper()))
-            mapper->IntermixIntersectingGeometryOff();
+            if (mapper->GetIntermixIntersectingGeometry()) {
+                mapper->IntermixIntersectingGeometryOff();
+                changed = true;
+            }
+    return changed;
 }
 
 }  // namespace
@@ -171,11 +177,19 @@ void SliceViewContainer::renderAll()
 
 void SliceViewContainer::requestRenderTargetUpdate()
 {
+    // A viewport's wish reaches the render window at once as well, and its
+    // frame is drawn before this call comes round: a frame drawn after the
+    // latest request has served it. Rendering again would draw every tick of
+    // an animation twice.
+    m_requestedAtFrame = m_renderWidget->renderWindow()->renderCount();
     if (m_renderPending)
         return;
     m_renderPending = true;
     QTimer::singleShot(0, this, [this]() {
         m_renderPending = false;
-        renderAll();
+        krv::View3D* v3 = view3D();
+        const bool unmixed = v3 && drawCpuRayCastVolumesOverTheScene(v3->renderer());
+        if (unmixed || m_renderWidget->renderWindow()->renderCount() == m_requestedAtFrame)
+            renderAll();
     });
 }

@@ -58,4 +58,5 @@ private:
     QSize m_fittedSizes[viewCount + 1];
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;
+    int m_requestedAtFrame = 0;  // the render window's frame count at the latest request
 };

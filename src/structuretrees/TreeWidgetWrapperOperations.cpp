@@ -407,21 +407,39 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
         TreeWidgetModel* model = modelForCategory(category);
         if (!model || pending.isEmpty())
             continue;
+        // A row that would show what it shows is not set again: a tick of
+        // the mesh animation moves every mesh and changes no row. What only
+        // the tree holds (name, size) still goes into the record as a set
+        // row's would, and the structure's views still follow the record.
         QList<TreeWidgetModel::RowValues> rows;
+        QList<TreeWidgetItem*> unchanged;
         for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex())) {
             TreeWidgetItem* item = model->itemOf(index);
-            if (item && pending.remove(item->structure()))
-                rows.append({index, refreshedRowValues(item)});
+            if (!item || !pending.remove(item->structure()))
+                continue;
+            QList<QVariant> values = refreshedRowValues(item);
+            if (TreeWidgetModel::sameValues(values, item->columnValues()))
+                unchanged.append(item);
+            else
+                rows.append({index, std::move(values)});
         }
-        if (rows.isEmpty())
+        if (rows.isEmpty() && unchanged.isEmpty())
             continue;
         // The rows' own updates (itemPropertyChanged) gather their size
         // writes, so that the tree is walked once for all of them.
         QHash<TreeWidgetModel*, QHash<kernel::CRSegmentedStructure*, double>> sizes;
         QHash<TreeWidgetModel*, QHash<kernel::CRSegmentedStructure*, double>>* outer = m_gatheredSizes;
         m_gatheredSizes = &sizes;
-        model->setItemValuesOfRows(rows);
+        if (!rows.isEmpty())
+            model->setItemValuesOfRows(rows);
+        for (TreeWidgetItem* item : unchanged) {
+            model->writeBack(TreeWidgetItemChange{item->id(), item->hasStructure(), item->columnValues()});
+            updateItem(item);
+        }
         m_gatheredSizes = outer;
+        // Their records changed all the same: the project is modified, once.
+        if (rows.isEmpty())
+            emit model->modelModified();
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
             it.key()->setOriginalStructureSizes(it.value());
             if (TreeWidgetView* view = m_modelViews.value(it.key(), nullptr))

@@ -124,6 +124,8 @@ public:
     // as they were not at all, modelModified once, and itemPropertyChanged
     // for every row set. Returns how many rows were set.
     int setItemValuesOfRows(const QList<RowValues>& rows);
+    // Row values as a view shows them: the same types and the same values.
+    static bool sameValues(const QList<QVariant>& a, const QList<QVariant>& b);
     void writeBack(const TreeWidgetItemChange& change);
     bool removeStructureItem(const QModelIndex& index, bool deleteIfUnused);
     bool removeGroup(const QModelIndex& index);

@@ -80,10 +80,7 @@ bool TreeWidgetModel::setItemValues(const QModelIndex& index, const QList<QVaria
     return true;
 }
 
-namespace {
-
-// Values as a view shows them: the same type and the same value.
-bool sameValues(const QList<QVariant>& a, const QList<QVariant>& b)
+bool TreeWidgetModel::sameValues(const QList<QVariant>& a, const QList<QVariant>& b)
 {
     if (a.size() != b.size())
         return false;
@@ -93,8 +90,6 @@ bool sameValues(const QList<QVariant>& a, const QList<QVariant>& b)
     }
     return true;
 }
-
-}  // namespace
 
 int TreeWidgetModel::setItemValuesOfRows(const QList<RowValues>& rows)
 {

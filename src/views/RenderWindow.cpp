@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include <QColor>
 #include <QCoreApplication>
@@ -101,17 +102,85 @@ void addClipping(State& s, vtkAbstractMapper* mapper)
         s.push_back(p->GetMTime());
 }
 
-// The pipeline feeding a mapper, including filters not yet run.
-void addInput(State& s, vtkAlgorithm* consumer)
+// A consumer's chain of single inputs as last walked. Looking the inputs up
+// goes through the executives' information objects, which costs more than
+// the rest of a mesh's state; a changed connection marks its consumer, which
+// is in the chain, so the chain stands while no time in it has moved.
+struct InputChain {
+    vtkWeakPointer<vtkAlgorithm> consumer;
+    vtkWeakPointer<vtkDataObject> input;  // the consumer's
+    std::vector<vtkWeakPointer<vtkAlgorithm>> algorithms;
+    vtkWeakPointer<vtkAlgorithm> fork;  // where the chain forks; null when it does not
+    vtkMTimeType walkedAt = 0;
+    unsigned pass = 0;
+    bool walkAgain = false;
+};
+
+void walkChain(InputChain& chain, vtkAlgorithm* consumer)
 {
-    if (vtkDataObject* data = consumer->GetInputDataObject(0, 0))
-        s.push_back(data->GetMTime());
-    if (consumer->GetNumberOfInputConnections(0) < 1)
-        return;
-    if (vtkAlgorithm* source = consumer->GetInputAlgorithm()) {
-        source->UpdateInformation();
-        s.push_back(source->GetMTime());
-        if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(source->GetExecutive()))
+    chain = InputChain{};
+    chain.consumer = consumer;
+    chain.input = consumer->GetInputDataObject(0, 0);
+    chain.walkedAt = consumer->GetMTime();
+    vtkAlgorithm* algorithm = consumer;
+    for (int depth = 0; depth < 64; ++depth) {
+        const int ports = algorithm->GetNumberOfInputPorts();
+        const int connections = ports == 1 ? algorithm->GetNumberOfInputConnections(0) : -1;
+        if (ports == 0 || connections == 0)
+            return;
+        if (connections != 1)
+            break;
+        algorithm = algorithm->GetInputAlgorithm(0, 0);
+        if (!algorithm)
+            return;
+        chain.algorithms.emplace_back(algorithm);
+        chain.walkedAt = std::max(chain.walkedAt, algorithm->GetMTime());
+    }
+    chain.fork = algorithm;
+}
+
+}  // namespace
+
+struct RenderWindow::InputChains {
+    std::unordered_map<vtkAlgorithm*, InputChain> chains;
+    unsigned pass = 0;
+};
+
+namespace {
+
+// The pipeline feeding a mapper, including filters not yet run: the times
+// of the algorithms up its chain of single inputs (a trivial producer's
+// includes its data), which is what the pipeline's own time is made of,
+// without its request pass (a mesh has a chain of its own, and this runs for
+// every one twice a frame). Where the chain forks, the pipeline's time of the
+// fork, brought up to date.
+void addInput(State& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known)
+{
+    InputChain& chain = known.chains[consumer];
+    chain.pass = known.pass;
+    bool current = chain.consumer == consumer && (chain.input || chain.algorithms.empty());
+    vtkMTimeType newest = consumer->GetMTime();
+    for (std::size_t i = 0; current && i < chain.algorithms.size(); ++i) {
+        current = bool(chain.algorithms[i]);
+        if (current)
+            newest = std::max(newest, chain.algorithms[i]->GetMTime());
+    }
+    // A chain that changed is walked again in the next pass as well: the
+    // render between the two may have run it and given a producer a new
+    // output.
+    const bool changed = !current || newest > chain.walkedAt;
+    if (changed || chain.walkAgain) {
+        walkChain(chain, consumer);
+        chain.pass = known.pass;
+        chain.walkAgain = changed;
+    }
+    if (chain.input)
+        s.push_back(chain.input->GetMTime());
+    for (const vtkWeakPointer<vtkAlgorithm>& algorithm : chain.algorithms)
+        s.push_back(algorithm->GetMTime());
+    if (vtkAlgorithm* fork = chain.fork) {
+        fork->UpdateInformation();
+        if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(fork->GetExecutive()))
             s.push_back(exec->GetPipelineMTime());
     }
 }
@@ -125,7 +194,7 @@ void addCoordinate(State& s, vtkCoordinate* c)
 
 // A 2D actor whose mapper draws what its input, its settings and (for a
 // text) its text property say; false for other mappers.
-bool addActor2D(State& s, vtkActor2D* actor)
+bool addActor2D(State& s, vtkActor2D* actor, RenderWindow::InputChains& chains)
 {
     addCoordinate(s, actor->GetPositionCoordinate());
     addCoordinate(s, actor->GetPosition2Coordinate());
@@ -140,33 +209,38 @@ bool addActor2D(State& s, vtkActor2D* actor)
         return false;
     }
     addClipping(s, mapper);
-    addInput(s, mapper);
+    addInput(s, mapper, chains);
     return true;
 }
 
-bool addProp(State& s, vtkProp* prop);
+bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains);
 
 // A prop drawn by another one: it may draw whether or not it is visible.
-bool addPart(State& s, vtkProp* part)
+bool addPart(State& s, vtkProp* part, RenderWindow::InputChains& chains)
 {
     addPointer(s, part);
     s.push_back(std::uint64_t(part->GetVisibility()));
-    return addProp(s, part);
+    return addProp(s, part, chains);
 }
 
 // What decides how a visible prop is drawn, for the kinds whose modification
 // times tell it; false for any other kind.
-bool addProp(State& s, vtkProp* prop)
+bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
 {
     s.push_back(prop->GetMTime());
-    s.push_back(prop->GetRedrawMTime());
+    auto* actor = vtkActor::SafeDownCast(prop);
+    // An actor's redraw time brings its input up to date on every call (a
+    // pipeline update per mesh, twice a frame); its mapper, input and
+    // texture are taken below without one.
+    if (!actor)
+        s.push_back(prop->GetRedrawMTime());
     const std::string kind = prop->GetClassName();
     if (auto* composite = dynamic_cast<DrawnParts*>(prop)) {
         std::vector<vtkProp*> parts;
         composite->drawnParts(parts);
         bool known = true;
         for (vtkProp* part : parts)
-            known = addPart(s, part) && known;
+            known = addPart(s, part, chains) && known;
         return known;
     }
     if (kind == "vtkAssembly") {
@@ -176,7 +250,7 @@ bool addProp(State& s, vtkProp* prop)
         vtkCollectionSimpleIterator it;
         parts->InitTraversal(it);
         while (vtkProp3D* part = parts->GetNextProp3D(it))
-            known = addPart(s, part) && known;
+            known = addPart(s, part, chains) && known;
         return known;
     }
     if (kind == "vtkImageSlice") {
@@ -185,32 +259,32 @@ bool addProp(State& s, vtkProp* prop)
         if (vtkImageMapper3D* mapper = slice->GetMapper()) {
             s.push_back(mapper->GetMTime());
             addClipping(s, mapper);
-            addInput(s, mapper);
+            addInput(s, mapper, chains);
         }
         return true;
     }
     if (kind == "vtkActor2D" || kind == "vtkKrvTextActor" || kind == "ToolDisplay")
-        return addActor2D(s, static_cast<vtkActor2D*>(prop));
+        return addActor2D(s, static_cast<vtkActor2D*>(prop), chains);
     if (auto* volume = vtkVolume::SafeDownCast(prop)) {
         if (vtkAbstractVolumeMapper* mapper = volume->GetMapper()) {
             s.push_back(mapper->GetMTime());
             addClipping(s, mapper);
-            addInput(s, mapper);
+            addInput(s, mapper, chains);
         }
         return true;
     }
-    if (auto* actor = vtkActor::SafeDownCast(prop)) {
+    if (actor) {
         // Subclasses (followers, level-of-detail actors) draw by more than these.
         if (kind != "vtkOpenGLActor" && kind != "vtkActor")
             return false;
         if (vtkMapper* mapper = actor->GetMapper()) {
             s.push_back(mapper->GetMTime());
             addClipping(s, mapper);
-            addInput(s, mapper);
+            addInput(s, mapper, chains);
         }
         if (vtkTexture* texture = actor->GetTexture()) {
             s.push_back(texture->GetMTime());
-            addInput(s, texture);
+            addInput(s, texture, chains);
         }
         return true;
     }
@@ -224,7 +298,7 @@ bool addProp(State& s, vtkProp* prop)
 
 // The renderer's own state and its props'; false when a visible prop is of
 // a kind that cannot be told.
-bool addRenderer(State& s, vtkRenderer* r)
+bool addRenderer(State& s, vtkRenderer* r, RenderWindow::InputChains& chains)
 {
     addPointer(s, r);
     s.push_back(std::uint64_t(r->GetLayer()));
@@ -260,6 +334,7 @@ bool addRenderer(State& s, vtkRenderer* r)
     while (vtkLight* light = lights->GetNextLight(lit))
         s.push_back(light->GetMTime());
     vtkPropCollection* props = r->GetViewProps();
+    s.reserve(s.size() + 16 * std::size_t(props->GetNumberOfItems()));
     s.push_back(props->GetMTime());
     bool known = true;
     vtkCollectionSimpleIterator pit;
@@ -268,7 +343,7 @@ bool addRenderer(State& s, vtkRenderer* r)
         addPointer(s, prop);
         s.push_back(std::uint64_t(prop->GetVisibility()));
         if (prop->GetVisibility())
-            known = addProp(s, prop) && known;
+            known = addProp(s, prop, chains) && known;
     }
     return known;
 }
@@ -340,7 +415,7 @@ RenderWindow* RenderWindow::New()
     return window;
 }
 
-RenderWindow::RenderWindow() : QObject(nullptr), clock(&steadyMsecs)
+RenderWindow::RenderWindow() : QObject(nullptr), inputChains(std::make_unique<InputChains>()), clock(&steadyMsecs)
 {
     renderRequestObserver = RenderRequestObserver::New();
     renderRequestObserver->window = this;
@@ -500,6 +575,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
 
 std::vector<RenderWindow::Region> RenderWindow::currentRegions()
 {
+    ++inputChains->pass;
     std::vector<Region> regions;
     vtkCollectionSimpleIterator it;
     GetRenderers()->InitTraversal(it);
@@ -522,9 +598,12 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
                 region->firstBackground = index;
             region->lastBackground = index;
         }
-        region->known = addRenderer(region->state, r) && region->known;
+        region->known = addRenderer(region->state, r, *inputChains) && region->known;
         region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);
     }
+    // Chains of props no longer shown go.
+    for (auto it = inputChains->chains.begin(); it != inputChains->chains.end();)
+        it = it->second.pass == inputChains->pass ? std::next(it) : inputChains->chains.erase(it);
     return regions;
 }
 

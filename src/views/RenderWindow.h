@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QEvent>
@@ -77,6 +78,8 @@ public:
     // Volumes whose samples are all fully transparent are left out of the
     // frames (on by default); tests compare against drawing them.
     void setSkipVolumesDrawingNothing(bool on) { skipVolumesDrawingNothing = on; }
+    // The mappers' input chains as the kept regions last read them.
+    struct InputChains;
 
 signals:
     void sendPaintEvent();
@@ -101,6 +104,7 @@ private:
 
     std::atomic<int> renderCounter{0};
     std::vector<Region> drawnRegions;  // as the last frame left them
+    std::unique_ptr<InputChains> inputChains;
     int drawnSize[2] = {0, 0};
     bool inOwnRender = false;
     bool foreignRender = false;  // a renderer drew outside a frame of ours

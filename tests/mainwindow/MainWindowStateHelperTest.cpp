@@ -28,6 +28,8 @@
 #include "snapshots/SnapshotManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "viewport/KRVViewport.h"
+#include "views/RenderWindow.h"
+#include "views/ViewWidgetBase.h"
 
 #include <QDir>
 #include <QPainter>
@@ -41,8 +43,10 @@
 #include <vector>
 
 #include <vtkActor.h>
+#include <vtkCamera.h>
 #include <vtkMatrix4x4.h>
 #include <vtkProperty.h>
+#include <vtkRenderer.h>
 
 namespace {
 
@@ -487,5 +491,82 @@ TEST(MainWindowStateHelper, ASnapshotKeepsTogglesAndAppearancesThroughSaveReopen
         QPainter(&window).drawImage(views->mapTo(&reopened, QPoint(0, 0)),
                                     views->grabFrame(views->width(), views->height()));
         window.save(QString("%1/state-helper-restored.png").arg(shots));
+    }
+}
+
+// A tick of the mesh animation in the shown window draws one frame, and that
+// frame shows the meshes where the tick put them, in its colours; the mesh
+// tree keeps showing each mesh's colour.
+TEST(MainWindowStateHelper, AMeshTickDrawsOneFrameWithTheMeshesInTheirNewPlaces)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "the window's views need GL on X");
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    ASSERT_TRUE(w.apply({toolresults::meshResult(toolresults::triangle(false)),
+                         toolresults::meshResult(toolresults::triangle(false))}));
+    const QList<kernel::CRSegmentedStructure*> meshes = w.trees()->structuresInTreeOrder(2);
+    ASSERT_EQ(meshes.size(), 2);
+    for (kernel::CRSegmentedStructure* mesh : meshes) {
+        mesh->findByPath("Visibility")->fromText("1");
+        mesh->findByPath("Transparency")->fromText("0");
+        mesh->findByPath("Clipping")->fromText("0");
+    }
+    w.window.resize(1400, 900);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    krv::RenderWidget* widget = w.window.viewContainer()->renderWidget();
+    ASSERT_TRUE(widget->layoutAnimationControl()->setViewportLayout(0, 3));
+    widget->layoutAnimationControl()->finishImmediately();
+    QCoreApplication::processEvents();
+    vtkRenderer* renderer = w.window.getViewport3D()->view()->renderer();
+    // Straight down onto the plane the triangles lie in.
+    vtkCamera* camera = renderer->GetActiveCamera();
+    camera->SetFocalPoint(6, 6, 0);
+    camera->SetPosition(6, 6, 80);
+    camera->SetViewUp(0, 1, 0);
+    camera->SetParallelProjection(1);
+    // Half the height in world units: x from -4 to 16 across the view.
+    const int* size = renderer->GetSize();
+    ASSERT_GT(size[0], 50);
+    camera->SetParallelScale(10.0 * size[1] / size[0]);
+
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    krv::StructureAppearances tick = helper->structureAppearances();
+    const std::string first = kernel::getId(meshes[0])->getValue();
+    const std::string second = kernel::getId(meshes[1])->getValue();
+    tick[first].color = QColor(255, 0, 0);
+    tick[second].color = QColor(0, 255, 0);
+    tick[second].worldMatrix[7] = 6;
+    const auto framesOf = [&](const krv::StructureAppearances& appearances) {
+        QTest::qWait(100);
+        const int before = widget->renderWindow()->renderCount();
+        helper->applyStructureAppearances(appearances, true);
+        QTest::qWait(100);
+        return widget->renderWindow()->renderCount() - before;
+    };
+    EXPECT_EQ(framesOf(tick), 1);
+    tick[first].worldMatrix[3] = 6;
+    EXPECT_EQ(framesOf(tick), 1) << "a tick that only moves";
+
+    renderer->ResetCameraClippingRange();
+    const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        frame.save(QString("%1/state-helper-mesh-tick.png").arg(shots));
+    const auto colourAt = [&](double x, double y) {
+        const double centroid[3] = {x + 5.0 / 3, y + 5.0 / 3, 0};
+        return QColor(frame.pixel(mainwindowtest::framePixelOf(renderer, centroid)));
+    };
+    const auto isRed = [](const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
+    const auto isGreen = [](const QColor& c) { return c.green() > 150 && c.red() < 60 && c.blue() < 60; };
+    EXPECT_TRUE(isRed(colourAt(6, 0))) << colourAt(6, 0).name().toStdString();
+    EXPECT_FALSE(isRed(colourAt(0, 0))) << "the first mesh left its old place";
+    EXPECT_TRUE(isGreen(colourAt(0, 6))) << colourAt(0, 6).name().toStdString();
+
+    // The trees show the colours the ticks wrote.
+    for (const auto& [structure, rgb] : {std::pair{meshes[0], "255,0,0"}, std::pair{meshes[1], "0,255,0"}}) {
+        const QModelIndex row = w.trees()->structureIndexMap(2).value(structure);
+        ASSERT_TRUE(row.isValid());
+        EXPECT_TRUE(row.siblingAtColumn(2).data(Qt::EditRole).toString().startsWith(rgb))
+            << row.siblingAtColumn(2).data(Qt::EditRole).toString().toStdString();
     }
 }

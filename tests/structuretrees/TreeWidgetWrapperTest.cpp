@@ -525,11 +525,13 @@ TEST_F(TreeWidgetWrapperTest, RefreshingManyStructuresAnnouncesEachOnceAndOnlyCh
     QObject::connect(wrapper.get(), &TreeWidgetWrapper::meshStructureChanged,
                      [&](kernel::CRSegmentedStructure* s) { ++announced[s]; });
     QSignalSpy changed(meshes, &QAbstractItemModel::dataChanged);
+    QSignalSpy modified(meshes, &TreeWidgetModel::modelModified);
 
     wrapper->updateItems(structures + structures);
     for (kernel::CRSegmentedStructure* s : structures)
         EXPECT_EQ(announced.value(s), 1);
     EXPECT_EQ(changed.size(), 0) << "no row changed";
+    EXPECT_EQ(modified.size(), 1) << "the records changed all the same";
 
     announced.clear();
     kernel::getColor(structures[1])->setValue({10, 20, 30, 255});
@@ -541,6 +543,19 @@ TEST_F(TreeWidgetWrapperTest, RefreshingManyStructuresAnnouncesEachOnceAndOnlyCh
     EXPECT_EQ(indexOf(items[1]).siblingAtColumn(2).data().toString(), "10,20,30,255");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sizeCell(items[i]).toDouble(), double(i + 1)) << i;
+
+    // Hidden and more transparent in the record: the row shows both, the
+    // others stay as they were.
+    changed.clear();
+    structures[2]->findByPath("Visibility")->fromText("0");
+    structures[2]->findByPath("Transparency")->fromText("2");
+    wrapper->updateItems(structures);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), indexOf(items[2]));
+    EXPECT_EQ(indexOf(items[2]).siblingAtColumn(0).data(Qt::CheckStateRole).toString(), "0");
+    EXPECT_EQ(indexOf(items[2]).siblingAtColumn(3).data().toString(), "2");
+    EXPECT_EQ(indexOf(items[1]).siblingAtColumn(2).data().toString(), "10,20,30,255");
+    EXPECT_NE(indexOf(items[0]).siblingAtColumn(0).data(Qt::CheckStateRole).toString(), "0");
 }
 
 // A gigavoxel mask is counted while the GUI thread runs on; the count is

@@ -14,8 +14,11 @@
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
+#include <vtkElevationFilter.h>
 #include <vtkImageData.h>
 #include <vtkPlane.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkSphereSource.h>
@@ -303,6 +306,10 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
     viewstest::app();
     vtkNew<vtkActor> second;
     vtkNew<vtkPlane> cut;
+    // Colours by height: a filter between the source and the mapper.
+    vtkNew<vtkElevationFilter> filter;
+    filter->SetLowPoint(0, -0.5, 0);
+    filter->SetHighPoint(0, 0.5, 0);
     cut->SetOrigin(0, 0, 0);
     cut->SetNormal(1, 0, 0);
     const std::vector<std::pair<const char*, std::function<void(KeptRegions&)>>> changes = {
@@ -318,6 +325,20 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
              second->SetPosition(0.4, 0.2, 0);
              second->GetProperty()->SetColor(0, 1, 0);
              w.top->AddActor(second);
+         }},
+        {"fed through a filter", [&](KeptRegions& w) {
+             filter->SetInputConnection(w.sphere->GetOutputPort());
+             w.mapper->SetInputConnection(filter->GetOutputPort());
+         }},
+        {"the filter's source changed", [&](KeptRegions& w) { w.sphere->SetRadius(0.2); }},
+        {"drawn data changed in place", [](KeptRegions& w) {
+             vtkPoints* points = vtkPolyData::SafeDownCast(w.mapper->GetInput())->GetPoints();
+             for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+                 double p[3];
+                 points->GetPoint(i, p);
+                 points->SetPoint(i, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
+             }
+             points->Modified();
          }},
         {"hidden", [](KeptRegions& w) { w.actor->VisibilityOff(); }},
     };
