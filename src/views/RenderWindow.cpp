@@ -229,13 +229,15 @@ bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
 {
     s.push_back(prop->GetMTime());
     auto* actor = vtkActor::SafeDownCast(prop);
+    auto* composite = dynamic_cast<DrawnParts*>(prop);
     // An actor's redraw time brings its input up to date on every call (a
-    // pipeline update per mesh, twice a frame); its mapper, input and
-    // texture are taken below without one.
-    if (!actor)
+    // pipeline update per mesh, twice a frame); a plain actor's mapper,
+    // input and texture are taken below without one. Props drawing parts
+    // are few and may draw by their own mapper as well.
+    if (!actor || composite)
         s.push_back(prop->GetRedrawMTime());
     const std::string kind = prop->GetClassName();
-    if (auto* composite = dynamic_cast<DrawnParts*>(prop)) {
+    if (composite) {
         std::vector<vtkProp*> parts;
         composite->drawnParts(parts);
         bool known = true;
