@@ -76,7 +76,8 @@ public:
     // Time source in milliseconds for the forced-paint rule; tests replace it.
     void setClock(std::function<std::int64_t()> msecs);
     // Volumes whose samples are all fully transparent are left out of the
-    // frames (on by default); tests compare against drawing them.
+    // frames. Off by default: with it on, a CPU ray-cast volume of the 3D
+    // view came out black in one window test on a shared display.
     void setSkipVolumesDrawingNothing(bool on) { skipVolumesDrawingNothing = on; }
     // The mappers' input chains as the kept regions last read them.
     struct InputChains;
@@ -115,7 +116,7 @@ private:
     bool restartTimerOnRequest = false;
     bool paintEventPending = false;
     std::function<std::int64_t()> clock;
-    bool skipVolumesDrawingNothing = true;
+    bool skipVolumesDrawingNothing = false;
 };
 
 }  // namespace krv
