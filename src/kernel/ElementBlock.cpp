@@ -22,6 +22,10 @@ struct ElementBlockScope::Block {
     // than the one that made them.
     std::atomic<std::size_t> live{1};
     std::size_t bytes = 0;
+    // For a reserve's block: bytes carved so far, and what its holder's
+    // scopes asked for in all (carved or not).
+    std::size_t used = 0;
+    std::size_t asked = 0;
 };
 
 namespace {
@@ -66,16 +70,36 @@ void dropReference(Block* block)
 ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
     : m_learned(learnedBytes), m_outer(t_scope)
 {
-    const std::size_t bytes = std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock);
-    if (bytes > 0) {
-        m_block = new (::operator new(sizeof(Block) + bytes)) Block;
-        g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
-        m_block->bytes = bytes;
-        m_next = firstByte(m_block);
-        m_end = m_next + bytes;
-        VORL_POISON(m_next, bytes);
+    openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
+    t_scope = this;
+}
+
+ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes, ElementReserve& reserve)
+    : m_learned(learnedBytes), m_outer(t_scope), m_reserve(&reserve)
+{
+    if (!reserve.m_block) {
+        openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
+        // The reserve holds the reference the scope would drop.
+        reserve.m_block = m_block;
+    } else {
+        m_block = reserve.m_block;
+        m_next = firstByte(m_block) + m_block->used;
+        m_end = firstByte(m_block) + m_block->bytes;
+        m_asked = m_block->asked;
     }
     t_scope = this;
+}
+
+void ElementBlockScope::openBlock(std::size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    m_block = new (::operator new(sizeof(Block) + bytes)) Block;
+    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    m_block->bytes = bytes;
+    m_next = firstByte(m_block);
+    m_end = m_next + bytes;
+    VORL_POISON(m_next, bytes);
 }
 
 std::size_t ElementBlockScope::liveBlocks()
@@ -90,8 +114,23 @@ ElementBlockScope::~ElementBlockScope()
     std::size_t learned = m_learned.load(std::memory_order_relaxed);
     while (m_asked > learned && !m_learned.compare_exchange_weak(learned, m_asked, std::memory_order_relaxed)) {
     }
+    if (!m_reserve) {
+        if (m_block)
+            dropReference(m_block);
+        return;
+    }
+    // The next scope on the reserve goes on where this one stopped.
+    if (m_block) {
+        m_block->used = static_cast<std::size_t>(m_next - firstByte(m_block));
+        m_block->asked = m_asked;
+    }
+}
+
+void ElementReserve::release()
+{
     if (m_block)
         dropReference(m_block);
+    m_block = nullptr;
 }
 
 void* allocateElementMemory(std::size_t size)

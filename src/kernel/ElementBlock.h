@@ -19,9 +19,18 @@ namespace kernel {
 // The block is as large as what the previous scope of the same caller
 // asked for (learned, so nothing is counted by hand); the first scope and
 // anything past the block's end go to the heap one by one.
+//
+// A scope may also carve from an ElementReserve: room one element keeps for
+// elements it makes later, a few at a time, so that what it makes over its
+// life still shares one block.
+class ElementReserve;
+
 class ElementBlockScope {
 public:
     explicit ElementBlockScope(std::atomic<std::size_t>& learnedBytes);
+    // Carves from the reserve, which gets a block of the learned size first
+    // when it has none. The reserve keeps the block open after the scope.
+    ElementBlockScope(std::atomic<std::size_t>& learnedBytes, ElementReserve& reserve);
     ~ElementBlockScope();
     ElementBlockScope(const ElementBlockScope&) = delete;
     ElementBlockScope& operator=(const ElementBlockScope&) = delete;
@@ -34,12 +43,34 @@ public:
 private:
     friend void* allocateElementMemory(std::size_t size);
 
+    void openBlock(std::size_t bytes);
+
     std::atomic<std::size_t>& m_learned;
     ElementBlockScope* m_outer;
+    ElementReserve* m_reserve = nullptr;
     Block* m_block = nullptr;
     char* m_next = nullptr;
     char* m_end = nullptr;
     std::size_t m_asked = 0;
+};
+
+// The block an element keeps open for what it makes later (see above). Only
+// the holder's thread carves from it; the elements carved may be deleted
+// anywhere, and keep the block after release().
+class ElementReserve {
+public:
+    ElementReserve() = default;
+    ~ElementReserve() { release(); }
+    ElementReserve(const ElementReserve&) = delete;
+    ElementReserve& operator=(const ElementReserve&) = delete;
+
+    // Lets the room go; the next scope on the reserve opens a new block.
+    void release();
+    bool isOpen() const { return m_block != nullptr; }
+
+private:
+    friend class ElementBlockScope;
+    ElementBlockScope::Block* m_block = nullptr;
 };
 
 // Memory for one element with its leading word; inside an open scope it

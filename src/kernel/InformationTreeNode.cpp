@@ -297,7 +297,12 @@ std::size_t InformationTreeNode::findPosition(std::string_view key) const
     const int pending = pendingIndex(key);
     if (pending < 0)
         return std::string::npos;
-    makePending(pending);
+    {
+        const ElementBlockScope block(m_deferred->blockBytes, m_reserve);
+        makePending(pending);
+    }
+    if (!m_pending)
+        m_reserve.release();
     return findMadePosition(key);
 }
 
@@ -371,10 +376,13 @@ void InformationTreeNode::makeAllPending() const
 {
     if (!m_pending)
         return;
-    // Made together, they share one block as the eager defaults did.
-    const ElementBlockScope block(m_deferred->blockBytes);
-    while (m_pending)
-        makePending(__builtin_ctz(m_pending));
+    {
+        // In the block of those made before, as if all were made at once.
+        const ElementBlockScope block(m_deferred->blockBytes, m_reserve);
+        while (m_pending)
+            makePending(__builtin_ctz(m_pending));
+    }
+    m_reserve.release();
 }
 
 void InformationTreeNode::deferDefaultChildren(const DeferredChildren& table, std::uint32_t which)
@@ -382,6 +390,9 @@ void InformationTreeNode::deferDefaultChildren(const DeferredChildren& table, st
     if (m_deferred != &table)
         makeAllPending();
     m_deferred = &table;
+    // Defaults made again start a block of their own: what the old one held
+    // is mostly deleted by now.
+    m_reserve.release();
     for (std::uint32_t bits = which; bits; bits &= bits - 1) {
         const int i = __builtin_ctz(bits);
         if (static_cast<std::uint32_t>(i) >= table.count)
@@ -593,9 +604,11 @@ bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const In
     if (!found) {
         // A default not made yet is replaced by never making it.
         const int pending = m_pending ? pendingIndex(key) : -1;
-        if (pending >= 0)
+        if (pending >= 0) {
             m_pending &= ~(std::uint32_t(1) << pending);
-        else if (!acceptsNewNames)
+            if (!m_pending)
+                m_reserve.release();
+        } else if (!acceptsNewNames)
             return false;
         insertNew(element, position);
     } else if ((replaced = m_children[position]) != element) {
@@ -667,6 +680,7 @@ void InformationTreeNode::releaseChildren()
 {
     // Defaults never made have no owner to hand over to.
     m_pending = 0;
+    m_reserve.release();
     m_children.clear();
     m_index.reset();
     m_unsorted = false;
@@ -676,6 +690,7 @@ void InformationTreeNode::releaseChildren()
 void InformationTreeNode::deleteChildren()
 {
     m_pending = 0;
+    m_reserve.release();
     for (const std::string& key : getKeys())
         deleteChild(key);
     // Names holding "::" are not reachable as paths; they go here.

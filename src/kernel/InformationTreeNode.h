@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/ElementBlock.h"
 #include "kernel/InformationTreeAttribute.h"
 #include "kernel/NodeChildren.h"
 
@@ -146,7 +147,8 @@ protected:
     struct DeferredChildren {
         const DeferredChild* children;
         std::uint32_t count;  // at most 32
-        // Size of the block the children of one node share when made at once.
+        // Size of the block one node's defaults share, whether made one by
+        // one or at once: the most a node of this table asked for.
         mutable std::atomic<std::size_t> blockBytes{0};
         // The shared defaults readChild() gives, made on first read.
         mutable std::atomic<const InformationTreeAttribute*> shared[32] = {};
@@ -187,6 +189,10 @@ private:
     mutable NodeChildren m_children;
     std::unique_ptr<NameIndex> m_index;
     const DeferredChildren* m_deferred = nullptr;
+    // The block the defaults still to be made are carved from, opened with
+    // the first of them: a node's defaults are made, and later freed,
+    // together even when they are made one at a time.
+    mutable ElementReserve m_reserve;
     std::uint32_t m_cursor = 0;
     // Bit i: entry i of m_deferred is not made yet.
     mutable std::uint32_t m_pending = 0;

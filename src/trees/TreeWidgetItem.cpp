@@ -526,7 +526,12 @@ bool TreeWidgetItem::childrenAgree(const QList<TreeWidgetItem*>& children, int c
                    : invalid;
     };
     const QVariant& reference = valueOf(children.first());
-    for (int i = 1; i < children.size(); ++i) {
+    // The last member first: it is mostly the one just added or changed,
+    // whose values are at hand, and the one that disagrees; the others lie
+    // all over the heap in a large tree.
+    if (!sameValue(valueOf(children.last()), reference))
+        return false;
+    for (int i = 1; i + 1 < children.size(); ++i) {
         if (!sameValue(valueOf(children.at(i)), reference))
             return false;
     }

@@ -397,10 +397,12 @@ void TreeWidgetModel::paste(const QModelIndex& index)
         TreeWidgetItem* source = entry.isValid() ? itemOf(entry) : nullptr;
         if (!source || !source->hasStructure())
             continue;
+        // The model counts the "Id" text of every structure it shows: one
+        // look-up instead of reading every structure of the record.
         QString key;
         do {
             key = QString::number(std::rand() % 10000000);
-        } while (isStructureIdTextBelow(m_rootItem, key));
+        } while (m_idTextUse.value(key, 0) > 0);
         if (addItemLink(key, targetIndex, source) && m_clipboardIsCut && entry.isValid())
             removeStructureItem(entry, true);
     }

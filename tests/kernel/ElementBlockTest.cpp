@@ -2,6 +2,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ElementBlock.h"
 #include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeNode.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -136,6 +138,85 @@ TEST(ElementBlockTest, ElementsOfOneBlockMayBeDeletedOnDifferentThreads)
     deleteAll(second);
     ASSERT_TRUE(other->wait());
     structures.clear();
+}
+
+// Defaults made one at a time, each on its own first use, share one block
+// with those made later at once; the block goes with the last of them.
+TEST(ElementBlockTest, DefaultsMadeOneByOneShareOneBlockWithTheRest)
+{
+    {
+        CRSegmentedStructure warmUp("first");
+        getName(&warmUp)->setValue("x");
+        warmUp.getKeys();  // the most a structure asks for is learned
+    }
+    const std::size_t before = ElementBlockScope::liveBlocks();
+    auto structure = std::make_unique<CRSegmentedStructure>("s");
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before) << "nothing made yet";
+    getName(structure.get())->setValue("Liver");
+    getId(structure.get())->setValue("mask_0_Liver");
+    getColor(structure.get())->setValue({1, 2, 3, 4});
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    structure->getKeys();
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1) << "the rest in the same block";
+    EXPECT_EQ(getName(structure.get())->getValue(), "Liver");
+    EXPECT_EQ(getId(structure.get())->getValue(), "mask_0_Liver");
+    EXPECT_EQ(getColor(structure.get())->getValue(), (std::array<int, 4>{1, 2, 3, 4}));
+    structure.reset();
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
+}
+
+// The block of defaults made one at a time is held by its elements, not by
+// the structure once every default is made: replacing them all frees it,
+// and a child taken out keeps it past the structure.
+TEST(ElementBlockTest, ABlockOfDefaultsMadeOneByOneGoesWithItsElements)
+{
+    {
+        CRSegmentedStructure warmUp("first");
+        getName(&warmUp)->setValue("x");
+        getId(&warmUp)->setValue("y");
+    }
+    const std::size_t before = ElementBlockScope::liveBlocks();
+    CRSegmentedStructure replaced("replaced");
+    getName(&replaced)->setValue("a");
+    getId(&replaced)->setValue("b");
+    ASSERT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    for (const std::string& key : replaced.getKeys()) {
+        InformationTreeAttribute* old = replaced.findByPath(key);
+        InformationTreeAttribute* replacement =
+            old->kind() == 0 ? new InformationTreeNode(key) : static_cast<InformationTreeAttribute*>(new ITStringAttribute(key));
+        ASSERT_TRUE(replaced.setChild(replacement)) << key;
+    }
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before) << "the structure holds no block of its own";
+
+    auto structure = std::make_unique<CRSegmentedStructure>("kept");
+    getName(structure.get())->setValue("Spleen");
+    getId(structure.get())->setValue("mask_0_Spleen");
+    std::unique_ptr<InformationTreeAttribute> kept(structure->takeChild("Name"));
+    ASSERT_NE(kept, nullptr);
+    structure.reset();
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    EXPECT_EQ(kept->toString(), "Spleen");
+    kept.reset();
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
+}
+
+// Making defaults again after a reset starts a new block; the old one goes
+// with the children the reset deleted.
+TEST(ElementBlockTest, DefaultsMadeAgainAfterAResetTakeANewBlock)
+{
+    {
+        CRSegmentedStructure warmUp("first");
+        getName(&warmUp)->setValue("x");
+    }
+    const std::size_t before = ElementBlockScope::liveBlocks();
+    CRSegmentedStructure structure("s");
+    getName(&structure)->setValue("Heart");
+    ASSERT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    structure.reset();
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
+    getName(&structure)->setValue("Lung");
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
+    EXPECT_EQ(getName(&structure)->getValue(), "Lung");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -65,6 +65,22 @@ TEST(FlatHashMap, TextKeysAgreeWithQHash)
     runAgainstQHash<QString>([](int i) { return QStringLiteral("mask_%1_S").arg(i); }, 40, 4000, 11u);
 }
 
+// Keys whose hashes clash (three hashes for the whole pool, 0 among them):
+// a kept hash only narrows the search, the keys still decide.
+struct ClashingKey {
+    int id = 0;
+    bool operator==(const ClashingKey& other) const { return id == other.id; }
+};
+uint qHash(const ClashingKey& key, uint = 0)
+{
+    return static_cast<uint>(key.id % 3);
+}
+
+TEST(FlatHashMap, ClashingHashesAgreeWithQHash)
+{
+    runAgainstQHash<ClashingKey>([](int i) { return ClashingKey{i}; }, 40, 4000, 13u);
+}
+
 TEST(FlatHashMap, ValueAndContainsOnEmptyAndAfterRemoval)
 {
     FlatHashMap<QString, int> map;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "app/TreeItemAttributes.h"
 #include "kernel/CRSegmentedStructure.h"
 
@@ -148,6 +151,38 @@ TEST_F(TreeWidgetItemTree, GroupsMergeTheirMembersAndSpreadTheirValues)
     ASSERT_EQ(changes.size(), 3);  // h, then c below, then g above
     EXPECT_EQ(changes.at(1).values.at(1), "c");
     EXPECT_EQ(changes.at(2).values.at(1), "renamed");
+}
+
+// Members agree only when every one holds the first one's value, wherever
+// the one that differs stands.
+TEST(TreeWidgetItemValues, MembersAgreeOnlyWhenEveryOneHoldsTheFirstValue)
+{
+    Columns columns;
+    const struct {
+        std::vector<const char*> colours;
+        bool agree;
+    } cases[] = {
+        {{}, true},
+        {{"1,2,3,255"}, true},
+        {{"1,2,3,255", "1,2,3,255"}, true},
+        {{"1,2,3,255", "9,9,9,255"}, false},
+        {{"1,2,3,255", "1,2,3,255", "1,2,3,255", "1,2,3,255"}, true},
+        {{"9,9,9,255", "1,2,3,255", "1,2,3,255", "1,2,3,255"}, false},
+        {{"1,2,3,255", "9,9,9,255", "1,2,3,255", "1,2,3,255"}, false},
+        {{"1,2,3,255", "1,2,3,255", "9,9,9,255", "1,2,3,255"}, false},
+        {{"1,2,3,255", "1,2,3,255", "1,2,3,255", "9,9,9,255"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colours.size());
+        std::vector<std::unique_ptr<TreeWidgetItem>> items;
+        QList<TreeWidgetItem*> members;
+        for (const char* colour : c.colours) {
+            items.push_back(std::make_unique<TreeWidgetItem>(&columns.set, nullptr));
+            items.back()->setValue(TW_ATT_COLOR, colour, false);
+            members.append(items.back().get());
+        }
+        EXPECT_EQ(TreeWidgetItem::childrenAgree(members, 2), c.agree);
+    }
 }
 
 TEST_F(TreeWidgetItemTree, AppendDownTakesTheGroupsValuesButKeepsNameAndSize)

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLinkURI.h"
@@ -398,6 +400,34 @@ TEST_F(TreeWidgetModelTest, PasteLinksAndCutMoves)
     QString::fromStdString(linkKeys(kidneys).back()).toInt(&numeric);
     EXPECT_TRUE(numeric);
     EXPECT_NE(kernel::getStructures(&record)->getEntries()->findByPath("id_Heart"), nullptr);
+}
+
+// A pasted link's random key is never the "Id" text of a shown structure:
+// the first number drawn is taken by one, so the second is used.
+TEST_F(TreeWidgetModelTest, PasteKeySkipsTheIdTextsOfShownStructures)
+{
+    constexpr unsigned seed = 4242;
+    std::srand(seed);
+    const QString taken = QString::number(std::rand() % 10000000);
+    const QString next = QString::number(std::rand() % 10000000);
+    ASSERT_NE(taken, next);
+    kernel::MedicalCaseRecord numbered;
+    kernel::CRSegmentedStructure* s = addStructure(numbered, maskTop(numbered), "Lung");
+    kernel::getId(s)->setValue(taken.toStdString());
+    auto* group = addGroup(maskTop(numbered), "Chest");
+    TreeWidgetModel chest(&columns.set, TreeWidgetItem::Mask);
+    chest.setCaseRecord(&numbered);
+    QModelIndex lung;
+    QModelIndex chestIndex;
+    for (const QModelIndex& i : chest.structureIndexesBelow(chest.rootIndex()))
+        lung = i;
+    for (const QModelIndex& i : chest.groupIndexesBelow(chest.rootIndex()))
+        chestIndex = i;
+    ASSERT_TRUE(lung.isValid() && chestIndex.isValid());
+    chest.addToClipboard(lung, false);
+    std::srand(seed);
+    chest.paste(chestIndex);
+    EXPECT_EQ(linkKeys(group), std::vector<std::string>{next.toStdString()});
 }
 
 // Drag payloads are honoured only from this model, and every address must be
