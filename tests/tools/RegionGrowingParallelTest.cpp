@@ -235,6 +235,47 @@ TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
     }
 }
 
+// Buckets of several thousand voxels, whose pop order comes in several
+// pieces (the small volumes above fit one): every call, a stop in any piece,
+// and going back through the history, which reads each pop's records where
+// its piece put them.
+TEST(RegionGrowingParallelTest, BucketsInSeveralPiecesAgree)
+{
+    const int n = 44;
+    Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
+        return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
+    }));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(at(n / 2 + 1, n / 2, n / 2));
+    p.homogeneity[0] = {90, 130};
+    for (const IRGAH::GrowthThreads& t : {IRGAH::GrowthThreads{IRGAH::GrowthThreads::Always, 4, 13, false}}) {
+        const std::string name = nameOf(Volume{"porous cube", {}, {1, 1, 1, 1}, p.seeds[0], 0, 0, 0}, t);
+        Twins g(in.d, p, t);
+        int calls = 0;
+        while (!g.plain.isFinished() && calls < 1000) {
+            g.both([](IRGA& a) { a.growWaves(1); });
+            ++calls;
+            const State a = stateOf(g.plain), b = stateOf(g.parallel);
+            ASSERT_TRUE(a == b) << name << ", call " << calls << ": " << differences(a, b);
+        }
+        ASSERT_GT(calls, 10) << name;
+        ASSERT_GT(g.plain.getPosition(), 75000u) << name;
+        const std::uint16_t top = g.plain.getMaxWave();
+        for (int back : {top / 2, 1}) {
+            g.both([&](IRGA& a) { a.setStateByWave(std::uint16_t(back)); });
+            State a = stateOf(g.plain), b = stateOf(g.parallel);
+            ASSERT_TRUE(a == b) << name << ", back to " << back << ": " << differences(a, b);
+            g.both([](IRGA& a) {
+                while (!a.isFinished())
+                    a.growWaves(3);
+            });
+            a = stateOf(g.plain);
+            b = stateOf(g.parallel);
+            ASSERT_TRUE(a == b) << name << ", regrown from " << back << ": " << differences(a, b);
+        }
+    }
+}
+
 // The history and change records a parallel growth writes undo it exactly,
 // pop by pop, as the one-by-one growth's own do (small volumes keep each
 // comparison short).
