@@ -515,8 +515,15 @@ struct ParallelSteps {
                         to[k] = cc < std::int64_t(block.begin[k]) ? -1 : (cc >= std::int64_t(block.end[k]) ? 1 : 0);
                     }
                     const std::int64_t owner = std::int64_t(id) + to[0] * stride[0] + to[1] * stride[1] + to[2] * stride[2];
-                    g.blocks[std::size_t(owner)].incoming[13 - (to[0] + 3 * to[1] + 9 * to[2])].push_back(
-                        ParallelGrowth::Deferred{c, std::uint32_t(n), std::uint32_t(block.units.size()), id, std::uint8_t(d)});
+                    // Filled in place, field by field: a record built on the
+                    // stack and copied whole would wait for its parts' stores.
+                    ParallelGrowth::Deferred& e =
+                        g.blocks[std::size_t(owner)].incoming[13 - (to[0] + 3 * to[1] + 9 * to[2])].emplace_back();
+                    e.popCost = c;
+                    e.voxel = std::uint32_t(n);
+                    e.unit = std::uint32_t(block.units.size());
+                    e.block = id;
+                    e.d = std::uint8_t(d);
                     block.units.push_back(ParallelGrowth::unit(ParallelGrowth::Pending, d));
                     continue;
                 }
@@ -537,8 +544,9 @@ struct ParallelSteps {
                     const std::uint16_t nw = std::uint16_t(std::uint16_t(q) + 1);
                     block.tally.label(cell.wave, nw);
                     cell.wave = nw;
-                    block.labels.push_back(
-                        ParallelGrowth::Label{std::uint32_t(std::int64_t(vin) + st.inputOffset[d]), nw});
+                    ParallelGrowth::Label& l = block.labels.emplace_back();
+                    l.inputIndex = std::uint32_t(std::int64_t(vin) + st.inputOffset[d]);
+                    l.wave = nw;
                 } else {
                     block.units.push_back(ParallelGrowth::unit(ParallelGrowth::Shortened, d, s & IRGA::predMask));
                     const std::uint64_t was = g.bucketOf(cell.cost);

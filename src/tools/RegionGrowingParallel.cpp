@@ -402,21 +402,29 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         g.run(pieceCount, wide, [&](std::size_t p) {
             ParallelGrowth::Piece& piece = g.pieces[p];
             const std::size_t subs = std::size_t(1) << subBits;
-            piece.counts.assign(subs + 1, 0);
-            for (std::uint32_t id : g.active) {
-                const ParallelGrowth::Block& b = g.blocks[id];
-                for (std::uint32_t i = b.pieceStart[p]; i < b.pieceStart[p + 1]; ++i)
-                    ++piece.counts[b.members[i].sub + 1];
+            // Each block's share of the piece, gathered once into a small
+            // array (the blocks' own records lie far apart), its first lines
+            // asked for while the rest are gathered.
+            piece.writeBack.resize(activeCount);
+            piece.shareEnd.resize(activeCount);
+            for (std::size_t a = 0; a < activeCount; ++a) {
+                ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                Member* first = b.members.data() + b.pieceStart[p];
+                __builtin_prefetch(first);
+                piece.writeBack[a] = first;
+                piece.shareEnd[a] = b.members.data() + b.pieceStart[p + 1];
             }
+            piece.counts.assign(subs + 1, 0);
+            for (std::size_t a = 0; a < activeCount; ++a)
+                for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
+                    ++piece.counts[m->sub + 1];
             for (std::size_t j = 1; j <= subs; ++j)
                 piece.counts[j] += piece.counts[j - 1];
             std::vector<Sorted>& items = piece.items;
             items.resize(piece.size);
-            for (std::size_t a = 0; a < activeCount; ++a) {
-                const ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                for (std::uint32_t i = b.pieceStart[p]; i < b.pieceStart[p + 1]; ++i)
-                    items[piece.counts[b.members[i].sub]++] = Sorted{b.members[i], std::uint32_t(a)};
-            }
+            for (std::size_t a = 0; a < activeCount; ++a)
+                for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
+                    items[piece.counts[m->sub]++] = Sorted{*m, std::uint32_t(a)};
             piece.scratch.resize(piece.size);
             std::size_t begin = 0;
             for (std::size_t j = 0; j < subs; ++j) {
@@ -429,14 +437,11 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             }
             piece.firstAtTarget = piece.size;
             ParallelGrowth::Ordered* out = g.order.data() + piece.start;
-            piece.next.resize(activeCount);
-            for (std::size_t a = 0; a < activeCount; ++a)
-                piece.next[a] = g.blocks[g.active[a]].pieceStart[p];
             for (std::size_t i = 0; i < piece.size; ++i) {
                 const Sorted& s = items[i];
                 out[i] = ParallelGrowth::Ordered{s.m.voxel, s.block, s.m.wave};
                 // Each block's share of the piece, in order, for its pops.
-                g.blocks[g.active[s.block]].members[piece.next[s.block]++] = s.m;
+                *piece.writeBack[s.block]++ = s.m;
                 if (piece.firstAtTarget == piece.size && int(s.m.wave) >= target)
                     piece.firstAtTarget = i;
             }
@@ -578,8 +583,15 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             // layer marked popped now that no other block reads them.
             g.run(activeCount, wide, [&](std::size_t a) {
                 ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                for (const ParallelGrowth::Label& l : b.labels)
-                    g.waves[l.inputIndex] = l.wave;
+                // Scattered over the wave dataset: asked for a few ahead so
+                // that the stores do not fill the store buffer waiting.
+                const std::size_t labelCount = b.labels.size();
+                const ParallelGrowth::Label* labels = b.labels.data();
+                for (std::size_t i = 0; i < labelCount; ++i) {
+                    if (i + 16 < labelCount)
+                        __builtin_prefetch(g.waves + labels[i + 16].inputIndex, 1);
+                    g.waves[labels[i].inputIndex] = labels[i].wave;
+                }
                 if (g.logLabels)
                     b.logged.insert(b.logged.end(), b.labels.begin(), b.labels.end());
                 b.labels.clear();
@@ -638,19 +650,21 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 piece.rises.clear();
                 piece.any = false;
                 piece.maxWave = 0;
-                piece.next.resize(activeCount);
-                for (std::size_t a = 0; a < activeCount; ++a)
-                    piece.next[a] = g.blocks[g.active[a]].pieceStart[p];
+                piece.records.resize(activeCount);
+                for (std::size_t a = 0; a < activeCount; ++a) {
+                    const ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                    piece.records[a] = {b.byteStart.data() + std::min<std::size_t>(b.pieceStart[p], b.pops), b.bytes.data()};
+                }
                 std::uint64_t byte = piece.byte;
                 const std::size_t end = std::min(piece.start + piece.size, total);
                 for (std::size_t i = piece.start; i < end; ++i) {
                     const ParallelGrowth::Ordered& o = g.order[i];
-                    const ParallelGrowth::Block& b = g.blocks[g.active[o.block]];
-                    const std::uint32_t local = piece.next[o.block]++;
+                    ParallelGrowth::Piece::Records& r = piece.records[o.block];
                     historyData[historyStart + i] = o.voxel;
-                    const std::uint32_t from = b.byteStart[local];
-                    const std::size_t n = b.byteStart[local + 1] - from;
-                    const std::uint8_t* bytes = b.bytes.data() + from;
+                    const std::uint32_t from = r.start[0];
+                    const std::size_t n = r.start[1] - from;
+                    ++r.start;
+                    const std::uint8_t* bytes = r.bytes + from;
                     if (std::uint8_t* out = changes.span(std::size_t(byte), n)) {
                         for (std::size_t j = 0; j < n; ++j)
                             out[j] = bytes[j];

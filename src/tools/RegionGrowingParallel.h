@@ -143,7 +143,14 @@ struct ParallelGrowth {
         std::size_t firstAtTarget = 0;  // first pop of wave >= target, from start
         std::vector<Sorted> items, scratch;
         std::vector<std::uint32_t> counts;
-        std::vector<std::uint32_t> next;  // per active block: its next member
+        // Per active block: its share of the piece (then where its next
+        // member in order goes), and its next pop's change records.
+        std::vector<Member*> writeBack, shareEnd;
+        struct Records {
+            const std::uint32_t* start;  // in the block's byteStart
+            const std::uint8_t* bytes;
+        };
+        std::vector<Records> records;
         std::uint64_t byte = 0;           // its first change record
         std::vector<std::pair<std::uint64_t, std::uint16_t>> rises;  // (history position, wave)
         std::uint16_t lastWave = 0, maxWave = 0;

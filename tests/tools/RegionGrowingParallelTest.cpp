@@ -192,6 +192,38 @@ struct Twins {
     }
 };
 
+// Wave by wave to the end, compared after every call (more than
+// `leastCalls` of them), then back to each of the waves `backs` gives for
+// the highest one and on again.
+void growAlike(Twins& g, const std::string& name, int leastCalls, const std::function<std::vector<int>(int)>& backs)
+{
+    int calls = 0;
+    while (!g.plain.isFinished() && calls < 1000) {
+        g.both([](IRGA& a) { a.growWaves(1); });
+        ++calls;
+        const State a = stateOf(g.plain), b = stateOf(g.parallel);
+        ASSERT_TRUE(a == b) << name << ", call " << calls << ": " << differences(a, b);
+    }
+    ASSERT_GT(calls, leastCalls) << name;
+    EXPECT_TRUE(g.parallel.isFinished()) << name;
+    const int top = g.plain.getMaxWave();
+    for (int back : backs(top)) {
+        g.both([&](IRGA& a) {
+            a.setStateByWave(std::uint16_t(back));
+            a.growWaves(3);
+        });
+        State a = stateOf(g.plain), b = stateOf(g.parallel);
+        ASSERT_TRUE(a == b) << name << ", back to " << back << ": " << differences(a, b);
+        g.both([](IRGA& a) {
+            while (!a.isFinished())
+                a.growWaves(2);
+        });
+        a = stateOf(g.plain);
+        b = stateOf(g.parallel);
+        ASSERT_TRUE(a == b) << name << ", regrown from " << back << ": " << differences(a, b);
+    }
+}
+
 // Wave by wave to the end, then back to several waves and on again.
 TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
 {
@@ -206,32 +238,29 @@ TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
             const IRGAH::GrowthThreads& t = configurations[(3 * vi + ci) % configurationCount];
             const std::string name = nameOf(v, t);
             Twins g(in.d, parametersOf(v), t);
-            int calls = 0;
-            while (!g.plain.isFinished() && calls < 1000) {
-                g.both([](IRGA& a) { a.growWaves(1); });
-                ++calls;
-                const State a = stateOf(g.plain), b = stateOf(g.parallel);
-                ASSERT_TRUE(a == b) << name << ", call " << calls << ": " << differences(a, b);
-            }
-            ASSERT_GT(calls, 4) << name;
-            EXPECT_TRUE(g.parallel.isFinished()) << name;
-            const std::uint16_t top = g.plain.getMaxWave();
-            for (int back : {top / 2, 1, top - 1, 0, 2}) {
-                g.both([&](IRGA& a) {
-                    a.setStateByWave(std::uint16_t(back));
-                    a.growWaves(3);
-                });
-                State a = stateOf(g.plain), b = stateOf(g.parallel);
-                ASSERT_TRUE(a == b) << name << ", back to " << back << ": " << differences(a, b);
-                g.both([](IRGA& a) {
-                    while (!a.isFinished())
-                        a.growWaves(2);
-                });
-                a = stateOf(g.plain);
-                b = stateOf(g.parallel);
-                ASSERT_TRUE(a == b) << name << ", regrown from " << back << ": " << differences(a, b);
-            }
+            ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 4, [](int top) { return std::vector<int>{top / 2, 1, top - 1, 0, 2}; }));
         }
+    }
+}
+
+// Buckets of several thousand voxels, whose pop order comes in several
+// pieces (the small volumes above fit one): every call, a stop in any piece,
+// and going back through the history, which reads each pop's records where
+// its piece put them.
+TEST(RegionGrowingParallelTest, BucketsInSeveralPiecesAgree)
+{
+    const int n = 44;
+    Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
+        return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
+    }));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(at(n / 2 + 1, n / 2, n / 2));
+    p.homogeneity[0] = {90, 130};
+    for (const IRGAH::GrowthThreads& t : {IRGAH::GrowthThreads{IRGAH::GrowthThreads::Always, 4, 13, false}}) {
+        const std::string name = nameOf(Volume{"porous cube", {}, {1, 1, 1, 1}, p.seeds[0], 0, 0, 0}, t);
+        Twins g(in.d, p, t);
+        ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 10, [](int top) { return std::vector<int>{top / 2, 1}; }));
+        EXPECT_GT(g.plain.getPosition(), 75000u) << name;
     }
 }
 
