@@ -2,6 +2,7 @@
 
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "viewport/StructureBatch.h"
 
 #include <QColor>
 #include <QImage>
@@ -460,8 +461,27 @@ double* TextureMapping::GetBounds()
     return bounds;
 }
 
+void TextureMapping::setBatch(StructureBatch* batch)
+{
+    drawingBatch = batch;
+}
+
+StructureBatch* TextureMapping::batch() const
+{
+    return drawingBatch;
+}
+
+vtkPolyData* TextureMapping::upToDateInput()
+{
+    if (GetNumberOfInputConnections(0) > 0)
+        GetBounds();
+    return GetInput();
+}
+
 void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
 {
+    if (StructureBatch* batch = drawingBatch; batch && batch->draws(act, ren))
+        return;
     auto* window = vtkOpenGLRenderWindow::SafeDownCast(ren->GetRenderWindow());
     // The translucent pass (order-independent blending or depth peeling in
     // VTK 9) accumulates with blend factors of its own: alpha blending over

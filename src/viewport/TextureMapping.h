@@ -16,6 +16,8 @@ class vtkTexture;
 
 namespace krv {
 
+class StructureBatch;
+
 // The mapper of every surface mesh in the 3D view: plain colour, vertex
 // colours, a picture projected from the three axis directions (triplanar)
 // or laid on through the mesh's texture coordinates, and optionally a
@@ -32,6 +34,12 @@ public:
 
     void setResourceManager(KRV_ResourceManager* manager);
     void setMeshProperties(vtkActor* actor, const MeshProperties& p);
+    // The batch that may draw this mapper's actor (it leaves the drawing to
+    // it whenever the batch says so); null to draw alone.
+    void setBatch(StructureBatch* batch);
+    StructureBatch* batch() const;
+    // The input after the pipeline ran, when anything in it changed.
+    vtkPolyData* upToDateInput();
 
     int effectiveColorMode() const { return colorMode; }
     bool effectiveNormalMapping() const { return normalMap != 0; }
@@ -93,6 +101,7 @@ private:
     QMap<int, int> textureResources;
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
     std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
+    vtkWeakPointer<StructureBatch> drawingBatch;
     vtkMTimeType pipelineUpdatedAt = 0;
     int pipelineUpdateCount = 0;
 };
