@@ -5,7 +5,8 @@
 // animation runs at 60 frames a second, so a tick has 16 ms. Counters:
 // "apply_ms" up to the end of the helper's call, "frame_ms" the rest (the
 // events the tick posted, the render among them), "renders" render-window
-// renders per tick; "apply_cpu_ms" and "frame_cpu_ms" the processor time of
+// renders per tick, "batched" the structures the 3D view drew in one call
+// in the last frame; "apply_cpu_ms" and "frame_cpu_ms" the processor time of
 // the GUI thread in each (ours, VTK's and the GL driver's work on it; a
 // software GL rasterises on threads of its own, counted in the wall times
 // only). The part without the window (interpolation and the node writes) is
@@ -49,6 +50,7 @@
 #include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshToolResultData.h"
 #include "viewport/KRVViewport.h"
+#include "viewport/StructureBatch.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/ViewWidgetBase.h"
 
@@ -144,6 +146,9 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
         state.SkipWithError("the window or its 3D view is not shown");
         return;
     }
+    // BENCH_SEPARATE_DRAWS=1: every mesh draws itself, as without the batch.
+    if (qEnvironmentVariableIntValue("BENCH_SEPARATE_DRAWS") == 1)
+        window.getViewport3D()->setStructureBatching(false);
     int renders = 0;
     vtkNew<vtkCallbackCommand> counter;
     counter->SetClientData(&renders);
@@ -187,6 +192,8 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
             return;
         }
     }
+    // Structures the 3D view's batch drew in the last frame (the others drew alone).
+    state.counters["batched"] = view3D->structureBatch() ? view3D->structureBatch()->drawnStructures() : 0;
     state.counters["structures"] = kStructures;
     state.counters["budget_ms"] = 16;
 }

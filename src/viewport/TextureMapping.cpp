@@ -132,6 +132,7 @@ void TextureMapping::setResourceManager(KRV_ResourceManager* manager)
     resourceManager = manager;
     dropTextures();
     shadersOutdated = true;
+    rebuildAsked = true;
     Modified();
 }
 
@@ -145,12 +146,16 @@ void TextureMapping::setMeshProperties(vtkActor* actor, const MeshProperties& p)
     // pictures are built again only for what they depend on (the texture
     // scale is a uniform, the place the actor's matrix). VTK's own setters
     // below mark the property or the mapper only when their value changes.
-    const bool rebuild = shadersOutdated || p.colorTextureMode != properties.colorTextureMode
+    // A rebuild already asked for is not asked for again: a mapper whose
+    // actor a batch draws builds no shaders of its own.
+    const bool changed = p.colorTextureMode != properties.colorTextureMode
         || p.normalMapping != properties.normalMapping || p.colorTextureId != properties.colorTextureId
         || p.normalTextureId != properties.normalTextureId || !texturesCurrent(p);
+    const bool rebuild = changed || (shadersOutdated && !rebuildAsked);
     properties = p;
     if (rebuild) {
         shadersOutdated = true;
+        rebuildAsked = true;
         dropTextures();
         Modified();
     }
@@ -273,6 +278,7 @@ void TextureMapping::BuildShaders(std::map<vtkShader::Type, vtkShader*> shaders,
         property->SetEdgeColor(pendingEdgeColor);
     vtkOpenGLPolyDataMapper::BuildShaders(shaders, ren, act);
     shadersOutdated = false;
+    rebuildAsked = false;
 }
 
 bool TextureMapping::drawingEdgesOrVertices(vtkRenderer* ren, vtkActor* act)

@@ -94,6 +94,7 @@ private:
     ShaderCallback* shaderCallback;
     unsigned long callbackTag = 0;
     bool shadersOutdated = true;
+    bool rebuildAsked = false;
     std::string tcoordAttribute = "tcoord";
     bool pendingEdge = false;
     double pendingEdgeColor[3] = {0, 0, 0};
