@@ -9,12 +9,15 @@
 #include <vtkCellData.h>
 #include <vtkDataArray.h>
 #include <vtkFloatArray.h>
+#include <vtkMapper.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLHelper.h>
 #include <vtkOpenGLPolyDataMapper.h>
 #include <vtkOpenGLRenderWindow.h>
 #include <vtkOpenGLVertexBufferObject.h>
+#include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -318,13 +321,59 @@ vtkPolyData* batchableMesh(vtkActor* structure, const StructureBatch* batch)
     return plainMesh(mesh) ? mesh : nullptr;
 }
 
+int planeCount(vtkPlaneCollection* planes)
+{
+    return planes ? planes->GetNumberOfItems() : 0;
+}
+
+// The same clipping by value: the view gives each mapper a copy of the box's planes.
+bool samePlanes(vtkPlaneCollection* a, vtkPlaneCollection* b)
+{
+    const int n = planeCount(a);
+    if (n != planeCount(b))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        vtkPlane* p = a->GetItem(i);
+        vtkPlane* q = b->GetItem(i);
+        if (!std::equal(p->GetOrigin(), p->GetOrigin() + 3, q->GetOrigin()) ||
+            !std::equal(p->GetNormal(), p->GetNormal() + 3, q->GetNormal()))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+vtkPlaneCollection* StructureBatch::referencePlanes() const
+{
+    // The batch clips as its first structure does; structures clipped
+    // otherwise draw alone.
+    for (const auto& member : members)
+        if (vtkActor* actor = member.second)
+            if (vtkMapper* m = actor->GetMapper())
+                return m->GetClippingPlanes();
+    return nullptr;
+}
+
+void StructureBatch::takeClipping()
+{
+    vtkPlaneCollection* reference = referencePlanes();
+    if (samePlanes(mapper->GetClippingPlanes(), reference))
+        return;
+    mapper->RemoveAllClippingPlanes();
+    for (int i = 0; i < planeCount(reference); ++i) {
+        vtkNew<vtkPlane> copy;
+        copy->SetOrigin(reference->GetItem(i)->GetOrigin());
+        copy->SetNormal(reference->GetItem(i)->GetNormal());
+        mapper->AddClippingPlane(copy);
+    }
+}
 
 bool StructureBatch::drawable(vtkActor* structure)
 {
     // What the batch's shader leaves out draws alone: transparency,
     // pictures, vertex colours, edges, points and lines, unlit or flat
-    // shading, culled faces and the mapper's own clipping planes.
+    // shading, culled faces and clipping planes other than the batch's.
     if (!structure->GetVisibility() || structure->GetForceTranslucent() || structure->GetTexture() ||
         structure->GetBackfaceProperty())
         return false;
@@ -337,7 +386,7 @@ bool StructureBatch::drawable(vtkActor* structure)
     auto* textured = TextureMapping::SafeDownCast(structure->GetMapper());
     if (!textured || textured->meshProperties().colorTextureMode != 0 || textured->meshProperties().normalMapping != 0)
         return false;
-    if (textured->GetClippingPlanes() && textured->GetClippingPlanes()->GetNumberOfItems() > 0)
+    if (!samePlanes(textured->GetClippingPlanes(), referencePlanes()))
         return false;
     vtkPolyData* mesh = batchableMesh(structure, this);
     if (!mesh)
@@ -473,6 +522,7 @@ int StructureBatch::RenderOpaqueGeometry(vtkViewport* viewport)
     if (!enabled || !inFrame || !ren || ren != renderer || ren->GetSelector())
         return 0;
     pruneGone();
+    takeClipping();
     std::vector<Piece> current;
     collectPieces(current);
     const bool same = current.size() == pieces.size() &&

@@ -11,6 +11,7 @@
 
 class vtkActor;
 class vtkCallbackCommand;
+class vtkPlaneCollection;
 class vtkPolyData;
 class vtkRenderer;
 
@@ -20,8 +21,8 @@ namespace krv {
 // structure stays an actor of the view's renderer, with its own matrix,
 // property, bounds and picking; its mapper leaves the drawing to the batch
 // whenever the batch can draw it as the actor would: visible, opaque, plainly
-// coloured, surface only, lit, untextured, not clipped by the mapper, a mesh
-// of triangles with normals and at most maxPoints points. The others
+// coloured, surface only, lit, untextured, clipped by the mapper as the
+// others are (the view's clipping box), a mesh of triangles with normals and at most maxPoints points. The others
 // (translucent, textured, vertex-coloured, edges shown, very large meshes)
 // and every structure during a hardware pick draw themselves as before.
 //
@@ -81,6 +82,8 @@ private:
         long long points = 0;
     };
     bool drawable(vtkActor* structure);
+    vtkPlaneCollection* referencePlanes() const;
+    void takeClipping();
     void pruneGone();
     void collectPieces(std::vector<Piece>& out);
     void buildGeometry();

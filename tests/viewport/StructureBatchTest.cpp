@@ -9,6 +9,7 @@
 #include <vtkCamera.h>
 #include <vtkMapper.h>
 #include <vtkNew.h>
+#include <vtkPlane.h>
 #include <vtkPoints.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
@@ -76,6 +77,24 @@ struct BatchScene {
     }
 
     vtkRenderer* renderer() const { return host.viewport->view()->renderer(); }
+    // Keeps x above at (clipping off below 0).
+    static void clip(vtkActor* actor, double at)
+    {
+        vtkMapper* mapper = actor->GetMapper();
+        mapper->RemoveAllClippingPlanes();
+        if (at < 0)
+            return;
+        vtkNew<vtkPlane> plane;
+        plane->SetOrigin(at, 0, 0);
+        plane->SetNormal(1, 0.2, 0);
+        mapper->AddClippingPlane(plane);
+    }
+    void clipAll(double at)
+    {
+        for (const auto& mesh : meshes)
+            if (vtkActor* a = host.viewport->meshActor(mesh))
+                clip(a, at);
+    }
     krv::StructureBatch* batch() const { return host.viewport->structureBatch(); }
     vtkActor* actor(int i) const { return host.viewport->meshActor(meshes[std::size_t(i)]); }
     void apply(int i) { host.viewport->setMeshProperties(meshes[std::size_t(i)], props[std::size_t(i)]); }
@@ -237,6 +256,10 @@ TEST(StructureBatch, StructuresJoinAndLeaveAsTheyChange)
          11},
         {"unlit", [](BatchScene& s) { s.actor(2)->GetProperty()->LightingOff(); }, 10},
         {"edges shown", [](BatchScene& s) { s.props[3].showEdges = true; }, 9},
+        // The view gives every mesh's mapper a copy of the clipping box's planes.
+        {"clipped by the box", [](BatchScene& s) { s.clipAll(4.5); }, 9},
+        {"one clipped otherwise", [](BatchScene& s) { s.clip(s.actor(1), 2.0); }, 8},
+        {"clipping off", [](BatchScene& s) { s.clipAll(-1); }, 9},
     };
     for (const Step& step : steps) {
         step.change(scene);
