@@ -11,6 +11,7 @@
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkMath.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLRenderWindow.h>
@@ -446,10 +447,11 @@ void TextureMapping::throughPipeline(Call call)
     // render (three times a frame for each mesh, 500 meshes in an animated
     // project), also when nothing in it changed; that walk is what the data
     // is static for.
-    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
-    if (upstream != 0 && pipelineUpdatedAt != 0 && upstream <= pipelineUpdatedAt) {
+    if (pipelineCurrent()) {
         Static = 1;
+        inputKnown = true;
         call();
+        inputKnown = false;
         Static = 0;
         return;
     }
@@ -457,7 +459,27 @@ void TextureMapping::throughPipeline(Call call)
     if (!Static) {
         ++pipelineUpdateCount;
         pipelineUpdatedAt = upstreamTime(true);
+        // Looking the input up goes through the executive's information
+        // objects; while the chain stands it is the same object.
+        updatedInput = GetInput();
     }
+}
+
+bool TextureMapping::pipelineCurrent()
+{
+    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
+    return upstream != 0 && pipelineUpdatedAt != 0 && upstream <= pipelineUpdatedAt && updatedInput;
+}
+
+void TextureMapping::ComputeBounds()
+{
+    // As VTK's mapper computes them (the points its cells use), from the
+    // input known to be current.
+    vtkPolyData* input = inputKnown ? updatedInput.GetPointer() : GetInput();
+    if (input)
+        input->GetCellsBounds(Bounds);
+    else
+        vtkMath::UninitializeBounds(Bounds);
 }
 
 double* TextureMapping::GetBounds()
@@ -479,9 +501,12 @@ StructureBatch* TextureMapping::batch() const
 
 vtkPolyData* TextureMapping::upToDateInput()
 {
-    if (GetNumberOfInputConnections(0) > 0)
-        GetBounds();
-    return GetInput();
+    if (pipelineCurrent())
+        return updatedInput;
+    if (GetNumberOfInputConnections(0) == 0)
+        return nullptr;
+    GetBounds();
+    return updatedInput && !Static ? updatedInput.GetPointer() : GetInput();
 }
 
 void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)

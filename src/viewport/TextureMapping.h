@@ -74,6 +74,7 @@ protected:
                              vtkActor* act) override;
     void ReplaceShaderNormal(std::map<vtkShader::Type, vtkShader*> shaders, vtkRenderer* ren,
                              vtkActor* act) override;
+    void ComputeBounds() override;
 
 private:
     class ShaderCallback;
@@ -84,6 +85,7 @@ private:
     vtkMTimeType upstreamTime(bool walk);
     template <typename Call>
     void throughPipeline(Call call);
+    bool pipelineCurrent();
 
     MeshProperties properties;
     float textureScaleUniform = 1.0f;
@@ -103,6 +105,8 @@ private:
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
     std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
     vtkWeakPointer<StructureBatch> drawingBatch;
+    vtkWeakPointer<vtkPolyData> updatedInput;  // the input after the last pipeline update
+    bool inputKnown = false;
     vtkMTimeType pipelineUpdatedAt = 0;
     int pipelineUpdateCount = 0;
 };

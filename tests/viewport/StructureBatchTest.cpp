@@ -13,6 +13,8 @@
 #include <vtkPoints.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyDataNormals.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
@@ -296,4 +298,37 @@ TEST(StructureBatch, PickingFindsTheStructureUnderTheCursor)
         scene.frame(true);
         EXPECT_EQ(scene.batch()->drawnStructures(), 11);
     }
+}
+
+// The mesh mapper answers bounds queries from the input it knows to be
+// current; they must stay VTK's (the points the cells use), before and after
+// the input changes.
+TEST(StructureBatch, MeshMapperBoundsStayVtks)
+{
+    vtkNew<vtkSphereSource> source;
+    source->SetRadius(1);
+    source->Update();
+    vtkNew<vtkPolyData> mesh;
+    mesh->DeepCopy(source->GetOutput());
+    mesh->GetPoints()->InsertNextPoint(50, 50, 50);  // used by no cell
+    vtkNew<vtkPolyDataNormals> normals;
+    normals->SetInputData(mesh);
+    auto ours = vtkSmartPointer<krv::TextureMapping>::New();
+    vtkNew<vtkPolyDataMapper> plain;
+    ours->SetInputConnection(normals->GetOutputPort());
+    plain->SetInputConnection(normals->GetOutputPort());
+    for (int round = 0; round < 3; ++round) {
+        for (int query = 0; query < 2; ++query) {
+            double a[6], b[6];
+            ours->GetBounds(a);
+            plain->GetBounds(b);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_DOUBLE_EQ(a[k], b[k]) << "round " << round << " query " << query << " bound " << k;
+        }
+        EXPECT_EQ(ours->upToDateInput(), normals->GetOutput());
+        source->SetRadius(2.0 + round);
+        source->Update();
+        mesh->DeepCopy(source->GetOutput());
+    }
+    EXPECT_LT(ours->GetBounds()[1], 10.0);
 }
