@@ -219,6 +219,15 @@ StructureBatch::StructureBatch()
         auto* batch = static_cast<StructureBatch*>(self);
         auto* ren = static_cast<vtkRenderer*>(caller);
         batch->inFrame = ren == batch->renderer && ren->GetViewProps()->IsItemPresent(batch);
+        batch->decisions.clear();
+        batch->drawing = true;
+    });
+    frameEnd = vtkCallbackCommand::New();
+    frameEnd->SetClientData(this);
+    frameEnd->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
+        auto* batch = static_cast<StructureBatch*>(self);
+        batch->decisions.clear();
+        batch->drawing = false;
     });
 }
 
@@ -226,6 +235,7 @@ StructureBatch::~StructureBatch()
 {
     setRenderer(nullptr);
     frameStart->Delete();
+    frameEnd->Delete();
     drawer->Delete();
     mapper->Delete();
     geometry->Delete();
@@ -235,12 +245,18 @@ void StructureBatch::setRenderer(vtkRenderer* r)
 {
     if (renderer == r)
         return;
-    if (renderer)
+    if (renderer) {
         renderer->RemoveObserver(frameStartTag);
+        renderer->RemoveObserver(frameEndTag);
+    }
     renderer = r;
     inFrame = false;
-    if (r)
+    drawing = false;
+    decisions.clear();
+    if (r) {
         frameStartTag = r->AddObserver(vtkCommand::StartEvent, frameStart);
+        frameEndTag = r->AddObserver(vtkCommand::EndEvent, frameEnd);
+    }
     Modified();
 }
 
@@ -369,7 +385,22 @@ void StructureBatch::takeClipping()
     }
 }
 
-bool StructureBatch::drawable(vtkActor* structure)
+StructureBatch::Decision StructureBatch::decide(vtkActor* structure)
+{
+    if (drawing) {
+        auto known = decisions.find(structure);
+        if (known != decisions.end())
+            return known->second;
+    }
+    Decision d;
+    d.mesh = batchableMesh(structure, this);
+    d.drawn = d.mesh && drawable(structure, d.mesh);
+    if (drawing)
+        decisions.emplace(structure, d);
+    return d;
+}
+
+bool StructureBatch::drawable(vtkActor* structure, vtkPolyData* mesh)
 {
     // What the batch's shader leaves out draws alone: transparency,
     // pictures, vertex colours, edges, points and lines, unlit or flat
@@ -388,9 +419,6 @@ bool StructureBatch::drawable(vtkActor* structure)
         return false;
     if (!samePlanes(textured->GetClippingPlanes(), referencePlanes()))
         return false;
-    vtkPolyData* mesh = batchableMesh(structure, this);
-    if (!mesh)
-        return false;
     if (textured->GetScalarVisibility() &&
         (textured->GetScalarMode() != VTK_SCALAR_MODE_DEFAULT || mesh->GetPointData()->GetScalars() ||
          mesh->GetCellData()->GetScalars()))
@@ -401,7 +429,7 @@ bool StructureBatch::drawable(vtkActor* structure)
 bool StructureBatch::draws(vtkActor* structure, vtkRenderer* ren)
 {
     return enabled && inFrame && GetVisibility() && ren == renderer && !ren->GetSelector() && contains(structure) &&
-        drawable(structure);
+        decide(structure).drawn;
 }
 
 void StructureBatch::collectPieces(std::vector<Piece>& out)
@@ -410,7 +438,7 @@ void StructureBatch::collectPieces(std::vector<Piece>& out)
     out.reserve(members.size());
     for (const auto& member : members) {
         vtkActor* actor = member.second;
-        vtkPolyData* mesh = actor ? batchableMesh(actor, this) : nullptr;
+        vtkPolyData* mesh = actor ? decide(actor).mesh : nullptr;
         if (mesh)
             out.push_back(Piece{actor, mesh, mesh->GetMTime(), mesh->GetNumberOfPoints()});
     }

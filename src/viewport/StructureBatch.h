@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -81,7 +82,14 @@ private:
         unsigned long long inputTime = 0;
         long long points = 0;
     };
-    bool drawable(vtkActor* structure);
+    struct Decision {
+        vtkPolyData* mesh = nullptr;  // null: not in the buffer
+        bool drawn = false;
+    };
+    // Decided once a frame for each structure (its state cannot change
+    // while the renderer draws); outside a frame each time.
+    Decision decide(vtkActor* structure);
+    bool drawable(vtkActor* structure, vtkPolyData* mesh);
     vtkPlaneCollection* referencePlanes() const;
     void takeClipping();
     void pruneGone();
@@ -93,7 +101,11 @@ private:
     std::unordered_set<vtkActor*> memberSet;
     vtkWeakPointer<vtkRenderer> renderer;
     vtkCallbackCommand* frameStart = nullptr;
+    vtkCallbackCommand* frameEnd = nullptr;
     unsigned long frameStartTag = 0;
+    unsigned long frameEndTag = 0;
+    bool drawing = false;  // between the renderer's start and end
+    std::unordered_map<vtkActor*, Decision> decisions;
     bool inFrame = false;  // in the renderer's props when its frame began
     bool enabled = true;
     std::vector<Piece> pieces;  // the structures in the vertex buffer, in order

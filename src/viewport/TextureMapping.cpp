@@ -509,6 +509,11 @@ vtkPolyData* TextureMapping::upToDateInput()
     return updatedInput && !Static ? updatedInput.GetPointer() : GetInput();
 }
 
+bool TextureMapping::HasTranslucentPolygonalGeometry()
+{
+    return GetScalarVisibility() && vtkOpenGLPolyDataMapper::HasTranslucentPolygonalGeometry();
+}
+
 void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
 {
     if (StructureBatch* batch = drawingBatch; batch && batch->draws(act, ren))

@@ -57,6 +57,9 @@ public:
 
     void ReleaseGraphicsResources(vtkWindow* window) override;
     void Render(vtkRenderer* ren, vtkActor* act) override;
+    // Without scalar colours nothing of the mapper's is translucent; VTK
+    // looks the input up first, for every mesh in every pass.
+    bool HasTranslucentPolygonalGeometry() override;
     double* GetBounds() VTK_SIZEHINT(6) override;
     void GetBounds(double bounds[6]) override { vtkOpenGLPolyDataMapper::GetBounds(bounds); }
 
