@@ -5,8 +5,10 @@
 // animation runs at 60 frames a second, so a tick has 16 ms. Counters:
 // "apply_ms" up to the end of the helper's call, "frame_ms" the rest (the
 // events the tick posted, the render among them), "renders" render-window
-// renders per tick; "apply_cpu_ms" and "frame_cpu_ms" the processor time of
-// the GUI thread in each (ours, VTK's and the GL driver's work on it; a
+// renders per tick, "batched" the structures the 3D view drew in one call
+// in the last frame; "apply_cpu_ms" and "frame_cpu_ms" the processor time of
+// the GUI thread in each ("render_cpu_ms" the part inside the render
+// window's renders) (ours, VTK's and the GL driver's work on it; a
 // software GL rasterises on threads of its own, counted in the wall times
 // only). The part without the window (interpolation and the node writes) is
 // BM_MeshAnimationTick.
@@ -49,6 +51,7 @@
 #include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshToolResultData.h"
 #include "viewport/KRVViewport.h"
+#include "viewport/StructureBatch.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/ViewWidgetBase.h"
 
@@ -144,16 +147,32 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
         state.SkipWithError("the window or its 3D view is not shown");
         return;
     }
+    // BENCH_SEPARATE_DRAWS=1: every mesh draws itself, as without the batch.
+    if (qEnvironmentVariableIntValue("BENCH_SEPARATE_DRAWS") == 1)
+        window.getViewport3D()->setStructureBatching(false);
     int renders = 0;
     vtkNew<vtkCallbackCommand> counter;
     counter->SetClientData(&renders);
     counter->SetCallback([](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
     renderWindow->AddObserver(vtkCommand::EndEvent, counter);
+    // The GUI thread's time inside the render window's renders.
+    vtkNew<vtkCallbackCommand> renderBegins, renderEnds;
+    renderBegins->SetCallback([](vtkObject*, unsigned long, void* at, void*) { *static_cast<double*>(at) = threadSeconds(); });
+    renderEnds->SetCallback([](vtkObject*, unsigned long, void* at, void*) {
+        auto* times = static_cast<double*>(at);
+        times[1] += threadSeconds() - times[0];
+    });
+    double renderTimes[2] = {0, 0};
+    renderBegins->SetClientData(renderTimes);
+    renderEnds->SetClientData(renderTimes);
+    renderWindow->AddObserver(vtkCommand::StartEvent, renderBegins);
+    renderWindow->AddObserver(vtkCommand::EndEvent, renderEnds);
     drawTheRequestedFrame(renderWindow, renders, renders);
     krv::MainWindowStateHelper* helper = window.windowStateHelper();
     krv::StructureAppearances frame = helper->structureAppearances();
     double shift = 0, applyTime = 0, tickTime = 0, applyCpu = 0, tickCpu = 0;
     const int rendersBefore = renders;
+    renderTimes[1] = 0;
     for (auto _ : state) {
         shift += 0.25;
         for (krv::StructureAppearance& a : frame)
@@ -176,6 +195,7 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     state.counters["frame_ms"] = 1e3 * (tickTime - applyTime) / ticks;
     state.counters["apply_cpu_ms"] = 1e3 * applyCpu / ticks;
     state.counters["frame_cpu_ms"] = 1e3 * (tickCpu - applyCpu) / ticks;
+    state.counters["render_cpu_ms"] = 1e3 * renderTimes[1] / ticks;
     // Every actor of the 3D view must have moved, or the views were not timed.
     krv::KRVViewport* view3D = window.getViewport3D();
     for (kernel::CRSegmentedStructure* structure : meshes) {
@@ -187,6 +207,8 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
             return;
         }
     }
+    // Structures the 3D view's batch drew in the last frame (the others drew alone).
+    state.counters["batched"] = view3D->structureBatch() ? view3D->structureBatch()->drawnStructures() : 0;
     state.counters["structures"] = kStructures;
     state.counters["budget_ms"] = 16;
 }

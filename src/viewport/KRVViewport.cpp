@@ -5,6 +5,7 @@
 #include "dataset/ImageDataset.h"
 #include "tools/framework/ToolView.h"
 #include "viewport/KRVViewportPickFilter.h"
+#include "viewport/StructureBatch.h"
 #include "viewport/TextureMapping.h"
 #include "views/Annotations2D.h"
 #include "views/CursorRequest.h"
@@ -97,6 +98,9 @@ KRVViewport::KRVViewport(int index, QObject* parent)
         // display); keeping the scene's depth lets world picks read it after
         // a full render instead of the overlay's cleared buffer.
         v->overlayRenderer()->PreserveDepthBufferOn();
+        batch = StructureBatch::New();
+        batch->setRenderer(v->renderer());
+        keepBatchInScene();
     } else {
         View2D* v = View2D::New();
         viewBase = v;
@@ -134,6 +138,12 @@ KRVViewport::~KRVViewport()
     if (CursorManager::exists())
         for (int kind : {CursorRequest::KindCamera3d, CursorRequest::KindCrosshair, CursorRequest::KindFreePlane})
             CursorManager::instance()->releaseCursor(kind, this);
+    if (batch) {
+        batch->clear();
+        batch->setRenderer(nullptr);
+        batch->Delete();
+        batch = nullptr;
+    }
     if (viewBase) {
         if (eventListener->GetEnabled())
             eventListener->SetEnabled(0);
@@ -856,6 +866,7 @@ void KRVViewport::clearScene()
             vr->resetChain();
         v3->setInput(nullptr);
         v3->removeAllActors();
+        keepBatchInScene();
     }
     previewActor = nullptr;
     actors.clear();
@@ -887,6 +898,8 @@ void KRVViewport::removeActor(vtkProp* actor)
         v->renderer()->RemoveViewProp(actor);
         update();
     } else {
+        if (auto* structure = vtkActor::SafeDownCast(actor); structure && batch)
+            batch->remove(structure);
         view3D()->removeActor(actor);
     }
     actors.removeOne(actor);
@@ -899,8 +912,28 @@ void KRVViewport::removeAllActors()
         update();
     } else {
         view3D()->removeAllActors();
+        keepBatchInScene();
     }
     actors.clear();
+}
+
+void KRVViewport::keepBatchInScene()
+{
+    // Removing every prop of the view takes the batch with it.
+    if (!batch || !view3D())
+        return;
+    batch->clear();
+    vtkRenderer* r = view3D()->renderer();
+    if (!r->GetViewProps()->IsItemPresent(batch))
+        r->AddViewProp(batch);
+}
+
+void KRVViewport::setStructureBatching(bool on)
+{
+    if (!batch || batch->isEnabled() == on)
+        return;
+    batch->setEnabled(on);
+    update();
 }
 
 void KRVViewport::setLineWidth(int width)
@@ -1013,6 +1046,8 @@ vtkSmartPointer<vtkActor> KRVViewport::addMesh(vtkSmartPointer<vtkPolyData> poly
     mapper->SetInputConnection(normals->GetOutputPort());
     actor->SetMapper(mapper);
     v->addMesh(actor, clip);
+    if (batch)
+        batch->add(actor);
     update();
     actors.append(actor);
     meshActors[polyData.Get()] = actor;

@@ -35,6 +35,7 @@ struct DatasetWorldEmbedding;
 
 namespace krv {
 
+class StructureBatch;
 class View2D;
 class View3D;
 struct VolumeRendererState;
@@ -80,6 +81,10 @@ public:
     const QList<vtkProp*>& actorList() const { return actors; }
     vtkActor* meshActor(vtkPolyData* polyData) const { return meshActors.value(polyData, nullptr); }
     vtkActor* previewMeshActor() const { return previewActor; }
+    // The 3D view's batch drawing its plain structure meshes in one call
+    // (null in a 2D viewport); off, every mesh draws itself.
+    StructureBatch* structureBatch() const { return batch; }
+    void setStructureBatching(bool on);
 
     // Viewport
     vtkRenderWindowInteractor* interactor() override;
@@ -211,6 +216,7 @@ private:
     void stepPerspective(const int* cycle);
     void observeStyle();
     void restartChain();
+    void keepBatchInScene();
 
     int viewportIndex;
     int type;
@@ -222,6 +228,7 @@ private:
     FreePlaneImageProvider freePlaneProvider;
     QList<vtkProp*> actors;
     QMap<vtkPolyData*, vtkActor*> meshActors;
+    StructureBatch* batch = nullptr;
     const vorl::ImageDataset* input = nullptr;
     vtkSmartPointer<vtkActor> previewActor;
     MapperFactory meshMapperFactory;

@@ -2,6 +2,7 @@
 
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "viewport/StructureBatch.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkMath.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLRenderWindow.h>
@@ -131,6 +133,7 @@ void TextureMapping::setResourceManager(KRV_ResourceManager* manager)
     resourceManager = manager;
     dropTextures();
     shadersOutdated = true;
+    rebuildAsked = true;
     Modified();
 }
 
@@ -144,12 +147,16 @@ void TextureMapping::setMeshProperties(vtkActor* actor, const MeshProperties& p)
     // pictures are built again only for what they depend on (the texture
     // scale is a uniform, the place the actor's matrix). VTK's own setters
     // below mark the property or the mapper only when their value changes.
-    const bool rebuild = shadersOutdated || p.colorTextureMode != properties.colorTextureMode
+    // A rebuild already asked for is not asked for again: a mapper whose
+    // actor a batch draws builds no shaders of its own.
+    const bool changed = p.colorTextureMode != properties.colorTextureMode
         || p.normalMapping != properties.normalMapping || p.colorTextureId != properties.colorTextureId
         || p.normalTextureId != properties.normalTextureId || !texturesCurrent(p);
+    const bool rebuild = changed || (shadersOutdated && !rebuildAsked);
     properties = p;
     if (rebuild) {
         shadersOutdated = true;
+        rebuildAsked = true;
         dropTextures();
         Modified();
     }
@@ -272,6 +279,7 @@ void TextureMapping::BuildShaders(std::map<vtkShader::Type, vtkShader*> shaders,
         property->SetEdgeColor(pendingEdgeColor);
     vtkOpenGLPolyDataMapper::BuildShaders(shaders, ren, act);
     shadersOutdated = false;
+    rebuildAsked = false;
 }
 
 bool TextureMapping::drawingEdgesOrVertices(vtkRenderer* ren, vtkActor* act)
@@ -439,10 +447,11 @@ void TextureMapping::throughPipeline(Call call)
     // render (three times a frame for each mesh, 500 meshes in an animated
     // project), also when nothing in it changed; that walk is what the data
     // is static for.
-    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
-    if (upstream != 0 && pipelineUpdatedAt != 0 && upstream <= pipelineUpdatedAt) {
+    if (pipelineCurrent()) {
         Static = 1;
+        inputKnown = true;
         call();
+        inputKnown = false;
         Static = 0;
         return;
     }
@@ -450,7 +459,27 @@ void TextureMapping::throughPipeline(Call call)
     if (!Static) {
         ++pipelineUpdateCount;
         pipelineUpdatedAt = upstreamTime(true);
+        // Looking the input up goes through the executive's information
+        // objects; while the chain stands it is the same object.
+        updatedInput = GetInput();
     }
+}
+
+bool TextureMapping::pipelineCurrent()
+{
+    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
+    return upstream != 0 && pipelineUpdatedAt != 0 && upstream <= pipelineUpdatedAt && updatedInput;
+}
+
+void TextureMapping::ComputeBounds()
+{
+    // As VTK's mapper computes them (the points its cells use), from the
+    // input known to be current.
+    vtkPolyData* input = inputKnown ? updatedInput.GetPointer() : GetInput();
+    if (input)
+        input->GetCellsBounds(Bounds);
+    else
+        vtkMath::UninitializeBounds(Bounds);
 }
 
 double* TextureMapping::GetBounds()
@@ -460,8 +489,35 @@ double* TextureMapping::GetBounds()
     return bounds;
 }
 
+void TextureMapping::setBatch(StructureBatch* batch)
+{
+    drawingBatch = batch;
+}
+
+StructureBatch* TextureMapping::batch() const
+{
+    return drawingBatch;
+}
+
+vtkPolyData* TextureMapping::upToDateInput()
+{
+    if (pipelineCurrent())
+        return updatedInput;
+    if (GetNumberOfInputConnections(0) == 0)
+        return nullptr;
+    GetBounds();
+    return updatedInput && !Static ? updatedInput.GetPointer() : GetInput();
+}
+
+bool TextureMapping::HasTranslucentPolygonalGeometry()
+{
+    return GetScalarVisibility() && vtkOpenGLPolyDataMapper::HasTranslucentPolygonalGeometry();
+}
+
 void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
 {
+    if (StructureBatch* batch = drawingBatch; batch && batch->draws(act, ren))
+        return;
     auto* window = vtkOpenGLRenderWindow::SafeDownCast(ren->GetRenderWindow());
     // The translucent pass (order-independent blending or depth peeling in
     // VTK 9) accumulates with blend factors of its own: alpha blending over

@@ -16,6 +16,8 @@ class vtkTexture;
 
 namespace krv {
 
+class StructureBatch;
+
 // The mapper of every surface mesh in the 3D view: plain colour, vertex
 // colours, a picture projected from the three axis directions (triplanar)
 // or laid on through the mesh's texture coordinates, and optionally a
@@ -32,6 +34,12 @@ public:
 
     void setResourceManager(KRV_ResourceManager* manager);
     void setMeshProperties(vtkActor* actor, const MeshProperties& p);
+    // The batch that may draw this mapper's actor (it leaves the drawing to
+    // it whenever the batch says so); null to draw alone.
+    void setBatch(StructureBatch* batch);
+    StructureBatch* batch() const;
+    // The input after the pipeline ran, when anything in it changed.
+    vtkPolyData* upToDateInput();
 
     int effectiveColorMode() const { return colorMode; }
     bool effectiveNormalMapping() const { return normalMap != 0; }
@@ -49,6 +57,9 @@ public:
 
     void ReleaseGraphicsResources(vtkWindow* window) override;
     void Render(vtkRenderer* ren, vtkActor* act) override;
+    // Without scalar colours nothing of the mapper's is translucent; VTK
+    // looks the input up first, for every mesh in every pass.
+    bool HasTranslucentPolygonalGeometry() override;
     double* GetBounds() VTK_SIZEHINT(6) override;
     void GetBounds(double bounds[6]) override { vtkOpenGLPolyDataMapper::GetBounds(bounds); }
 
@@ -66,6 +77,7 @@ protected:
                              vtkActor* act) override;
     void ReplaceShaderNormal(std::map<vtkShader::Type, vtkShader*> shaders, vtkRenderer* ren,
                              vtkActor* act) override;
+    void ComputeBounds() override;
 
 private:
     class ShaderCallback;
@@ -76,6 +88,7 @@ private:
     vtkMTimeType upstreamTime(bool walk);
     template <typename Call>
     void throughPipeline(Call call);
+    bool pipelineCurrent();
 
     MeshProperties properties;
     float textureScaleUniform = 1.0f;
@@ -86,6 +99,7 @@ private:
     ShaderCallback* shaderCallback;
     unsigned long callbackTag = 0;
     bool shadersOutdated = true;
+    bool rebuildAsked = false;
     std::string tcoordAttribute = "tcoord";
     bool pendingEdge = false;
     double pendingEdgeColor[3] = {0, 0, 0};
@@ -93,6 +107,9 @@ private:
     QMap<int, int> textureResources;
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
     std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
+    vtkWeakPointer<StructureBatch> drawingBatch;
+    vtkWeakPointer<vtkPolyData> updatedInput;  // the input after the last pipeline update
+    bool inputKnown = false;
     vtkMTimeType pipelineUpdatedAt = 0;
     int pipelineUpdateCount = 0;
 };

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <vtkProp.h>
+#include <vtkWeakPointer.h>
+
+#include "actors/DrawnParts.h"
+
+class vtkActor;
+class vtkCallbackCommand;
+class vtkPlaneCollection;
+class vtkPolyData;
+class vtkRenderer;
+
+namespace krv {
+
+// Draws the structure meshes of one 3D view in one draw call. Each
+// structure stays an actor of the view's renderer, with its own matrix,
+// property, bounds and picking; its mapper leaves the drawing to the batch
+// whenever the batch can draw it as the actor would: visible, opaque, plainly
+// coloured, surface only, lit, untextured, clipped by the mapper as the
+// others are (the view's clipping box), a mesh of triangles with normals and at most maxPoints points. The others
+// (translucent, textured, vertex-coloured, edges shown, very large meshes)
+// and every structure during a hardware pick draw themselves as before.
+//
+// The meshes' points go into one vertex buffer once, each with the number of
+// its structure; a small float texture holds every structure's matrix,
+// normal matrix, colours and whether the batch draws it, so a frame in which
+// only places and colours changed uploads that table and draws once. A mesh
+// that changes, joins or leaves rebuilds the buffer.
+class StructureBatch : public vtkProp, public DrawnParts {
+public:
+    static StructureBatch* New();
+    vtkTypeMacro(StructureBatch, vtkProp);
+
+    StructureBatch(const StructureBatch&) = delete;
+    void operator=(const StructureBatch&) = delete;
+
+    // Larger meshes draw alone: their drawing costs far more than a draw
+    // call, and rebuilding the shared buffer for an edit of one would not pay.
+    static constexpr long long maxPoints = 200000;
+
+    // The renderer the batch is a prop of; it draws only in that one.
+    void setRenderer(vtkRenderer* renderer);
+    // A structure's actor, whose mapper is a TextureMapping; others are ignored.
+    void add(vtkActor* structure);
+    void remove(vtkActor* structure);
+    void clear();
+    // Off: every structure draws itself.
+    void setEnabled(bool on);
+    bool isEnabled() const { return enabled; }
+    bool contains(vtkActor* structure) const { return memberSet.count(structure) != 0; }
+    // Whether the batch draws the structure in the frame ren is drawing.
+    bool draws(vtkActor* structure, vtkRenderer* ren);
+
+    // Read-outs of the last frame, for the tests and the benchmark.
+    int drawnStructures() const { return drawnCount; }
+    int bufferBuilds() const { return builds; }
+    int drawCalls() const { return draws_; }
+
+    int RenderOpaqueGeometry(vtkViewport* viewport) override;
+    vtkTypeBool HasTranslucentPolygonalGeometry() override { return 0; }
+    vtkTypeBool HasOpaqueGeometry() override { return 1; }
+    void ReleaseGraphicsResources(vtkWindow* window) override;
+    // The structures' actors are props of the same renderer and are
+    // described there; the batch draws nothing else.
+    void drawnParts(std::vector<vtkProp*>&) override {}
+
+protected:
+    StructureBatch();
+    ~StructureBatch() override;
+
+private:
+    class Mapper;
+    struct Piece {
+        vtkActor* actor = nullptr;
+        vtkPolyData* input = nullptr;
+        unsigned long long inputTime = 0;
+        long long points = 0;
+    };
+    struct Decision {
+        vtkPolyData* mesh = nullptr;  // null: not in the buffer
+        bool drawn = false;
+    };
+    // Decided once a frame for each structure (its state cannot change
+    // while the renderer draws); outside a frame each time.
+    Decision decide(vtkActor* structure);
+    bool drawable(vtkActor* structure, vtkPolyData* mesh);
+    vtkPlaneCollection* referencePlanes() const;
+    void takeClipping();
+    void pruneGone();
+    void collectPieces(std::vector<Piece>& out);
+    void buildGeometry();
+    void fillTable(std::vector<float>& table);
+
+    std::vector<std::pair<vtkActor*, vtkWeakPointer<vtkActor>>> members;
+    std::unordered_set<vtkActor*> memberSet;
+    vtkWeakPointer<vtkRenderer> renderer;
+    vtkCallbackCommand* frameStart = nullptr;
+    vtkCallbackCommand* frameEnd = nullptr;
+    unsigned long frameStartTag = 0;
+    unsigned long frameEndTag = 0;
+    bool drawing = false;  // between the renderer's start and end
+    std::unordered_map<vtkActor*, Decision> decisions;
+    bool inFrame = false;  // in the renderer's props when its frame began
+    bool enabled = true;
+    std::vector<Piece> pieces;  // the structures in the vertex buffer, in order
+    vtkActor* drawer = nullptr;
+    Mapper* mapper = nullptr;
+    vtkPolyData* geometry = nullptr;
+    std::vector<float> uploaded;
+    int drawnCount = 0;
+    int builds = 0;
+    int draws_ = 0;
+};
+
+}  // namespace krv

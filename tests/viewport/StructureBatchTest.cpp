@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <vtkActor.h>
+#include <vtkMatrix4x4.h>
+#include <vtkCamera.h>
+#include <vtkMapper.h>
+#include <vtkNew.h>
+#include <vtkPlane.h>
+#include <vtkPoints.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyDataNormals.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+#include <vtkUnsignedCharArray.h>
+
+#include "ViewportHost.h"
+#include "resources/KRV_ResourceManager.h"
+#include "viewport/StructureBatch.h"
+#include "viewport/TextureMapping.h"
+
+using viewporttest::skipWithoutDisplay;
+using viewporttest::ViewportHost;
+
+namespace {
+
+vtkSmartPointer<vtkPolyData> ball(double radius = 1.2)
+{
+    vtkNew<vtkSphereSource> s;
+    s->SetRadius(radius);
+    s->SetThetaResolution(24);
+    s->SetPhiResolution(16);
+    s->Update();
+    return s->GetOutput();
+}
+
+// Twelve structures on a grid, each with a matrix of its own (turned,
+// stretched, one mirrored) and a colour of its own.
+struct BatchScene {
+    ViewportHost host{3, 360, 270};
+    KRV_ResourceManager resources{nullptr, nullptr};
+    std::vector<vtkSmartPointer<vtkPolyData>> meshes;
+    std::vector<krv::MeshProperties> props;
+
+    BatchScene()
+    {
+        host.viewport->setMeshMapperFactory([this]() {
+            auto mapper = vtkSmartPointer<krv::TextureMapping>::New();
+            mapper->setResourceManager(&resources);
+            return vtkSmartPointer<vtkPolyDataMapper>(mapper);
+        });
+        host.viewport->setBackground3D(krv::Background3D::Black);
+        renderer()->GradientBackgroundOff();
+        renderer()->SetBackground(0, 0, 0);
+        for (int i = 0; i < 12; ++i) {
+            meshes.push_back(ball());
+            krv::MeshProperties p;
+            p.color = QColor::fromHsv((i * 30) % 360, 200, 230);
+            const double angle = 0.4 * i, stretch = 1.0 + 0.1 * (i % 3), mirror = i == 4 ? -1.0 : 1.0;
+            const double c = std::cos(angle), s = std::sin(angle);
+            const double m[16] = {mirror * c * stretch, -s, 0, 3.0 * (i % 4), s * stretch, c, 0, 3.0 * (i / 4),
+                                  0, 0, 1, 0.5 * (i % 2), 0, 0, 0, 1};
+            std::copy(m, m + 16, p.transform);
+            props.push_back(p);
+        }
+        applyAll();
+        vtkCamera* camera = renderer()->GetActiveCamera();
+        camera->SetParallelProjection(0);
+        camera->SetFocalPoint(4.5, 3, 0);
+        camera->SetPosition(7, 1, 16);
+        camera->SetViewUp(0, 1, 0);
+        camera->SetViewAngle(40);
+    }
+
+    vtkRenderer* renderer() const { return host.viewport->view()->renderer(); }
+    // Keeps x above at (clipping off below 0).
+    static void clip(vtkActor* actor, double at)
+    {
+        vtkMapper* mapper = actor->GetMapper();
+        mapper->RemoveAllClippingPlanes();
+        if (at < 0)
+            return;
+        vtkNew<vtkPlane> plane;
+        plane->SetOrigin(at, 0, 0);
+        plane->SetNormal(1, 0.2, 0);
+        mapper->AddClippingPlane(plane);
+    }
+    void clipAll(double at)
+    {
+        for (const auto& mesh : meshes)
+            if (vtkActor* a = host.viewport->meshActor(mesh))
+                clip(a, at);
+    }
+    krv::StructureBatch* batch() const { return host.viewport->structureBatch(); }
+    vtkActor* actor(int i) const { return host.viewport->meshActor(meshes[std::size_t(i)]); }
+    void apply(int i) { host.viewport->setMeshProperties(meshes[std::size_t(i)], props[std::size_t(i)]); }
+    void applyAll()
+    {
+        for (int i = 0; i < int(meshes.size()); ++i)
+            apply(i);
+    }
+
+    vorl::test::RenderedFrame frame(bool batched, const std::string& png = std::string())
+    {
+        host.viewport->setStructureBatching(batched);
+        renderer()->ResetCameraClippingRange();
+        return host.frame(png);
+    }
+};
+
+struct Difference {
+    int pixels = 0;  // differing by more than a rounding step in some channel
+    int drawn = 0;   // not background in either frame
+};
+
+Difference compare(const vorl::test::RenderedFrame& a, const vorl::test::RenderedFrame& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const int diff = std::max({std::abs(a.r(x, y) - b.r(x, y)), std::abs(a.g(x, y) - b.g(x, y)),
+                                       std::abs(a.b(x, y) - b.b(x, y))});
+            d.pixels += diff > 12;
+            d.drawn += a.r(x, y) + a.g(x, y) + a.b(x, y) + b.r(x, y) + b.g(x, y) + b.b(x, y) > 0;
+        }
+    return d;
+}
+
+// Batched and separate draws of the same scene: the same picture but for a
+// few pixels on edges (the matrices are multiplied in another order).
+void expectSamePicture(BatchScene& scene, int batched, const char* what, const std::string& png = std::string())
+{
+    const auto together = scene.frame(true, png.empty() ? png : "structure-batch-" + png + ".png");
+    EXPECT_EQ(scene.batch()->drawnStructures(), batched) << what;
+    EXPECT_EQ(scene.batch()->drawCalls(), batched > 0 ? 1 : 0) << what;
+    const auto alone = scene.frame(false, png.empty() ? png : "structure-batch-" + png + "-separate.png");
+    EXPECT_EQ(scene.batch()->drawnStructures(), 0) << what;
+    const Difference d = compare(together, alone);
+    EXPECT_GT(d.drawn, 2000) << what;
+    EXPECT_LE(d.pixels, 1 + d.drawn / 200) << what << ": " << d.pixels << " of " << d.drawn << " pixels differ";
+}
+
+// The screen position of a structure's centre.
+void displayOf(BatchScene& scene, int i, double out[2])
+{
+    double centre[4] = {0, 0, 0, 1}, world[4];
+    scene.actor(i)->GetMatrix()->MultiplyPoint(centre, world);
+    vtkRenderer* r = scene.renderer();
+    r->SetWorldPoint(world);
+    r->WorldToDisplay();
+    out[0] = r->GetDisplayPoint()[0];
+    out[1] = r->GetDisplayPoint()[1];
+}
+
+}  // namespace
+
+TEST(StructureBatch, DrawsMatricesColoursHiddenAndTranslucentStructuresAsSeparateActorsDo)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    ASSERT_TRUE(scene.batch());
+    expectSamePicture(scene, 12, "all plain");
+    scene.props[3].visible = false;
+    scene.props[7].visible = false;
+    scene.props[5].color.setAlpha(110);
+    scene.props[9].showEdges = true;
+    scene.applyAll();
+    expectSamePicture(scene, 8, "two hidden, one translucent, one with edges", "mixed");
+    EXPECT_FALSE(scene.batch()->draws(scene.actor(5), scene.renderer()));
+    EXPECT_FALSE(scene.batch()->draws(scene.actor(9), scene.renderer()));
+}
+
+// An animation tick: new places and colours reach the frame through the
+// table alone; the shared buffer is built again only when a mesh changes.
+TEST(StructureBatch, ATickMovesTheStructuresWithoutRebuildingTheBuffer)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    const auto before = scene.frame(true);
+    const int builds = scene.batch()->bufferBuilds();
+    EXPECT_EQ(builds, 1);
+    for (int i = 0; i < 12; ++i) {
+        scene.props[std::size_t(i)].transform[3] += 0.8;
+        scene.props[std::size_t(i)].transform[7] -= 0.5;
+    }
+    scene.props[2].color = QColor(250, 250, 250);
+    scene.applyAll();
+    const auto after = scene.frame(true, "structure-batch-tick.png");
+    EXPECT_EQ(scene.batch()->bufferBuilds(), builds);
+    EXPECT_GT(compare(before, after).pixels, 2000) << "the structures moved";
+    expectSamePicture(scene, 12, "after the tick");
+
+    // A mesh changed in place is taken in again.
+    vtkPoints* points = scene.meshes[0]->GetPoints();
+    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
+        double x[3];
+        points->GetPoint(k, x);
+        points->SetPoint(k, 1.6 * x[0], 1.6 * x[1], 1.6 * x[2]);
+    }
+    points->Modified();
+    expectSamePicture(scene, 12, "a mesh grown in place");
+    EXPECT_GT(scene.batch()->bufferBuilds(), builds);
+}
+
+// Which structures the batch draws follows each change; every step draws
+// the picture the separate actors draw.
+TEST(StructureBatch, StructuresJoinAndLeaveAsTheyChange)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    struct Step {
+        const char* what;
+        std::function<void(BatchScene&)> change;
+        int batched;
+    };
+    const Step steps[] = {
+        {"hidden", [](BatchScene& s) { s.props[1].visible = false; }, 11},
+        {"shown again", [](BatchScene& s) { s.props[1].visible = true; }, 12},
+        {"translucent", [](BatchScene& s) { s.props[0].color.setAlpha(100); }, 11},
+        {"opaque again", [](BatchScene& s) { s.props[0].color.setAlpha(255); }, 12},
+        {"vertex colours",
+         [](BatchScene& s) {
+             vtkNew<vtkUnsignedCharArray> colours;
+             colours->SetNumberOfComponents(3);
+             for (vtkIdType k = 0; k < s.meshes[6]->GetNumberOfPoints(); ++k) {
+                 const unsigned char c[3] = {250, 250, 0};
+                 colours->InsertNextTypedTuple(c);
+             }
+             s.meshes[6]->GetPointData()->SetScalars(colours);
+             s.props[6].colorTextureMode = 1;
+         },
+         11},
+        {"a mesh removed",
+         [](BatchScene& s) {
+             s.host.viewport->removeMesh(s.meshes[11]);
+             s.props[11].visible = false;  // not shown again below
+         },
+         10},
+        {"a mesh added",
+         [](BatchScene& s) {
+             s.meshes.push_back(ball(0.6));
+             krv::MeshProperties p;
+             p.color = QColor(255, 255, 255);
+             p.transform[3] = 4.5;
+             p.transform[7] = 3;
+             p.transform[11] = 2;
+             s.props.push_back(p);
+         },
+         11},
+        {"unlit", [](BatchScene& s) { s.actor(2)->GetProperty()->LightingOff(); }, 10},
+        {"edges shown", [](BatchScene& s) { s.props[3].showEdges = true; }, 9},
+        // The view gives every mesh's mapper a copy of the clipping box's planes.
+        {"clipped by the box", [](BatchScene& s) { s.clipAll(4.5); }, 9},
+        {"one clipped otherwise", [](BatchScene& s) { s.clip(s.actor(1), 2.0); }, 8},
+        {"clipping off", [](BatchScene& s) { s.clipAll(-1); }, 9},
+    };
+    for (const Step& step : steps) {
+        step.change(scene);
+        scene.applyAll();
+        expectSamePicture(scene, step.batched, step.what);
+    }
+}
+
+// Picking goes to the structures' own actors: a click finds the structure
+// under it at its current place, also after a tick, and never a hidden
+// one; the hardware pick of a prop finds the actor as well.
+TEST(StructureBatch, PickingFindsTheStructureUnderTheCursor)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    scene.props[7].visible = false;
+    scene.applyAll();
+    scene.frame(true);
+    for (int tick = 0; tick < 2; ++tick) {
+        for (int i : {0, 5, 10}) {
+            double display[2], position[3];
+            displayOf(scene, i, display);
+            EXPECT_EQ(scene.host.viewport->pickActorAt(display, position), scene.actor(i)) << i << " tick " << tick;
+            ASSERT_TRUE(scene.host.viewport->pickPropPosition(display, position)) << i;
+            EXPECT_EQ(scene.host.viewport->pickedProp(), scene.actor(i)) << i << " tick " << tick;
+        }
+        double display[2], position[3];
+        displayOf(scene, 7, display);
+        EXPECT_NE(scene.host.viewport->pickActorAt(display, position), scene.actor(7));
+        for (krv::MeshProperties& p : scene.props)
+            p.transform[3] += 1.0;
+        scene.applyAll();
+        scene.frame(true);
+        EXPECT_EQ(scene.batch()->drawnStructures(), 11);
+    }
+}
+
+// The mesh mapper answers bounds queries from the input it knows to be
+// current; they must stay VTK's (the points the cells use), before and after
+// the input changes.
+TEST(StructureBatch, MeshMapperBoundsStayVtks)
+{
+    vtkNew<vtkSphereSource> source;
+    source->SetRadius(1);
+    source->Update();
+    vtkNew<vtkPolyData> mesh;
+    mesh->DeepCopy(source->GetOutput());
+    mesh->GetPoints()->InsertNextPoint(50, 50, 50);  // used by no cell
+    vtkNew<vtkPolyDataNormals> normals;
+    normals->SetInputData(mesh);
+    auto ours = vtkSmartPointer<krv::TextureMapping>::New();
+    vtkNew<vtkPolyDataMapper> plain;
+    ours->SetInputConnection(normals->GetOutputPort());
+    plain->SetInputConnection(normals->GetOutputPort());
+    for (int round = 0; round < 3; ++round) {
+        for (int query = 0; query < 2; ++query) {
+            double a[6], b[6];
+            ours->GetBounds(a);
+            plain->GetBounds(b);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_DOUBLE_EQ(a[k], b[k]) << "round " << round << " query " << query << " bound " << k;
+        }
+        EXPECT_EQ(ours->upToDateInput(), normals->GetOutput());
+        source->SetRadius(2.0 + round);
+        source->Update();
+        mesh->DeepCopy(source->GetOutput());
+    }
+    EXPECT_LT(ours->GetBounds()[1], 10.0);
+}
