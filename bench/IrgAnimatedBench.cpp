@@ -105,7 +105,9 @@ BENCHMARK(BM_IrgGrowthWithoutHandOver)->Unit(benchmark::kMillisecond)->UseManual
 // Each iteration runs both sides, one after the other, so that a change of
 // the machine's load meets both alike; the side that goes first takes turns
 // (a load that rises or falls over the run would otherwise favour one
-// side). The ratio is of the fastest run of each side.
+// side). The ratio is of the fastest run of each side, over eight pairs:
+// on a loaded machine a single growth varies by a tenth or more, the cost
+// of the hand-over by a few hundredths.
 void BM_IrgAnimatedGrowth(benchmark::State& state)
 {
     image();
@@ -136,7 +138,7 @@ void BM_IrgAnimatedGrowth(benchmark::State& state)
     state.counters["waves"] = last.waves;
     state.counters["vs_no_handover"] = fastestAnimated / fastestPlain;
 }
-BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 // The growth alone on this thread, wave by wave as the worker grows it, and
 // the wave components after it: their CPU times stay readable on a loaded
