@@ -24,9 +24,18 @@ using vrtest::volume;
 
 // A float volume coloured voxel by voxel through the transfer function: slow
 // enough that a background run is still busy when the test acts.
+// Slices of the slow volume: enough for a run to outlast the checks made
+// while it runs. Under ThreadSanitizer each voxel costs several times more,
+// so a third of them last as long.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t slowSlices = 100;
+#else
+constexpr std::size_t slowSlices = 300;
+#endif
+
 vorl::ImageDatasetPtr slowVolume()
 {
-    auto v = volume<float>(96, 96, 300);
+    auto v = volume<float>(96, 96, slowSlices);
     for (std::size_t i = 0; i < v->blocks[0].voxels.size(); ++i)
         v->blocks[0].voxels[i] = static_cast<float>(i % 1000);
     return vorl::ImageDatasetPtr(v.release());
