@@ -108,6 +108,10 @@ void roundTrips(const std::uint8_t* data, std::size_t size)
     shown.setFileReadModule(new TiffFileReadModule());
     if (!shown.openFile(path) || shown.getSize() != DatasetCoordinates(d.getSize()[0], d.getSize()[1], d.getSize()[2], 1, samples))
         std::abort();
+    // The whole file is compared, so its cache is made whole at once, as the
+    // product's volume reads do; voxel by voxel it would be regrown and
+    // copied at every tile (reads of a few tiles are the module pass above).
+    shown.announceAccessToFullDataset();
     for (auto it = d.getStartCoordinatesIterator(); it.valid; d.incrementCoordinatesIterator(it))
         if (shown.getElement<double>(it.coordinates) != d.getElement<double>(it.coordinates))
             std::abort();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
@@ -140,12 +141,22 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
         loadPlane(lo[2], cur);
     }
 
-    const ValueBins<TImage> binOf(image, QuantisedBinner(min, max, depth, c));
-    SliceCounts innerCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
-    SliceCounts borderCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
     const std::int64_t layers = hi[2] - lo[2] + 1;
     constexpr bool byValue = ImageDatasetOps::detail::binnedByLookup<TImage>;
-    const bool planeValues = byValue && axis == 2;
+    // A bin table costs one binning per value of the type (65536 for 16-bit
+    // images, with counts per value to match): regions of fewer voxels than
+    // a quarter of that bin each voxel directly, to the same bins.
+    constexpr int valueBits = std::is_same<TImage, bool>::value ? 1 : byValue ? 8 * int(sizeof(TImage)) : 0;
+    constexpr std::uint64_t tableValues = std::uint64_t(1) << valueBits;
+    const std::uint64_t visited = std::uint64_t(std::max<std::int64_t>(nx, 0)) *
+                                  std::uint64_t(std::max<std::int64_t>(ny, 0)) * std::uint64_t(layers);
+    const bool direct = byValue && visited < tableValues / 4;
+    const QuantisedBinner binner(min, max, depth, c);
+    const ValueBins<TImage> binOf(image, binner, !direct);
+    const auto imageValues = ImageDatasetOps::detail::imageRow<TImage>(image);
+    SliceCounts innerCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
+    SliceCounts borderCounts(lo[axis], std::size_t(hi[axis] - lo[axis] + 1), binCount);
+    const bool planeValues = byValue && axis == 2 && !direct;
     detail::PlaneValueCounts innerValues(planeValues ? binOf.valueCount() : 0);
     detail::PlaneValueCounts borderValues(planeValues ? binOf.valueCount() : 0);
 
@@ -178,7 +189,7 @@ void regionHistogramKernel(HistogramMap& inner, HistogramMap& border, const vorl
                 while (w) {
                     const std::size_t b = word * 64 + std::size_t(__builtin_ctzll(w));
                     w &= w - 1;
-                    const std::int64_t bin = binOf(ibase + b);
+                    const std::int64_t bin = direct ? binner.bin(imageValues(ibase + b)) : binOf(ibase + b);
                     if (bin < 0)
                         continue;
                     if (axis == 0) {

@@ -177,20 +177,25 @@ void expectLargeConversion(Expected expected)
 {
     const std::size_t nx = 211, ny = 149, nz = 147, n = nx * ny * nz;  // not a whole number of words
     auto src = makeVolume<S>(nx, ny, nz);
+    auto& in = src->blocks[0].voxels;
     for (std::size_t i = 0; i < n; ++i) {
         const long long h = (long long)((i * 2654435761ull) % 100003ull) - 50000;
         if constexpr (std::is_same<S, bool>::value)
-            src->blocks[0].voxels[i] = h % 3 == 0;
+            in[i] = h % 3 == 0;
         else if constexpr (std::is_floating_point<S>::value)
-            src->blocks[0].voxels[i] = S(h) * S(0.75);
+            in[i] = S(h) * S(0.75);
         else
-            src->blocks[0].voxels[i] = static_cast<S>(h);
+            in[i] = static_cast<S>(h);
     }
     auto dst = makeVolume<T>(1, 1, 1);
     copyConvert(src.get(), dst.get(), nullptr, 0, 1);
     ASSERT_EQ(dst->blocks[0].voxels.size(), n);
+    // The expectation is spelled out only for a differing voxel: millions of
+    // them cost far more than the conversion under test.
+    const auto& out = dst->blocks[0].voxels;
     for (std::size_t i = 0; i < n; ++i)
-        ASSERT_EQ(T(dst->blocks[0].voxels[i]), expected(S(src->blocks[0].voxels[i]))) << i;
+        if (T(out[i]) != expected(S(in[i])))
+            ASSERT_EQ(T(out[i]), expected(S(in[i]))) << i;
 }
 
 }  // namespace
@@ -212,13 +217,16 @@ TEST(CopyConvert, SixteenBitToFloatPastTheCachesMatchesValueByValue)
     const auto check = [&](auto tag) {
         using S = decltype(tag);
         auto src = makeVolume<S>(nx, ny, nz);
+        S* in = src->blocks[0].voxels.data();
         for (std::size_t i = 0; i < n; ++i)
-            src->blocks[0].voxels[i] = static_cast<S>((i * 2654435761ull) >> 7);
+            in[i] = static_cast<S>((i * 2654435761ull) >> 7);
         auto dst = makeVolume<float>(1, 1, 1);
         copyConvert(src.get(), dst.get(), nullptr, 0, 1);
         ASSERT_EQ(dst->blocks[0].voxels.size(), n);
+        const float* out = dst->blocks[0].voxels.data();
         for (std::size_t i = 0; i < n; ++i)
-            ASSERT_EQ(dst->blocks[0].voxels[i], float(src->blocks[0].voxels[i])) << i;
+            if (out[i] != float(in[i]))
+                ASSERT_EQ(out[i], float(in[i])) << i;
     };
     check(std::int16_t());
     check(std::uint16_t());

@@ -192,6 +192,87 @@ struct Twins {
     }
 };
 
+// The one-by-one growth's state after each call of a fixed sequence. Its
+// calls do not depend on the threads, so it is grown once per volume and
+// every parallel configuration is held against the same record.
+struct Recorded {
+    std::vector<State> states;
+    std::vector<std::string> steps;
+};
+
+// Wave by wave to the end, then back to several waves and on again.
+TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
+{
+    const auto all = volumes();
+    const std::size_t configurationCount = sizeof configurations / sizeof configurations[0];
+    for (std::size_t vi = 0; vi < all.size(); ++vi) {
+        const Volume& v = all[vi];
+        Held in(v.make());
+        in.d->worldEmbedding.setVoxelSpacing(v.spacing);
+        // The calls: single waves while not finished (at most 1000), then
+        // for each wave gone back to three waves and growth to the end.
+        Recorded plain;
+        int calls = 0;
+        std::vector<int> backs;
+        {
+            IRGA a(in.d);
+            a.setGrowthThreads({IRGAH::GrowthThreads::Never, 1, 0});
+            a.setParameters(parametersOf(v));
+            while (!a.isFinished() && calls < 1000) {
+                a.growWaves(1);
+                ++calls;
+                plain.states.push_back(stateOf(a));
+                plain.steps.push_back("call " + std::to_string(calls));
+            }
+            const std::uint16_t top = a.getMaxWave();
+            backs = {top / 2, 1, top - 1, 0, 2};
+            for (int back : backs) {
+                a.setStateByWave(std::uint16_t(back));
+                a.growWaves(3);
+                plain.states.push_back(stateOf(a));
+                plain.steps.push_back("back to " + std::to_string(back));
+                while (!a.isFinished())
+                    a.growWaves(2);
+                plain.states.push_back(stateOf(a));
+                plain.steps.push_back("regrown from " + std::to_string(back));
+            }
+        }
+        ASSERT_GT(calls, 4) << v.name;
+        // Three configurations per volume, every one used across the volumes.
+        for (std::size_t ci = 0; ci < 3; ++ci) {
+            const IRGAH::GrowthThreads& t = configurations[(3 * vi + ci) % configurationCount];
+            const std::string name = nameOf(v, t);
+            IRGA a(in.d);
+            a.setGrowthThreads(t);
+            a.setParameters(parametersOf(v));
+            std::size_t k = 0;
+            auto check = [&] {
+                const State b = stateOf(a);
+                ASSERT_TRUE(plain.states[k] == b) << name << ", " << plain.steps[k] << ": "
+                                                  << differences(plain.states[k], b);
+                ++k;
+            };
+            for (int c = 0; c < calls; ++c) {
+                a.growWaves(1);
+                check();
+                if (HasFatalFailure())
+                    return;
+            }
+            EXPECT_TRUE(a.isFinished()) << name;
+            for (int back : backs) {
+                a.setStateByWave(std::uint16_t(back));
+                a.growWaves(3);
+                check();
+                while (!a.isFinished())
+                    a.growWaves(2);
+                check();
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
 // Wave by wave to the end, compared after every call (more than
 // `leastCalls` of them), then back to each of the waves `backs` gives for
 // the highest one and on again.
@@ -221,25 +302,6 @@ void growAlike(Twins& g, const std::string& name, int leastCalls, const std::fun
         a = stateOf(g.plain);
         b = stateOf(g.parallel);
         ASSERT_TRUE(a == b) << name << ", regrown from " << back << ": " << differences(a, b);
-    }
-}
-
-// Wave by wave to the end, then back to several waves and on again.
-TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
-{
-    const auto all = volumes();
-    const std::size_t configurationCount = sizeof configurations / sizeof configurations[0];
-    for (std::size_t vi = 0; vi < all.size(); ++vi) {
-        const Volume& v = all[vi];
-        Held in(v.make());
-        in.d->worldEmbedding.setVoxelSpacing(v.spacing);
-        // Three configurations per volume, every one used across the volumes.
-        for (std::size_t ci = 0; ci < 3; ++ci) {
-            const IRGAH::GrowthThreads& t = configurations[(3 * vi + ci) % configurationCount];
-            const std::string name = nameOf(v, t);
-            Twins g(in.d, parametersOf(v), t);
-            ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 4, [](int top) { return std::vector<int>{top / 2, 1, top - 1, 0, 2}; }));
-        }
     }
 }
 
@@ -284,18 +346,34 @@ TEST(RegionGrowingParallelTest, ItsHistoryUndoesEveryPop)
         p.criterion = round == 2 ? IRGAH::ValueDistance : IRGAH::Threshold;
         p.seeds.push_back(at(4, 4, nz / 2));
         p.homogeneity[0] = round == 2 ? IRGAH::Homogeneity{2, 0} : IRGAH::Homogeneity{0, 3};
+        // The one-by-one growth grown out and undone pop by pop, once.
+        std::vector<State> undone;
+        std::uint64_t grown = 0;
+        {
+            IRGA a(in.d);
+            a.setGrowthThreads({IRGAH::GrowthThreads::Never, 1, 0});
+            a.setParameters(p);
+            while (!a.isFinished())
+                a.growWaves(1);
+            grown = a.getPosition();
+            while (a.getPosition() > 0) {
+                a.rollBack(1);
+                undone.push_back(stateOf(a));
+            }
+        }
+        ASSERT_GT(grown, 50u) << "round " << round;
         for (const IRGAH::GrowthThreads& t : {configurations[1 + round % 2], configurations[5 + round % 2]}) {
             const std::string name = "round " + std::to_string(round) + ", " + std::to_string(t.threads) + " threads";
-            Twins g(in.d, p, t);
-            g.both([](IRGA& a) {
-                while (!a.isFinished())
-                    a.growWaves(1);
-            });
-            ASSERT_GT(g.plain.getPosition(), 50u) << name;
-            while (g.plain.getPosition() > 0) {
-                g.both([](IRGA& a) { a.rollBack(1); });
-                const State a = stateOf(g.plain), b = stateOf(g.parallel);
-                ASSERT_TRUE(a == b) << name << ", undone to " << g.plain.getPosition() << ": " << differences(a, b);
+            IRGA a(in.d);
+            a.setGrowthThreads(t);
+            a.setParameters(p);
+            while (!a.isFinished())
+                a.growWaves(1);
+            ASSERT_EQ(a.getPosition(), grown) << name;
+            for (const State& want : undone) {
+                a.rollBack(1);
+                const State b = stateOf(a);
+                ASSERT_TRUE(want == b) << name << ", undone to " << want.position << ": " << differences(want, b);
             }
         }
     }

@@ -44,6 +44,8 @@ struct Held {
 inline void costsAndPredecessors(const IRGA& a, int nx, int ny, int nz, std::vector<double>& costs,
                                  std::vector<int>& predecessors)
 {
+    costs.reserve(costs.size() + std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
+    predecessors.reserve(predecessors.size() + std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
     for (int z = 0; z < nz; ++z)
         for (int y = 0; y < ny; ++y)
             for (int x = 0; x < nx; ++x) {

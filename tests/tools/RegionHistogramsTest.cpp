@@ -60,7 +60,8 @@ void oracle(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset*
     for (int a = 0; a < 3; ++a)
         lo[a] = std::max(lo[a] - 1, 0), hi[a] = std::min(hi[a] + 1, N[a] - 1);
     const std::size_t binCount = std::size_t(1) << bits;
-    std::map<int, double> innerCount, borderCount;
+    // Voxels counted per slice, by slice coordinate.
+    std::vector<double> innerCount(std::size_t(N[axis]), 0.0), borderCount(std::size_t(N[axis]), 0.0);
     auto set = [&](const int c[3]) { return bool(mask[std::size_t(c[0] + N[0] * (c[1] + N[1] * c[2]))]); };
     for (int z = lo[2]; z <= hi[2]; ++z)
         for (int y = lo[1]; y <= hi[1]; ++y)
@@ -92,14 +93,14 @@ void oracle(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset*
                 if (h.empty())
                     h.assign(binCount, 0.0);
                 h[std::size_t(b)] += 1.0;
-                (target == &inner ? innerCount : borderCount)[c[axis]] += 1.0;
+                (target == &inner ? innerCount : borderCount)[std::size_t(c[axis])] += 1.0;
             }
     for (auto& [k, h] : inner)
         for (double& v : h)
-            v /= innerCount[k];
+            v /= innerCount[std::size_t(k)];
     for (auto& [k, h] : border)
         for (double& v : h)
-            v /= borderCount[k];
+            v /= borderCount[std::size_t(k)];
 }
 
 HistogramMap shifted(const HistogramMap& m, int by)
@@ -126,7 +127,8 @@ struct Placement {
 // Every image type against every mask type, both border rules and all slice
 // axes, for each placement of a random mask on a random image.
 void checkEveryTypePair(const std::size_t imageDims[3], const std::vector<Placement>& placements,
-                        const std::vector<int>& imageTypes, unsigned seed)
+                        const std::vector<int>& imageTypes, unsigned seed,
+                        const std::vector<int>& maskTypes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
 {
     const long X = long(imageDims[0]), Y = long(imageDims[1]), Z = long(imageDims[2]);
     const std::size_t voxels = imageDims[0] * imageDims[1] * imageDims[2];
@@ -140,7 +142,7 @@ void checkEveryTypePair(const std::size_t imageDims[3], const std::vector<Placem
         Ref<> image = makeTyped(imageType, imageDims, values);
         for (std::size_t i = 0; i < voxels; ++i)
             values[i] = readBack(image.get(), i);  // as stored
-        for (int maskType = 1; maskType <= 11; ++maskType)
+        for (int maskType : maskTypes)
             for (const Placement& p : placements) {
                 // A random blob on the mask grid, dense enough for inner voxels.
                 const std::size_t mv = p.dims[0] * p.dims[1] * p.dims[2];
@@ -210,6 +212,15 @@ TEST(RegionHistograms, LongRowsMatchTheRegionRule)
     const std::size_t dims[3] = {150, 4, 3};
     checkEveryTypePair(dims, {{"same grid", {0, 0, 0}, {150, 4, 3}}, {"cropped inside", {3, 1, 0}, {131, 3, 3}}},
                        {1, 3, 4, 10}, 5);
+}
+
+// A 16-bit region large enough for its bin table (smaller ones bin each
+// voxel directly; 8-bit ones take the table from 64 voxels on): the same
+// rule through the table and the per-plane value counts.
+TEST(RegionHistograms, RegionsLargeEnoughForTheBinTableMatchTheRegionRule)
+{
+    const std::size_t dims[3] = {40, 24, 18};
+    checkEveryTypePair(dims, {{"same grid", {0, 0, 0}, {40, 24, 18}}}, {4}, 29, {1, 3});
 }
 
 // Edges the random masks rarely hit: a slice covering the whole image plane

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
+#include <vtkDataArray.h>
+#include <vtkTypeInt64Array.h>
 #include <vtkIdList.h>
 #include <vtkPoints.h>
 
@@ -34,25 +36,42 @@ Result run(vorl::ImageDataset* mask, vorl::ImageDataset* values, int threads, do
         f->setValueRange(lower, upper);
     }
     f->Update();
+    // Read back from the arrays themselves where their layout allows: a call
+    // per point or cell costs more than the extraction in sanitizer builds.
     Result r;
     vtkPolyData* mesh = f->GetOutput();
-    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
-        double p[3];
-        mesh->GetPoint(i, p);
-        r.points.insert(r.points.end(), {float(p[0]), float(p[1]), float(p[2])});
+    const vtkIdType n = mesh->GetNumberOfPoints();
+    vtkPoints* points = mesh->GetPoints();
+    if (n > 0 && points->GetDataType() == VTK_FLOAT && points->GetData()->HasStandardMemoryLayout()) {
+        const auto* p = static_cast<const float*>(points->GetVoidPointer(0));
+        r.points.assign(p, p + 3 * n);
+    } else {
+        for (vtkIdType i = 0; i < n; ++i) {
+            double p[3];
+            mesh->GetPoint(i, p);
+            r.points.insert(r.points.end(), {float(p[0]), float(p[1]), float(p[2])});
+        }
     }
     vtkCellArray* polys = mesh->GetPolys();
-    polys->InitTraversal();
-    vtkNew<vtkIdList> cell;
-    while (polys->GetNextCell(cell)) {
-        r.cells.push_back(cell->GetNumberOfIds());
-        for (vtkIdType k = 0; k < cell->GetNumberOfIds(); ++k)
-            r.cells.push_back(cell->GetId(k));
+    if (polys->IsStorage64Bit() && sizeof(vtkIdType) == 8) {
+        const auto* offsets = polys->GetOffsetsArray64()->GetPointer(0);
+        const auto* ids = polys->GetConnectivityArray64()->GetPointer(0);
+        for (vtkIdType c = 0; c < polys->GetNumberOfCells(); ++c) {
+            r.cells.push_back(vtkIdType(offsets[c + 1] - offsets[c]));
+            r.cells.insert(r.cells.end(), ids + offsets[c], ids + offsets[c + 1]);
+        }
+    } else {
+        polys->InitTraversal();
+        vtkNew<vtkIdList> cell;
+        while (polys->GetNextCell(cell)) {
+            r.cells.push_back(cell->GetNumberOfIds());
+            for (vtkIdType k = 0; k < cell->GetNumberOfIds(); ++k)
+                r.cells.push_back(cell->GetId(k));
+        }
     }
     vtkIdList* lists[3] = {f->crossingPointIds(), f->nonCrossingPointIds(), f->borderPointIds()};
     for (int k = 0; k < 3; ++k)
-        for (vtkIdType i = 0; i < lists[k]->GetNumberOfIds(); ++i)
-            r.lists[k].push_back(lists[k]->GetId(i));
+        r.lists[k].assign(lists[k]->GetPointer(0), lists[k]->GetPointer(0) + lists[k]->GetNumberOfIds());
     return r;
 }
 

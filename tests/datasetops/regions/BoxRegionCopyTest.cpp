@@ -342,8 +342,15 @@ bool sameVoxels(const vorl::ImageDataset* a, const vorl::ImageDataset* b, std::s
         if constexpr (std::is_same<T, bool>::value) {
             const vorl::detail::BitWord* wa = vorl::detail::bitWords(va);
             const vorl::detail::BitWord* wb = vorl::detail::bitWords(vb);
-            for (std::size_t i = from; i < to && same; ++i)
-                same = ((wa[i / 64] ^ wb[i / 64]) >> (i % 64) & 1u) == 0;
+            const auto bitSame = [&](std::size_t i) { return ((wa[i / 64] ^ wb[i / 64]) >> (i % 64) & 1u) == 0; };
+            // Bit by bit up to a word boundary, whole words, then the rest.
+            std::size_t i = from;
+            for (; i < to && i % 64 != 0 && same; ++i)
+                same = bitSame(i);
+            for (; i + 64 <= to && same; i += 64)
+                same = wa[i / 64] == wb[i / 64];
+            for (; i < to && same; ++i)
+                same = bitSame(i);
         } else {
             same = std::equal(va.begin() + std::ptrdiff_t(from), va.begin() + std::ptrdiff_t(to),
                               vb.begin() + std::ptrdiff_t(from));
@@ -359,16 +366,40 @@ void fillVoxels(vorl::ImageDataset* d, F f)
     ImageDatasetOps::visitVoxelType(d->type_id(), [&](auto tag) {
         using T = typename decltype(tag)::type;
         auto& v = as<T>(d)->blocks.front().voxels;
+        const std::size_t n = v.size();
         if constexpr (std::is_same<T, bool>::value) {
+            // A word at a time; the bits past the last voxel stay clear.
             vorl::detail::BitWord* w = vorl::detail::bitWords(v);
-            std::fill(w, w + (v.size() + 63) / 64, vorl::detail::BitWord(0));
-            for (std::size_t i = 0; i < v.size(); ++i)
-                w[i / 64] |= vorl::detail::BitWord(f(i) != 0) << (i % 64);
+            for (std::size_t base = 0; base < n; base += 64) {
+                vorl::detail::BitWord word = 0;
+                for (std::size_t i = base; i < std::min(n, base + 64); ++i)
+                    word |= vorl::detail::BitWord(f(i) != 0) << (i - base);
+                w[base / 64] = word;
+            }
         } else {
-            for (std::size_t i = 0; i < v.size(); ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 v[i] = static_cast<T>(f(i));
         }
     });
+}
+
+// A dataset of d's type and size holding d's voxels.
+vorl::ImageDataset* copyOf(const vorl::ImageDataset* d)
+{
+    const std::size_t* e = d->dimensions();
+    vorl::ImageDataset* c = make(d->type_id(), e[0], e[1], e[2]);
+    ImageDatasetOps::visitVoxelType(d->type_id(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        const auto& from = as<T>(d)->blocks.front().voxels;
+        auto& to = as<T>(c)->blocks.front().voxels;
+        if constexpr (std::is_same<T, bool>::value) {
+            const vorl::detail::BitWord* w = vorl::detail::bitWords(from);
+            std::copy(w, w + (from.size() + 63) / 64, vorl::detail::bitWords(to));
+        } else {
+            std::copy(from.begin(), from.end(), to.begin());
+        }
+    });
+    return c;
 }
 
 }  // namespace
@@ -399,11 +430,9 @@ TEST(BoxRegionCopy, LargeBoxesOnSeveralThreads)
         SCOPED_TRACE(::testing::Message() << "source " << c.source << " target " << c.target << " width " << c.t[0]);
         Held src(make(c.source, 131, 129, slices));
         fillVoxels(src.get(), [](std::size_t i) { return int(i * 7 % 11 % 3 != 0) * int(i % 5); });
-        const auto fresh = [&] {
-            auto* d = make(c.target, c.t[0], c.t[1], c.t[2]);
-            fillVoxels(d, [](std::size_t i) { return int(i % 3 == 1); });
-            return d;
-        };
+        Held pattern(make(c.target, c.t[0], c.t[1], c.t[2]));
+        fillVoxels(pattern.get(), [](std::size_t i) { return int(i % 3 == 1); });
+        const auto fresh = [&] { return copyOf(pattern.get()); };
         Held untouched(fresh()), bySlice(fresh());
         for (int z = 0; z < slices; ++z)
             copyBoxRegion(src.get(), box(1, 0, z, 130, 128, z), bySlice.get(), at3(c.p[0], c.p[1], c.p[2] + z),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -87,9 +88,11 @@ void expectMatchesReference(ConnectedComponentsAnalyzer& a, const Values& v, int
     ASSERT_EQ(a.componentCount(), static_cast<int>(r.sizes.size()));
     const auto& got = a.labelDataset()->blocks[0].voxels;
     ASSERT_EQ(got.size(), r.labels.size());
+    // Whole buffers first; voxel by voxel only to count a difference.
     std::size_t wrong = 0;
-    for (std::size_t i = 0; i < got.size(); ++i)
-        wrong += got[i] != r.labels[i];
+    if (!std::equal(got.begin(), got.end(), r.labels.begin()))
+        for (std::size_t i = 0; i < got.size(); ++i)
+            wrong += got[i] != r.labels[i];
     EXPECT_EQ(wrong, 0u);
     for (int k = 0; k < a.componentCount(); ++k) {
         const ConnectedComponent rec = a.component(k);
@@ -196,7 +199,7 @@ TEST(ConnectedComponentsLabelling, RandomVolumesMatchBreadthFirstLabelling)
         std::vector<int> many(t.a.labelDataset()->blocks[0].voxels.begin(), t.a.labelDataset()->blocks[0].voxels.end());
         vorl::ThreadStartLimit none(0);
         Analyzer one;
-        one.run(makeTyped(c.type, c.nx, c.ny, c.nz, v));
+        one.run(t.input);  // the same voxels: the labelling only reads them
         EXPECT_TRUE(std::equal(many.begin(), many.end(), one.a.labelDataset()->blocks[0].voxels.begin()));
     }
 }
