@@ -1,13 +1,24 @@
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkOpenGLPolyDataMapper2D.h>
+#include <vtkRenderWindow.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkWindowToImageFilter.h>
 
 #include <vtkCoordinate.h>
 #include <vtkImageData.h>
+#include <vtkPointData.h>
 #include <vtkSmartPointer.h>
 
+#include "ViewsTestApp.h"
+#include "vtkAddons/vtkKrvAxisActor2D.h"
 #include "views/SceneRenderer.h"
 #include "views/ViewportLogo.h"
 #include "views/ViewportRuler.h"
@@ -36,6 +47,95 @@ TEST(ViewportRuler, LengthAndIntervalsFollowTheViewportHeight)
     ruler->VisibilityOff();
     EXPECT_FALSE(ruler->GetVisibility());
     EXPECT_EQ(ruler->RenderOverlay(nullptr), 0);
+}
+
+namespace {
+
+// A ruler over an empty scene in an off-screen window of its own.
+struct RulerScene {
+    vtkNew<vtkRenderWindow> window;
+    vtkSmartPointer<krv::SceneRenderer> renderer = vtkSmartPointer<krv::SceneRenderer>::Take(krv::SceneRenderer::New());
+    vtkSmartPointer<krv::ViewportRuler> ruler = vtkSmartPointer<krv::ViewportRuler>::New();
+
+    explicit RulerScene(bool parallel)
+    {
+        viewstest::app();
+        window->SetOffScreenRendering(1);
+        window->SetMultiSamples(0);
+        window->SetSize(240, 240);
+        window->AddRenderer(renderer);
+        vtkNew<vtkOpenGLPolyDataMapper2D> mapper;
+        ruler->SetMapper(mapper);
+        renderer->AddViewProp(ruler);
+        vtkCamera* camera = renderer->GetActiveCamera();
+        camera->SetParallelProjection(parallel ? 1 : 0);
+        camera->SetFocalPoint(0, 0, 0);
+        camera->SetPosition(0, 0, 100);
+        camera->SetViewUp(0, 1, 0);
+        camera->SetParallelScale(60);
+        camera->SetClippingRange(10, 200);
+    }
+    ~RulerScene() { window->Finalize(); }
+
+    std::vector<unsigned char> frame()
+    {
+        window->Render();
+        vtkNew<vtkWindowToImageFilter> filter;
+        filter->SetInput(window);
+        filter->SetInputBufferTypeToRGB();
+        filter->ReadFrontBufferOff();
+        filter->ShouldRerenderOff();
+        filter->Update();
+        auto* pixels = vtkUnsignedCharArray::SafeDownCast(filter->GetOutput()->GetPointData()->GetScalars());
+        return pixels ? std::vector<unsigned char>(pixels->GetPointer(0), pixels->GetPointer(0) + pixels->GetSize())
+                      : std::vector<unsigned char>();
+    }
+    // Times the axes last changed: a bar laid out again without need moves them.
+    std::pair<vtkMTimeType, vtkMTimeType> axisTimes() const
+    {
+        return {ruler->scaleAxis()->GetMTime(), ruler->tickAxis()->GetMTime()};
+    }
+};
+
+}  // namespace
+
+// The bar follows a zoom and a changed view height, drawn as a fresh ruler
+// draws it there; a frame that moves neither end by a pixel (the same view,
+// a perspective camera's near plane moved by the scene's bounds) leaves the
+// axes as they were.
+TEST(ViewportRuler, RedrawnForAZoomAndLeftAsItIsOtherwise)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    struct Step {
+        const char* what;
+        bool parallel;
+        std::function<void(vtkCamera*)> change;
+        bool relaidOut;
+    } steps[] = {
+        {"nothing", true, [](vtkCamera*) {}, false},
+        {"zoom in", true, [](vtkCamera* c) { c->SetParallelScale(23); }, true},
+        {"zoom by less than a pixel's worth", true, [](vtkCamera* c) { c->SetParallelScale(60.0001); }, false},
+        {"zoom out", true, [](vtkCamera* c) { c->SetParallelScale(400); }, true},
+        {"perspective near plane", false, [](vtkCamera* c) { c->SetClippingRange(10.0001, 250); }, false},
+        {"perspective dolly", false, [](vtkCamera* c) { c->SetPosition(0, 0, 37); }, true},
+    };
+    for (const Step& step : steps) {
+        RulerScene scene(step.parallel);
+        const std::vector<unsigned char> before = scene.frame();
+        ASSERT_FALSE(before.empty());
+        ASSERT_TRUE(scene.ruler->lastLayout().valid) << step.what;
+        const auto times = scene.axisTimes();
+        step.change(scene.renderer->GetActiveCamera());
+        const std::vector<unsigned char> after = scene.frame();
+        EXPECT_EQ(scene.axisTimes() != times, step.relaidOut) << step.what;
+        EXPECT_EQ(after != before, step.relaidOut) << step.what;
+
+        // A ruler made for the changed camera draws the same picture.
+        RulerScene fresh(step.parallel);
+        step.change(fresh.renderer->GetActiveCamera());
+        EXPECT_TRUE(fresh.frame() == after) << step.what;
+        EXPECT_EQ(fresh.ruler->lastLayout().length, scene.ruler->lastLayout().length) << step.what;
+    }
 }
 
 TEST(ViewportLogo, PlacementAnchorsTheScaledImage)
