@@ -94,6 +94,8 @@ private:
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
     std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
     vtkMTimeType pipelineUpdatedAt = 0;
+    // The upstream time the kept bounds were computed at; 0 for none.
+    vtkMTimeType boundsUpstream = 0;
     int pipelineUpdateCount = 0;
 };
 
