@@ -601,12 +601,11 @@ TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
     std::string id[3];
     for (int i = 0; i < 3; ++i)
         id[i] = kernel::getId(meshes[i])->getValue();
-    // Red at the origin, green up at y 6, blue (hidden) right at x 12.
+    // Red and blue (to be hidden) at the origin, green up at y 6.
     tick[id[0]].color = QColor(255, 0, 0);
     tick[id[1]].color = QColor(0, 255, 0);
     tick[id[1]].worldMatrix[7] = 6;
     tick[id[2]].color = QColor(0, 0, 255);
-    tick[id[2]].worldMatrix[3] = 12;
     QSignalSpy modified(w.trees(), &TreeWidgetWrapper::treeWidgetModified);
     const auto framesOf = [&](const krv::StructureAppearances& appearances) {
         QTest::qWait(100);
@@ -630,8 +629,8 @@ TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
         {"the same tick again", [](krv::StructureAppearances&) {}, 0, 0},
         {"only the red one moves, to (6, 0)", [&](krv::StructureAppearances& t) { t[id[0]].worldMatrix[3] = 6; }, 1, 1},
         // Hidden: nothing shown moves, the record does.
-        {"only the hidden blue one moves, to (12, 6)", [&](krv::StructureAppearances& t) { t[id[2]].worldMatrix[7] = 6; },
-         0, 1},
+        {"only the hidden blue one moves, to (6, 6)",
+         [&](krv::StructureAppearances& t) { t[id[2]].worldMatrix[3] = t[id[2]].worldMatrix[7] = 6; }, 0, 1},
         {"the green one turns red where it is", [&](krv::StructureAppearances& t) { t[id[1]].color = Qt::red; }, 1, 1},
     };
     for (const Step& step : steps) {
@@ -655,10 +654,9 @@ TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
     const auto isBlue = [](const QColor& c) { return c.blue() > 150 && c.red() < 60 && c.green() < 60; };
     const auto isBackground = [&](const QColor& c) { return !isRed(c) && !isBlue(c) && c.green() < 150; };
     EXPECT_TRUE(isRed(colourAt(6, 0))) << "the moved one: " << colourAt(6, 0).name().toStdString();
-    EXPECT_TRUE(isBackground(colourAt(0, 0))) << "where it was: " << colourAt(0, 0).name().toStdString();
+    EXPECT_TRUE(isBackground(colourAt(0, 0))) << "where both were: " << colourAt(0, 0).name().toStdString();
     EXPECT_TRUE(isRed(colourAt(0, 6))) << "the recoloured one stayed: " << colourAt(0, 6).name().toStdString();
-    EXPECT_TRUE(isBlue(colourAt(12, 6))) << "the shown one: " << colourAt(12, 6).name().toStdString();
-    EXPECT_TRUE(isBackground(colourAt(12, 0))) << "its place while hidden: " << colourAt(12, 0).name().toStdString();
+    EXPECT_TRUE(isBlue(colourAt(6, 6))) << "the shown one: " << colourAt(6, 6).name().toStdString();
     const QModelIndex row = w.trees()->structureIndexMap(2).value(meshes[1]);
     ASSERT_TRUE(row.isValid());
     EXPECT_TRUE(row.siblingAtColumn(2).data(Qt::EditRole).toString().startsWith("255,0,0"));

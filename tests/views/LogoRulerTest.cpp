@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -9,15 +10,13 @@
 #include <vtkNew.h>
 #include <vtkOpenGLPolyDataMapper2D.h>
 #include <vtkRenderWindow.h>
-#include <vtkUnsignedCharArray.h>
-#include <vtkWindowToImageFilter.h>
 
 #include <vtkCoordinate.h>
 #include <vtkImageData.h>
-#include <vtkPointData.h>
 #include <vtkSmartPointer.h>
 
 #include "ViewsTestApp.h"
+#include "support/RenderedFrame.h"
 #include "vtkAddons/vtkKrvAxisActor2D.h"
 #include "views/SceneRenderer.h"
 #include "views/ViewportLogo.h"
@@ -53,17 +52,34 @@ namespace {
 
 // A ruler over an empty scene in an off-screen window of its own.
 struct RulerScene {
+    QApplication* application = viewstest::app();  // before the window
     vtkNew<vtkRenderWindow> window;
     vtkSmartPointer<krv::SceneRenderer> renderer = vtkSmartPointer<krv::SceneRenderer>::Take(krv::SceneRenderer::New());
-    vtkSmartPointer<krv::ViewportRuler> ruler = vtkSmartPointer<krv::ViewportRuler>::New();
+    vtkSmartPointer<krv::ViewportRuler> ruler;
 
-    explicit RulerScene(bool parallel)
+    RulerScene()
     {
-        viewstest::app();
         window->SetOffScreenRendering(1);
         window->SetMultiSamples(0);
         window->SetSize(240, 240);
         window->AddRenderer(renderer);
+    }
+    // GL resources go back while their context lives.
+    ~RulerScene()
+    {
+        if (ruler)
+            ruler->ReleaseGraphicsResources(window);
+        window->Finalize();
+    }
+
+    // A new ruler, never laid out, and the camera every case starts from.
+    void reset(bool parallel)
+    {
+        if (ruler) {
+            ruler->ReleaseGraphicsResources(window);
+            renderer->RemoveViewProp(ruler);
+        }
+        ruler = vtkSmartPointer<krv::ViewportRuler>::New();
         vtkNew<vtkOpenGLPolyDataMapper2D> mapper;
         ruler->SetMapper(mapper);
         renderer->AddViewProp(ruler);
@@ -72,24 +88,11 @@ struct RulerScene {
         camera->SetFocalPoint(0, 0, 0);
         camera->SetPosition(0, 0, 100);
         camera->SetViewUp(0, 1, 0);
+        camera->SetViewAngle(30);
         camera->SetParallelScale(60);
         camera->SetClippingRange(10, 200);
     }
-    ~RulerScene() { window->Finalize(); }
-
-    std::vector<unsigned char> frame()
-    {
-        window->Render();
-        vtkNew<vtkWindowToImageFilter> filter;
-        filter->SetInput(window);
-        filter->SetInputBufferTypeToRGB();
-        filter->ReadFrontBufferOff();
-        filter->ShouldRerenderOff();
-        filter->Update();
-        auto* pixels = vtkUnsignedCharArray::SafeDownCast(filter->GetOutput()->GetPointData()->GetScalars());
-        return pixels ? std::vector<unsigned char>(pixels->GetPointer(0), pixels->GetPointer(0) + pixels->GetSize())
-                      : std::vector<unsigned char>();
-    }
+    std::vector<std::uint8_t> frame() { return vorl::test::renderAndCapture(window).rgba; }
     // Times the axes last changed: a bar laid out again without need moves them.
     std::pair<vtkMTimeType, vtkMTimeType> axisTimes() const
     {
@@ -117,24 +120,26 @@ TEST(ViewportRuler, RedrawnForAZoomAndLeftAsItIsOtherwise)
         {"zoom by less than a pixel's worth", true, [](vtkCamera* c) { c->SetParallelScale(60.0001); }, false},
         {"zoom out", true, [](vtkCamera* c) { c->SetParallelScale(400); }, true},
         {"perspective near plane", false, [](vtkCamera* c) { c->SetClippingRange(10.0001, 250); }, false},
-        {"perspective dolly", false, [](vtkCamera* c) { c->SetPosition(0, 0, 37); }, true},
+        {"perspective view angle", false, [](vtkCamera* c) { c->SetViewAngle(12); }, true},
     };
+    RulerScene scene;
     for (const Step& step : steps) {
-        RulerScene scene(step.parallel);
-        const std::vector<unsigned char> before = scene.frame();
+        scene.reset(step.parallel);
+        const std::vector<std::uint8_t> before = scene.frame();
         ASSERT_FALSE(before.empty());
         ASSERT_TRUE(scene.ruler->lastLayout().valid) << step.what;
         const auto times = scene.axisTimes();
         step.change(scene.renderer->GetActiveCamera());
-        const std::vector<unsigned char> after = scene.frame();
+        const std::vector<std::uint8_t> after = scene.frame();
         EXPECT_EQ(scene.axisTimes() != times, step.relaidOut) << step.what;
         EXPECT_EQ(after != before, step.relaidOut) << step.what;
 
         // A ruler made for the changed camera draws the same picture.
-        RulerScene fresh(step.parallel);
-        step.change(fresh.renderer->GetActiveCamera());
-        EXPECT_TRUE(fresh.frame() == after) << step.what;
-        EXPECT_EQ(fresh.ruler->lastLayout().length, scene.ruler->lastLayout().length) << step.what;
+        const double length = scene.ruler->lastLayout().length;
+        scene.reset(step.parallel);
+        step.change(scene.renderer->GetActiveCamera());
+        EXPECT_TRUE(scene.frame() == after) << step.what;
+        EXPECT_EQ(scene.ruler->lastLayout().length, length) << step.what;
     }
 }
 
