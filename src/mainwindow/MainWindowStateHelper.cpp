@@ -61,10 +61,15 @@ std::string idOf(kernel::CRSegmentedStructure& structure)
     return id ? id->getValue() : std::string();
 }
 
-void setText(kernel::CRSegmentedStructure& structure, const char* attribute, const char* text)
+// True when the text changed the attribute.
+bool setText(kernel::CRSegmentedStructure& structure, const char* attribute, const char* text)
 {
-    if (kernel::InformationTreeAttribute* a = structure.findByPath(attribute))
-        a->fromText(text);
+    kernel::InformationTreeAttribute* a = structure.findByPath(attribute);
+    if (!a)
+        return false;
+    const std::string before = a->toString();
+    a->fromText(text);
+    return a->toString() != before;
 }
 
 // The viewports update once when the last change of a batch is done, not
@@ -243,19 +248,32 @@ void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances
         return;
     CountedImages images(m_window->textureImageDatabase());
     const HeldViewUpdates held(m_window);
+    // A tick of the mesh animation often leaves most structures where they
+    // were: those keep their rows and views as they are.
+    QList<kernel::CRSegmentedStructure*> changed, moved;
     for (kernel::CRSegmentedStructure* structure : all) {
         const auto found = appearances.find(idOf(*structure));
+        AppearanceChange change = AppearanceChange::Appearance;
         if (found == appearances.end()) {
             // Not there when the snapshot was taken: hidden and unclipped.
-            setText(*structure, "Visibility", "0");
-            setText(*structure, "Clipping", "0");
+            const bool hidden = setText(*structure, "Visibility", "0");
+            change = setText(*structure, "Clipping", "0") || hidden ? AppearanceChange::Appearance
+                                                                    : AppearanceChange::None;
         } else if (apply) {
-            apply(*structure, *found);
+            change = apply(*structure, *found);
         } else {
             writeStructureAppearance(*found, *structure, images);
         }
+        if (change == AppearanceChange::Appearance)
+            changed.append(structure);
+        else if (change == AppearanceChange::PlaceOnly)
+            moved.append(structure);
     }
-    trees->updateItems(all);
+    if (!moved.isEmpty())
+        trees->moveMeshes(moved);
+    if (changed.isEmpty())
+        return;
+    trees->updateItems(changed);
     trees->updateAnatomicalStructureTree();
 }
 

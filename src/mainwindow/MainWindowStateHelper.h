@@ -42,9 +42,11 @@ public:
     // structure of the same "Id" replaces an earlier one.
     StructureAppearances structureAppearances() override;
     // Structures missing from the map are hidden and unclipped; the others
-    // take their appearance, or go through apply when one is given.
+    // take their appearance, or go through apply when one is given (saying
+    // what it changed). Only changed structures refresh their rows and views;
+    // meshes that only moved go to the views at once, without their rows.
     using StructureApplier =
-        std::function<void(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)>;
+        std::function<AppearanceChange(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)>;
     void applyStructureAppearances(const StructureAppearances& appearances, const StructureApplier& apply);
     void applyStructureAppearances(const StructureAppearances& appearances, bool moveMeshes) override;
 

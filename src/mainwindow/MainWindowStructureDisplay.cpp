@@ -8,6 +8,7 @@
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
 #include "datasetsui/DatasetsControlsPanel.h"
@@ -35,16 +36,30 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cctype>
 
 #include <vtkPolyData.h>
 
 namespace {
 
+// A stored number as QString::toInt reads the trimmed text (0 for none or
+// a malformed one). A mesh animation reads several of these for every mesh
+// in every tick: a single digit, the common case, skips the conversions.
+int storedInt(kernel::InformationTreeNode* node, const char* path)
+{
+    kernel::InformationTreeAttribute* attribute = node ? node->findByPath(path) : nullptr;
+    if (!attribute)
+        return 0;
+    const std::string text = attribute->toString();
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+        return text[0] - '0';
+    return QString::fromStdString(text).trimmed().toInt();
+}
+
 // The stored transparency level: 1 nearly clear, 2 half, anything else opaque.
 int transparencyLevel(kernel::CRSegmentedStructure* structure)
 {
-    kernel::InformationTreeAttribute* level = structure->findByPath("Transparency");
-    return level ? QString::fromStdString(level->toString()).trimmed().toInt() : 0;
+    return storedInt(structure, "Transparency");
 }
 
 bool structureVisible(kernel::CRSegmentedStructure* structure)
@@ -52,15 +67,23 @@ bool structureVisible(kernel::CRSegmentedStructure* structure)
     kernel::InformationTreeAttribute* visibility = structure->findByPath("Visibility");
     if (!visibility)
         return true;
-    const QString text = QString::fromStdString(visibility->toString()).trimmed();
+    const std::string stored = visibility->toString();
+    if (stored == "0" || stored == "1")
+        return stored == "1";
+    const QString text = QString::fromStdString(stored).trimmed();
     return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
 
-// An attribute's stored text, trimmed; empty when the node lacks it.
-QString storedText(kernel::InformationTreeNode* node, const char* path)
+// A texture's stored hash; empty for none (most meshes), without a QString.
+QString storedHash(kernel::InformationTreeNode* node, const char* path)
 {
     kernel::InformationTreeAttribute* attribute = node ? node->findByPath(path) : nullptr;
-    return attribute ? QString::fromStdString(attribute->toString()).trimmed() : QString();
+    if (!attribute)
+        return QString();
+    const std::string text = attribute->toString();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        return QString();
+    return QString::fromStdString(text).trimmed();
 }
 
 // The image id the views take for a texture: the "DB_ID" of the project's
@@ -173,12 +196,18 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     properties.color = rgbOf(structure, int(255 * meshOpacity(transparencyLevel(structure)) + 0.5));
     // The 3D model button shows or hides every mesh at once.
     properties.visible = m_meshesVisible && structureVisible(structure);
-    if (kernel::InformationTreeAttribute* wireframe = structure->findByPath("Wireframe"))
-        properties.showEdges = QString::fromStdString(wireframe->toString()).trimmed() == QLatin1String("1")
-            || QString::fromStdString(wireframe->toString()).trimmed() == QLatin1String("true");
+    if (kernel::InformationTreeAttribute* wireframe = structure->findByPath("Wireframe")) {
+        const std::string stored = wireframe->toString();
+        const QString text = stored == "0" || stored == "1" ? QString() : QString::fromStdString(stored).trimmed();
+        properties.showEdges = stored == "1" || text == QLatin1String("1") || text == QLatin1String("true");
+    }
     if (kernel::InformationTreeAttribute* scale = entry->findByPath("TextureScale")) {
+        double value = 0;
         bool ok = false;
-        const double value = QString::fromStdString(scale->toString()).toDouble(&ok);
+        if (auto* held = dynamic_cast<kernel::ITDoubleAttribute*>(scale))
+            value = held->getValue(), ok = true;
+        else
+            value = QString::fromStdString(scale->toString()).toDouble(&ok);
         if (ok && value > 0)
             properties.textureScale = value;
     }
@@ -187,12 +216,32 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
         if (worldMatrixOf(matrix, values))
             std::copy(values, values + 16, properties.transform);
     }
-    properties.colorTextureMode = toViewportColorTextureMode(storedText(entry, "TextureMethod").toInt());
-    properties.normalMapping = toViewportNormalMappingMode(storedText(entry, "NormalMapMethod").toInt());
-    properties.colorTextureId = textureImageId(m_textureDatabase, storedText(entry, "TextureFileHash"));
-    properties.normalTextureId = textureImageId(m_textureDatabase, storedText(entry, "NormalMapFileHash"));
+    properties.colorTextureMode = toViewportColorTextureMode(storedInt(entry, "TextureMethod"));
+    properties.normalMapping = toViewportNormalMappingMode(storedInt(entry, "NormalMapMethod"));
+    properties.colorTextureId = textureImageId(m_textureDatabase, storedHash(entry, "TextureFileHash"));
+    properties.normalTextureId = textureImageId(m_textureDatabase, storedHash(entry, "NormalMapFileHash"));
     view3D->setMeshProperties(resource->polyData(), properties);
     view3D->update();
+}
+
+void MainWindow::meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>& structures)
+{
+    krv::KRVViewport* view3D = getViewport3D();
+    if (!view3D)
+        return;
+    view3D->holdUpdates();
+    for (kernel::CRSegmentedStructure* structure : structures) {
+        auto* entry = structure ? static_cast<kernel::InformationTreeNode*>(structure->getMesh(0)) : nullptr;
+        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+        kernel::InformationTreeAttribute* matrix = id ? entry->findByPath("WorldMatrix") : nullptr;
+        if (!matrix)
+            continue;
+        const auto resource = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resourceManager.getResource(int(id->getValue())));
+        double values[16];
+        if (resource && resource->polyData() && worldMatrixOf(matrix, values))
+            view3D->setMeshPlace(resource->polyData(), values);
+    }
+    view3D->releaseUpdates();
 }
 
 void MainWindow::removeResource(KRV_Resource* res)

@@ -578,17 +578,25 @@ void SnapshotManager::repairFreePlanes(kernel::CRSnapshot& node)
     }
 }
 
-void applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)
+AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)
 {
     if (text(structure, "OriginalDataType") != "Mesh")
-        return;
+        return AppearanceChange::None;
     kernel::CRSegmentationMesh* mesh = structure.getMesh(0);
     if (!mesh)
-        return;
-    if (auto* matrix = child<kernel::ITVec16dAttribute>(*mesh, "WorldMatrix"))
+        return AppearanceChange::None;
+    bool moved = false, recoloured = false;
+    if (auto* matrix = child<kernel::ITVec16dAttribute>(*mesh, "WorldMatrix")) {
+        moved = !std::equal(matrix->getValue().begin(), matrix->getValue().end(), appearance.worldMatrix);
         matrix->setValue(appearance.worldMatrix);
-    if (auto* color = child<kernel::ITVec4iAttribute>(structure, "Color"))
-        color->setValue({appearance.color.red(), appearance.color.green(), appearance.color.blue(), 255});
+    }
+    if (auto* color = child<kernel::ITVec4iAttribute>(structure, "Color")) {
+        const kernel::ITVec4iAttribute::ValueType opaque{appearance.color.red(), appearance.color.green(),
+                                                         appearance.color.blue(), 255};
+        recoloured = !(color->getValue() == opaque);
+        color->setValue(opaque);
+    }
+    return recoloured ? AppearanceChange::Appearance : moved ? AppearanceChange::PlaceOnly : AppearanceChange::None;
 }
 
 }  // namespace krv

@@ -64,8 +64,13 @@ public:
     virtual bool datasetGeometry(std::array<int, 3>& dimensions, std::array<double, 3>& spacing) = 0;
 };
 
+// What writing an appearance changed in a structure's record: nothing, only
+// its mesh's place (the world matrix, which its tree row does not show), or
+// more.
+enum class AppearanceChange { None, PlaceOnly, Appearance };
+
 // The mesh animation's effect on one structure: a mesh takes the world
 // matrix and the opaque colour of the appearance; other structures stay.
-void applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance);
+AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance);
 
 }  // namespace krv

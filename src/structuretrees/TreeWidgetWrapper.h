@@ -122,6 +122,8 @@ public:
 
 signals:
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
+    // These meshes changed only their place (world matrix), all at once.
+    void meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>& structures);
     void meshWidgetModified();
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshOrderModified();
@@ -145,6 +147,10 @@ public slots:
     void updateItem(kernel::CRSegmentedStructure* structure);
     // The rows of all these structures, in one walk of each tree.
     void updateItems(const QList<kernel::CRSegmentedStructure*>& structures);
+    // The records of these meshes changed only their place, which no row
+    // shows: the views follow in one notification and the project is
+    // modified once.
+    void moveMeshes(const QList<kernel::CRSegmentedStructure*>& structures);
     void clear();
     void collapseIndex(const QModelIndex& index);
     void expandIndex(const QModelIndex& index);
@@ -161,7 +167,7 @@ public:
 private:
     // A structure row's values with the record's visibility, clipping,
     // transparency and colour.
-    QList<QVariant> refreshedRowValues(TreeWidgetItem* item) const;
+    QList<QVariant> refreshedRowValues(TreeWidgetItem* item, const QList<QVariant>& shown) const;
     // The selection into the clipboard, to be moved (cut) or copied.
     void clipSelection(int category, bool cut);
     friend class StructureSizeCounter;

@@ -412,14 +412,15 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
         // the tree holds (name, size) still goes into the record as a set
         // row's would, and the structure's views still follow the record.
         QList<TreeWidgetModel::RowValues> rows;
-        QList<TreeWidgetItem*> unchanged;
+        QList<std::pair<TreeWidgetItem*, QList<QVariant>>> unchanged;
         for (const QModelIndex& index : model->structureIndexesBelow(model->rootIndex())) {
             TreeWidgetItem* item = model->itemOf(index);
             if (!item || !pending.remove(item->structure()))
                 continue;
-            QList<QVariant> values = refreshedRowValues(item);
-            if (TreeWidgetModel::sameValues(values, item->columnValues()))
-                unchanged.append(item);
+            QList<QVariant> shown = item->columnValues();
+            QList<QVariant> values = refreshedRowValues(item, shown);
+            if (TreeWidgetModel::sameValues(values, shown))
+                unchanged.append({item, std::move(shown)});
             else
                 rows.append({index, std::move(values)});
         }
@@ -432,9 +433,11 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
         m_gatheredSizes = &sizes;
         if (!rows.isEmpty())
             model->setItemValuesOfRows(rows);
-        for (TreeWidgetItem* item : unchanged) {
-            model->writeBack(TreeWidgetItemChange{item->id(), item->hasStructure(), item->columnValues()});
-            updateItem(item);
+        // The record already holds what such a row shows of it; only the
+        // name and size can differ.
+        for (const auto& row : unchanged) {
+            model->writeTreeHeldValues(row.first->structure(), row.second);
+            updateItem(row.first);
         }
         m_gatheredSizes = outer;
         // Their records changed all the same: the project is modified, once.
@@ -450,10 +453,19 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
     }
 }
 
-QList<QVariant> TreeWidgetWrapper::refreshedRowValues(TreeWidgetItem* item) const
+void TreeWidgetWrapper::moveMeshes(const QList<kernel::CRSegmentedStructure*>& structures)
+{
+    if (structures.isEmpty())
+        return;
+    emit meshStructuresMoved(structures);
+    if (TreeWidgetModel* model = modelForCategory(TreeWidgetItem::Mesh))
+        emit model->modelModified();
+}
+
+QList<QVariant> TreeWidgetWrapper::refreshedRowValues(TreeWidgetItem* item, const QList<QVariant>& shown) const
 {
     kernel::CRSegmentedStructure* structure = item->structure();
-    QList<QVariant> values = item->columnValues();
+    QList<QVariant> values = shown;
     auto put = [&](const QString& key, const QVariant& value) {
         const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_attributes.get(), key);
         if (a && a->column() >= 0 && a->column() < values.size())

@@ -127,6 +127,9 @@ public:
     // Row values as a view shows them: the same types and the same values.
     static bool sameValues(const QList<QVariant>& a, const QList<QVariant>& b);
     void writeBack(const TreeWidgetItemChange& change);
+    // The values of a structure's row that only the tree holds (name, size)
+    // into its record; what else the row shows is the record's already.
+    void writeTreeHeldValues(kernel::CRSegmentedStructure* structure, const QList<QVariant>& values);
     bool removeStructureItem(const QModelIndex& index, bool deleteIfUnused);
     bool removeGroup(const QModelIndex& index);
     bool deleteStructure(const QModelIndex& index, bool keepItems, bool notify);

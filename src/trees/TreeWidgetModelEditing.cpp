@@ -197,6 +197,23 @@ void TreeWidgetModel::writeBack(const TreeWidgetItemChange& change)
     }
 }
 
+void TreeWidgetModel::writeTreeHeldValues(kernel::CRSegmentedStructure* structure, const QList<QVariant>& values)
+{
+    if (!structure)
+        return;
+    auto valueOf = [&](const QString& key) {
+        const TreeWidgetAttribute* a = TreeWidgetItem::findAttribute(m_columns, key);
+        return a && a->column() >= 0 && a->column() < values.size() ? values.at(a->column()) : QVariant();
+    };
+    treerecord::setText(structure, "Name", valueOf(TW_ATT_NAME).toString());
+    bool ok = false;
+    const double size = valueOf(TW_ATT_SIZE).toDouble(&ok);
+    if (ok) {
+        if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(structure))
+            d->setValue(size);
+    }
+}
+
 void TreeWidgetModel::writeStructureValues(kernel::CRSegmentedStructure* structure, const TreeWidgetItem* item)
 {
     if (!structure || !item)

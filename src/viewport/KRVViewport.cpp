@@ -1075,11 +1075,11 @@ void KRVViewport::setPreviewMesh(vtkSmartPointer<vtkPolyData> polyData)
     }
 }
 
-void KRVViewport::setMeshProperties(vtkSmartPointer<vtkPolyData> polyData, const MeshProperties& p)
+void KRVViewport::setMeshProperties(vtkPolyData* polyData, const MeshProperties& p)
 {
     if (!view3D() || !polyData)
         return;
-    vtkActor* actor = meshActors.value(polyData.Get(), nullptr);
+    vtkActor* actor = meshActors.value(polyData, nullptr);
     if (!p.visible) {
         if (actor)
             actor->SetVisibility(0);
@@ -1093,18 +1093,34 @@ void KRVViewport::setMeshProperties(vtkSmartPointer<vtkPolyData> polyData, const
     actor->GetProperty()->SetColor(c.redF(), c.greenF(), c.blueF());
     actor->GetProperty()->SetOpacity(c.alphaF());
     actor->SetVisibility(1);
+    placeMeshActor(actor, p.transform);
+    if (auto* mapper = TextureMapping::SafeDownCast(actor->GetMapper()))
+        mapper->setMeshProperties(actor, p);
+    update();
+}
+
+void KRVViewport::setMeshPlace(vtkPolyData* polyData, const double transform[16])
+{
+    if (!view3D() || !polyData)
+        return;
+    // A hidden mesh takes its place unseen: nothing shown changes.
+    if (vtkActor* actor = meshActors.value(polyData, nullptr);
+        actor && placeMeshActor(actor, transform) && actor->GetVisibility())
+        update();
+}
+
+bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
+{
     // The same place keeps the actor unchanged (its bounds, and the views'
     // clipping range, are not computed again); a new one gets a matrix of
     // its own.
     vtkMatrix4x4* current = actor->GetUserMatrix();
-    if (!current || !std::equal(p.transform, p.transform + 16, &current->Element[0][0])) {
-        vtkNew<vtkMatrix4x4> matrix;
-        matrix->DeepCopy(p.transform);
-        actor->SetUserMatrix(matrix);
-    }
-    if (auto* mapper = TextureMapping::SafeDownCast(actor->GetMapper()))
-        mapper->setMeshProperties(actor, p);
-    update();
+    if (current && std::equal(transform, transform + 16, &current->Element[0][0]))
+        return false;
+    vtkNew<vtkMatrix4x4> matrix;
+    matrix->DeepCopy(transform);
+    actor->SetUserMatrix(matrix);
+    return true;
 }
 
 // ---- picking and tool views -----------------------------------------------

@@ -205,9 +205,14 @@ public slots:
     vtkSmartPointer<vtkActor> addMesh(vtkSmartPointer<vtkPolyData> mesh);
     void removeMesh(vtkSmartPointer<vtkPolyData> polyData);
     void setPreviewMesh(vtkSmartPointer<vtkPolyData> polyData);
-    void setMeshProperties(vtkSmartPointer<vtkPolyData> polyData, const krv::MeshProperties& p);
+    void setMeshProperties(vtkPolyData* polyData, const krv::MeshProperties& p);
+    // Only the mesh's place (its properties' transform) changed; nothing for
+    // a mesh without an actor, which takes its place when it is shown.
+    void setMeshPlace(vtkPolyData* polyData, const double transform[16]);
 
 private:
+    // True when the actor took a new matrix.
+    static bool placeMeshActor(vtkActor* actor, const double transform[16]);
     struct CameraRecord {
         double parallelScale = 0;
         double position[3] = {0, 0, 0};

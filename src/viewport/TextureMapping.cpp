@@ -484,8 +484,14 @@ void TextureMapping::ComputeBounds()
 
 double* TextureMapping::GetBounds()
 {
+    // Asked twice a frame for each mesh (the clipping range, the culling):
+    // while nothing up the chain changed, the bounds are the last ones.
+    const vtkMTimeType upstream = Static ? 0 : upstreamTime(false);
+    if (upstream != 0 && upstream == boundsUpstream)
+        return Bounds;
     double* bounds = nullptr;
     throughPipeline([&] { bounds = vtkOpenGLPolyDataMapper::GetBounds(); });
+    boundsUpstream = bounds == Bounds && !Static ? upstreamTime(false) : 0;
     return bounds;
 }
 

@@ -111,6 +111,8 @@ private:
     vtkWeakPointer<vtkPolyData> updatedInput;  // the input after the last pipeline update
     bool inputKnown = false;
     vtkMTimeType pipelineUpdatedAt = 0;
+    // The upstream time the kept bounds were computed at; 0 for none.
+    vtkMTimeType boundsUpstream = 0;
     int pipelineUpdateCount = 0;
 };
 

@@ -21,7 +21,27 @@ ViewportRuler::ViewportRuler()
     ticks = vtkKrvAxisActor2D::New();
     axisProperty = vtkProperty2D::New();
     textProperty = vtkTextProperty::New();
+    top = vtkSmartPointer<vtkCoordinate>::New();
+    bottom = vtkSmartPointer<vtkCoordinate>::New();
+    anchor = vtkSmartPointer<vtkCoordinate>::New();
+    offset = vtkSmartPointer<vtkCoordinate>::New();
+    top->SetCoordinateSystemToNormalizedViewport();
+    top->SetValue(1, 1);
+    bottom->SetCoordinateSystemToNormalizedViewport();
+    bottom->SetValue(1, 0);
+    anchor->SetCoordinateSystemToNormalizedViewport();
+    anchor->SetValue(1, 0.5);
+    offset->SetCoordinateSystemToViewport();
+    offset->SetValue(-20, 0);
+    offset->SetReferenceCoordinate(anchor);
+    probe = vtkSmartPointer<vtkCoordinate>::New();
+    probe->SetCoordinateSystemToNormalizedViewport();
+    probe->SetReferenceCoordinate(offset);
     for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
+        axis->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
+        axis->GetPositionCoordinate()->SetReferenceCoordinate(offset);
+        axis->GetPosition2Coordinate()->SetCoordinateSystemToNormalizedViewport();
+        axis->GetPosition2Coordinate()->SetReferenceCoordinate(offset);
         axis->SetProperty(axisProperty);
         axis->SetTitleTextProperty(textProperty);
         axis->SetLabelTextProperty(textProperty);
@@ -84,11 +104,6 @@ ViewportRuler::Layout ViewportRuler::layoutFor(double H)
 
 bool ViewportRuler::layOut(vtkViewport* viewport)
 {
-    vtkNew<vtkCoordinate> top, bottom;
-    top->SetCoordinateSystemToNormalizedViewport();
-    top->SetValue(1, 1);
-    bottom->SetCoordinateSystemToNormalizedViewport();
-    bottom->SetValue(1, 0);
     double a[3], b[3];
     {
         const double* w = top->GetComputedWorldValue(viewport);
@@ -102,23 +117,17 @@ bool ViewportRuler::layOut(vtkViewport* viewport)
     }
     const double H = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
     const Layout l = layoutFor(H);
-    applied = l;
-    if (!l.valid)
+    if (!l.valid) {
+        applied = l;
         return false;
+    }
     const double half = l.length / H * 0.5;
-
-    vtkNew<vtkCoordinate> anchor, offset;
-    anchor->SetCoordinateSystemToNormalizedViewport();
-    anchor->SetValue(1, 0.5);
-    offset->SetCoordinateSystemToViewport();
-    offset->SetValue(-20, 0);
-    offset->SetReferenceCoordinate(anchor);
+    if (applied.valid && l.length == applied.length && l.labelIntervals == applied.labelIntervals
+        && l.tickIntervals == applied.tickIntervals && landsOnSamePixels(viewport, half))
+        return true;
+    applied = l;
     for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
-        axis->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
-        axis->GetPositionCoordinate()->SetReferenceCoordinate(offset);
         axis->GetPositionCoordinate()->SetValue(0, half);
-        axis->GetPosition2Coordinate()->SetCoordinateSystemToNormalizedViewport();
-        axis->GetPosition2Coordinate()->SetReferenceCoordinate(offset);
         axis->GetPosition2Coordinate()->SetValue(0, -half);
         axis->SetRange(l.length, 0);
         axis->AdjustLabelsOff();
@@ -147,6 +156,24 @@ bool ViewportRuler::layOut(vtkViewport* viewport)
     ticks->SetMinorTickLength(5);
     ticks->TitleVisibilityOff();
     return true;
+}
+
+bool ViewportRuler::landsOnSamePixels(vtkViewport* viewport, double half)
+{
+    // The axes place their ends on whole pixels: a bar whose ends land where
+    // they are (a perspective view's near plane moves with every change of
+    // the scene's bounds) draws the same picture.
+    probe->SetValue(0, half);
+    const int* wanted = probe->GetComputedViewportValue(viewport);
+    const int wantedTop[2] = {wanted[0], wanted[1]};
+    probe->SetValue(0, -half);
+    wanted = probe->GetComputedViewportValue(viewport);
+    const int wantedBottom[2] = {wanted[0], wanted[1]};
+    const int* shownTop = scale->GetPositionCoordinate()->GetComputedViewportValue(viewport);
+    if (shownTop[0] != wantedTop[0] || shownTop[1] != wantedTop[1])
+        return false;
+    const int* shownBottom = scale->GetPosition2Coordinate()->GetComputedViewportValue(viewport);
+    return shownBottom[0] == wantedBottom[0] && shownBottom[1] == wantedBottom[1];
 }
 
 int ViewportRuler::RenderOpaqueGeometry(vtkViewport* viewport)

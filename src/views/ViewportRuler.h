@@ -1,7 +1,9 @@
 #pragma once
 
 #include <vtkActor2D.h>
+#include <vtkSmartPointer.h>
 
+class vtkCoordinate;
 class vtkKrvAxisActor2D;
 class vtkProperty2D;
 class vtkTextProperty;
@@ -10,7 +12,9 @@ namespace krv {
 
 // A vertical scale bar in millimetres near the right edge of the viewport,
 // f x 10^e mm long (f from 1 to 9) and at most 0.7 of the viewport height,
-// laid out again before every render so that it follows the zoom.
+// laid out again before every render so that it follows the zoom; the axes
+// are set again only when the layout changed, so that an unchanged bar is
+// not rebuilt (texts, textures, buffers) in every frame.
 class ViewportRuler : public vtkActor2D {
 public:
     static ViewportRuler* New();
@@ -59,6 +63,11 @@ private:
     vtkProperty2D* axisProperty;
     vtkTextProperty* textProperty;
     Layout applied;
+    // The corners measured and the anchor the axes hang from, kept: new ones
+    // in every frame would mark the axes changed.
+    vtkSmartPointer<vtkCoordinate> top, bottom, anchor, offset;
+    vtkSmartPointer<vtkCoordinate> probe;  // where an end would land
+    bool landsOnSamePixels(vtkViewport* viewport, double half);
 };
 
 }  // namespace krv

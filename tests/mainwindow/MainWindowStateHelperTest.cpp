@@ -138,6 +138,41 @@ std::string text(kernel::CRSegmentedStructure* s, const char* attribute)
     return a ? a->toString() : std::string();
 }
 
+// Shown opaque meshes (the fixtures' triangle at the origin) in the window
+// with only the 3D view, looked at straight down onto the plane they lie in,
+// x from -4 to 16 across the view.
+void showMeshesFromAbove(ToolWindow& w, int count, QList<kernel::CRSegmentedStructure*>& meshes)
+{
+    ASSERT_TRUE(w.opened);
+    QList<ToolResult> results;
+    for (int i = 0; i < count; ++i)
+        results << toolresults::meshResult(toolresults::triangle(false));
+    ASSERT_TRUE(w.apply(results));
+    meshes = w.trees()->structuresInTreeOrder(2);
+    ASSERT_EQ(meshes.size(), count);
+    for (kernel::CRSegmentedStructure* mesh : meshes) {
+        mesh->findByPath("Visibility")->fromText("1");
+        mesh->findByPath("Transparency")->fromText("0");
+        mesh->findByPath("Clipping")->fromText("0");
+    }
+    w.window.resize(1400, 900);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    krv::RenderWidget* widget = w.window.viewContainer()->renderWidget();
+    ASSERT_TRUE(widget->layoutAnimationControl()->setViewportLayout(0, 3));
+    widget->layoutAnimationControl()->finishImmediately();
+    QCoreApplication::processEvents();
+    vtkRenderer* renderer = w.window.getViewport3D()->view()->renderer();
+    vtkCamera* camera = renderer->GetActiveCamera();
+    camera->SetFocalPoint(6, 6, 0);
+    camera->SetPosition(6, 6, 80);
+    camera->SetViewUp(0, 1, 0);
+    camera->SetParallelProjection(1);
+    const int* size = renderer->GetSize();
+    ASSERT_GT(size[0], 50);
+    camera->SetParallelScale(10.0 * size[1] / size[0]);
+}
+
 }  // namespace
 
 // Captured toggles come back after every one of them was turned the other
@@ -501,34 +536,11 @@ TEST(MainWindowStateHelper, AMeshTickDrawsOneFrameWithTheMeshesInTheirNewPlaces)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "the window's views need GL on X");
     ToolWindow w;
-    ASSERT_TRUE(w.opened);
-    ASSERT_TRUE(w.apply({toolresults::meshResult(toolresults::triangle(false)),
-                         toolresults::meshResult(toolresults::triangle(false))}));
-    const QList<kernel::CRSegmentedStructure*> meshes = w.trees()->structuresInTreeOrder(2);
+    QList<kernel::CRSegmentedStructure*> meshes;
+    showMeshesFromAbove(w, 2, meshes);
     ASSERT_EQ(meshes.size(), 2);
-    for (kernel::CRSegmentedStructure* mesh : meshes) {
-        mesh->findByPath("Visibility")->fromText("1");
-        mesh->findByPath("Transparency")->fromText("0");
-        mesh->findByPath("Clipping")->fromText("0");
-    }
-    w.window.resize(1400, 900);
-    w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     krv::RenderWidget* widget = w.window.viewContainer()->renderWidget();
-    ASSERT_TRUE(widget->layoutAnimationControl()->setViewportLayout(0, 3));
-    widget->layoutAnimationControl()->finishImmediately();
-    QCoreApplication::processEvents();
     vtkRenderer* renderer = w.window.getViewport3D()->view()->renderer();
-    // Straight down onto the plane the triangles lie in.
-    vtkCamera* camera = renderer->GetActiveCamera();
-    camera->SetFocalPoint(6, 6, 0);
-    camera->SetPosition(6, 6, 80);
-    camera->SetViewUp(0, 1, 0);
-    camera->SetParallelProjection(1);
-    // Half the height in world units: x from -4 to 16 across the view.
-    const int* size = renderer->GetSize();
-    ASSERT_GT(size[0], 50);
-    camera->SetParallelScale(10.0 * size[1] / size[0]);
 
     krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
     krv::StructureAppearances tick = helper->structureAppearances();
@@ -569,4 +581,83 @@ TEST(MainWindowStateHelper, AMeshTickDrawsOneFrameWithTheMeshesInTheirNewPlaces)
         EXPECT_TRUE(row.siblingAtColumn(2).data(Qt::EditRole).toString().startsWith(rgb))
             << row.siblingAtColumn(2).data(Qt::EditRole).toString().toStdString();
     }
+}
+
+// A tick that moves some meshes moves those and leaves the others where they
+// are; one that changes nothing draws nothing and modifies nothing; a hidden
+// mesh moved meanwhile shows at its new place once shown. The project is
+// modified once per tick that changed it.
+TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "the window's views need GL on X");
+    ToolWindow w;
+    QList<kernel::CRSegmentedStructure*> meshes;
+    showMeshesFromAbove(w, 3, meshes);
+    ASSERT_EQ(meshes.size(), 3);
+    krv::RenderWidget* widget = w.window.viewContainer()->renderWidget();
+    vtkRenderer* renderer = w.window.getViewport3D()->view()->renderer();
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    krv::StructureAppearances tick = helper->structureAppearances();
+    std::string id[3];
+    for (int i = 0; i < 3; ++i)
+        id[i] = kernel::getId(meshes[i])->getValue();
+    // Red and blue (to be hidden) at the origin, green up at y 6.
+    tick[id[0]].color = QColor(255, 0, 0);
+    tick[id[1]].color = QColor(0, 255, 0);
+    tick[id[1]].worldMatrix[7] = 6;
+    tick[id[2]].color = QColor(0, 0, 255);
+    QSignalSpy modified(w.trees(), &TreeWidgetWrapper::treeWidgetModified);
+    const auto framesOf = [&](const krv::StructureAppearances& appearances) {
+        QTest::qWait(100);
+        const int before = widget->renderWindow()->renderCount();
+        modified.clear();
+        helper->applyStructureAppearances(appearances, true);
+        QTest::qWait(100);
+        return widget->renderWindow()->renderCount() - before;
+    };
+    EXPECT_EQ(framesOf(tick), 1);
+    EXPECT_EQ(modified.count(), 1);
+    meshes[2]->findByPath("Visibility")->fromText("0");
+    w.trees()->updateItems({meshes[2]});
+    QTest::qWait(100);
+
+    struct Step {
+        const char* what;
+        std::function<void(krv::StructureAppearances&)> change;
+        int frames, modifications;
+    } steps[] = {
+        {"the same tick again", [](krv::StructureAppearances&) {}, 0, 0},
+        {"only the red one moves, to (6, 0)", [&](krv::StructureAppearances& t) { t[id[0]].worldMatrix[3] = 6; }, 1, 1},
+        // Hidden: nothing shown moves, the record does.
+        {"only the hidden blue one moves, to (6, 6)",
+         [&](krv::StructureAppearances& t) { t[id[2]].worldMatrix[3] = t[id[2]].worldMatrix[7] = 6; }, 0, 1},
+        {"the green one turns red where it is", [&](krv::StructureAppearances& t) { t[id[1]].color = Qt::red; }, 1, 1},
+    };
+    for (const Step& step : steps) {
+        step.change(tick);
+        EXPECT_EQ(framesOf(tick), step.frames) << step.what;
+        EXPECT_EQ(modified.count(), step.modifications) << step.what;
+    }
+    meshes[2]->findByPath("Visibility")->fromText("1");
+    w.trees()->updateItems({meshes[2]});
+    QTest::qWait(100);
+
+    renderer->ResetCameraClippingRange();
+    const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        frame.save(QString("%1/state-helper-some-meshes-move.png").arg(shots));
+    const auto colourAt = [&](double x, double y) {
+        const double centroid[3] = {x + 5.0 / 3, y + 5.0 / 3, 0};
+        return QColor(frame.pixel(mainwindowtest::framePixelOf(renderer, centroid)));
+    };
+    const auto isRed = [](const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
+    const auto isBlue = [](const QColor& c) { return c.blue() > 150 && c.red() < 60 && c.green() < 60; };
+    const auto isBackground = [&](const QColor& c) { return !isRed(c) && !isBlue(c) && c.green() < 150; };
+    EXPECT_TRUE(isRed(colourAt(6, 0))) << "the moved one: " << colourAt(6, 0).name().toStdString();
+    EXPECT_TRUE(isBackground(colourAt(0, 0))) << "where both were: " << colourAt(0, 0).name().toStdString();
+    EXPECT_TRUE(isRed(colourAt(0, 6))) << "the recoloured one stayed: " << colourAt(0, 6).name().toStdString();
+    EXPECT_TRUE(isBlue(colourAt(6, 6))) << "the shown one: " << colourAt(6, 6).name().toStdString();
+    const QModelIndex row = w.trees()->structureIndexMap(2).value(meshes[1]);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_TRUE(row.siblingAtColumn(2).data(Qt::EditRole).toString().startsWith("255,0,0"));
 }

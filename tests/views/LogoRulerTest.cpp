@@ -1,13 +1,23 @@
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkOpenGLPolyDataMapper2D.h>
+#include <vtkRenderWindow.h>
 
 #include <vtkCoordinate.h>
 #include <vtkImageData.h>
 #include <vtkSmartPointer.h>
 
+#include "ViewsTestApp.h"
+#include "support/RenderedFrame.h"
+#include "vtkAddons/vtkKrvAxisActor2D.h"
 #include "views/SceneRenderer.h"
 #include "views/ViewportLogo.h"
 #include "views/ViewportRuler.h"
@@ -36,6 +46,101 @@ TEST(ViewportRuler, LengthAndIntervalsFollowTheViewportHeight)
     ruler->VisibilityOff();
     EXPECT_FALSE(ruler->GetVisibility());
     EXPECT_EQ(ruler->RenderOverlay(nullptr), 0);
+}
+
+namespace {
+
+// A ruler over an empty scene in an off-screen window of its own.
+struct RulerScene {
+    QApplication* application = viewstest::app();  // before the window
+    vtkNew<vtkRenderWindow> window;
+    vtkSmartPointer<krv::SceneRenderer> renderer = vtkSmartPointer<krv::SceneRenderer>::Take(krv::SceneRenderer::New());
+    vtkSmartPointer<krv::ViewportRuler> ruler;
+
+    RulerScene()
+    {
+        window->SetOffScreenRendering(1);
+        window->SetMultiSamples(0);
+        window->SetSize(240, 240);
+        window->AddRenderer(renderer);
+    }
+    // GL resources go back while their context lives.
+    ~RulerScene()
+    {
+        if (ruler)
+            ruler->ReleaseGraphicsResources(window);
+        window->Finalize();
+    }
+
+    // A new ruler, never laid out, and the camera every case starts from.
+    void reset(bool parallel)
+    {
+        if (ruler) {
+            ruler->ReleaseGraphicsResources(window);
+            renderer->RemoveViewProp(ruler);
+        }
+        ruler = vtkSmartPointer<krv::ViewportRuler>::New();
+        vtkNew<vtkOpenGLPolyDataMapper2D> mapper;
+        ruler->SetMapper(mapper);
+        renderer->AddViewProp(ruler);
+        vtkCamera* camera = renderer->GetActiveCamera();
+        camera->SetParallelProjection(parallel ? 1 : 0);
+        camera->SetFocalPoint(0, 0, 0);
+        camera->SetPosition(0, 0, 100);
+        camera->SetViewUp(0, 1, 0);
+        camera->SetViewAngle(30);
+        camera->SetParallelScale(60);
+        camera->SetClippingRange(10, 200);
+    }
+    std::vector<std::uint8_t> frame() { return vorl::test::renderAndCapture(window).rgba; }
+    // Times the axes last changed: a bar laid out again without need moves them.
+    std::pair<vtkMTimeType, vtkMTimeType> axisTimes() const
+    {
+        return {ruler->scaleAxis()->GetMTime(), ruler->tickAxis()->GetMTime()};
+    }
+};
+
+}  // namespace
+
+// The bar follows a zoom and a changed view height, drawn as a fresh ruler
+// draws it there; a frame that moves neither end by a pixel (the same view,
+// a perspective camera's near plane moved by the scene's bounds) leaves the
+// axes as they were.
+TEST(ViewportRuler, RedrawnForAZoomAndLeftAsItIsOtherwise)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    struct Step {
+        const char* what;
+        bool parallel;
+        std::function<void(vtkCamera*)> change;
+        bool relaidOut;
+    } steps[] = {
+        {"nothing", true, [](vtkCamera*) {}, false},
+        {"zoom in", true, [](vtkCamera* c) { c->SetParallelScale(23); }, true},
+        {"zoom by less than a pixel's worth", true, [](vtkCamera* c) { c->SetParallelScale(60.0001); }, false},
+        {"zoom out", true, [](vtkCamera* c) { c->SetParallelScale(400); }, true},
+        {"perspective near plane", false, [](vtkCamera* c) { c->SetClippingRange(10.0001, 250); }, false},
+        {"perspective view angle", false, [](vtkCamera* c) { c->SetViewAngle(12); }, true},
+    };
+    RulerScene scene;
+    for (const Step& step : steps) {
+        scene.reset(step.parallel);
+        const std::vector<std::uint8_t> before = scene.frame();
+        ASSERT_FALSE(before.empty());
+        ASSERT_TRUE(scene.ruler->lastLayout().valid) << step.what;
+        const auto times = scene.axisTimes();
+        step.change(scene.renderer->GetActiveCamera());
+        const std::vector<std::uint8_t> after = scene.frame();
+        EXPECT_EQ(scene.axisTimes() != times, step.relaidOut) << step.what;
+        EXPECT_EQ(after != before, step.relaidOut) << step.what;
+
+        // A ruler made for the changed camera draws the same picture.
+        const double length = scene.ruler->lastLayout().length;
+        scene.reset(step.parallel);
+        step.change(scene.renderer->GetActiveCamera());
+        EXPECT_TRUE(scene.frame() == after) << step.what;
+        EXPECT_EQ(scene.ruler->lastLayout().length, length) << step.what;
+    }
 }
 
 TEST(ViewportLogo, PlacementAnchorsTheScaledImage)
