@@ -358,6 +358,11 @@ bool drawsNothing(vtkVolume* volume)
 {
     auto* mapper = vtkVolumeMapper::SafeDownCast(volume->GetMapper());
     vtkVolumeProperty* property = volume->GetProperty();
+    // The CPU ray caster leaps over transparent space itself, and VTK shows
+    // nothing of its first image in a window: left out while transparent, its
+    // first visible frame came out black.
+    if (mapper && mapper->IsA("vtkFixedPointVolumeRayCastMapper"))
+        return false;
     if (!mapper || !property || mapper->GetBlendMode() != vtkVolumeMapper::COMPOSITE_BLEND ||
         mapper->GetNumberOfInputConnections(0) != 1 || property->GetNumberOfLabels() > 0 ||
         property->GetTransferFunctionMode() != vtkVolumeProperty::TF_1D)

@@ -76,8 +76,10 @@ public:
     // Time source in milliseconds for the forced-paint rule; tests replace it.
     void setClock(std::function<std::int64_t()> msecs);
     // Volumes whose samples are all fully transparent are left out of the
-    // frames. Off by default: with it on, a CPU ray-cast volume of the 3D
-    // view came out black in one window test on a shared display.
+    // frames (on by default). Volumes of the CPU ray caster are always drawn:
+    // it leaps over transparent space itself, and VTK shows nothing of its
+    // first image in a window, which a skipped transparent frame used to
+    // absorb.
     void setSkipVolumesDrawingNothing(bool on) { skipVolumesDrawingNothing = on; }
     // The mappers' input chains as the kept regions last read them.
     struct InputChains;
@@ -116,7 +118,7 @@ private:
     bool restartTimerOnRequest = false;
     bool paintEventPending = false;
     std::function<std::int64_t()> clock;
-    bool skipVolumesDrawingNothing = false;
+    bool skipVolumesDrawingNothing = true;
 };
 
 }  // namespace krv
