@@ -31,6 +31,8 @@
 #include <vtkMapper.h>
 #include <vtkMapper2D.h>
 #include <vtkNew.h>
+#include <vtkOpenGLFramebufferObject.h>
+#include <vtkOpenGLState.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
@@ -50,6 +52,7 @@
 #include <vtkVolumeMapper.h>
 #include <vtkVolumeProperty.h>
 #include <vtkWindowToImageFilter.h>
+#include <vtk_glew.h>
 
 #include "actors/DrawnParts.h"
 #include "views/ViewportLogo.h"
@@ -64,6 +67,8 @@ struct RenderWindow::Region {
     int firstBackground = -1, lastBackground = -1;
     std::vector<vtkRenderer*> renderers;
     std::vector<std::uint64_t> state;
+    std::vector<std::uint64_t> baseState;  // the part of its layer-0 renderers
+    vtkRenderer* firstOverlay = nullptr;  // its lowest renderer above layer 0 that draws
     bool known = true;  // every visible prop is of a kind state() describes
     bool drawn = false;  // some renderer of it draws
 };
@@ -144,6 +149,30 @@ void walkChain(InputChain& chain, vtkAlgorithm* consumer)
 struct RenderWindow::InputChains {
     std::unordered_map<vtkAlgorithm*, InputChain> chains;
     unsigned pass = 0;
+};
+
+// Copies of regions' layer-0 pixels taken before their overlays drew: a
+// region whose overlay alone changed (a tool icon, a cursor text) gets its
+// scene back from the copy instead of drawing it again (a ray cast costs
+// seconds a frame on a software renderer).
+struct RenderWindow::BaseCopies {
+    vtkSmartPointer<vtkOpenGLFramebufferObject> buffer;
+    int size[2] = {0, 0};
+    std::vector<std::array<int, 4>> valid;  // pixel rectangles the buffer holds
+    struct Step {
+        vtkRenderer* overlay;  // at its start
+        std::array<int, 4> pixels;
+        bool restore;  // else copy
+    };
+    std::vector<Step> steps;  // of the frame being drawn
+    void invalidate(const std::array<int, 4>& pixels)
+    {
+        valid.erase(std::remove(valid.begin(), valid.end(), pixels), valid.end());
+    }
+    bool holds(const std::array<int, 4>& pixels) const
+    {
+        return std::find(valid.begin(), valid.end(), pixels) != valid.end();
+    }
 };
 
 namespace {
@@ -358,6 +387,11 @@ bool drawsNothing(vtkVolume* volume)
 {
     auto* mapper = vtkVolumeMapper::SafeDownCast(volume->GetMapper());
     vtkVolumeProperty* property = volume->GetProperty();
+    // The CPU ray caster leaps over transparent space itself, and VTK shows
+    // nothing of its first image in a window: left out while transparent, its
+    // first visible frame came out black.
+    if (mapper && mapper->IsA("vtkFixedPointVolumeRayCastMapper"))
+        return false;
     if (!mapper || !property || mapper->GetBlendMode() != vtkVolumeMapper::COMPOSITE_BLEND ||
         mapper->GetNumberOfInputConnections(0) != 1 || property->GetNumberOfLabels() > 0 ||
         property->GetTransferFunctionMode() != vtkVolumeProperty::TF_1D)
@@ -394,6 +428,34 @@ bool overlap(const std::array<int, 4>& a, const std::array<int, 4>& b, int margi
            std::max(a[1], b[1]) + margin < std::min(a[1] + a[3], b[1] + b[3]);
 }
 
+// A region's pixels less the seams it shares with its neighbours, which
+// they paint.
+template <class Regions, class R>
+std::array<int, 4> withoutSeams(const R& region, const Regions& all)
+{
+    const std::array<int, 4>& p = region.pixels;
+    int x0 = p[0], x1 = p[0] + p[2], y0 = p[1], y1 = p[1] + p[3];
+    for (const R& other : all) {
+        if (&other == &region || !other.drawn || !overlap(other.pixels, p))
+            continue;
+        const std::array<int, 4>& o = other.pixels;
+        const int ix0 = std::max(p[0], o[0]), ix1 = std::min(p[0] + p[2], o[0] + o[2]);
+        const int iy0 = std::max(p[1], o[1]), iy1 = std::min(p[1] + p[3], o[1] + o[3]);
+        if (ix1 - ix0 == 1) {
+            if (ix0 == p[0])
+                x0 = std::max(x0, ix1);
+            else
+                x1 = std::min(x1, ix0);
+        } else if (iy1 - iy0 == 1) {
+            if (iy0 == p[1])
+                y0 = std::max(y0, iy1);
+            else
+                y1 = std::min(y1, iy0);
+        }
+    }
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 }  // namespace
 
 RenderWindow::RenderRequestEvent::RenderRequestEvent(int counter) : QEvent(eventType()), renderCounter(counter) {}
@@ -417,7 +479,11 @@ RenderWindow* RenderWindow::New()
     return window;
 }
 
-RenderWindow::RenderWindow() : QObject(nullptr), inputChains(std::make_unique<InputChains>()), clock(&steadyMsecs)
+RenderWindow::RenderWindow()
+    : QObject(nullptr),
+      inputChains(std::make_unique<InputChains>()),
+      baseCopies(std::make_unique<BaseCopies>()),
+      clock(&steadyMsecs)
 {
     renderRequestObserver = RenderRequestObserver::New();
     renderRequestObserver->window = this;
@@ -430,14 +496,24 @@ RenderWindow::RenderWindow() : QObject(nullptr), inputChains(std::make_unique<In
             window->foreignRender = true;
     });
     foreignRenderObserver = foreign;
+    auto overlay = vtkSmartPointer<vtkCallbackCommand>::New();
+    overlay->SetClientData(this);
+    overlay->SetCallback([](vtkObject* caller, unsigned long, void* self, void*) {
+        auto* window = static_cast<RenderWindow*>(self);
+        if (window->inOwnRender && !window->baseCopies->steps.empty())
+            window->copyBase(static_cast<vtkRenderer*>(caller));
+    });
+    overlayStartObserver = overlay;
 }
 
 RenderWindow::~RenderWindow()
 {
     // Renderers taken out of the window may outlive it.
     for (vtkRenderer* r : watched)
-        if (r)
+        if (r) {
             r->RemoveObserver(foreignRenderObserver);
+            r->RemoveObserver(overlayStartObserver);
+        }
     renderRequestObserver->window = nullptr;
     RemoveObserver(renderRequestObserver);
     renderRequestObserver->Delete();
@@ -509,6 +585,7 @@ void RenderWindow::RenderImmediately()
     inOwnRender = true;
     vtkGenericOpenGLRenderWindow::Render();
     inOwnRender = false;
+    baseCopies->steps.clear();
     for (vtkVolume* v : skipped)
         v->VisibilityOn();
     for (vtkRenderer* r : held)
@@ -524,6 +601,7 @@ void RenderWindow::RenderImmediately()
 void RenderWindow::forgetKeptRegions()
 {
     drawnRegions.clear();
+    baseCopies->valid.clear();
     drawnSize[0] = drawnSize[1] = 0;
 }
 
@@ -534,6 +612,7 @@ void RenderWindow::watchRenderers()
     while (vtkRenderer* r = GetRenderers()->GetNextRenderer(it))
         if (!r->HasObserver(vtkCommand::StartEvent, foreignRenderObserver)) {
             r->AddObserver(vtkCommand::StartEvent, foreignRenderObserver);
+            r->AddObserver(vtkCommand::StartEvent, overlayStartObserver);
             watched.erase(std::remove(watched.begin(), watched.end(), nullptr), watched.end());
             watched.emplace_back(r);
         }
@@ -542,20 +621,23 @@ void RenderWindow::watchRenderers()
 std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
 {
     std::vector<vtkRenderer*> held;
+    BaseCopies& copies = *baseCopies;
+    copies.steps.clear();
     const int* size = GetSize();
     // A resized buffer or one another render drew into holds nothing kept.
     if (foreignRender || size[0] != drawnSize[0] || size[1] != drawnSize[1]) {
         drawnRegions.clear();
+        copies.valid.clear();
         return held;
     }
+    // Copies are taken from a single-sampled frame buffer of this size.
+    const bool copying = GetMultiSamples() == 0 && RenderFramebuffer;
     const std::vector<Region> now = currentRegions();
     for (const Region& region : now) {
-        if (!region.known || !region.drawn)
+        if (!region.known || !region.drawn) {
+            copies.invalidate(region.pixels);
             continue;
-        const auto before = std::find_if(drawnRegions.begin(), drawnRegions.end(),
-                                         [&](const Region& r) { return r.rect == region.rect; });
-        if (before == drawnRegions.end() || before->renderers != region.renderers || before->state != region.state)
-            continue;
+        }
         // Another region drawn over this one would paint into its pixels.
         // Neighbouring viewports share a seam; one whose background is drawn
         // after this region's in every frame paints the seam anyway.
@@ -564,15 +646,87 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
             if (&other != &region && other.drawn && overlap(other.pixels, region.pixels))
                 covered = covered || overlap(other.pixels, region.pixels, 1) || other.firstBackground < 0 ||
                           other.firstBackground < region.lastBackground;
-        if (covered)
+        const auto before = std::find_if(drawnRegions.begin(), drawnRegions.end(),
+                                         [&](const Region& r) { return r.rect == region.rect; });
+        const bool same = !covered && before != drawnRegions.end() && before->renderers == region.renderers;
+        if (same && before->state == region.state) {
+            for (vtkRenderer* r : region.renderers)
+                if (r->GetDraw()) {
+                    r->DrawOff();
+                    held.push_back(r);
+                }
             continue;
-        for (vtkRenderer* r : region.renderers)
-            if (r->GetDraw()) {
-                r->DrawOff();
-                held.push_back(r);
-            }
+        }
+        if (same && copying && region.firstOverlay && before->baseState == region.baseState &&
+            copies.size[0] == size[0] && copies.size[1] == size[1] && copies.holds(region.pixels)) {
+            // Only what lies above the scene changed: its pixels come back
+            // from the copy just before the overlays draw.
+            for (vtkRenderer* r : region.renderers)
+                if (r->GetLayer() == 0 && r->GetDraw()) {
+                    r->DrawOff();
+                    held.push_back(r);
+                }
+            copies.steps.push_back({region.firstOverlay, withoutSeams(region, now), true});
+            continue;
+        }
+        copies.invalidate(region.pixels);
+        if (copying && !covered && region.firstOverlay)
+            copies.steps.push_back({region.firstOverlay, region.pixels, false});
     }
     return held;
+}
+
+void RenderWindow::copyBase(vtkRenderer* overlay)
+{
+    BaseCopies& copies = *baseCopies;
+    for (BaseCopies::Step& step : copies.steps) {
+        if (step.overlay != overlay)
+            continue;
+        step.overlay = nullptr;
+        const int* size = GetSize();
+        vtkOpenGLState* state = GetState();
+        state->PushFramebufferBindings();
+        if (!step.restore && (!copies.buffer || copies.size[0] != size[0] || copies.size[1] != size[1])) {
+            if (!copies.buffer) {
+                copies.buffer = vtkSmartPointer<vtkOpenGLFramebufferObject>::New();
+                copies.buffer->SetContext(this);
+                copies.buffer->PopulateFramebuffer(size[0], size[1], true, 1, VTK_UNSIGNED_CHAR, false, 0, 0);
+            } else {
+                copies.buffer->Resize(size[0], size[1]);
+            }
+            copies.size[0] = size[0];
+            copies.size[1] = size[1];
+            copies.valid.clear();
+        }
+        vtkOpenGLFramebufferObject* from = step.restore ? copies.buffer.Get() : RenderFramebuffer;
+        vtkOpenGLFramebufferObject* to = step.restore ? RenderFramebuffer : copies.buffer.Get();
+        from->Bind(GL_READ_FRAMEBUFFER);
+        from->ActivateReadBuffer(0);
+        to->Bind(GL_DRAW_FRAMEBUFFER);
+        to->ActivateDrawBuffer(0);
+        {
+            vtkOpenGLState::ScopedglEnableDisable scissor(state, GL_SCISSOR_TEST);
+            state->vtkglDisable(GL_SCISSOR_TEST);
+            vtkOpenGLState::ScopedglColorMask mask(state);
+            state->vtkglColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            const std::array<int, 4>& p = step.pixels;
+            glBlitFramebuffer(p[0], p[1], p[0] + p[2], p[1] + p[3], p[0], p[1], p[0] + p[2], p[1] + p[3],
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        state->PopFramebufferBindings();
+        if (!step.restore)
+            copies.valid.push_back(step.pixels);
+    }
+}
+
+void RenderWindow::ReleaseGraphicsResources(vtkWindow* window)
+{
+    if (baseCopies->buffer)
+        baseCopies->buffer->ReleaseGraphicsResources(window);
+    baseCopies->buffer = nullptr;
+    baseCopies->size[0] = baseCopies->size[1] = 0;
+    baseCopies->valid.clear();
+    vtkGenericOpenGLRenderWindow::ReleaseGraphicsResources(window);
 }
 
 std::vector<RenderWindow::Region> RenderWindow::currentRegions()
@@ -600,7 +754,14 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
                 region->firstBackground = index;
             region->lastBackground = index;
         }
+        const std::size_t from = region->state.size();
         region->known = addRenderer(region->state, r, *inputChains) && region->known;
+        if (r->GetLayer() == 0)
+            region->baseState.insert(region->baseState.end(), region->state.begin() + std::ptrdiff_t(from),
+                                     region->state.end());
+        else if (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0 &&
+                 (!region->firstOverlay || r->GetLayer() < region->firstOverlay->GetLayer()))
+            region->firstOverlay = r;
         region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);
     }
     // Chains of props no longer shown go.

@@ -29,9 +29,11 @@ namespace krv {
 // A frame redraws only the viewport regions whose scene changed since they
 // were last drawn: a region (the renderers sharing one viewport rectangle)
 // whose props are all of kinds whose drawn state its modification times tell
-// keeps its pixels in the frame buffer. A 3D view with a volume costs
-// seconds a frame on a software renderer; a slice scrolled beside it should
-// not redraw it.
+// keeps its pixels in the frame buffer. A region whose renderers above
+// layer 0 alone changed (a tool icon, a text over the scene) gets its scene
+// back from a copy taken before the overlays last drew. A 3D view with a
+// volume costs seconds a frame on a software renderer; a slice scrolled
+// beside it or an icon over it should not redraw it.
 class RenderWindow : public QObject, public vtkGenericOpenGLRenderWindow {
     Q_OBJECT
 public:
@@ -76,9 +78,13 @@ public:
     // Time source in milliseconds for the forced-paint rule; tests replace it.
     void setClock(std::function<std::int64_t()> msecs);
     // Volumes whose samples are all fully transparent are left out of the
-    // frames. Off by default: with it on, a CPU ray-cast volume of the 3D
-    // view came out black in one window test on a shared display.
+    // frames (on by default). Volumes of the CPU ray caster are always drawn:
+    // it leaps over transparent space itself, and VTK shows nothing of its
+    // first image in a window, which a skipped transparent frame used to
+    // absorb.
     void setSkipVolumesDrawingNothing(bool on) { skipVolumesDrawingNothing = on; }
+    // Drops the copies of kept scenes with the context's other resources.
+    void ReleaseGraphicsResources(vtkWindow* window) override;
     // The mappers' input chains as the kept regions last read them.
     struct InputChains;
 
@@ -96,27 +102,31 @@ protected:
 
 private:
     struct Region;
+    struct BaseCopies;
     // Turns drawing off for the regions that can keep their pixels and
     // returns the renderers it turned off.
     std::vector<vtkRenderer*> holdUnchangedRegions();
     std::vector<Region> currentRegions();
+    void copyBase(vtkRenderer* overlay);
     void recordDrawnRegions();
     void watchRenderers();
 
     std::atomic<int> renderCounter{0};
     std::vector<Region> drawnRegions;  // as the last frame left them
     std::unique_ptr<InputChains> inputChains;
+    std::unique_ptr<BaseCopies> baseCopies;
     int drawnSize[2] = {0, 0};
     bool inOwnRender = false;
     bool foreignRender = false;  // a renderer drew outside a frame of ours
     vtkSmartPointer<vtkCommand> foreignRenderObserver;
+    vtkSmartPointer<vtkCommand> overlayStartObserver;
     std::vector<vtkWeakPointer<vtkRenderer>> watched;
     RenderRequestObserver* renderRequestObserver = nullptr;
     std::int64_t requestTimerStart = -1;  // -1: not started
     bool restartTimerOnRequest = false;
     bool paintEventPending = false;
     std::function<std::int64_t()> clock;
-    bool skipVolumesDrawingNothing = false;
+    bool skipVolumesDrawingNothing = true;
 };
 
 }  // namespace krv

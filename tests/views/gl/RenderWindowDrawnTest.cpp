@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <vtkActor2D.h>
 #include <vtkColorTransferFunction.h>
 #include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkImageData.h>
@@ -18,6 +19,8 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkTextMapper.h>
+#include <vtkTextProperty.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
@@ -195,5 +198,69 @@ TEST(RenderWindowKeptRegions, AVolumeThatDrawsNothingCostsNoRayCastAndChangesNoP
             EXPECT_NE(shown, frame) << c.what;
             EXPECT_EQ(shown, w.fullFrame()) << c.what;
         }
+    }
+}
+
+// A renderer above the scene's layer (the views' overlays: tool icon, logo,
+// texts) changes while the scene does not: the scene is not drawn again, and
+// every frame shows what a fresh frame shows. A change of the scene itself,
+// or of the region beside it is drawn as before.
+TEST(RenderWindowKeptRegions, AnOverlayChangeKeepsTheSceneBelowIt)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    KeptRegions w(320, 320);
+    // As the program's render widget sets it: copies need a single-sampled
+    // frame buffer.
+    w.window->SetMultiSamples(0);
+    w.window->SetNumberOfLayers(2);
+    vtkNew<vtkRenderer> overlay;
+    overlay->SetLayer(1);
+    overlay->InteractiveOff();
+    overlay->PreserveDepthBufferOn();
+    overlay->SetViewport(0, 0.5, 1, 1);
+    w.window->AddRenderer(overlay);
+    vtkNew<krv::ToolDisplay> tool;
+    tool->setIcon(icon(255));
+    vtkNew<vtkTextMapper> text;
+    text->SetInput("overlay");
+    text->GetTextProperty()->SetFontSize(18);
+    vtkNew<vtkActor2D> label;
+    label->SetMapper(text);
+    label->SetPosition(120, 60);
+    overlay->AddViewProp(label);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool sceneDrawn;
+    };
+    const std::vector<Step> steps = {
+        {"icon shown", [&] { overlay->AddViewProp(tool); }, false},
+        {"icon changed", [&] { tool->setIcon(icon(40)); }, false},
+        {"text moved", [&] { label->SetPosition(40, 100); }, false},
+        {"text changed", [&] { text->SetInput("other"); }, false},
+        {"icon removed", [&] { overlay->RemoveViewProp(tool); }, false},
+        {"scene moved", [&] { w.actor->SetPosition(0.1, 0, 0); }, true},
+        {"scene moved back", [&] { w.actor->SetPosition(0, 0, 0); }, true},
+        {"text after the scene moved", [&] { text->SetInput("again"); }, false},
+        {"the region beside changed", [&] { w.bottom->SetBackground(0, 1, 0); }, false},
+        {"text and scene together", [&] {
+             text->SetInput("both");
+             w.actor->SetPosition(-0.1, 0.2, 0);
+         }, true},
+    };
+    w.frame();
+    for (const Step& step : steps) {
+        // A frame drawn afresh keeps no copy; the next one that draws the
+        // scene takes it.
+        w.actor->SetPosition(0, 0.01 * w.topDraws, 0);
+        w.frame();
+        const QImage before = w.frame();
+        const int draws = w.topDraws;
+        step.change();
+        const QImage after = w.frame();
+        EXPECT_EQ(w.topDraws, draws + (step.sceneDrawn ? 1 : 0)) << step.what;
+        EXPECT_NE(after, before) << step.what << ": the change shows";
+        EXPECT_EQ(after, w.fullFrame()) << step.what << ": as a fresh frame shows it";
     }
 }
