@@ -11,6 +11,12 @@
 
 namespace {
 
+template <class Sequence>
+QVarLengthArray<QVariant, 6> storedValues(const Sequence& values)
+{
+    return QVarLengthArray<QVariant, 6>(values.begin(), values.end());
+}
+
 QVector<QVariant> invalidValues(const TreeWidgetAttributeSet* attributes)
 {
     return QVector<QVariant>(attributes ? attributes->all.size() : 0);
@@ -121,7 +127,7 @@ struct TreeWidgetItem::ColumnTable {
 };
 
 TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
-    : m_values(invalidValues(attributes))
+    : m_values(storedValues(invalidValues(attributes)))
     , m_parent(parent)
     , m_attributes(attributes)
 {
@@ -129,21 +135,21 @@ TreeWidgetItem::TreeWidgetItem(TreeWidgetAttributeSet* attributes, TreeWidgetIte
 
 TreeWidgetItem::TreeWidgetItem(const QList<QVariant>& values, TreeWidgetAttributeSet* attributes,
                                TreeWidgetItem* parent)
-    : m_values(values.toVector())
+    : m_values(storedValues(values))
     , m_parent(parent)
     , m_attributes(attributes)
 {
 }
 
 TreeWidgetItem::TreeWidgetItem(QVector<QVariant> values, TreeWidgetAttributeSet* attributes, TreeWidgetItem* parent)
-    : m_values(std::move(values))
+    : m_values(storedValues(values))
     , m_parent(parent)
     , m_attributes(attributes)
 {
 }
 
 TreeWidgetItem::TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* parent)
-    : m_values(other.columnValues().toVector())
+    : m_values(storedValues(other.columnValues()))
     , m_parent(parent)
     , m_root(other.m_root)
     , m_category(other.m_category)
@@ -447,7 +453,7 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
 void TreeWidgetItem::adoptColumnValues(const QList<QVariant>& values, bool keepItemSpecific)
 {
     if (!keepItemSpecific) {
-        m_values = values.toVector();
+        m_values = storedValues(values);
         return;
     }
     for (int i = 0; i < values.size(); ++i) {

@@ -160,8 +160,11 @@ private:
     QList<TreeWidgetItem*> descendants() const;
 
     QList<TreeWidgetItem*> m_children;
-    // One block per item instead of one allocation per value.
-    QVector<QVariant> m_values;
+    // The columns' values in the item itself: a tree holds tens of
+    // thousands of rows, and a block of their own per row is one more small
+    // heap block to make, free and merge back, far from the item when the
+    // tree is torn down.
+    QVarLengthArray<QVariant, 6> m_values;
     TreeWidgetItem* m_parent = nullptr;
     bool m_root = false;
     int m_category = NoCategory;

@@ -334,9 +334,24 @@ void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* st
     m_structureIds.insert(structure, id);
     StructureEntry& entry = m_structureEntries[id];
     entry.structure = structure;
-    entry.idText = idText;
+    entry.idKey = idTextKey(idText);
     entry.registered = true;
-    m_idTextUse[idText] += 1;
+    m_idTextUse[entry.idKey] += 1;
+}
+
+quint64 TreeWidgetModel::idTextKey(const QString& idText)
+{
+    // 64-bit FNV-1a over the UTF-16 units, then mixed so that the low bits
+    // the table probes with depend on every unit.
+    quint64 h = 14695981039346656037ull;
+    for (const QChar c : idText) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
 }
 
 TreeWidgetModel::StructureEntry* TreeWidgetModel::StructureEntries::find(int id)

@@ -186,6 +186,7 @@ private:
     bool deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt = true);
     void registerStructure(int id, kernel::CRSegmentedStructure* structure);
     void registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText);
+    static quint64 idTextKey(const QString& idText);
     // Inserts with row notifications; row -1 appends. knownParent may be an
     // index of parentItem the caller holds.
     void attachItem(TreeWidgetItem* parentItem, TreeWidgetItem* item, int mode, int row = -1,
@@ -200,11 +201,11 @@ private:
         kernel::CRSegmentedStructure* structure = nullptr;
         // Items that show the structure.
         int itemCount = 0;
-        // Whether idText is counted in m_idTextUse.
+        // Whether idKey is counted in m_idTextUse.
         bool registered = false;
         // Whether the id has an entry at all.
         bool present = false;
-        QString idText;
+        quint64 idKey = 0;
     };
     // Structure ids are handed out counting up from 0, so the entries sit in
     // one table indexed by id rather than in a node per id; ids below 0
@@ -227,8 +228,12 @@ private:
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
     // How many known structures use each "Id" text, so that a new id is
-    // found without walking every item.
-    FlatHashMap<QString, int> m_idTextUse;
+    // found without walking every item. Keyed by the text's 64-bit hash
+    // (idTextKey), not the text: a copy of every id text was one more small
+    // block per structure, read from far away on every look-up and freed
+    // one by one with the model. Two texts of one hash would only count as
+    // one, so a free id could be passed over, never a used one handed out.
+    FlatHashMap<quint64, int> m_idTextUse;
     TreeWidgetAttributeSet* m_columns;
     mutable QList<TreeWidgetAttribute*> m_columnsSeen;
     mutable StructureColumns m_structureColumns;

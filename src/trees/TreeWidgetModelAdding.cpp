@@ -121,7 +121,7 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
             char digits[12];
             const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
             idText = prefix % QLatin1String(digits, length) % QLatin1Char('_') % name;
-            if (m_idTextUse.value(idText, 0) == 0)
+            if (m_idTextUse.value(idTextKey(idText), 0) == 0)
                 break;
         }
         const std::string id = treerecord::toUtf8String(idText);

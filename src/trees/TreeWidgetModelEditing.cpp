@@ -363,8 +363,8 @@ void TreeWidgetModel::forgetStructureId(int id)
         return;
     const StructureEntry entry = *found;
     m_structureEntries.erase(id);
-    if (entry.registered && --m_idTextUse[entry.idText] <= 0)
-        m_idTextUse.remove(entry.idText);
+    if (entry.registered && --m_idTextUse[entry.idKey] <= 0)
+        m_idTextUse.remove(entry.idKey);
     if (entry.structure)
         m_structureIds.remove(entry.structure);
 }
@@ -419,7 +419,7 @@ void TreeWidgetModel::paste(const QModelIndex& index)
         QString key;
         do {
             key = QString::number(std::rand() % 10000000);
-        } while (m_idTextUse.value(key, 0) > 0);
+        } while (m_idTextUse.value(idTextKey(key), 0) > 0);
         if (addItemLink(key, targetIndex, source) && m_clipboardIsCut && entry.isValid())
             removeStructureItem(entry, true);
     }

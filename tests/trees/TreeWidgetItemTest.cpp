@@ -247,3 +247,35 @@ TEST(TreeWidgetItemMaterial, LinksOnlyStructures)
 }
 
 }  // namespace
+
+// Items keep up to six values in the item itself and more elsewhere: sets of
+// fewer, as many and more columns hold, copy and replace every value.
+TEST(TreeWidgetItemValues, AnyNumberOfColumnsIsHeldAndCopied)
+{
+    const QMap<QAbstractItemView*, QAbstractItemDelegate*> none;
+    for (const int count : {1, 6, 7, 11}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<TreeWidgetAttribute>> owned;
+        TreeWidgetAttributeSet set;
+        for (int c = 0; c < count; ++c) {
+            owned.push_back(std::make_unique<TreeWidgetAttribute>(none, static_cast<qint16>(c),
+                                                                  QStringLiteral("C%1").arg(c), true,
+                                                                  QVector<QVariant>(), QVariant(), 20, 0));
+            set.all.append(owned.back().get());
+            set.itemSpecific.append(owned.back().get());
+        }
+        QList<QVariant> values;
+        for (int c = 0; c < count; ++c)
+            values.append(QStringLiteral("v%1").arg(c));
+        TreeWidgetItem item(values, &set, nullptr);
+        ASSERT_EQ(item.valueCount(), count);
+        EXPECT_EQ(item.columnValues(), values);
+        TreeWidgetItem copy(item, nullptr);
+        QList<QVariant> changed = values;
+        changed.last() = QStringLiteral("last");
+        ASSERT_TRUE(item.setColumnValues(changed, TreeWidgetItem::PropagateNone, nullptr));
+        EXPECT_EQ(item.columnValues(), changed);
+        EXPECT_EQ(copy.columnValues(), values);
+        EXPECT_EQ(copy.valueAt(count - 1), QStringLiteral("v%1").arg(count - 1));
+    }
+}

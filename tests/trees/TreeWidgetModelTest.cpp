@@ -280,6 +280,38 @@ TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
     EXPECT_EQ(text(mesh->structure(), "OriginalDataType"), "Mesh");
 }
 
+// A structure's "Id" text is taken while any shown structure holds it and
+// free again once the last one goes, also for ids the record brought.
+TEST_F(TreeWidgetModelTest, IdTextsAreFreedWithTheirStructures)
+{
+    kernel::getId(addStructure(record, abdomen, "s_Cyst"))->setValue("mask_0_Cyst");
+    model.clear();
+    model.setCaseRecord(&record);
+    auto add = [&](const char* name) {
+        TreeWidgetItem* item = model.addItem(name, find("Abdomen"), Qt::yellow, nullptr);
+        return item ? text(item->structure(), "Id") : QString();
+    };
+    EXPECT_EQ(add("Cyst"), "mask_1_Cyst");
+    EXPECT_EQ(add("Lobe"), "mask_0_Lobe");
+    EXPECT_EQ(add("Lobe"), "mask_1_Lobe");
+    ASSERT_TRUE(model.removeStructureItem(find("s_Cyst"), true));
+    const QModelIndex group = find("Abdomen");
+    QModelIndex firstLobe;
+    for (int r = 0; r < model.rowCount(group); ++r) {
+        const QModelIndex row = model.index(r, 0, group);
+        if (model.itemOf(row)->hasStructure() && text(model.itemOf(row)->structure(), "Id") == "mask_0_Lobe")
+            firstLobe = row;
+    }
+    ASSERT_TRUE(model.removeStructureItem(firstLobe, true));
+    // mask_0_Lobe and the record's mask_0_Cyst are free, the others are not.
+    const struct {
+        const char* name;
+        const char* id;
+    } cases[] = {{"Lobe", "mask_0_Lobe"}, {"Lobe", "mask_2_Lobe"}, {"Cyst", "mask_0_Cyst"}, {"Cyst", "mask_2_Cyst"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(add(c.name), c.id) << c.name;
+}
+
 TEST_F(TreeWidgetModelTest, UniqueIdsCountUp)
 {
     for (const char* id : {"liver", "liver1", "x09", "x9"})
