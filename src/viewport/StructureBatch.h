@@ -39,6 +39,8 @@ namespace krv {
 // reset read one prop), and a culler put first in the renderer's list takes
 // the structures it draws out of the frame's prop list (no per-actor culling
 // or draw call). Each structure's bounds and matrix stay VTK's own when asked.
+// So the batch must stay a prop of its renderer while it has structures (the
+// viewport keeps it there), and its structures are props of that renderer.
 class StructureBatch : public vtkProp, public DrawnParts {
 public:
     static StructureBatch* New();
@@ -54,6 +56,8 @@ public:
     // The renderer the batch is a prop of; it draws only in that one.
     void setRenderer(vtkRenderer* renderer);
     // A structure's actor, whose mapper is a TextureMapping; others are ignored.
+    // A member's own bounds are left out of the renderer's sum (its
+    // UseBounds is off until it leaves).
     void add(vtkActor* structure);
     void remove(vtkActor* structure);
     void clear();
