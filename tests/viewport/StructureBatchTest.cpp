@@ -150,6 +150,18 @@ void expectSamePicture(BatchScene& scene, int batched, const char* what, const s
     EXPECT_LE(d.pixels, 1 + d.drawn / 200) << what << ": " << d.pixels << " of " << d.drawn << " pixels differ";
 }
 
+// Scales the mesh's points about its origin, changing the mesh in place.
+void growInPlace(vtkPolyData* mesh, double factor)
+{
+    vtkPoints* points = mesh->GetPoints();
+    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
+        double x[3];
+        points->GetPoint(k, x);
+        points->SetPoint(k, factor * x[0], factor * x[1], factor * x[2]);
+    }
+    points->Modified();
+}
+
 // The screen position of a structure's centre.
 void displayOf(BatchScene& scene, int i, double out[2])
 {
@@ -246,13 +258,7 @@ TEST(StructureBatch, ATickMovesTheStructuresWithoutRebuildingTheBuffer)
     expectSamePicture(scene, 12, "after the tick");
 
     // A mesh changed in place is taken in again.
-    vtkPoints* points = scene.meshes[0]->GetPoints();
-    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
-        double x[3];
-        points->GetPoint(k, x);
-        points->SetPoint(k, 1.6 * x[0], 1.6 * x[1], 1.6 * x[2]);
-    }
-    points->Modified();
+    growInPlace(scene.meshes[0], 1.6);
     expectSamePicture(scene, 12, "a mesh grown in place");
     EXPECT_GT(scene.batch()->bufferBuilds(), builds);
 }
@@ -410,17 +416,7 @@ TEST(StructureBatch, SceneBoundsAndClippingRangeCoverEveryShownStructure)
         {"the close one shown translucent", [](BatchScene& s) { s.props[6].color.setAlpha(120); }, 6},
         {"a turn of the actor's own", [](BatchScene& s) { s.actor(8)->RotateZ(30); }, 8},
         {"a position of the actor's own", [](BatchScene& s) { s.actor(9)->SetPosition(0, 0, -30); }, 9},
-        {"a mesh grown in place",
-         [](BatchScene& s) {
-             vtkPoints* points = s.meshes[10]->GetPoints();
-             for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
-                 double x[3];
-                 points->GetPoint(k, x);
-                 points->SetPoint(k, 3 * x[0], 3 * x[1], 3 * x[2]);
-             }
-             points->Modified();
-         },
-         10},
+        {"a mesh grown in place", [](BatchScene& s) { growInPlace(s.meshes[10], 3); }, 10},
         {"one leaves the batch",
          [](BatchScene& s) {
              s.props[6].color.setAlpha(255);
