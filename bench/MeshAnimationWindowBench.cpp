@@ -14,6 +14,8 @@
 // BM_MeshAnimationTick.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -212,6 +214,15 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     state.counters["structures"] = kStructures;
     state.counters["budget_ms"] = 16;
 }
-BENCHMARK(BM_MeshAnimationTickInWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+// BENCH_TICKS=N times N ticks instead of 20 (a profiler then sees more of
+// the ticks than of the setup).
+int tickCount()
+{
+    const char* asked = std::getenv("BENCH_TICKS");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 20;
+}
+
+BENCHMARK(BM_MeshAnimationTickInWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(tickCount());
 
 }  // namespace

@@ -1112,11 +1112,17 @@ void KRVViewport::setMeshPlace(vtkPolyData* polyData, const double transform[16]
 bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
 {
     // The same place keeps the actor unchanged (its bounds, and the views'
-    // clipping range, are not computed again); a new one gets a matrix of
-    // its own.
+    // clipping range, are not computed again). A new one is written into the
+    // matrix this function gave the actor (only it gives mesh actors one):
+    // the actor itself stays unchanged, so the structure batch need not
+    // check its own position, orientation and scale again.
     vtkMatrix4x4* current = actor->GetUserMatrix();
     if (current && std::equal(transform, transform + 16, &current->Element[0][0]))
         return false;
+    if (current) {
+        current->DeepCopy(transform);
+        return true;
+    }
     vtkNew<vtkMatrix4x4> matrix;
     matrix->DeepCopy(transform);
     actor->SetUserMatrix(matrix);

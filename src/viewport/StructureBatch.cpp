@@ -7,10 +7,14 @@
 #include <vtkCellArray.h>
 #include <vtkCellArrayIterator.h>
 #include <vtkCellData.h>
+#include <vtkCuller.h>
+#include <vtkCullerCollection.h>
 #include <vtkDataArray.h>
 #include <vtkFloatArray.h>
 #include <vtkMapper.h>
+#include <vtkMath.h>
 #include <vtkMatrix4x4.h>
+#include <vtkMatrixToLinearTransform.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLHelper.h>
@@ -202,13 +206,40 @@ private:
     bool uploadDue = true;
 };
 
+// First in the renderer's cullers: takes the structures the batch draws out
+// of the frame's props before the frustum culler reads their bounds.
+class StructureBatch::Culler : public vtkCuller {
+public:
+    static Culler* New();
+    vtkTypeMacro(Culler, vtkCuller);
+
+    double Cull(vtkRenderer* ren, vtkProp** props, int& count, int&) override
+    {
+        if (batch && !tail)
+            batch->cull(ren, props, count);
+        else if (batch)
+            batch->othersCulled = false;
+        return count;
+    }
+
+    StructureBatch* batch = nullptr;
+    bool tail = false;  // after the other cullers
+
+protected:
+    Culler() = default;
+};
+
 vtkStandardNewMacro(StructureBatch::Mapper);
+vtkStandardNewMacro(StructureBatch::Culler);
 vtkStandardNewMacro(StructureBatch);
 
 StructureBatch::StructureBatch()
-    : drawer(vtkActor::New()), mapper(Mapper::New()), geometry(vtkPolyData::New())
+    : drawer(vtkActor::New()), mapper(Mapper::New()), culler(Culler::New()), tailCuller(Culler::New()),
+      geometry(vtkPolyData::New())
 {
-    UseBoundsOff();
+    culler->batch = this;
+    tailCuller->batch = this;
+    tailCuller->tail = true;
     PickableOff();
     DragableOff();
     mapper->SetInputData(geometry);
@@ -219,21 +250,27 @@ StructureBatch::StructureBatch()
         auto* batch = static_cast<StructureBatch*>(self);
         auto* ren = static_cast<vtkRenderer*>(caller);
         batch->inFrame = ren == batch->renderer && ren->GetViewProps()->IsItemPresent(batch);
-        batch->decisions.clear();
+        if (++batch->frameNumber == 0)
+            ++batch->frameNumber;
         batch->drawing = true;
     });
     frameEnd = vtkCallbackCommand::New();
     frameEnd->SetClientData(this);
     frameEnd->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
         auto* batch = static_cast<StructureBatch*>(self);
-        batch->decisions.clear();
         batch->drawing = false;
+        batch->othersCulled = false;
     });
 }
 
 StructureBatch::~StructureBatch()
 {
     setRenderer(nullptr);
+    clear();
+    culler->batch = nullptr;
+    culler->Delete();
+    tailCuller->batch = nullptr;
+    tailCuller->Delete();
     frameStart->Delete();
     frameEnd->Delete();
     drawer->Delete();
@@ -249,10 +286,10 @@ void StructureBatch::setRenderer(vtkRenderer* r)
         renderer->RemoveObserver(frameStartTag);
         renderer->RemoveObserver(frameEndTag);
     }
+    takeCuller(renderer, r);
     renderer = r;
     inFrame = false;
     drawing = false;
-    decisions.clear();
     if (r) {
         frameStartTag = r->AddObserver(vtkCommand::StartEvent, frameStart);
         frameEndTag = r->AddObserver(vtkCommand::EndEvent, frameEnd);
@@ -260,34 +297,81 @@ void StructureBatch::setRenderer(vtkRenderer* r)
     Modified();
 }
 
+void StructureBatch::takeCuller(vtkRenderer* from, vtkRenderer* to)
+{
+    if (from) {
+        from->GetCullers()->RemoveItem(culler);
+        from->GetCullers()->RemoveItem(tailCuller);
+    }
+    if (!to)
+        return;
+    // Around VTK's frustum culler, which reads every prop's bounds.
+    vtkCullerCollection* cullers = to->GetCullers();
+    std::vector<vtkSmartPointer<vtkCuller>> others;
+    vtkCollectionSimpleIterator it;
+    cullers->InitTraversal(it);
+    while (vtkCuller* c = cullers->GetNextCuller(it))
+        if (c != culler && c != tailCuller)
+            others.emplace_back(c);
+    cullers->RemoveAllItems();
+    cullers->AddItem(culler);
+    for (const auto& c : others)
+        cullers->AddItem(c);
+    cullers->AddItem(tailCuller);
+}
+
+StructureBatch::Member* StructureBatch::find(vtkProp* prop)
+{
+    auto it = memberIndex.find(prop);
+    return it == memberIndex.end() ? nullptr : &members[it->second];
+}
+
+void StructureBatch::reindex()
+{
+    memberIndex.clear();
+    for (std::size_t i = 0; i < members.size(); ++i)
+        memberIndex.emplace(members[i].key, i);
+}
+
 void StructureBatch::add(vtkActor* structure)
 {
     auto* textured = structure ? TextureMapping::SafeDownCast(structure->GetMapper()) : nullptr;
-    if (!textured || contains(structure))
+    if (!textured)
+        return;
+    // A gone structure's address may come back as a new one.
+    if (Member* known = find(structure); known && !known->actor)
+        pruneGone();
+    if (contains(structure))
         return;
     textured->setBatch(this);
-    members.emplace_back(structure, structure);
-    memberSet.insert(structure);
+    Member member;
+    member.key = structure;
+    member.actor = structure;
+    member.usesBounds = structure->GetUseBounds();
+    // Counted in the batch's bounds instead.
+    structure->UseBoundsOff();
+    memberIndex.emplace(structure, members.size());
+    members.push_back(std::move(member));
     Modified();
 }
 
 void StructureBatch::remove(vtkActor* structure)
 {
-    if (!contains(structure))
+    Member* member = structure ? find(structure) : nullptr;
+    if (!member || member->actor != structure)
         return;
     if (auto* textured = TextureMapping::SafeDownCast(structure->GetMapper()); textured && textured->batch() == this)
         textured->setBatch(nullptr);
-    memberSet.erase(structure);
-    members.erase(std::remove_if(members.begin(), members.end(),
-                                 [structure](const auto& m) { return m.first == structure; }),
-                  members.end());
+    structure->SetUseBounds(member->usesBounds);
+    members.erase(members.begin() + std::ptrdiff_t(member - members.data()));
+    reindex();
     Modified();
 }
 
 void StructureBatch::clear()
 {
     while (!members.empty()) {
-        if (vtkActor* actor = members.back().second)
+        if (vtkActor* actor = members.back().actor)
             remove(actor);
         else
             pruneGone();
@@ -304,14 +388,11 @@ void StructureBatch::setEnabled(bool on)
 
 void StructureBatch::pruneGone()
 {
-    for (auto it = members.begin(); it != members.end();) {
-        if (it->second) {
-            ++it;
-        } else {
-            memberSet.erase(it->first);
-            it = members.erase(it);
-        }
-    }
+    const std::size_t before = members.size();
+    members.erase(std::remove_if(members.begin(), members.end(), [](const Member& m) { return !m.actor; }),
+                  members.end());
+    if (members.size() != before)
+        reindex();
 }
 
 namespace {
@@ -345,12 +426,20 @@ int planeCount(vtkPlaneCollection* planes)
 // The same clipping by value: the view gives each mapper a copy of the box's planes.
 bool samePlanes(vtkPlaneCollection* a, vtkPlaneCollection* b)
 {
+    if (a == b)
+        return true;
     const int n = planeCount(a);
     if (n != planeCount(b))
         return false;
+    // Side by side through both lists (GetItem walks the list from its start).
+    vtkCollectionSimpleIterator at, bt;
+    a->InitTraversal(at);
+    b->InitTraversal(bt);
     for (int i = 0; i < n; ++i) {
-        vtkPlane* p = a->GetItem(i);
-        vtkPlane* q = b->GetItem(i);
+        vtkPlane* p = a->GetNextPlane(at);
+        vtkPlane* q = b->GetNextPlane(bt);
+        if (!p || !q)
+            return p == q;
         if (!std::equal(p->GetOrigin(), p->GetOrigin() + 3, q->GetOrigin()) ||
             !std::equal(p->GetNormal(), p->GetNormal() + 3, q->GetNormal()))
             return false;
@@ -364,8 +453,8 @@ vtkPlaneCollection* StructureBatch::referencePlanes() const
 {
     // The batch clips as its first structure does; structures clipped
     // otherwise draw alone.
-    for (const auto& member : members)
-        if (vtkActor* actor = member.second)
+    for (const Member& member : members)
+        if (vtkActor* actor = member.actor)
             if (vtkMapper* m = actor->GetMapper())
                 return m->GetClippingPlanes();
     return nullptr;
@@ -385,18 +474,19 @@ void StructureBatch::takeClipping()
     }
 }
 
-StructureBatch::Decision StructureBatch::decide(vtkActor* structure)
+StructureBatch::Decision StructureBatch::decide(Member& member)
 {
-    if (drawing) {
-        auto known = decisions.find(structure);
-        if (known != decisions.end())
-            return known->second;
-    }
+    if (drawing && member.frame == frameNumber)
+        return member.decision;
     Decision d;
-    d.mesh = batchableMesh(structure, this);
-    d.drawn = d.mesh && drawable(structure, d.mesh);
-    if (drawing)
-        decisions.emplace(structure, d);
+    if (vtkActor* structure = member.actor) {
+        d.mesh = batchableMesh(structure, this);
+        d.drawn = d.mesh && drawable(structure, d.mesh);
+    }
+    if (drawing) {
+        member.decision = d;
+        member.frame = frameNumber;
+    }
     return d;
 }
 
@@ -426,21 +516,150 @@ bool StructureBatch::drawable(vtkActor* structure, vtkPolyData* mesh)
     return true;
 }
 
+bool StructureBatch::drawsMember(Member& member, vtkRenderer* ren)
+{
+    return enabled && inFrame && GetVisibility() && ren == renderer && !ren->GetSelector() && decide(member).drawn;
+}
+
 bool StructureBatch::draws(vtkActor* structure, vtkRenderer* ren)
 {
-    return enabled && inFrame && GetVisibility() && ren == renderer && !ren->GetSelector() && contains(structure) &&
-        decide(structure).drawn;
+    Member* member = structure ? find(structure) : nullptr;
+    return member && member->actor == structure && drawsMember(*member, ren);
+}
+
+void StructureBatch::cull(vtkRenderer* ren, vtkProp** props, int& count)
+{
+    // What the batch draws needs neither a frustum test nor a call of its
+    // own; a hardware pick draws every structure alone.
+    if (!enabled || !inFrame || !GetVisibility() || ren != renderer || ren->GetSelector() || members.empty())
+        return;
+    // The batch itself is one draw the graphics card clips; the cullers
+    // after this one get no bounds of it (summing 500 structures' for that
+    // would cost more than it could save).
+    othersCulled = true;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        vtkProp* prop = props[i];
+        Member* member = find(prop);
+        if (member && member->actor == prop && drawsMember(*member, ren))
+            continue;
+        props[kept++] = prop;
+    }
+    count = kept;
+}
+
+const double* StructureBatch::placeMatrix(Member& member)
+{
+    vtkActor* actor = member.actor;
+    Place& place = member.place;
+    // Position, orientation and scale are checked again only after the
+    // actor itself changed (a new user matrix changes it too).
+    const vtkMTimeType own = actor->vtkObject::GetMTime();
+    if (own != place.ownTime) {
+        place.ownTime = own;
+        const double* position = actor->GetPosition();
+        const double* scale = actor->GetScale();
+        const double* orientation = actor->GetOrientation();
+        place.ownIdentity = true;
+        for (int i = 0; i < 3; ++i)
+            place.ownIdentity = place.ownIdentity && position[i] == 0.0 && scale[i] == 1.0 && orientation[i] == 0.0;
+        place.matrixTime = 0;
+        // A user matrix set as such is read directly; the transform VTK
+        // wraps it in only copies it (and locks to do so).
+        place.user = actor->GetUserMatrix();
+        auto* wrapper = vtkMatrixToLinearTransform::SafeDownCast(actor->GetUserTransform());
+        place.userDirect = !place.user || (wrapper && wrapper->GetInput() == place.user);
+    }
+    if (!place.ownIdentity) {
+        vtkMatrix4x4* m = actor->GetMatrix();
+        std::copy(&m->Element[0][0], &m->Element[0][0] + 16, place.matrix);
+        place.boundsKnown = false;
+        return place.matrix;
+    }
+    // VTK's transform of an identity place and a user matrix is that matrix.
+    vtkMatrix4x4* user = place.userDirect ? place.user : actor->GetUserMatrix();
+    const vtkMTimeType userTime = user ? user->GetMTime() : 1;
+    if (place.matrixTime == userTime && place.matrixOf == user)
+        return place.matrix;
+    if (user)
+        std::copy(&user->Element[0][0], &user->Element[0][0] + 16, place.matrix);
+    else
+        vtkMatrix4x4::Identity(place.matrix);
+    place.matrixOf = user;
+    place.matrixTime = userTime;
+    place.boundsKnown = false;
+    return place.matrix;
+}
+
+const double* StructureBatch::worldBounds(Member& member)
+{
+    vtkActor* actor = member.actor;
+    vtkMapper* m = actor->GetMapper();
+    const double* mesh = m ? m->GetBounds() : nullptr;
+    if (!mesh || !vtkMath::AreBoundsInitialized(mesh))
+        return nullptr;
+    const double* matrix = placeMatrix(member);
+    if (!member.place.ownIdentity)
+        return actor->GetBounds();
+    Place& place = member.place;
+    if (place.boundsKnown && std::equal(mesh, mesh + 6, place.meshBounds))
+        return place.bounds;
+    // The box's corners through the matrix, as vtkActor computes its bounds.
+    std::copy(mesh, mesh + 6, place.meshBounds);
+    for (int c = 0; c < 3; ++c) {
+        place.bounds[2 * c] = VTK_DOUBLE_MAX;
+        place.bounds[2 * c + 1] = -VTK_DOUBLE_MAX;
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+        const double in[4] = {mesh[(corner & 1) ? 1 : 0], mesh[(corner & 2) ? 3 : 2], mesh[(corner & 4) ? 5 : 4], 1.0};
+        double out[4];
+        for (int r = 0; r < 4; ++r)
+            out[r] = matrix[4 * r] * in[0] + matrix[4 * r + 1] * in[1] + matrix[4 * r + 2] * in[2] + matrix[4 * r + 3] * in[3];
+        for (int c = 0; c < 3; ++c) {
+            const double v = out[c] / out[3];
+            place.bounds[2 * c] = std::min(place.bounds[2 * c], v);
+            place.bounds[2 * c + 1] = std::max(place.bounds[2 * c + 1], v);
+        }
+    }
+    place.boundsKnown = true;
+    return place.bounds;
+}
+
+double* StructureBatch::GetBounds()
+{
+    if (othersCulled)
+        return nullptr;
+    bool any = false;
+    for (Member& member : members) {
+        vtkActor* actor = member.actor;
+        if (!actor || !actor->GetVisibility() || !member.usesBounds)
+            continue;
+        const double* b = worldBounds(member);
+        if (!b || !vtkMath::AreBoundsInitialized(b))
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            unionBounds[2 * c] = any ? std::min(unionBounds[2 * c], b[2 * c]) : b[2 * c];
+            unionBounds[2 * c + 1] = any ? std::max(unionBounds[2 * c + 1], b[2 * c + 1]) : b[2 * c + 1];
+        }
+        any = true;
+    }
+    if (!any)
+        vtkMath::UninitializeBounds(unionBounds);
+    return any ? unionBounds : nullptr;
 }
 
 void StructureBatch::collectPieces(std::vector<Piece>& out)
 {
     out.clear();
     out.reserve(members.size());
-    for (const auto& member : members) {
-        vtkActor* actor = member.second;
-        vtkPolyData* mesh = actor ? decide(actor).mesh : nullptr;
-        if (mesh)
-            out.push_back(Piece{actor, mesh, mesh->GetMTime(), mesh->GetNumberOfPoints()});
+    pieceMembers.clear();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        Member& member = members[i];
+        vtkPolyData* mesh = member.actor ? decide(member).mesh : nullptr;
+        if (!mesh)
+            continue;
+        out.push_back(Piece{member.actor, mesh, mesh->GetMTime(), mesh->GetNumberOfPoints()});
+        pieceMembers.push_back(i);
     }
 }
 
@@ -501,22 +720,21 @@ void StructureBatch::fillTable(std::vector<float>& table)
     auto* ren = renderer.GetPointer();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         vtkActor* actor = pieces[i].actor;
+        Member& member = members[pieceMembers[i]];
         float* t = table.data() + i * texelsPerStructure * 4;
-        const bool drawn = draws(actor, ren);
-        if (!drawn)
+        if (!drawsMember(member, ren))
             continue;
         ++drawnCount;
-        vtkMatrix4x4* m = actor->GetMatrix();
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                t[4 * r + c] = float(m->GetElement(r, c));
+        const double* m = placeMatrix(member);
+        for (int k = 0; k < 16; ++k)
+            t[k] = float(m[k]);
         // The normals take the inverse transpose of the matrix's linear
         // part: its cofactors, with the determinant's sign (the shader
         // normalises the length, and a mirroring matrix keeps its sides).
         double a[3][3];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                a[r][c] = m->GetElement(r, c);
+                a[r][c] = m[4 * r + c];
         double cof[3][3];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 class vtkActor;
 class vtkCallbackCommand;
+class vtkMatrix4x4;
 class vtkPlaneCollection;
 class vtkPolyData;
 class vtkRenderer;
@@ -32,6 +32,15 @@ namespace krv {
 // normal matrix, colours and whether the batch draws it, so a frame in which
 // only places and colours changed uploads that table and draws once. A mesh
 // that changes, joins or leaves rebuilds the buffer.
+//
+// The batch also answers for its structures where the renderer would walk
+// them one by one: it reports the union of the shown ones' bounds (their own
+// are left out of the renderer's sum, so the clipping range and a camera
+// reset read one prop), and a culler put first in the renderer's list takes
+// the structures it draws out of the frame's prop list (no per-actor culling
+// or draw call). Each structure's bounds and matrix stay VTK's own when asked.
+// So the batch must stay a prop of its renderer while it has structures (the
+// viewport keeps it there), and its structures are props of that renderer.
 class StructureBatch : public vtkProp, public DrawnParts {
 public:
     static StructureBatch* New();
@@ -47,13 +56,15 @@ public:
     // The renderer the batch is a prop of; it draws only in that one.
     void setRenderer(vtkRenderer* renderer);
     // A structure's actor, whose mapper is a TextureMapping; others are ignored.
+    // A member's own bounds are left out of the renderer's sum (its
+    // UseBounds is off until it leaves).
     void add(vtkActor* structure);
     void remove(vtkActor* structure);
     void clear();
     // Off: every structure draws itself.
     void setEnabled(bool on);
     bool isEnabled() const { return enabled; }
-    bool contains(vtkActor* structure) const { return memberSet.count(structure) != 0; }
+    bool contains(vtkActor* structure) const { return memberIndex.count(structure) != 0; }
     // Whether the batch draws the structure in the frame ren is drawing.
     bool draws(vtkActor* structure, vtkRenderer* ren);
 
@@ -62,6 +73,9 @@ public:
     int bufferBuilds() const { return builds; }
     int drawCalls() const { return draws_; }
 
+    // The union of the bounds of the shown structures whose own bounds would
+    // count; null when there are none.
+    double* GetBounds() VTK_SIZEHINT(6) override;
     int RenderOpaqueGeometry(vtkViewport* viewport) override;
     vtkTypeBool HasTranslucentPolygonalGeometry() override { return 0; }
     vtkTypeBool HasOpaqueGeometry() override { return 1; }
@@ -76,6 +90,7 @@ protected:
 
 private:
     class Mapper;
+    class Culler;
     struct Piece {
         vtkActor* actor = nullptr;
         vtkPolyData* input = nullptr;
@@ -86,33 +101,68 @@ private:
         vtkPolyData* mesh = nullptr;  // null: not in the buffer
         bool drawn = false;
     };
+    // A structure's world matrix as VTK would compute it, without VTK's
+    // transform stack when the actor's own place is the identity (the
+    // matrix is then its user matrix); and its bounds from that matrix.
+    struct Place {
+        vtkMTimeType ownTime = 0;  // the actor's own time the check below is for
+        bool ownIdentity = false;
+        double matrix[16] = {};
+        vtkMatrix4x4* user = nullptr;    // the user matrix as of ownTime
+        bool userDirect = true;          // user is VTK's own source of the matrix
+        const void* matrixOf = nullptr;  // the user matrix it was taken from
+        vtkMTimeType matrixTime = 0;
+        double meshBounds[6] = {};
+        double bounds[6] = {};
+        bool boundsKnown = false;
+    };
+    struct Member {
+        vtkActor* key = nullptr;
+        vtkWeakPointer<vtkActor> actor;
+        bool usesBounds = true;  // the actor's own setting, given back on leaving
+        unsigned frame = 0;      // the frame decision is for
+        Decision decision;
+        Place place;
+    };
     // Decided once a frame for each structure (its state cannot change
     // while the renderer draws); outside a frame each time.
-    Decision decide(vtkActor* structure);
+    Decision decide(Member& member);
+    Member* find(vtkProp* prop);
     bool drawable(vtkActor* structure, vtkPolyData* mesh);
+    bool drawsMember(Member& member, vtkRenderer* ren);
+    const double* placeMatrix(Member& member);
+    const double* worldBounds(Member& member);
     vtkPlaneCollection* referencePlanes() const;
     void takeClipping();
     void pruneGone();
+    void reindex();
     void collectPieces(std::vector<Piece>& out);
     void buildGeometry();
     void fillTable(std::vector<float>& table);
+    void cull(vtkRenderer* ren, vtkProp** props, int& count);
+    void takeCuller(vtkRenderer* from, vtkRenderer* to);
 
-    std::vector<std::pair<vtkActor*, vtkWeakPointer<vtkActor>>> members;
-    std::unordered_set<vtkActor*> memberSet;
+    std::vector<Member> members;
+    std::unordered_map<const vtkProp*, std::size_t> memberIndex;
     vtkWeakPointer<vtkRenderer> renderer;
     vtkCallbackCommand* frameStart = nullptr;
     vtkCallbackCommand* frameEnd = nullptr;
     unsigned long frameStartTag = 0;
     unsigned long frameEndTag = 0;
     bool drawing = false;  // between the renderer's start and end
-    std::unordered_map<vtkActor*, Decision> decisions;
+    unsigned frameNumber = 1;
     bool inFrame = false;  // in the renderer's props when its frame began
     bool enabled = true;
     std::vector<Piece> pieces;  // the structures in the vertex buffer, in order
+    std::vector<std::size_t> pieceMembers;  // pieces[i]'s member, this frame
     vtkActor* drawer = nullptr;
     Mapper* mapper = nullptr;
+    Culler* culler = nullptr;
+    Culler* tailCuller = nullptr;
+    bool othersCulled = false;  // the cullers after the batch's first one are at work
     vtkPolyData* geometry = nullptr;
     std::vector<float> uploaded;
+    double unionBounds[6] = {};
     int drawnCount = 0;
     int builds = 0;
     int draws_ = 0;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <vtkActor.h>
 #include <vtkMatrix4x4.h>
 #include <vtkCamera.h>
 #include <vtkMapper.h>
+#include <vtkMath.h>
 #include <vtkNew.h>
 #include <vtkPlane.h>
 #include <vtkPoints.h>
@@ -15,6 +18,7 @@
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyDataNormals.h>
+#include <vtkPropCollection.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
@@ -146,6 +150,18 @@ void expectSamePicture(BatchScene& scene, int batched, const char* what, const s
     EXPECT_LE(d.pixels, 1 + d.drawn / 200) << what << ": " << d.pixels << " of " << d.drawn << " pixels differ";
 }
 
+// Scales the mesh's points about its origin, changing the mesh in place.
+void growInPlace(vtkPolyData* mesh, double factor)
+{
+    vtkPoints* points = mesh->GetPoints();
+    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
+        double x[3];
+        points->GetPoint(k, x);
+        points->SetPoint(k, factor * x[0], factor * x[1], factor * x[2]);
+    }
+    points->Modified();
+}
+
 // The screen position of a structure's centre.
 void displayOf(BatchScene& scene, int i, double out[2])
 {
@@ -156,6 +172,49 @@ void displayOf(BatchScene& scene, int i, double out[2])
     r->WorldToDisplay();
     out[0] = r->GetDisplayPoint()[0];
     out[1] = r->GetDisplayPoint()[1];
+}
+
+// The bounds a camera reset and the clipping range should see: every shown
+// prop's own (VTK's, through its matrix) but the batch's, which stands in
+// for its structures.
+bool expectedSceneBounds(BatchScene& scene, double out[6])
+{
+    bool any = false;
+    vtkPropCollection* props = scene.renderer()->GetViewProps();
+    vtkCollectionSimpleIterator it;
+    props->InitTraversal(it);
+    while (vtkProp* prop = props->GetNextProp(it)) {
+        if (prop == scene.batch() || !prop->GetVisibility())
+            continue;
+        auto* structure = vtkActor::SafeDownCast(prop);
+        if (!(structure && scene.batch()->contains(structure)) && !prop->GetUseBounds())
+            continue;
+        const double* b = prop->GetBounds();
+        if (!b || !vtkMath::AreBoundsInitialized(b))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            out[2 * k] = any ? std::min(out[2 * k], b[2 * k]) : b[2 * k];
+            out[2 * k + 1] = any ? std::max(out[2 * k + 1], b[2 * k + 1]) : b[2 * k + 1];
+        }
+        any = true;
+    }
+    return any;
+}
+
+// The distance along the view direction of the box's nearest and farthest corner.
+void depthRange(vtkCamera* camera, const double b[6], double out[2])
+{
+    double direction[3];
+    camera->GetDirectionOfProjection(direction);
+    const double* eye = camera->GetPosition();
+    out[0] = VTK_DOUBLE_MAX;
+    out[1] = -VTK_DOUBLE_MAX;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double p[3] = {b[(corner & 1) ? 1 : 0], b[(corner & 2) ? 3 : 2], b[(corner & 4) ? 5 : 4]};
+        const double d = (p[0] - eye[0]) * direction[0] + (p[1] - eye[1]) * direction[1] + (p[2] - eye[2]) * direction[2];
+        out[0] = std::min(out[0], d);
+        out[1] = std::max(out[1], d);
+    }
 }
 
 }  // namespace
@@ -199,13 +258,7 @@ TEST(StructureBatch, ATickMovesTheStructuresWithoutRebuildingTheBuffer)
     expectSamePicture(scene, 12, "after the tick");
 
     // A mesh changed in place is taken in again.
-    vtkPoints* points = scene.meshes[0]->GetPoints();
-    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
-        double x[3];
-        points->GetPoint(k, x);
-        points->SetPoint(k, 1.6 * x[0], 1.6 * x[1], 1.6 * x[2]);
-    }
-    points->Modified();
+    growInPlace(scene.meshes[0], 1.6);
     expectSamePicture(scene, 12, "a mesh grown in place");
     EXPECT_GT(scene.batch()->bufferBuilds(), builds);
 }
@@ -331,4 +384,99 @@ TEST(StructureBatch, MeshMapperBoundsStayVtks)
         mesh->DeepCopy(source->GetOutput());
     }
     EXPECT_LT(ours->GetBounds()[1], 10.0);
+}
+
+// The batch's bounds stand in for its structures' in the renderer's sum: a
+// camera reset and the clipping range see every shown structure where VTK
+// places it (after a tick, far out, with a place of the actor's own, a
+// mesh grown in place), never a hidden one, and a structure that leaves the
+// batch counts by itself again. Each step is also drawn: a structure moved
+// far out or close in must not fall outside the clipping range.
+TEST(StructureBatch, SceneBoundsAndClippingRangeCoverEveryShownStructure)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    struct Step {
+        const char* what;
+        std::function<void(BatchScene&)> change;
+        int watched;  // a structure whose depth must lie inside the clipping range
+    };
+    const Step steps[] = {
+        {"as built", [](BatchScene&) {}, 0},
+        {"a tick",
+         [](BatchScene& s) {
+             for (krv::MeshProperties& p : s.props)
+                 p.transform[3] += 0.7;
+         },
+         5},
+        {"one moved far behind", [](BatchScene& s) { s.props[2].transform[11] = -70; }, 2},
+        {"one moved close to the eye", [](BatchScene& s) { s.props[6].transform[11] = 9; }, 6},
+        {"the far one hidden", [](BatchScene& s) { s.props[2].visible = false; }, 6},
+        {"the close one shown translucent", [](BatchScene& s) { s.props[6].color.setAlpha(120); }, 6},
+        {"a turn of the actor's own", [](BatchScene& s) { s.actor(8)->RotateZ(30); }, 8},
+        {"a position of the actor's own", [](BatchScene& s) { s.actor(9)->SetPosition(0, 0, -30); }, 9},
+        {"a mesh grown in place", [](BatchScene& s) { growInPlace(s.meshes[10], 3); }, 10},
+        {"one leaves the batch",
+         [](BatchScene& s) {
+             s.props[6].color.setAlpha(255);
+             s.props[6].transform[11] = 10;
+             s.batch()->remove(s.actor(6));
+         },
+         6},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        step.change(scene);
+        scene.applyAll();
+        double expected[6], seen[6];
+        ASSERT_TRUE(expectedSceneBounds(scene, expected)) << step.what;
+        scene.renderer()->ComputeVisiblePropBounds(seen);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_DOUBLE_EQ(seen[k], expected[k]) << step.what << " bound " << k;
+        const double* own = scene.actor(step.watched)->GetBounds();
+        if (scene.actor(step.watched)->GetVisibility()) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_LE(seen[2 * k], own[2 * k]) << step.what;
+                EXPECT_GE(seen[2 * k + 1], own[2 * k + 1]) << step.what;
+            }
+        }
+        if (!scene.batch()->contains(scene.actor(6)))
+            EXPECT_TRUE(scene.actor(6)->GetUseBounds()) << step.what;
+
+        scene.renderer()->ResetCameraClippingRange();
+        double range[2], depth[2];
+        scene.renderer()->GetActiveCamera()->GetClippingRange(range);
+        depthRange(scene.renderer()->GetActiveCamera(), own, depth);
+        EXPECT_LE(range[0], depth[0]) << step.what;
+        EXPECT_GE(range[1], depth[1]) << step.what;
+        const auto picture = scene.host.frame("structure-batch-bounds-" + std::to_string(index++) + ".png");
+        double display[2];
+        displayOf(scene, step.watched, display);
+        const int x = int(display[0]), y = int(display[1]);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height) << step.what;
+        EXPECT_GT(picture.r(x, y) + picture.g(x, y) + picture.b(x, y), 60) << step.what << ": the structure is drawn";
+    }
+    // The hidden far one counts again once shown.
+    scene.props[2].visible = true;
+    scene.applyAll();
+    double seen[6];
+    scene.renderer()->ComputeVisiblePropBounds(seen);
+    EXPECT_LE(seen[4], scene.actor(2)->GetBounds()[4]);
+}
+
+// The structures the batch draws are out of the frame's prop list (no
+// culling or draw call of their own); those it does not draw stay in it.
+TEST(StructureBatch, AFrameVisitsTheBatchInsteadOfItsStructures)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    scene.props[4].color.setAlpha(120);
+    scene.applyAll();
+    scene.frame(false);
+    const int alone = scene.renderer()->GetNumberOfPropsRendered();
+    scene.frame(true);
+    EXPECT_EQ(scene.batch()->drawnStructures(), 11);
+    EXPECT_EQ(scene.renderer()->GetNumberOfPropsRendered(), alone - 11 + 1);
 }
