@@ -54,7 +54,7 @@
 #include <vtkWindowToImageFilter.h>
 #include <vtk_glew.h>
 
-#include "actors/DrawnParts.h"
+#include "vtkAddons/DrawnParts.h"
 #include "views/ViewportLogo.h"
 
 namespace krv {
@@ -269,6 +269,7 @@ bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
     if (composite) {
         std::vector<vtkProp*> parts;
         composite->drawnParts(parts);
+        s.push_back(parts.size());
         bool known = true;
         for (vtkProp* part : parts)
             known = addPart(s, part, chains) && known;
