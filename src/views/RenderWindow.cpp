@@ -653,6 +653,15 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
     enum class Plan { keep, overlays, draw };
     std::vector<Plan> plan(n, Plan::draw);
     std::vector<const Region*> last(n, nullptr);
+    // Whether a neighbour drawn before this region shares its pixels (a copy
+    // of the scene would hold some of its pixels, and the one kept below the
+    // overlays would not show the seam as a fresh frame does).
+    std::vector<bool> covered(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        for (const Region& other : now)
+            if (&other != &now[i] && other.drawn && overlap(other.pixels, now[i].pixels))
+                covered[i] = covered[i] || overlap(other.pixels, now[i].pixels, 1) || other.firstBackground < 0 ||
+                             other.firstBackground < now[i].lastBackground;
     for (std::size_t i = 0; i < n; ++i) {
         const Region& region = now[i];
         if (!region.known || !region.drawn)
@@ -664,7 +673,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         last[i] = &*before;
         if (before->state == region.state)
             plan[i] = Plan::keep;
-        else if (copying && region.firstOverlay && before->baseState == region.baseState &&
+        else if (copying && !covered[i] && region.firstOverlay && before->baseState == region.baseState &&
                  copies.size[0] == size[0] && copies.size[1] == size[1] && copies.holds(region.pixels))
             plan[i] = Plan::overlays;
     }
@@ -735,14 +744,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         copies.invalidate(region.pixels);
         if (!region.known || !region.drawn)
             continue;
-        // A copy taken while another region paints into this one's pixels
-        // would hold some of them.
-        bool covered = false;
-        for (const Region& other : now)
-            if (&other != &region && other.drawn && overlap(other.pixels, region.pixels))
-                covered = covered || overlap(other.pixels, region.pixels, 1) || other.firstBackground < 0 ||
-                          other.firstBackground < region.lastBackground;
-        if (copying && !covered && region.firstOverlay)
+        if (copying && !covered[i] && region.firstOverlay)
             copies.steps.push_back({region.firstOverlay, region.pixels, false});
     }
     return held;
