@@ -3,12 +3,14 @@
 // render widget shows them: a frame in which only the 3D scene changed draws
 // none of the view's renderers, and every change of what the view shows is
 // drawn as a fresh frame draws it.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <QColor>
+#include <QString>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
@@ -188,6 +190,8 @@ TEST(View2DKeptRegions, A3DOnlyFrameDrawsNoneOfTheSliceViewsRenderers)
         EXPECT_EQ(w.draws3d, draws3d + 1) << tick;
         EXPECT_EQ(w.draws, drawn) << tick << ": scene, mask and overlay of the slice view kept";
         EXPECT_EQ(f, w.fullFrame()) << tick << ": and the frame, the shared column too, is a fresh one";
+        if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"); dir && tick == 3)
+            f.save(QString(dir) + "/view2d-kept-beside-3d.png");
         w.frame();
     }
 }
