@@ -33,7 +33,6 @@
 #include <vtkTextProperty.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
-#include <vtkWindowToImageFilter.h>
 
 #include "KeptRegions.h"
 #include "ViewsTestApp.h"
@@ -331,17 +330,7 @@ struct SideBySide {
     QImage frame()
     {
         window->RenderImmediately();
-        vtkNew<vtkWindowToImageFilter> filter;
-        filter->SetInput(window);
-        filter->SetInputBufferTypeToRGB();
-        filter->ReadFrontBufferOff();
-        filter->ShouldRerenderOff();
-        filter->Update();
-        int dims[3];
-        filter->GetOutput()->GetDimensions(dims);
-        return QImage(static_cast<const uchar*>(filter->GetOutput()->GetScalarPointer()), dims[0], dims[1],
-                      dims[0] * 3, QImage::Format_RGB888)
-            .mirrored();
+        return KeptRegions::readBack(window);
     }
     QImage fullFrame()
     {
