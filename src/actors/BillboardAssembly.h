@@ -2,7 +2,7 @@
 
 #include <vtkProp3D.h>
 
-#include "actors/DrawnParts.h"
+#include "vtkAddons/DrawnParts.h"
 
 class vtkAssembly;
 class vtkCamera;

@@ -5,7 +5,7 @@
 #include <vtkSmartPointer.h>
 
 #include "actors/AnnotationActor.h"
-#include "actors/DrawnParts.h"
+#include "vtkAddons/DrawnParts.h"
 
 class QImage;
 class vtkAssembly;

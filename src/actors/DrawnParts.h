@@ -1,20 +1,4 @@
 #pragma once
 
-#include <vector>
-
-class vtkProp;
-
-// A prop that draws other props from its own render calls. It names them, so
-// that a frame can tell from their modification times (and its own) whether
-// it would draw the same pixels again; whatever else decides its drawing
-// moves its own modification time.
-class DrawnParts {
-public:
-    virtual void drawnParts(std::vector<vtkProp*>& parts) = 0;
-
-protected:
-    DrawnParts() = default;
-    DrawnParts(const DrawnParts&) = default;
-    DrawnParts& operator=(const DrawnParts&) = default;
-    ~DrawnParts() = default;
-};
+// For includes naming the interface where it first lived.
+#include "vtkAddons/DrawnParts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actors/DrawnParts.h"
+#include "vtkAddons/DrawnParts.h"
 #include "actors/ViewTextActor.h"
 
 class vtkSphereSource;

@@ -228,6 +228,15 @@ bool CrosshairRepresentation::isNearLine(vtkRenderer* renderer, const double wor
     }
 }
 
+void CrosshairRepresentation::drawnParts(std::vector<vtkProp*>& parts)
+{
+    if (GetInteractionState() == 1)
+        return;
+    for (vtkActor* actor : {solidActor.Get(), stippledActor.Get()})
+        if (actor->GetMapper())
+            parts.push_back(actor);
+}
+
 int CrosshairRepresentation::RenderOverlay(vtkViewport* viewport)
 {
     if (GetInteractionState() == 1)

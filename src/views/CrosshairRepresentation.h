@@ -4,6 +4,8 @@
 #include <vtkNew.h>
 #include <vtkWidgetRepresentation.h>
 
+#include "vtkAddons/DrawnParts.h"
+
 class vtkActor;
 class vtkAppendPolyData;
 class vtkPolyDataMapper;
@@ -18,7 +20,7 @@ class Crosshair;
 // crosshair's position on axis i (red x, green y, blue z). A line whose slice
 // plane the 3D view shows is solid; one shown only because the crosshair is
 // on is dashed (6-pixel dashes from a fragment-shader test).
-class CrosshairRepresentation : public vtkWidgetRepresentation {
+class CrosshairRepresentation : public vtkWidgetRepresentation, public DrawnParts {
 public:
     static CrosshairRepresentation* New();
     vtkTypeMacro(CrosshairRepresentation, vtkWidgetRepresentation);
@@ -59,6 +61,8 @@ public:
     LineSource* line(int axis) const { return lines[axis]; }
 
     int GetInteractionState() override;
+    // The line actors it draws now (none while the crosshair shows nothing here).
+    void drawnParts(std::vector<vtkProp*>& parts) override;
     int RenderOverlay(vtkViewport* viewport) override;
     void ReleaseGraphicsResources(vtkWindow* window) override;
     void BuildRepresentation() override;

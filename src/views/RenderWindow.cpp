@@ -54,7 +54,7 @@
 #include <vtkWindowToImageFilter.h>
 #include <vtk_glew.h>
 
-#include "actors/DrawnParts.h"
+#include "vtkAddons/DrawnParts.h"
 #include "views/ViewportLogo.h"
 
 namespace krv {
@@ -68,6 +68,7 @@ struct RenderWindow::Region {
     std::vector<vtkRenderer*> renderers;
     std::vector<std::uint64_t> state;
     std::vector<std::uint64_t> baseState;  // the part of its layer-0 renderers
+    std::vector<std::uint64_t> overlayState;  // the part of the others
     vtkRenderer* firstOverlay = nullptr;  // its lowest renderer above layer 0 that draws
     bool known = true;  // every visible prop is of a kind state() describes
     bool drawn = false;  // some renderer of it draws
@@ -165,6 +166,11 @@ struct RenderWindow::BaseCopies {
         bool restore;  // else copy
     };
     std::vector<Step> steps;  // of the frame being drawn
+    // Seams of kept regions a neighbour drawn before them clears, copied at
+    // the start of the frame and put back at its end.
+    vtkSmartPointer<vtkOpenGLFramebufferObject> seamBuffer;
+    std::vector<std::array<int, 4>> seams;
+    bool seamsCopied = false;
     void invalidate(const std::array<int, 4>& pixels)
     {
         valid.erase(std::remove(valid.begin(), valid.end(), pixels), valid.end());
@@ -269,6 +275,7 @@ bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
     if (composite) {
         std::vector<vtkProp*> parts;
         composite->drawnParts(parts);
+        s.push_back(parts.size());
         bool known = true;
         for (vtkProp* part : parts)
             known = addPart(s, part, chains) && known;
@@ -500,7 +507,10 @@ RenderWindow::RenderWindow()
     overlay->SetClientData(this);
     overlay->SetCallback([](vtkObject* caller, unsigned long, void* self, void*) {
         auto* window = static_cast<RenderWindow*>(self);
-        if (window->inOwnRender && !window->baseCopies->steps.empty())
+        if (!window->inOwnRender)
+            return;
+        window->keepSeams(false);
+        if (!window->baseCopies->steps.empty())
             window->copyBase(static_cast<vtkRenderer*>(caller));
     });
     overlayStartObserver = overlay;
@@ -584,8 +594,10 @@ void RenderWindow::RenderImmediately()
     }
     inOwnRender = true;
     vtkGenericOpenGLRenderWindow::Render();
+    keepSeams(true);
     inOwnRender = false;
     baseCopies->steps.clear();
+    baseCopies->seams.clear();
     for (vtkVolume* v : skipped)
         v->VisibilityOn();
     for (vtkRenderer* r : held)
@@ -623,6 +635,8 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
     std::vector<vtkRenderer*> held;
     BaseCopies& copies = *baseCopies;
     copies.steps.clear();
+    copies.seams.clear();
+    copies.seamsCopied = false;
     const int* size = GetSize();
     // A resized buffer or one another render drew into holds nothing kept.
     if (foreignRender || size[0] != drawnSize[0] || size[1] != drawnSize[1]) {
@@ -630,26 +644,85 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         copies.valid.clear();
         return held;
     }
+    // The seams are copied when the first renderer starts: every one is watched.
+    watchRenderers();
     // Copies are taken from a single-sampled frame buffer of this size.
     const bool copying = GetMultiSamples() == 0 && RenderFramebuffer;
     const std::vector<Region> now = currentRegions();
-    for (const Region& region : now) {
-        if (!region.known || !region.drawn) {
-            copies.invalidate(region.pixels);
-            continue;
-        }
-        // Another region drawn over this one would paint into its pixels.
-        // Neighbouring viewports share a seam; one whose background is drawn
-        // after this region's in every frame paints the seam anyway.
-        bool covered = false;
+    const std::size_t n = now.size();
+    enum class Plan { keep, overlays, draw };
+    std::vector<Plan> plan(n, Plan::draw);
+    std::vector<const Region*> last(n, nullptr);
+    // Whether a neighbour drawn before this region shares its pixels (a copy
+    // of the scene would hold some of its pixels, and the one kept below the
+    // overlays would not show the seam as a fresh frame does).
+    std::vector<bool> covered(n, false);
+    for (std::size_t i = 0; i < n; ++i)
         for (const Region& other : now)
-            if (&other != &region && other.drawn && overlap(other.pixels, region.pixels))
-                covered = covered || overlap(other.pixels, region.pixels, 1) || other.firstBackground < 0 ||
-                          other.firstBackground < region.lastBackground;
+            if (&other != &now[i] && other.drawn && overlap(other.pixels, now[i].pixels))
+                covered[i] = covered[i] || overlap(other.pixels, now[i].pixels, 1) || other.firstBackground < 0 ||
+                             other.firstBackground < now[i].lastBackground;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Region& region = now[i];
+        if (!region.known || !region.drawn)
+            continue;
         const auto before = std::find_if(drawnRegions.begin(), drawnRegions.end(),
                                          [&](const Region& r) { return r.rect == region.rect; });
-        const bool same = !covered && before != drawnRegions.end() && before->renderers == region.renderers;
-        if (same && before->state == region.state) {
+        if (before == drawnRegions.end() || before->renderers != region.renderers)
+            continue;
+        last[i] = &*before;
+        if (before->state == region.state)
+            plan[i] = Plan::keep;
+        else if (copying && !covered[i] && region.firstOverlay && before->baseState == region.baseState &&
+                 copies.size[0] == size[0] && copies.size[1] == size[1] && copies.holds(region.pixels))
+            plan[i] = Plan::overlays;
+    }
+    const auto seam = [&](std::size_t i, std::size_t j) {
+        const std::array<int, 4>& a = now[i].pixels;
+        const std::array<int, 4>& b = now[j].pixels;
+        const int x0 = std::max(a[0], b[0]), y0 = std::max(a[1], b[1]);
+        return std::array<int, 4>{x0, y0, std::min(a[0] + a[2], b[0] + b[2]) - x0,
+                                  std::min(a[1] + a[3], b[1] + b[3]) - y0};
+    };
+    // A kept region drawn after a neighbour drawn again owns the seam they
+    // share in a fresh frame: it keeps it when the neighbour's layers above
+    // the scene are as they were (what they left on the seam still stands)
+    // and nothing else drawn in this frame reaches it.
+    const auto keepsSeam = [&](std::size_t i, std::size_t j) {
+        if (!copying || plan[i] != Plan::keep || plan[j] != Plan::draw || !last[j] ||
+            last[j]->overlayState != now[j].overlayState || now[j].lastBackground < 0 ||
+            now[j].lastBackground >= now[i].firstBackground)
+            return false;
+        const std::array<int, 4> strip = seam(i, j);
+        for (std::size_t k = 0; k < n; ++k)
+            if (k != i && k != j && now[k].drawn && plan[k] != Plan::keep && overlap(now[k].pixels, strip))
+                return false;
+        return true;
+    };
+    // Whether a neighbour drawn in this frame paints into the region's pixels.
+    const auto paintsInto = [&](std::size_t j, std::size_t i) {
+        if (!overlap(now[j].pixels, now[i].pixels))
+            return false;
+        // Neighbouring viewports share a seam; one whose background is drawn
+        // after this region's paints it in every frame.
+        return overlap(now[j].pixels, now[i].pixels, 1) || now[j].firstBackground < 0 ||
+               (now[j].firstBackground < now[i].lastBackground && !keepsSeam(i, j));
+    };
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n && plan[i] != Plan::draw; ++j)
+                if (j != i && now[j].drawn && plan[j] != Plan::keep && paintsInto(j, i)) {
+                    plan[i] = Plan::draw;
+                    again = true;
+                }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Region& region = now[i];
+        if (plan[i] == Plan::keep) {
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && now[j].drawn && overlap(now[j].pixels, region.pixels) && keepsSeam(i, j))
+                    copies.seams.push_back(seam(i, j));
             for (vtkRenderer* r : region.renderers)
                 if (r->GetDraw()) {
                     r->DrawOff();
@@ -657,8 +730,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
                 }
             continue;
         }
-        if (same && copying && region.firstOverlay && before->baseState == region.baseState &&
-            copies.size[0] == size[0] && copies.size[1] == size[1] && copies.holds(region.pixels)) {
+        if (plan[i] == Plan::overlays) {
             // Only what lies above the scene changed: its pixels come back
             // from the copy just before the overlays draw.
             for (vtkRenderer* r : region.renderers)
@@ -670,11 +742,46 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
             continue;
         }
         copies.invalidate(region.pixels);
-        if (copying && !covered && region.firstOverlay)
+        if (!region.known || !region.drawn)
+            continue;
+        if (copying && !covered[i] && region.firstOverlay)
             copies.steps.push_back({region.firstOverlay, region.pixels, false});
     }
     return held;
 }
+
+namespace {
+
+void blitColour(vtkOpenGLState* state, vtkOpenGLFramebufferObject* from, vtkOpenGLFramebufferObject* to,
+                const std::array<int, 4>& p)
+{
+    from->Bind(GL_READ_FRAMEBUFFER);
+    from->ActivateReadBuffer(0);
+    to->Bind(GL_DRAW_FRAMEBUFFER);
+    to->ActivateDrawBuffer(0);
+    vtkOpenGLState::ScopedglEnableDisable scissor(state, GL_SCISSOR_TEST);
+    state->vtkglDisable(GL_SCISSOR_TEST);
+    vtkOpenGLState::ScopedglColorMask mask(state);
+    state->vtkglColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(p[0], p[1], p[0] + p[2], p[1] + p[3], p[0], p[1], p[0] + p[2], p[1] + p[3], GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+// A single-sampled colour buffer of the given size, made or resized.
+void sizeBuffer(vtkSmartPointer<vtkOpenGLFramebufferObject>& buffer, vtkOpenGLRenderWindow* window, const int* size)
+{
+    if (!buffer) {
+        buffer = vtkSmartPointer<vtkOpenGLFramebufferObject>::New();
+        buffer->SetContext(window);
+        buffer->PopulateFramebuffer(size[0], size[1], true, 1, VTK_UNSIGNED_CHAR, false, 0, 0);
+    } else {
+        const int* has = buffer->GetLastSize();
+        if (has[0] != size[0] || has[1] != size[1])
+            buffer->Resize(size[0], size[1]);
+    }
+}
+
+}  // namespace
 
 void RenderWindow::copyBase(vtkRenderer* overlay)
 {
@@ -687,43 +794,55 @@ void RenderWindow::copyBase(vtkRenderer* overlay)
         vtkOpenGLState* state = GetState();
         state->PushFramebufferBindings();
         if (!step.restore && (!copies.buffer || copies.size[0] != size[0] || copies.size[1] != size[1])) {
-            if (!copies.buffer) {
-                copies.buffer = vtkSmartPointer<vtkOpenGLFramebufferObject>::New();
-                copies.buffer->SetContext(this);
-                copies.buffer->PopulateFramebuffer(size[0], size[1], true, 1, VTK_UNSIGNED_CHAR, false, 0, 0);
-            } else {
-                copies.buffer->Resize(size[0], size[1]);
-            }
+            sizeBuffer(copies.buffer, this, size);
             copies.size[0] = size[0];
             copies.size[1] = size[1];
             copies.valid.clear();
         }
-        vtkOpenGLFramebufferObject* from = step.restore ? copies.buffer.Get() : RenderFramebuffer;
-        vtkOpenGLFramebufferObject* to = step.restore ? RenderFramebuffer : copies.buffer.Get();
-        from->Bind(GL_READ_FRAMEBUFFER);
-        from->ActivateReadBuffer(0);
-        to->Bind(GL_DRAW_FRAMEBUFFER);
-        to->ActivateDrawBuffer(0);
-        {
-            vtkOpenGLState::ScopedglEnableDisable scissor(state, GL_SCISSOR_TEST);
-            state->vtkglDisable(GL_SCISSOR_TEST);
-            vtkOpenGLState::ScopedglColorMask mask(state);
-            state->vtkglColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            const std::array<int, 4>& p = step.pixels;
-            glBlitFramebuffer(p[0], p[1], p[0] + p[2], p[1] + p[3], p[0], p[1], p[0] + p[2], p[1] + p[3],
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
+        if (step.restore)
+            blitColour(state, copies.buffer, RenderFramebuffer, step.pixels);
+        else
+            blitColour(state, RenderFramebuffer, copies.buffer, step.pixels);
         state->PopFramebufferBindings();
         if (!step.restore)
             copies.valid.push_back(step.pixels);
     }
 }
 
+void RenderWindow::keepSeams(bool restore)
+{
+    BaseCopies& copies = *baseCopies;
+    if (copies.seams.empty() || copies.seamsCopied != restore)
+        return;
+    vtkOpenGLState* state = GetState();
+    state->PushFramebufferBindings();
+    if (!restore)
+        sizeBuffer(copies.seamBuffer, this, GetSize());
+    for (const std::array<int, 4>& strip : copies.seams)
+        if (restore)
+            blitColour(state, copies.seamBuffer, RenderFramebuffer, strip);
+        else
+            blitColour(state, RenderFramebuffer, copies.seamBuffer, strip);
+    state->PopFramebufferBindings();
+    copies.seamsCopied = !restore;
+    if (restore)
+        copies.seams.clear();
+}
+
+void RenderWindow::Frame()
+{
+    if (inOwnRender)
+        keepSeams(true);
+    vtkGenericOpenGLRenderWindow::Frame();
+}
+
 void RenderWindow::ReleaseGraphicsResources(vtkWindow* window)
 {
-    if (baseCopies->buffer)
-        baseCopies->buffer->ReleaseGraphicsResources(window);
-    baseCopies->buffer = nullptr;
+    for (vtkSmartPointer<vtkOpenGLFramebufferObject>* buffer : {&baseCopies->buffer, &baseCopies->seamBuffer}) {
+        if (*buffer)
+            (*buffer)->ReleaseGraphicsResources(window);
+        *buffer = nullptr;
+    }
     baseCopies->size[0] = baseCopies->size[1] = 0;
     baseCopies->valid.clear();
     vtkGenericOpenGLRenderWindow::ReleaseGraphicsResources(window);
@@ -756,10 +875,9 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
         }
         const std::size_t from = region->state.size();
         region->known = addRenderer(region->state, r, *inputChains) && region->known;
-        if (r->GetLayer() == 0)
-            region->baseState.insert(region->baseState.end(), region->state.begin() + std::ptrdiff_t(from),
-                                     region->state.end());
-        else if (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0 &&
+        std::vector<std::uint64_t>& part = r->GetLayer() == 0 ? region->baseState : region->overlayState;
+        part.insert(part.end(), region->state.begin() + std::ptrdiff_t(from), region->state.end());
+        if (r->GetLayer() != 0 && r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0 &&
                  (!region->firstOverlay || r->GetLayer() < region->firstOverlay->GetLayer()))
             region->firstOverlay = r;
         region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);

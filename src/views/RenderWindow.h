@@ -33,7 +33,10 @@ namespace krv {
 // layer 0 alone changed (a tool icon, a text over the scene) gets its scene
 // back from a copy taken before the overlays last drew. A 3D view with a
 // volume costs seconds a frame on a software renderer; a slice scrolled
-// beside it or an icon over it should not redraw it.
+// beside it or an icon over it should not redraw it. A kept region drawn
+// after a neighbour that is drawn again keeps the one-pixel seam they share:
+// its pixels are copied before the neighbour clears them and put back
+// before the frame is shown.
 class RenderWindow : public QObject, public vtkGenericOpenGLRenderWindow {
     Q_OBJECT
 public:
@@ -65,6 +68,8 @@ public:
     };
 
     void Render() override;
+    // Puts back the kept seams before the frame is shown.
+    void Frame() override;
     bool event(QEvent* e) override;
     // A frame of the given size (the window's size when either is below 1),
     // top row first, alpha 255.
@@ -108,6 +113,7 @@ private:
     std::vector<vtkRenderer*> holdUnchangedRegions();
     std::vector<Region> currentRegions();
     void copyBase(vtkRenderer* overlay);
+    void keepSeams(bool restore);
     void recordDrawnRegions();
     void watchRenderers();
 

@@ -181,9 +181,20 @@ void View2DFreePlaneRepresentation::rotate(double a)
     updatePlane();
 }
 
+bool View2DFreePlaneRepresentation::drawsLine() const
+{
+    return lineVisible && intersection && lineMapper->GetNumberOfInputConnections(0) > 0;
+}
+
+void View2DFreePlaneRepresentation::drawnParts(std::vector<vtkProp*>& parts)
+{
+    if (drawsLine())
+        parts.push_back(lineActor);
+}
+
 int View2DFreePlaneRepresentation::draw(vtkViewport* viewport)
 {
-    if (!lineVisible || !intersection || lineMapper->GetNumberOfInputConnections(0) == 0)
+    if (!drawsLine())
         return 0;
     return lineActor->RenderOverlay(viewport) + lineActor->RenderOpaqueGeometry(viewport) +
            lineActor->RenderTranslucentPolygonalGeometry(viewport);

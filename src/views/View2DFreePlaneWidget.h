@@ -8,6 +8,7 @@
 
 #include "core/WorldCoordinates.h"
 #include "dataset/DatasetWorldEmbedding.h"
+#include "vtkAddons/DrawnParts.h"
 
 class vtkActor;
 class vtkLineSource;
@@ -18,7 +19,7 @@ namespace krv {
 
 // The line where a free plane (a vtkPlaneSource rectangle) crosses the slice
 // a 2D view shows; no line when the two are parallel or do not meet.
-class View2DFreePlaneRepresentation : public vtkWidgetRepresentation {
+class View2DFreePlaneRepresentation : public vtkWidgetRepresentation, public DrawnParts {
 public:
     static View2DFreePlaneRepresentation* New();
     vtkTypeMacro(View2DFreePlaneRepresentation, vtkWidgetRepresentation);
@@ -49,6 +50,8 @@ public:
     vtkActor* getLineActor() const { return lineActor; }
 
     void BuildRepresentation() override;
+    // Its line's actor while it draws the line.
+    void drawnParts(std::vector<vtkProp*>& parts) override;
     int RenderOpaqueGeometry(vtkViewport* viewport) override;
     int RenderOverlay(vtkViewport* viewport) override;
     void ReleaseGraphicsResources(vtkWindow* window) override;
@@ -58,6 +61,7 @@ protected:
     ~View2DFreePlaneRepresentation() override;
 
 private:
+    bool drawsLine() const;
     int draw(vtkViewport* viewport);
 
     vtkPlaneSource* planeSource;

@@ -1,5 +1,6 @@
 #include "views/ViewportRuler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <vtkCoordinate.h>
@@ -64,6 +65,15 @@ void ViewportRuler::SetVisibility(vtkTypeBool on)
         visible = v;
         Modified();
     }
+}
+
+vtkMTimeType ViewportRuler::GetMTime()
+{
+    vtkMTimeType t = vtkActor2D::GetMTime();
+    for (vtkObject* part : {static_cast<vtkObject*>(scale), static_cast<vtkObject*>(ticks),
+                            static_cast<vtkObject*>(axisProperty), static_cast<vtkObject*>(textProperty)})
+        t = std::max(t, part->GetMTime());
+    return t;
 }
 
 ViewportRuler::Layout ViewportRuler::layoutFor(double H)

@@ -3,6 +3,8 @@
 #include <vtkActor2D.h>
 #include <vtkSmartPointer.h>
 
+#include "vtkAddons/DrawnParts.h"
+
 class vtkCoordinate;
 class vtkKrvAxisActor2D;
 class vtkProperty2D;
@@ -15,7 +17,7 @@ namespace krv {
 // laid out again before every render so that it follows the zoom; the axes
 // are set again only when the layout changed, so that an unchanged bar is
 // not rebuilt (texts, textures, buffers) in every frame.
-class ViewportRuler : public vtkActor2D {
+class ViewportRuler : public vtkActor2D, public DrawnParts {
 public:
     static ViewportRuler* New();
     vtkTypeMacro(ViewportRuler, vtkActor2D);
@@ -43,6 +45,12 @@ public:
     vtkKrvAxisActor2D* tickAxis() const { return ticks; }
     // The layout applied at the last render.
     const Layout& lastLayout() const { return applied; }
+
+    // Its axes are laid out from the camera and the viewport's size alone,
+    // which the frame tells itself: it names no parts, and its own time
+    // takes in the axes' and the properties' (set from outside as well).
+    vtkMTimeType GetMTime() override;
+    void drawnParts(std::vector<vtkProp*>&) override {}
 
     int RenderOpaqueGeometry(vtkViewport* viewport) override;
     int RenderOverlay(vtkViewport* viewport) override;

@@ -238,6 +238,13 @@ vtkSmartPointer<vtkRenderPass> MaskOverlayList::createRenderPass()
     return outline;
 }
 
+void MaskOverlayList::drawnParts(std::vector<vtkProp*>& parts)
+{
+    for (Overlay* o : overlays)
+        if (o->actor->GetVisibility())
+            parts.push_back(o->actor);
+}
+
 int MaskOverlayList::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     int drawn = 0;

@@ -11,6 +11,7 @@
 
 #include "dataset/DatasetWorldEmbedding.h"
 #include "dataset/ImageDatasetPtr.h"
+#include "vtkAddons/DrawnParts.h"
 
 class vtkRenderPass;
 
@@ -26,7 +27,7 @@ class VORLImageActor;
 // the view as a coloured, semi-transparent slice, in list order (later ones
 // on top). Each overlay holds a reference on its mask, so a mask released
 // elsewhere before its overlay is removed is never read after it is freed.
-class MaskOverlayList : public vtkProp {
+class MaskOverlayList : public vtkProp, public DrawnParts {
 public:
     static MaskOverlayList* New();
     vtkTypeMacro(MaskOverlayList, vtkProp);
@@ -67,6 +68,8 @@ public:
 
     const QList<Overlay*>& getOverlays() const { return overlays; }
 
+    // The shown overlays' slices, in drawing order.
+    void drawnParts(std::vector<vtkProp*>& parts) override;
     int RenderOpaqueGeometry(vtkViewport* viewport) override;
     void ReleaseGraphicsResources(vtkWindow* window) override;
 

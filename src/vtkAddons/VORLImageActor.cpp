@@ -356,6 +356,12 @@ void VORLImageActor::updateTexture()
     d.textureValid = true;
 }
 
+void VORLImageActor::drawnParts(std::vector<vtkProp*>& parts)
+{
+    if (input)
+        parts.push_back(details->actor);
+}
+
 double* VORLImageActor::GetBounds()
 {
     const Details& d = *details;

@@ -9,6 +9,7 @@
 #include <vtkSmartPointer.h>
 
 #include "dataset/DatasetWorldEmbedding.h"
+#include "vtkAddons/DrawnParts.h"
 
 class vtkImageData;
 class vtkTexture;
@@ -21,7 +22,7 @@ namespace krv {
 // 8-bit texture; colour mode looks each value up in a value-to-colour table
 // with one opacity (the mask overlays). Geometry and texture are rebuilt on
 // the first render after any change.
-class VORLImageActor : public vtkProp3D {
+class VORLImageActor : public vtkProp3D, public DrawnParts {
 public:
     static VORLImageActor* New();
     vtkTypeMacro(VORLImageActor, vtkProp3D);
@@ -61,6 +62,9 @@ public:
     vtkPolyData* quad() const;
 
     void Modified() override;
+    // Its quad; every setter moves its own time, and the texture is made
+    // from the input only when that time moved.
+    void drawnParts(std::vector<vtkProp*>& parts) override;
     double* GetBounds() override;
     using vtkProp3D::GetBounds;
     int RenderOpaqueGeometry(vtkViewport* viewport) override;

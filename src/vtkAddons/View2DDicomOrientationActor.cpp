@@ -7,6 +7,7 @@
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
+#include <vtkWindow.h>
 
 namespace krv {
 
@@ -97,6 +98,9 @@ void View2DDicomOrientationActor::setTextProperty(vtkTextProperty* property)
         leftMappers[i]->GetTextProperty()->ShallowCopy(textProperty);
         topMappers[i]->GetTextProperty()->ShallowCopy(textProperty);
     }
+    // The copies took the property's font size: the letters are sized again.
+    buildTime = vtkTimeStamp();
+    Modified();
 }
 
 void View2DDicomOrientationActor::setFontParameters(int minimumSize, int maximumSize, float scale)
@@ -105,6 +109,7 @@ void View2DDicomOrientationActor::setFontParameters(int minimumSize, int maximum
     maximumFontSize = maximumSize;
     fontScale = scale;
     buildTime = vtkTimeStamp();
+    Modified();
 }
 
 void View2DDicomOrientationActor::setDirections(float lx, float ly, float lz, float tx, float ty, float tz)
@@ -118,6 +123,7 @@ void View2DDicomOrientationActor::setDirections(float lx, float ly, float lz, fl
         topMappers[i]->SetInput(letterStrings[3 + i].c_str());
     }
     buildTime = vtkTimeStamp();
+    Modified();
 }
 
 void View2DDicomOrientationActor::setLabelsVisible(bool visible)
@@ -126,13 +132,29 @@ void View2DDicomOrientationActor::setLabelsVisible(bool visible)
         leftActors[i]->SetVisibility(visible);
         topActors[i]->SetVisibility(visible);
     }
+    // The top letters are centred by the width of those shown.
+    buildTime = vtkTimeStamp();
+}
+
+void View2DDicomOrientationActor::drawnParts(std::vector<vtkProp*>& parts)
+{
+    for (int i = 0; i < 3; ++i) {
+        parts.push_back(leftActors[i]);
+        parts.push_back(topActors[i]);
+    }
 }
 
 void View2DDicomOrientationActor::layOut(vtkViewport* viewport)
 {
-    if (buildTime.GetMTime() > viewport->GetMTime() && buildTime.GetMTime() != 0)
-        return;
+    // The renderer's own time moves with every frame; laid out again in each,
+    // the letters' actors would never be the same as last drawn.
     const int* size = viewport->GetSize();
+    const int dpi = viewport->GetVTKWindow() ? viewport->GetVTKWindow()->GetDPI() : 0;
+    if (buildTime.GetMTime() != 0 && size[0] == builtSize[0] && size[1] == builtSize[1] && dpi == builtDpi)
+        return;
+    builtSize[0] = size[0];
+    builtSize[1] = size[1];
+    builtDpi = dpi;
     const int w = size[0], h = size[1];
     const int e = int(std::min(w, h) * fontScale);
     measure->SetInput("MMM");

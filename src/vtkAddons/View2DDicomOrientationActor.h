@@ -5,6 +5,8 @@
 
 #include <vtkActor2D.h>
 
+#include "vtkAddons/DrawnParts.h"
+
 class vtkTextMapper;
 class vtkTextProperty;
 
@@ -13,7 +15,7 @@ namespace krv {
 // Patient orientation letters (R/L, A/P, F/H) at the left and top edges of a
 // 2D view. An oblique direction gets up to three letters, the dominant one
 // first and the others smaller in proportion to their share.
-class View2DDicomOrientationActor : public vtkActor2D {
+class View2DDicomOrientationActor : public vtkActor2D, public DrawnParts {
 public:
     static View2DDicomOrientationActor* New();
     vtkTypeMacro(View2DDicomOrientationActor, vtkActor2D);
@@ -44,6 +46,9 @@ public:
     vtkActor2D* letterActor(int i) const { return i < 3 ? leftActors[i] : topActors[i - 3]; }
     vtkTextMapper* letterMapper(int i) const { return i < 3 ? leftMappers[i] : topMappers[i - 3]; }
 
+    // Its letters' actors, laid out again only when the letters, their
+    // settings or the viewport's size changed.
+    void drawnParts(std::vector<vtkProp*>& parts) override;
     int RenderOpaqueGeometry(vtkViewport* viewport) override;
     int RenderOverlay(vtkViewport* viewport) override;
     void ReleaseGraphicsResources(vtkWindow* window) override;
@@ -57,6 +62,8 @@ private:
     void layOut(vtkViewport* viewport);
 
     vtkTimeStamp buildTime;
+    int builtSize[2] = {0, 0};
+    int builtDpi = 0;
     Label top;
     Label left;
     vtkTextProperty* textProperty = nullptr;

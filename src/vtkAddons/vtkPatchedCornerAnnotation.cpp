@@ -1,5 +1,7 @@
 #include "vtkAddons/vtkPatchedCornerAnnotation.h"
 
+#include <algorithm>
+
 #include <vtkActor2D.h>
 #include <vtkImageActor.h>
 #include <vtkImageMapToWindowLevelColors.h>
@@ -15,6 +17,18 @@ vtkStandardNewMacro(vtkPatchedCornerAnnotation);
 
 vtkPatchedCornerAnnotation::vtkPatchedCornerAnnotation() = default;
 vtkPatchedCornerAnnotation::~vtkPatchedCornerAnnotation() = default;
+
+void vtkPatchedCornerAnnotation::drawnParts(std::vector<vtkProp*>& parts)
+{
+    for (int i = 0; i < NumTextPositions; ++i)
+        parts.push_back(TextActor[i]);
+}
+
+vtkMTimeType vtkPatchedCornerAnnotation::GetMTime()
+{
+    const vtkMTimeType own = vtkCornerAnnotation::GetMTime();
+    return TextProperty ? std::max(own, TextProperty->GetMTime()) : own;
+}
 
 void vtkPatchedCornerAnnotation::SetFontScalingMode(int mode)
 {

@@ -2,6 +2,8 @@
 
 #include <vtkCornerAnnotation.h>
 
+#include "vtkAddons/DrawnParts.h"
+
 // Corner texts whose font size follows one side of the viewport linearly
 // (clamped to the minimum and maximum font size) instead of the base class's
 // fit search. The texts are shown as given: no "<window>"-style tokens are
@@ -10,7 +12,7 @@
 // their font shrinks toward the minimum size, and where that is not enough
 // the right one moves past the left one (up from the lower edge, down from
 // the upper one).
-class vtkPatchedCornerAnnotation : public vtkCornerAnnotation {
+class vtkPatchedCornerAnnotation : public vtkCornerAnnotation, public DrawnParts {
 public:
     static vtkPatchedCornerAnnotation* New();
     vtkTypeMacro(vtkPatchedCornerAnnotation, vtkCornerAnnotation);
@@ -25,6 +27,11 @@ public:
     int GetFontSize() const { return FontSize; }
 
     int RenderOpaqueGeometry(vtkViewport* viewport) override;
+    // Its corners' text actors, laid out from the texts, the settings and
+    // the viewport's size; its own time takes in the text property's, from
+    // which their fonts are made.
+    void drawnParts(std::vector<vtkProp*>& parts) override;
+    vtkMTimeType GetMTime() override;
 
     // The pixels corner i's text covers as last laid out: x from box[0] to
     // box[1], y from box[2] to box[3] (display coordinates, y up); false

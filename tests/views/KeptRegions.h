@@ -70,6 +70,11 @@ struct KeptRegions {
     QImage frame()
     {
         window->RenderImmediately();
+        return readBack(window);
+    }
+    // The window's buffer as the last frame left it.
+    static QImage readBack(RenderWindow* window)
+    {
         vtkNew<vtkWindowToImageFilter> filter;
         filter->SetInput(window);
         filter->SetInputBufferTypeToRGB();

@@ -1,24 +1,34 @@
 // Frames of the render window that need the X display's GL: the GPU ray
 // caster and 2D image actors draw nothing under Qt's offscreen platform.
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkActor.h>
 #include <vtkActor2D.h>
+#include <vtkCallbackCommand.h>
 #include <vtkColorTransferFunction.h>
 #include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPiecewiseFunction.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
 #include <vtkVolume.h>
@@ -261,6 +271,119 @@ TEST(RenderWindowKeptRegions, AnOverlayChangeKeepsTheSceneBelowIt)
         const QImage after = w.frame();
         EXPECT_EQ(w.topDraws, draws + (step.sceneDrawn ? 1 : 0)) << step.what;
         EXPECT_NE(after, before) << step.what << ": the change shows";
+        EXPECT_EQ(after, w.fullFrame()) << step.what << ": as a fresh frame shows it";
+    }
+}
+
+namespace {
+
+// Three regions side by side, each a sphere over its own background, the
+// first with a text above its scene; neighbours share a seam of one pixel
+// column, as the program's views do.
+struct SideBySide {
+    QVTKOpenGLNativeWidget widget;
+    vtkSmartPointer<krv::RenderWindow> window = vtkSmartPointer<krv::RenderWindow>::Take(krv::RenderWindow::New());
+    vtkNew<vtkRenderer> scenes[3];
+    vtkNew<vtkRenderer> overlay;
+    vtkNew<vtkSphereSource> sphere;
+    vtkNew<vtkPolyDataMapper> mapper;
+    vtkNew<vtkActor> actors[3];
+    vtkNew<vtkTextMapper> text;
+    vtkNew<vtkActor2D> label;
+    vtkNew<vtkCallbackCommand> counts[3];
+    int draws[3] = {0, 0, 0};
+
+    SideBySide()
+    {
+        widget.setRenderWindow(window.Get());
+        window->SetMultiSamples(0);
+        window->SetNumberOfLayers(2);
+        sphere->SetRadius(0.4);
+        mapper->SetInputConnection(sphere->GetOutputPort());
+        for (int i = 0; i < 3; ++i) {
+            const double x0 = (100.0 * i) / 300, x1 = std::min(1.0, (100.0 * i + 101) / 300);
+            scenes[i]->SetViewport(x0, 0, x1, 1);
+            scenes[i]->SetBackground(0.3 * i, 0.2, 0.9 - 0.3 * i);
+            actors[i]->SetMapper(mapper);
+            actors[i]->GetProperty()->SetColor(1, 0.5 * i, 0);
+            scenes[i]->AddActor(actors[i]);
+            scenes[i]->ResetCamera();
+            window->AddRenderer(scenes[i]);
+            counts[i]->SetClientData(&draws[i]);
+            counts[i]->SetCallback([](vtkObject*, unsigned long, void* n, void*) { ++*static_cast<int*>(n); });
+            scenes[i]->AddObserver(vtkCommand::StartEvent, counts[i]);
+        }
+        overlay->SetLayer(1);
+        overlay->InteractiveOff();
+        overlay->SetViewport(scenes[0]->GetViewport());
+        text->SetInput("over");
+        text->GetTextProperty()->SetFontSize(18);
+        label->SetMapper(text);
+        label->SetPosition(10, 10);
+        overlay->AddViewProp(label);
+        window->AddRenderer(overlay);
+        widget.resize(300, 100);
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+    }
+    QImage frame()
+    {
+        window->RenderImmediately();
+        return KeptRegions::readBack(window);
+    }
+    QImage fullFrame()
+    {
+        window->forgetKeptRegions();
+        return frame();
+    }
+};
+
+}  // namespace
+
+// A change in one region draws that region alone, wherever it lies in the
+// draw order, although its clear paints the seams of the neighbours drawn
+// after it; every frame equals a fresh one, seams included. A change of what
+// the neighbour draws above its scene reaches the seam: the region beside is
+// drawn again.
+TEST(RenderWindowKeptRegions, ARegionBesideAChangedOneIsKeptSeamsIncluded)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    viewstest::app();
+    SideBySide w;
+    ASSERT_EQ(w.window->GetSize()[0], 300);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::array<bool, 3> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"first region's scene", [&] { w.actors[0]->AddPosition(0.05, 0, 0); }, {true, false, false}},
+        {"first region's background", [&] { w.scenes[0]->SetBackground(1, 1, 0); }, {true, false, false}},
+        {"middle region", [&] { w.scenes[1]->SetBackground(0, 1, 0); }, {false, true, false}},
+        {"last region", [&] { w.actors[2]->AddPosition(0, 0.05, 0); }, {false, false, true}},
+        {"first and last", [&] {
+             w.scenes[0]->SetBackground(1, 0, 1);
+             w.scenes[2]->SetBackground(0, 1, 1);
+         }, {true, false, true}},
+        {"text over the first moved to the seam", [&] { w.label->SetPosition(70, 10); }, {false, true, false}},
+        {"first region and the text over it", [&] {
+             w.scenes[0]->SetBackground(0.5, 0.5, 0.5);
+             w.text->SetInput("over the seam");
+         }, {true, true, false}},
+    };
+    w.frame();
+    for (const Step& step : steps) {
+        // A fresh frame keeps no copy of the scene below the text; a frame
+        // drawing the first region takes it.
+        w.actors[0]->AddPosition(0, 0.01, 0);
+        w.frame();
+        w.frame();
+        const int before[3] = {w.draws[0], w.draws[1], w.draws[2]};
+        step.change();
+        const QImage after = w.frame();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w.draws[i] - before[i], step.drawn[i] ? 1 : 0) << step.what << ": region " << i;
         EXPECT_EQ(after, w.fullFrame()) << step.what << ": as a fresh frame shows it";
     }
 }
