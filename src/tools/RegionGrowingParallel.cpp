@@ -92,6 +92,7 @@ void IRGA::dropBuckets()
     for (std::size_t slot = 0; slot < g.bySlot.size(); ++slot)
         g.clearSlot(slot);
     g.holdsFront = false;
+    g.resumeValid = false;
 }
 
 void IRGA::frontFromBuckets()
@@ -293,24 +294,6 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         const bool wide = always || listed >= wideBucket;
         const std::size_t activeCount = g.active.size();
 
-        // The pop order comes in pieces of the bucket's cost range, each cut
-        // into sub-buckets a few voxels deep.
-        const std::size_t pieceCount = std::min(maxPieces, std::max<std::size_t>(1, listed / piecePops));
-        unsigned subBits = 0;
-        while (subBits < 12 && (std::size_t(4) << subBits) * pieceCount < listed)
-            ++subBits;
-        const std::size_t subCount = pieceCount << subBits;
-        const double bucketStart = double(k) * g.delta;
-        const double subScale = double(subCount) * g.invDelta;
-        // Monotone in the cost, so sub-buckets follow the pop order.
-        auto subOf = [=](double cost) {
-            const double x = (cost - bucketStart) * subScale;
-            return x <= 0.0 ? std::size_t(0) : std::min(subCount - 1, std::size_t(x));
-        };
-        g.pieces.resize(pieceCount);
-
-        // Each block's voxels of the bucket, grouped by the piece of the pop
-        // order they fall in.
         // Blocks are dealt to the threads largest first, so that a large one
         // does not start last and hold up the others at the end.
         auto heaviestFirst = [&](auto&& load) {
@@ -323,129 +306,175 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     return lx > ly || (lx == ly && x < y);
                 });
         };
-        heaviestFirst([&](ParallelGrowth::Block& b) {
-            return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
-        });
-        g.run(activeCount, wide, [&](std::size_t j) {
-            ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
-            b.maxWave = 0;
-            const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
-            const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
-            if (b.raw.size() < inner.size() + outer.size())
-                b.raw.resize(inner.size() + outer.size());
-            // Written field by field: a member built whole and copied would
-            // wait for its parts' stores on every voxel.
-            Member* out = b.raw.data();
-            for (const std::vector<std::uint32_t>* l : {&inner, &outer}) {
-                const std::uint32_t* at = l->data();
-                const std::size_t size = l->size();
-                for (std::size_t i = 0; i < size; ++i) {
-                    // The listed voxels lie anywhere in the block.
-                    if (i + 16 < size)
-                        __builtin_prefetch(&cells[at[i + 16]]);
-                    const std::uint32_t v = at[i];
-                    const IRGAH::Cell& cell = cells[v];
-                    if ((cell.state & queuedBit) && g.bucketOf(cell.cost) == k) {
-                        out->cost = cell.cost;
-                        out->voxel = v;
-                        out->wave = cell.wave;
-                        out->sub = 0;
-                        ++out;
-                        b.maxWave = std::max(b.maxWave, cell.wave);
+
+        // A bucket the last call stopped in holds what it had not popped,
+        // still in order: none of its pops changes a voxel of its bucket.
+        std::size_t pieceCount = 0, members = 0;
+        const bool resumed = g.resumeValid && g.resumeBucket == k && g.resumeActive == activeCount;
+        g.resumeValid = false;
+        if (resumed) {
+            pieceCount = g.pieces.size();
+            members = g.order.size();
+            std::vector<std::uint16_t>& pieceWaves = g.pieceWaves;
+            pieceWaves.assign(pieceCount, 0);
+            g.run(pieceCount, wide, [&](std::size_t p) {
+                ParallelGrowth::Piece& piece = g.pieces[p];
+                piece.firstAtTarget = piece.size;
+                for (std::size_t i = 0; i < piece.size; ++i) {
+                    const std::uint16_t w = g.order[piece.start + i].wave;
+                    pieceWaves[p] = std::max(pieceWaves[p], w);
+                    if (piece.firstAtTarget == piece.size && int(w) >= target)
+                        piece.firstAtTarget = i;
+                }
+            });
+            if (members == 0) {
+                endBucket(slot);
+                continue;
+            }
+            if (*std::max_element(pieceWaves.begin(), pieceWaves.end()) > mapTop + 1)
+                return decline();
+        } else {
+            // The pop order comes in pieces of the bucket's cost range, each cut
+            // into sub-buckets a few voxels deep.
+            pieceCount = std::min(maxPieces, std::max<std::size_t>(1, listed / piecePops));
+            unsigned subBits = 0;
+            while (subBits < 12 && (std::size_t(4) << subBits) * pieceCount < listed)
+                ++subBits;
+            const std::size_t subCount = pieceCount << subBits;
+            const double bucketStart = double(k) * g.delta;
+            const double subScale = double(subCount) * g.invDelta;
+            // Monotone in the cost, so sub-buckets follow the pop order.
+            auto subOf = [=](double cost) {
+                const double x = (cost - bucketStart) * subScale;
+                return x <= 0.0 ? std::size_t(0) : std::min(subCount - 1, std::size_t(x));
+            };
+            g.pieces.resize(pieceCount);
+
+            // Each block's voxels of the bucket, grouped by the piece of the pop
+            // order they fall in.
+            heaviestFirst([&](ParallelGrowth::Block& b) {
+                return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
+            });
+            g.run(activeCount, wide, [&](std::size_t j) {
+                ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
+                b.maxWave = 0;
+                const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
+                const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
+                if (b.raw.size() < inner.size() + outer.size())
+                    b.raw.resize(inner.size() + outer.size());
+                // Written field by field: a member built whole and copied would
+                // wait for its parts' stores on every voxel.
+                Member* out = b.raw.data();
+                for (const std::vector<std::uint32_t>* l : {&inner, &outer}) {
+                    const std::uint32_t* at = l->data();
+                    const std::size_t size = l->size();
+                    for (std::size_t i = 0; i < size; ++i) {
+                        // The listed voxels lie anywhere in the block.
+                        if (i + 16 < size)
+                            __builtin_prefetch(&cells[at[i + 16]]);
+                        const std::uint32_t v = at[i];
+                        const IRGAH::Cell& cell = cells[v];
+                        if ((cell.state & queuedBit) && g.bucketOf(cell.cost) == k) {
+                            out->cost = cell.cost;
+                            out->voxel = v;
+                            out->wave = cell.wave;
+                            out->sub = 0;
+                            ++out;
+                            b.maxWave = std::max(b.maxWave, cell.wave);
+                        }
                     }
                 }
+                const std::size_t n = std::size_t(out - b.raw.data());
+                // Grouped by piece of the pop order, unsorted: the pieces order
+                // their voxels and write them back in order.
+                b.members.resize(n);
+                b.pieceStart.assign(pieceCount + 1, 0);
+                const Member* raw = b.raw.data();
+                for (std::size_t i = 0; i < n; ++i)
+                    ++b.pieceStart[(subOf(raw[i].cost) >> subBits) + 1];
+                for (std::size_t p = 1; p <= pieceCount; ++p)
+                    b.pieceStart[p] += b.pieceStart[p - 1];
+                b.counts.assign(b.pieceStart.begin(), b.pieceStart.end() - 1);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::size_t sub = subOf(raw[i].cost);
+                    Member& m = b.members[b.counts[sub >> subBits]++];
+                    m = raw[i];
+                    m.sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
+                }
+            });
+            std::uint16_t bucketMaxWave = 0;
+            for (std::size_t p = 0; p < pieceCount; ++p) {
+                g.pieces[p].start = members;
+                g.pieces[p].size = 0;
+                for (std::uint32_t id : g.active)
+                    g.pieces[p].size += g.blocks[id].pieceStart[p + 1] - g.blocks[id].pieceStart[p];
+                members += g.pieces[p].size;
             }
-            const std::size_t n = std::size_t(out - b.raw.data());
-            // Grouped by piece of the pop order, unsorted: the pieces order
-            // their voxels and write them back in order.
-            b.members.resize(n);
-            b.pieceStart.assign(pieceCount + 1, 0);
-            const Member* raw = b.raw.data();
-            for (std::size_t i = 0; i < n; ++i)
-                ++b.pieceStart[(subOf(raw[i].cost) >> subBits) + 1];
-            for (std::size_t p = 1; p <= pieceCount; ++p)
-                b.pieceStart[p] += b.pieceStart[p - 1];
-            b.counts.assign(b.pieceStart.begin(), b.pieceStart.end() - 1);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t sub = subOf(raw[i].cost);
-                Member& m = b.members[b.counts[sub >> subBits]++];
-                m = raw[i];
-                m.sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
-            }
-        });
-        std::size_t members = 0;
-        std::uint16_t bucketMaxWave = 0;
-        for (std::size_t p = 0; p < pieceCount; ++p) {
-            g.pieces[p].start = members;
-            g.pieces[p].size = 0;
             for (std::uint32_t id : g.active)
-                g.pieces[p].size += g.blocks[id].pieceStart[p + 1] - g.blocks[id].pieceStart[p];
-            members += g.pieces[p].size;
-        }
-        for (std::uint32_t id : g.active)
-            bucketMaxWave = std::max(bucketMaxWave, g.blocks[id].maxWave);
-        if (members == 0) {
-            endBucket(slot);
-            continue;
-        }
-        // A pop's wave may pass the test map's last by one (it takes the one
-        // before); any further and the one-by-one growth would read a test
-        // of (0, 0) for it, so the pops go on one by one.
-        if (bucketMaxWave > mapTop + 1)
-            return decline();
+                bucketMaxWave = std::max(bucketMaxWave, g.blocks[id].maxWave);
+            if (members == 0) {
+                endBucket(slot);
+                continue;
+            }
+            // A pop's wave may pass the test map's last by one (it takes the one
+            // before); any further and the one-by-one growth would read a test
+            // of (0, 0) for it, so the pops go on one by one.
+            if (bucketMaxWave > mapTop + 1)
+                return decline();
 
-        // Each piece in pop order: the blocks' voxels in its cost range,
-        // counted into its sub-buckets, each of those ordered by (cost, voxel);
-        // then written back to their blocks in that order. A block's voxels
-        // of one piece are written by that piece alone.
-        g.order.resize(members);
-        g.run(pieceCount, wide, [&](std::size_t p) {
-            ParallelGrowth::Piece& piece = g.pieces[p];
-            const std::size_t subs = std::size_t(1) << subBits;
-            // Each block's share of the piece, gathered once into a small
-            // array (the blocks' own records lie far apart), its first lines
-            // asked for while the rest are gathered.
-            piece.writeBack.resize(activeCount);
-            piece.shareEnd.resize(activeCount);
-            for (std::size_t a = 0; a < activeCount; ++a) {
-                ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                Member* first = b.members.data() + b.pieceStart[p];
-                __builtin_prefetch(first);
-                piece.writeBack[a] = first;
-                piece.shareEnd[a] = b.members.data() + b.pieceStart[p + 1];
-            }
-            piece.counts.assign(subs + 1, 0);
-            for (std::size_t a = 0; a < activeCount; ++a)
-                for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
-                    ++piece.counts[m->sub + 1];
-            for (std::size_t j = 1; j <= subs; ++j)
-                piece.counts[j] += piece.counts[j - 1];
-            std::vector<Sorted>& items = piece.items;
-            items.resize(piece.size);
-            for (std::size_t a = 0; a < activeCount; ++a)
-                for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
-                    items[piece.counts[m->sub]++] = Sorted{*m, std::uint32_t(a)};
-            piece.scratch.resize(piece.size);
-            std::size_t begin = 0;
-            for (std::size_t j = 0; j < subs; ++j) {
-                const std::size_t end = piece.counts[j];
-                if (end - begin > 1)
-                    IRGAH::sortByCostAndVoxel(
-                        items.data() + begin, end - begin, piece.scratch.data() + begin,
-                        [](const Sorted& x) { return x.m.cost; }, [](const Sorted& x) { return x.m.voxel; });
-                begin = end;
-            }
-            piece.firstAtTarget = piece.size;
-            ParallelGrowth::Ordered* out = g.order.data() + piece.start;
-            for (std::size_t i = 0; i < piece.size; ++i) {
-                const Sorted& s = items[i];
-                out[i] = ParallelGrowth::Ordered{s.m.voxel, s.block, s.m.wave};
-                // Each block's share of the piece, in order, for its pops.
-                *piece.writeBack[s.block]++ = s.m;
-                if (piece.firstAtTarget == piece.size && int(s.m.wave) >= target)
-                    piece.firstAtTarget = i;
-            }
-        });
+            // Each piece in pop order: the blocks' voxels in its cost range,
+            // counted into its sub-buckets, each of those ordered by (cost, voxel);
+            // then written back to their blocks in that order. A block's voxels
+            // of one piece are written by that piece alone.
+            g.order.resize(members);
+            g.run(pieceCount, wide, [&](std::size_t p) {
+                ParallelGrowth::Piece& piece = g.pieces[p];
+                const std::size_t subs = std::size_t(1) << subBits;
+                // Each block's share of the piece, gathered once into a small
+                // array (the blocks' own records lie far apart), its first lines
+                // asked for while the rest are gathered.
+                piece.writeBack.resize(activeCount);
+                piece.shareEnd.resize(activeCount);
+                for (std::size_t a = 0; a < activeCount; ++a) {
+                    ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                    Member* first = b.members.data() + b.pieceStart[p];
+                    __builtin_prefetch(first);
+                    piece.writeBack[a] = first;
+                    piece.shareEnd[a] = b.members.data() + b.pieceStart[p + 1];
+                }
+                piece.counts.assign(subs + 1, 0);
+                for (std::size_t a = 0; a < activeCount; ++a)
+                    for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
+                        ++piece.counts[m->sub + 1];
+                for (std::size_t j = 1; j <= subs; ++j)
+                    piece.counts[j] += piece.counts[j - 1];
+                std::vector<Sorted>& items = piece.items;
+                items.resize(piece.size);
+                for (std::size_t a = 0; a < activeCount; ++a)
+                    for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
+                        items[piece.counts[m->sub]++] = Sorted{*m, std::uint32_t(a)};
+                piece.scratch.resize(piece.size);
+                std::size_t begin = 0;
+                for (std::size_t j = 0; j < subs; ++j) {
+                    const std::size_t end = piece.counts[j];
+                    if (end - begin > 1)
+                        IRGAH::sortByCostAndVoxel(
+                            items.data() + begin, end - begin, piece.scratch.data() + begin,
+                            [](const Sorted& x) { return x.m.cost; }, [](const Sorted& x) { return x.m.voxel; });
+                    begin = end;
+                }
+                piece.firstAtTarget = piece.size;
+                ParallelGrowth::Ordered* out = g.order.data() + piece.start;
+                for (std::size_t i = 0; i < piece.size; ++i) {
+                    const Sorted& s = items[i];
+                    out[i] = ParallelGrowth::Ordered{s.m.voxel, s.block, s.m.wave};
+                    // Each block's share of the piece, in order, for its pops.
+                    *piece.writeBack[s.block]++ = s.m;
+                    if (piece.firstAtTarget == piece.size && int(s.m.wave) >= target)
+                        piece.firstAtTarget = i;
+                }
+            });
+        }
 
         // Up to the first voxel of the target wave: the one-by-one growth
         // pops it and takes it back at once, unless it is past the target.
@@ -717,6 +746,25 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             }
         }
 
+        if (stopped) {
+            // What is left of the bucket, for the next call.
+            for (std::uint32_t id : g.active) {
+                ParallelGrowth::Block& b = g.blocks[id];
+                b.members.erase(b.members.begin(), b.members.begin() + std::ptrdiff_t(b.pops));
+                for (std::uint32_t& at : b.pieceStart)
+                    at = std::uint32_t(std::max<std::size_t>(at, b.pops) - b.pops);
+            }
+            g.order.erase(g.order.begin(), g.order.begin() + std::ptrdiff_t(total));
+            for (ParallelGrowth::Piece& piece : g.pieces) {
+                const std::size_t from = std::max(piece.start, total) - total;
+                const std::size_t to = std::max(piece.start + piece.size, total) - total;
+                piece.start = from;
+                piece.size = to - from;
+            }
+            g.resumeValid = true;
+            g.resumeBucket = k;
+            g.resumeActive = activeCount;
+        }
         if (stopped && !keepStop) {
             // The first voxel of the target wave, popped and taken back: what
             // stays of it is the highest label its pop gives and its wave's test.

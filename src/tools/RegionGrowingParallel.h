@@ -165,6 +165,12 @@ struct ParallelGrowth {
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
     std::vector<Piece> pieces;
     std::vector<Ordered> order;
+    // A call that stopped inside a bucket leaves its unpopped members in
+    // order (blocks' members, pieces, order) for the next call to go on.
+    bool resumeValid = false;
+    std::uint64_t resumeBucket = 0;
+    std::size_t resumeActive = 0;
+    std::vector<std::uint16_t> pieceWaves;  // per piece, the largest wave left
     std::size_t ring = 0;      // list slots per zone, a power of two
     std::uint64_t bucket = 0;  // the bucket under way (absolute)
     std::uint64_t bucketMarks = 0;  // buckets started, for Block::mark

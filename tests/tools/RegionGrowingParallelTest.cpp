@@ -326,6 +326,24 @@ TEST(RegionGrowingParallelTest, BucketsInSeveralPiecesAgree)
     }
 }
 
+// A call that stops early in a bucket of several pieces leaves the rest of
+// its pop order, over several pieces and blocks, for the next call to go on
+// from: wider shells than above, so that many calls stop in such buckets.
+TEST(RegionGrowingParallelTest, ACallGoesOnInTheBucketTheLastOneStoppedIn)
+{
+    const int n = 58;
+    Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
+        return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
+    }));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(at(n / 2, n / 2 - 1, n / 2));
+    p.homogeneity[0] = {90, 130};
+    const IRGAH::GrowthThreads t{IRGAH::GrowthThreads::Always, 3, 16, false};
+    const std::string name = nameOf(Volume{"wide porous cube", {}, {1, 1, 1, 1}, p.seeds[0], 0, 0, 0}, t);
+    Twins g(in.d, p, t);
+    ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 10, [](int top) { return std::vector<int>{top / 3}; }));
+}
+
 // The history and change records a parallel growth writes undo it exactly,
 // pop by pop, as the one-by-one growth's own do (small volumes keep each
 // comparison short).
