@@ -11,6 +11,7 @@
 #include <QSpacerItem>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
@@ -108,6 +109,32 @@ void StatusBarWidget::connectManagers(KRV_ResourceLoadingInterface* resources, K
         connect(tasks, &KRV_TaskManagerInterface::taskStarted, this, &StatusBarWidget::taskStarted);
         connect(tasks, &KRV_TaskManagerInterface::taskHasFinished, this, &StatusBarWidget::taskFinished);
     }
+}
+
+namespace {
+// The height of a row whichever of its parts are shown.
+int rowHeight(std::initializer_list<const QWidget*> parts)
+{
+    int height = 0;
+    for (const QWidget* w : parts)
+        height = std::max({height, w->sizeHint().height(), w->minimumHeight()});
+    return height;
+}
+}  // namespace
+
+QSize StatusBarWidget::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    hint.setHeight(std::max(hint.height(), rowHeight({m_progressLabel, m_progressBar, m_cancelButton,
+                                                      m_progressWidget, m_statusMessageWidget})));
+    return hint;
+}
+
+QSize StatusBarWidget::minimumSizeHint() const
+{
+    QSize hint = QWidget::minimumSizeHint();
+    hint.setHeight(std::max(hint.height(), sizeHint().height()));
+    return hint;
 }
 
 void StatusBarWidget::showCancelAllTasksButton()

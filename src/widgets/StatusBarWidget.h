@@ -36,6 +36,10 @@ public:
     const QList<QWidget*>& helpWidgets() const { return m_helpWidgets; }
     // How often the help line has been rebuilt.
     int helpRebuildCount() const { return m_rebuilds; }
+    // As tall with the help line as with the progress area: the views above
+    // keep their size as tasks come and go (a resized GL view draws anew).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void cancelAllTasksButtonClicked();

@@ -10,10 +10,14 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,43 @@ TEST(StatusBar, TaskProgressFaceTakesTurnsWithTheHelpLine)
     bar.cancelButton()->click();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(bar.cancelButton()->toolTip(), QStringLiteral("Cancel All Running Tasks"));
+}
+
+// Laid out under a growing area, as in the main window: the bar keeps its
+// height through each of its faces, so the area above (the GL views, which
+// draw a full frame on every resize) keeps its size as tasks come and go.
+TEST(StatusBar, KeepsItsHeightWhicheverFaceShows)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* above = new QWidget;
+    above->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(above, 1);
+    auto* bar = new StatusBarWidget;
+    layout->addWidget(bar);
+    window.resize(800, 600);
+    window.show();
+    FakeTasks tasks;
+    KRV_ResourceLoadingInterface resources;
+    bar->connectManagers(&resources, &tasks);
+    NamedTask named(QStringLiteral("Generating mesh"));
+    const auto settled = [&] {
+        layout->activate();
+        return std::make_pair(above->height(), bar->height());
+    };
+    const auto first = settled();
+    const std::vector<std::pair<const char*, std::function<void()>>> faces = {
+        {"task started", [&] { emit tasks.taskStarted(&named); }},
+        {"cancel button shown", [&] { bar->showCancelAllTasksButton(); }},
+        {"task finished", [&] { emit tasks.taskHasFinished(&named); }},
+        {"loading started", [&] { emit resources.loadingStarted(); }},
+        {"loading complete", [&] { emit resources.loadingComplete(); }},
+        {"cancel button hidden", [&] { bar->hideCancelAllTasksButton(); }},
+    };
+    for (const auto& [name, change] : faces) {
+        change();
+        EXPECT_EQ(settled(), first) << name;
+    }
 }
 
 TEST(StatusBar, HelpLineShowsTheHighestPriority)
