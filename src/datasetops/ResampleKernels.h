@@ -101,6 +101,28 @@ inline BitWord evenBits(BitWord x)
     return (x | (x >> 16)) & 0x00000000FFFFFFFFull;
 }
 
+// The trilinear mix at one target voxel: the x-y weight products first,
+// then z, summed in Acc in this order. r00 .. r11 are the starts of the
+// source rows at (y lo, z lo), (y hi, z lo), (y lo, z hi) and (y hi, z hi).
+template <typename Acc, typename Reader>
+inline Acc trilinearSum(const Reader& src, const AxisSample& ax, const AxisSample& ay, const AxisSample& az,
+                        std::uint64_t r00, std::uint64_t r10, std::uint64_t r01, std::uint64_t r11)
+{
+    const float wHiLo = ax.d * ay.e;
+    const float wLoLo = ay.e * ax.e;
+    const float wLoHi = ay.d * ax.e;
+    const float wHiHi = ay.d * ax.d;
+    Acc sum = Acc(wHiLo * az.e) * static_cast<Acc>(src[r00 + ax.hi]);
+    sum += Acc(wLoLo * az.e) * static_cast<Acc>(src[r00 + ax.lo]);
+    sum += Acc(wLoHi * az.e) * static_cast<Acc>(src[r10 + ax.lo]);
+    sum += Acc(wHiHi * az.e) * static_cast<Acc>(src[r10 + ax.hi]);
+    sum += Acc(az.d * wLoLo) * static_cast<Acc>(src[r01 + ax.lo]);
+    sum += Acc(az.d * wHiLo) * static_cast<Acc>(src[r01 + ax.hi]);
+    sum += Acc(az.d * wLoHi) * static_cast<Acc>(src[r11 + ax.lo]);
+    sum += Acc(az.d * wHiHi) * static_cast<Acc>(src[r11 + ax.hi]);
+    return sum;
+}
+
 // The target cut into pieces of whole slices for the threads, at least a
 // quarter million target voxels each; pieces of a mask start on a word, so
 // that no two threads write one word.
@@ -343,20 +365,7 @@ void resampleWith(const vorl::ImageDataset* source, vorl::ImageDataset* target, 
             const std::uint64_t r01 = z1 + ay.lo * SX, r11 = z1 + ay.hi * SX;
             for (std::uint64_t j = 0; j < X; ++j) {
                 const AxisSample ax = axisSample(j, f[0], SX);
-                // Weights grouped as the x-y products first, then z.
-                const float wHiLo = ax.d * ay.e;
-                const float wLoLo = ay.e * ax.e;
-                const float wLoHi = ay.d * ax.e;
-                const float wHiHi = ay.d * ax.d;
-                Acc sum = Acc(wHiLo * az.e) * static_cast<Acc>(src[r00 + ax.hi]);
-                sum += Acc(wLoLo * az.e) * static_cast<Acc>(src[r00 + ax.lo]);
-                sum += Acc(wLoHi * az.e) * static_cast<Acc>(src[r10 + ax.lo]);
-                sum += Acc(wHiHi * az.e) * static_cast<Acc>(src[r10 + ax.hi]);
-                sum += Acc(az.d * wLoLo) * static_cast<Acc>(src[r01 + ax.lo]);
-                sum += Acc(az.d * wHiLo) * static_cast<Acc>(src[r01 + ax.hi]);
-                sum += Acc(az.d * wLoHi) * static_cast<Acc>(src[r11 + ax.lo]);
-                sum += Acc(az.d * wHiHi) * static_cast<Acc>(src[r11 + ax.hi]);
-                out.put(storeAs<T>(sum));
+                out.put(storeAs<T>(trilinearSum<Acc>(src, ax, ay, az, r00, r10, r01, r11)));
             }
         }
     }
@@ -467,23 +476,8 @@ void resampleConverting(const vorl::ImageDataset* source, vorl::ImageDataset* ta
         const std::uint64_t z0 = az.lo * slice, z1 = az.hi * slice;
         const std::uint64_t r00 = z0 + ay.lo * SX, r10 = z0 + ay.hi * SX;
         const std::uint64_t r01 = z1 + ay.lo * SX, r11 = z1 + ay.hi * SX;
-        for (std::uint64_t j = 0; j < X; ++j) {
-            const AxisSample& ax = axs[j];
-            // The sum of resampleWith, term by term.
-            const float wHiLo = ax.d * ay.e;
-            const float wLoLo = ay.e * ax.e;
-            const float wLoHi = ay.d * ax.e;
-            const float wHiHi = ay.d * ax.d;
-            Acc sum = Acc(wHiLo * az.e) * static_cast<Acc>(src[r00 + ax.hi]);
-            sum += Acc(wLoLo * az.e) * static_cast<Acc>(src[r00 + ax.lo]);
-            sum += Acc(wLoHi * az.e) * static_cast<Acc>(src[r10 + ax.lo]);
-            sum += Acc(wHiHi * az.e) * static_cast<Acc>(src[r10 + ax.hi]);
-            sum += Acc(az.d * wLoLo) * static_cast<Acc>(src[r01 + ax.lo]);
-            sum += Acc(az.d * wHiLo) * static_cast<Acc>(src[r01 + ax.hi]);
-            sum += Acc(az.d * wLoHi) * static_cast<Acc>(src[r11 + ax.lo]);
-            sum += Acc(az.d * wHiHi) * static_cast<Acc>(src[r11 + ax.hi]);
-            row[j] = sum;
-        }
+        for (std::uint64_t j = 0; j < X; ++j)
+            row[j] = trilinearSum<Acc>(src, axs[j], ay, az, r00, r10, r01, r11);
     });
 }
 
