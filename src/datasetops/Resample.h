@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace vorl {
 class ImageDataset;
@@ -21,10 +22,28 @@ namespace ImageDatasetOps {
 void resample(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
               std::uint64_t newY, std::uint64_t newZ, bool interpolate);
 
-// The kernel for source voxel type S and target voxel type T (all 121 pairs).
+namespace detail {
+// The kernels, one per source voxel type: into the same type, and into any
+// other type through rows converted on the way.
+template <typename S>
+void resampleSameType(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                      std::uint64_t newY, std::uint64_t newZ, bool interpolate);
+template <typename S>
+void resampleConverting(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                        std::uint64_t newY, std::uint64_t newZ, bool interpolate);
+}  // namespace detail
+
+// The kernel for source voxel type S and target voxel type T (any pair; the
+// target is not checked to be of type T).
 template <typename S, typename T>
-void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
-                   std::uint64_t newY, std::uint64_t newZ, bool interpolate);
+inline void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                          std::uint64_t newY, std::uint64_t newZ, bool interpolate)
+{
+    if constexpr (std::is_same<S, T>::value)
+        detail::resampleSameType<S>(source, target, newX, newY, newZ, interpolate);
+    else
+        detail::resampleConverting<S>(source, target, newX, newY, newZ, interpolate);
+}
 
 // The kernels under the name the dispatch layer gives them: resample<S, D>.
 template <typename S, typename D>

@@ -101,6 +101,28 @@ inline BitWord evenBits(BitWord x)
     return (x | (x >> 16)) & 0x00000000FFFFFFFFull;
 }
 
+// The trilinear mix at one target voxel: the x-y weight products first,
+// then z, summed in Acc in this order. r00 .. r11 are the starts of the
+// source rows at (y lo, z lo), (y hi, z lo), (y lo, z hi) and (y hi, z hi).
+template <typename Acc, typename Reader>
+inline Acc trilinearSum(const Reader& src, const AxisSample& ax, const AxisSample& ay, const AxisSample& az,
+                        std::uint64_t r00, std::uint64_t r10, std::uint64_t r01, std::uint64_t r11)
+{
+    const float wHiLo = ax.d * ay.e;
+    const float wLoLo = ay.e * ax.e;
+    const float wLoHi = ay.d * ax.e;
+    const float wHiHi = ay.d * ax.d;
+    Acc sum = Acc(wHiLo * az.e) * static_cast<Acc>(src[r00 + ax.hi]);
+    sum += Acc(wLoLo * az.e) * static_cast<Acc>(src[r00 + ax.lo]);
+    sum += Acc(wLoHi * az.e) * static_cast<Acc>(src[r10 + ax.lo]);
+    sum += Acc(wHiHi * az.e) * static_cast<Acc>(src[r10 + ax.hi]);
+    sum += Acc(az.d * wLoLo) * static_cast<Acc>(src[r01 + ax.lo]);
+    sum += Acc(az.d * wHiLo) * static_cast<Acc>(src[r01 + ax.hi]);
+    sum += Acc(az.d * wLoHi) * static_cast<Acc>(src[r11 + ax.lo]);
+    sum += Acc(az.d * wHiHi) * static_cast<Acc>(src[r11 + ax.hi]);
+    return sum;
+}
+
 // The target cut into pieces of whole slices for the threads, at least a
 // quarter million target voxels each; pieces of a mask start on a word, so
 // that no two threads write one word.
@@ -225,6 +247,50 @@ void gatherVoxels(const vorl::ImageDataset* source, vorl::ImageDataset* target, 
 
 }  // namespace detail
 
+namespace detail {
+
+// Factors and target dimensions of a resampling, and whether the source
+// holds every voxel its dimensions promise (else only zeros are written).
+struct ResampleGrid {
+    float f[3];
+    std::size_t td[3];
+    bool readable;
+    bool writesAll;
+};
+
+inline ResampleGrid resampleGrid(const vorl::ImageDataset* source, std::uint64_t newX, std::uint64_t newY,
+                                 std::uint64_t newZ, std::size_t sourceVoxels)
+{
+    const std::size_t* sd = source->dimensions();
+    const std::uint64_t requested[3] = {newX, newY, newZ};
+    ResampleGrid g;
+    for (int a = 0; a < 3; ++a) {
+        g.f[a] = resampleFactor(sd[a], requested[a]);
+        g.td[a] = g.f[a] == 1.0f ? sd[a] : requested[a];
+    }
+    g.readable = !source->isEmpty() && sourceVoxels >= sd[0] * sd[1] * sd[2];
+    // Zeros stay where nothing is written: an empty or short source.
+    g.writesAll = g.td[0] != 0 && g.td[1] != 0 && g.td[2] != 0 && g.readable;
+    return g;
+}
+
+inline void setResampledEmbedding(const vorl::ImageDataset* source, vorl::ImageDataset* target, const float* f)
+{
+    target->worldEmbedding = source->worldEmbedding;
+    const vorl::WorldCoordinates& spacing = source->worldEmbedding.getVoxelSpacing();
+    const double sz = spacing[2], sy = spacing[1], sx = spacing[0];
+    target->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(
+        sx * double(f[0]), sy * double(f[1]), sz * double(f[2]), 0.0));
+}
+
+template <typename S>
+std::size_t heldVoxels(const vorl::ImageDataset* source)
+{
+    return source->isEmpty() ? 0 : typed<S>(source)->blocks.front().voxels.size();
+}
+
+}  // namespace detail
+
 // The kernel; without `shortcuts` every target voxel is computed one by one
 // on the calling thread (the reference the shortcuts must equal).
 template <typename S, typename T>
@@ -233,33 +299,22 @@ void resampleWith(const vorl::ImageDataset* source, vorl::ImageDataset* target, 
 {
     using namespace detail;
     const std::size_t* sd = source->dimensions();
-    const std::uint64_t requested[3] = {newX, newY, newZ};
-    float f[3];
-    std::size_t td[3];
-    for (int a = 0; a < 3; ++a) {
-        f[a] = resampleFactor(sd[a], requested[a]);
-        td[a] = f[a] == 1.0f ? sd[a] : requested[a];
-    }
-    // Zeros stay where nothing is written: an empty or short source.
-    const bool writesAll = td[0] != 0 && td[1] != 0 && td[2] != 0 && !source->isEmpty() &&
-                           typed<S>(source)->blocks.front().voxels.size() >= sd[0] * sd[1] * sd[2];
-    if (writesAll)
+    const ResampleGrid g = resampleGrid(source, newX, newY, newZ, heldVoxels<S>(source));
+    const float* f = g.f;
+    const std::size_t* td = g.td;
+    if (g.writesAll)
         typed<T>(target)->setDimensionsForOverwrite(td);
     else
         typed<T>(target)->setDimensions(td);
-    target->worldEmbedding = source->worldEmbedding;
-    const vorl::WorldCoordinates& spacing = source->worldEmbedding.getVoxelSpacing();
-    const double sz = spacing[2], sy = spacing[1], sx = spacing[0];
-    target->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(
-        sx * double(f[0]), sy * double(f[1]), sz * double(f[2]), 0.0));
+    setResampledEmbedding(source, target, f);
 
     const std::uint64_t SX = sd[0], SY = sd[1], SZ = sd[2];
     const std::uint64_t X = td[0], Y = td[1], Z = td[2];
-    if (X == 0 || Y == 0 || Z == 0 || source->isEmpty() || target->isEmpty())
+    if (X == 0 || Y == 0 || Z == 0 || target->isEmpty())
         return;
     // The target never exceeds the source, but a source whose block does
     // not hold its dimensions is not read.
-    if (typed<S>(source)->blocks.front().voxels.size() < SX * SY * SZ)
+    if (!g.readable)
         return;
 
     // Single precision throughout, except that a double source keeps its
@@ -310,37 +365,128 @@ void resampleWith(const vorl::ImageDataset* source, vorl::ImageDataset* target, 
             const std::uint64_t r01 = z1 + ay.lo * SX, r11 = z1 + ay.hi * SX;
             for (std::uint64_t j = 0; j < X; ++j) {
                 const AxisSample ax = axisSample(j, f[0], SX);
-                // Weights grouped as the x-y products first, then z.
-                const float wHiLo = ax.d * ay.e;
-                const float wLoLo = ay.e * ax.e;
-                const float wLoHi = ay.d * ax.e;
-                const float wHiHi = ay.d * ax.d;
-                Acc sum = Acc(wHiLo * az.e) * static_cast<Acc>(src[r00 + ax.hi]);
-                sum += Acc(wLoLo * az.e) * static_cast<Acc>(src[r00 + ax.lo]);
-                sum += Acc(wLoHi * az.e) * static_cast<Acc>(src[r10 + ax.lo]);
-                sum += Acc(wHiHi * az.e) * static_cast<Acc>(src[r10 + ax.hi]);
-                sum += Acc(az.d * wLoLo) * static_cast<Acc>(src[r01 + ax.lo]);
-                sum += Acc(az.d * wHiLo) * static_cast<Acc>(src[r01 + ax.hi]);
-                sum += Acc(az.d * wLoHi) * static_cast<Acc>(src[r11 + ax.lo]);
-                sum += Acc(az.d * wHiHi) * static_cast<Acc>(src[r11 + ax.hi]);
-                out.put(storeAs<T>(sum));
+                out.put(storeAs<T>(trilinearSum<Acc>(src, ax, ay, az, r00, r10, r01, r11)));
             }
         }
     }
     out.finish();
 }
 
-template <typename S, typename T>
-void resampleTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
-                   std::uint64_t newY, std::uint64_t newZ, bool interpolate)
+namespace detail {
+
+// Into the source's own type: the kernel with its shortcuts.
+template <typename S>
+void resampleSameType(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                      std::uint64_t newY, std::uint64_t newZ, bool interpolate)
 {
-    resampleWith<S, T>(source, target, newX, newY, newZ, interpolate, true);
+    resampleWith<S, S>(source, target, newX, newY, newZ, interpolate, true);
 }
+
+// Into another type: every target row is first computed in a carrier type C
+// that holds what the voxel-by-voxel kernel would convert (the source value,
+// widened without change, or the single or double precision sum), then
+// stored through the target type's row converter. So the source side is
+// built once per source type and the target side once per carrier, with
+// results equal to resampleWith<S, T>.
+template <typename S>
+using NearestCarrier =
+    std::conditional_t<std::is_floating_point<S>::value, S,
+                       std::conditional_t<std::is_signed<S>::value, long long, unsigned long long>>;
+
+// Sizes a target of any voxel type; `overwrite` when every voxel is written.
+void sizeResampleTarget(vorl::ImageDataset* target, const std::size_t* dims, bool overwrite);
+
+// Stores values[0..n) into target voxels first..first + n - 1 as storeAs
+// into the target's type; bits outside that range of a mask keep theirs.
+template <typename C>
+using RowStore = void (*)(const C* values, std::uint64_t n, vorl::ImageDataset* target, std::uint64_t first);
+
+// The store for a target TypeID (null outside 1 to 11); built for the
+// carriers long long, unsigned long long, float and double.
+template <typename C>
+RowStore<C> rowStore(int targetTypeId);
+
+// fill(k, i, row) computes target row (i, k) in C; the rows are stored in
+// slices split over a few threads as in gatherVoxels.
+template <typename C, typename Fill>
+void convertRows(vorl::ImageDataset* target, std::uint64_t X, std::uint64_t Y, std::uint64_t Z, const Fill& fill)
+{
+    const RowStore<C> store = rowStore<C>(target->type_id());
+    if (!store)
+        return;
+    const SlicePieces pieces = slicePieces(X, Y, Z, target->type_id() == vorl::TYPE_BOOL);
+    const unsigned threads =
+        static_cast<unsigned>(std::min<std::size_t>(vorl::hardwareThreads(), maxVoxelLoopThreads));
+    vorl::parallelPieces(pieces.count, threads, [&](std::size_t piece) {
+        std::vector<C> row(X);
+        const std::uint64_t k0 = piece * pieces.slices;
+        const std::uint64_t k1 = std::min<std::uint64_t>(Z, k0 + pieces.slices);
+        for (std::uint64_t k = k0; k < k1; ++k)
+            for (std::uint64_t i = 0; i < Y; ++i) {
+                fill(k, i, row.data());
+                store(row.data(), X, target, (k * Y + i) * X);
+            }
+    });
+}
+
+template <typename S>
+void resampleConverting(const vorl::ImageDataset* source, vorl::ImageDataset* target, std::uint64_t newX,
+                        std::uint64_t newY, std::uint64_t newZ, bool interpolate)
+{
+    const std::size_t* sd = source->dimensions();
+    const ResampleGrid g = resampleGrid(source, newX, newY, newZ, heldVoxels<S>(source));
+    sizeResampleTarget(target, g.td, g.writesAll);
+    setResampledEmbedding(source, target, g.f);
+
+    const std::uint64_t SX = sd[0], SY = sd[1], SZ = sd[2];
+    const std::uint64_t X = g.td[0], Y = g.td[1], Z = g.td[2];
+    if (X == 0 || Y == 0 || Z == 0 || target->isEmpty() || !g.readable)
+        return;
+
+    using Acc = std::conditional_t<std::is_same<S, double>::value, double, float>;
+    const VoxelReader<S> src(source);
+    const std::uint64_t slice = SX * SY;
+    const AxisIndices ix = axisIndices(X, g.f[0], SX), iy = axisIndices(Y, g.f[1], SY),
+                      iz = axisIndices(Z, g.f[2], SZ);
+    const std::uint64_t* xs = ix.at.data();
+    // Every sample on a voxel: the trilinear sum is that voxel (see
+    // resampleWith), taken through Acc unless Acc holds it exactly.
+    const bool onVoxels = !std::is_floating_point<S>::value && ix.onVoxels && iy.onVoxels && iz.onVoxels;
+    if (!interpolate || onVoxels) {
+        constexpr bool exact = std::is_same<S, bool>::value || sizeof(S) <= 2;
+        const auto gather = [&](std::uint64_t k, std::uint64_t i, auto* row) {
+            using R = std::remove_pointer_t<decltype(row)>;
+            const std::uint64_t at = iz.at[k] * slice + iy.at[i] * SX;
+            for (std::uint64_t j = 0; j < X; ++j)
+                row[j] = static_cast<R>(src[at + xs[j]]);
+        };
+        if (!interpolate || exact)
+            convertRows<NearestCarrier<S>>(target, X, Y, Z, gather);
+        else
+            convertRows<Acc>(target, X, Y, Z, gather);
+        return;
+    }
+
+    std::vector<AxisSample> axs(X);
+    for (std::uint64_t j = 0; j < X; ++j)
+        axs[j] = axisSample(j, g.f[0], SX);
+    convertRows<Acc>(target, X, Y, Z, [&](std::uint64_t k, std::uint64_t i, Acc* row) {
+        const AxisSample az = axisSample(k, g.f[2], SZ);
+        const AxisSample ay = axisSample(i, g.f[1], SY);
+        const std::uint64_t z0 = az.lo * slice, z1 = az.hi * slice;
+        const std::uint64_t r00 = z0 + ay.lo * SX, r10 = z0 + ay.hi * SX;
+        const std::uint64_t r01 = z1 + ay.lo * SX, r11 = z1 + ay.hi * SX;
+        for (std::uint64_t j = 0; j < X; ++j)
+            row[j] = trilinearSum<Acc>(src, axs[j], ay, az, r00, r10, r01, r11);
+    });
+}
+
+}  // namespace detail
 
 }  // namespace ImageDatasetOps
 
-#define VORL_RESAMPLE_INSTANCE(T, id, S, suffix)                                                  \
-    template void ImageDatasetOps::resampleTyped<S, T>(const vorl::ImageDataset*, vorl::ImageDataset*, \
-                                                        std::uint64_t, std::uint64_t, std::uint64_t, bool);
-// Every pair with target type T.
-#define VORL_RESAMPLE_INSTANCES_INTO(T) VORL_VOXEL_TYPES_WITH(VORL_RESAMPLE_INSTANCE, T)
+#define VORL_RESAMPLE_INSTANCES(S)                                                                       \
+    template void ImageDatasetOps::detail::resampleSameType<S>(const vorl::ImageDataset*, vorl::ImageDataset*,    \
+                                                               std::uint64_t, std::uint64_t, std::uint64_t, bool); \
+    template void ImageDatasetOps::detail::resampleConverting<S>(const vorl::ImageDataset*, vorl::ImageDataset*,  \
+                                                                 std::uint64_t, std::uint64_t, std::uint64_t, bool);

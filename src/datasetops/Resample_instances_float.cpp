@@ -1,3 +1,3 @@
 #include "datasetops/ResampleKernels.h"
 
-VORL_RESAMPLE_INSTANCES_INTO(float)
+VORL_RESAMPLE_INSTANCES(float)

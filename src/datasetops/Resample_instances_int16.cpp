@@ -1,3 +1,3 @@
 #include "datasetops/ResampleKernels.h"
 
-VORL_RESAMPLE_INSTANCES_INTO(std::int16_t)
+VORL_RESAMPLE_INSTANCES(std::int16_t)

@@ -1,3 +1,3 @@
 #include "datasetops/ResampleKernels.h"
 
-VORL_RESAMPLE_INSTANCES_INTO(std::int32_t)
+VORL_RESAMPLE_INSTANCES(std::int32_t)

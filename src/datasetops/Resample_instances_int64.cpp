@@ -1,3 +1,3 @@
 #include "datasetops/ResampleKernels.h"
 
-VORL_RESAMPLE_INSTANCES_INTO(vorl::VoxelTypeOf<vorl::TYPE_INT64>)
+VORL_RESAMPLE_INSTANCES(vorl::VoxelTypeOf<vorl::TYPE_INT64>)

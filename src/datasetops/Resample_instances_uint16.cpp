@@ -1,3 +1,3 @@
 #include "datasetops/ResampleKernels.h"
 
-VORL_RESAMPLE_INSTANCES_INTO(std::uint16_t)
+VORL_RESAMPLE_INSTANCES(std::uint16_t)

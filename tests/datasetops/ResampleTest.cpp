@@ -242,15 +242,16 @@ Held scrambled(std::size_t x, std::size_t y, std::size_t z)
     return s;
 }
 
-// The strided, gathered and copied forms against the one-by-one reference,
-// nearest and trilinear.
+// The kernel the library runs for the pair (shortcuts into the same type,
+// converted rows into another) against the one-by-one reference, nearest and
+// trilinear.
 template <typename S, typename T>
 void expectShortcutsAgree(const std::size_t (&from)[3], const std::size_t (&to)[3])
 {
     Held s = scrambled<S>(from[0], from[1], from[2]);
     for (bool interpolate : {false, true}) {
         Held fast(volume<T>(1, 1, 1)), slow(volume<T>(1, 1, 1));
-        ImageDatasetOps::resampleWith<S, T>(s.get(), fast.get(), to[0], to[1], to[2], interpolate, true);
+        ImageDatasetOps::resampleTyped<S, T>(s.get(), fast.get(), to[0], to[1], to[2], interpolate);
         ImageDatasetOps::resampleWith<S, T>(s.get(), slow.get(), to[0], to[1], to[2], interpolate, false);
         const std::size_t* n = slow->dimensions();
         ASSERT_EQ(n[0], to[0]);
@@ -283,13 +284,19 @@ TEST(Resample, ShortcutsEqualTheVoxelByVoxelPath)
         SCOPED_TRACE(c.from[0]);
         expectShortcutsAgree<std::int16_t, std::int16_t>(c.from, c.to);
         expectShortcutsAgree<bool, bool>(c.from, c.to);
+        // Rows into a mask from several threads, each piece starting on a word.
+        expectShortcutsAgree<std::int16_t, bool>(c.from, c.to);
         if (c.from[2] > 100)
             continue;
         expectShortcutsAgree<std::uint8_t, float>(c.from, c.to);
         expectShortcutsAgree<std::int32_t, std::int16_t>(c.from, c.to);
         expectShortcutsAgree<long long, double>(c.from, c.to);
         expectShortcutsAgree<bool, std::uint8_t>(c.from, c.to);
-        expectShortcutsAgree<std::int16_t, bool>(c.from, c.to);
         expectShortcutsAgree<float, std::int16_t>(c.from, c.to);
+        // Values at and above 2^63, narrowing of unsigned values, double sums.
+        expectShortcutsAgree<unsigned long long, double>(c.from, c.to);
+        expectShortcutsAgree<std::uint32_t, std::int8_t>(c.from, c.to);
+        expectShortcutsAgree<double, float>(c.from, c.to);
+        expectShortcutsAgree<long long, bool>(c.from, c.to);
     }
 }
