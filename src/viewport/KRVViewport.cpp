@@ -1101,22 +1101,40 @@ void KRVViewport::setMeshProperties(vtkPolyData* polyData, const MeshProperties&
 
 void KRVViewport::setMeshPlace(vtkPolyData* polyData, const double transform[16])
 {
-    if (!view3D() || !polyData)
+    std::vector<MeshPlace> place(1);
+    place[0].polyData = polyData;
+    std::copy(transform, transform + 16, place[0].transform);
+    setMeshPlaces(place);
+}
+
+void KRVViewport::setMeshPlaces(const std::vector<MeshPlace>& places)
+{
+    if (!view3D())
         return;
-    // A hidden mesh takes its place unseen: nothing shown changes.
-    if (vtkActor* actor = meshActors.value(polyData, nullptr);
-        actor && placeMeshActor(actor, transform) && actor->GetVisibility())
+    // Hidden meshes take their place unseen: nothing shown changes.
+    bool shownMoved = false;
+    for (const MeshPlace& place : places) {
+        vtkActor* actor = place.polyData ? meshActors.value(place.polyData, nullptr) : nullptr;
+        if (actor && placeMeshActor(actor, place.transform) && actor->GetVisibility())
+            shownMoved = true;
+    }
+    if (shownMoved)
         update();
 }
 
 bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
 {
     // The same place keeps the actor unchanged (its bounds, and the views'
-    // clipping range, are not computed again); a new one gets a matrix of
-    // its own.
+    // clipping range, are not computed again). The matrix is the actor's
+    // own (made here, never handed out to be kept): a new place is written
+    // into it, which spares VTK a new user transform per mesh and tick.
     vtkMatrix4x4* current = actor->GetUserMatrix();
     if (current && std::equal(transform, transform + 16, &current->Element[0][0]))
         return false;
+    if (current) {
+        current->DeepCopy(transform);
+        return true;
+    }
     vtkNew<vtkMatrix4x4> matrix;
     matrix->DeepCopy(transform);
     actor->SetUserMatrix(matrix);
