@@ -1099,14 +1099,6 @@ void KRVViewport::setMeshProperties(vtkPolyData* polyData, const MeshProperties&
     update();
 }
 
-void KRVViewport::setMeshPlace(vtkPolyData* polyData, const double transform[16])
-{
-    std::vector<MeshPlace> place(1);
-    place[0].polyData = polyData;
-    std::copy(transform, transform + 16, place[0].transform);
-    setMeshPlaces(place);
-}
-
 void KRVViewport::setMeshPlaces(const std::vector<MeshPlace>& places)
 {
     if (!view3D())

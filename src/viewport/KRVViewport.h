@@ -213,10 +213,10 @@ public slots:
     void removeMesh(vtkSmartPointer<vtkPolyData> polyData);
     void setPreviewMesh(vtkSmartPointer<vtkPolyData> polyData);
     void setMeshProperties(vtkPolyData* polyData, const krv::MeshProperties& p);
-    // Only the mesh's place (its properties' transform) changed; nothing for
-    // a mesh without an actor, which takes its place when it is shown.
-    void setMeshPlace(vtkPolyData* polyData, const double transform[16]);
-    // Many meshes moved at once (an animation tick): one update at most.
+    // Only these meshes' places (their properties' transforms) changed, all
+    // at once (an animation tick): one update at most, none when only hidden
+    // ones moved; nothing for a mesh without an actor, which takes its place
+    // when it is shown.
     void setMeshPlaces(const std::vector<MeshPlace>& places);
 
 private:
