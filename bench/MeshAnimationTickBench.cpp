@@ -1,5 +1,6 @@
 // One tick of the endless mesh animation with 500 mesh structures: the world
-// matrices and colours interpolated between two snapshots, then written into
+// matrices and colours interpolated between two snapshots (taken apart when
+// the step starts), then written into
 // each structure's mesh node as the window's snapshot host does. The
 // animation runs at 60 frames a second, so a tick has 16 ms.
 #include "kernel/CRSegmentationMesh.h"
@@ -53,9 +54,12 @@ void BM_MeshAnimationTick(benchmark::State& state)
     }
     double t = 0;
     krv::StructureAppearances frame;
+    // As the transition: the pairs and their matrices are taken apart once
+    // per step, not per tick.
+    const krv::StructureAppearanceBlend blend(from, to);
     for (auto _ : state) {
         t = t >= 0.95 ? 0.05 : t + 0.05;
-        frame = krv::interpolateStructures(from, to, t);
+        frame = blend.at(t);
         for (auto& structure : structures) {
             const auto found = frame.find(kernel::getId(structure.get())->getValue());
             if (found != frame.end())

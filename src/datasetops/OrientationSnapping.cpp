@@ -88,47 +88,70 @@ void buildAxisAlignedRotations()
     axisAlignedRotations();
 }
 
-void interpolateTransformation(const vorl::TransformationMatrix& from, const vorl::TransformationMatrix& to,
-                               double t, vorl::TransformationMatrix& result)
+TransformationBlend prepareTransformationBlend(const vorl::TransformationMatrix& from,
+                                               const vorl::TransformationMatrix& to)
 {
+    TransformationBlend blend;
+    blend.to = to;
     const double dB = to.determinant();
-    if (dB == 0.0 || from == to) {
-        result = to;
-        return;
-    }
+    if (dB == 0.0 || from == to)
+        return blend;
+    blend.endOnly = false;
+    blend.mirrored = dB < 0.0;
     vorl::DatasetWorldEmbedding a, b;
     a.setVoxel2WorldMatrix(from);
     b.setVoxel2WorldMatrix(to);
     vorl::TransformationMatrix ra = a.getOrientation(), rb = b.getOrientation();
-    const double dA = from.determinant();
     const vorl::TransformationMatrix f = reflection();
-    if (dA < 0.0)
+    if (from.determinant() < 0.0)
         ra = vorl::TransformationMatrix(f * ra);
-    if (dB < 0.0)
+    if (blend.mirrored)
         rb = vorl::TransformationMatrix(f * rb);
-
-    const vorl::WorldCoordinates& sA = a.getVoxelSpacing();
-    const vorl::WorldCoordinates& sB = b.getVoxelSpacing();
-    const vorl::WorldCoordinates& oA = a.getDatasetOrigin();
-    const vorl::WorldCoordinates& oB = b.getDatasetOrigin();
-    vorl::WorldCoordinates s(0.0, 0.0, 0.0, 0.0), o(0.0, 0.0, 0.0, 0.0);
     for (int i = 0; i < 3; ++i) {
-        s[i] = (1.0 - t) * sA[i] + t * sB[i];
-        o[i] = (1.0 - t) * oA[i] + t * oB[i];
+        blend.spacingFrom[i] = a.getVoxelSpacing()[i];
+        blend.spacingTo[i] = b.getVoxelSpacing()[i];
+        blend.originFrom[i] = a.getDatasetOrigin()[i];
+        blend.originTo[i] = b.getDatasetOrigin()[i];
     }
-
     vorl::Quaternion qA = quaternionOf(ra), qB = quaternionOf(rb);
     // Take the shorter arc: q and -q are the same rotation.
     const vorl::Quaternion d = qB * qA.inverse();
     if (d[0] < 0.0)
         for (int i = 0; i < 4; ++i)
             qB[i] = -qB[i];
+    for (int i = 0; i < 4; ++i) {
+        blend.rotationFrom[i] = qA[i];
+        blend.rotationTo[i] = qB[i];
+    }
+    return blend;
+}
 
-    double q[4] = {qB[0], qB[1], qB[2], qB[3]};
+TransformationBlend prepareTransformationBlend(const double from[16], const double to[16])
+{
+    vorl::TransformationMatrix a, b;
+    for (int i = 0; i < 16; ++i) {
+        a(i / 4, i % 4) = from[i];
+        b(i / 4, i % 4) = to[i];
+    }
+    return prepareTransformationBlend(a, b);
+}
+
+void blendTransformation(const TransformationBlend& blend, double t, vorl::TransformationMatrix& result)
+{
+    if (blend.endOnly) {
+        result = blend.to;
+        return;
+    }
+    vorl::WorldCoordinates s(0.0, 0.0, 0.0, 0.0), o(0.0, 0.0, 0.0, 0.0);
+    for (int i = 0; i < 3; ++i) {
+        s[i] = (1.0 - t) * blend.spacingFrom[i] + t * blend.spacingTo[i];
+        o[i] = (1.0 - t) * blend.originFrom[i] + t * blend.originTo[i];
+    }
+    double q[4] = {blend.rotationTo[0], blend.rotationTo[1], blend.rotationTo[2], blend.rotationTo[3]};
     if (t < 1.0) {
         vtkNew<vtkQuaternionInterpolator> interpolator;
-        double q0[4] = {qA[0], qA[1], qA[2], qA[3]};
-        double q1[4] = {qB[0], qB[1], qB[2], qB[3]};
+        double q0[4] = {blend.rotationFrom[0], blend.rotationFrom[1], blend.rotationFrom[2], blend.rotationFrom[3]};
+        double q1[4] = {q[0], q[1], q[2], q[3]};
         interpolator->AddQuaternion(0.0, q0);
         interpolator->AddQuaternion(1.0, q1);
         interpolator->InterpolateQuaternion(t, q);
@@ -141,26 +164,30 @@ void interpolateTransformation(const vorl::TransformationMatrix& from, const vor
         for (int c = 0; c < 3; ++c)
             g(row, c) = r[row][c];
     }
-    if (dB < 0.0)
-        g = vorl::TransformationMatrix(f * g);
+    if (blend.mirrored)
+        g = vorl::TransformationMatrix(reflection() * g);
 
-    vorl::DatasetWorldEmbedding blended;
-    blended.setOrientation(g);
-    blended.setVoxelSpacing(s);
-    blended.setDatasetOrigin(o);
-    result = blended.getVoxel2WorldMatrix();
+    // Made from its parts at once: each setter would compose and invert.
+    result = vorl::DatasetWorldEmbedding(o, s, g).getVoxel2WorldMatrix();
+}
+
+void blendTransformation(const TransformationBlend& blend, double t, double result[16])
+{
+    vorl::TransformationMatrix c;
+    blendTransformation(blend, t, c);
+    for (int i = 0; i < 16; ++i)
+        result[i] = c(i / 4, i % 4);
+}
+
+void interpolateTransformation(const vorl::TransformationMatrix& from, const vorl::TransformationMatrix& to,
+                               double t, vorl::TransformationMatrix& result)
+{
+    blendTransformation(prepareTransformationBlend(from, to), t, result);
 }
 
 void interpolateTransformationMatrix(const double from[16], const double to[16], double t, double result[16])
 {
-    vorl::TransformationMatrix a, b, c;
-    for (int i = 0; i < 16; ++i) {
-        a(i / 4, i % 4) = from[i];
-        b(i / 4, i % 4) = to[i];
-    }
-    interpolateTransformation(a, b, t, c);
-    for (int i = 0; i < 16; ++i)
-        result[i] = c(i / 4, i % 4);
+    blendTransformation(prepareTransformationBlend(from, to), t, result);
 }
 
 vorl::DatasetWorldEmbedding snapToAxisAlignedOrientation(const vorl::DatasetWorldEmbedding& embedding)

@@ -19,6 +19,25 @@ void interpolateTransformation(const vorl::TransformationMatrix& from, const vor
 // The same on row-major arrays of 16 doubles.
 void interpolateTransformationMatrix(const double from[16], const double to[16], double t, double result[16]);
 
+// The two ends of such a blend taken apart once, for an animation that
+// blends the same pair at every tick; blending it at t gives what
+// interpolateTransformation gives.
+struct TransformationBlend {
+    // A singular end matrix or equal ends: the end matrix at every t.
+    bool endOnly = true;
+    bool mirrored = false;
+    vorl::TransformationMatrix to;
+    double spacingFrom[3] = {1, 1, 1}, spacingTo[3] = {1, 1, 1};
+    double originFrom[3] = {0, 0, 0}, originTo[3] = {0, 0, 0};
+    // Unit quaternions, the end one on the shorter arc from the start one.
+    double rotationFrom[4] = {1, 0, 0, 0}, rotationTo[4] = {1, 0, 0, 0};
+};
+TransformationBlend prepareTransformationBlend(const vorl::TransformationMatrix& from,
+                                               const vorl::TransformationMatrix& to);
+TransformationBlend prepareTransformationBlend(const double from[16], const double to[16]);
+void blendTransformation(const TransformationBlend& blend, double t, vorl::TransformationMatrix& result);
+void blendTransformation(const TransformationBlend& blend, double t, double result[16]);
+
 // A copy of the embedding whose orientation is the nearest of the 24
 // axis-aligned rotations (mirrored back when the orientation is mirrored);
 // origin and spacing stay.

@@ -251,10 +251,13 @@ void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances
     // A tick of the mesh animation often leaves most structures where they
     // were: those keep their rows and views as they are.
     QList<kernel::CRSegmentedStructure*> changed, moved;
+    static const std::string noId;
     for (kernel::CRSegmentedStructure* structure : all) {
-        const auto found = appearances.find(idOf(*structure));
+        // Found by the record's own text: no copy of every id in every tick.
+        const kernel::ITStringAttribute* id = kernel::getId(structure);
+        const auto found = appearances.constFind(id ? id->getValue() : noId);
         AppearanceChange change = AppearanceChange::Appearance;
-        if (found == appearances.end()) {
+        if (found == appearances.cend()) {
             // Not there when the snapshot was taken: hidden and unclipped.
             const bool hidden = setText(*structure, "Visibility", "0");
             change = setText(*structure, "Clipping", "0") || hidden ? AppearanceChange::Appearance

@@ -229,19 +229,24 @@ void MainWindow::meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>&
     krv::KRVViewport* view3D = getViewport3D();
     if (!view3D)
         return;
-    view3D->holdUpdates();
+    // All in one call: the view asks for one frame, or none when only hidden
+    // meshes moved.
+    std::vector<krv::MeshPlace> places;
+    places.reserve(std::size_t(structures.size()));
     for (kernel::CRSegmentedStructure* structure : structures) {
         auto* entry = structure ? static_cast<kernel::InformationTreeNode*>(structure->getMesh(0)) : nullptr;
         kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
         kernel::InformationTreeAttribute* matrix = id ? entry->findByPath("WorldMatrix") : nullptr;
         if (!matrix)
             continue;
-        const auto resource = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resourceManager.getResource(int(id->getValue())));
-        double values[16];
-        if (resource && resource->polyData() && worldMatrixOf(matrix, values))
-            view3D->setMeshPlace(resource->polyData(), values);
+        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(int(id->getValue()));
+        auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get());
+        krv::MeshPlace place;
+        place.polyData = mesh ? mesh->polyData() : nullptr;
+        if (place.polyData && worldMatrixOf(matrix, place.transform))
+            places.push_back(place);
     }
-    view3D->releaseUpdates();
+    view3D->setMeshPlaces(places);
 }
 
 void MainWindow::removeResource(KRV_Resource* res)

@@ -61,29 +61,60 @@ T* attribute(Node& node, const char* key)
 
 }  // namespace
 
-StructureAppearances interpolateStructures(const StructureAppearances& from, const StructureAppearances& to, double t)
+struct StructureAppearanceBlend::Pair {
+    const std::string* key;
+    const StructureAppearance* from;
+    const StructureAppearance* to;
+    // Only for two usable matrices; otherwise the end's own.
+    bool blendsMatrix;
+    ImageDatasetOps::TransformationBlend matrix;
+};
+
+StructureAppearanceBlend::StructureAppearanceBlend(StructureAppearances from, StructureAppearances to)
+    : m_from(std::move(from)), m_to(std::move(to))
+{
+    // The pointers stay valid: both maps are only read from here on, so
+    // they never detach.
+    m_pairs.reserve(std::size_t(m_to.size()));
+    for (auto it = m_to.cbegin(); it != m_to.cend(); ++it) {
+        const auto start = m_from.constFind(it.key());
+        if (start == m_from.cend())
+            continue;
+        Pair pair{&it.key(), &*start, &*it, usableMatrix(start->worldMatrix) && usableMatrix(it->worldMatrix), {}};
+        if (pair.blendsMatrix)
+            pair.matrix = ImageDatasetOps::prepareTransformationBlend(start->worldMatrix, it->worldMatrix);
+        m_pairs.push_back(std::move(pair));
+    }
+}
+
+StructureAppearanceBlend::~StructureAppearanceBlend() = default;
+
+StructureAppearances StructureAppearanceBlend::at(double t) const
 {
     if (t >= 1)
-        return to;
+        return m_to;
     t = std::max(t, 0.0);
     StructureAppearances result;
-    for (auto it = to.cbegin(); it != to.cend(); ++it) {
-        const auto start = from.constFind(it.key());
-        if (start == from.cend())
-            continue;
-        const StructureAppearance& a = *start;
-        StructureAppearance r = *it;
+    for (const Pair& pair : m_pairs) {
+        const StructureAppearance& a = *pair.from;
+        StructureAppearance r = *pair.to;
         r.color = blendColor(a.color, r.color, t);
         r.textureScale = t * r.textureScale + (1 - t) * a.textureScale;
-        double m[16];
-        if (usableMatrix(a.worldMatrix) && usableMatrix(it->worldMatrix)) {
-            ImageDatasetOps::interpolateTransformationMatrix(a.worldMatrix, it->worldMatrix, t, m);
+        if (pair.blendsMatrix && !pair.matrix.endOnly) {
+            double m[16];
+            ImageDatasetOps::blendTransformation(pair.matrix, t, m);
             if (std::all_of(m, m + 16, [](double v) { return std::isfinite(v); }))
                 std::copy(m, m + 16, r.worldMatrix);
         }
-        result.insert(it.key(), r);
+        // In key order: each goes in at the end.
+        result.insert(result.cend(), *pair.key, r);
     }
     return result;
+}
+
+StructureAppearances interpolateStructures(const StructureAppearances& from, const StructureAppearances& to, double t)
+{
+    return StructureAppearanceBlend(from, to).at(t);
 }
 
 AnnotationAppearances interpolateAnnotations(const AnnotationAppearances& from, const AnnotationAppearances& to,
@@ -329,8 +360,7 @@ AppearanceTransitionAnimation::AppearanceTransitionAnimation(AppearanceTransitio
                                                              Interpolation interpolation)
     : QAbstractAnimation(owner)
     , control(owner)
-    , structuresFrom(std::move(sFrom))
-    , structuresTo(std::move(sTo))
+    , structures(std::move(sFrom), std::move(sTo))
     , annotationsFrom(std::move(aFrom))
     , annotationsTo(std::move(aTo))
     , interp(interpolation)
@@ -349,14 +379,14 @@ void AppearanceTransitionAnimation::updateCurrentTime(int msecs)
     const double t = interp.duration > 0 ? std::clamp(double(frame) / interp.duration, 0.0, 1.0) : 1.0;
     if (last)
         stop();
-    emit control->applyStructureAppearance(interpolateStructures(structuresFrom, structuresTo, t));
+    emit control->applyStructureAppearance(structures.at(t));
     emit control->applyAnnotationAppearance(interpolateAnnotations(annotationsFrom, annotationsTo, t));
 }
 
 void AppearanceTransitionAnimation::updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)
 {
     if (oldState == Running && newState == Stopped) {
-        emit control->applyStructureAppearance(structuresTo);
+        emit control->applyStructureAppearance(structures.to());
         emit control->applyAnnotationAppearance(annotationsTo);
         emit control->animationStepFinished();
     }

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <string>
+#include <vector>
 
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "viewport/TransitionRecords.h"
@@ -27,6 +28,21 @@ namespace krv {
 // before the end.
 StructureAppearances interpolateStructures(const StructureAppearances& from, const StructureAppearances& to,
                                            double t);
+
+// The same blend, its pairs found and their world matrices taken apart once:
+// a transition blends the same two sets at every tick.
+class StructureAppearanceBlend {
+public:
+    StructureAppearanceBlend(StructureAppearances from, StructureAppearances to);
+    ~StructureAppearanceBlend();
+    StructureAppearances at(double t) const;
+    const StructureAppearances& to() const { return m_to; }
+
+private:
+    struct Pair;
+    StructureAppearances m_from, m_to;
+    std::vector<Pair> m_pairs;
+};
 AnnotationAppearances interpolateAnnotations(const AnnotationAppearances& from, const AnnotationAppearances& to,
                                              double t);
 
@@ -73,7 +89,7 @@ protected:
 
 private:
     AppearanceTransitionControl* control;
-    StructureAppearances structuresFrom, structuresTo;
+    StructureAppearanceBlend structures;
     AnnotationAppearances annotationsFrom, annotationsTo;
     Interpolation interp;
     int frame = 0;

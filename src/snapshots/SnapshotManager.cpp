@@ -580,7 +580,8 @@ void SnapshotManager::repairFreePlanes(kernel::CRSnapshot& node)
 
 AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)
 {
-    if (text(structure, "OriginalDataType") != "Mesh")
+    const auto* type = child<kernel::ITStringAttribute>(structure, "OriginalDataType");
+    if (!type || type->getValue() != "Mesh")
         return AppearanceChange::None;
     kernel::CRSegmentationMesh* mesh = structure.getMesh(0);
     if (!mesh)

@@ -1099,13 +1099,18 @@ void KRVViewport::setMeshProperties(vtkPolyData* polyData, const MeshProperties&
     update();
 }
 
-void KRVViewport::setMeshPlace(vtkPolyData* polyData, const double transform[16])
+void KRVViewport::setMeshPlaces(const std::vector<MeshPlace>& places)
 {
-    if (!view3D() || !polyData)
+    if (!view3D())
         return;
-    // A hidden mesh takes its place unseen: nothing shown changes.
-    if (vtkActor* actor = meshActors.value(polyData, nullptr);
-        actor && placeMeshActor(actor, transform) && actor->GetVisibility())
+    // Hidden meshes take their place unseen: nothing shown changes.
+    bool shownMoved = false;
+    for (const MeshPlace& place : places) {
+        vtkActor* actor = place.polyData ? meshActors.value(place.polyData, nullptr) : nullptr;
+        if (actor && placeMeshActor(actor, place.transform) && actor->GetVisibility())
+            shownMoved = true;
+    }
+    if (shownMoved)
         update();
 }
 

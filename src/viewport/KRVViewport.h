@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QMap>
@@ -41,6 +42,12 @@ class View3D;
 struct VolumeRendererState;
 struct VolumeRefreshRequest;
 enum class Background3D;
+
+// A mesh's new place in the 3D view, for many meshes moved at once.
+struct MeshPlace {
+    vtkPolyData* polyData = nullptr;
+    double transform[16];
+};
 
 // The one door to a viewport's view: index 3 holds the 3D view, 0-2 a 2D
 // slice view. Slots for the other view kind do nothing. Turns the view's VTK
@@ -206,9 +213,11 @@ public slots:
     void removeMesh(vtkSmartPointer<vtkPolyData> polyData);
     void setPreviewMesh(vtkSmartPointer<vtkPolyData> polyData);
     void setMeshProperties(vtkPolyData* polyData, const krv::MeshProperties& p);
-    // Only the mesh's place (its properties' transform) changed; nothing for
-    // a mesh without an actor, which takes its place when it is shown.
-    void setMeshPlace(vtkPolyData* polyData, const double transform[16]);
+    // Only these meshes' places (their properties' transforms) changed, all
+    // at once (an animation tick): one update at most, none when only hidden
+    // ones moved; nothing for a mesh without an actor, which takes its place
+    // when it is shown.
+    void setMeshPlaces(const std::vector<MeshPlace>& places);
 
 private:
     // True when the actor took a new matrix.

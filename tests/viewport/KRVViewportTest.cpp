@@ -384,6 +384,50 @@ TEST(KRVViewportActors, HeldUpdatesRunOnceWhenTheLastHoldEnds)
     EXPECT_EQ(renders.count(), 2);
 }
 
+// Meshes moved together: one update when a shown one moved, none when only
+// hidden ones, unknown ones or none moved; each actor's bounds follow its
+// new place (the place is written into the actor's own matrix).
+TEST(KRVViewportActors, MeshesMovedTogetherAskForOneUpdate)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost h3(3);
+    h3.viewport->setMeshMapperFactory(plainMappers());
+    auto shown = sphereMesh(1), hidden = sphereMesh(1), unknown = sphereMesh(1);
+    h3.viewport->setMeshProperties(shown, krv::MeshProperties());
+    h3.viewport->setMeshProperties(hidden, krv::MeshProperties());
+    h3.viewport->meshActor(hidden)->SetVisibility(0);
+    QSignalSpy renders(h3.viewport, &krv::Viewport::requestRenderTargetUpdate);
+    const auto at = [](vtkPolyData* mesh, double x) {
+        krv::MeshPlace place;
+        place.polyData = mesh;
+        const double m[16] = {1, 0, 0, x, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::copy(m, m + 16, place.transform);
+        return place;
+    };
+    struct Step {
+        const char* what;
+        std::vector<krv::MeshPlace> places;
+        int updates;
+        double shownX, hiddenX;
+    } steps[] = {
+        {"both move", {at(shown, 4), at(hidden, 6)}, 1, 4, 6},
+        {"the same places", {at(shown, 4), at(hidden, 6)}, 0, 4, 6},
+        {"only the hidden one", {at(shown, 4), at(hidden, -3)}, 0, 4, -3},
+        {"a mesh without an actor", {at(unknown, 9)}, 0, 4, -3},
+        {"nothing", {}, 0, 4, -3},
+        {"the shown one again", {at(shown, -2)}, 1, -2, -3},
+    };
+    for (const Step& step : steps) {
+        renders.clear();
+        h3.viewport->setMeshPlaces(step.places);
+        EXPECT_EQ(renders.count(), step.updates) << step.what;
+        EXPECT_NEAR(h3.viewport->meshActor(shown)->GetCenter()[0], step.shownX, 1e-9) << step.what;
+        EXPECT_NEAR(h3.viewport->meshActor(hidden)->GetCenter()[0], step.hiddenX, 1e-9) << step.what;
+    }
+    EXPECT_EQ(h3.viewport->meshActor(unknown), nullptr);
+}
+
 TEST(KRVViewportPicking, PlainLeftClickGivesOnePickSignal)
 {
     if (skipWithoutDisplay())
