@@ -861,13 +861,8 @@ void MainWindow::setViewContainerVisible(bool visible)
     const QString element = QStringLiteral("ViewContainer");
     m_blocking.setBlocked(WindowBlockingRegistry::ViewContainer, element, !visible);
     const bool shown = !m_blocking.isBlocked(element);
-    // The one going first: Qt lays out a widget it shows before showing it,
-    // and a GL widget draws a frame at every size it is shown with. Shown
-    // beside the background, the view area drew a full frame (a ray cast
-    // with a volume) at the half it got there, and again at its own place.
-    QWidget* hidden = shown ? m_form->widgetBackground : m_form->viewContainer;
-    hidden->hide();
-    (shown ? static_cast<QWidget*>(m_form->viewContainer) : m_form->widgetBackground)->show();
+    m_form->viewContainer->setVisible(shown);
+    m_form->widgetBackground->setVisible(!shown);
 }
 
 void MainWindow::setRecentFilesAvailable(bool available)

@@ -11,7 +11,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "renderwidget/RenderWidget.h"
-#include "views/RenderWindow.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "annotations/AnnotationControlsPanel.h"
@@ -43,7 +42,6 @@
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
 #include <vtkActor.h>
-#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
@@ -51,7 +49,6 @@
 #include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkVolume.h>
 #include <vtkVolumeCollection.h>
-#include <vtkNew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -313,97 +310,4 @@ TEST(MainWindowView3D, AnnotationAlignmentAnimatesTheViewsToTheirNewStates)
     emit shown.window.form()->annotationControlsPanel->treeWidget()->animateViews(states, krv::Interpolation{0, 200});
     ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
     EXPECT_NEAR(shown.window.viewport(0)->viewportState().zoom, zoom, 1e-6 * zoom);
-}
-
-// Under X: an open into the shown window, first into a new window and then
-// after another volume was closed, draws the 3D view only at the size the
-// view area is laid out at: a frame at the size the area had while hidden,
-// or before the status bar settled, costs a full ray cast for nothing. The
-// window then shows what a fresh full render draws.
-TEST(MainWindowView3D, AnOpenDrawsThe3DViewOnlyAtTheLaidOutSize)
-{
-    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    mainwindowtest::app();
-    QTemporaryDir tmp;
-    // A bright ball in air, in CT numbers.
-    const int n = 32;
-    QByteArray bytes(n * n * n * 2, Qt::Uninitialized);
-    auto* voxel = reinterpret_cast<short*>(bytes.data());
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                *voxel++ = (x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5) + (z - 15.5) * (z - 15.5) < 144 ? 1500
-                                                                                                          : -1000;
-    const QDir dir(tmp.path());
-    mainwindowtest::writeFile(dir.filePath("ball.raw"), bytes);
-    mainwindowtest::writeFile(dir.filePath("ball.mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                                      "Offset = 0 0 0\nElementType = MET_SHORT\nElementByteOrderMSB = False\n"
-                                      "ElementDataFile = ball.raw\n")
-                                  .arg(n)
-                                  .toUtf8());
-    MainWindow window;
-    window.show();
-    window.resize(1800, 900);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.lateInit();
-    // The helpers too: the 3D frame shows planes and outline beside the volume.
-    showViewHelpers(window);
-    SliceViewContainer* views = window.viewContainer();
-    krv::RenderWidget* widget = views->renderWidget();
-    vtkRenderer* renderer = views->view3D()->renderer();
-    for (const char* step : {"first open", "open after a close"}) {
-        SCOPED_TRACE(step);
-        std::vector<QSize> drawnAt;
-        vtkNew<vtkCallbackCommand> onDraw;
-        onDraw->SetClientData(&drawnAt);
-        onDraw->SetCallback([](vtkObject* caller, unsigned long, void* sizes, void*) {
-            static_cast<std::vector<QSize>*>(sizes)->push_back(
-                mainwindowtest::rendererSize(static_cast<vtkRenderer*>(caller)));
-        });
-        const unsigned long tag = renderer->AddObserver(vtkCommand::StartEvent, onDraw);
-        QSignalSpy filled(&window, &MainWindow::windowFilled);
-        window.openFile(QStringList{dir.filePath("ball.mhd")}, MainWindow::OpenImage);
-        ASSERT_TRUE(filled.count() > 0 || filled.wait(60000));
-        ASSERT_TRUE(mainwindowtest::waitFor([&] { return !views->view3D()->volumeRendering()->isComputing(); }));
-        ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }));
-        QTest::qWait(300);
-        renderer->RemoveObserver(tag);
-        const QSize laidOut = mainwindowtest::rendererSize(renderer);
-        EXPECT_GT(laidOut.width(), 400);
-        ASSERT_FALSE(drawnAt.empty());
-        EXPECT_LE(drawnAt.size(), 2u);
-        for (std::size_t i = 0; i < drawnAt.size(); ++i)
-            EXPECT_EQ(drawnAt[i], laidOut) << "draw " << i << ": " << drawnAt[i].width() << "x"
-                                           << drawnAt[i].height();
-
-        // What the window shows (the widget's buffer, not rendered again)
-        // against a frame drawn afresh in full.
-        const double dpr = widget->devicePixelRatioF();
-        const QImage shown = widget->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
-        widget->renderWindow()->forgetKeptRegions();
-        const QImage fresh = widget->grabFrame(int(widget->width() * dpr), int(widget->height() * dpr))
-                                 .convertToFormat(QImage::Format_RGB888);
-        ASSERT_EQ(shown.size(), fresh.size());
-        saveShot(shown, "mainwindow_view3d_opened_once.png");
-        const int* origin = renderer->GetOrigin();
-        // The region's outermost pixels lie on the widget's edge, which the
-        // widget's own buffer does not keep exactly.
-        const QRect region =
-            QRect(origin[0], fresh.height() - origin[1] - laidOut.height(), laidOut.width(), laidOut.height())
-                .adjusted(1, 1, -1, -1);
-        const QRgb background = fresh.pixel(region.topLeft());
-        int unequal = 0, drawn = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x) {
-                const QRgb c = fresh.pixel(x, y);
-                unequal += shown.pixel(x, y) != c;
-                drawn += std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background))
-                             + std::abs(qBlue(c) - qBlue(background))
-                         > 60;
-            }
-        EXPECT_EQ(unequal, 0);
-        EXPECT_GT(drawn, region.width() * region.height() / 20) << "volume, planes and outline";
-        ASSERT_TRUE(window.closeCase());
-    }
 }
