@@ -3,10 +3,12 @@
 // growth without hand-over, on a porous 256^3 int16 cube. The final wave
 // masks of every pair of runs are compared before the ratio is reported.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -105,13 +107,16 @@ BENCHMARK(BM_IrgGrowthWithoutHandOver)->Unit(benchmark::kMillisecond)->UseManual
 // Each iteration runs both sides, one after the other, so that a change of
 // the machine's load meets both alike; the side that goes first takes turns
 // (a load that rises or falls over the run would otherwise favour one
-// side). The ratio is of the fastest run of each side, over eight pairs:
-// on a loaded machine a single growth varies by a tenth or more, the cost
-// of the hand-over by a few hundredths.
+// side). The ratio reported is the median over twelve such pairs of each
+// pair's own ratio: on a loaded machine a single growth varies by a tenth
+// or more, the cost of the hand-over by a few hundredths, so neither one
+// slow growth nor one lucky fast one may decide it (as they do a ratio of
+// the fastest run of each side, reported beside as fastest_ratio).
 void BM_IrgAnimatedGrowth(benchmark::State& state)
 {
     image();
     double fastestPlain = 0, fastestAnimated = 0;
+    std::vector<double> ratios;
     Outcome plain, last;
     bool plainFirst = true;
     for (auto _ : state) {
@@ -128,6 +133,7 @@ void BM_IrgAnimatedGrowth(benchmark::State& state)
             fastestPlain = plain.seconds;
         if (fastestAnimated == 0 || last.seconds < fastestAnimated)
             fastestAnimated = last.seconds;
+        ratios.push_back(last.seconds / plain.seconds);
         if (last.mask != plain.mask)
             break;
     }
@@ -135,10 +141,15 @@ void BM_IrgAnimatedGrowth(benchmark::State& state)
         state.SkipWithError("animated and plain growth differ");
         return;
     }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
     state.counters["waves"] = last.waves;
-    state.counters["vs_no_handover"] = fastestAnimated / fastestPlain;
+    state.counters["vs_no_handover"] = (ratios[(n - 1) / 2] + ratios[n / 2]) / 2;
+    state.counters["pair_ratio_min"] = ratios.front();
+    state.counters["pair_ratio_max"] = ratios.back();
+    state.counters["fastest_ratio"] = fastestAnimated / fastestPlain;
 }
-BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
 // The growth alone on this thread, wave by wave as the worker grows it, and
 // the wave components after it: their CPU times stay readable on a loaded

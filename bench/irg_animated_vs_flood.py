@@ -5,9 +5,11 @@ and reports skimage.segmentation.flood of the same region beside them, in
 this one run.
 
 Runs bench_tools_irg (Google Benchmark, JSON output): its own ratio
-animated / without hand-over, of the fastest of interleaved runs of each
-side, is printed as it comes (the program compares the final wave masks of
-every pair of runs before it reports one). The same porous 256^3
+animated / without hand-over, the median of the ratios of twelve
+interleaved pairs (the side that runs first taking turns), is printed as it
+comes with the pairs' range and the ratio of each side's fastest run (the
+program compares the final wave masks of every pair of runs before it
+reports one). The same porous 256^3
 int16 cube is built with numpy and flooded (26-connectivity) from the same
 seed over the same threshold mask; the flood's time is printed beside the
 growth only when both sides found the same region (voxel count and a
@@ -51,7 +53,9 @@ def main():
         print("animated growth:", animated["error_message"])
         return 1
     print(f"animated / without hand-over: {animated['vs_no_handover']:.3f} "
-          f"({int(animated['waves'])} waves; target at most 1.1)")
+          f"(median of pairs {animated['pair_ratio_min']:.3f}-{animated['pair_ratio_max']:.3f}, "
+          f"fastest of each side {animated['fastest_ratio']:.3f}; {int(animated['waves'])} waves; "
+          f"target at most 1.1)")
     ok = benchlib.print_rows("", [
         ("growth without hand-over / flood", plain["seconds"], t_flood, same,
          f"region of {flat.size} voxels; flood has no costs, waves or history"),

@@ -29,17 +29,23 @@ vorl::DatasetPtr<vorl::TImageDataset<T, 3>> copyOf(const vorl::TImageDataset<T, 
 
 // The copy made over again in the storage of the last one while nobody
 // else holds that: a fresh copy each time costs as many page faults as the
-// copy itself. The worker waits for this copy, so it runs on every core;
-// the range is left to be found by whoever reads it (after the hand-over),
-// not scanned while the growth waits.
+// copy itself. The worker waits for this copy, so it runs on every core,
+// and so does a fresh one (its page faults too): the first of a run and
+// the only one of a run without animation. The range is left to be found
+// by whoever reads it (after the hand-over), not scanned while the growth
+// waits.
 template <typename T>
 void copyOver(vorl::DatasetPtr<vorl::TImageDataset<T, 3>>& held, const vorl::TImageDataset<T, 3>* source,
               vorl::PieceWorkers& workers)
 {
-    if (!held || !source || held->GetRefCount() != 1 || held->isEmpty() || source->isEmpty() ||
-        !std::equal(held->extent, held->extent + 3, source->extent)) {
+    if (!source || source->isEmpty()) {
         held = copyOf(source);
         return;
+    }
+    if (!held || held->GetRefCount() != 1 || held->isEmpty() ||
+        !std::equal(held->extent, held->extent + 3, source->extent)) {
+        held = vorl::DatasetPtr<vorl::TImageDataset<T, 3>>(new vorl::TImageDataset<T, 3>());
+        held->setDimensionsForOverwrite(source->dimensions());
     }
     const auto& from = source->blocks.front().voxels;
     T* to = held->blocks.front().voxels.data();
