@@ -140,20 +140,25 @@ void BM_RegionGrowingFull(benchmark::State& state)
     image();
     std::int64_t region = 0;
     int waves = 0;
-    double cpu = 0;
+    double cpu = 0, sum = 0;
     for (auto _ : state) {
         const std::clock_t c0 = std::clock();
         IRGA a(&image());
         a.setParameters(parameters());
         growAll(a);
         cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        // The region of the growth just timed is the one compared, and no
+        // second growth runs for it.
+        state.PauseTiming();
         region = regionSize(a);
         waves = a.getMaxWave();
+        sum = checksum(a.getWaveDataset()->blocks[0].voxels, true);
+        state.ResumeTiming();
     }
     state.counters["region"] = double(region);
     state.counters["waves"] = waves;
     state.counters["cpu_seconds"] = cpu / double(state.iterations());
-    state.counters["region_checksum"] = checksum(grown().getWaveDataset()->blocks[0].voxels, true);
+    state.counters["region_checksum"] = sum;
 }
 BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
