@@ -113,7 +113,7 @@ void roundTrips(const std::uint8_t* data, std::size_t size)
     // copied at every tile (reads of a few tiles are the module pass above).
     shown.announceAccessToFullDataset();
     for (auto it = d.getStartCoordinatesIterator(); it.valid; d.incrementCoordinatesIterator(it))
-        if (shown.getElement<double>(it.coordinates) != d.getElement<double>(it.coordinates))
+        if (shown.getElement<double>(it.coordinates) != d.getElement<double>(it))
             std::abort();
 }
 

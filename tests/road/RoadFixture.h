@@ -19,7 +19,9 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowTools.h"
+#include "mainwindow/ShellTypes.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/ViewStateControl.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "widgets/KRV_FileDialog.h"
 #include "meshgen/MeshServices.h"
@@ -379,6 +381,14 @@ struct Road : mainwindowtest::AppFirst {
         window->resize(1600, 1000);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // One large slice view and three small ones, chosen on the tool bar:
+        // the checks read the slice views, and the 3D view, drawn in every
+        // frame as before, is a small one. As the large view its shaded ray
+        // cast took 10-12 s a frame on Mesa's single rasterising thread.
+        auto* layout = window->findChild<QToolButton*>(QStringLiteral("viewSplit2DLargeThreeSmall"));
+        click(layout);
+        EXPECT_TRUE(mainwindowtest::waitFor(
+            [&] { return window->viewStateControl()->viewportLayout().mode == SplitLarge2D; }));
         // Creation dialogs open as modal windows (answered in apply()); a
         // question whether to overwrite the current structure is answered
         // with overwriteAnswer (No: each result a structure of its own).

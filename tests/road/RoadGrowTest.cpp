@@ -258,6 +258,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
                 for (int k = 0; k < 3; ++k)
                     p[k] = centre[k] + sign * 0.5 * radius * axis[k];
                 const QPoint pixel = mainwindowtest::framePixelOf(renderer3D, p);
+                EXPECT_TRUE(mesh3D.rect().adjusted(2, 2, -2, -2).contains(pixel)) << "in the 3D view";
                 inside += colourDistance(around(mesh3D, pixel), around(before3D, pixel)) > 30;
             }
         EXPECT_GE(inside, 3) << "the mesh covers the blob in 3D";
@@ -265,6 +266,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
         for (int k = 0; k < 3; ++k)
             p[k] = centre[k] - 1.6 * radius * up[k];
         const QPoint off = mainwindowtest::framePixelOf(renderer3D, p);
+        EXPECT_TRUE(mesh3D.rect().adjusted(2, 2, -2, -2).contains(off)) << "beside the blob in the 3D view";
         EXPECT_LT(colourDistance(around(mesh3D, off), around(before3D, off)), 10) << "and nothing beside it";
     }
 

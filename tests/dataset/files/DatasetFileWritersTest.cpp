@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -38,14 +39,22 @@ using vorl::test::WriteFailure;
 namespace {
 
 // Noise, so that no format compresses it below the size limits of the
-// failure set-ups (4 KiB, a 64 KiB disk).
+// failure set-ups (4 KiB, a 64 KiB disk). Each caller gets a copy of its
+// own of one made per type and size: set voxel by voxel, the 2048 x 1024
+// volume took about a second for each writer.
 std::unique_ptr<Dataset> noise(VORLElementType type, const DatasetCoordinates& size)
 {
+    static std::map<std::vector<int>, std::unique_ptr<Dataset>> made;
+    std::unique_ptr<Dataset>& original = made[{int(type), size[0], size[1], size[2], size[3], size[4]}];
+    if (!original) {
+        original = std::make_unique<Dataset>(true);
+        original->newDataset(size, type, DatasetWorldEmbedding());
+        std::mt19937 random(7);
+        for (auto it = original->getStartCoordinatesIterator(); it.valid; original->incrementCoordinatesIterator(it))
+            original->setElement<int>(it, static_cast<int>(random() % 200));
+    }
     auto d = std::make_unique<Dataset>(true);
-    d->newDataset(size, type, DatasetWorldEmbedding());
-    std::mt19937 random(7);
-    for (auto it = d->getStartCoordinatesIterator(); it.valid; d->incrementCoordinatesIterator(it))
-        d->setElement<int>(it, static_cast<int>(random() % 200));
+    d->copyFrom(original.get());
     return d;
 }
 
