@@ -10,7 +10,11 @@
 // the GUI thread in each ("render_cpu_ms" the part inside the render
 // window's renders) (ours, VTK's and the GL driver's work on it; a
 // software GL rasterises on threads of its own, counted in the wall times
-// only). The part without the window (interpolation and the node writes) is
+// only). Parts of the frame's wall time: "render_ms" inside the render
+// window's renders, "paint_ms" in the render widget's paint (the frame
+// handed to Qt's buffer), "compose_ms" from the start of Qt's composition
+// of the top-level window to its swap; "swaps" such compositions per tick.
+// The part without the window (interpolation and the node writes) is
 // BM_MeshAnimationTick.
 #include <benchmark/benchmark.h>
 
@@ -169,12 +173,77 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     renderEnds->SetClientData(renderTimes);
     renderWindow->AddObserver(vtkCommand::StartEvent, renderBegins);
     renderWindow->AddObserver(vtkCommand::EndEvent, renderEnds);
+    // The same renders' wall time.
+    vtkNew<vtkCallbackCommand> renderWallBegins, renderWallEnds;
+    QElapsedTimer wall;
+    wall.start();
+    struct WallTimes {
+        QElapsedTimer* clock;
+        qint64 at = 0;
+        qint64 total = 0;
+    } renderWall{&wall}, composeWall{&wall}, paintWall{&wall};
+    renderWallBegins->SetClientData(&renderWall);
+    renderWallEnds->SetClientData(&renderWall);
+    renderWallBegins->SetCallback([](vtkObject*, unsigned long, void* t, void*) {
+        auto* times = static_cast<WallTimes*>(t);
+        times->at = times->clock->nsecsElapsed();
+    });
+    renderWallEnds->SetCallback([](vtkObject*, unsigned long, void* t, void*) {
+        auto* times = static_cast<WallTimes*>(t);
+        times->total += times->clock->nsecsElapsed() - times->at;
+    });
+    renderWindow->AddObserver(vtkCommand::StartEvent, renderWallBegins);
+    renderWindow->AddObserver(vtkCommand::EndEvent, renderWallEnds);
+    // Qt's composition of the top-level window and its swap to the display.
+    int swaps = 0;
+    QVTKOpenGLNativeWidget* glWidget = nullptr;
+    for (QVTKOpenGLNativeWidget* widget : window.findChildren<QVTKOpenGLNativeWidget*>())
+        if (widget->renderWindow() == renderWindow)
+            glWidget = widget;
+    // BENCH_NATIVE_RENDER_WIDGET=1: the render widget in a native child
+    // window of its own, so Qt composes and swaps only its area (a measure
+    // for a proposed change, not what the program does).
+    if (glWidget && qEnvironmentVariableIntValue("BENCH_NATIVE_RENDER_WIDGET") == 1) {
+        glWidget->setAttribute(Qt::WA_NativeWindow);
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 500)
+            QCoreApplication::processEvents();
+    }
+    // The widget's paint, which hands the rendered frame to Qt's buffer. The
+    // timer is also the context of the connections below, so they end with it.
+    struct PaintTimer : QObject {
+        WallTimes* times = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            times->at = times->clock->nsecsElapsed();
+            watched->removeEventFilter(this);
+            QCoreApplication::sendEvent(watched, event);
+            watched->installEventFilter(this);
+            times->total += times->clock->nsecsElapsed() - times->at;
+            return true;
+        }
+    } paintTimer;
+    paintTimer.times = &paintWall;
+    if (glWidget) {
+        glWidget->installEventFilter(&paintTimer);
+        QObject::connect(glWidget, &QOpenGLWidget::aboutToCompose, &paintTimer,
+                         [&composeWall] { composeWall.at = composeWall.clock->nsecsElapsed(); });
+        QObject::connect(glWidget, &QOpenGLWidget::frameSwapped, &paintTimer, [&composeWall, &swaps] {
+            composeWall.total += composeWall.clock->nsecsElapsed() - composeWall.at;
+            ++swaps;
+        });
+    }
     drawTheRequestedFrame(renderWindow, renders, renders);
     krv::MainWindowStateHelper* helper = window.windowStateHelper();
     krv::StructureAppearances frame = helper->structureAppearances();
     double shift = 0, applyTime = 0, tickTime = 0, applyCpu = 0, tickCpu = 0;
     const int rendersBefore = renders;
     renderTimes[1] = 0;
+    renderWall.total = composeWall.total = paintWall.total = 0;
+    swaps = 0;
     for (auto _ : state) {
         shift += 0.25;
         for (krv::StructureAppearance& a : frame)
@@ -198,6 +267,10 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     state.counters["apply_cpu_ms"] = 1e3 * applyCpu / ticks;
     state.counters["frame_cpu_ms"] = 1e3 * (tickCpu - applyCpu) / ticks;
     state.counters["render_cpu_ms"] = 1e3 * renderTimes[1] / ticks;
+    state.counters["render_ms"] = 1e-6 * double(renderWall.total) / ticks;
+    state.counters["compose_ms"] = 1e-6 * double(composeWall.total) / ticks;
+    state.counters["paint_ms"] = 1e-6 * double(paintWall.total) / ticks;
+    state.counters["swaps"] = double(swaps) / ticks;
     // Every actor of the 3D view must have moved, or the views were not timed.
     krv::KRVViewport* view3D = window.getViewport3D();
     for (kernel::CRSegmentedStructure* structure : meshes) {
