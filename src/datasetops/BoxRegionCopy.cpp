@@ -64,32 +64,10 @@ void copyBoxRows(const BoxRowCopy& rows, const vorl::DatasetBoundingBox& box, co
     };
 
     // Copies the part of slice z whose target elements lie in [lo, hi).
-    // Bool targets are written through bit streams: rows that span the
-    // target's width follow each other in its storage and share one.
     const auto copySliceWithin = [&](std::size_t z, std::size_t lo, std::size_t hi) {
-        std::size_t si = sourceRow(z), di = targetRow(z);
-        if (rows.bitTarget) {
-            const bool joined = r.size[0] == td[0];
-            BitStreamWriter out(words(target), 0);
-            bool open = false;
-            for (std::size_t y = 0; y < runs && di < hi; ++y, si += sd[0], di += td[0]) {
-                const std::size_t from = std::max(di, lo), to = std::min(di + runLength, hi);
-                if (from >= to)
-                    continue;
-                if (open && !joined)
-                    out.finish();
-                if (!open || !joined)
-                    out = BitStreamWriter(words(target), from);
-                open = true;
-                rows.append(rows, out, si + (from - di), to - from);
-            }
-            if (open)
-                out.finish();
-        } else {
-            (void)lo, (void)hi;
-            for (std::size_t y = 0; y < runs; ++y, si += sd[0], di += td[0])
-                rows.copy(rows, si, di, runLength);
-        }
+        const BoxSliceRuns runsOfSlice{sourceRow(z), targetRow(z), runs, runLength, sd[0], td[0], lo, hi,
+                                       r.size[0] == td[0]};
+        rows.copySlice(rows, runsOfSlice);
     };
     constexpr std::size_t everything = ~std::size_t(0);
 
@@ -135,7 +113,7 @@ void copyBoxRegion(const vorl::ImageDataset* source, const vorl::DatasetBounding
         rows = detail::boxRowCopyFrom<S>(source, target);
     });
     // A pair outside the eleven voxel types has no row copies.
-    if (rows.copy)
+    if (rows.copySlice)
         detail::copyBoxRows(rows, box, position, progress, start, end);
 }
 

@@ -55,21 +55,25 @@ struct BoxCopyRegion {
 bool clipBoxCopy(const std::size_t sourceDims[3], const vorl::DatasetBoundingBox& box,
                  const std::size_t targetDims[3], const vorl::DatasetCoordinates& position, BoxCopyRegion& region);
 
-class BitStreamWriter;
+// The runs of one slice of a box copy: `runs` runs of runLength voxels, the
+// first at source element si and target element di, the next a stride
+// further in each. Only target elements in [lo, hi) are written; joined
+// runs follow each other in the target's storage.
+struct BoxSliceRuns {
+    std::size_t si, di, runs, runLength, sourceStride, targetStride, lo, hi;
+    bool joined;
+};
 
-// The typed part of a box copy for one pair of voxel types: its row copies
-// and the voxels each storage holds. The walk over slices and threads
-// (copyBoxRows) is the same for every pair.
+// The typed part of a box copy for one pair of voxel types: the copy of a
+// slice's runs, and the voxels each storage holds. The walk over slices and
+// threads (copyBoxRows) is the same for every pair.
 struct BoxRowCopy {
     const vorl::ImageDataset* source = nullptr;
     vorl::ImageDataset* target = nullptr;
     std::size_t sourceVoxels = 0;
     std::size_t targetVoxels = 0;
     bool bitTarget = false;
-    // Other targets: n voxels from source element si to target element di.
-    void (*copy)(const BoxRowCopy&, std::size_t si, std::size_t di, std::size_t n) = nullptr;
-    // Bool targets: the n voxels from source element si appended to a stream.
-    void (*append)(const BoxRowCopy&, BitStreamWriter& out, std::size_t si, std::size_t n) = nullptr;
+    void (*copySlice)(const BoxRowCopy&, const BoxSliceRuns&) = nullptr;
 };
 
 // Row copies from source voxel type S into the target's voxel type (none

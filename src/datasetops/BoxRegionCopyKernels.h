@@ -91,23 +91,33 @@ struct BoxRowCopier<S, bool> {
     }
 };
 
-// The typed row copies of a pair, behind plain function pointers so that
-// the walk over slices and threads is built once for all pairs.
+// The runs of one slice for a pair, behind a plain function pointer so that
+// the walk over slices and threads is built once for all pairs. Bool
+// targets are written through bit streams: joined runs share one.
 template <typename S, typename T>
-void copyBoxRow(const BoxRowCopy& rows, std::size_t si, std::size_t di, std::size_t n)
+void copyBoxSlice(const BoxRowCopy& rows, const BoxSliceRuns& s)
 {
-    if constexpr (!std::is_same<T, bool>::value) {
-        BoxRowCopier<S, T> copier(rows.source, rows.target);
-        copier(si, di, n);
-    }
-}
-
-template <typename S, typename T>
-void appendBoxRow(const BoxRowCopy& rows, BitStreamWriter& out, std::size_t si, std::size_t n)
-{
+    const BoxRowCopier<S, T> copyRow(rows.source, rows.target);
+    std::size_t si = s.si, di = s.di;
     if constexpr (std::is_same<T, bool>::value) {
-        BoxRowCopier<S, T> copier(rows.source, rows.target);
-        copier.appendRow(out, si, n);
+        BitStreamWriter out(words(rows.target), 0);
+        bool open = false;
+        for (std::size_t y = 0; y < s.runs && di < s.hi; ++y, si += s.sourceStride, di += s.targetStride) {
+            const std::size_t from = std::max(di, s.lo), to = std::min(di + s.runLength, s.hi);
+            if (from >= to)
+                continue;
+            if (open && !s.joined)
+                out.finish();
+            if (!open || !s.joined)
+                out = BitStreamWriter(words(rows.target), from);
+            open = true;
+            copyRow.appendRow(out, si + (from - di), to - from);
+        }
+        if (open)
+            out.finish();
+    } else {
+        for (std::size_t y = 0; y < s.runs; ++y, si += s.sourceStride, di += s.targetStride)
+            copyRow(si, di, s.runLength);
     }
 }
 
@@ -122,8 +132,7 @@ BoxRowCopy boxRowCopyFrom(const vorl::ImageDataset* source, vorl::ImageDataset* 
         using T = typename decltype(t)::type;
         rows.targetVoxels = blockSize<T>(target);
         rows.bitTarget = std::is_same<T, bool>::value;
-        rows.copy = &copyBoxRow<S, T>;
-        rows.append = &appendBoxRow<S, T>;
+        rows.copySlice = &copyBoxSlice<S, T>;
     });
     return rows;
 }

@@ -18,11 +18,31 @@ inline BitWord setTestWord(const void* data, std::size_t k, std::size_t n)
         return setWord(static_cast<const BitTwin<T>*>(data) + k * bitsPerWord, n);
 }
 
-// Set tests of `count` whole words from word `first` on, into out.
+// Set tests of `count` whole words from word `first` on, into out. Four
+// words are gathered side by side: each word is a chain of dependent ors,
+// and four chains keep the core as busy as reading two inputs in one loop.
 template <typename T>
 void readSetWords(const void* data, std::size_t first, std::size_t count, BitWord* out)
 {
-    for (std::size_t k = 0; k < count; ++k)
+    std::size_t k = 0;
+    if constexpr (!std::is_same<T, bool>::value) {
+        const BitTwin<T>* p = static_cast<const BitTwin<T>*>(data) + first * bitsPerWord;
+        for (; k + 4 <= count; k += 4) {
+            const BitTwin<T>* q = p + k * bitsPerWord;
+            BitWord m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+            for (std::size_t j = 0; j < bitsPerWord; ++j) {
+                m0 |= BitWord(q[j] != 0) << j;
+                m1 |= BitWord(q[bitsPerWord + j] != 0) << j;
+                m2 |= BitWord(q[2 * bitsPerWord + j] != 0) << j;
+                m3 |= BitWord(q[3 * bitsPerWord + j] != 0) << j;
+            }
+            out[k] = m0;
+            out[k + 1] = m1;
+            out[k + 2] = m2;
+            out[k + 3] = m3;
+        }
+    }
+    for (; k < count; ++k)
         out[k] = setTestWord<T>(data, first + k, bitsPerWord);
 }
 
