@@ -4,6 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/Progress.h"
+#include "datasetops/ParallelSlices.h"
+#include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
 
@@ -30,6 +33,73 @@ bool clipBoxCopy(const std::size_t sourceDims[3], const vorl::DatasetBoundingBox
     return true;
 }
 
+void copyBoxRows(const BoxRowCopy& rows, const vorl::DatasetBoundingBox& box, const vorl::DatasetCoordinates& position,
+                 vorl::Progress* progress, double start, double end)
+{
+    const vorl::ImageDataset* source = rows.source;
+    vorl::ImageDataset* target = rows.target;
+    const std::size_t* sd = source->dimensions();
+    const std::size_t* td = target->dimensions();
+    std::size_t sourceCount = 0, targetCount = 0;
+    BoxCopyRegion r;
+    // Storage that does not hold its dimensions' voxels counts as empty.
+    if (source->isEmpty() || target->isEmpty() || box.isEmpty() || !vorl::ImageDataset::voxelCount(sd, sourceCount) ||
+        !vorl::ImageDataset::voxelCount(td, targetCount) || rows.sourceVoxels < sourceCount ||
+        rows.targetVoxels < targetCount || !clipBoxCopy(sd, box, td, position, r)) {
+        if (progress)
+            progress->report(end);
+        return;
+    }
+
+    // Rows that span both datasets' full width follow each other in both
+    // storages: a slice of them is one run.
+    const bool wholeRows = r.size[0] == sd[0] && r.size[0] == td[0];
+    const std::size_t runLength = wholeRows ? r.size[0] * r.size[1] : r.size[0];
+    const std::size_t runs = wholeRows ? 1 : r.size[1];
+    const auto sourceRow = [&](std::size_t z) {
+        return ((r.source[2] + z) * sd[1] + r.source[1]) * sd[0] + r.source[0];
+    };
+    const auto targetRow = [&](std::size_t z) {
+        return ((r.target[2] + z) * td[1] + r.target[1]) * td[0] + r.target[0];
+    };
+
+    // Copies the part of slice z whose target elements lie in [lo, hi).
+    const auto copySliceWithin = [&](std::size_t z, std::size_t lo, std::size_t hi) {
+        const BoxSliceRuns runsOfSlice{sourceRow(z), targetRow(z), runs, runLength, sd[0], td[0], lo, hi,
+                                       r.size[0] == td[0]};
+        rows.copySlice(rows, runsOfSlice);
+    };
+    constexpr std::size_t everything = ~std::size_t(0);
+
+    ProgressStepper stepper(progress, start, end, double(r.size[2]));
+    const unsigned threads = sliceThreads(r.size[0] * r.size[1] * r.size[2], r.size[2]);
+    if (threads <= 1) {
+        for (std::size_t z = 0; z < r.size[2]; ++z) {
+            copySliceWithin(z, 0, everything);
+            if (progress) {
+                stepper.step();
+                if (stepper.isCanceled())
+                    return;
+            }
+        }
+        return;
+    }
+    if (rows.bitTarget) {
+        // Slices on other threads may share the word where one ends and the
+        // next begins: each slice leaves its bits before its first word start
+        // to this thread, which writes them once all threads are done.
+        const auto headEnd = [&](std::size_t z) {
+            return (targetRow(z) + bitsPerWord - 1) / bitsPerWord * bitsPerWord;
+        };
+        const std::size_t done =
+            runSlices(r.size[2], threads, stepper, [&](std::size_t z) { copySliceWithin(z, headEnd(z), everything); });
+        for (std::size_t z = 0; z < done; ++z)
+            copySliceWithin(z, targetRow(z), headEnd(z));
+    } else {
+        runSlices(r.size[2], threads, stepper, [&](std::size_t z) { copySliceWithin(z, 0, everything); });
+    }
+}
+
 }  // namespace detail
 
 void copyBoxRegion(const vorl::ImageDataset* source, const vorl::DatasetBoundingBox& box, vorl::ImageDataset* target,
@@ -37,11 +107,14 @@ void copyBoxRegion(const vorl::ImageDataset* source, const vorl::DatasetBounding
 {
     if (!source || !target)
         return;
-    visitVoxelTypePair(target->type_id(), source->type_id(), [&](auto t, auto s) {
-        using T = typename decltype(t)::type;
+    detail::BoxRowCopy rows;
+    visitVoxelType(source->type_id(), [&](auto s) {
         using S = typename decltype(s)::type;
-        copyBoxRegionT<S, T>(source, box, target, position, progress, start, end);
+        rows = detail::boxRowCopyFrom<S>(source, target);
     });
+    // A pair outside the eleven voxel types has no row copies.
+    if (rows.copySlice)
+        detail::copyBoxRows(rows, box, position, progress, start, end);
 }
 
 bool copySlice(const vorl::ImageDataset* source, int sourceSlice, vorl::ImageDataset* target, int targetSlice)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/DatasetBoundingBox.h"
@@ -39,12 +40,6 @@ void copyBoxRegion(const vorl::ImageDataset* source, const vorl::DatasetBounding
 // a TypeID outside 1 to 11; true otherwise (also for slices of 0 voxels).
 bool copySlice(const vorl::ImageDataset* source, int sourceSlice, vorl::ImageDataset* target, int targetSlice);
 
-// The kernel for source voxel type S and target voxel type T (not checked);
-// instances for all 121 pairs.
-template <typename S, typename T>
-void copyBoxRegionT(const vorl::ImageDataset* source, const vorl::DatasetBoundingBox& box, vorl::ImageDataset* target,
-                    const vorl::DatasetCoordinates& position, vorl::Progress* progress, double start, double end);
-
 namespace detail {
 
 // The part of a box copy that stays inside both datasets: source lower
@@ -59,6 +54,35 @@ struct BoxCopyRegion {
 // `position` with the target's; false when nothing is left.
 bool clipBoxCopy(const std::size_t sourceDims[3], const vorl::DatasetBoundingBox& box,
                  const std::size_t targetDims[3], const vorl::DatasetCoordinates& position, BoxCopyRegion& region);
+
+// The runs of one slice of a box copy: `runs` runs of runLength voxels, the
+// first at source element si and target element di, the next a stride
+// further in each. Only target elements in [lo, hi) are written; joined
+// runs follow each other in the target's storage.
+struct BoxSliceRuns {
+    std::size_t si, di, runs, runLength, sourceStride, targetStride, lo, hi;
+    bool joined;
+};
+
+// The typed part of a box copy for one pair of voxel types: the copy of a
+// slice's runs, and the voxels each storage holds. The walk over slices and
+// threads (copyBoxRows) is the same for every pair.
+struct BoxRowCopy {
+    const vorl::ImageDataset* source = nullptr;
+    vorl::ImageDataset* target = nullptr;
+    std::size_t sourceVoxels = 0;
+    std::size_t targetVoxels = 0;
+    bool bitTarget = false;
+    void (*copySlice)(const BoxRowCopy&, const BoxSliceRuns&) = nullptr;
+};
+
+// Row copies from source voxel type S into the target's voxel type (none
+// for a TypeID outside 1 to 11); instances for the eleven source types.
+template <typename S>
+BoxRowCopy boxRowCopyFrom(const vorl::ImageDataset* source, vorl::ImageDataset* target);
+
+void copyBoxRows(const BoxRowCopy& rows, const vorl::DatasetBoundingBox& box, const vorl::DatasetCoordinates& position,
+                 vorl::Progress* progress, double start, double end);
 
 }  // namespace detail
 

@@ -91,102 +91,57 @@ struct BoxRowCopier<S, bool> {
     }
 };
 
-}  // namespace detail
-
+// The runs of one slice for a pair, behind a plain function pointer so that
+// the walk over slices and threads is built once for all pairs. Bool
+// targets are written through bit streams: joined runs share one.
 template <typename S, typename T>
-void copyBoxRegionT(const vorl::ImageDataset* source, const vorl::DatasetBoundingBox& box, vorl::ImageDataset* target,
-                    const vorl::DatasetCoordinates& position, vorl::Progress* progress, double start, double end)
+void copyBoxSlice(const BoxRowCopy& rows, const BoxSliceRuns& s)
 {
-    const std::size_t* sd = source->dimensions();
-    const std::size_t* td = target->dimensions();
-    std::size_t sourceCount = 0, targetCount = 0;
-    detail::BoxCopyRegion r;
-    // Storage that does not hold its dimensions' voxels counts as empty.
-    if (source->isEmpty() || target->isEmpty() || box.isEmpty() || !vorl::ImageDataset::voxelCount(sd, sourceCount) ||
-        !vorl::ImageDataset::voxelCount(td, targetCount) || detail::blockSize<S>(source) < sourceCount ||
-        detail::blockSize<T>(target) < targetCount || !detail::clipBoxCopy(sd, box, td, position, r)) {
-        if (progress)
-            progress->report(end);
-        return;
-    }
-
-    const detail::BoxRowCopier<S, T> copyRow(source, target);
-    // Rows that span both datasets' full width follow each other in both
-    // storages: a slice of them is one run.
-    const bool wholeRows = r.size[0] == sd[0] && r.size[0] == td[0];
-    const std::size_t runLength = wholeRows ? r.size[0] * r.size[1] : r.size[0];
-    const std::size_t runs = wholeRows ? 1 : r.size[1];
-    const auto sourceRow = [&](std::size_t z) {
-        return ((r.source[2] + z) * sd[1] + r.source[1]) * sd[0] + r.source[0];
-    };
-    const auto targetRow = [&](std::size_t z) {
-        return ((r.target[2] + z) * td[1] + r.target[1]) * td[0] + r.target[0];
-    };
-
-    // Copies the part of slice z whose target elements lie in [lo, hi).
-    // Bool targets are written through bit streams: rows that span the
-    // target's width follow each other in its storage and share one.
-    const auto copySliceWithin = [&](std::size_t z, std::size_t lo, std::size_t hi) {
-        std::size_t si = sourceRow(z), di = targetRow(z);
-        if constexpr (std::is_same<T, bool>::value) {
-            const bool joined = r.size[0] == td[0];
-            detail::BitStreamWriter out(detail::words(target), 0);
-            bool open = false;
-            for (std::size_t y = 0; y < runs && di < hi; ++y, si += sd[0], di += td[0]) {
-                const std::size_t from = std::max(di, lo), to = std::min(di + runLength, hi);
-                if (from >= to)
-                    continue;
-                if (open && !joined)
-                    out.finish();
-                if (!open || !joined)
-                    out = detail::BitStreamWriter(detail::words(target), from);
-                open = true;
-                copyRow.appendRow(out, si + (from - di), to - from);
-            }
-            if (open)
-                out.finish();
-        } else {
-            (void)lo, (void)hi;
-            for (std::size_t y = 0; y < runs; ++y, si += sd[0], di += td[0])
-                copyRow(si, di, runLength);
-        }
-    };
-    constexpr std::size_t everything = ~std::size_t(0);
-
-    ProgressStepper stepper(progress, start, end, double(r.size[2]));
-    const unsigned threads = detail::sliceThreads(r.size[0] * r.size[1] * r.size[2], r.size[2]);
-    if (threads <= 1) {
-        for (std::size_t z = 0; z < r.size[2]; ++z) {
-            copySliceWithin(z, 0, everything);
-            if (progress) {
-                stepper.step();
-                if (stepper.isCanceled())
-                    return;
-            }
-        }
-        return;
-    }
+    const BoxRowCopier<S, T> copyRow(rows.source, rows.target);
+    std::size_t si = s.si, di = s.di;
     if constexpr (std::is_same<T, bool>::value) {
-        // Slices on other threads may share the word where one ends and the
-        // next begins: each slice leaves its bits before its first word start
-        // to this thread, which writes them once all threads are done.
-        const auto headEnd = [&](std::size_t z) {
-            return (targetRow(z) + detail::bitsPerWord - 1) / detail::bitsPerWord * detail::bitsPerWord;
-        };
-        const std::size_t done = detail::runSlices(r.size[2], threads, stepper,
-                                                   [&](std::size_t z) { copySliceWithin(z, headEnd(z), everything); });
-        for (std::size_t z = 0; z < done; ++z)
-            copySliceWithin(z, targetRow(z), headEnd(z));
+        BitStreamWriter out(words(rows.target), 0);
+        bool open = false;
+        for (std::size_t y = 0; y < s.runs && di < s.hi; ++y, si += s.sourceStride, di += s.targetStride) {
+            const std::size_t from = std::max(di, s.lo), to = std::min(di + s.runLength, s.hi);
+            if (from >= to)
+                continue;
+            if (open && !s.joined)
+                out.finish();
+            if (!open || !s.joined)
+                out = BitStreamWriter(words(rows.target), from);
+            open = true;
+            copyRow.appendRow(out, si + (from - di), to - from);
+        }
+        if (open)
+            out.finish();
     } else {
-        detail::runSlices(r.size[2], threads, stepper, [&](std::size_t z) { copySliceWithin(z, 0, everything); });
+        for (std::size_t y = 0; y < s.runs; ++y, si += s.sourceStride, di += s.targetStride)
+            copyRow(si, di, s.runLength);
     }
 }
 
+template <typename S>
+BoxRowCopy boxRowCopyFrom(const vorl::ImageDataset* source, vorl::ImageDataset* target)
+{
+    BoxRowCopy rows;
+    rows.source = source;
+    rows.target = target;
+    rows.sourceVoxels = blockSize<S>(source);
+    visitVoxelType(target->type_id(), [&rows, target](auto t) {
+        using T = typename decltype(t)::type;
+        rows.targetVoxels = blockSize<T>(target);
+        rows.bitTarget = std::is_same<T, bool>::value;
+        rows.copySlice = &copyBoxSlice<S, T>;
+    });
+    return rows;
+}
+
+}  // namespace detail
+
 }  // namespace ImageDatasetOps
 
-#define VORL_BOXCOPY_INSTANCE(S, id, T, suffix)                                                                      \
-    template void ImageDatasetOps::copyBoxRegionT<S, T>(const vorl::ImageDataset*, const vorl::DatasetBoundingBox&, \
-                                                        vorl::ImageDataset*, const vorl::DatasetCoordinates&,      \
-                                                        vorl::Progress*, double, double);
-// Every pair with source type S.
-#define VORL_BOXCOPY_INSTANCES_FROM(S) VORL_VOXEL_TYPES_WITH(VORL_BOXCOPY_INSTANCE, S)
+// The row copies of every pair with source type S.
+#define VORL_BOXCOPY_INSTANCES_FROM(S)                                                                        \
+    template ImageDatasetOps::detail::BoxRowCopy ImageDatasetOps::detail::boxRowCopyFrom<S>(const vorl::ImageDataset*, \
+                                                                                        vorl::ImageDataset*);

@@ -74,12 +74,19 @@ bool onResultGrid(const vorl::ImageDataset* x, const vorl::ImageDataset* result)
     return !x->isEmpty();
 }
 
-template <typename Kernel>
-void runPairKernel(const vorl::ImageDataset* first, const vorl::ImageDataset* second, Kernel&& kernel)
+bool isVoxelType(vorl::TypeID t)
 {
-    visitVoxelTypePair(first->type_id(), second->type_id(), [&](auto a, auto b) {
-        kernel(a, b);
-    });
+    return t >= vorl::TYPE_BOOL && t <= vorl::TYPE_DOUBLE;
+}
+
+// The voxel pass over inputs of the eleven voxel types; other types are left
+// alone.
+void runPairKernel(const vorl::ImageDataset* first, const vorl::ImageDataset* second, vorl::ImageDataset* result,
+                   vorl::Progress* progress, double from, double to, detail::MaskCombination combination)
+{
+    const vorl::TypeID a = first->type_id(), b = second ? second->type_id() : vorl::TYPE_BOOL;
+    if (isVoxelType(a) && isVoxelType(b))
+        detail::combineMasks(first, a, second, b, result, progress, from, to, combination);
 }
 
 }  // namespace
@@ -147,9 +154,7 @@ void maskAnd(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Ima
     if (stepper.isCanceled())
         return;
     const double kFrom = stepper.valueAt(0.84), kTo = stepper.valueAt(1.0);
-    runPairKernel(first, second, [&](auto ta, auto tb) {
-        maskAndT<typename decltype(ta)::type, typename decltype(tb)::type>(first, second, result, progress, kFrom, kTo);
-    });
+    runPairKernel(first, second, result, progress, kFrom, kTo, detail::MaskCombination::And);
     result->setMinMaxValue(0.0, 1.0);
     stepper.step();
 }
@@ -199,10 +204,7 @@ void maskOr(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Imag
             return;
     }
     const double kFrom = stepper.valueAt(0.84), kTo = stepper.valueAt(1.0);
-    runPairKernel(inputs[0], inputs[1], [&](auto ta, auto tb) {
-        maskOrT<typename decltype(ta)::type, typename decltype(tb)::type>(inputs[0], inputs[1], result, progress,
-                                                                          kFrom, kTo);
-    });
+    runPairKernel(inputs[0], inputs[1], result, progress, kFrom, kTo, detail::MaskCombination::Or);
     result->setMinMaxValue(0.0, 1.0);
     stepper.step();
 }
@@ -256,10 +258,7 @@ void maskDifference(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vo
     if (stepper.isCanceled())
         return;
     const double kFrom = stepper.valueAt(0.8), kTo = stepper.valueAt(1.0);
-    visitVoxelType(a->type_id(), [&](auto tag) {
-        using A = typename decltype(tag)::type;
-        maskDifferenceT<A, bool>(a, d2.d, result, progress, kFrom, kTo);
-    });
+    runPairKernel(a, d2.d, result, progress, kFrom, kTo, detail::MaskCombination::Difference);
     result->setMinMaxValue(0.0, 1.0);
     stepper.step();
 }
@@ -309,10 +308,7 @@ void maskNot(const vorl::ImageDataset* mask, const vorl::ImageDataset* dataset, 
     if (stepper.isCanceled())
         return;
     const double kFrom = stepper.valueAt(0.8), kTo = stepper.valueAt(1.0);
-    visitVoxelType(source->type_id(), [&](auto tag) {
-        using A = typename decltype(tag)::type;
-        maskNotT<A>(source, result, progress, kFrom, kTo);
-    });
+    runPairKernel(source, nullptr, result, progress, kFrom, kTo, detail::MaskCombination::Not);
     result->setMinMaxValue(0.0, 1.0);
     stepper.step();
 }

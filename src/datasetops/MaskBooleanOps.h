@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataset/VoxelTypes.h"
+
 namespace vorl {
 class ImageDataset;
 class Progress;
@@ -27,20 +29,50 @@ void maskDifference(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vo
 void maskNot(const vorl::ImageDataset* mask, const vorl::ImageDataset* dataset, vorl::ImageDataset* result,
              vorl::Progress* progress, double from, double to);
 
+namespace detail {
+
+enum class MaskCombination { And, Or, Difference, Not };
+
+// The word-wise voxel pass behind the kernels below, built once for all
+// voxel types: each input's set tests are read as bit words by a reader of
+// its own voxel type (firstType, secondType are TypeIDs; second is null for
+// Not), then the words are combined.
+void combineMasks(const vorl::ImageDataset* first, vorl::TypeID firstType, const vorl::ImageDataset* second,
+                  vorl::TypeID secondType, vorl::ImageDataset* result, vorl::Progress* progress, double from,
+                  double to, MaskCombination combination);
+
+}  // namespace detail
+
 // Voxel kernels: inputs and the bool result have the same dimensions (a
 // kernel given other sizes does nothing). One report after the pass.
 template <typename A, typename B>
 void maskAndT(const vorl::ImageDataset* first, const vorl::ImageDataset* second, vorl::ImageDataset* result,
-              vorl::Progress* progress, double from, double to);
+              vorl::Progress* progress, double from, double to)
+{
+    detail::combineMasks(first, vorl::typeIdOf<A>, second, vorl::typeIdOf<B>, result, progress, from, to,
+                         detail::MaskCombination::And);
+}
 template <typename A, typename B>
 void maskOrT(const vorl::ImageDataset* first, const vorl::ImageDataset* second, vorl::ImageDataset* result,
-             vorl::Progress* progress, double from, double to);
+             vorl::Progress* progress, double from, double to)
+{
+    detail::combineMasks(first, vorl::typeIdOf<A>, second, vorl::typeIdOf<B>, result, progress, from, to,
+                         detail::MaskCombination::Or);
+}
 template <typename A, typename B>
 void maskDifferenceT(const vorl::ImageDataset* first, const vorl::ImageDataset* second,
-                     vorl::ImageDataset* result, vorl::Progress* progress, double from, double to);
+                     vorl::ImageDataset* result, vorl::Progress* progress, double from, double to)
+{
+    detail::combineMasks(first, vorl::typeIdOf<A>, second, vorl::typeIdOf<B>, result, progress, from, to,
+                         detail::MaskCombination::Difference);
+}
 template <typename A>
 void maskNotT(const vorl::ImageDataset* input, vorl::ImageDataset* result, vorl::Progress* progress,
-              double from, double to);
+              double from, double to)
+{
+    detail::combineMasks(input, vorl::typeIdOf<A>, nullptr, vorl::TYPE_BOOL, result, progress, from, to,
+                         detail::MaskCombination::Not);
+}
 
 namespace detail {
 

@@ -17,14 +17,13 @@ vorl::ImageDataset* revertModalityLut(const vorl::ImageDataset* dataset)
     const double intercept = dataset->originalModalityLut.getIntercept();
     if (slope == 0.0 || !std::isfinite(slope) || !std::isfinite(intercept))
         return nullptr;
-    return dispatchVoxelTypePair(dataset->type_id(), dataset->original_type_id(),
-                                 static_cast<vorl::ImageDataset*>(nullptr),
-                                 [&](auto c, auto o) -> vorl::ImageDataset* {
-                                     using C = typename decltype(c)::type;
-                                     using O = typename decltype(o)::type;
-                                     return revertModalityLut<C, O>(
-                                         static_cast<const vorl::TImageDataset<C, 3>*>(dataset));
-                                 });
+    const vorl::TypeID original = dataset->original_type_id();
+    return dispatchVoxelType(dataset->type_id(), static_cast<vorl::ImageDataset*>(nullptr),
+                             [&](auto c) -> vorl::ImageDataset* {
+                                 using C = typename decltype(c)::type;
+                                 return revertModalityLutFrom<C>(static_cast<const vorl::TImageDataset<C, 3>*>(dataset),
+                                                                 original);
+                             });
 }
 
 }  // namespace ImageDatasetOps

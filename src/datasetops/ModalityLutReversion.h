@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "dataset/TypeID.h"
+
 namespace vorl {
 class ImageDataset;
 template <typename T, std::size_t N>
@@ -25,9 +27,9 @@ namespace ImageDatasetOps {
 // intercept that is not finite) or when the voxels cannot be allocated.
 vorl::ImageDataset* revertModalityLut(const vorl::ImageDataset* dataset);
 
-// The kernel for current voxel type C and original voxel type O (all 121
-// pairs). Expects an invertible applied table.
-template <typename C, typename O>
-vorl::TImageDataset<O, 3>* revertModalityLut(const vorl::TImageDataset<C, 3>* source);
+// The kernel for current voxel type C (any original voxel type; null for
+// one outside 1 to 11). Expects an invertible applied table.
+template <typename C>
+vorl::ImageDataset* revertModalityLutFrom(const vorl::TImageDataset<C, 3>* source, vorl::TypeID original);
 
 }  // namespace ImageDatasetOps

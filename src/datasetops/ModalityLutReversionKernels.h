@@ -83,81 +83,112 @@ inline double revertedBound(double r)
         return r;
 }
 
-template <typename C>
-inline double revertInput(C v)
-{
-    if constexpr (std::is_same<C, bool>::value)
-        return v ? 1.0 : 0.0;
-    else
-        return static_cast<double>(v);
-}
-
 template <typename O>
-inline double unmapRounded(double v, double slope, double intercept)
+inline double roundedFor(double x)
 {
-    const double x = (v - intercept) / slope - 0.5;
     if constexpr (std::is_integral<O>::value && sizeof(O) <= 4)
         return ceilNarrow(x);
     else
         return std::ceil(x);
 }
 
+// The unrounded unmapped value of v: the carrier that crosses from the
+// current type's side to the original type's.
+inline double unmapped(double v, double slope, double intercept)
+{
+    return (v - intercept) / slope - 0.5;
+}
+
+// The side of the original voxel type O, built once per O: the new dataset,
+// and the rounding, saturation and storing of unmapped values.
+struct RevertedTarget {
+    // A new dataset of type O sized like `source` for overwriting, with its
+    // embedding and tables; null when the voxels cannot be had.
+    vorl::ImageDataset* (*create)(const vorl::ImageDataset* source) = nullptr;
+    std::size_t (*blockCount)(const vorl::ImageDataset* target) = nullptr;
+    std::size_t (*blockVoxels)(const vorl::ImageDataset* target, std::size_t block) = nullptr;
+    // Voxels [first, first + n) of a block from unmapped values x; for bool
+    // targets first is a multiple of the bit word.
+    void (*store)(const double* x, std::size_t n, vorl::ImageDataset* target, std::size_t block,
+                  std::size_t first) = nullptr;
+    double (*bound)(double r) = nullptr;
+};
+RevertedTarget revertedTarget(vorl::TypeID original);
+
+// For 8- and 16-bit current types C: every voxel of a block looked up in the
+// table of the unmapped values of all C values (the table's stored values
+// made once); false, writing nothing, when there is no room for that table.
+template <typename C>
+using RevertedLookup = bool (*)(const C* s, std::size_t n, const double* unmappedValues, vorl::ImageDataset* target,
+                                std::size_t block);
+template <typename C>
+RevertedLookup<C> revertedLookup(vorl::TypeID original);
+
 }  // namespace detail
 
-template <typename C, typename O>
-vorl::TImageDataset<O, 3>* revertModalityLut(const vorl::TImageDataset<C, 3>* source)
+// The kernel for current voxel type C, into the original voxel type.
+// Expects an invertible applied table.
+template <typename C>
+vorl::ImageDataset* revertModalityLutFrom(const vorl::TImageDataset<C, 3>* source, vorl::TypeID original)
 {
     using namespace detail;
-    auto* target = new vorl::TImageDataset<O, 3>();
-    try {
-        target->setDimensionsForOverwrite(source->dimensions());  // every voxel is written below
-    } catch (const std::bad_alloc&) {
-        target->UnRegister();
+    const RevertedTarget side = revertedTarget(original);
+    if (!side.create)
         return nullptr;
-    }
-    target->worldEmbedding = source->worldEmbedding;
-    target->modalityLut.set(source->originalModalityLut.getSlope(), source->originalModalityLut.getIntercept());
-    target->originalModalityLut.set(1.0, 0.0);
+    vorl::ImageDataset* target = side.create(source);
+    if (!target)
+        return nullptr;
     // Locals whose address never leaves this function, so that the voxel
     // stores cannot alias them.
     const double slope = source->originalModalityLut.getSlope();
     const double intercept = source->originalModalityLut.getIntercept();
+    const bool packed = std::is_same<C, bool>::value || original == vorl::TYPE_BOOL;
 
-    for (std::size_t k = 0; k < target->blocks.size() && k < source->blocks.size(); ++k) {
+    const std::size_t blocks = side.blockCount(target);
+    for (std::size_t k = 0; k < blocks && k < source->blocks.size(); ++k) {
         const auto& in = source->blocks[k].voxels;
-        auto& out = target->blocks[k].voxels;
-        const std::size_t n = in.size() < out.size() ? in.size() : out.size();
-        if constexpr (std::is_same<C, bool>::value || std::is_same<O, bool>::value) {
-            // Bit masks are read and written through their packed words.
-            const BitWord* inWords = nullptr;
-            const C* inValues = nullptr;
-            if constexpr (std::is_same<C, bool>::value)
-                inWords = vorl::detail::bitWords(in);
-            else
-                inValues = in.data();
-            auto value = [&](std::size_t v) {
-                if constexpr (std::is_same<C, bool>::value)
-                    return bitAt(inWords, v) ? 1.0 : 0.0;
-                else
-                    return static_cast<double>(inValues[v]);
-            };
-            if constexpr (std::is_same<O, bool>::value) {
-                SequentialBitWriter bits(vorl::detail::bitWords(out));
-                for (std::size_t v = 0; v < n; ++v)
-                    bits.put(revertedValue<O>(unmapRounded<O>(value(v), slope, intercept)));
-                bits.finish();
-            } else {
-                O* d = out.data();
-                for (std::size_t v = 0; v < n; ++v)
-                    d[v] = revertedValue<O>(unmapRounded<O>(value(v), slope, intercept));
+        const std::size_t out = side.blockVoxels(target, k);
+        const std::size_t n = in.size() < out ? in.size() : out;
+        if constexpr (std::is_integral<C>::value && sizeof(C) <= 2 && !std::is_same<C, bool>::value) {
+            if (original != vorl::TYPE_BOOL && n >= 4 * valueCount<C>()) {
+                using U = std::make_unsigned_t<C>;
+                std::vector<double> table;
+                try {
+                    table.resize(valueCount<C>());
+                } catch (const std::bad_alloc&) {
+                }
+                if (!table.empty()) {
+                    for (std::size_t u = 0; u < table.size(); ++u)
+                        table[u] = unmapped(static_cast<double>(static_cast<C>(static_cast<U>(u))), slope, intercept);
+                    if (revertedLookup<C>(original)(in.data(), n, table.data(), target, k))
+                        continue;
+                }
             }
-        } else {
-            const C* s = in.data();
-            O* d = out.data();
-            mapEachVoxel(s, d, n, [slope, intercept](C v) {
-                return revertedValue<O>(unmapRounded<O>(static_cast<double>(v), slope, intercept));
-            });
         }
+        // Rows of unmapped values small enough to stay in the first-level
+        // cache until they are stored; a multiple of the bit word.
+        const auto work = [&in, target, k, &side, slope, intercept](std::size_t begin, std::size_t end) {
+            constexpr std::size_t row = 512;
+            double x[row];
+            for (std::size_t i = begin; i < end; i += row) {
+                const std::size_t m = end - i < row ? end - i : row;
+                if constexpr (std::is_same<C, bool>::value) {
+                    const BitWord* w = vorl::detail::bitWords(in);
+                    for (std::size_t j = 0; j < m; ++j)
+                        x[j] = unmapped(bitAt(w, i + j) ? 1.0 : 0.0, slope, intercept);
+                } else {
+                    const C* s = in.data() + i;
+                    for (std::size_t j = 0; j < m; ++j)
+                        x[j] = unmapped(static_cast<double>(s[j]), slope, intercept);
+                }
+                side.store(x, m, target, k, i);
+            }
+        };
+        // Bit masks are read and written through their packed words, in order.
+        if (packed)
+            work(0, n);
+        else
+            forEachPiece(n, work);
     }
 
     // The cached range is the source's range unmapped the same way, not one
@@ -166,8 +197,8 @@ vorl::TImageDataset<O, 3>* revertModalityLut(const vorl::TImageDataset<C, 3>* so
     const double lo = source->getMinValue();
     const double rangeSlope = source->originalModalityLut.getSlope();
     const double rangeIntercept = source->originalModalityLut.getIntercept();
-    const double fromMax = revertedBound<O>(std::ceil((hi - rangeIntercept) / rangeSlope - 0.5));
-    const double fromMin = revertedBound<O>(std::ceil((lo - rangeIntercept) / rangeSlope - 0.5));
+    const double fromMax = side.bound(std::ceil((hi - rangeIntercept) / rangeSlope - 0.5));
+    const double fromMin = side.bound(std::ceil((lo - rangeIntercept) / rangeSlope - 0.5));
     if (fromMin > fromMax)
         target->setMinMaxValue(fromMax, fromMin);
     else
@@ -177,8 +208,6 @@ vorl::TImageDataset<O, 3>* revertModalityLut(const vorl::TImageDataset<C, 3>* so
 
 }  // namespace ImageDatasetOps
 
-#define VORL_REVERSION_INSTANCE(C, id, O, suffix)                                                  \
-    template vorl::TImageDataset<O, 3>* ImageDatasetOps::revertModalityLut<C, O>( \
-        const vorl::TImageDataset<C, 3>*);
-// The eleven kernels reading current voxel type C.
-#define VORL_REVERSION_INSTANCES_FROM(C) VORL_VOXEL_TYPES_WITH(VORL_REVERSION_INSTANCE, C)
+#define VORL_REVERSION_INSTANCES_FROM(C)                                                                    \
+    template vorl::ImageDataset* ImageDatasetOps::revertModalityLutFrom<C>(const vorl::TImageDataset<C, 3>*, \
+                                                                          vorl::TypeID);

@@ -307,6 +307,9 @@ TEST(MaskKernels, LargeMasksSplitOverThreadsMatchVoxelByVoxel)
          [&](std::size_t i) { return bitA(i) && !bitB(i); }},
         {"and int16", [&] { maskAnd(a.get(), c.get(), r.get(), nullptr, 0, 1); },
          [&](std::size_t i) { return bitA(i) && setC(i); }},
+        {"not int16", [&] { maskNot(c.get(), a.get(), r.get(), nullptr, 0, 1); }, [&](std::size_t i) { return !setC(i); }},
+        {"int16 difference", [&] { maskDifference(c.get(), b.get(), r.get(), nullptr, 0, 1); },
+         [&](std::size_t i) { return setC(i) && !bitB(i); }},
     };
     for (const Op& op : ops) {
         op.run();

@@ -288,3 +288,42 @@ TEST(ModalityLutReversion, ThreadedWideTypesMatchOneThread)
         });
     }
 }
+
+// Masks are read and written as packed words, a row of them at a time: a
+// long volume whose length is no whole number of words or rows must give
+// every voxel the value its own short volume gives, on both sides.
+TEST(ModalityLutReversion, LongMasksMatchVoxelByVoxel)
+{
+    const std::vector<double> pattern = {0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 1};
+    const std::size_t p = pattern.size();
+    constexpr std::size_t n = 5 * 1031 + 37;
+    struct Case {
+        int current;
+        int original;
+        double slope, intercept;
+    };
+    const Case cases[] = {
+        {vorl::TYPE_BOOL, vorl::TYPE_INT16, 1.0, 0.0},   {vorl::TYPE_BOOL, vorl::TYPE_BOOL, -1.0, 1.0},
+        {vorl::TYPE_INT16, vorl::TYPE_BOOL, 1.0, 0.0},   {vorl::TYPE_FLOAT, vorl::TYPE_BOOL, 2.0, -1.0},
+        {vorl::TYPE_BOOL, vorl::TYPE_DOUBLE, 0.5, 3.0},
+    };
+    for (const Case& c : cases) {
+        ImageDatasetOps::visitVoxelType(c.current, [&](auto tag) {
+            using C = typename decltype(tag)::type;
+            Held small(loaded<C>(pattern, vorl::TypeID(c.original), c.slope, c.intercept));
+            std::vector<double> values(n);
+            for (std::size_t i = 0; i < n; ++i)
+                values[i] = pattern[(i * 7) % p];
+            Held large(loaded<C>(values, vorl::TypeID(c.original), c.slope, c.intercept));
+            Held direct(revertModalityLut(small.get()));
+            Held whole(revertModalityLut(large.get()));
+            ASSERT_NE(whole.get(), nullptr);
+            ImageDatasetOps::visitVoxelType(c.original, [&](auto o) {
+                using O = typename decltype(o)::type;
+                EXPECT_EQ(mismatchedVoxels<O>(whole.get(), direct.get(), n, [p](std::size_t i) { return (i * 7) % p; }),
+                          0u)
+                    << c.current << " -> " << c.original;
+            });
+        });
+    }
+}
