@@ -64,9 +64,9 @@ std::string differences(const State& a, const State& b)
     return s;
 }
 
-State stateOf(const IRGA& a)
+// Refills `s` in place: comparisons made call after call reuse its storage.
+void readState(const IRGA& a, State& s)
 {
-    State s;
     const auto* w = a.getWaveDataset();
     s.waves.assign(w->blocks[0].voxels.begin(), w->blocks[0].voxels.end());
     const int nx = int(w->extent[0]), ny = int(w->extent[1]), nz = int(w->extent[2]);
@@ -77,11 +77,18 @@ State stateOf(const IRGA& a)
     s.maxWave = a.getMaxWave();
     s.currentWave = a.getCurrentWave();
     s.finished = a.isFinished();
+    s.tests.clear();
     for (const auto& e : a.getParameters().homogeneity) {
         s.tests.push_back(e.first);
         s.tests.push_back(e.second.lower);
         s.tests.push_back(e.second.upper);
     }
+}
+
+State stateOf(const IRGA& a)
+{
+    State s;
+    readState(a, s);
     return s;
 }
 
@@ -246,8 +253,9 @@ TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
             a.setGrowthThreads(t);
             a.setParameters(parametersOf(v));
             std::size_t k = 0;
+            State b;
             auto check = [&] {
-                const State b = stateOf(a);
+                readState(a, b);
                 ASSERT_TRUE(plain.states[k] == b) << name << ", " << plain.steps[k] << ": "
                                                   << differences(plain.states[k], b);
                 ++k;
@@ -279,10 +287,12 @@ TEST(RegionGrowingParallelTest, EveryCallLeavesTheStateOfTheOneByOneGrowth)
 void growAlike(Twins& g, const std::string& name, int leastCalls, const std::function<std::vector<int>(int)>& backs)
 {
     int calls = 0;
+    State a, b;
     while (!g.plain.isFinished() && calls < 1000) {
         g.both([](IRGA& a) { a.growWaves(1); });
         ++calls;
-        const State a = stateOf(g.plain), b = stateOf(g.parallel);
+        readState(g.plain, a);
+        readState(g.parallel, b);
         ASSERT_TRUE(a == b) << name << ", call " << calls << ": " << differences(a, b);
     }
     ASSERT_GT(calls, leastCalls) << name;
@@ -293,14 +303,15 @@ void growAlike(Twins& g, const std::string& name, int leastCalls, const std::fun
             a.setStateByWave(std::uint16_t(back));
             a.growWaves(3);
         });
-        State a = stateOf(g.plain), b = stateOf(g.parallel);
+        readState(g.plain, a);
+        readState(g.parallel, b);
         ASSERT_TRUE(a == b) << name << ", back to " << back << ": " << differences(a, b);
         g.both([](IRGA& a) {
             while (!a.isFinished())
                 a.growWaves(2);
         });
-        a = stateOf(g.plain);
-        b = stateOf(g.parallel);
+        readState(g.plain, a);
+        readState(g.parallel, b);
         ASSERT_TRUE(a == b) << name << ", regrown from " << back << ": " << differences(a, b);
     }
 }
@@ -388,9 +399,10 @@ TEST(RegionGrowingParallelTest, ItsHistoryUndoesEveryPop)
             while (!a.isFinished())
                 a.growWaves(1);
             ASSERT_EQ(a.getPosition(), grown) << name;
+            State b;
             for (const State& want : undone) {
                 a.rollBack(1);
-                const State b = stateOf(a);
+                readState(a, b);
                 ASSERT_TRUE(want == b) << name << ", undone to " << want.position << ": " << differences(want, b);
             }
         }
@@ -413,6 +425,7 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
         for (const IRGAH::GrowthThreads& t : {configurations[round % 2 ? 1 : 6], configurations[round % 2 ? 4 : 3]}) {
             const std::string name = nameOf(*v, t);
             Twins g(in.d, parametersOf(*v), t);
+            State a, b;
             std::vector<IRGAH::Barrier*> plainBarriers, parallelBarriers;
             for (int step = 0; step < 40; ++step) {
                 const unsigned action = rng() % 10;
@@ -465,14 +478,16 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
                         a.setStateByWave(from);
                     });
                 }
-                const State a = stateOf(g.plain), b = stateOf(g.parallel);
+                readState(g.plain, a);
+                readState(g.parallel, b);
                 ASSERT_TRUE(a == b) << name << ", step " << step << " (" << what << "): " << differences(a, b);
             }
             g.both([](IRGA& a) {
                 while (!a.isFinished())
                     a.growWaves(1);
             });
-            const State a = stateOf(g.plain), b = stateOf(g.parallel);
+            readState(g.plain, a);
+            readState(g.parallel, b);
             ASSERT_TRUE(a == b) << name << ", grown out: " << differences(a, b);
         }
         if (round > 1)

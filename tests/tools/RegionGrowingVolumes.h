@@ -40,20 +40,25 @@ struct Held {
 };
 
 // Per voxel in x-fastest order: its path cost and its predecessor as one
-// number (-1 none), for comparing whole growths.
+// number (-1 none), for comparing whole growths. The vectors are refilled in
+// place: reusing their storage from one comparison to the next spares the
+// sanitizers a fresh large allocation (and its shadow pages) every call.
 inline void costsAndPredecessors(const IRGA& a, int nx, int ny, int nz, std::vector<double>& costs,
                                  std::vector<int>& predecessors)
 {
-    costs.reserve(costs.size() + std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
-    predecessors.reserve(predecessors.size() + std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
+    const std::size_t count = std::size_t(nx) * std::size_t(ny) * std::size_t(nz);
+    costs.resize(count);
+    predecessors.resize(count);
+    vorl::DatasetCoordinates p;
+    std::size_t i = 0;
     for (int z = 0; z < nz; ++z)
         for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
+            for (int x = 0; x < nx; ++x, ++i) {
+                const vorl::DatasetCoordinates v = at(x, y, z);
                 double c = 0;
-                a.getCost(at(x, y, z), c);
-                costs.push_back(c);
-                vorl::DatasetCoordinates p;
-                predecessors.push_back(a.getPredecessor(at(x, y, z), p) ? p[0] + 1000 * (p[1] + 1000 * p[2]) : -1);
+                a.getCost(v, c);
+                costs[i] = c;
+                predecessors[i] = a.getPredecessor(v, p) ? p[0] + 1000 * (p[1] + 1000 * p[2]) : -1;
             }
 }
 
