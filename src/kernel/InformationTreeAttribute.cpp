@@ -2,6 +2,9 @@
 
 #include "kernel/ElementBlock.h"
 #include "kernel/InformationTreeNode.h"
+#include "kernel/RecordTreeChanges.h"
+
+#include <atomic>
 
 #include <string_view>
 #include <utility>
@@ -13,7 +16,27 @@ InformationTreeAttribute::InformationTreeAttribute(std::string name, bool transi
 {
 }
 
-InformationTreeAttribute::~InformationTreeAttribute() = default;
+namespace {
+
+std::atomic<std::uint64_t> shapeChanges{0};
+
+}  // namespace
+
+std::uint64_t recordTreeChanges()
+{
+    return shapeChanges.load(std::memory_order_acquire);
+}
+
+void noteRecordTreeChange()
+{
+    shapeChanges.fetch_add(1, std::memory_order_acq_rel);
+}
+
+InformationTreeAttribute::~InformationTreeAttribute()
+{
+    // An element gone may be one a cache points at.
+    noteRecordTreeChange();
+}
 
 void* InformationTreeAttribute::operator new(std::size_t size)
 {

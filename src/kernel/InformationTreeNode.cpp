@@ -3,6 +3,7 @@
 #include "kernel/ElementBlock.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLink.h"
+#include "kernel/RecordTreeChanges.h"
 
 #include <algorithm>
 #include <iostream>
@@ -418,6 +419,7 @@ InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key)
 
 void InformationTreeNode::insertNew(InformationTreeAttribute* element, std::size_t position)
 {
+    noteRecordTreeChange();
     m_cursorValid = false;
     if (!m_index && m_children.size() >= kIndexedFrom) {
         m_index = std::make_unique<NameIndex>();
@@ -436,6 +438,7 @@ void InformationTreeNode::insertNew(InformationTreeAttribute* element, std::size
 
 void InformationTreeNode::eraseAt(std::size_t position)
 {
+    noteRecordTreeChange();
     m_cursorValid = false;
     if (!m_index) {
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
@@ -678,6 +681,7 @@ void InformationTreeNode::deleteChild(const std::string& path)
 
 void InformationTreeNode::releaseChildren()
 {
+    noteRecordTreeChange();
     // Defaults never made have no owner to hand over to.
     m_pending = 0;
     m_reserve.release();
@@ -814,6 +818,7 @@ void InformationTreeNode::assignName(InformationTreeAttribute* element, const st
 
 void InformationTreeNode::assignParent(InformationTreeAttribute* element, InformationTreeNode* parent)
 {
+    noteRecordTreeChange();
     element->m_parent = parent;
 }
 
