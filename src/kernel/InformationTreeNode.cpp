@@ -419,7 +419,6 @@ InformationTreeAttribute* InformationTreeNode::directChild(std::string_view key)
 
 void InformationTreeNode::insertNew(InformationTreeAttribute* element, std::size_t position)
 {
-    noteRecordTreeChange();
     m_cursorValid = false;
     if (!m_index && m_children.size() >= kIndexedFrom) {
         m_index = std::make_unique<NameIndex>();

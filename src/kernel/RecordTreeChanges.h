@@ -4,11 +4,13 @@
 
 namespace kernel {
 
-// Moves whenever any record tree anywhere changes shape: an element made,
-// added, taken out, replaced, deleted or moved to another place in its list
-// (changed values do not move it). Pointers into the record kept for
-// repeated look-ups stay valid while it stands; a cache holding them
-// compares it before every use and drops everything when it moved.
+// Moves whenever any record tree anywhere changes so that a pointer kept
+// into it could dangle or a kept look-up could now find another element: an
+// element deleted, taken out or replaced, a list's entries inserted before
+// others, moved or removed. Adding under a new name, appending to a list and
+// changing values leave it (a look-up that found nothing may find something
+// afterwards). A cache of pointers compares it before every use and drops
+// everything when it moved. Changes on any thread count.
 std::uint64_t recordTreeChanges();
 void noteRecordTreeChange();
 

@@ -31,6 +31,8 @@ MeshEntryCache::Entry MeshEntryCache::entryOf(kernel::CRSegmentedStructure* stru
         m_entries.clear();
         m_shape = kernel::recordTreeChanges();
     }
-    m_entries.emplace(structure, entry);
+    // An element missing now may be added without moving the shape counter.
+    if (entry.matrix)
+        m_entries.emplace(structure, entry);
     return entry;
 }

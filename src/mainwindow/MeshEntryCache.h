@@ -18,9 +18,10 @@ using ITSLongAttribute = ITGenericAttribute<long>;
 // resource id and world matrix elements: a mesh animation moves the same
 // structures in every tick, and finding them by name in the record each
 // time cost more than the move. Every pointer is dropped as soon as any
-// record tree changed shape (an element added, removed, replaced or
-// reordered), so none is read after its element went; values (the id, the
-// matrix) are read through them at each use.
+// record tree changed shape (an element removed, replaced or reordered), so
+// none is read after its element went; values (the id, the matrix) are read
+// through them at each use. Only complete entries are kept, since adding a
+// missing element does not move the shape counter.
 class MeshEntryCache : public QObject {
     Q_OBJECT
 public:

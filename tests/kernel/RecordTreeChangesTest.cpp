@@ -1,5 +1,7 @@
 // The record's shape counter moves with every change that can leave a kept
-// pointer dangling or a kept position wrong, and with nothing else.
+// pointer dangling or a kept look-up finding another element, and not with
+// additions that leave every earlier look-up as it was (a project load adds
+// millions of elements).
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeNode.h"
@@ -28,10 +30,11 @@ TEST(RecordTreeChanges, MovesWithEveryShapeChangeAndNotWithValues)
     } steps[] = {
         {"a value set", [&] { root.getChild<ITSIntAttribute>("a")->setValue(5); }, false},
         {"a child looked up", [&] { ASSERT_TRUE(root.findByPath("a")); }, false},
-        {"a child added", [&] { root.addChild(new ITSIntAttribute("b")); }, true},
+        {"a child added", [&] { root.addChild(new ITSIntAttribute("b")); }, false},
         {"a child replaced under its name", [&] { root.setChild(new ITSIntAttribute("b")); }, true},
         {"a child taken out", [&] { delete root.takeChild("b"); }, true},
         {"a child renamed", [&] { ASSERT_TRUE(root.renameChild("a", "c")); }, true},
+        {"a list entry appended", [&] { list->addChild(new ITSIntAttribute("v")); }, false},
         {"list entries reordered", [&] { ASSERT_TRUE(list->moveEntry(0, 2)); }, true},
         {"a list entry inserted at the front", [&] { ASSERT_TRUE(list->insertChildAt("w", new ITSIntAttribute("w"), 0)); }, true},
         {"a list entry deleted", [&] { ASSERT_TRUE(list->deleteEntry("y")); }, true},
