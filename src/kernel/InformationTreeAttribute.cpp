@@ -19,6 +19,7 @@ InformationTreeAttribute::InformationTreeAttribute(std::string name, bool transi
 namespace {
 
 std::atomic<std::uint64_t> shapeChanges{0};
+thread_local int subtreeDeletions = 0;
 
 }  // namespace
 
@@ -32,10 +33,21 @@ void noteRecordTreeChange()
     shapeChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
+RecordSubtreeDeletion::RecordSubtreeDeletion()
+{
+    ++subtreeDeletions;
+}
+
+RecordSubtreeDeletion::~RecordSubtreeDeletion()
+{
+    --subtreeDeletions;
+}
+
 InformationTreeAttribute::~InformationTreeAttribute()
 {
     // An element gone may be one a cache points at.
-    noteRecordTreeChange();
+    if (subtreeDeletions == 0)
+        noteRecordTreeChange();
 }
 
 void* InformationTreeAttribute::operator new(std::size_t size)

@@ -263,7 +263,9 @@ InformationTreeNode::~InformationTreeNode()
 {
     m_index.reset();
     m_cursorValid = false;
-    // A child let go of its parent cannot reach back into this node.
+    // A child let go of its parent cannot reach back into this node. The
+    // subtree counts as one change, made by this node's own deletion.
+    const RecordSubtreeDeletion subtree;
     for (InformationTreeAttribute* child : m_children) {
         child->m_parent = nullptr;
         delete child;

@@ -14,4 +14,14 @@ namespace kernel {
 std::uint64_t recordTreeChanges();
 void noteRecordTreeChange();
 
+// While one stands, elements deleted on this thread do not count: a node
+// deleting its subtree counts once, as itself.
+class RecordSubtreeDeletion {
+public:
+    RecordSubtreeDeletion();
+    ~RecordSubtreeDeletion();
+    RecordSubtreeDeletion(const RecordSubtreeDeletion&) = delete;
+    RecordSubtreeDeletion& operator=(const RecordSubtreeDeletion&) = delete;
+};
+
 }  // namespace kernel

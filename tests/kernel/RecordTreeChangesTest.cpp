@@ -38,6 +38,13 @@ TEST(RecordTreeChanges, MovesWithEveryShapeChangeAndNotWithValues)
         {"list entries reordered", [&] { ASSERT_TRUE(list->moveEntry(0, 2)); }, true},
         {"a list entry inserted at the front", [&] { ASSERT_TRUE(list->insertChildAt("w", new ITSIntAttribute("w"), 0)); }, true},
         {"a list entry deleted", [&] { ASSERT_TRUE(list->deleteEntry("y")); }, true},
+        // Its elements do not count one by one; the node itself does, and
+        // deletions after it count again.
+        {"a detached subtree deleted", [&] {
+             auto* sub = new InformationTreeNode("sub");
+             sub->addChild(new ITSIntAttribute("leaf"));
+             delete sub;
+         }, true},
         {"an element freed outside any tree", [&] { delete new ITSIntAttribute("loose"); }, true},
         {"the list's entries handed over", [&] {
              std::vector<std::unique_ptr<InformationTreeAttribute>> held;
