@@ -1,4 +1,5 @@
 #include "kernel/ITListDataContainer.h"
+#include "kernel/RecordTreeChanges.h"
 
 #include <algorithm>
 #include <iostream>
@@ -13,6 +14,7 @@ const std::string separator = "::";
 
 void ITListDataContainer::EntryOrder::insert(std::size_t at, Element element)
 {
+    noteRecordTreeChange();
     if (at == 0 && m_head > 0) {
         m_items[--m_head] = element;
         return;
@@ -22,6 +24,7 @@ void ITListDataContainer::EntryOrder::insert(std::size_t at, Element element)
 
 void ITListDataContainer::EntryOrder::erase(std::size_t at)
 {
+    noteRecordTreeChange();
     const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(m_head);
     if (at >= size() / 2) {
         m_items.erase(first + static_cast<std::ptrdiff_t>(at));

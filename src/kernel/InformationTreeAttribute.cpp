@@ -2,6 +2,9 @@
 
 #include "kernel/ElementBlock.h"
 #include "kernel/InformationTreeNode.h"
+#include "kernel/RecordTreeChanges.h"
+
+#include <atomic>
 
 #include <string_view>
 #include <utility>
@@ -13,7 +16,39 @@ InformationTreeAttribute::InformationTreeAttribute(std::string name, bool transi
 {
 }
 
-InformationTreeAttribute::~InformationTreeAttribute() = default;
+namespace {
+
+std::atomic<std::uint64_t> shapeChanges{0};
+thread_local int subtreeDeletions = 0;
+
+}  // namespace
+
+std::uint64_t recordTreeChanges()
+{
+    return shapeChanges.load(std::memory_order_acquire);
+}
+
+void noteRecordTreeChange()
+{
+    shapeChanges.fetch_add(1, std::memory_order_acq_rel);
+}
+
+RecordSubtreeDeletion::RecordSubtreeDeletion()
+{
+    ++subtreeDeletions;
+}
+
+RecordSubtreeDeletion::~RecordSubtreeDeletion()
+{
+    --subtreeDeletions;
+}
+
+InformationTreeAttribute::~InformationTreeAttribute()
+{
+    // An element gone may be one a cache points at.
+    if (subtreeDeletions == 0)
+        noteRecordTreeChange();
+}
 
 void* InformationTreeAttribute::operator new(std::size_t size)
 {

@@ -3,6 +3,7 @@
 #include "kernel/ElementBlock.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLink.h"
+#include "kernel/RecordTreeChanges.h"
 
 #include <algorithm>
 #include <iostream>
@@ -262,7 +263,9 @@ InformationTreeNode::~InformationTreeNode()
 {
     m_index.reset();
     m_cursorValid = false;
-    // A child let go of its parent cannot reach back into this node.
+    // A child let go of its parent cannot reach back into this node. The
+    // subtree counts as one change, made by this node's own deletion.
+    const RecordSubtreeDeletion subtree;
     for (InformationTreeAttribute* child : m_children) {
         child->m_parent = nullptr;
         delete child;
@@ -436,6 +439,7 @@ void InformationTreeNode::insertNew(InformationTreeAttribute* element, std::size
 
 void InformationTreeNode::eraseAt(std::size_t position)
 {
+    noteRecordTreeChange();
     m_cursorValid = false;
     if (!m_index) {
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
@@ -678,6 +682,7 @@ void InformationTreeNode::deleteChild(const std::string& path)
 
 void InformationTreeNode::releaseChildren()
 {
+    noteRecordTreeChange();
     // Defaults never made have no owner to hand over to.
     m_pending = 0;
     m_reserve.release();
@@ -814,6 +819,7 @@ void InformationTreeNode::assignName(InformationTreeAttribute* element, const st
 
 void InformationTreeNode::assignParent(InformationTreeAttribute* element, InformationTreeNode* parent)
 {
+    noteRecordTreeChange();
     element->m_parent = parent;
 }
 

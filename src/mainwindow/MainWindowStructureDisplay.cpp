@@ -15,6 +15,7 @@
 #include "datasetsui/MeshSurfaceModes.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowTools.h"
+#include "mainwindow/MeshEntryCache.h"
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -233,13 +234,17 @@ void MainWindow::meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>&
     // meshes moved.
     std::vector<krv::MeshPlace> places;
     places.reserve(std::size_t(structures.size()));
+    // The same structures move in every tick: their entries are found once
+    // for as long as the record keeps its shape.
+    auto* entries = findChild<MeshEntryCache*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!entries)
+        entries = new MeshEntryCache(this);
     for (kernel::CRSegmentedStructure* structure : structures) {
-        auto* entry = structure ? static_cast<kernel::InformationTreeNode*>(structure->getMesh(0)) : nullptr;
-        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-        kernel::InformationTreeAttribute* matrix = id ? entry->findByPath("WorldMatrix") : nullptr;
-        if (!matrix)
+        const MeshEntryCache::Entry entry = entries->entryOf(structure);
+        if (!entry.matrix)
             continue;
-        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(int(id->getValue()));
+        kernel::InformationTreeAttribute* matrix = entry.matrix;
+        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(int(entry.id->getValue()));
         auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get());
         krv::MeshPlace place;
         place.polyData = mesh ? mesh->polyData() : nullptr;

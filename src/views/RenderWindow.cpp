@@ -195,24 +195,33 @@ void addInput(State& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known
     chain.pass = known.pass;
     bool current = chain.consumer == consumer && (chain.input || chain.algorithms.empty());
     vtkMTimeType newest = consumer->GetMTime();
+    // The times read for the check are the ones the state takes when the
+    // chain stands (a producer's time reads its data's, the costly part).
+    constexpr std::size_t keptTimes = 8;
+    vtkMTimeType times[keptTimes];
     for (std::size_t i = 0; current && i < chain.algorithms.size(); ++i) {
         current = bool(chain.algorithms[i]);
-        if (current)
-            newest = std::max(newest, chain.algorithms[i]->GetMTime());
+        if (current) {
+            const vtkMTimeType t = chain.algorithms[i]->GetMTime();
+            if (i < keptTimes)
+                times[i] = t;
+            newest = std::max(newest, t);
+        }
     }
     // A chain that changed is walked again in the next pass as well: the
     // render between the two may have run it and given a producer a new
     // output.
     const bool changed = !current || newest > chain.walkedAt;
-    if (changed || chain.walkAgain) {
+    const bool walked = changed || chain.walkAgain;
+    if (walked) {
         walkChain(chain, consumer);
         chain.pass = known.pass;
         chain.walkAgain = changed;
     }
     if (chain.input)
         s.push_back(chain.input->GetMTime());
-    for (const vtkWeakPointer<vtkAlgorithm>& algorithm : chain.algorithms)
-        s.push_back(algorithm->GetMTime());
+    for (std::size_t i = 0; i < chain.algorithms.size(); ++i)
+        s.push_back(!walked && i < keptTimes ? times[i] : chain.algorithms[i]->GetMTime());
     if (vtkAlgorithm* fork = chain.fork) {
         fork->UpdateInformation();
         if (auto* exec = vtkDemandDrivenPipeline::SafeDownCast(fork->GetExecutive()))

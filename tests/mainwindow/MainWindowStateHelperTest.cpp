@@ -16,10 +16,13 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowStateHelper.h"
+#include "mainwindow/MeshEntryCache.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "renderwidget/RenderWidget.h"
@@ -660,4 +663,86 @@ TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
     const QModelIndex row = w.trees()->structureIndexMap(2).value(meshes[1]);
     ASSERT_TRUE(row.isValid());
     EXPECT_TRUE(row.siblingAtColumn(2).data(Qt::EditRole).toString().startsWith("255,0,0"));
+}
+
+// The window finds each moved mesh's record entry once for a run of ticks;
+// a record that changed shape between two ticks (a structure deleted, one
+// added, a mesh's matrix element replaced, a mesh entry swapped for another)
+// is looked up again, so every tick moves the actors of the structures the
+// record holds now, through the elements it holds now.
+TEST(MainWindowStateHelper, MeshTicksFollowTheRecordWhenItChangesShape)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    ASSERT_TRUE(w.apply({toolresults::meshResult(toolresults::triangle(false)),
+                         toolresults::meshResult(toolresults::triangle(false)),
+                         toolresults::meshResult(toolresults::triangle(false))}));
+    TreeWidgetWrapper* trees = w.trees();
+    for (kernel::CRSegmentedStructure* s : trees->structuresInTreeOrder(2))
+        s->findByPath("Visibility")->fromText("1");
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    double x = 0;
+    // A tick to x for every mesh structure there is; then each one's actor
+    // must stand at x.
+    const auto tickAndCheck = [&](const char* what) {
+        x += 1;
+        krv::StructureAppearances tick = helper->structureAppearances();
+        for (krv::StructureAppearance& a : tick)
+            a.worldMatrix[3] = x;
+        helper->applyStructureAppearances(tick, true);
+        const QList<kernel::CRSegmentedStructure*> meshes = trees->structuresInTreeOrder(2);
+        ASSERT_FALSE(meshes.isEmpty()) << what;
+        for (kernel::CRSegmentedStructure* s : meshes) {
+            const auto* matrix = s->getMesh(0)->getChild<kernel::ITVec16dAttribute>("WorldMatrix");
+            ASSERT_TRUE(matrix) << what;
+            EXPECT_EQ(matrix->getValue()[3], x) << what;
+            auto* mesh = w.resourceOf<KRV_ResourceMesh>(s->getMesh(0));
+            ASSERT_TRUE(mesh) << what;
+            vtkActor* actor = w.window.getViewport3D()->meshActor(mesh->polyData());
+            ASSERT_TRUE(actor && actor->GetUserMatrix()) << what;
+            EXPECT_EQ(actor->GetUserMatrix()->GetElement(0, 3), x) << what << " " << kernel::getId(s)->getValue();
+        }
+    };
+    tickAndCheck("first tick");
+    auto* cache = w.window.findChild<MeshEntryCache*>();
+    ASSERT_TRUE(cache);
+    const int looked = cache->recordLookups();
+    tickAndCheck("an unchanged record");
+    EXPECT_EQ(cache->recordLookups(), looked) << "the entries were found again although nothing changed";
+
+    const auto first = [&] { return trees->structuresInTreeOrder(2).first(); };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a structure deleted",
+         [&] { ASSERT_TRUE(trees->deleteIndex(trees->structureIndexMap(2).value(first()))); }},
+        {"a structure added", [&] { ASSERT_TRUE(w.apply({toolresults::meshResult(toolresults::triangle(false))})); }},
+        {"a mesh's matrix element replaced",
+         [&] {
+             kernel::InformationTreeNode* entry = first()->getMesh(0);
+             auto* fresh = new kernel::ITVec16dAttribute("WorldMatrix");
+             fresh->setValue(entry->getChild<kernel::ITVec16dAttribute>("WorldMatrix")->getValue());
+             ASSERT_TRUE(entry->setChild(fresh));
+         }},
+        {"a mesh entry swapped for a copy",
+         [&] {
+             kernel::CRSegmentedStructure* s = first();
+             kernel::ITListDataContainer* entries = kernel::getMeshList(s)->getEntries();
+             kernel::InformationTreeAttribute* old = entries->childAt(0);
+             const std::string name = old->getAttributeName();
+             auto* copy = new kernel::CRSegmentationMesh();
+             kernel::ITSLongAttribute* id = kernel::getDbId(copy);
+             ASSERT_TRUE(id);
+             id->setValue(kernel::getDbId(static_cast<kernel::InformationTreeNode*>(old))->getValue());
+             ASSERT_TRUE(copy->setChild(new kernel::ITVec16dAttribute("WorldMatrix")));
+             entries->deleteEntry(name);
+             ASSERT_TRUE(entries->insertChildAt(name, copy, 0));
+         }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        tickAndCheck(change.what);
+        tickAndCheck(change.what);
+    }
 }
