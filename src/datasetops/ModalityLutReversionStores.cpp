@@ -2,6 +2,8 @@
 // per original type rather than once per pair of voxel types.
 #include "datasetops/ModalityLutReversionKernels.h"
 
+#include "dataset/ImageDatasetPtr.h"
+
 namespace ImageDatasetOps {
 
 namespace detail {
@@ -11,17 +13,16 @@ namespace {
 template <typename O>
 vorl::ImageDataset* createReverted(const vorl::ImageDataset* source)
 {
-    auto* target = new vorl::TImageDataset<O, 3>();
+    vorl::DatasetPtr<vorl::TImageDataset<O, 3>> target(new vorl::TImageDataset<O, 3>());
     try {
         target->setDimensionsForOverwrite(source->dimensions());  // every voxel is written
     } catch (const std::bad_alloc&) {
-        target->UnRegister();
         return nullptr;
     }
     target->worldEmbedding = source->worldEmbedding;
     target->modalityLut.set(source->originalModalityLut.getSlope(), source->originalModalityLut.getIntercept());
     target->originalModalityLut.set(1.0, 0.0);
-    return target;
+    return target.release();
 }
 
 template <typename O>
