@@ -120,7 +120,8 @@ bool IRGA::frontToBuckets()
 {
     ParallelGrowth& g = *parallel;
     rising.drainTo(heap);
-    std::vector<std::uint32_t> live;
+    std::vector<std::uint32_t>& live = g.live;
+    live.clear();
     live.reserve(heap.size());
     for (const HeapEntry& e : heap)
         if ((cells[e.voxel].state & queuedBit) && cells[e.voxel].cost == e.cost)
@@ -145,11 +146,17 @@ bool IRGA::frontToBuckets()
     while (g.ring < std::max(steps, span + 1))
         g.ring *= 2;
     g.bucket = live.empty() ? 0 : g.bucketOf(lowest);
+    // Emptied, their storage kept from one take-over to the next (each
+    // undo hands the front back).
     for (ParallelGrowth::Block& b : g.blocks) {
-        b.lists.assign(2 * g.ring, {});
+        b.lists.resize(2 * g.ring);
+        for (std::vector<std::uint32_t>& l : b.lists)
+            l.clear();
         b.listed.assign(g.ring, 0);
     }
-    g.bySlot.assign(g.ring, {});
+    g.bySlot.resize(g.ring);
+    for (std::vector<std::uint32_t>& s : g.bySlot)
+        s.clear();
     for (std::uint32_t v : live) {
         const std::uint64_t c[3] = {v % paddedSizes[0], v / paddedSizes[0] % paddedSizes[1], v / g.slice};
         const std::uint32_t id = g.blockAt(c[0], c[1], c[2]);
@@ -222,7 +229,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
     bool popped = false;
     std::size_t emptyBuckets = 0;
     // Blocks whose tallies hold something of this call.
-    std::vector<std::uint32_t> tallied;
+    std::vector<std::uint32_t>& tallied = g.tallied;
+    tallied.clear();
     auto tally = [&](std::uint32_t id) -> ParallelGrowth::Tally& { return g.blocks[id].tally; };
 
     // Wave counts, labels and queue size from the blocks, at the end. A
@@ -246,7 +254,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 waveState.voxelsPerWave.resize(t.perWave.size(), 0);
             for (std::size_t w = 0; w < t.perWave.size(); ++w)
                 waveState.voxelsPerWave[w] += t.perWave[w];
-            t = ParallelGrowth::Tally();
+            t.reset();
         }
         tallied.clear();
         waveState.maxWave = std::max(waveState.maxWave, maxPopped);

@@ -93,6 +93,13 @@ struct ParallelGrowth {
             if (wave > maxLabel)
                 maxLabel = wave;
         }
+        // Empty again, keeping its storage for the next call.
+        void reset()
+        {
+            perWave.clear();
+            reached = 0;
+            maxLabel = 0;
+        }
         void count(std::uint16_t wave, std::int64_t change)
         {
             if (perWave.size() <= wave)
@@ -165,6 +172,9 @@ struct ParallelGrowth {
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
     std::vector<Piece> pieces;
     std::vector<Ordered> order;
+    // Kept from call to call: the blocks whose tallies hold something of the
+    // call, and the live front taken over from the queue.
+    std::vector<std::uint32_t> tallied, live;
     // A call that stopped inside a bucket leaves its unpopped members in
     // order (blocks' members, pieces, order) for the next call to go on.
     bool resumeValid = false;

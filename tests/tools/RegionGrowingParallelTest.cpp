@@ -355,6 +355,37 @@ TEST(RegionGrowingParallelTest, ACallGoesOnInTheBucketTheLastOneStoppedIn)
     ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 10, [](int top) { return std::vector<int>{top / 3}; }));
 }
 
+// A call for no more waves right after a call that stopped inside a bucket:
+// the bucket's rest holds voxels of the current wave, the first of which
+// ends the call (and is taken back). Calls for one wave or more never meet
+// such a voxel there, so only this call tells whether the rest is cut at the
+// first voxel of the target wave or past it.
+TEST(RegionGrowingParallelTest, ACallForNoMoreWavesStopsAtOnceInTheStoppedBucket)
+{
+    const int n = 4;
+    std::mt19937 rng(1);
+    std::vector<std::int16_t> values(std::size_t(n * n * n));
+    for (auto& x : values)
+        x = std::int16_t(rng() % 3);
+    Held in(makeVolume<std::int16_t>(n, n, n, [&](int x, int y, int z) { return values[std::size_t(x + n * (y + n * z))]; }));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(at(n / 2, n / 2, n / 2));
+    p.homogeneity[0] = {0, 1};
+    for (const IRGAH::GrowthThreads& t : {configurations[0], configurations[4]}) {
+        const std::string name = nameOf(Volume{"4 cube", {}, {1, 1, 1, 1}, p.seeds[0], 0, 0, 0}, t);
+        Twins g(in.d, p, t);
+        State a, b;
+        for (int call = 1; call <= 20 && !g.plain.isFinished(); ++call)
+            for (int count : {1, 0}) {
+                g.both([&](IRGA& x) { x.growWaves(std::uint16_t(count)); });
+                readState(g.plain, a);
+                readState(g.parallel, b);
+                ASSERT_TRUE(a == b) << name << ", call " << call << " for " << count << " waves: " << differences(a, b);
+            }
+        EXPECT_TRUE(g.parallel.isFinished()) << name;
+    }
+}
+
 // The history and change records a parallel growth writes undo it exactly,
 // pop by pop, as the one-by-one growth's own do (small volumes keep each
 // comparison short).
