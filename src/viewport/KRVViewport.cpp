@@ -7,6 +7,7 @@
 #include "viewport/KRVViewportPickFilter.h"
 #include "viewport/StructureBatch.h"
 #include "viewport/TextureMapping.h"
+#include "viewport/WatchedMeshData.h"
 #include "views/Annotations2D.h"
 #include "views/CursorRequest.h"
 #include "views/ImagePlaneWidget.h"
@@ -40,6 +41,7 @@
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyDataNormals.h>
+#include <vtkExecutive.h>
 #include <vtkPropPicker.h>
 #include <vtkProperty.h>
 #include <vtkQImageToImageSource.h>
@@ -1038,11 +1040,17 @@ vtkSmartPointer<vtkActor> KRVViewport::addMesh(vtkSmartPointer<vtkPolyData> poly
     vtkNew<vtkPlaneCollection> planes;
     clip->SetClippingPlanes(planes);
     clip->PassPointDataOn();
-    clip->SetInputData(polyData);
+    // The mesh and the mapper's input tell their change times through
+    // watches: the batch and the render window ask them in every frame.
+    vtkNew<WatchedProducer> source;
+    source->SetOutput(polyData);
+    clip->SetInputConnection(source->GetOutputPort());
     vtkNew<vtkPolyDataNormals> normals;
     normals->SetInputConnection(clip->GetOutputPort());
     normals->AutoOrientNormalsOn();
     normals->SplittingOff();
+    vtkNew<WatchedPolyData> withNormals;
+    normals->GetExecutive()->SetOutputData(0, withNormals);
     mapper->SetInputConnection(normals->GetOutputPort());
     actor->SetMapper(mapper);
     v->addMesh(actor, clip);
