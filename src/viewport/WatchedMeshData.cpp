@@ -97,11 +97,16 @@ vtkMTimeType WatchedProducer::GetMTime()
 {
     // As a trivial producer's: its own time and its data's.
     const vtkMTimeType own = vtkAlgorithm::GetMTime();
-    auto* mesh = vtkPolyData::SafeDownCast(Output);
     if (!Output)
         return own;
-    if (!mesh || !watchable(mesh) || WatchedPolyData::SafeDownCast(mesh))
+    // The kind is looked up once per output (a safe down cast compares names).
+    if (Output != kindOf) {
+        kindOf = Output;
+        plainMesh = watchable(Output) && !WatchedPolyData::SafeDownCast(Output);
+    }
+    if (!plainMesh)
         return std::max(own, Output->GetMTime());
+    auto* mesh = static_cast<vtkPolyData*>(Output);
     return std::max(own, watch.time(mesh, [mesh] { return mesh->GetMTime(); }));
 }
 
@@ -109,6 +114,7 @@ void WatchedProducer::SetOutput(vtkDataObject* output)
 {
     // Another mesh, perhaps at a freed one's address.
     watch.forget();
+    kindOf = nullptr;
     vtkTrivialProducer::SetOutput(output);
 }
 

@@ -84,6 +84,8 @@ protected:
 
 private:
     MeshChangeWatch watch;
+    const vtkDataObject* kindOf = nullptr;  // the output plainMesh is for
+    bool plainMesh = false;
 };
 
 // A poly data whose change time comes through a watch: the output of the
