@@ -36,6 +36,7 @@
 #include <vtkClipClosedSurface.h>
 #include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
+#include <vtkMatrixToLinearTransform.h>
 #include <vtkNew.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
@@ -1129,7 +1130,10 @@ bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
     // matrix this function gave the actor (only it gives mesh actors one):
     // the actor itself stays unchanged, so the structure batch need not
     // check its own position, orientation and scale again.
-    vtkMatrix4x4* current = actor->GetUserMatrix();
+    // The matrix given is the input of the transform VTK wraps it in; read
+    // there, without the transform's update (and its lock).
+    auto* wrapper = vtkMatrixToLinearTransform::SafeDownCast(actor->GetUserTransform());
+    vtkMatrix4x4* current = wrapper ? wrapper->GetInput() : actor->GetUserMatrix();
     if (current && std::equal(transform, transform + 16, &current->Element[0][0]))
         return false;
     if (current) {

@@ -9,6 +9,7 @@
 #include <vtkActor.h>
 #include <vtkMatrix4x4.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
 #include <vtkMapper.h>
 #include <vtkMath.h>
 #include <vtkNew.h>
@@ -286,9 +287,10 @@ TEST(StructureBatch, MeshesChangedMidAnimationShowInTheNextFrame)
     struct Step {
         const char* what;
         std::function<void(BatchScene&)> change;
-        int changed;  // the structure whose mesh must show its new bounds
+        int changed;  // the structure whose mesh must show its new bounds; -1: none
         int batched;
     };
+    vtkSmartPointer<vtkCellArray> kept;
     const Step steps[] = {
         {"the points' array written in place, only the array marked",
          [&](BatchScene& s) {
@@ -306,6 +308,14 @@ TEST(StructureBatch, MeshesChangedMidAnimationShowInTheNextFrame)
              data->Modified();
          },
          5, 12},
+        // A mesh without triangles leaves the buffer, and joins again with them.
+        {"its triangles taken away",
+         [&](BatchScene& s) {
+             kept = s.meshes[7]->GetPolys();
+             s.meshes[7]->SetPolys(vtkSmartPointer<vtkCellArray>::New());
+         },
+         -1, 11},
+        {"its triangles given back", [&](BatchScene& s) { s.meshes[7]->SetPolys(kept); }, 7, 12},
         {"a mesh added",
          [](BatchScene& s) {
              s.meshes.push_back(ball(0.7));
@@ -336,6 +346,8 @@ TEST(StructureBatch, MeshesChangedMidAnimationShowInTheNextFrame)
         scene.applyAll();
         expectSamePicture(scene, step.batched, step.what);
         EXPECT_GT(scene.batch()->bufferBuilds(), builds) << step.what;
+        if (step.changed < 0)
+            continue;
         double mesh[6];
         scene.meshes[std::size_t(step.changed)]->GetBounds(mesh);
         const double* drawn = scene.actor(step.changed)->GetMapper()->GetBounds();
