@@ -105,6 +105,17 @@ struct BatchScene {
     krv::StructureBatch* batch() const { return host.viewport->structureBatch(); }
     vtkActor* actor(int i) const { return host.viewport->meshActor(meshes[std::size_t(i)]); }
     void apply(int i) { host.viewport->setMeshProperties(meshes[std::size_t(i)], props[std::size_t(i)]); }
+    // A white ball in the middle, shown at the next applyAll().
+    void addBall(double radius)
+    {
+        meshes.push_back(ball(radius));
+        krv::MeshProperties p;
+        p.color = QColor(255, 255, 255);
+        p.transform[3] = 4.5;
+        p.transform[7] = 3;
+        p.transform[11] = 2;
+        props.push_back(p);
+    }
     void applyAll()
     {
         for (int i = 0; i < int(meshes.size()); ++i)
@@ -316,17 +327,7 @@ TEST(StructureBatch, MeshesChangedMidAnimationShowInTheNextFrame)
          },
          -1, 11},
         {"its triangles given back", [&](BatchScene& s) { s.meshes[7]->SetPolys(kept); }, 7, 12},
-        {"a mesh added",
-         [](BatchScene& s) {
-             s.meshes.push_back(ball(0.7));
-             krv::MeshProperties p;
-             p.color = QColor(255, 255, 255);
-             p.transform[3] = 4.5;
-             p.transform[7] = 3;
-             p.transform[11] = 2;
-             s.props.push_back(p);
-         },
-         12, 13},
+        {"a mesh added", [](BatchScene& s) { s.addBall(0.7); }, 12, 13},
         {"a mesh removed",
          [](BatchScene& s) {
              s.host.viewport->removeMesh(s.meshes[1]);
@@ -391,17 +392,7 @@ TEST(StructureBatch, StructuresJoinAndLeaveAsTheyChange)
              s.props[11].visible = false;  // not shown again below
          },
          10},
-        {"a mesh added",
-         [](BatchScene& s) {
-             s.meshes.push_back(ball(0.6));
-             krv::MeshProperties p;
-             p.color = QColor(255, 255, 255);
-             p.transform[3] = 4.5;
-             p.transform[7] = 3;
-             p.transform[11] = 2;
-             s.props.push_back(p);
-         },
-         11},
+        {"a mesh added", [](BatchScene& s) { s.addBall(0.6); }, 11},
         {"unlit", [](BatchScene& s) { s.actor(2)->GetProperty()->LightingOff(); }, 10},
         {"edges shown", [](BatchScene& s) { s.props[3].showEdges = true; }, 9},
         // The view gives every mesh's mapper a copy of the clipping box's planes.
