@@ -7,6 +7,7 @@
 #include "viewport/KRVViewportPickFilter.h"
 #include "viewport/StructureBatch.h"
 #include "viewport/TextureMapping.h"
+#include "viewport/WatchedMeshData.h"
 #include "views/Annotations2D.h"
 #include "views/CursorRequest.h"
 #include "views/ImagePlaneWidget.h"
@@ -35,11 +36,13 @@
 #include <vtkClipClosedSurface.h>
 #include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
+#include <vtkMatrixToLinearTransform.h>
 #include <vtkNew.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyDataNormals.h>
+#include <vtkExecutive.h>
 #include <vtkPropPicker.h>
 #include <vtkProperty.h>
 #include <vtkQImageToImageSource.h>
@@ -1038,11 +1041,17 @@ vtkSmartPointer<vtkActor> KRVViewport::addMesh(vtkSmartPointer<vtkPolyData> poly
     vtkNew<vtkPlaneCollection> planes;
     clip->SetClippingPlanes(planes);
     clip->PassPointDataOn();
-    clip->SetInputData(polyData);
+    // The mesh and the mapper's input tell their change times through
+    // watches: the batch and the render window ask them in every frame.
+    vtkNew<WatchedProducer> source;
+    source->SetOutput(polyData);
+    clip->SetInputConnection(source->GetOutputPort());
     vtkNew<vtkPolyDataNormals> normals;
     normals->SetInputConnection(clip->GetOutputPort());
     normals->AutoOrientNormalsOn();
     normals->SplittingOff();
+    vtkNew<WatchedPolyData> withNormals;
+    normals->GetExecutive()->SetOutputData(0, withNormals);
     mapper->SetInputConnection(normals->GetOutputPort());
     actor->SetMapper(mapper);
     v->addMesh(actor, clip);
@@ -1121,7 +1130,10 @@ bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
     // matrix this function gave the actor (only it gives mesh actors one):
     // the actor itself stays unchanged, so the structure batch need not
     // check its own position, orientation and scale again.
-    vtkMatrix4x4* current = actor->GetUserMatrix();
+    // The matrix given is the input of the transform VTK wraps it in; read
+    // there, without the transform's update (and its lock).
+    auto* wrapper = vtkMatrixToLinearTransform::SafeDownCast(actor->GetUserTransform());
+    vtkMatrix4x4* current = wrapper ? wrapper->GetInput() : actor->GetUserMatrix();
     if (current && std::equal(transform, transform + 16, &current->Element[0][0]))
         return false;
     if (current) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QPoint>
 #include <QVector>
@@ -241,7 +242,8 @@ private:
     vtkQtEventListener* eventListener;
     FreePlaneImageProvider freePlaneProvider;
     QList<vtkProp*> actors;
-    QMap<vtkPolyData*, vtkActor*> meshActors;
+    // Looked up for every moved mesh in every tick of an animation.
+    QHash<vtkPolyData*, vtkActor*> meshActors;
     StructureBatch* batch = nullptr;
     const vorl::ImageDataset* input = nullptr;
     vtkSmartPointer<vtkActor> previewActor;

@@ -407,16 +407,6 @@ bool plainMesh(vtkPolyData* mesh)
     return normals && normals->GetNumberOfComponents() == 3 && normals->GetNumberOfTuples() == mesh->GetNumberOfPoints();
 }
 
-// The mesh of a structure the batch may hold in its buffer, brought up to
-// date; null for one it cannot.
-vtkPolyData* batchableMesh(vtkActor* structure, const StructureBatch* batch)
-{
-    auto* textured = TextureMapping::SafeDownCast(structure->GetMapper());
-    if (!textured || textured->batch() != batch)
-        return nullptr;
-    vtkPolyData* mesh = textured->upToDateInput();
-    return plainMesh(mesh) ? mesh : nullptr;
-}
 
 int planeCount(vtkPlaneCollection* planes)
 {
@@ -480,7 +470,7 @@ StructureBatch::Decision StructureBatch::decide(Member& member)
         return member.decision;
     Decision d;
     if (vtkActor* structure = member.actor) {
-        d.mesh = batchableMesh(structure, this);
+        d.mesh = batchableMesh(member);
         d.drawn = d.mesh && drawable(structure, d.mesh);
     }
     if (drawing) {
@@ -488,6 +478,26 @@ StructureBatch::Decision StructureBatch::decide(Member& member)
         member.frame = frameNumber;
     }
     return d;
+}
+
+vtkPolyData* StructureBatch::batchableMesh(Member& member)
+{
+    auto* textured = TextureMapping::SafeDownCast(member.actor->GetMapper());
+    if (!textured || textured->batch() != this)
+        return nullptr;
+    vtkPolyData* mesh = textured->upToDateInput();
+    if (!mesh)
+        return nullptr;
+    // The mesh's shape is read again only after it changed: its counts and
+    // normals sit in as many objects as it has parts, for every structure
+    // in every frame. The mapper's input tells its time cheaply.
+    const vtkMTimeType time = mesh->GetMTime();
+    if (mesh != member.plainOf || time != member.plainAt) {
+        member.plainOf = mesh;
+        member.plainAt = time;
+        member.plain = plainMesh(mesh);
+    }
+    return member.plain ? mesh : nullptr;
 }
 
 bool StructureBatch::drawable(vtkActor* structure, vtkPolyData* mesh)

@@ -123,11 +123,18 @@ private:
         unsigned frame = 0;      // the frame decision is for
         Decision decision;
         Place place;
+        // Whether the mesh plainOf at time plainAt is one the buffer takes.
+        const vtkPolyData* plainOf = nullptr;
+        vtkMTimeType plainAt = 0;
+        bool plain = false;
     };
     // Decided once a frame for each structure (its state cannot change
     // while the renderer draws); outside a frame each time.
     Decision decide(Member& member);
     Member* find(vtkProp* prop);
+    // The mesh of a structure the batch may hold in its buffer, brought up
+    // to date; null for one it cannot.
+    vtkPolyData* batchableMesh(Member& member);
     bool drawable(vtkActor* structure, vtkPolyData* mesh);
     bool drawsMember(Member& member, vtkRenderer* ren);
     const double* placeMatrix(Member& member);

@@ -47,7 +47,10 @@
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkDataArray.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 
@@ -663,6 +666,71 @@ TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
     const QModelIndex row = w.trees()->structureIndexMap(2).value(meshes[1]);
     ASSERT_TRUE(row.isValid());
     EXPECT_TRUE(row.siblingAtColumn(2).data(Qt::EditRole).toString().startsWith("255,0,0"));
+}
+
+// A mesh's points written in place, only their array marked modified (not
+// the mesh), show in the next frame the window draws: during a tick that
+// moves another mesh, and in a frame asked for without any tick.
+TEST(MainWindowStateHelper, AMeshWrittenInPlaceShowsInTheNextFrame)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "the window's views need GL on X");
+    ToolWindow w;
+    QList<kernel::CRSegmentedStructure*> meshes;
+    showMeshesFromAbove(w, 2, meshes);
+    ASSERT_EQ(meshes.size(), 2);
+    vtkRenderer* renderer = w.window.getViewport3D()->view()->renderer();
+    krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+    krv::StructureAppearances tick = helper->structureAppearances();
+    const std::string red = kernel::getId(meshes[0])->getValue();
+    const std::string green = kernel::getId(meshes[1])->getValue();
+    tick[red].color = QColor(255, 0, 0);
+    tick[green].color = QColor(0, 255, 0);
+    tick[green].worldMatrix[7] = 6;
+    helper->applyStructureAppearances(tick, true);
+    QTest::qWait(100);
+    auto* mesh = w.resourceOf<KRV_ResourceMesh>(meshes[0]->getMesh(0));
+    ASSERT_TRUE(mesh && mesh->polyData());
+    vtkDataArray* points = mesh->polyData()->GetPoints()->GetData();
+    const auto isRed = [](const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
+    const auto isGreen = [](const QColor& c) { return c.green() > 150 && c.red() < 60 && c.blue() < 60; };
+    struct Step {
+        const char* what;
+        int component;  // of the red one's points, moved by 6
+        bool tick;      // the green one moves by 0.5 in x
+        double redX, redY;
+    } steps[] = {
+        {"during a tick", 0, true, 6, 0},
+        {"without a tick", 1, false, 6, 6},
+    };
+    double greenX = 0;
+    QImage before = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+    for (const Step& step : steps) {
+        for (vtkIdType k = 0; k < points->GetNumberOfTuples(); ++k)
+            points->SetComponent(k, step.component, points->GetComponent(k, step.component) + 6);
+        points->Modified();
+        if (step.tick) {
+            greenX += 0.5;
+            tick[green].worldMatrix[3] = greenX;
+            helper->applyStructureAppearances(tick, true);
+        }
+        QTest::qWait(100);
+        renderer->ResetCameraClippingRange();
+        const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+        if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+            frame.save(QString("%1/state-helper-mesh-written-in-place-%2.png").arg(shots).arg(step.component));
+        const auto colourAt = [&](const QImage& f, double x, double y) {
+            const double centroid[3] = {x + 5.0 / 3, y + 5.0 / 3, 0};
+            return QColor(f.pixel(mainwindowtest::framePixelOf(renderer, centroid)));
+        };
+        const double oldX = step.component == 0 ? step.redX - 6 : step.redX;
+        const double oldY = step.component == 1 ? step.redY - 6 : step.redY;
+        EXPECT_TRUE(isRed(colourAt(before, oldX, oldY))) << step.what << ": red before";
+        EXPECT_TRUE(isRed(colourAt(frame, step.redX, step.redY)))
+            << step.what << ": " << colourAt(frame, step.redX, step.redY).name().toStdString();
+        EXPECT_FALSE(isRed(colourAt(frame, oldX, oldY))) << step.what << ": the red one left its old points";
+        EXPECT_TRUE(isGreen(colourAt(frame, greenX, 6))) << step.what;
+        before = frame;
+    }
 }
 
 // The window finds each moved mesh's record entry once for a run of ticks;

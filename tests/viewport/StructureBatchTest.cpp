@@ -9,6 +9,7 @@
 #include <vtkActor.h>
 #include <vtkMatrix4x4.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
 #include <vtkMapper.h>
 #include <vtkMath.h>
 #include <vtkNew.h>
@@ -104,6 +105,17 @@ struct BatchScene {
     krv::StructureBatch* batch() const { return host.viewport->structureBatch(); }
     vtkActor* actor(int i) const { return host.viewport->meshActor(meshes[std::size_t(i)]); }
     void apply(int i) { host.viewport->setMeshProperties(meshes[std::size_t(i)], props[std::size_t(i)]); }
+    // A white ball in the middle, shown at the next applyAll().
+    void addBall(double radius)
+    {
+        meshes.push_back(ball(radius));
+        krv::MeshProperties p;
+        p.color = QColor(255, 255, 255);
+        p.transform[3] = 4.5;
+        p.transform[7] = 3;
+        p.transform[11] = 2;
+        props.push_back(p);
+    }
     void applyAll()
     {
         for (int i = 0; i < int(meshes.size()); ++i)
@@ -263,6 +275,88 @@ TEST(StructureBatch, ATickMovesTheStructuresWithoutRebuildingTheBuffer)
     EXPECT_GT(scene.batch()->bufferBuilds(), builds);
 }
 
+// Meshes changed while they move, each in another way, some only inside a
+// part (the points' array written and marked, not the mesh): the next
+// frame takes each change in (the shared buffer is built again, the
+// mapper's bounds are the new mesh's) and draws what separate actors draw.
+TEST(StructureBatch, MeshesChangedMidAnimationShowInTheNextFrame)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    scene.frame(true);
+    const auto scaledPoints = [](vtkPolyData* mesh, double factor) {
+        vtkNew<vtkPoints> points;
+        points->DeepCopy(mesh->GetPoints());
+        for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
+            double x[3];
+            points->GetPoint(k, x);
+            points->SetPoint(k, factor * x[0], factor * x[1], factor * x[2]);
+        }
+        return vtkSmartPointer<vtkPoints>(points);
+    };
+    struct Step {
+        const char* what;
+        std::function<void(BatchScene&)> change;
+        int changed;  // the structure whose mesh must show its new bounds; -1: none
+        int batched;
+    };
+    vtkSmartPointer<vtkCellArray> kept;
+    const Step steps[] = {
+        {"the points' array written in place, only the array marked",
+         [&](BatchScene& s) {
+             vtkDataArray* data = s.meshes[0]->GetPoints()->GetData();
+             data->DeepCopy(scaledPoints(s.meshes[0], 1.5)->GetData());
+             data->Modified();
+         },
+         0, 12},
+        {"the points written and marked", [](BatchScene& s) { growInPlace(s.meshes[3], 0.6); }, 3, 12},
+        {"new points set", [&](BatchScene& s) { s.meshes[5]->SetPoints(scaledPoints(s.meshes[5], 1.3)); }, 5, 12},
+        {"the new points' array written in place",
+         [&](BatchScene& s) {
+             vtkDataArray* data = s.meshes[5]->GetPoints()->GetData();
+             data->DeepCopy(scaledPoints(s.meshes[5], 0.5)->GetData());
+             data->Modified();
+         },
+         5, 12},
+        // A mesh without triangles leaves the buffer, and joins again with them.
+        {"its triangles taken away",
+         [&](BatchScene& s) {
+             kept = s.meshes[7]->GetPolys();
+             s.meshes[7]->SetPolys(vtkSmartPointer<vtkCellArray>::New());
+         },
+         -1, 11},
+        {"its triangles given back", [&](BatchScene& s) { s.meshes[7]->SetPolys(kept); }, 7, 12},
+        {"a mesh added", [](BatchScene& s) { s.addBall(0.7); }, 12, 13},
+        {"a mesh removed",
+         [](BatchScene& s) {
+             s.host.viewport->removeMesh(s.meshes[1]);
+             s.props[1].visible = false;
+         },
+         0, 12},
+    };
+    for (const Step& step : steps) {
+        const int builds = scene.batch()->bufferBuilds();
+        // A tick: every structure moves.
+        for (krv::MeshProperties& p : scene.props)
+            p.transform[3] += 0.3;
+        scene.applyAll();
+        scene.frame(true);
+        EXPECT_EQ(scene.batch()->bufferBuilds(), builds) << step.what << ": a tick alone";
+        step.change(scene);
+        scene.applyAll();
+        expectSamePicture(scene, step.batched, step.what);
+        EXPECT_GT(scene.batch()->bufferBuilds(), builds) << step.what;
+        if (step.changed < 0)
+            continue;
+        double mesh[6];
+        scene.meshes[std::size_t(step.changed)]->GetBounds(mesh);
+        const double* drawn = scene.actor(step.changed)->GetMapper()->GetBounds();
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(drawn[k], mesh[k], 1e-6) << step.what << " bound " << k;
+    }
+}
+
 // Which structures the batch draws follows each change; every step draws
 // the picture the separate actors draw.
 TEST(StructureBatch, StructuresJoinAndLeaveAsTheyChange)
@@ -298,17 +392,7 @@ TEST(StructureBatch, StructuresJoinAndLeaveAsTheyChange)
              s.props[11].visible = false;  // not shown again below
          },
          10},
-        {"a mesh added",
-         [](BatchScene& s) {
-             s.meshes.push_back(ball(0.6));
-             krv::MeshProperties p;
-             p.color = QColor(255, 255, 255);
-             p.transform[3] = 4.5;
-             p.transform[7] = 3;
-             p.transform[11] = 2;
-             s.props.push_back(p);
-         },
-         11},
+        {"a mesh added", [](BatchScene& s) { s.addBall(0.6); }, 11},
         {"unlit", [](BatchScene& s) { s.actor(2)->GetProperty()->LightingOff(); }, 10},
         {"edges shown", [](BatchScene& s) { s.props[3].showEdges = true; }, 9},
         // The view gives every mesh's mapper a copy of the clipping box's planes.
