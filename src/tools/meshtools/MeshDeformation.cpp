@@ -219,7 +219,9 @@ struct MeshDeformation::Core {
 };
 
 MeshDeformation::MeshDeformation()
-    : core(std::make_unique<Core>()), working(vtkSmartPointer<vtkPolyData>::New()), locator(vtkSmartPointer<vtkKdTree>::New())
+    : core(std::make_unique<Core>()),
+      working(vtkSmartPointer<vtkPolyData>::New()),
+      locator(vtkSmartPointer<vtkKdTree>::New())
 {
 }
 
