@@ -17,7 +17,7 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
-#include "tools/meshtools/MeshDeformation.h"
+#include "tools/meshtools/MeshDeformationSystem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshDeformation.h"
+#include "tools/meshtools/MeshDeformationSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,17 +212,40 @@ Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::
     return P;
 }
 
+struct MeshDeformation::Core {
+    DeformMesh mesh;
+    Eigen::SparseMatrix<double> system;
+    Eigen::VectorXd unitResponse;
+};
+
 MeshDeformation::MeshDeformation()
-    : working(vtkSmartPointer<vtkPolyData>::New()), locator(vtkSmartPointer<vtkKdTree>::New())
+    : core(std::make_unique<Core>()),
+      working(vtkSmartPointer<vtkPolyData>::New()),
+      locator(vtkSmartPointer<vtkKdTree>::New())
 {
 }
 
 MeshDeformation::~MeshDeformation() = default;
 
+const DeformMesh& MeshDeformation::halfEdgeMesh() const
+{
+    return core->mesh;
+}
+
+const DeformMatrix& MeshDeformation::systemMatrix() const
+{
+    return core->system;
+}
+
+const DeformVector& MeshDeformation::response() const
+{
+    return core->unitResponse;
+}
+
 int MeshDeformation::load(vtkPolyData* input)
 {
-    mesh.clear();
-    mesh.garbage_collection();
+    core->mesh.clear();
+    core->mesh.garbage_collection();
     rejected = 0;
     handleId = -1;
     regionIds.clear();
@@ -237,7 +260,7 @@ int MeshDeformation::load(vtkPolyData* input)
     for (vtkIdType i = 0; i < nPoints; ++i) {
         double p[3];
         input->GetPoint(i, p);
-        mesh.add_vertex(DeformMesh::Point(float(p[0]), float(p[1]), float(p[2])));
+        core->mesh.add_vertex(DeformMesh::Point(float(p[0]), float(p[1]), float(p[2])));
     }
     std::vector<VH> face;
     auto addFace = [&](const vtkIdType* ids, vtkIdType count) {
@@ -252,7 +275,7 @@ int MeshDeformation::load(vtkPolyData* input)
             }
             face.push_back(VH(int(id)));
         }
-        if (face.size() < 3 || !mesh.add_face(face).is_valid())
+        if (face.size() < 3 || !core->mesh.add_face(face).is_valid())
             ++rejected;
     };
     vtkIdType count = 0;
@@ -269,11 +292,11 @@ int MeshDeformation::load(vtkPolyData* input)
                 addFace(tri, 3);
             }
 
-    mesh.request_vertex_status();
-    mesh.request_edge_status();
-    mesh.request_vertex_normals();
-    mesh.request_face_normals();
-    mesh.update_normals();
+    core->mesh.request_vertex_status();
+    core->mesh.request_edge_status();
+    core->mesh.request_vertex_normals();
+    core->mesh.request_face_normals();
+    core->mesh.update_normals();
 
     // The working copy keeps every cell of the input, also those the
     // half-edge mesh refused, so that applying loses none of them.
@@ -289,10 +312,10 @@ int MeshDeformation::load(vtkPolyData* input)
     normals->SetName("Normals");
     normals->SetNumberOfComponents(3);
     normals->SetNumberOfTuples(nPoints);
-    for (auto v : mesh.vertices()) {
-        const auto& p = mesh.point(v);
+    for (auto v : core->mesh.vertices()) {
+        const auto& p = core->mesh.point(v);
         points->SetPoint(v.idx(), p[0], p[1], p[2]);
-        const auto& nrm = mesh.normal(v);
+        const auto& nrm = core->mesh.normal(v);
         normals->SetTuple3(v.idx(), nrm[0], nrm[1], nrm[2]);
     }
     working->SetPoints(points);
@@ -305,33 +328,33 @@ std::vector<int> MeshDeformation::computeRegion(int handle)
 {
     regionIds.clear();
     regionStart.clear();
-    if (handle < 0 || size_t(handle) >= mesh.n_vertices()) {
+    if (handle < 0 || size_t(handle) >= core->mesh.n_vertices()) {
         handleId = -1;
         return regionIds;
     }
-    clearTags(mesh);
+    clearTags(core->mesh);
     handleId = handle;
-    const DeformMesh::Point hp = mesh.point(VH(handle));
+    const DeformMesh::Point hp = core->mesh.point(VH(handle));
     for (int k = 0; k < 3; ++k)
         handleStart[k] = double(hp[k]);
     std::set<int> work{handle};
-    mesh.status(VH(handle)).set_tagged(true);
+    core->mesh.status(VH(handle)).set_tagged(true);
     std::vector<HH> hs;
     while (!work.empty()) {
         const int u = *work.begin();
         work.erase(work.begin());
-        outgoing(mesh, VH(u), hs);
+        outgoing(core->mesh, VH(u), hs);
         for (HH h : hs) {
-            const VH w = mesh.to_vertex_handle(h);
-            if (mesh.status(w).tagged())
+            const VH w = core->mesh.to_vertex_handle(h);
+            if (core->mesh.status(w).tagged())
                 continue;
-            mesh.status(w).set_tagged(true);
-            const DeformMesh::Point d = mesh.point(w) - hp;
+            core->mesh.status(w).set_tagged(true);
+            const DeformMesh::Point d = core->mesh.point(w) - hp;
             const float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             if (radius > double(dist)) {
                 work.insert(w.idx());
                 regionIds.push_back(w.idx());
-                const DeformMesh::Point& p = mesh.point(w);
+                const DeformMesh::Point& p = core->mesh.point(w);
                 regionStart.insert(regionStart.end(), {double(p[0]), double(p[1]), double(p[2])});
             }
         }
@@ -356,15 +379,15 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
     }
     try {
         std::vector<int> indexOf;
-        system = buildDeformationMatrix(mesh, regionIds, degree, indexOf);
-        if (system.rows() > maxSystemSize) {
+        core->system = buildDeformationMatrix(core->mesh, regionIds, degree, indexOf);
+        if (core->system.rows() > maxSystemSize) {
             error = "The region is too large for a smooth deformation; it is moved rigidly.";
-            system = Eigen::SparseMatrix<double>();
+            core->system = Eigen::SparseMatrix<double>();
             return regionIds;
         }
         Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> solver;
-        solver.analyzePattern(system);
-        solver.factorize(system);
+        solver.analyzePattern(core->system);
+        solver.factorize(core->system);
         if (solver.info() != Eigen::Success) {
             std::cerr << "last error: " << solver.lastErrorMessage() << std::endl;
             error = "last error: " + solver.lastErrorMessage();
@@ -373,21 +396,21 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
         handleRow = indexOf[size_t(handleId)];
         if (handleRow < 0)
             return regionIds;
-        Eigen::VectorXd unit = Eigen::VectorXd::Zero(system.cols());
+        Eigen::VectorXd unit = Eigen::VectorXd::Zero(core->system.cols());
         unit(handleRow) = 1.0;
-        unitResponse = solver.solve(unit);
+        core->unitResponse = solver.solve(unit);
         // An ill-conditioned system can still give infinities; those never
         // reach the mesh.
         // The handle's row is an identity row, so its share must come out
         // as 1; far from it the solve is too ill-conditioned to trust.
-        if (solver.info() != Eigen::Success || !unitResponse.allFinite() ||
-            std::abs(unitResponse(handleRow) - 1.0) > 1e-3) {
+        if (solver.info() != Eigen::Success || !core->unitResponse.allFinite() ||
+            std::abs(core->unitResponse(handleRow) - 1.0) > 1e-3) {
             error = "The deformation system gave no usable solution; the region is moved rigidly.";
             return regionIds;
         }
         ready = true;
     } catch (const std::bad_alloc&) {
-        system = Eigen::SparseMatrix<double>();
+        core->system = Eigen::SparseMatrix<double>();
         error = "Not enough memory for a smooth deformation of this region; it is moved rigidly.";
     }
     return regionIds;
@@ -413,7 +436,7 @@ void MeshDeformation::moveHandle(const double target[3])
     bool moved = false;
     if (degree > 0 && !regionIds.empty() && ready) {
         for (size_t i = 0; i < regionIds.size(); ++i) {
-            const double share = unitResponse(Eigen::Index(i));
+            const double share = core->unitResponse(Eigen::Index(i));
             const double offset[3] = {share * delta[0], share * delta[1], share * delta[2]};
             place(regionIds[i], &regionStart[3 * i], offset);
         }
@@ -437,18 +460,18 @@ void MeshDeformation::finishDeformation()
     auto copyBack = [&](int id) {
         double p[3];
         points->GetPoint(id, p);
-        mesh.set_point(VH(id), DeformMesh::Point(float(p[0]), float(p[1]), float(p[2])));
+        core->mesh.set_point(VH(id), DeformMesh::Point(float(p[0]), float(p[1]), float(p[2])));
     };
     for (int id : regionIds)
         copyBack(id);
     copyBack(handleId);
     rebuildLocator();
-    mesh.update_normals();
+    core->mesh.update_normals();
     vtkDataArray* normals = working->GetPointData()->GetNormals();
     if (!normals)
         return;
     auto writeNormal = [&](int id) {
-        const auto& n = mesh.normal(VH(id));
+        const auto& n = core->mesh.normal(VH(id));
         normals->SetTuple3(id, n[0], n[1], n[2]);
     };
     for (int id : regionIds)
@@ -464,12 +487,12 @@ void MeshDeformation::smoothRegion(int centre)
         return;
     MeshLaplacian laplacian;
     std::vector<int> ring;
-    laplacian.buildUniform(mesh, regionIds, ring);
+    laplacian.buildUniform(core->mesh, regionIds, ring);
     laplacian.normalize();
     const Eigen::Index n = Eigen::Index(regionIds.size());
     Eigen::MatrixXd V(laplacian.L.rows(), 3);
     auto fill = [&](Eigen::Index row, int id) {
-        const auto& p = mesh.point(VH(id));
+        const auto& p = core->mesh.point(VH(id));
         V.row(row) << double(p[0]), double(p[1]), double(p[2]);
     };
     for (Eigen::Index i = 0; i < n; ++i)
@@ -483,7 +506,7 @@ void MeshDeformation::smoothRegion(int centre)
     vtkPoints* points = working->GetPoints();
     for (Eigen::Index i = 0; i < n; ++i) {
         const DeformMesh::Point p(float(V(i, 0)), float(V(i, 1)), float(V(i, 2)));
-        mesh.set_point(VH(regionIds[size_t(i)]), p);
+        core->mesh.set_point(VH(regionIds[size_t(i)]), p);
         points->SetPoint(regionIds[size_t(i)], p[0], p[1], p[2]);
     }
     points->Modified();
@@ -561,29 +584,30 @@ bool crosses(const DeformMesh& mesh, DeformMesh::HalfedgeHandle h, float plane, 
 
 }  // namespace
 
-std::vector<int> MeshDeformation::traceSliceContour(DeformMesh::HalfedgeHandle start, float plane, int axis)
+std::vector<int> MeshDeformation::traceSliceContour(int startHalfedge, float plane, int axis)
 {
     std::vector<int> ids;
+    const HH start(startHalfedge);
     HH b = start;
     // A broken loop (never on a valid mesh) ends the walk rather than
     // circling for ever.
-    const size_t limit = mesh.n_halfedges();
+    const size_t limit = core->mesh.n_halfedges();
     for (size_t steps = 0; steps <= limit; ++steps) {
-        mesh.status(mesh.edge_handle(b)).set_tagged(true);
+        core->mesh.status(core->mesh.edge_handle(b)).set_tagged(true);
         HH found;
-        const HH first = mesh.next_halfedge_handle(b);
-        for (HH h = first; h != b; h = mesh.next_halfedge_handle(h)) {
-            if (crosses(mesh, h, plane, axis)) {
+        const HH first = core->mesh.next_halfedge_handle(b);
+        for (HH h = first; h != b; h = core->mesh.next_halfedge_handle(h)) {
+            if (crosses(core->mesh, h, plane, axis)) {
                 found = h;
                 break;
             }
-            if (mesh.next_halfedge_handle(h) == first)
+            if (core->mesh.next_halfedge_handle(h) == first)
                 break;
         }
         if (!found.is_valid())
             break;
-        ids.push_back(mesh.to_vertex_handle(found).idx());
-        b = mesh.opposite_halfedge_handle(found);
+        ids.push_back(core->mesh.to_vertex_handle(found).idx());
+        b = core->mesh.opposite_halfedge_handle(found);
         if (b == start)
             break;
     }
@@ -597,23 +621,23 @@ std::vector<std::vector<vorl::WorldCoordinates>> MeshDeformation::sliceContours(
     std::vector<std::vector<vorl::WorldCoordinates>> out;
     if (axis < 0 || axis > 2)
         return out;
-    if (!mesh.has_edge_status())
-        mesh.request_edge_status();
-    for (auto e : mesh.edges())
-        mesh.status(e).set_tagged(false);
+    if (!core->mesh.has_edge_status())
+        core->mesh.request_edge_status();
+    for (auto e : core->mesh.edges())
+        core->mesh.status(e).set_tagged(false);
     const float plane = float(slicePoint[axis]);
-    for (auto e : mesh.edges()) {
-        if (mesh.status(e).tagged())
+    for (auto e : core->mesh.edges()) {
+        if (core->mesh.status(e).tagged())
             continue;
-        const HH h = mesh.halfedge_handle(e, 0);
-        if (!crosses(mesh, h, plane, axis))
+        const HH h = core->mesh.halfedge_handle(e, 0);
+        if (!crosses(core->mesh, h, plane, axis))
             continue;
-        contourIds.push_back(traceSliceContour(h, plane, axis));
+        contourIds.push_back(traceSliceContour(h.idx(), plane, axis));
     }
     for (const std::vector<int>& ids : contourIds) {
         std::vector<vorl::WorldCoordinates> loop;
         for (int id : ids) {
-            const auto& p = mesh.point(VH(id));
+            const auto& p = core->mesh.point(VH(id));
             loop.emplace_back(double(p[0]), double(p[1]), double(p[2]), 0.0);
         }
         out.push_back(std::move(loop));

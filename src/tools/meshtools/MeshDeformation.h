@@ -1,10 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <Eigen/Sparse>
-#include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
 #include <vtkSmartPointer.h>
 
 #include "core/WorldCoordinates.h"
@@ -12,36 +11,28 @@
 class vtkKdTree;
 class vtkPolyData;
 
+// The half-edge mesh and the sparse algebra stay out of this header: the
+// tools' panels and views include it, and those libraries' headers cost
+// seconds per unit. Their definitions come with MeshDeformationSystem.h.
+namespace OpenMesh {
+struct DefaultTraits;
+template <class Traits>
+class PolyMesh_ArrayKernelT;
+}  // namespace OpenMesh
+namespace Eigen {
+template <typename Scalar, int Options, typename StorageIndex>
+class SparseMatrix;
+template <typename Scalar, int Rows, int Cols, int Options, int MaxRows, int MaxCols>
+class Matrix;
+}  // namespace Eigen
+
 namespace krv {
 
 // Half-edge copy of a surface mesh; vertex i is point id i of the working polydata.
 using DeformMesh = OpenMesh::PolyMesh_ArrayKernelT<OpenMesh::DefaultTraits>;
-
-// The discrete Laplacian of one region: rows and columns 0..n-1 are the
-// region vertices in region order, n..n+m-1 the ring vertices around them.
-class MeshLaplacian {
-public:
-    Eigen::SparseMatrix<double> L;
-    Eigen::SparseMatrix<double> M;
-    bool normalised = false;
-
-    void buildUniform(DeformMesh& mesh, const std::vector<int>& region, std::vector<int>& ring);
-    void buildCotangent(DeformMesh& mesh, const std::vector<int>& region, std::vector<int>& ring);
-    // L := M^-1 L. A row whose mass is not positive (all its triangles
-    // degenerate) keeps its unscaled weights instead of turning into
-    // infinities; answers false when that happened.
-    bool normalize();
-
-private:
-    enum class Rule { Uniform, Cotangent };
-    void assemble(DeformMesh& mesh, const std::vector<int>& region, Rule rule, std::vector<int>& ring);
-};
-
-// The deformation system of a region: region rows hold (M^-1 L)^degree over
-// region and ring columns, ring rows are identity rows. indexOf maps vertex
-// ids to matrix indices (-1 outside region and ring).
-Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::vector<int>& region, int degree,
-                                                   std::vector<int>& indexOf);
+// Eigen::SparseMatrix<double> and Eigen::VectorXd spelled out.
+using DeformMatrix = Eigen::SparseMatrix<double, 0, int>;
+using DeformVector = Eigen::Matrix<double, -1, 1, 0, -1, 1>;
 
 // Local deformation of a surface: a picked vertex (the handle) is dragged
 // and the vertices closer than the radius follow, rigidly (degree 0) or by
@@ -64,7 +55,7 @@ public:
     // number of faces it refused (non-manifold, repeated or bad ids).
     int load(vtkPolyData* input);
     vtkPolyData* polyData() const { return working; }
-    const DeformMesh& halfEdgeMesh() const { return mesh; }
+    const DeformMesh& halfEdgeMesh() const;
     int rejectedFaces() const { return rejected; }
 
     double radius = 5.0;
@@ -103,18 +94,20 @@ public:
     // (empty when it did not).
     const std::string& lastError() const { return error; }
 
-    const Eigen::SparseMatrix<double>& systemMatrix() const { return system; }
+    const DeformMatrix& systemMatrix() const;
     int handleIndex() const { return handleRow; }
     // Each vertex's share of the handle's displacement (system order).
-    const Eigen::VectorXd& response() const { return unitResponse; }
+    const DeformVector& response() const;
 
 private:
-    std::vector<int> traceSliceContour(DeformMesh::HalfedgeHandle start, float plane, int axis);
+    std::vector<int> traceSliceContour(int startHalfedge, float plane, int axis);
     void rebuildLocator();
     void place(int vertex, const double start[3], const double offset[3]);
     void translateRigidly(const double delta[3]);
 
-    DeformMesh mesh;
+    // The half-edge mesh, the factorised system and its unit response.
+    struct Core;
+    std::unique_ptr<Core> core;
     vtkSmartPointer<vtkPolyData> working;
     vtkSmartPointer<vtkKdTree> locator;
     int rejected = 0;
@@ -125,8 +118,6 @@ private:
     int handleRow = -1;
     bool ready = false;
     std::string error;
-    Eigen::SparseMatrix<double> system;
-    Eigen::VectorXd unitResponse;
 };
 
 }  // namespace krv

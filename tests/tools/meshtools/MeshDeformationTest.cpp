@@ -10,7 +10,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
 
-#include "tools/meshtools/MeshDeformation.h"
+#include "tools/meshtools/MeshDeformationSystem.h"
 
 using krv::MeshDeformation;
 using krv::MeshLaplacian;
