@@ -163,6 +163,8 @@ protected:
     // first use. One table per node.
     void deferDefaultChildren(const DeferredChildren& table, std::uint32_t which);
 
+    std::string* ownNameSlot() override;
+
     // When false, setChild() only replaces existing names (list nodes).
     bool acceptsNewNames = true;
 
@@ -187,6 +189,9 @@ private:
     // also keeps a hash index and lets the vector go unsorted until an
     // ordered walk needs it, so adding and removing stay constant time.
     mutable NodeChildren m_children;
+    // The node's name when it is not a shared element name: entry names and
+    // ids, which are mostly a node's own.
+    std::string m_ownName;
     std::unique_ptr<NameIndex> m_index;
     const DeferredChildren* m_deferred = nullptr;
     // The block the defaults still to be made are carved from, opened with
