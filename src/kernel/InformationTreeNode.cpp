@@ -352,8 +352,8 @@ void InformationTreeNode::makePending(int index) const
     // A new child under a name no child holds: stored without the checks
     // setChild() makes for elements from elsewhere.
     auto* self = const_cast<InformationTreeNode*>(this);
-    // Room for every default at the first one, as when all were made.
-    m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
+    // Made one by one, the pointers grow as any: a new structure makes six
+    // of its 21, and room for all would be most of its pointers' bytes.
     self->insertNew(child.get(), m_index ? m_children.size() : lowerBound(entry.name));
     m_pending &= ~(std::uint32_t(1) << index);
     child.release()->m_parent = self;
@@ -388,6 +388,7 @@ void InformationTreeNode::makeAllPending() const
     {
         // In the block of those made before, as if all were made at once.
         const ElementBlockScope block(m_deferred->blockBytes, m_reserve);
+        m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
         while (m_pending)
             makePending(__builtin_ctz(m_pending));
     }
