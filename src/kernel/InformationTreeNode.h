@@ -165,11 +165,13 @@ protected:
 
     std::string* ownNameSlot() override;
 
-    // When false, setChild() only replaces existing names (list nodes).
-    bool acceptsNewNames = true;
-
 private:
     struct NameIndex;
+
+    // The node's name when it is not a shared element name: entry names and
+    // ids, which are mostly a node's own. First, so that a lookup among a
+    // list's entries finds a name next to the word pointing at it.
+    std::string m_ownName;
 
     std::size_t findPosition(std::string_view key) const;
     std::size_t findMadePosition(std::string_view key) const;
@@ -189,9 +191,6 @@ private:
     // also keeps a hash index and lets the vector go unsorted until an
     // ordered walk needs it, so adding and removing stay constant time.
     mutable NodeChildren m_children;
-    // The node's name when it is not a shared element name: entry names and
-    // ids, which are mostly a node's own.
-    std::string m_ownName;
     std::unique_ptr<NameIndex> m_index;
     const DeferredChildren* m_deferred = nullptr;
     // The block the defaults still to be made are carved from, opened with
@@ -203,6 +202,10 @@ private:
     mutable std::uint32_t m_pending = 0;
     mutable bool m_unsorted = false;
     bool m_cursorValid = false;
+
+protected:
+    // When false, setChild() only replaces existing names (list nodes).
+    bool acceptsNewNames = true;
 };
 
 template <class T>
