@@ -195,11 +195,18 @@ public:
                 slot = (slot + 1) & kMask;
             if (slots[slot] < 0)
                 slots[slot] = static_cast<std::int16_t>(count++);
+            if (!name.empty())
+                firstBytes[static_cast<unsigned char>(name[0])] = true;
+            longest = std::max(longest, name.size());
         }
     }
 
     const std::string* find(std::string_view name) const
     {
+        // Ids and generated names mostly start with a byte no table name
+        // starts with, or are longer than any: no probe for those.
+        if (name.size() > longest || (!name.empty() && !firstBytes[static_cast<unsigned char>(name[0])]))
+            return nullptr;
         for (std::size_t slot = hash(name) & kMask; slots[slot] >= 0; slot = (slot + 1) & kMask) {
             const std::string& text = texts[slots[slot]];
             if (text.size() == name.size() && std::string_view(text) == name)
@@ -235,6 +242,8 @@ private:
 
     std::string texts[kCount];
     std::size_t count = 0;
+    std::size_t longest = 0;
+    bool firstBytes[256] = {};
     std::int16_t slots[kSlots];
 };
 
