@@ -1,6 +1,7 @@
 #include "kernel/InformationTreeAttribute.h"
 
 #include "kernel/ElementBlock.h"
+#include "kernel/ElementNames.h"
 #include "kernel/InformationTreeNode.h"
 #include "kernel/RecordTreeChanges.h"
 
@@ -11,9 +12,61 @@
 
 namespace kernel {
 
-InformationTreeAttribute::InformationTreeAttribute(std::string name, bool transient)
-    : m_name(std::move(name)), m_transient(transient)
+namespace {
+
+const std::string& emptyName()
 {
+    static const std::string* const empty = sharedElementName({});
+    return *empty;
+}
+
+}  // namespace
+
+InformationTreeAttribute::InformationTreeAttribute(std::string name, bool transient)
+    : m_name(transient ? kTransient : 0)
+{
+    if (const std::string* shared = sharedElementName(name))
+        pointNameAt(shared, false);
+    else
+        pointNameAt(new std::string(std::move(name)), true);
+}
+
+InformationTreeAttribute::InformationTreeAttribute(OwnNameSlot, bool transient)
+    : m_name(transient ? kTransient : 0)
+{
+    pointNameAt(&emptyName(), false);
+}
+
+void InformationTreeAttribute::initOwnName(std::string name, std::string& slot)
+{
+    if (const std::string* shared = sharedElementName(name)) {
+        pointNameAt(shared, false);
+    } else {
+        slot = std::move(name);
+        pointNameAt(&slot, false);
+    }
+}
+
+std::string* InformationTreeAttribute::ownNameSlot()
+{
+    return nullptr;
+}
+
+void InformationTreeAttribute::assignName(const std::string& name)
+{
+    // Adding an element stores it under the name it has already.
+    if (nameText() == name)
+        return;
+    if (m_name & kOwnedText) {
+        *const_cast<std::string*>(&nameText()) = name;
+    } else if (const std::string* shared = sharedElementName(name)) {
+        pointNameAt(shared, false);
+    } else if (std::string* slot = ownNameSlot()) {
+        *slot = name;
+        pointNameAt(slot, false);
+    } else {
+        pointNameAt(new std::string(name), true);
+    }
 }
 
 namespace {
@@ -45,6 +98,8 @@ RecordSubtreeDeletion::~RecordSubtreeDeletion()
 
 InformationTreeAttribute::~InformationTreeAttribute()
 {
+    if (m_name & kOwnedText)
+        delete &nameText();
     // An element gone may be one a cache points at.
     if (subtreeDeletions == 0)
         noteRecordTreeChange();
@@ -72,10 +127,10 @@ void InformationTreeAttribute::markModified()
 bool InformationTreeAttribute::setName(const std::string& name)
 {
     if (!m_parent) {
-        m_name = name;
+        assignName(name);
         return true;
     }
-    return m_parent->renameChild(m_name, name) != nullptr;
+    return m_parent->renameChild(nameText(), name) != nullptr;
 }
 
 const std::string& InformationTreeAttribute::getGuid() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -37,9 +38,9 @@ public:
     // Kept for the interface; changes are not tracked anywhere.
     virtual void markModified();
 
-    const std::string& getAttributeName() const { return m_name; }
+    const std::string& getAttributeName() const { return nameText(); }
     // The key under which the parent holds the element (its name).
-    const std::string& getKey() const { return m_name; }
+    const std::string& getKey() const { return nameText(); }
     // Renames through the parent, which refuses names of siblings and names
     // containing "::"; a parentless element takes any name.
     bool setName(const std::string& name);
@@ -54,18 +55,44 @@ public:
     std::string getAbsolutePath() const;
 
     // Run-time only elements are skipped by the project writer.
-    bool isTransient() const { return m_transient; }
+    bool isTransient() const { return (m_name & kTransient) != 0; }
+
+protected:
+    // For an element that keeps a name of its own inside itself (nodes and
+    // links, mostly named by ids and entry names): it starts with the empty
+    // name and its constructor hands the name to initOwnName().
+    struct OwnNameSlot {};
+    InformationTreeAttribute(OwnNameSlot, bool transient);
+    void initOwnName(std::string name, std::string& slot);
+    // Where this element keeps a name that is not one of the shared element
+    // names; null keeps it in a block of its own.
+    virtual std::string* ownNameSlot();
 
 private:
     friend class InformationTreeNode;
 
-    std::string m_name;
+    static constexpr std::uintptr_t kOwnedText = 1;  // a text block this element frees
+    static constexpr std::uintptr_t kTransient = 2;
+    static constexpr std::uintptr_t kTagBits = 3;
+
+    const std::string& nameText() const { return *reinterpret_cast<const std::string*>(m_name & ~kTagBits); }
+    void pointNameAt(const std::string* text, bool owned)
+    {
+        m_name = reinterpret_cast<std::uintptr_t>(text) | (owned ? kOwnedText : 0) | (m_name & kTransient);
+    }
+    // A reference to the former name stays valid through this: a text of
+    // this element's own is overwritten in place, never freed here.
+    void assignName(const std::string& name);
+
+    // The name's text, a shared element name (kernel/ElementNames.h) or
+    // this element's own, with the transient flag in the low bits: the
+    // record's many small elements so carry a word instead of a string.
+    std::uintptr_t m_name = 0;
     // Almost every element has none: kept out of line, so that each of the
     // many small elements of a record is a pointer smaller instead of a
     // string larger.
     std::unique_ptr<std::string> m_guid;
     InformationTreeNode* m_parent = nullptr;
-    const bool m_transient;
 };
 
 }  // namespace kernel

@@ -3,8 +3,14 @@
 namespace kernel {
 
 InformationTreeLink::InformationTreeLink(const std::string& name, bool transient)
-    : InformationTreeAttribute(name, transient)
+    : InformationTreeAttribute(OwnNameSlot{}, transient)
 {
+    initOwnName(name, m_ownName);
+}
+
+std::string* InformationTreeLink::ownNameSlot()
+{
+    return &m_ownName;
 }
 
 InformationTreeLink::~InformationTreeLink() = default;

@@ -14,6 +14,13 @@ public:
 
     virtual int linkKind() const;
     virtual InformationTreeAttribute* getTarget() const = 0;
+
+protected:
+    std::string* ownNameSlot() override;
+
+private:
+    // A link is named by what it leads to: a name of its own.
+    std::string m_ownName;
 };
 
 }  // namespace kernel

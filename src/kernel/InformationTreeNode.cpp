@@ -255,8 +255,14 @@ private:
 };
 
 InformationTreeNode::InformationTreeNode(std::string name, bool transient)
-    : InformationTreeAttribute(std::move(name), transient)
+    : InformationTreeAttribute(OwnNameSlot{}, transient)
 {
+    initOwnName(std::move(name), m_ownName);
+}
+
+std::string* InformationTreeNode::ownNameSlot()
+{
+    return &m_ownName;
 }
 
 InformationTreeNode::~InformationTreeNode()
@@ -277,12 +283,12 @@ std::size_t InformationTreeNode::lowerBound(std::string_view key) const
 {
     // Children mostly come in name order: the end is tried first.
     std::size_t count = m_children.size();
-    if (count == 0 || nameLess(m_children.back()->m_name, key))
+    if (count == 0 || nameLess(m_children.back()->getKey(), key))
         return count;
     std::size_t first = 0;
     while (count > 0) {
         const std::size_t half = count / 2;
-        if (nameLess(m_children[first + half]->m_name, key)) {
+        if (nameLess(m_children[first + half]->getKey(), key)) {
             first += half + 1;
             count -= half + 1;
         } else {
@@ -317,14 +323,14 @@ std::size_t InformationTreeNode::findMadePosition(std::string_view key) const
     // first costs less than halving with full comparisons.
     if (m_children.size() <= kScannedUpTo) {
         for (std::size_t i = 0; i < m_children.size(); ++i) {
-            const std::string& name = m_children[i]->m_name;
+            const std::string& name = m_children[i]->getKey();
             if (name.size() == key.size() && std::string_view(name) == key)
                 return i;
         }
         return std::string::npos;
     }
     const std::size_t position = lowerBound(key);
-    if (position == m_children.size() || std::string_view(m_children[position]->m_name) != key)
+    if (position == m_children.size() || std::string_view(m_children[position]->getKey()) != key)
         return std::string::npos;
     return position;
 }
@@ -346,8 +352,11 @@ void InformationTreeNode::makePending(int index) const
     // A new child under a name no child holds: stored without the checks
     // setChild() makes for elements from elsewhere.
     auto* self = const_cast<InformationTreeNode*>(this);
-    // Room for every default at the first one, as when all were made.
-    m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
+    // Made one by one, the pointers grow from room for eight: a new
+    // structure makes six to eight of its 21, and room for all would be
+    // most of its pointers' bytes.
+    if (m_children.empty())
+        m_children.reserve(std::min<std::size_t>(8, static_cast<std::size_t>(__builtin_popcount(m_pending))));
     self->insertNew(child.get(), m_index ? m_children.size() : lowerBound(entry.name));
     m_pending &= ~(std::uint32_t(1) << index);
     child.release()->m_parent = self;
@@ -382,6 +391,7 @@ void InformationTreeNode::makeAllPending() const
     {
         // In the block of those made before, as if all were made at once.
         const ElementBlockScope block(m_deferred->blockBytes, m_reserve);
+        m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
         while (m_pending)
             makePending(__builtin_ctz(m_pending));
     }
@@ -445,11 +455,11 @@ void InformationTreeNode::eraseAt(std::size_t position)
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
         return;
     }
-    m_index->erase(m_children, m_children[position]->m_name);
+    m_index->erase(m_children, m_children[position]->getKey());
     // The last child fills the gap, which leaves the vector unsorted.
     const std::size_t last = m_children.size() - 1;
     if (position != last) {
-        m_index->erase(m_children, m_children[last]->m_name);
+        m_index->erase(m_children, m_children[last]->getKey());
         m_children[position] = m_children[last];
         m_index->insert(m_children, position);
         m_unsorted = true;
@@ -529,9 +539,9 @@ InformationTreeAttribute* InformationTreeNode::takeResolvedPath(const std::strin
         return element;
     // A name holding "::" cannot be taken by name; handing the element out
     // while its node still owns it would delete it twice.
-    if (element->m_name.find(separator) != std::string::npos)
+    if (element->getKey().find(separator) != std::string::npos)
         return nullptr;
-    return parent->takeChild(element->m_name) == element ? element : nullptr;
+    return parent->takeChild(element->getKey()) == element ? element : nullptr;
 }
 
 InformationTreeAttribute* InformationTreeNode::childAt(int index)
@@ -564,11 +574,11 @@ bool InformationTreeNode::isHeldElsewhere(const InformationTreeAttribute* elemen
         return false;
     // An element is almost always held under its own name: one lookup, and
     // the walk over all the holder's children only for the rare other case.
-    if (holder->directChild(element->m_name) == element)
-        return !(holder == this && element->m_name == key);
+    if (holder->directChild(element->getKey()) == element)
+        return !(holder == this && element->getKey() == key);
     for (const InformationTreeAttribute* child : holder->m_children) {
         if (child == element)
-            return !(holder == this && child->m_name == key);
+            return !(holder == this && child->getKey() == key);
     }
     return false;
 }
@@ -584,7 +594,7 @@ bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const In
     replaced = nullptr;
     if (!element || element == this)
         return false;
-    const std::string& key = element->m_name;
+    const std::string& key = element->getKey();
     if (isHeldElsewhere(element, key))
         return false;
     // Adopting an ancestor would make the tree a cycle.
@@ -603,7 +613,7 @@ bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const In
             position = m_children.size();
     } else {
         position = lowerBound(key);
-        found = position < m_children.size() && m_children[position]->m_name == key;
+        found = position < m_children.size() && m_children[position]->getKey() == key;
     }
     if (!found) {
         // A default not made yet is replaced by never making it.
@@ -632,7 +642,7 @@ bool InformationTreeNode::setChild(const std::string& name, InformationTreeAttri
 {
     if (!element || isHeldElsewhere(element, name))
         return false;
-    element->m_name = name;
+    element->assignName(name);
     return setChild(element);
 }
 
@@ -668,7 +678,7 @@ InformationTreeAttribute* InformationTreeNode::renameChild(const std::string& ol
     if (!element)
         return nullptr;
     if (!setChild(newName, element)) {
-        element->m_name = oldName;
+        element->assignName(oldName);
         setChild(element);
         return nullptr;
     }
@@ -700,7 +710,7 @@ void InformationTreeNode::deleteChildren()
         deleteChild(key);
     // Names holding "::" are not reachable as paths; they go here.
     while (!m_children.empty())
-        delete takeDirectChild(m_children.back()->m_name);
+        delete takeDirectChild(m_children.back()->getKey());
 }
 
 void InformationTreeNode::reset()
@@ -714,7 +724,7 @@ std::vector<std::string> InformationTreeNode::getKeys() const
     std::vector<std::string> keys;
     keys.reserve(m_children.size());
     for (const InformationTreeAttribute* child : sortedChildren())
-        keys.push_back(child->m_name);
+        keys.push_back(child->getKey());
     return keys;
 }
 
@@ -776,7 +786,7 @@ bool InformationTreeNode::addChild(InformationTreeAttribute* element)
 {
     if (!element)
         return false;
-    const std::string name = element->m_name.empty() ? createUuidName() : element->m_name;
+    const std::string name = element->getKey().empty() ? createUuidName() : element->getKey();
     return setChild(name, element);
 }
 
@@ -814,7 +824,7 @@ std::string InformationTreeNode::createUuidName()
 
 void InformationTreeNode::assignName(InformationTreeAttribute* element, const std::string& name)
 {
-    element->m_name = name;
+    element->assignName(name);
 }
 
 void InformationTreeNode::assignParent(InformationTreeAttribute* element, InformationTreeNode* parent)

@@ -163,11 +163,15 @@ protected:
     // first use. One table per node.
     void deferDefaultChildren(const DeferredChildren& table, std::uint32_t which);
 
-    // When false, setChild() only replaces existing names (list nodes).
-    bool acceptsNewNames = true;
+    std::string* ownNameSlot() override;
 
 private:
     struct NameIndex;
+
+    // The node's name when it is not a shared element name: entry names and
+    // ids, which are mostly a node's own. First, so that a lookup among a
+    // list's entries finds a name next to the word pointing at it.
+    std::string m_ownName;
 
     std::size_t findPosition(std::string_view key) const;
     std::size_t findMadePosition(std::string_view key) const;
@@ -198,6 +202,10 @@ private:
     mutable std::uint32_t m_pending = 0;
     mutable bool m_unsorted = false;
     bool m_cursorValid = false;
+
+protected:
+    // When false, setChild() only replaces existing names (list nodes).
+    bool acceptsNewNames = true;
 };
 
 template <class T>

@@ -7,6 +7,7 @@
 #include "kernel/ITUTCTimeAttribute.h"
 #include "kernel/InformationTreeLinkURI.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "project/CaseRecordHelper.h"
 #include "project/ContainerFile.h"
 #include "project/KRVXMLReader.h"
 #include "project/KRVXMLWriter.h"
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <memory>
+#include <regex>
 #include <thread>
 
 using namespace kernel;
@@ -155,6 +157,64 @@ TEST_F(KRVXMLTest, UntouchedStructureWritesEveryDefaultChild)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->getChildCount(), 21u);
     EXPECT_EQ(writeTree(dynamic_cast<InformationTreeNode*>(tree->findByPath("Holder"))), expected);
+}
+
+// Elements under the record's own names and under names of their own
+// (keys beside the record's names, long keys, a rename after adding, links,
+// a transient child) are written, read back and written again to the same
+// bytes; a copied structure writes as its original does.
+TEST_F(KRVXMLTest, OwnAndSharedNamesWriteTheSameBytesAfterReadingAndCopying)
+{
+    InformationTreeNode holder("Holder");
+    const std::vector<std::string> keys = {"liver", "Color", "a_structure_key_longer_than_fifteen", "OriginalDataTxpe"};
+    for (const std::string& key : keys) {
+        auto* structure = new CRSegmentedStructure(key);
+        structure->findByPath("Name")->fromText(key + " name");
+        structure->findByPath("OriginalDataType")->fromText("Mask");
+        ASSERT_TRUE(holder.setChild(structure));
+    }
+    auto* renamed = new CRSegmentedStructure("tmp_name");
+    ASSERT_TRUE(holder.setChild(renamed));
+    ASSERT_TRUE(renamed->setName("renamed_after_adding_to_its_holder"));
+    renamed->setGuid("{guid-7}");
+    ASSERT_TRUE(dynamic_cast<InformationTreeNode*>(holder.findByPath("liver"))
+                    ->setChild(new ITStringAttribute("RunTimeOnly", true)));
+    auto* links = new InformationTreeNode("Links");
+    ASSERT_TRUE(holder.setChild(links));
+    for (const std::string& key : keys) {
+        auto* link = new InformationTreeLinkURI(key == "liver" ? "a_link_name_longer_than_fifteen" : key);
+        link->setPath("::Holder::" + key);
+        ASSERT_TRUE(links->setChild(link));
+    }
+
+    const std::string text = writeTree(&holder);
+    EXPECT_NE(text.find("<group guid=\"{guid-7}\" name=\"renamed_after_adding_to_its_holder\""),
+              std::string::npos);
+    EXPECT_EQ(text.find("tmp_name"), std::string::npos);
+    EXPECT_EQ(text.find("RunTimeOnly"), std::string::npos);
+    EXPECT_NE(text.find("<attribute name=\"Color\" type=\"InformationTreeLinkURI\">::Holder::Color</attribute>"),
+              std::string::npos);
+    std::unique_ptr<InformationTreeNode> tree = readTree(text);
+    ASSERT_TRUE(tree);
+    auto* read = dynamic_cast<InformationTreeNode*>(tree->findByPath("Holder"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(writeTree(read), text);
+    auto* readLink = dynamic_cast<InformationTreeLinkURI*>(read->findByPath("Links::Color"));
+    ASSERT_TRUE(readLink);
+    EXPECT_EQ(readLink->getTarget(), read->findByPath("Color"));
+
+    // A copy's mask and mesh entries get names of their own.
+    auto withoutEntryNames = [](const std::string& serialized) {
+        static const std::regex generated("name=\"[0-9a-f]{32}\"");
+        return std::regex_replace(serialized, generated, "name=\"entry\"");
+    };
+    for (const std::string& key : keys) {
+        auto* original = dynamic_cast<CRSegmentedStructure*>(read->findByPath(key));
+        ASSERT_TRUE(original) << key;
+        std::unique_ptr<CRSegmentedStructure> copy(CaseRecordHelper::copyStructure(original, key));
+        ASSERT_TRUE(copy) << key;
+        EXPECT_EQ(withoutEntryNames(copy->serialize()), withoutEntryNames(original->serialize())) << key;
+    }
 }
 
 // Transient elements are left out with their subtrees, children come out in
