@@ -15,6 +15,7 @@
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSMPTools.h>
 
 #include "tools/geometry/MeshConversion.h"
 #include "tools/geometry/PairEvaluation.h"
@@ -77,6 +78,11 @@ void search(LazyOctreeNode<A>* ra, LazyOctreeNode<B>* rb, const std::vector<A>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // VTK's own loops run in this thread: with its thread pool, the pool's
+    // idle workers spun between the small meshes' loops for a third of the
+    // run's processor time. None of the code under test is VTK's threading.
+    static const bool sequential = vtkSMPTools::SetBackend("Sequential");
+    (void)sequential;
     Reader in{data, size};
     auto mesh = vtkSmartPointer<vtkPolyData>::New();
     vtkNew<vtkPoints> points;

@@ -111,10 +111,17 @@ void roundTrips(const std::uint8_t* data, std::size_t size)
     // The whole file is compared, so its cache is made whole at once, as the
     // product's volume reads do; voxel by voxel it would be regrown and
     // copied at every tile (reads of a few tiles are the module pass above).
+    // Both sides are walked by their own iterators, in step: every voxel at
+    // the same coordinates, without working out each one's place anew.
     shown.announceAccessToFullDataset();
-    for (auto it = d.getStartCoordinatesIterator(); it.valid; d.incrementCoordinatesIterator(it))
-        if (shown.getElement<double>(it.coordinates) != d.getElement<double>(it))
+    auto at = shown.getStartCoordinatesIterator();
+    for (auto it = d.getStartCoordinatesIterator(); it.valid; d.incrementCoordinatesIterator(it)) {
+        if (!at.valid || at.coordinates != it.coordinates || shown.getElement<double>(at) != d.getElement<double>(it))
             std::abort();
+        shown.incrementCoordinatesIterator(at);
+    }
+    if (at.valid)
+        std::abort();
 }
 
 }  // namespace

@@ -58,14 +58,24 @@ std::string readLine(std::istream& in)
     return line;
 }
 
+// The locale's character classes, looked up once for as long as the same
+// locale comes back (a look-up is a dynamic cast).
+const std::ctype<char>& ctypeOf(const std::locale& loc)
+{
+    thread_local std::locale last;
+    thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(last);
+    if (loc != last) {
+        facet = &std::use_facet<std::ctype<char>>(loc);
+        last = loc;
+    }
+    return *facet;
+}
+
 // Tokens split as formatted string extraction splits them, by the white
 // space of the stream's locale.
 class Tokenizer {
 public:
-    Tokenizer(const std::string& line, const std::locale& loc)
-        : text(line), ctype(std::use_facet<std::ctype<char>>(loc))
-    {
-    }
+    Tokenizer(const std::string& line, const std::locale& loc) : text(line), ctype(ctypeOf(loc)) {}
 
     std::string next()
     {
@@ -102,11 +112,13 @@ private:
 // Seeks within the line are allowed, as quoted text needs.
 class LineBuffer : public std::streambuf {
 public:
-    explicit LineBuffer(const std::string& line)
+    void setLine(const std::string& line)
     {
         char* begin = const_cast<char*>(line.data());
         setg(begin, begin, begin + line.size());
     }
+
+    void clearLine() { setg(nullptr, nullptr, nullptr); }
 
 protected:
     pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override
@@ -131,13 +143,33 @@ protected:
     }
 };
 
+// The stream the value readers parse through, one per thread and set to
+// each line in turn: making a stream and giving it the caller's locale looks
+// up its facets each time, which cost more than parsing a line's values.
+struct ParsingStream {
+    LineBuffer buffer;
+    std::istream stream{&buffer};
+    bool inUse = false;
+};
+
 // Formatted extraction from one line, with the caller's locale.
 class LineParser {
 public:
-    LineParser(const std::string& line, const std::locale& loc) : text(line), buffer(line), stream(&buffer)
+    LineParser(const std::string& line, const std::locale& loc) : text(line), parsing(shared()), stream(parsing.stream)
     {
-        stream.imbue(loc);
+        parsing.inUse = true;
+        parsing.buffer.setLine(line);
+        stream.clear();
+        if (stream.getloc() != loc)
+            stream.imbue(loc);
     }
+    ~LineParser()
+    {
+        parsing.buffer.clearLine();
+        parsing.inUse = false;
+    }
+    LineParser(const LineParser&) = delete;
+    LineParser& operator=(const LineParser&) = delete;
 
     void skipTokens(int n)
     {
@@ -212,9 +244,23 @@ public:
     }
 
 private:
+    // A reader never parses two lines at once; should one ever nest, the
+    // inner one gets a stream of its own.
+    static ParsingStream& shared()
+    {
+        thread_local ParsingStream perThread;
+        if (!perThread.inUse)
+            return perThread;
+        thread_local std::list<ParsingStream> nested;
+        for (ParsingStream& p : nested)
+            if (!p.inUse)
+                return p;
+        return nested.emplace_back();
+    }
+
     const std::string& text;
-    LineBuffer buffer;
-    std::istream stream;
+    ParsingStream& parsing;
+    std::istream& stream;
 };
 
 // Sets the stream's precision to 16 for one writer call.

@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -429,6 +430,53 @@ TEST(FileReadWriteReaders, QuotedText)
     }
     std::istringstream idx("S = 4 'v w'\n");
     EXPECT_EQ(Format::readIndexedStringValue(idx), (std::pair<int, std::string>(4, "v w")));
+}
+
+// ':' is white space besides the usual ones.
+class ColonSpace : public std::ctype<char> {
+public:
+    ColonSpace() : std::ctype<char>(table()) {}
+
+private:
+    static const mask* table()
+    {
+        static const std::vector<mask> t = [] {
+            std::vector<mask> m(classic_table(), classic_table() + table_size);
+            m[static_cast<unsigned char>(':')] |= space;
+            return m;
+        }();
+        return t.data();
+    }
+};
+
+class CommaDecimal : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(FileReadWriteReaders, EachReadUsesItsOwnStreamsLocale)
+{
+    const std::locale colons(std::locale::classic(), new ColonSpace);
+    const std::locale commas(std::locale::classic(), new CommaDecimal);
+    // Streams one after the other: neither a locale nor a failed parse of
+    // one read carries over to the next.
+    for (int round = 0; round < 2; ++round) {
+        std::istringstream c("N:=:4\n");
+        c.imbue(colons);
+        EXPECT_TRUE(Format::isEntry(c));
+        EXPECT_EQ(Format::readEntryName(c), "N");
+        EXPECT_EQ(Format::readIntValue(c), 4);
+        std::istringstream plain("N:=:4\n");
+        EXPECT_FALSE(Format::isEntry(plain));
+        EXPECT_EQ(Format::readEntryName(plain), "N:=:4");
+        std::istringstream comma("V = 2,5\n");
+        comma.imbue(commas);
+        EXPECT_EQ(Format::readDoubleValue(comma), 2.5);
+        std::istringstream bad("V = x\n");
+        EXPECT_EQ(Format::readDoubleValue(bad), 0.0);
+        std::istringstream point("V = 2,5 3.5\n");
+        EXPECT_EQ(Format::readDoubleValue(point), 2.0);
+    }
 }
 
 TEST(FileReadWriteReaders, PlainValuesThatDoNotParseReadAsZero)
