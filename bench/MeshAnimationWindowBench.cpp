@@ -25,6 +25,8 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVTKOpenGLNativeWidget.h>
 #include <QWindow>
@@ -38,6 +40,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
 #include <ctime>
@@ -281,6 +284,21 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
             state.SkipWithError("a mesh kept its place in the 3D view");
             return;
         }
+    }
+    // BENCH_SCREENSHOT=file.png: the window as the display shows it (read
+    // from the screen, so a native GL window's pixels are in it too).
+    // The 3D camera is brought to the first ten triangles so that they show.
+    if (const QString shot = qEnvironmentVariable("BENCH_SCREENSHOT"); !shot.isEmpty() && window.screen()) {
+        double bounds[6] = {shift, shift + 20, -4, 5, -1, 1};
+        window.getViewport3D()->view()->renderer()->ResetCamera(bounds);
+        const int before = renders;
+        renderWindow->Render();
+        drawTheRequestedFrame(renderWindow, renders, before);
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 300)
+            QCoreApplication::processEvents();
+        window.screen()->grabWindow(window.winId()).save(shot);
     }
     // Structures the 3D view's batch drew in the last frame (the others drew alone).
     state.counters["batched"] = view3D->structureBatch() ? view3D->structureBatch()->drawnStructures() : 0;
