@@ -18,7 +18,10 @@
 #include <QCursor>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <QVTKOpenGLWindow.h>
 
@@ -80,6 +83,13 @@ public:
         // Focus stays with the widget: keys, shortcuts and the focus chain
         // then work as for any other widget of the window.
         setFlag(Qt::WindowDoesNotAcceptFocus);
+        // VTK's own frame buffers follow the window's depth bits; a GL
+        // widget's buffer always had 24 of depth and 8 of stencil, while the
+        // window would get the smallest the display offers for the 8 asked.
+        QSurfaceFormat f = requestedFormat();
+        f.setDepthBufferSize(std::max(f.depthBufferSize(), 24));
+        f.setStencilBufferSize(std::max(f.stencilBufferSize(), 8));
+        setFormat(f);
     }
 
 protected:
