@@ -206,6 +206,12 @@ QOpenGLContext* RenderWidget::glContext() const
     return frame ? frame->context() : nullptr;
 }
 
+void RenderWidget::setFrameWindowHidden(bool hidden)
+{
+    if (frameContainer)
+        frameContainer->setVisible(!hidden);
+}
+
 std::array<Viewport*, 4> RenderWidget::viewportArray() const
 {
     return {viewports[0], viewports[1], viewports[2], viewports[3]};

@@ -51,6 +51,9 @@ public:
     QOpenGLWindow* frameWindow() const;
     // Its GL context, null before it first showed.
     QOpenGLContext* glContext() const;
+    // Widgets drawn over this one (a still of the views) lie beneath a
+    // native window: it steps aside while they show.
+    void setFrameWindowHidden(bool hidden);
     ViewportLayoutAnimationControl* layoutAnimationControl() const { return layoutControl; }
     AppearanceTransitionControl* appearanceTransitionControl() const { return appearanceControl; }
     InteractionEventFilterRoot* interactionEventFilter() const { return filter; }
