@@ -70,6 +70,17 @@ struct BarsWindow : mainwindowtest::AppFirst {
     bool active = false;
 };
 
+// A left-button mouse event at a global position, to the window's widget
+// there, through the application as real ones are.
+inline void sendAt(QWidget& window, QEvent::Type type, QPoint global)
+{
+    const QPoint at = window.mapFromGlobal(global);
+    QWidget* target = window.childAt(at) ? window.childAt(at) : &window;
+    QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
 }  // namespace sidepanels
 
 TEST(SidePanelOverlays, HandlesReachAndLimitsOfADrag)
@@ -165,13 +176,7 @@ TEST(SidePanelOverlays, TheWindowsSideBarsKeepTheirLeastWidths)
     QWidget* left = window.form()->leftControlsPanel;
     QWidget* right = window.toolSideBar();
     ASSERT_TRUE(left->isVisible() && right->isVisible());
-    const auto send = [&](QEvent::Type type, QPoint global) {
-        const QPoint at = window.mapFromGlobal(global);
-        QWidget* target = window.childAt(at) ? window.childAt(at) : &window;
-        QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    };
+    const auto send = [&](QEvent::Type type, QPoint global) { sidepanels::sendAt(window, type, global); };
     const int y = left->mapToGlobal(QPoint(0, left->height() / 2)).y();
     // The left bar's right edge, dragged far to the left.
     const QPoint leftEdge = left->mapToGlobal(QPoint(left->width(), 0));
@@ -216,13 +221,7 @@ TEST(SidePanelOverlays, TheStillOfTheViewsIsTheirFrame)
     const QImage frame = views->grabFrame(views->width(), views->height());
     // The 3D view's background and a slice view's image.
     const QPoint probes[] = {views->viewport(3)->geometry().center(), views->viewport(0)->geometry().center()};
-    const auto send = [&](QEvent::Type type, QPoint global) {
-        const QPoint at = window.mapFromGlobal(global);
-        QWidget* target = window.childAt(at) ? window.childAt(at) : &window;
-        QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    };
+    const auto send = [&](QEvent::Type type, QPoint global) { sidepanels::sendAt(window, type, global); };
     const int y = left->mapToGlobal(QPoint(0, left->height() / 2)).y();
     const QPoint edge = left->mapToGlobal(QPoint(left->width(), 0));
     send(QEvent::MouseButtonPress, {edge.x(), y});

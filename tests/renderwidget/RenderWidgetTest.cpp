@@ -349,7 +349,11 @@ TEST(RenderWidget, InputOfTheNativeWindowReachesTheViewportUnderIt)
     QCoreApplication::processEvents();
     const QPoint inFirst(200, 150);
     ASSERT_TRUE(rig.vp(0)->geometry().contains(inFirst));
-    const auto post = [&](QEvent* e) { QCoreApplication::sendEvent(window, e); };
+    // As the window system hands them over: to the window, in its coordinates.
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &e);
+    };
     struct Case {
         const char* name;
         std::function<void()> send;
@@ -357,32 +361,16 @@ TEST(RenderWidget, InputOfTheNativeWindowReachesTheViewportUnderIt)
         bool everyViewport = false;
     };
     const Case cases[] = {
-        {"press",
-         [&] {
-             QMouseEvent e(QEvent::MouseButtonPress, inFirst, window->mapToGlobal(inFirst), Qt::LeftButton,
-                           Qt::LeftButton, Qt::NoModifier);
-             post(&e);
-         },
+        {"press", [&] { mouse(QEvent::MouseButtonPress, inFirst, Qt::LeftButton, Qt::LeftButton); },
          vtkCommand::LeftButtonPressEvent},
-        {"move",
-         [&] {
-             const QPoint to = inFirst + QPoint(3, 2);
-             QMouseEvent e(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                           Qt::NoModifier);
-             post(&e);
-         },
+        {"move", [&] { mouse(QEvent::MouseMove, inFirst + QPoint(3, 2), Qt::NoButton, Qt::LeftButton); },
          vtkCommand::MouseMoveEvent},
-        {"release",
-         [&] {
-             QMouseEvent e(QEvent::MouseButtonRelease, inFirst, window->mapToGlobal(inFirst), Qt::LeftButton,
-                           Qt::NoButton, Qt::NoModifier);
-             post(&e);
-         },
+        {"release", [&] { mouse(QEvent::MouseButtonRelease, inFirst, Qt::LeftButton, Qt::NoButton); },
          vtkCommand::LeftButtonReleaseEvent},
         {"key",
          [&] {
              QKeyEvent e(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, "j");
-             post(&e);
+             QCoreApplication::sendEvent(window, &e);
          },
          vtkCommand::KeyPressEvent, true},
     };
