@@ -26,7 +26,6 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVTKOpenGLNativeWidget.h>
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkSmartPointer.h>
@@ -43,6 +42,8 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "renderwidget/RenderWidget.h"
+#include "views/RenderWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -132,7 +133,7 @@ bool shownWindowPossible(benchmark::State& state)
 int drawShownViews(MainWindow& window, const QElapsedTimer& clock, benchmark::State& state)
 {
     int drawn = 0;
-    for (QVTKOpenGLNativeWidget* view : window.findChildren<QVTKOpenGLNativeWidget*>())
+    for (krv::RenderWidget* view : window.findChildren<krv::RenderWidget*>())
         if (view->isVisible() && view->renderWindow()) {
             const double before = double(clock.nsecsElapsed()) * 1e-6;
             view->renderWindow()->Render();

@@ -11,9 +11,10 @@
 // window's renders) (ours, VTK's and the GL driver's work on it; a
 // software GL rasterises on threads of its own, counted in the wall times
 // only). Parts of the frame's wall time: "render_ms" inside the render
-// window's renders, "paint_ms" in the render widget's paint (the frame
-// handed to Qt's buffer), "compose_ms" from the start of Qt's composition
-// of the top-level window to its swap; "swaps" such compositions per tick.
+// window's renders, "paint_ms" in the paint of the native window VTK draws
+// into (the frame copied to its back buffer and swapped), "compose_ms" Qt's
+// composition of the top-level window around GL widgets (none is left, so
+// 0 unless one comes back); "swaps" the native window's swaps per tick.
 // The part without the window (interpolation and the node writes) is
 // BM_MeshAnimationTick.
 #include <benchmark/benchmark.h>
@@ -25,8 +26,11 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
-#include <QVTKOpenGLNativeWidget.h>
+#include <QOpenGLWidget>
+#include <QOpenGLWindow>
 #include <QWindow>
 
 #include <vtkActor.h>
@@ -38,6 +42,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
 #include <ctime>
@@ -50,6 +55,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowStateHelper.h"
 #include "mainwindow/MainWindowTools.h"
+#include "renderwidget/RenderWidget.h"
+#include "views/RenderWindow.h"
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
@@ -145,10 +152,13 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     }
     // The render widget draws the four viewports in one render window.
     vtkRenderWindow* renderWindow = nullptr;
-    for (QVTKOpenGLNativeWidget* widget : window.findChildren<QVTKOpenGLNativeWidget*>())
+    krv::RenderWidget* area = nullptr;
+    for (krv::RenderWidget* widget : window.findChildren<krv::RenderWidget*>())
         if (widget->isVisible() && widget->renderWindow() && window.getViewport3D()
-            && widget->renderWindow()->HasRenderer(window.getViewport3D()->view()->renderer()))
+            && widget->renderWindow()->HasRenderer(window.getViewport3D()->view()->renderer())) {
             renderWindow = widget->renderWindow();
+            area = widget;
+        }
     if (!renderWindow || !window.windowHandle() || !window.windowHandle()->isExposed()) {
         state.SkipWithError("the window or its 3D view is not shown");
         return;
@@ -194,29 +204,15 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
     });
     renderWindow->AddObserver(vtkCommand::StartEvent, renderWallBegins);
     renderWindow->AddObserver(vtkCommand::EndEvent, renderWallEnds);
-    // Qt's composition of the top-level window and its swap to the display.
     int swaps = 0;
-    QVTKOpenGLNativeWidget* glWidget = nullptr;
-    for (QVTKOpenGLNativeWidget* widget : window.findChildren<QVTKOpenGLNativeWidget*>())
-        if (widget->renderWindow() == renderWindow)
-            glWidget = widget;
-    // BENCH_NATIVE_RENDER_WIDGET=1: the render widget in a native child
-    // window of its own, so Qt composes and swaps only its area (a measure
-    // for a proposed change, not what the program does).
-    if (glWidget && qEnvironmentVariableIntValue("BENCH_NATIVE_RENDER_WIDGET") == 1) {
-        glWidget->setAttribute(Qt::WA_NativeWindow);
-        QElapsedTimer settling;
-        settling.start();
-        while (settling.elapsed() < 500)
-            QCoreApplication::processEvents();
-    }
-    // The widget's paint, which hands the rendered frame to Qt's buffer. The
-    // timer is also the context of the connections below, so they end with it.
+    // The native window's paint: VTK's frame copied to its back buffer and
+    // the swap. The timer is also the context of the connections below, so
+    // they end with it.
     struct PaintTimer : QObject {
         WallTimes* times = nullptr;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() != QEvent::Paint)
+            if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint)
                 return false;
             times->at = times->clock->nsecsElapsed();
             watched->removeEventFilter(this);
@@ -227,14 +223,16 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
         }
     } paintTimer;
     paintTimer.times = &paintWall;
-    if (glWidget) {
-        glWidget->installEventFilter(&paintTimer);
-        QObject::connect(glWidget, &QOpenGLWidget::aboutToCompose, &paintTimer,
+    if (QOpenGLWindow* frameWindow = area ? area->frameWindow() : nullptr) {
+        frameWindow->installEventFilter(&paintTimer);
+        QObject::connect(frameWindow, &QOpenGLWindow::frameSwapped, &paintTimer, [&swaps] { ++swaps; });
+    }
+    // Qt's composition of the top-level window, should any GL widget be in it.
+    for (QOpenGLWidget* gl : window.findChildren<QOpenGLWidget*>()) {
+        QObject::connect(gl, &QOpenGLWidget::aboutToCompose, &paintTimer,
                          [&composeWall] { composeWall.at = composeWall.clock->nsecsElapsed(); });
-        QObject::connect(glWidget, &QOpenGLWidget::frameSwapped, &paintTimer, [&composeWall, &swaps] {
-            composeWall.total += composeWall.clock->nsecsElapsed() - composeWall.at;
-            ++swaps;
-        });
+        QObject::connect(gl, &QOpenGLWidget::frameSwapped, &paintTimer,
+                         [&composeWall] { composeWall.total += composeWall.clock->nsecsElapsed() - composeWall.at; });
     }
     drawTheRequestedFrame(renderWindow, renders, renders);
     krv::MainWindowStateHelper* helper = window.windowStateHelper();
@@ -281,6 +279,21 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
             state.SkipWithError("a mesh kept its place in the 3D view");
             return;
         }
+    }
+    // BENCH_SCREENSHOT=file.png: the window as the display shows it (read
+    // from the screen, so a native GL window's pixels are in it too).
+    // The 3D camera is brought to the first ten triangles so that they show.
+    if (const QString shot = qEnvironmentVariable("BENCH_SCREENSHOT"); !shot.isEmpty() && window.screen()) {
+        double bounds[6] = {shift, shift + 20, -4, 5, -1, 1};
+        window.getViewport3D()->view()->renderer()->ResetCamera(bounds);
+        const int before = renders;
+        renderWindow->Render();
+        drawTheRequestedFrame(renderWindow, renders, before);
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 300)
+            QCoreApplication::processEvents();
+        window.screen()->grabWindow(window.winId()).save(shot);
     }
     // Structures the 3D view's batch drew in the last frame (the others drew alone).
     state.counters["batched"] = view3D->structureBatch() ? view3D->structureBatch()->drawnStructures() : 0;

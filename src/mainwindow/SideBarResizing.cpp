@@ -1,11 +1,14 @@
 #include "mainwindow/SideBarResizing.h"
 
 #include <QApplication>
+#include <QPainter>
 
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/RightControlPanel.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "renderwidget/RenderWidget.h"
 #include "mainwindow/TopToolBar.h"
 
 namespace krv {
@@ -39,8 +42,21 @@ OverlayResize::ActivationFilter* installSideBarResizing(MainWindow* window)
         const QPoint from = left->isVisible() ? left->mapTo(window, QPoint(left->width(), 0)) : QPoint(0, 0);
         const int to = right->isVisible() ? right->mapTo(window, QPoint(0, 0)).x() : window->width();
         const QRect area(from.x(), from.y(), to - from.x(), left->height());
-        if (area.isValid())
-            overlay->setPicture(window->grab(area).toImage(), area.topLeft());
+        if (!area.isValid())
+            return;
+        QImage still = window->grab(area).toImage();
+        // The views are drawn in a native GL window, which a widget grab
+        // does not see and which would lie over the overlay.
+        RenderWidget* views = window->viewContainer() ? window->viewContainer()->renderWidget() : nullptr;
+        if (views && views->isVisible()) {
+            const double dpr = views->devicePixelRatioF();
+            const QImage frame = views->grabFrame(int(views->width() * dpr), int(views->height() * dpr));
+            QPainter(&still).drawImage(QRect(views->mapTo(window, QPoint(0, 0)) - area.topLeft(), views->size()),
+                                       frame);
+            views->setFrameWindowHidden(true);
+            QObject::connect(overlay, &QObject::destroyed, views, [views] { views->setFrameWindowHidden(false); });
+        }
+        overlay->setPicture(still, area.topLeft());
     });
     qApp->installEventFilter(filter);
     return filter;

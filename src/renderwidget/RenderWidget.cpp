@@ -15,9 +15,17 @@
 #include "views/View3D.h"
 
 #include <QCoreApplication>
-#include <QPaintEvent>
+#include <QCursor>
+#include <QOpenGLContext>
 #include <QPainter>
+#include <QSurfaceFormat>
+#include <QVBoxLayout>
 
+#include <algorithm>
+
+#include <QVTKOpenGLWindow.h>
+
+#include <vtkCommand.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
@@ -34,11 +42,11 @@ ApplicationState* applicationState()
     return app ? app->applicationState() : nullptr;
 }
 
-// VTK 9.1's Qt widget renders inside its paintGL whenever its buffers may be
+// VTK 9.1's Qt window renders inside its paintGL whenever its buffers may be
 // stale (the first paint, a resize, a new context); its frame buffer is set up
 // for the new size only by that render. Deferred like any other render wish,
 // it never happened: every later frame stayed in the render window's own
-// buffer and the widget showed black. So a render the widget asks for in its
+// buffer and the window showed black. So a render the widget asks for in its
 // paint happens at once.
 class PaintedRenderWindow : public RenderWindow {
 public:
@@ -65,18 +73,95 @@ public:
 };
 }  // namespace
 
-RenderWidget::RenderWidget(QWidget* parent) : QVTKOpenGLNativeWidget(parent)
+// The native window VTK draws into. Its input goes to the render widget and
+// from there through the interaction event filter, never to VTK's own adapter
+// (it would hand events to the render window's last interactor).
+class RenderWidget::FrameWindow : public QVTKOpenGLWindow {
+public:
+    FrameWindow(PaintedRenderWindow* window, RenderWidget* owner) : QVTKOpenGLWindow(window), owner(owner), painted(window)
+    {
+        // Focus stays with the widget: keys, shortcuts and the focus chain
+        // then work as for any other widget of the window.
+        setFlag(Qt::WindowDoesNotAcceptFocus);
+        // VTK's own frame buffers follow the window's depth bits; a GL
+        // widget's buffer always had 24 of depth and 8 of stencil, while the
+        // window would get the smallest the display offers for the 8 asked.
+        QSurfaceFormat f = requestedFormat();
+        f.setDepthBufferSize(std::max(f.depthBufferSize(), 24));
+        f.setStencilBufferSize(std::max(f.stencilBufferSize(), 8));
+        setFormat(f);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+            if (owner)
+                owner->followCursor();
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Leave:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            // The widget fills the window's place at the same origin, so
+            // local positions hold for it unchanged.
+            if (owner)
+                QCoreApplication::sendEvent(owner, e);
+            return true;
+        default:
+            return QVTKOpenGLWindow::event(e);
+        }
+    }
+
+    void paintGL() override
+    {
+        painted->painting = true;
+        QVTKOpenGLWindow::paintGL();
+        painted->painting = false;
+        painted->ResetPaintEventPending();
+    }
+
+private:
+    QPointer<RenderWidget> owner;
+    PaintedRenderWindow* painted;
+};
+
+RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    renderWin = PaintedRenderWindow::New();
-    setRenderWindow(renderWin);
-    setEnableHiDPI(true);
+    auto* painted = PaintedRenderWindow::New();
+    renderWin = painted;
+    frame = new FrameWindow(painted, this);
+    frame->setEnableHiDPI(true);
     renderWin->SetNumberOfLayers(2);
     renderWin->SetMultiSamples(0);
-    renderWin->Delete();  // the widget holds it
+    renderWin->Delete();  // the frame window holds it
+    // The container owns the window; it is the one child filling this widget.
+    frameContainer = QWidget::createWindowContainer(frame, this);
+    frameContainer->setObjectName(QStringLiteral("renderFrameContainer"));
+    frameContainer->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(frameContainer);
     connect(renderWin, &RenderWindow::sendPaintEvent, this, &RenderWidget::explicitPaintEvent, Qt::DirectConnection);
+    renderEndTag = renderWin->AddObserver(vtkCommand::EndEvent, this, &RenderWidget::renderEnded);
+    watchAncestors();
 
     appearanceControl = new AppearanceTransitionControl(this);
     const ViewportProvider provider = [this] { return viewportArray(); };
@@ -104,6 +189,27 @@ RenderWidget::~RenderWidget()
         delete vp;
         vp = nullptr;
     }
+    // The window and its context go last: VTK releases its GL resources
+    // into that context.
+    renderWin->RemoveObserver(renderEndTag);
+    delete frameContainer;
+    frameContainer = nullptr;
+}
+
+QOpenGLWindow* RenderWidget::frameWindow() const
+{
+    return frame.data();
+}
+
+QOpenGLContext* RenderWidget::glContext() const
+{
+    return frame ? frame->context() : nullptr;
+}
+
+void RenderWidget::setFrameWindowHidden(bool hidden)
+{
+    if (frameContainer)
+        frameContainer->setVisible(!hidden);
 }
 
 std::array<Viewport*, 4> RenderWidget::viewportArray() const
@@ -243,42 +349,85 @@ void RenderWidget::explicitPaintEvent()
     // A render the paint itself asked for is on its way to the screen already.
     if (static_cast<PaintedRenderWindow*>(renderWin)->painting)
         return;
-    // On screen at once, not at the next flush of the backing store.
-    repaint(0, 0, width(), height());
+    showFrame();
 }
 
-void RenderWidget::paintGL()
+void RenderWidget::renderEnded()
 {
-    auto* painted = static_cast<PaintedRenderWindow*>(renderWin);
-    painted->painting = true;
-    QVTKOpenGLNativeWidget::paintGL();
-    painted->painting = false;
-    renderWin->ResetPaintEventPending();
+    if (static_cast<PaintedRenderWindow*>(renderWin)->painting || renderWin->GetOffScreenRendering() || framePosted)
+        return;
+    // After the turn that rendered, as a widget's update is handled.
+    framePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            framePosted = false;
+            if (renderWin->isPaintEventPending())
+                showFrame();
+        },
+        Qt::QueuedConnection);
+}
+
+void RenderWidget::showFrame()
+{
+    if (!frame || !frame->isExposed())
+        return;
+    // The window paints only what is marked dirty; its own timed update
+    // then finds nothing left to paint.
+    frame->update();
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(frame, &update);
 }
 
 void RenderWidget::setVisible(bool visible)
 {
-    QVTKOpenGLNativeWidget::setVisible(visible);
+    QWidget::setVisible(visible);
     emit visibilityChanged(visible);
+}
+
+void RenderWidget::followCursor()
+{
+    if (frame && !(frame->cursor() == cursor()))
+        frame->setCursor(cursor());
+}
+
+void RenderWidget::watchAncestors()
+{
+    for (const QPointer<QWidget>& w : watchedAncestors)
+        if (w)
+            w->removeEventFilter(this);
+    watchedAncestors.clear();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        watchedAncestors.append(w);
+    }
+}
+
+bool RenderWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    // A cursor set on an ancestor (the main window's tool cursors) is the
+    // one this widget shows.
+    if (e->type() == QEvent::CursorChange)
+        followCursor();
+    else if (e->type() == QEvent::ParentChange && watched != this)
+        watchAncestors();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool RenderWidget::event(QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Enter:
-    case QEvent::Leave:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::Gesture:
-    case QEvent::GestureOverride:
-        return QOpenGLWidget::event(e);
+    case QEvent::CursorChange:
+        followCursor();
+        break;
+    case QEvent::ParentChange:
+        watchAncestors();
+        followCursor();
+        break;
     default:
-        return QVTKOpenGLNativeWidget::event(e);
+        break;
     }
+    return QWidget::event(e);
 }
 
 QImage RenderWidget::captureFrame(int width, int height)

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <array>
 #include <memory>
 
-#include <QVTKOpenGLNativeWidget.h>
-
+class QOpenGLContext;
+class QOpenGLWindow;
 class vtkRenderer;
 
 namespace krv {
@@ -22,10 +24,17 @@ class Viewport;
 class ViewportLayoutAnimationControl;
 class ViewportStateTransitionControl;
 
-// The one OpenGL widget of the main window: the four viewports (0-2 slice
+// The one OpenGL area of the main window: the four viewports (0-2 slice
 // views, 3 the 3D view) share its render window, are placed by the layout
 // control and get their input through the interaction event filter.
-class RenderWidget : public QVTKOpenGLNativeWidget {
+//
+// VTK draws into a native GL window embedded in this widget, not into a Qt
+// GL widget's buffer: with a software GL, Qt's composition of the whole
+// top-level window around such a buffer cost more than the frame itself.
+// The window's input is handed to this widget, so the filter, focus and
+// tests see it as before; frames are read from the GL, never grabbed from
+// the widget.
+class RenderWidget : public QWidget {
     Q_OBJECT
 public:
     explicit RenderWidget(QWidget* parent = nullptr);
@@ -38,6 +47,13 @@ public:
     QImage grabFrame(int width, int height, bool sideBySide = false, bool stacked = false);
 
     krv::RenderWindow* renderWindow() const { return renderWin; }
+    // The native window VTK draws into; null once it is gone.
+    QOpenGLWindow* frameWindow() const;
+    // Its GL context, null before it first showed.
+    QOpenGLContext* glContext() const;
+    // Widgets drawn over this one (a still of the views) lie beneath a
+    // native window: it steps aside while they show.
+    void setFrameWindowHidden(bool hidden);
     ViewportLayoutAnimationControl* layoutAnimationControl() const { return layoutControl; }
     AppearanceTransitionControl* appearanceTransitionControl() const { return appearanceControl; }
     InteractionEventFilterRoot* interactionEventFilter() const { return filter; }
@@ -63,10 +79,8 @@ public slots:
     void requestRenderTargetUpdate();
 
 protected:
-    void paintGL() override;
-    // Key, hover, touch and gesture events reach the interactors through the
-    // filter only: VTK's adapter would hand them to the last interactor again.
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void viewportRendererAdded(vtkRenderer* renderer);
@@ -76,11 +90,25 @@ private slots:
 
 private:
     std::array<Viewport*, 4> viewportArray() const;
+    // The native window shows the cursor this widget would show.
+    void followCursor();
+    // Shows the last frame now rather than at the window's next update timer,
+    // as a widget's update would: each frame of an animation is then on the
+    // screen before the next one is drawn.
+    void showFrame();
+    void renderEnded();
+    void watchAncestors();
     // One frame: at the window's own size rendered and read back in place,
     // at any other size through the render window's off-screen capture.
     QImage captureFrame(int width, int height);
 
     krv::RenderWindow* renderWin = nullptr;
+    class FrameWindow;
+    QPointer<FrameWindow> frame;
+    QWidget* frameContainer = nullptr;
+    QList<QPointer<QWidget>> watchedAncestors;
+    unsigned long renderEndTag = 0;
+    bool framePosted = false;
     std::array<KRVViewport*, 4> viewports{};
     ViewportLayoutAnimationControl* layoutControl = nullptr;
     AppearanceTransitionControl* appearanceControl = nullptr;

@@ -1,11 +1,12 @@
 #include "renderwidget/StereoObserver.h"
 
+#include "renderwidget/RenderWidget.h"
+
 #include "viewport/KRVViewport.h"
 #include "views/View3D.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QWidget>
 
 #include <vtkCallbackCommand.h>
@@ -45,8 +46,8 @@ void StereoObserver::onStart(vtkObject* caller, unsigned long eventId, void* cli
 
 bool StereoObserver::isQuadBufferAvailable() const
 {
-    auto* gl = qobject_cast<QOpenGLWidget*>(widget.data());
-    const QOpenGLContext* context = gl ? gl->context() : nullptr;
+    auto* area = qobject_cast<RenderWidget*>(widget.data());
+    const QOpenGLContext* context = area ? area->glContext() : nullptr;
     return context && context->format().stereo();
 }
 

@@ -53,6 +53,8 @@
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
 
 namespace {
 
@@ -177,6 +179,12 @@ void showMeshesFromAbove(ToolWindow& w, int count, QList<kernel::CRSegmentedStru
     const int* size = renderer->GetSize();
     ASSERT_GT(size[0], 50);
     camera->SetParallelScale(10.0 * size[1] / size[0]);
+    // The meshes lie on the volume's bottom face: seen from above, its
+    // rendering covers them. Only the meshes are looked at here.
+    vtkVolumeCollection* volumes = renderer->GetVolumes();
+    volumes->InitTraversal();
+    while (vtkVolume* volume = volumes->GetNextVolume())
+        volume->VisibilityOff();
 }
 
 }  // namespace

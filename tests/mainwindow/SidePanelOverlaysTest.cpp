@@ -8,6 +8,14 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/RightControlPanel.h"
 #include "mainwindow/SidePanelOverlays.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "renderwidget/RenderWidget.h"
+#include "viewport/KRVViewport.h"
+
+#include "ToolWindow.h"
+
+#include <QOpenGLWindow>
+#include <cstdlib>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -61,6 +69,17 @@ struct BarsWindow : mainwindowtest::AppFirst {
     }
     bool active = false;
 };
+
+// A left-button mouse event at a global position, to the window's widget
+// there, through the application as real ones are.
+inline void sendAt(QWidget& window, QEvent::Type type, QPoint global)
+{
+    const QPoint at = window.mapFromGlobal(global);
+    QWidget* target = window.childAt(at) ? window.childAt(at) : &window;
+    QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
 
 }  // namespace sidepanels
 
@@ -157,13 +176,7 @@ TEST(SidePanelOverlays, TheWindowsSideBarsKeepTheirLeastWidths)
     QWidget* left = window.form()->leftControlsPanel;
     QWidget* right = window.toolSideBar();
     ASSERT_TRUE(left->isVisible() && right->isVisible());
-    const auto send = [&](QEvent::Type type, QPoint global) {
-        const QPoint at = window.mapFromGlobal(global);
-        QWidget* target = window.childAt(at) ? window.childAt(at) : &window;
-        QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    };
+    const auto send = [&](QEvent::Type type, QPoint global) { sidepanels::sendAt(window, type, global); };
     const int y = left->mapToGlobal(QPoint(0, left->height() / 2)).y();
     // The left bar's right edge, dragged far to the left.
     const QPoint leftEdge = left->mapToGlobal(QPoint(left->width(), 0));
@@ -185,4 +198,50 @@ TEST(SidePanelOverlays, TheWindowsSideBarsKeepTheirLeastWidths)
     send(QEvent::MouseButtonRelease, {rightEdge.x() + 1000, y});
     QCoreApplication::processEvents();
     EXPECT_EQ(right->width(), 280);
+}
+
+// With a volume shown: the views' native GL window steps aside while the
+// drag's overlay shows (it would lie over it), the overlay's still holds
+// the views' frame, which a widget grab does not see, and the views come
+// back on release.
+TEST(SidePanelOverlays, TheStillOfTheViewsIsTheirFrame)
+{
+    if (!mainwindowtest::haveDisplay())
+        GTEST_SKIP() << "no X display";
+    toolresults::ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    MainWindow& window = w.window;
+    window.resize(1600, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* left = window.form()->leftControlsPanel;
+    krv::RenderWidget* views = window.viewContainer()->renderWidget();
+    ASSERT_TRUE(views->isVisible() && views->frameWindow() && views->frameWindow()->isVisible());
+    const QImage frame = views->grabFrame(views->width(), views->height());
+    // The 3D view's background and a slice view's image.
+    const QPoint probes[] = {views->viewport(3)->geometry().center(), views->viewport(0)->geometry().center()};
+    const auto send = [&](QEvent::Type type, QPoint global) { sidepanels::sendAt(window, type, global); };
+    const int y = left->mapToGlobal(QPoint(0, left->height() / 2)).y();
+    const QPoint edge = left->mapToGlobal(QPoint(left->width(), 0));
+    send(QEvent::MouseButtonPress, {edge.x(), y});
+    send(QEvent::MouseMove, {edge.x() + 40, y});
+    ASSERT_TRUE(window.findChild<krv::OverlayResize*>()) << "the drag shows its overlay";
+    EXPECT_FALSE(views->frameWindow()->isVisible()) << "the native window steps aside for the overlay";
+    const QImage shown = window.grab().toImage();
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        shown.save(QString("%1/window-side-bar-drag-views.png").arg(shots));
+    for (const QPoint& p : probes) {
+        const QColor want = frame.pixelColor(p);
+        const QColor got = shown.pixelColor(views->mapTo(&window, p));
+        EXPECT_LT(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                      std::abs(got.blue() - want.blue()),
+                  12)
+            << "the still at " << p.x() << "," << p.y() << ": " << got.name().toStdString() << " for "
+            << want.name().toStdString();
+    }
+    send(QEvent::MouseButtonRelease, {edge.x() + 40, y});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.findChild<krv::OverlayResize*>());
+    EXPECT_TRUE(views->frameWindow()->isVisible()) << "the views show again";
 }

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLWindow>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -19,13 +20,22 @@
 
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkColorTransferFunction.h>
 #include <vtkCommand.h>
+#include <vtkImageData.h>
+#include <vtkOpenGLGPUVolumeRayCastMapper.h>
+#include <vtkPiecewiseFunction.h>
+#include <vtkPlaneSource.h>
+#include <vtkVolume.h>
+#include <vtkVolumeProperty.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -323,6 +333,162 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
             EXPECT_TRUE(near(frame.pixel(p.x, p.y), colours[p.viewport]))
                 << l.name << " at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
     }
+}
+
+
+// The window system hands input to the native GL window, not to the widget:
+// each kind still goes through the interaction filter once, mouse input to
+// the interactor of the viewport under the pointer, keys to every one.
+TEST(RenderWidget, InputOfTheNativeWindowReachesTheViewportUnderIt)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    QWindow* window = rig.widget->frameWindow();
+    ASSERT_TRUE(window);
+    rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
+    QCoreApplication::processEvents();
+    const QPoint inFirst(200, 150);
+    ASSERT_TRUE(rig.vp(0)->geometry().contains(inFirst));
+    // As the window system hands them over: to the window, in its coordinates.
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        unsigned long vtkEvent;
+        bool everyViewport = false;
+    };
+    const Case cases[] = {
+        {"press", [&] { mouse(QEvent::MouseButtonPress, inFirst, Qt::LeftButton, Qt::LeftButton); },
+         vtkCommand::LeftButtonPressEvent},
+        {"move", [&] { mouse(QEvent::MouseMove, inFirst + QPoint(3, 2), Qt::NoButton, Qt::LeftButton); },
+         vtkCommand::MouseMoveEvent},
+        {"release", [&] { mouse(QEvent::MouseButtonRelease, inFirst, Qt::LeftButton, Qt::NoButton); },
+         vtkCommand::LeftButtonReleaseEvent},
+        {"key",
+         [&] {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, "j");
+             QCoreApplication::sendEvent(window, &e);
+         },
+         vtkCommand::KeyPressEvent, true},
+    };
+    for (const Case& c : cases) {
+        int before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = rig.log.count(i, c.vtkEvent);
+        c.send();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rig.log.count(i, c.vtkEvent) - before[i], i == 0 || c.everyViewport ? 1 : 0)
+                << c.name << " in viewport " << i;
+    }
+}
+
+// The native window shows the cursor the widget would show: its own, or one
+// set on an ancestor, also after the widget moves to another parent.
+TEST(RenderWidget, TheNativeWindowShowsTheWidgetsCursor)
+{
+    NEEDS_GL();
+    QWidget outer;
+    auto* area = new krv::RenderWidget(&outer);
+    outer.resize(300, 200);
+    area->resize(300, 200);
+    outer.show();
+    (void)QTest::qWaitForWindowExposed(&outer);
+    QWindow* window = area->frameWindow();
+    ASSERT_TRUE(window);
+    outer.setCursor(Qt::WaitCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor) << "set on the parent";
+    area->setCursor(Qt::CrossCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor) << "set on the widget";
+    area->unsetCursor();
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor) << "the parent's again";
+    QWidget other;
+    other.resize(300, 200);
+    area->setParent(&other);
+    area->show();
+    other.show();
+    (void)QTest::qWaitForWindowExposed(&other);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor) << "the new parent has none";
+    other.setCursor(Qt::PointingHandCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor) << "the new parent's";
+    outer.setCursor(Qt::BusyCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor) << "the old parent no longer counts";
+}
+
+// A translucent volume between the camera and an opaque red plane: the
+// frame shows the volume over the plane, and the plane alone where the
+// volume lies behind it. A depth buffer read back as zeros hides the volume
+// everywhere; one left unread draws it over the plane in both.
+TEST(RenderWidget, AVolumeMixesWithTheSceneByDepth)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    rig.widget->layoutAnimationControl()->setViewportLayout(0, 3, krv::LayoutTransition{0, 0});
+    QCoreApplication::processEvents();
+    vtkRenderer* renderer = rig.vp(3)->view()->renderer();
+    renderer->GradientBackgroundOff();
+    renderer->SetBackground(0, 0, 0);
+
+    vtkNew<vtkPlaneSource> plane;
+    plane->SetOrigin(-10, -10, 0);
+    plane->SetPoint1(10, -10, 0);
+    plane->SetPoint2(-10, 10, 0);
+    vtkNew<vtkPolyDataMapper> planeMapper;
+    planeMapper->SetInputConnection(plane->GetOutputPort());
+    vtkNew<vtkActor> planeActor;
+    planeActor->SetMapper(planeMapper);
+    planeActor->GetProperty()->SetColor(1, 0, 0);
+    planeActor->GetProperty()->LightingOff();
+    renderer->AddActor(planeActor);
+
+    vtkNew<vtkImageData> block;
+    block->SetDimensions(16, 16, 16);
+    block->SetOrigin(-7.5, -7.5, 1);
+    block->SetSpacing(1, 1, 0.5);
+    block->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
+    std::fill_n(static_cast<unsigned char*>(block->GetScalarPointer()), 16 * 16 * 16, 200);
+    vtkNew<vtkOpenGLGPUVolumeRayCastMapper> volumeMapper;
+    volumeMapper->SetInputData(block);
+    vtkNew<vtkColorTransferFunction> colours;
+    colours->AddRGBPoint(0, 0, 0, 0);
+    colours->AddRGBPoint(255, 1, 1, 1);
+    vtkNew<vtkPiecewiseFunction> opacity;
+    opacity->AddPoint(0, 0);
+    opacity->AddPoint(255, 0.5);
+    vtkNew<vtkVolume> volume;
+    volume->SetMapper(volumeMapper);
+    volume->GetProperty()->SetColor(colours);
+    volume->GetProperty()->SetScalarOpacity(opacity);
+    volume->GetProperty()->ShadeOff();
+    renderer->AddVolume(volume);
+
+    vtkCamera* camera = renderer->GetActiveCamera();
+    struct Case {
+        const char* name;
+        double cameraZ;
+        bool volumeShows;
+    };
+    const Case cases[] = {{"volume in front", 60, true}, {"volume behind", -60, false}};
+    for (const Case& c : cases) {
+        camera->SetFocalPoint(0, 0, 0);
+        camera->SetPosition(0, 0, c.cameraZ);
+        camera->SetViewUp(0, 1, 0);
+        renderer->ResetCameraClippingRange();
+        const QImage frame = rig.widget->grabFrame(800, 600);
+        if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
+            frame.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/volume_and_plane_" +
+                       (c.volumeShows ? "front" : "behind") + ".png");
+        const QRgb centre = frame.pixel(400, 300);
+        EXPECT_GT(qRed(centre), 150) << c.name << ": the plane shows at all " << std::hex << centre;
+        if (c.volumeShows)
+            EXPECT_GT(qGreen(centre), 60) << c.name << ": the volume whitens the plane " << std::hex << centre;
+        else
+            EXPECT_LT(qGreen(centre), 30) << c.name << ": the plane is in front " << std::hex << centre;
+    }
+    renderer->RemoveVolume(volume);
+    renderer->RemoveActor(planeActor);
 }
 
 }  // namespace
