@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test; then builds the threaded
-# kernels' tests a second time with ThreadSanitizer and runs them again.
+# UndefinedBehaviorSanitizer, and runs every test; then builds the tests
+# that start threads a second time with ThreadSanitizer and runs them again.
 # Exits non-zero on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,30 +42,24 @@ else
   "${ctest_cmd[@]}"
 fi
 
-# ThreadSanitizer: a second, small build of only the tests of the threaded
-# code that needs no window (typed operations, marching cubes, region
-# growing, the shape model simulation, DICOM series read a few files at a
-# time, the resources' task nodes, the volume chain's stages) and what they
-# link: none of the GUI modules. The task nodes'
-# threads are std::threads whose results are handed over by a join;
-# scripts/tsan.supp leaves out what Qt 5's own, uninstrumented code does.
-# VORL_SKIP_TSAN=1 leaves the whole stage out.
+# ThreadSanitizer: a second, small build of only the tests that start
+# threads (each test folder lists those sources as THREADED; a test that
+# starts a thread outside that list fails in the run above) and what they
+# link. The task nodes' threads are std::threads whose results are handed
+# over by a join; scripts/tsan.supp leaves out what Qt 5's own,
+# uninstrumented code does. VORL_SKIP_TSAN=1 leaves the whole stage out.
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
-  tsan_tests=(test_datasetops test_datasetops_queries test_datasetops_filters test_datasetops_regions
-              test_vtk test_tools test_tools_components test_model test_dicom test_resources
-              test_volumerender_chain)
   cmake -S . -B "$TSAN_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DVORL_SANITIZE=thread \
     -DVORL_BUILD_TESTS=ON \
     -DVORL_BUILD_BENCHMARKS=OFF
-  cmake --build "$TSAN_DIR" -j "$JOBS" --target "${tsan_tests[@]}"
+  cmake --build "$TSAN_DIR" -j "$JOBS" --target vorl_threaded_tests
   # Any report fails its test. VTK's own threads (its TBB backend is not
   # instrumented, so its synchronisation is invisible) are turned off: the
   # threads checked are ours.
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   export VTK_SMP_BACKEND_IN_USE=Sequential
-  labels="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
-  ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$JOBS" --timeout 900 -L "$labels" "$@"
+  ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$JOBS" --timeout 900 -L '^threaded$' "$@"
 fi

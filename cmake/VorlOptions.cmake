@@ -41,6 +41,13 @@ if(VORL_USE_LLD)
   check_linker_flag(CXX -fuse-ld=lld VORL_HAVE_LLD)
   if(VORL_HAVE_LLD)
     add_link_options(-fuse-ld=lld)
+    # One thread a link: the builds run a link or compile per core already,
+    # and lld's helper threads then only contend (ten test programs: 2.7 CPU-s
+    # and 3.0-3.6 s against 3.9-4.7 CPU-s and 4.7-5.3 s with its default).
+    check_linker_flag(CXX "-fuse-ld=lld;-Wl,--threads=1" VORL_HAVE_LLD_THREADS)
+    if(VORL_HAVE_LLD_THREADS)
+      add_link_options(-Wl,--threads=1)
+    endif()
   endif()
 endif()
 

@@ -68,13 +68,13 @@ endfunction()
 set(VORL_TEST_TIMEOUT 300 CACHE STRING "Time limit of one test in seconds")
 set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seconds")
 
-# vorl_register_test_suites(<test program> [ENVIRONMENT <VAR=value>...])
+# vorl_register_test_suites(<test program> [LABEL <label>...] [ENVIRONMENT <VAR=value>...])
 # The program's GoogleTest suites become CTest tests of a few suites each,
 # listed when ctest starts (cmake/VorlTestSuites.cmake), with the program's
 # label and time limit; the suites of VORL_SLOW_TESTS get the label "slow",
 # and they and those of VORL_ALONE_TESTS a process of their own.
 function(vorl_register_test_suites name)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;LABEL" ${ARGN})
   set(env "")
   foreach(entry IN LISTS ARG_ENVIRONMENT)
     string(APPEND env " \"${entry}\"")
@@ -84,7 +84,7 @@ function(vorl_register_test_suites name)
 vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
   WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
-  ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS})
+  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
@@ -94,18 +94,41 @@ endfunction()
 # overflow; those checks are off for them.
 set(VORL_XCB_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0")
 
-# vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [QPA <platform>] [WALL <key>])
+# vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [QPA <platform>] [WALL <key>]
+#   [THREADED <sources...>] [THREADS_UNCHECKED <why>] [OWN_MAIN])
 # One GoogleTest executable per tested target; each of its suites is a test
 # in CTest.
 # The test keeps to the module walls of its folder (or of WALL, e.g. app/main
 # for the tests that start the program). QPA runs the program's windows on
 # another Qt platform than the offscreen one (xcb: on the X display).
+#
+# THREADED names the program's sources whose tests start threads (and the
+# helper sources they need): the ThreadSanitizer build makes the program of
+# those alone, labelled "threaded" (target vorl_threaded_tests). Under ctest
+# a test that starts a std::thread fails unless its source is listed
+# (tests/support/ThreadStartCheck.cpp), so the set cannot fall behind the
+# tests. THREADS_UNCHECKED says why a program's threads stay out of the
+# ThreadSanitizer stage (it needs the GUI modules, or Qt's own locks that the
+# checker cannot see); its tests are not checked. OWN_MAIN: the program
+# brings its main, and no check.
 function(vorl_add_test name)
-  cmake_parse_arguments(ARG "GUI" "WALL;QPA" "LINK;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;OWN_MAIN" "WALL;QPA;THREADS_UNCHECKED" "LINK;SOURCES;THREADED" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  set(threaded "")
+  foreach(src IN LISTS ARG_THREADED)
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS ${src})
+      message(FATAL_ERROR "${name}: threaded source ${src} does not exist")
+    endif()
+    list(APPEND threaded ${src})
+  endforeach()
+  if(VORL_SANITIZE STREQUAL "thread" AND threaded)
+    set(srcs ${threaded})
+    set_property(GLOBAL APPEND PROPERTY VORL_THREADED_TEST_PROGRAMS ${name})
   endif()
   if(NOT srcs)
     message(STATUS "${name}: no test sources yet, skipped")
@@ -114,7 +137,27 @@ function(vorl_add_test name)
   add_executable(${name} ${srcs})
   vorl_unity_exclusions()
   vorl_unity_batches(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  else()
+    target_link_libraries(${name} PRIVATE vorl_test_main)
+  endif()
+  set(env "")
+  if(NOT ARG_OWN_MAIN AND NOT ARG_THREADS_UNCHECKED)
+    set(paths "")
+    foreach(src IN LISTS threaded)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      list(APPEND paths ${rel})
+    endforeach()
+    list(JOIN paths "," paths)
+    set(env "VORL_THREADED_SOURCES=${paths}")
+  endif()
+  if(VORL_SANITIZE STREQUAL "thread" AND threaded)
+    set(extra_label threaded)
+  else()
+    set(extra_label "")
+  endif()
   if(name IN_LIST VORL_OPTIMISED_TESTS)
     set_property(GLOBAL APPEND PROPERTY VORL_OPTIMISED_TEST_PROGRAMS ${name})
     vorl_optimised_in_sanitizer_builds(${name})
@@ -128,12 +171,12 @@ function(vorl_add_test name)
     vorl_wall_register(${name} TEST)
   endif()
   if(ARG_QPA)
-    vorl_register_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=${ARG_QPA}" "VORL_TEST_QPA=${ARG_QPA}"
-      "${VORL_XCB_ASAN_OPTIONS}")
+    vorl_register_test_suites(${name} LABEL ${extra_label} ENVIRONMENT "QT_QPA_PLATFORM=${ARG_QPA}"
+      "VORL_TEST_QPA=${ARG_QPA}" "${VORL_XCB_ASAN_OPTIONS}" ${env})
   elseif(ARG_GUI)
-    vorl_register_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    vorl_register_test_suites(${name} LABEL ${extra_label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${env})
   else()
-    vorl_register_test_suites(${name})
+    vorl_register_test_suites(${name} LABEL ${extra_label} ENVIRONMENT ${env})
   endif()
 endfunction()
 
@@ -164,4 +207,56 @@ function(vorl_benchmark_compile_options target)
   if(VORL_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
+endfunction()
+
+# A target's moc step (its autogen target and the unit of its moc outputs)
+# costs a few seconds even where nothing needs moc. AUTOMOC is switched off
+# on the project's targets none of whose sources, nor the headers beside
+# them that moc would read (<name>.h, <name>_p.h, <name>.hpp), declares a
+# meta-object; a meta-object left without moc fails the link.
+function(vorl_automoc_where_needed)
+  get_property(targets GLOBAL PROPERTY VORL_WALL_TARGETS)
+  set(off "")
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+      continue()
+    endif()
+    get_target_property(names ${target} AUTOMOC_MACRO_NAMES)
+    if(NOT names)
+      set(names Q_OBJECT Q_GADGET Q_NAMESPACE Q_NAMESPACE_EXPORT)
+    endif()
+    list(APPEND names Q_PLUGIN_METADATA)
+    list(JOIN names "|" pattern)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(srcs ${target} SOURCES)
+    set(needed FALSE)
+    foreach(src IN LISTS srcs)
+      if(src MATCHES "^\\$<")
+        set(needed TRUE)
+        break()
+      endif()
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
+      get_filename_component(base ${src} NAME_WE)
+      get_filename_component(srcdir ${src} DIRECTORY)
+      foreach(file ${src} ${srcdir}/${base}.h ${srcdir}/${base}_p.h ${srcdir}/${base}.hpp)
+        if(EXISTS ${file} AND NOT IS_DIRECTORY ${file})
+          file(STRINGS ${file} hits REGEX "(^|[^A-Za-z0-9_])(${pattern})([^A-Za-z0-9_]|$)" LIMIT_COUNT 1)
+          if(hits)
+            set(needed TRUE)
+            break()
+          endif()
+        endif()
+      endforeach()
+      if(needed)
+        break()
+      endif()
+    endforeach()
+    if(NOT needed)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      list(APPEND off ${target})
+    endif()
+  endforeach()
+  list(LENGTH off count)
+  message(STATUS "moc left out of ${count} targets that need none")
 endfunction()

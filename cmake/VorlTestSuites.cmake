@@ -17,16 +17,17 @@
 #
 # vorl_add_test_suites(EXECUTABLE <path> LABEL <program> TIMEOUT <s>
 #   SLOW_TIMEOUT <s> WORKING_DIRECTORY <dir> LIST_FILE <file>
-#   [ENVIRONMENT <VAR=value>...] [SLOW <entries>...] [ALONE <entries>...])
+#   [EXTRA_LABELS <label>...] [ENVIRONMENT <VAR=value>...] [SLOW <entries>...]
+#   [ALONE <entries>...])
 function(vorl_add_test_suites)
   cmake_parse_arguments(ARG "" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE"
-    "ENVIRONMENT;SLOW;ALONE" ${ARGN})
+    "ENVIRONMENT;SLOW;ALONE;EXTRA_LABELS" ${ARGN})
   set(program ${ARG_LABEL})
 
   # A program that failed to build fails its one test, so the run says so.
   if(NOT EXISTS "${ARG_EXECUTABLE}")
     add_test("${program}:NOT_BUILT" "${ARG_EXECUTABLE}")
-    set_tests_properties("${program}:NOT_BUILT" PROPERTIES LABELS "${program}")
+    set_tests_properties("${program}:NOT_BUILT" PROPERTIES LABELS "${program};${ARG_EXTRA_LABELS}")
     return()
   endif()
 
@@ -41,7 +42,7 @@ function(vorl_add_test_suites)
       file(REMOVE "${ARG_LIST_FILE}")
       # Listing again in the test shows why it failed, and fails.
       add_test("${program}:LISTING_FAILED" "${ARG_EXECUTABLE}" --gtest_list_tests)
-      set_tests_properties("${program}:LISTING_FAILED" PROPERTIES LABELS "${program}"
+      set_tests_properties("${program}:LISTING_FAILED" PROPERTIES LABELS "${program};${ARG_EXTRA_LABELS}"
         WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
       return()
     endif()
@@ -131,12 +132,12 @@ function(vorl_add_test_suites)
       endif()
     endforeach()
     add_test("${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
-    set(labels "${program}")
+    set(labels ${program} ${ARG_EXTRA_LABELS})
     set(timeout ${ARG_TIMEOUT})
     set(cost 1)
     list(FIND slow_groups "${batch}" slow)
     if(NOT slow EQUAL -1)
-      set(labels ${program} slow)
+      set(labels ${program} ${ARG_EXTRA_LABELS} slow)
       set(timeout ${ARG_SLOW_TIMEOUT})
       set(cost 1000)
     endif()
