@@ -1,6 +1,7 @@
 #pragma once
 
-// Volumes the region growing tests grow in, and their holder.
+// Volumes the region growing tests grow in, their holder, and the compares
+// of whole growths.
 
 #include <algorithm>
 #include <cstddef>
