@@ -706,3 +706,28 @@ bool IRGA::getPredecessor(const vorl::DatasetCoordinates& voxel, vorl::DatasetCo
     predecessor = vorl::DatasetCoordinates(voxel[0] + n.dx, voxel[1] + n.dy, voxel[2] + n.dz, 0, 0);
     return true;
 }
+
+void IRGA::copyCostsAndPredecessors(std::vector<double>& costs, std::vector<std::uint8_t>& predecessors) const
+{
+    if (!paddedVolume) {
+        costs.clear();
+        predecessors.clear();
+        return;
+    }
+    const std::size_t count = std::size_t(dims[0] * dims[1] * dims[2]);
+    costs.resize(count);
+    predecessors.resize(count);
+    double* c = costs.data();
+    std::uint8_t* d = predecessors.data();
+    const IRGAH::Cell* all = cells.data();
+    const std::uint64_t nx = dims[0], ny = dims[1], nz = dims[2], px = paddedSizes[0], py = paddedSizes[1];
+    for (std::uint64_t z = 0; z < nz; ++z)
+        for (std::uint64_t y = 0; y < ny; ++y) {
+            const IRGAH::Cell* row = all + ((z + 1) * py + y + 1) * px + 1;
+            for (std::uint64_t x = 0; x < nx; ++x) {
+                const std::uint8_t pred = row[x].state & predMask;
+                *d++ = pred;
+                *c++ = pred == predNone ? -1.0 : row[x].cost;
+            }
+        }
+}

@@ -286,6 +286,11 @@ public:
     std::uint64_t getValidPosition() const { return validPosition; }
     bool getCost(const vorl::DatasetCoordinates& voxel, double& cost) const;
     bool getPredecessor(const vorl::DatasetCoordinates& voxel, vorl::DatasetCoordinates& predecessor) const;
+    // The same for every voxel at once, x fastest, into vectors resized to
+    // the input (empty without one): costs as getCost gives them, and each
+    // predecessor as its direction, an index into getNeighbours() (predSelf
+    // the start voxel, predNone none). One pass, for comparing whole growths.
+    void copyCostsAndPredecessors(std::vector<double>& costs, std::vector<std::uint8_t>& predecessors) const;
     const std::vector<IRGAH::NeighbourOffset>& getNeighbours() const { return neighbours; }
     double getMaxStepLength() const { return maxStepLength; }
 

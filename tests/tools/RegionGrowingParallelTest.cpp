@@ -28,9 +28,10 @@ using rgvolumes::makeVolume;
 
 // Everything a caller can see of the algorithm.
 struct State {
+    std::size_t nx = 0, ny = 0;  // the volume's width and depth, for messages
     std::vector<std::uint16_t> waves;
     std::vector<double> costs;
-    std::vector<int> predecessors;
+    std::vector<std::uint8_t> predecessors;  // neighbour directions
     std::vector<std::int64_t> perWave;
     std::uint64_t position = 0, validPosition = 0;
     std::uint16_t maxWave = 0, currentWave = 0;
@@ -38,22 +39,25 @@ struct State {
     std::vector<double> tests;  // the test map: wave, lower, upper, ...
     bool operator==(const State& o) const
     {
-        return waves == o.waves && costs == o.costs && predecessors == o.predecessors && perWave == o.perWave &&
-               position == o.position && validPosition == o.validPosition && maxWave == o.maxWave &&
-               currentWave == o.currentWave && finished == o.finished && tests == o.tests;
+        return waves == o.waves && rgvolumes::sameCosts(costs, o.costs) && predecessors == o.predecessors &&
+               perWave == o.perWave && position == o.position && validPosition == o.validPosition &&
+               maxWave == o.maxWave && currentWave == o.currentWave && finished == o.finished && tests == o.tests;
     }
 };
 
 std::string differences(const State& a, const State& b)
 {
     std::string s;
-    auto add = [&](bool same, const char* what) {
+    auto add = [&](bool same, const char* what, const std::string& where = std::string()) {
         if (!same)
-            s += std::string(what) + " ";
+            s += std::string(what) + (where.empty() ? " " : " (" + where + ") ");
     };
-    add(a.waves == b.waves, "waves");
-    add(a.costs == b.costs, "costs");
-    add(a.predecessors == b.predecessors, "predecessors");
+    const bool sameWaves = a.waves == b.waves, sameCosts = rgvolumes::sameCosts(a.costs, b.costs),
+               samePredecessors = a.predecessors == b.predecessors;
+    add(sameWaves, "waves", sameWaves ? "" : rgvolumes::firstDifference(a.waves, b.waves, a.nx, a.ny));
+    add(sameCosts, "costs", sameCosts ? "" : rgvolumes::firstDifference(a.costs, b.costs, a.nx, a.ny));
+    add(samePredecessors, "predecessors",
+        samePredecessors ? "" : rgvolumes::firstDifference(a.predecessors, b.predecessors, a.nx, a.ny));
     add(a.perWave == b.perWave, "perWave");
     add(a.position == b.position, "position");
     add(a.validPosition == b.validPosition, "validPosition");
@@ -68,9 +72,10 @@ std::string differences(const State& a, const State& b)
 void readState(const IRGA& a, State& s)
 {
     const auto* w = a.getWaveDataset();
+    s.nx = w->extent[0];
+    s.ny = w->extent[1];
     s.waves.assign(w->blocks[0].voxels.begin(), w->blocks[0].voxels.end());
-    const int nx = int(w->extent[0]), ny = int(w->extent[1]), nz = int(w->extent[2]);
-    rgvolumes::costsAndPredecessors(a, nx, ny, nz, s.costs, s.predecessors);
+    a.copyCostsAndPredecessors(s.costs, s.predecessors);
     s.perWave = a.getVoxelsPerWave();
     s.position = a.getPosition();
     s.validPosition = a.getValidPosition();

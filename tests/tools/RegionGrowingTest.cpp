@@ -53,21 +53,21 @@ std::vector<std::uint16_t> waves(const IRGA& a)
 struct Snapshot {
     std::vector<std::uint16_t> waves;
     std::vector<double> costs;
-    std::vector<int> predecessors;
+    std::vector<std::uint8_t> predecessors;  // neighbour directions
     std::vector<std::int64_t> perWave;
     std::uint64_t position;
     bool operator==(const Snapshot& o) const
     {
-        return waves == o.waves && costs == o.costs && predecessors == o.predecessors && perWave == o.perWave &&
-               position == o.position;
+        return waves == o.waves && rgvolumes::sameCosts(costs, o.costs) && predecessors == o.predecessors &&
+               perWave == o.perWave && position == o.position;
     }
 };
 
-Snapshot snapshot(const IRGA& a, int nx, int ny, int nz)
+Snapshot snapshot(const IRGA& a)
 {
     Snapshot s;
     s.waves = waves(a);
-    rgvolumes::costsAndPredecessors(a, nx, ny, nz, s.costs, s.predecessors);
+    a.copyCostsAndPredecessors(s.costs, s.predecessors);
     s.perWave = a.getVoxelsPerWave();
     // Trailing zero counts only say how far the wave numbers once went.
     while (!s.perWave.empty() && s.perWave.back() == 0)
@@ -135,6 +135,73 @@ TEST(RegionGrowingTest, GrowsByGeodesicWavesFromTheFirstSeed)
     EXPECT_EQ(a.regionMembership(at(-1, 4, 4)), (std::vector<int>{0}));
 }
 
+// The whole-volume copy the growth comparisons read says what the per-voxel
+// accessors say, voxel by voxel: before any pop, with a front queued and a
+// barrier on it, after growth with unreachable voxels left, on a volume of
+// uneven sides (a swapped axis or a border voxel read shows) with
+// anisotropic voxels; and nothing without an input.
+TEST(RegionGrowingTest, CopiedCostsAndPredecessorsAreThoseOfEveryVoxel)
+{
+    const int nx = 13, ny = 11, nz = 6;
+    Held in(makeVolume<std::int16_t>(nx, ny, nz, [](int x, int y, int z) { return std::int16_t((x + 2 * y + 3 * z) % 7 ? 1 : 9); }));
+    in.d->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 0.6, 0.9, 1));
+    IRGA a(in.d);
+    a.setParameters(thresholds(at(6, 5, 2), 0, 5));
+    std::vector<double> costs{1, 2};
+    std::vector<std::uint8_t> predecessors{3};
+    auto agrees = [&](const char* when) -> std::size_t {
+        a.copyCostsAndPredecessors(costs, predecessors);
+        if (costs.size() != std::size_t(nx * ny * nz) || predecessors.size() != costs.size()) {
+            ADD_FAILURE() << when << ": " << costs.size() << " costs, " << predecessors.size() << " predecessors";
+            return 0;
+        }
+        std::size_t i = 0, reached = 0;
+        for (int z = 0; z < nz; ++z)
+            for (int y = 0; y < ny; ++y)
+                for (int x = 0; x < nx; ++x, ++i) {
+                    double c = -2;
+                    EXPECT_TRUE(a.getCost(at(x, y, z), c));
+                    EXPECT_EQ(costs[i], c) << when << " at " << x << ", " << y << ", " << z;
+                    DatasetCoordinates p;
+                    const std::uint8_t d = predecessors[i];
+                    if (!a.getPredecessor(at(x, y, z), p)) {
+                        EXPECT_EQ(d, IRGA::predNone) << when << " at " << x << ", " << y << ", " << z;
+                        continue;
+                    }
+                    ++reached;
+                    if (d == IRGA::predSelf) {
+                        EXPECT_EQ(p, at(x, y, z)) << when;
+                        continue;
+                    }
+                    if (d >= a.getNeighbours().size()) {
+                        ADD_FAILURE() << when << " at " << x << ", " << y << ", " << z << ": direction " << +d;
+                        continue;
+                    }
+                    const auto& n = a.getNeighbours()[d];
+                    EXPECT_EQ(p, at(x + n.dx, y + n.dy, z + n.dz)) << when << " at " << x << ", " << y << ", " << z;
+                }
+        return reached;
+    };
+    EXPECT_EQ(agrees("before growth"), 0u);
+    a.growWaves(1);
+    EXPECT_GT(agrees("a front queued"), 1u);
+    a.growWaves(1);
+    IRGAH::Barrier* barrier = nullptr;
+    for (int i = 0; i < nx * ny * nz && !barrier; ++i)
+        if (waveAt(a, i % nx, i / nx % ny, i / nx / ny) == a.getMaxWave())
+            barrier = a.addBarrier(at(i % nx, i / nx % ny, i / nx / ny));
+    ASSERT_NE(barrier, nullptr);
+    a.growStep();
+    agrees("with a barrier");
+    growAll(a);
+    EXPECT_LT(agrees("grown out"), costs.size());  // the 9s are never reached
+
+    IRGA none;
+    none.copyCostsAndPredecessors(costs, predecessors);
+    EXPECT_TRUE(costs.empty());
+    EXPECT_TRUE(predecessors.empty());
+}
+
 TEST(RegionGrowingTest, EachGrowWavesCompletesOneWave)
 {
     Held in(makeVolume<std::uint8_t>(12, 10, 8, [](int x, int y, int) { return std::uint8_t((x * 7 + y) % 5 ? 1 : 9); }));
@@ -182,14 +249,14 @@ TEST(RegionGrowingTest, RollBackRestoresEveryPopExactly)
                 if (waveAt(a, x, ny / 2, nz / 2) == a.getCurrentWave())
                     a.addBarrier(at(x, ny / 2, nz / 2));
         }
-        std::vector<Snapshot> states{snapshot(a, nx, ny, nz)};
+        std::vector<Snapshot> states{snapshot(a)};
         while (a.growStep())
-            states.push_back(snapshot(a, nx, ny, nz));
+            states.push_back(snapshot(a));
         states.pop_back();  // the failed pop changed nothing
-        states.push_back(snapshot(a, nx, ny, nz));
+        states.push_back(snapshot(a));
         for (std::size_t i = states.size() - 1; i-- > 0;) {
             a.rollBack(1);
-            Snapshot now = snapshot(a, nx, ny, nz);
+            Snapshot now = snapshot(a);
             ASSERT_TRUE(now == states[i]) << "round " << round << " step " << i;
         }
     }
@@ -229,7 +296,7 @@ TEST(RegionGrowingTest, UndoToAWaveAndRegrowEqualsAFreshGrowth)
         IRGA fresh(in.d);
         fresh.setParameters(p);
         growAll(fresh);
-        const Snapshot full = snapshot(fresh, c.n, c.n, c.n);
+        const Snapshot full = snapshot(fresh);
         ASSERT_GT(fresh.getMaxWave(), 3) << c.name;
 
         IRGA a(in.d);
@@ -239,7 +306,7 @@ TEST(RegionGrowingTest, UndoToAWaveAndRegrowEqualsAFreshGrowth)
             a.setStateByWave(std::uint16_t(back));
             EXPECT_LT(a.getPosition(), full.position) << c.name << " back to " << back;
             growAll(a);
-            ASSERT_TRUE(snapshot(a, c.n, c.n, c.n) == full) << c.name << " back to " << back;
+            ASSERT_TRUE(snapshot(a) == full) << c.name << " back to " << back;
         }
         // Partly regrown, then back again: the waves popped so far are
         // tracked across both.
@@ -247,7 +314,7 @@ TEST(RegionGrowingTest, UndoToAWaveAndRegrowEqualsAFreshGrowth)
         a.growWaves(2);
         a.setStateByWave(2);
         growAll(a);
-        ASSERT_TRUE(snapshot(a, c.n, c.n, c.n) == full) << c.name;
+        ASSERT_TRUE(snapshot(a) == full) << c.name;
     }
 }
 

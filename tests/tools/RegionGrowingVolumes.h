@@ -1,9 +1,14 @@
 #pragma once
 
-// Volumes the region growing tests grow in, and their holder.
+// Volumes the region growing tests grow in, their holder, and the compares
+// of whole growths.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/DatasetCoordinates.h"
@@ -39,27 +44,41 @@ struct Held {
     Held& operator=(const Held&) = delete;
 };
 
-// Per voxel in x-fastest order: its path cost and its predecessor as one
-// number (-1 none), for comparing whole growths. The vectors are refilled in
-// place: reusing their storage from one comparison to the next spares the
-// sanitizers a fresh large allocation (and its shadow pages) every call.
-inline void costsAndPredecessors(const IRGA& a, int nx, int ny, int nz, std::vector<double>& costs,
-                                 std::vector<int>& predecessors)
+// Whole growths are compared as whole arrays: a memcmp is one range check
+// for the sanitizers, where a loop is one check per element (the state read
+// after every call of a growth made that loop most of a test's run).
+// Equal bits are equal costs unless a cost is not a number, which equals
+// nothing; unequal bits may still be equal ones (0 and -0).
+inline bool sameCosts(const std::vector<double>& a, const std::vector<double>& b)
 {
-    const std::size_t count = std::size_t(nx) * std::size_t(ny) * std::size_t(nz);
-    costs.resize(count);
-    predecessors.resize(count);
-    vorl::DatasetCoordinates p;
-    std::size_t i = 0;
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x, ++i) {
-                const vorl::DatasetCoordinates v = at(x, y, z);
-                double c = 0;
-                a.getCost(v, c);
-                costs[i] = c;
-                predecessors[i] = a.getPredecessor(v, p) ? p[0] + 1000 * (p[1] + 1000 * p[2]) : -1;
-            }
+    if (a.size() != b.size())
+        return false;
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) != 0)
+        return a == b;
+    return std::none_of(a.begin(), a.end(), [](double c) { return c != c; });
+}
+
+// Where two per-voxel arrays of a volume nx voxels wide and ny deep differ:
+// how many voxels and the first one with both values, for a failure message
+// (computed only once they are known to differ).
+template <typename T>
+std::string firstDifference(const std::vector<T>& a, const std::vector<T>& b, std::size_t nx, std::size_t ny)
+{
+    if (a.size() != b.size())
+        return std::to_string(a.size()) + " vs " + std::to_string(b.size()) + " voxels";
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (!(a[i] == b[i])) {
+            ++count;
+            first = i;
+        }
+    if (count == 0)
+        return "equal";
+    std::ostringstream s;
+    s.precision(17);
+    s << count << " voxels, first (" << first % nx << ", " << first / nx % ny << ", " << first / nx / ny
+      << "): " << +a[first] << " vs " << +b[first];
+    return s.str();
 }
 
 }  // namespace rgvolumes

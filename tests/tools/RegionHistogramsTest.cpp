@@ -43,7 +43,7 @@ void placeAt(vorl::ImageDataset* d, int x, int y, int z)
 // mask placed on the image (unset where it does not reach), box its content
 // box. Keys are image coordinates.
 void oracle(HistogramMap& inner, HistogramMap& border, const vorl::ImageDataset* image, const std::vector<double>& values,
-            const std::vector<bool>& mask, int axis, bool borderInside, int depth, int bits)
+            const std::vector<std::uint8_t>& mask, int axis, bool borderInside, int depth, int bits)
 {
     const double min = image->getMinValue(), max = image->getMaxValue();
     const std::size_t* n = image->dimensions();
@@ -154,7 +154,7 @@ void checkEveryTypePair(const std::size_t imageDims[3], const std::vector<Placem
                         maskValues[i] = -0.0;  // not set
                 Ref<> mask = makeTyped(maskType, p.dims, maskValues);
                 placeAt(mask.get(), p.origin[0], p.origin[1], p.origin[2]);
-                std::vector<bool> onImage(voxels, false);
+                std::vector<std::uint8_t> onImage(voxels, 0);  // bytes: a bit vector's proxies are slow under the sanitizers
                 for (std::size_t z = 0; z < p.dims[2]; ++z)
                     for (std::size_t y = 0; y < p.dims[1]; ++y)
                         for (std::size_t x = 0; x < p.dims[0]; ++x) {
