@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -31,7 +30,6 @@
 #include <vtkLightCollection.h>
 #include <vtkMapper.h>
 #include <vtkMapper2D.h>
-#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkOpenGLFramebufferObject.h>
 #include <vtkOpenGLState.h>
@@ -42,11 +40,9 @@
 #include <vtkPolyDataMapper2D.h>
 #include <vtkProp3DCollection.h>
 #include <vtkPropCollection.h>
-#include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkRendererCollection.h>
 #include <vtkRenderPass.h>
-#include <vtkScalarsToColors.h>
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
 #include <vtkTexture.h>
@@ -55,7 +51,6 @@
 #include <vtkVolumeCollection.h>
 #include <vtkVolumeMapper.h>
 #include <vtkVolumeProperty.h>
-#include <vtkWeakPointer.h>
 #include <vtkWindowToImageFilter.h>
 #include <vtk_glew.h>
 
@@ -150,113 +145,10 @@ void walkChain(InputChain& chain, vtkAlgorithm* consumer)
     chain.fork = algorithm;
 }
 
-// A plain mesh actor's own part of the state (its time, its mapper's and
-// its clipping planes'), read again only after one of the objects it is
-// read from reported a change. Reading those times walks about a dozen
-// objects per actor, twice a frame, for hundreds of meshes; a change of any
-// of them goes through its Modified, which the observers see.
-class ActorState {
-public:
-    ActorState()
-    {
-        command->SetClientData(this);
-        command->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
-            static_cast<ActorState*>(self)->changed.store(true, std::memory_order_release);
-        });
-    }
-    ~ActorState() { stopObserving(); }
-    ActorState(const ActorState&) = delete;
-    ActorState& operator=(const ActorState&) = delete;
-
-    void add(State& s, vtkActor* actor)
-    {
-        if (changed.load(std::memory_order_acquire) || actor != of) {
-            changed.store(false, std::memory_order_release);
-            of = actor;
-            values.clear();
-            std::vector<vtkObject*> parts;
-            kept = read(actor, parts);
-            if (kept)
-                observe(parts);
-            else
-                stopObserving();
-        }
-        s.insert(s.end(), values.begin(), values.end());
-        // Kinds of parts whose times include objects not observed here are
-        // read every time.
-        if (!kept)
-            changed.store(true, std::memory_order_release);
-    }
-
-    unsigned pass = 0;
-
-private:
-    // The values in the order the state has always had them; false when a
-    // part's time includes objects of its own (a user transform, a textured
-    // actor, a clipping plane with a transform).
-    bool read(vtkActor* actor, std::vector<vtkObject*>& parts)
-    {
-        values.push_back(actor->GetMTime());
-        parts.push_back(actor);
-        parts.push_back(actor->GetProperty());
-        if (vtkProperty* back = actor->GetBackfaceProperty())
-            parts.push_back(back);
-        if (vtkMatrix4x4* user = actor->GetUserMatrix())
-            parts.push_back(user);
-        bool observable = !actor->GetUserTransform() && !actor->GetTexture();
-        if (vtkMapper* mapper = actor->GetMapper()) {
-            values.push_back(mapper->GetMTime());
-            parts.push_back(mapper);
-            if (vtkScalarsToColors* table = mapper->GetLookupTable())
-                parts.push_back(table);
-            addClipping(values, mapper);
-            if (vtkPlaneCollection* planes = mapper->GetClippingPlanes()) {
-                parts.push_back(planes);
-                vtkCollectionSimpleIterator it;
-                planes->InitTraversal(it);
-                while (vtkPlane* p = planes->GetNextPlane(it)) {
-                    parts.push_back(p);
-                    observable = observable && !p->GetTransform();
-                }
-            }
-        }
-        return observable;
-    }
-
-    void observe(const std::vector<vtkObject*>& parts)
-    {
-        const bool same = parts.size() == observed.size() &&
-                          std::equal(parts.begin(), parts.end(), observed.begin(),
-                                     [](vtkObject* a, const Observed& b) { return a == b.first.GetPointer(); });
-        if (same)
-            return;
-        stopObserving();
-        for (vtkObject* part : parts)
-            observed.emplace_back(part, part->AddObserver(vtkCommand::ModifiedEvent, command));
-    }
-
-    void stopObserving()
-    {
-        for (Observed& o : observed)
-            if (vtkObject* part = o.first)
-                part->RemoveObserver(o.second);
-        observed.clear();
-    }
-
-    using Observed = std::pair<vtkWeakPointer<vtkObject>, unsigned long>;
-    vtkNew<vtkCallbackCommand> command;
-    std::vector<Observed> observed;
-    vtkWeakPointer<vtkActor> of;
-    State values;
-    std::atomic<bool> changed{true};
-    bool kept = false;
-};
-
 }  // namespace
 
 struct RenderWindow::InputChains {
     std::unordered_map<vtkAlgorithm*, InputChain> chains;
-    std::unordered_map<vtkActor*, std::unique_ptr<ActorState>> actors;
     unsigned pass = 0;
 };
 
@@ -379,11 +271,9 @@ bool addPart(State& s, vtkProp* part, RenderWindow::InputChains& chains)
 // times tell it; false for any other kind.
 bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
 {
+    s.push_back(prop->GetMTime());
     auto* actor = vtkActor::SafeDownCast(prop);
     auto* composite = dynamic_cast<DrawnParts*>(prop);
-    // A plain actor's own time is in its kept state.
-    if (!actor || composite)
-        s.push_back(prop->GetMTime());
     // An actor's redraw time brings its input up to date on every call (a
     // pipeline update per mesh, twice a frame); a plain actor's mapper,
     // input and texture are taken below without one. Props drawing parts
@@ -434,13 +324,11 @@ bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
         // Subclasses (followers, level-of-detail actors) draw by more than these.
         if (kind != "vtkOpenGLActor" && kind != "vtkActor")
             return false;
-        std::unique_ptr<ActorState>& kept = chains.actors[actor];
-        if (!kept)
-            kept = std::make_unique<ActorState>();
-        kept->pass = chains.pass;
-        kept->add(s, actor);
-        if (vtkMapper* mapper = actor->GetMapper())
+        if (vtkMapper* mapper = actor->GetMapper()) {
+            s.push_back(mapper->GetMTime());
+            addClipping(s, mapper);
             addInput(s, mapper, chains);
+        }
         if (vtkTexture* texture = actor->GetTexture()) {
             s.push_back(texture->GetMTime());
             addInput(s, texture, chains);
@@ -1006,8 +894,6 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
     // Chains of props no longer shown go.
     for (auto it = inputChains->chains.begin(); it != inputChains->chains.end();)
         it = it->second.pass == inputChains->pass ? std::next(it) : inputChains->chains.erase(it);
-    for (auto it = inputChains->actors.begin(); it != inputChains->actors.end();)
-        it = it->second->pass == inputChains->pass ? std::next(it) : inputChains->actors.erase(it);
     return regions;
 }
 
