@@ -32,8 +32,10 @@ namespace {
 const QString kAvailability = QStringLiteral("Availablility");
 const std::string kNamePrefix = "Snapshot ";
 
+// By view: a key given as a literal builds no string (the mesh motion looks
+// up three children of each of hundreds of structures every tick).
 template <class T>
-T* child(kernel::InformationTreeNode& node, const std::string& key)
+T* child(kernel::InformationTreeNode& node, std::string_view key)
 {
     return dynamic_cast<T*>(node.findByPath(key));
 }

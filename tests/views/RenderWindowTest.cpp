@@ -15,8 +15,12 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkElevationFilter.h>
+#include <vtkConeSource.h>
+#include <vtkCubeSource.h>
 #include <vtkImageData.h>
+#include <vtkMatrix4x4.h>
 #include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
@@ -312,6 +316,19 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
     filter->SetHighPoint(0, 0.5, 0);
     cut->SetOrigin(0, 0, 0);
     cut->SetNormal(1, 0, 0);
+    // Objects the actor's kept state is read from, replaced and then changed
+    // themselves: a state still watching the old ones misses the second.
+    vtkNew<vtkProperty> property;
+    property->SetColor(0, 0, 1);
+    vtkNew<vtkMatrix4x4> user;
+    user->SetElement(1, 3, 0.1);
+    vtkNew<vtkConeSource> cone;
+    vtkNew<vtkCubeSource> cube;
+    vtkNew<vtkPolyDataMapper> otherMapper;
+    otherMapper->SetInputConnection(cube->GetOutputPort());
+    vtkNew<vtkPlane> secondCut;
+    secondCut->SetOrigin(0, 0, 0);
+    secondCut->SetNormal(0, 1, 0);
     const std::vector<std::pair<const char*, std::function<void(KeptRegions&)>>> changes = {
         {"colour", [](KeptRegions& w) { w.actor->GetProperty()->SetColor(1, 0, 0); }},
         {"position", [](KeptRegions& w) { w.actor->SetPosition(0.2, 0, 0); }},
@@ -340,6 +357,19 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
              }
              points->Modified();
          }},
+        {"opacity", [](KeptRegions& w) { w.actor->GetProperty()->SetOpacity(0.5); }},
+        // Colours by the plain property again (the elevation's scalars are gone).
+        {"mapper input replaced", [&](KeptRegions& w) { w.mapper->SetInputConnection(cone->GetOutputPort()); }},
+        {"property replaced", [&](KeptRegions& w) { w.actor->SetProperty(property); }},
+        {"the new property's colour", [&](KeptRegions&) { property->SetColor(1, 1, 0); }},
+        {"user matrix set", [&](KeptRegions& w) { w.actor->SetUserMatrix(user); }},
+        {"user matrix moved", [&](KeptRegions&) { user->SetElement(1, 3, -0.15); }},
+        {"user matrix taken off", [](KeptRegions& w) { w.actor->SetUserMatrix(nullptr); }},
+        {"plane put in the mapper's planes", [&](KeptRegions& w) { w.mapper->GetClippingPlanes()->AddItem(secondCut); }},
+        {"that plane moved", [&](KeptRegions&) { secondCut->SetOrigin(0, 0.1, 0); }},
+        {"clipping planes taken off", [](KeptRegions& w) { w.mapper->RemoveAllClippingPlanes(); }},
+        {"mapper replaced", [&](KeptRegions& w) { w.actor->SetMapper(otherMapper); }},
+        {"the new mapper clipped", [&](KeptRegions&) { otherMapper->AddClippingPlane(cut); }},
         {"hidden", [](KeptRegions& w) { w.actor->VisibilityOff(); }},
     };
     KeptRegions w;
