@@ -1,10 +1,12 @@
 // Conversion of one time step of a Dataset to and from vtkImageData.
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 
 #include <vtkImageData.h>
 #include <vtkType.h>
 
+#include "dataset/ArrayDatasetMemory.h"
 #include "dataset/Dataset.h"
 
 namespace vorl {
@@ -74,6 +76,17 @@ vtkImageData* Dataset::toImageData(int t, bool useWorldEmbedding)
                                       DatasetCoordinates(size[0] - 1, size[1] - 1, size[2] - 1, t, 0)));
     auto* out = static_cast<unsigned char*>(image->GetScalarPointer());
     const int scalarSize = image->GetScalarSize();
+    // A plain store of one component holds the time step as VTK lays it
+    // out: one block copy instead of a virtual call per voxel. Bools are
+    // packed bits and longs change width; those go element by element.
+    ArrayDatasetMemory* array = directArrayMemory();
+    if (array && size[4] == 1 && elementType != VORL_BOOL && array->getElementByteSize() == scalarSize &&
+        vtkType != VTK_LONG && vtkType != VTK_UNSIGNED_LONG) {
+        const std::uint64_t first = static_cast<std::uint64_t>(array->layoutIndex(DatasetCoordinates(0, 0, 0, t, 0)));
+        const std::uint64_t count = static_cast<std::uint64_t>(size[0]) * size[1] * size[2];
+        std::memcpy(out, array->getData() + first * scalarSize, count * scalarSize);
+        return image;
+    }
     DatasetCoordinates c(0, 0, 0, t, 0);
     for (c[2] = 0; c[2] < size[2]; ++c[2])
         for (c[1] = 0; c[1] < size[1]; ++c[1])

@@ -213,8 +213,10 @@ TEST_F(StartImport, QuestionsShowOverTheWindowAndTheStructuresInTheViews)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     MainWindow window;
     // As start-up: shown first, then the volume opened and the files queued.
+    // A window of modest size: the software renderer's 3D frames cost by the
+    // pixel, and no check here needs the start-up's full size.
     window.show();
-    window.resize(1600, 900);
+    window.resize(1024, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ScreenAnswers answers(&window, true);
     QSignalSpy filled(&window, &MainWindow::windowFilled);
