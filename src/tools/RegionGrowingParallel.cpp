@@ -545,6 +545,12 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             // voxel by voxel.
             g.run(owners.size(), wide, [&](std::size_t oi) {
                 ParallelGrowth::Block& owner = g.blocks[owners[oi]];
+                // Its pops in the outer layer, marked popped now that no
+                // pop reads them; no pending change is to a voxel of this
+                // bucket, so the changes below never read them.
+                for (std::uint32_t v : owner.outerPops)
+                    cells[v].state &= std::uint8_t(~queuedBit);
+                owner.outerPops.clear();
                 std::vector<ParallelGrowth::Deferred>& events = owner.events;
                 events.clear();
                 for (auto& in : owner.incoming) {
@@ -616,71 +622,15 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 if (!g.blocks[id].events.empty())
                     tallied.push_back(id);
 
-            // Each pop's share of the change records, and pops in an outer
-            // layer marked popped now that no other block reads them.
-            g.run(activeCount, wide, [&](std::size_t a) {
-                ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                // Scattered over the wave dataset: asked for a few ahead so
-                // that the stores do not fill the store buffer waiting.
-                const std::size_t labelCount = b.labels.size();
-                const ParallelGrowth::Label* labels = b.labels.data();
-                for (std::size_t i = 0; i < labelCount; ++i) {
-                    if (i + 16 < labelCount)
-                        __builtin_prefetch(g.waves + labels[i + 16].inputIndex, 1);
-                    g.waves[labels[i].inputIndex] = labels[i].wave;
-                }
-                if (g.logLabels)
-                    b.logged.insert(b.logged.end(), b.labels.begin(), b.labels.end());
-                b.labels.clear();
-                // Written here, block by block in order, so that the pass in
-                // pop order only copies each pop's bytes.
-                b.byteStart.resize(b.pops + 1);
-                const std::size_t most = 2 * std::size_t(b.unitStart[b.pops]) + b.pops;
-                if (b.bytes.size() < most)
-                    b.bytes.resize(most);
-                std::uint8_t* const first = b.bytes.data();
-                std::uint8_t* w = first;
-                for (std::size_t i = 0; i < b.pops; ++i) {
-                    b.byteStart[i] = std::uint32_t(w - first);
-                    unsigned records = 0;
-                    for (std::uint32_t j = b.unitStart[i]; j < b.unitStart[i + 1]; ++j) {
-                        const std::uint16_t u = b.units[j];
-                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
-                        if (kind == ParallelGrowth::Reached) {
-                            *w++ = std::uint8_t((Reached << 5) | d);
-                            ++records;
-                        } else if (kind == ParallelGrowth::Shortened) {
-                            *w++ = std::uint8_t(u >> 7);
-                            *w++ = std::uint8_t((Shortened << 5) | d);
-                            ++records;
-                        }
-                    }
-                    *w++ = std::uint8_t(records);
-                }
-                b.byteStart[b.pops] = std::uint32_t(w - first);
-                for (std::uint32_t v : b.outerPops)
-                    cells[v].state &= std::uint8_t(~queuedBit);
-            });
-
             // The pops into the history and their records into the change
             // stack, piece by piece of the pop order, as the one-by-one
             // growth writes them: per record the old predecessor (shortened
-            // paths) and a header, then the number of records.
+            // paths) and a header, then the number of records. Each piece
+            // turns its pops' units into bytes in a buffer of its own while
+            // it walks them in order; the buffers then go to the stack.
             const std::uint64_t historyStart = history.size();
-            std::uint64_t bytesTotal = 0;
-            for (std::uint32_t id : g.active)
-                bytesTotal += g.blocks[id].byteStart[g.blocks[id].pops];
-            const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
             history.resize(std::size_t(historyStart + total));
             const std::size_t usedPieces = stopped ? stopPiece + 1 : pieceCount;
-            for (std::size_t p = 0; p < usedPieces; ++p) {
-                ParallelGrowth::Piece& piece = g.pieces[p];
-                piece.byte = bytesStart;
-                for (std::uint32_t id : g.active) {
-                    const ParallelGrowth::Block& b = g.blocks[id];
-                    piece.byte += b.byteStart[std::min<std::size_t>(b.pieceStart[p], b.pops)];
-                }
-            }
             std::uint32_t* historyData = history.data();
             g.run(usedPieces, wide, [&](std::size_t p) {
                 ParallelGrowth::Piece& piece = g.pieces[p];
@@ -688,33 +638,58 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 piece.any = false;
                 piece.maxWave = 0;
                 piece.records.resize(activeCount);
+                std::size_t units = 0;
+                const std::size_t end = std::min(piece.start + piece.size, total);
                 for (std::size_t a = 0; a < activeCount; ++a) {
                     const ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                    piece.records[a] = {b.byteStart.data() + std::min<std::size_t>(b.pieceStart[p], b.pops), b.bytes.data()};
+                    const std::size_t from = std::min<std::size_t>(b.pieceStart[p], b.pops);
+                    const std::size_t to = std::min<std::size_t>(b.pieceStart[p + 1], b.pops);
+                    piece.records[a] = {b.unitStart.data() + from, b.units.data()};
+                    units += b.unitStart[to] - b.unitStart[from];
                 }
-                std::uint64_t byte = piece.byte;
-                const std::size_t end = std::min(piece.start + piece.size, total);
+                // At most two bytes a unit and one a pop.
+                const std::size_t most = 2 * units + (end > piece.start ? end - piece.start : 0);
+                if (piece.bytes.size() < most)
+                    piece.bytes.resize(most);
+                std::uint8_t* const first = piece.bytes.data();
+                std::uint8_t* w = first;
                 for (std::size_t i = piece.start; i < end; ++i) {
                     const ParallelGrowth::Ordered& o = g.order[i];
                     ParallelGrowth::Piece::Records& r = piece.records[o.block];
                     historyData[historyStart + i] = o.voxel;
-                    const std::uint32_t from = r.start[0];
-                    const std::size_t n = r.start[1] - from;
+                    const std::uint16_t* u = r.units + r.start[0];
+                    const std::uint16_t* const uEnd = r.units + r.start[1];
                     ++r.start;
-                    const std::uint8_t* bytes = r.bytes + from;
-                    if (std::uint8_t* out = changes.span(std::size_t(byte), n)) {
-                        for (std::size_t j = 0; j < n; ++j)
-                            out[j] = bytes[j];
-                    } else {
-                        changes.write(std::size_t(byte), bytes, n);
+                    unsigned recorded = 0;
+                    for (; u != uEnd; ++u) {
+                        const unsigned kind = (*u >> 5) & 3u, d = *u & 31u;
+                        if (kind == ParallelGrowth::Reached) {
+                            *w++ = std::uint8_t((Reached << 5) | d);
+                            ++recorded;
+                        } else if (kind == ParallelGrowth::Shortened) {
+                            *w++ = std::uint8_t(*u >> 7);
+                            *w++ = std::uint8_t((Shortened << 5) | d);
+                            ++recorded;
+                        }
                     }
-                    byte += n;
+                    *w++ = std::uint8_t(recorded);
                     if (!piece.any || o.wave > piece.maxWave)
                         piece.rises.emplace_back(historyStart + i, o.wave);
                     piece.maxWave = std::max(piece.maxWave, o.wave);
                     piece.lastWave = o.wave;
                     piece.any = true;
                 }
+                piece.byteCount = std::size_t(w - first);
+            });
+            std::uint64_t bytesTotal = 0;
+            for (std::size_t p = 0; p < usedPieces; ++p) {
+                g.pieces[p].byte = bytesTotal;
+                bytesTotal += g.pieces[p].byteCount;
+            }
+            const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
+            g.run(usedPieces, wide, [&](std::size_t p) {
+                const ParallelGrowth::Piece& piece = g.pieces[p];
+                changes.write(std::size_t(bytesStart + piece.byte), piece.bytes.data(), piece.byteCount);
             });
             for (std::size_t p = 0; p < usedPieces; ++p) {
                 const ParallelGrowth::Piece& piece = g.pieces[p];

@@ -75,7 +75,7 @@ struct ParallelGrowth {
         std::uint32_t block;   // the pop's block
         std::uint8_t d;        // direction from the pop to the voxel
     };
-    // A wave label for the wave dataset, written after the pops.
+    // A wave label written to the wave dataset, for the label log.
     using Label = WaveLabel;
 
     // What the pops and outer-layer steps of a call change in the wave
@@ -126,17 +126,14 @@ struct ParallelGrowth {
         std::size_t pops = 0;
         std::vector<std::uint32_t> unitStart;  // pops + 1
         std::vector<std::uint16_t> units;
-        std::vector<std::uint32_t> byteStart;  // pops + 1, in `bytes`
-        std::vector<std::uint8_t> bytes;       // the pops' change records, as the stack takes them
         // Pending changes to this block's outer layer, by the pops' block
         // (13 + its step to this one).
         std::vector<Deferred> incoming[27];
         std::vector<Deferred> events, eventScratch;
-        std::vector<Label> labels;
         // Every label this block wrote in this call, while the labels are
         // logged; into the log when the call ends.
         std::vector<Label> logged;
-        // Its pops in the outer layer, marked popped after the bucket.
+        // Its pops in the outer layer, marked popped with its pending changes.
         std::vector<std::uint32_t> outerPops;
         Tally tally;
         std::uint64_t mark = 0;  // last bucket it was taken as a step's piece
@@ -151,14 +148,16 @@ struct ParallelGrowth {
         std::vector<Sorted> items, scratch;
         std::vector<std::uint32_t> counts;
         // Per active block: its share of the piece (then where its next
-        // member in order goes), and its next pop's change records.
+        // member in order goes), and its next pop's units.
         std::vector<Member*> writeBack, shareEnd;
         struct Records {
-            const std::uint32_t* start;  // in the block's byteStart
-            const std::uint8_t* bytes;
+            const std::uint32_t* start;  // in the block's unitStart
+            const std::uint16_t* units;
         };
         std::vector<Records> records;
-        std::uint64_t byte = 0;           // its first change record
+        std::vector<std::uint8_t> bytes;  // its pops' change records, as the stack takes them
+        std::size_t byteCount = 0;
+        std::uint64_t byte = 0;           // its first change record, from the bucket's first
         std::vector<std::pair<std::uint64_t, std::uint16_t>> rises;  // (history position, wave)
         std::uint16_t lastWave = 0, maxWave = 0;
         bool any = false;
