@@ -11,14 +11,15 @@
 // except where two of them change a common neighbour, whose changes must
 // follow the pops' order.
 //
-// The volume is cut into blocks. Each block pops its voxels of the bucket in
-// order and applies their changes to its inner voxels, which only its own
+// The volume is cut into blocks. Each block sorts its voxels of the bucket
+// as it collects them, pops them in that order and applies their changes to its inner voxels, which only its own
 // pops can reach; a pop's changes to a voxel in the outer layer of a block
 // (its own or the next one's), which pops of several blocks reach, are
 // collected and applied in order afterwards by that voxel's block. Blocks
 // keep a pop's neighbourhood within a small part of the front, so the pops
-// of a bucket mostly find it in the cache. Then each pop's change records
-// are written out, and the bucket's pops go to the history in order.
+// of a bucket mostly find it in the cache. Then the bucket's pops are put in
+// order across the blocks, piece by piece of its cost range, and go to the
+// history with their change records in the same walk.
 // Everything the one-by-one growth would leave (costs, states, labels,
 // history, change records, queue contents, wave counts) comes out the same,
 // for any number of threads and any block size.
@@ -49,12 +50,6 @@ struct ParallelGrowth {
     struct Sorted {
         Member m;
         std::uint32_t block;
-    };
-    // The bucket's pops in order, for the history; `block` indexes `active`.
-    struct Ordered {
-        std::uint32_t voxel;
-        std::uint32_t block;
-        std::uint16_t wave;
     };
 
     // One change record of a pop, in neighbour order: the neighbour's
@@ -117,12 +112,12 @@ struct ParallelGrowth {
         bool lowCut[3] = {false, false, false}, highCut[3] = {false, false, false};
         std::vector<std::vector<std::uint32_t>> lists;  // [zone * ring + slot]
         std::vector<std::uint8_t> listed;               // per slot: in `bySlot`
-        // This bucket: its voxels as listed, then by piece of the pop order
-        // and, once the pieces are ordered, in pop order.
+        // This bucket: its voxels as listed, then in pop order (so also by
+        // piece of the bucket's pop order).
         std::vector<Member> raw, members;
         std::vector<std::uint32_t> pieceStart;  // in members, pieces + 1
-        std::vector<std::uint32_t> counts;
         std::uint16_t maxWave = 0;
+        std::size_t firstAtTarget = 0;  // its first member of wave >= target
         std::size_t pops = 0;
         std::vector<std::uint32_t> unitStart;  // pops + 1
         std::vector<std::uint16_t> units;
@@ -142,14 +137,12 @@ struct ParallelGrowth {
     // One stretch of the bucket's pop order: a range of costs, cut into
     // sub-buckets so that sorting it is mostly a counting pass.
     struct Piece {
-        std::size_t start = 0;  // in `order`
+        std::size_t start = 0;  // in the bucket's pop order
         std::size_t size = 0;
-        std::size_t firstAtTarget = 0;  // first pop of wave >= target, from start
-        std::vector<Sorted> items, scratch;
+        std::vector<Sorted> items, scratch;  // its voxels in pop order
         std::vector<std::uint32_t> counts;
-        // Per active block: its share of the piece (then where its next
-        // member in order goes), and its next pop's units.
-        std::vector<Member*> writeBack, shareEnd;
+        // Per active block: its share of the piece, and its next pop's units.
+        std::vector<Member*> shareBegin, shareEnd;
         struct Records {
             const std::uint32_t* start;  // in the block's unitStart
             const std::uint16_t* units;
@@ -170,16 +163,15 @@ struct ParallelGrowth {
     std::vector<std::uint32_t> heavyFirst;  // indices in `active`, the most work first
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
     std::vector<Piece> pieces;
-    std::vector<Ordered> order;
     // Kept from call to call: the blocks whose tallies hold something of the
     // call, and the live front taken over from the queue.
     std::vector<std::uint32_t> tallied, live;
     // A call that stopped inside a bucket leaves its unpopped members in
-    // order (blocks' members, pieces, order) for the next call to go on.
+    // order (blocks' members, pieces) for the next call to go on.
     bool resumeValid = false;
     std::uint64_t resumeBucket = 0;
     std::size_t resumeActive = 0;
-    std::vector<std::uint16_t> pieceWaves;  // per piece, the largest wave left
+    unsigned resumeSubBits = 0;
     std::size_t ring = 0;      // list slots per zone, a power of two
     std::uint64_t bucket = 0;  // the bucket under way (absolute)
     std::uint64_t bucketMarks = 0;  // buckets started, for Block::mark
