@@ -544,9 +544,12 @@ struct ParallelSteps {
                     const std::uint16_t nw = std::uint16_t(std::uint16_t(q) + 1);
                     block.tally.label(cell.wave, nw);
                     cell.wave = nw;
-                    ParallelGrowth::Label& l = block.labels.emplace_back();
-                    l.inputIndex = std::uint32_t(std::int64_t(vin) + st.inputOffset[d]);
-                    l.wave = nw;
+                    // Straight into the wave dataset: no other pop writes this
+                    // voxel's label, and nothing reads the labels until the call ends.
+                    const std::uint32_t index = std::uint32_t(std::int64_t(vin) + st.inputOffset[d]);
+                    g.waves[index] = nw;
+                    if (g.logLabels)
+                        block.logged.push_back(ParallelGrowth::Label{index, nw});
                 } else {
                     block.units.push_back(ParallelGrowth::unit(ParallelGrowth::Shortened, d, s & IRGA::predMask));
                     const std::uint64_t was = g.bucketOf(cell.cost);

@@ -315,37 +315,74 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 });
         };
 
+        unsigned subBits = 0;  // per piece, the bits of a sub-bucket
+        // A piece of the pop order: the blocks' voxels in its cost range
+        // (each block's share in one run of its members), counted into its
+        // sub-buckets, each of those ordered by (cost, voxel), in its items.
+        auto orderPiece = [&](std::size_t p) {
+            ParallelGrowth::Piece& piece = g.pieces[p];
+            const std::size_t subs = std::size_t(1) << subBits;
+            // Each block's share of the piece, gathered once into a small
+            // array (the blocks' own records lie far apart), its first lines
+            // asked for while the rest are gathered.
+            piece.shareBegin.resize(activeCount);
+            piece.shareEnd.resize(activeCount);
+            for (std::size_t a = 0; a < activeCount; ++a) {
+                ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                Member* first = b.members.data() + b.pieceStart[p];
+                __builtin_prefetch(first);
+                piece.shareBegin[a] = first;
+                piece.shareEnd[a] = b.members.data() + b.pieceStart[p + 1];
+            }
+            piece.counts.assign(subs + 1, 0);
+            for (std::size_t a = 0; a < activeCount; ++a)
+                for (const Member* m = piece.shareBegin[a]; m != piece.shareEnd[a]; ++m)
+                    ++piece.counts[m->sub + 1];
+            for (std::size_t j = 1; j <= subs; ++j)
+                piece.counts[j] += piece.counts[j - 1];
+            std::vector<Sorted>& items = piece.items;
+            items.resize(piece.size);
+            for (std::size_t a = 0; a < activeCount; ++a)
+                for (const Member* m = piece.shareBegin[a]; m != piece.shareEnd[a]; ++m)
+                    items[piece.counts[m->sub]++] = Sorted{*m, std::uint32_t(a)};
+            piece.scratch.resize(piece.size);
+            std::size_t begin = 0;
+            for (std::size_t j = 0; j < subs; ++j) {
+                const std::size_t end = piece.counts[j];
+                if (end - begin > 1)
+                    IRGAH::sortByCostAndVoxel(
+                        items.data() + begin, end - begin, piece.scratch.data() + begin,
+                        [](const Sorted& x) { return x.m.cost; }, [](const Sorted& x) { return x.m.voxel; });
+                begin = end;
+            }
+        };
+
         // A bucket the last call stopped in holds what it had not popped,
         // still in order: none of its pops changes a voxel of its bucket.
         std::size_t pieceCount = 0, members = 0;
         const bool resumed = g.resumeValid && g.resumeBucket == k && g.resumeActive == activeCount;
         g.resumeValid = false;
+        // A block's largest wave of the bucket and its first member with the
+        // target wave (in its pop order).
+        auto findTarget = [&](ParallelGrowth::Block& b) {
+            const std::size_t n = b.members.size();
+            b.maxWave = 0;
+            b.firstAtTarget = n;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint16_t w = b.members[i].wave;
+                b.maxWave = std::max(b.maxWave, w);
+                if (b.firstAtTarget == n && int(w) >= target)
+                    b.firstAtTarget = i;
+            }
+        };
         if (resumed) {
             pieceCount = g.pieces.size();
-            members = g.order.size();
-            std::vector<std::uint16_t>& pieceWaves = g.pieceWaves;
-            pieceWaves.assign(pieceCount, 0);
-            g.run(pieceCount, wide, [&](std::size_t p) {
-                ParallelGrowth::Piece& piece = g.pieces[p];
-                piece.firstAtTarget = piece.size;
-                for (std::size_t i = 0; i < piece.size; ++i) {
-                    const std::uint16_t w = g.order[piece.start + i].wave;
-                    pieceWaves[p] = std::max(pieceWaves[p], w);
-                    if (piece.firstAtTarget == piece.size && int(w) >= target)
-                        piece.firstAtTarget = i;
-                }
-            });
-            if (members == 0) {
-                endBucket(slot);
-                continue;
-            }
-            if (*std::max_element(pieceWaves.begin(), pieceWaves.end()) > mapTop + 1)
-                return decline();
+            subBits = g.resumeSubBits;
+            g.run(activeCount, wide, [&](std::size_t a) { findTarget(g.blocks[g.active[a]]); });
         } else {
             // The pop order comes in pieces of the bucket's cost range, each cut
             // into sub-buckets a few voxels deep.
             pieceCount = std::min(maxPieces, std::max<std::size_t>(1, listed / piecePops));
-            unsigned subBits = 0;
             while (subBits < 12 && (std::size_t(4) << subBits) * pieceCount < listed)
                 ++subBits;
             const std::size_t subCount = pieceCount << subBits;
@@ -358,14 +395,14 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             };
             g.pieces.resize(pieceCount);
 
-            // Each block's voxels of the bucket, grouped by the piece of the pop
-            // order they fall in.
+            // Each block's voxels of the bucket in its own pop order (sorted
+            // where it collects them, so its pops need no order made across
+            // the blocks), which also groups them by piece.
             heaviestFirst([&](ParallelGrowth::Block& b) {
                 return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
             });
             g.run(activeCount, wide, [&](std::size_t j) {
                 ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
-                b.maxWave = 0;
                 const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
                 const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
                 if (b.raw.size() < inner.size() + outer.size())
@@ -388,124 +425,76 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                             out->wave = cell.wave;
                             out->sub = 0;
                             ++out;
-                            b.maxWave = std::max(b.maxWave, cell.wave);
                         }
                     }
                 }
                 const std::size_t n = std::size_t(out - b.raw.data());
-                // Grouped by piece of the pop order, unsorted: the pieces order
-                // their voxels and write them back in order.
                 b.members.resize(n);
                 b.pieceStart.assign(pieceCount + 1, 0);
-                const Member* raw = b.raw.data();
-                for (std::size_t i = 0; i < n; ++i)
-                    ++b.pieceStart[(subOf(raw[i].cost) >> subBits) + 1];
+                IRGAH::sortByCostAndVoxel(
+                    b.raw.data(), n, b.members.data(), [](const Member& x) { return x.cost; },
+                    [](const Member& x) { return x.voxel; });
+                Member* m = b.members.data();
+                for (std::size_t i = 0; i < n; ++i) {
+                    m[i] = b.raw[i];
+                    const std::size_t sub = subOf(m[i].cost);
+                    m[i].sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
+                    ++b.pieceStart[(sub >> subBits) + 1];
+                }
                 for (std::size_t p = 1; p <= pieceCount; ++p)
                     b.pieceStart[p] += b.pieceStart[p - 1];
-                b.counts.assign(b.pieceStart.begin(), b.pieceStart.end() - 1);
-                for (std::size_t i = 0; i < n; ++i) {
-                    const std::size_t sub = subOf(raw[i].cost);
-                    Member& m = b.members[b.counts[sub >> subBits]++];
-                    m = raw[i];
-                    m.sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
-                }
-            });
-            std::uint16_t bucketMaxWave = 0;
-            for (std::size_t p = 0; p < pieceCount; ++p) {
-                g.pieces[p].start = members;
-                g.pieces[p].size = 0;
-                for (std::uint32_t id : g.active)
-                    g.pieces[p].size += g.blocks[id].pieceStart[p + 1] - g.blocks[id].pieceStart[p];
-                members += g.pieces[p].size;
-            }
-            for (std::uint32_t id : g.active)
-                bucketMaxWave = std::max(bucketMaxWave, g.blocks[id].maxWave);
-            if (members == 0) {
-                endBucket(slot);
-                continue;
-            }
-            // A pop's wave may pass the test map's last by one (it takes the one
-            // before); any further and the one-by-one growth would read a test
-            // of (0, 0) for it, so the pops go on one by one.
-            if (bucketMaxWave > mapTop + 1)
-                return decline();
-
-            // Each piece in pop order: the blocks' voxels in its cost range,
-            // counted into its sub-buckets, each of those ordered by (cost, voxel);
-            // then written back to their blocks in that order. A block's voxels
-            // of one piece are written by that piece alone.
-            g.order.resize(members);
-            g.run(pieceCount, wide, [&](std::size_t p) {
-                ParallelGrowth::Piece& piece = g.pieces[p];
-                const std::size_t subs = std::size_t(1) << subBits;
-                // Each block's share of the piece, gathered once into a small
-                // array (the blocks' own records lie far apart), its first lines
-                // asked for while the rest are gathered.
-                piece.writeBack.resize(activeCount);
-                piece.shareEnd.resize(activeCount);
-                for (std::size_t a = 0; a < activeCount; ++a) {
-                    ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                    Member* first = b.members.data() + b.pieceStart[p];
-                    __builtin_prefetch(first);
-                    piece.writeBack[a] = first;
-                    piece.shareEnd[a] = b.members.data() + b.pieceStart[p + 1];
-                }
-                piece.counts.assign(subs + 1, 0);
-                for (std::size_t a = 0; a < activeCount; ++a)
-                    for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
-                        ++piece.counts[m->sub + 1];
-                for (std::size_t j = 1; j <= subs; ++j)
-                    piece.counts[j] += piece.counts[j - 1];
-                std::vector<Sorted>& items = piece.items;
-                items.resize(piece.size);
-                for (std::size_t a = 0; a < activeCount; ++a)
-                    for (const Member* m = piece.writeBack[a]; m != piece.shareEnd[a]; ++m)
-                        items[piece.counts[m->sub]++] = Sorted{*m, std::uint32_t(a)};
-                piece.scratch.resize(piece.size);
-                std::size_t begin = 0;
-                for (std::size_t j = 0; j < subs; ++j) {
-                    const std::size_t end = piece.counts[j];
-                    if (end - begin > 1)
-                        IRGAH::sortByCostAndVoxel(
-                            items.data() + begin, end - begin, piece.scratch.data() + begin,
-                            [](const Sorted& x) { return x.m.cost; }, [](const Sorted& x) { return x.m.voxel; });
-                    begin = end;
-                }
-                piece.firstAtTarget = piece.size;
-                ParallelGrowth::Ordered* out = g.order.data() + piece.start;
-                for (std::size_t i = 0; i < piece.size; ++i) {
-                    const Sorted& s = items[i];
-                    out[i] = ParallelGrowth::Ordered{s.m.voxel, s.block, s.m.wave};
-                    // Each block's share of the piece, in order, for its pops.
-                    *piece.writeBack[s.block]++ = s.m;
-                    if (piece.firstAtTarget == piece.size && int(s.m.wave) >= target)
-                        piece.firstAtTarget = i;
-                }
+                findTarget(b);
             });
         }
+        for (std::size_t p = 0; p < pieceCount; ++p) {
+            g.pieces[p].start = members;
+            g.pieces[p].size = 0;
+            for (std::uint32_t id : g.active)
+                g.pieces[p].size += g.blocks[id].pieceStart[p + 1] - g.blocks[id].pieceStart[p];
+            members += g.pieces[p].size;
+        }
+        if (members == 0) {
+            endBucket(slot);
+            continue;
+        }
+        std::uint16_t bucketMaxWave = 0;
+        for (std::uint32_t id : g.active)
+            bucketMaxWave = std::max(bucketMaxWave, g.blocks[id].maxWave);
+        // A pop's wave may pass the test map's last by one (it takes the one
+        // before); any further and the one-by-one growth would read a test
+        // of (0, 0) for it, so the pops go on one by one.
+        if (bucketMaxWave > mapTop + 1)
+            return decline();
 
         // Up to the first voxel of the target wave: the one-by-one growth
         // pops it and takes it back at once, unless it is past the target.
-        std::size_t total = members;
-        std::size_t stopPiece = pieceCount;
-        for (std::size_t p = 0; p < pieceCount; ++p)
-            if (g.pieces[p].firstAtTarget < g.pieces[p].size) {
-                stopPiece = p;
-                break;
+        // It is the first in pop order of the blocks' first ones.
+        const Member* stop = nullptr;
+        std::size_t stopBlock = 0;
+        for (std::size_t a = 0; a < activeCount; ++a) {
+            const ParallelGrowth::Block& b = g.blocks[g.active[a]];
+            if (b.firstAtTarget < b.members.size() &&
+                (!stop || ParallelGrowth::before(b.members[b.firstAtTarget], *stop))) {
+                stop = &b.members[b.firstAtTarget];
+                stopBlock = a;
             }
-        const bool stopped = stopPiece < pieceCount;
+        }
+        const bool stopped = stop != nullptr;
         Member stopMember{0, 0, 0, 0};
         bool keepStop = false;
+        std::size_t total = members;
         if (stopped) {
-            const std::size_t at = g.pieces[stopPiece].start + g.pieces[stopPiece].firstAtTarget;
-            const ParallelGrowth::Ordered& o = g.order[at];
-            stopMember = Member{cells[o.voxel].cost, o.voxel, o.wave, 0};
-            keepStop = int(o.wave) > target;
-            total = at + (keepStop ? 1 : 0);
-            for (std::uint32_t id : g.active)
-                g.blocks[id].pops = g.blocks[id].pieceStart[stopPiece];
-            for (std::size_t i = g.pieces[stopPiece].start; i < total; ++i)
-                ++g.blocks[g.active[g.order[i].block]].pops;
+            stopMember = *stop;
+            keepStop = int(stopMember.wave) > target;
+            total = 0;
+            for (std::size_t a = 0; a < activeCount; ++a) {
+                ParallelGrowth::Block& b = g.blocks[g.active[a]];
+                const Member* first = b.members.data();
+                b.pops = std::size_t(std::lower_bound(first, first + b.members.size(), stopMember, ParallelGrowth::before) -
+                                     first) +
+                         (keepStop && a == stopBlock ? 1 : 0);
+                total += b.pops;
+            }
         } else {
             for (std::uint32_t id : g.active)
                 g.blocks[id].pops = g.blocks[id].members.size();
@@ -545,6 +534,12 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             // voxel by voxel.
             g.run(owners.size(), wide, [&](std::size_t oi) {
                 ParallelGrowth::Block& owner = g.blocks[owners[oi]];
+                // Its pops in the outer layer, marked popped now that no
+                // pop reads them; no pending change is to a voxel of this
+                // bucket, so the changes below never read them.
+                for (std::uint32_t v : owner.outerPops)
+                    cells[v].state &= std::uint8_t(~queuedBit);
+                owner.outerPops.clear();
                 std::vector<ParallelGrowth::Deferred>& events = owner.events;
                 events.clear();
                 for (auto& in : owner.incoming) {
@@ -616,71 +611,18 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 if (!g.blocks[id].events.empty())
                     tallied.push_back(id);
 
-            // Each pop's share of the change records, and pops in an outer
-            // layer marked popped now that no other block reads them.
-            g.run(activeCount, wide, [&](std::size_t a) {
-                ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                // Scattered over the wave dataset: asked for a few ahead so
-                // that the stores do not fill the store buffer waiting.
-                const std::size_t labelCount = b.labels.size();
-                const ParallelGrowth::Label* labels = b.labels.data();
-                for (std::size_t i = 0; i < labelCount; ++i) {
-                    if (i + 16 < labelCount)
-                        __builtin_prefetch(g.waves + labels[i + 16].inputIndex, 1);
-                    g.waves[labels[i].inputIndex] = labels[i].wave;
-                }
-                if (g.logLabels)
-                    b.logged.insert(b.logged.end(), b.labels.begin(), b.labels.end());
-                b.labels.clear();
-                // Written here, block by block in order, so that the pass in
-                // pop order only copies each pop's bytes.
-                b.byteStart.resize(b.pops + 1);
-                const std::size_t most = 2 * std::size_t(b.unitStart[b.pops]) + b.pops;
-                if (b.bytes.size() < most)
-                    b.bytes.resize(most);
-                std::uint8_t* const first = b.bytes.data();
-                std::uint8_t* w = first;
-                for (std::size_t i = 0; i < b.pops; ++i) {
-                    b.byteStart[i] = std::uint32_t(w - first);
-                    unsigned records = 0;
-                    for (std::uint32_t j = b.unitStart[i]; j < b.unitStart[i + 1]; ++j) {
-                        const std::uint16_t u = b.units[j];
-                        const unsigned kind = (u >> 5) & 3u, d = u & 31u;
-                        if (kind == ParallelGrowth::Reached) {
-                            *w++ = std::uint8_t((Reached << 5) | d);
-                            ++records;
-                        } else if (kind == ParallelGrowth::Shortened) {
-                            *w++ = std::uint8_t(u >> 7);
-                            *w++ = std::uint8_t((Shortened << 5) | d);
-                            ++records;
-                        }
-                    }
-                    *w++ = std::uint8_t(records);
-                }
-                b.byteStart[b.pops] = std::uint32_t(w - first);
-                for (std::uint32_t v : b.outerPops)
-                    cells[v].state &= std::uint8_t(~queuedBit);
-            });
-
             // The pops into the history and their records into the change
             // stack, piece by piece of the pop order, as the one-by-one
             // growth writes them: per record the old predecessor (shortened
-            // paths) and a header, then the number of records.
+            // paths) and a header, then the number of records. Each piece
+            // turns its pops' units into bytes in a buffer of its own while
+            // it walks them in order; the buffers then go to the stack.
             const std::uint64_t historyStart = history.size();
-            std::uint64_t bytesTotal = 0;
-            for (std::uint32_t id : g.active)
-                bytesTotal += g.blocks[id].byteStart[g.blocks[id].pops];
-            const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
             history.resize(std::size_t(historyStart + total));
-            const std::size_t usedPieces = stopped ? stopPiece + 1 : pieceCount;
-            for (std::size_t p = 0; p < usedPieces; ++p) {
-                ParallelGrowth::Piece& piece = g.pieces[p];
-                piece.byte = bytesStart;
-                for (std::uint32_t id : g.active) {
-                    const ParallelGrowth::Block& b = g.blocks[id];
-                    piece.byte += b.byteStart[std::min<std::size_t>(b.pieceStart[p], b.pops)];
-                }
-            }
+            // The pieces that hold pops.
+            std::size_t usedPieces = pieceCount;
+            while (usedPieces > 0 && g.pieces[usedPieces - 1].start >= total)
+                --usedPieces;
             std::uint32_t* historyData = history.data();
             g.run(usedPieces, wide, [&](std::size_t p) {
                 ParallelGrowth::Piece& piece = g.pieces[p];
@@ -688,33 +630,62 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 piece.any = false;
                 piece.maxWave = 0;
                 piece.records.resize(activeCount);
+                std::size_t units = 0;
+                const std::size_t end = std::min(piece.start + piece.size, total);
                 for (std::size_t a = 0; a < activeCount; ++a) {
                     const ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                    piece.records[a] = {b.byteStart.data() + std::min<std::size_t>(b.pieceStart[p], b.pops), b.bytes.data()};
+                    const std::size_t from = std::min<std::size_t>(b.pieceStart[p], b.pops);
+                    const std::size_t to = std::min<std::size_t>(b.pieceStart[p + 1], b.pops);
+                    piece.records[a] = {b.unitStart.data() + from, b.units.data()};
+                    units += b.unitStart[to] - b.unitStart[from];
                 }
-                std::uint64_t byte = piece.byte;
-                const std::size_t end = std::min(piece.start + piece.size, total);
+                // At most two bytes a unit and one a pop.
+                const std::size_t most = 2 * units + (end > piece.start ? end - piece.start : 0);
+                if (piece.bytes.size() < most)
+                    piece.bytes.resize(most);
+                std::uint8_t* const first = piece.bytes.data();
+                std::uint8_t* w = first;
+                // The pops of the piece in order, made here from the blocks'
+                // shares while they go to the history.
+                orderPiece(p);
+                const Sorted* items = piece.items.data() - piece.start;
                 for (std::size_t i = piece.start; i < end; ++i) {
-                    const ParallelGrowth::Ordered& o = g.order[i];
-                    ParallelGrowth::Piece::Records& r = piece.records[o.block];
+                    const Member& o = items[i].m;
+                    ParallelGrowth::Piece::Records& r = piece.records[items[i].block];
                     historyData[historyStart + i] = o.voxel;
-                    const std::uint32_t from = r.start[0];
-                    const std::size_t n = r.start[1] - from;
+                    const std::uint16_t* u = r.units + r.start[0];
+                    const std::uint16_t* const uEnd = r.units + r.start[1];
                     ++r.start;
-                    const std::uint8_t* bytes = r.bytes + from;
-                    if (std::uint8_t* out = changes.span(std::size_t(byte), n)) {
-                        for (std::size_t j = 0; j < n; ++j)
-                            out[j] = bytes[j];
-                    } else {
-                        changes.write(std::size_t(byte), bytes, n);
+                    unsigned recorded = 0;
+                    for (; u != uEnd; ++u) {
+                        const unsigned kind = (*u >> 5) & 3u, d = *u & 31u;
+                        if (kind == ParallelGrowth::Reached) {
+                            *w++ = std::uint8_t((Reached << 5) | d);
+                            ++recorded;
+                        } else if (kind == ParallelGrowth::Shortened) {
+                            *w++ = std::uint8_t(*u >> 7);
+                            *w++ = std::uint8_t((Shortened << 5) | d);
+                            ++recorded;
+                        }
                     }
-                    byte += n;
+                    *w++ = std::uint8_t(recorded);
                     if (!piece.any || o.wave > piece.maxWave)
                         piece.rises.emplace_back(historyStart + i, o.wave);
                     piece.maxWave = std::max(piece.maxWave, o.wave);
                     piece.lastWave = o.wave;
                     piece.any = true;
                 }
+                piece.byteCount = std::size_t(w - first);
+            });
+            std::uint64_t bytesTotal = 0;
+            for (std::size_t p = 0; p < usedPieces; ++p) {
+                g.pieces[p].byte = bytesTotal;
+                bytesTotal += g.pieces[p].byteCount;
+            }
+            const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
+            g.run(usedPieces, wide, [&](std::size_t p) {
+                const ParallelGrowth::Piece& piece = g.pieces[p];
+                changes.write(std::size_t(bytesStart + piece.byte), piece.bytes.data(), piece.byteCount);
             });
             for (std::size_t p = 0; p < usedPieces; ++p) {
                 const ParallelGrowth::Piece& piece = g.pieces[p];
@@ -762,7 +733,6 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 for (std::uint32_t& at : b.pieceStart)
                     at = std::uint32_t(std::max<std::size_t>(at, b.pops) - b.pops);
             }
-            g.order.erase(g.order.begin(), g.order.begin() + std::ptrdiff_t(total));
             for (ParallelGrowth::Piece& piece : g.pieces) {
                 const std::size_t from = std::max(piece.start, total) - total;
                 const std::size_t to = std::max(piece.start + piece.size, total) - total;
@@ -772,6 +742,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             g.resumeValid = true;
             g.resumeBucket = k;
             g.resumeActive = activeCount;
+            g.resumeSubBits = subBits;
         }
         if (stopped && !keepStop) {
             // The first voxel of the target wave, popped and taken back: what

@@ -11,14 +11,15 @@
 // except where two of them change a common neighbour, whose changes must
 // follow the pops' order.
 //
-// The volume is cut into blocks. Each block pops its voxels of the bucket in
-// order and applies their changes to its inner voxels, which only its own
+// The volume is cut into blocks. Each block sorts its voxels of the bucket
+// as it collects them, pops them in that order and applies their changes to its inner voxels, which only its own
 // pops can reach; a pop's changes to a voxel in the outer layer of a block
 // (its own or the next one's), which pops of several blocks reach, are
 // collected and applied in order afterwards by that voxel's block. Blocks
 // keep a pop's neighbourhood within a small part of the front, so the pops
-// of a bucket mostly find it in the cache. Then each pop's change records
-// are written out, and the bucket's pops go to the history in order.
+// of a bucket mostly find it in the cache. Then the bucket's pops are put in
+// order across the blocks, piece by piece of its cost range, and go to the
+// history with their change records in the same walk.
 // Everything the one-by-one growth would leave (costs, states, labels,
 // history, change records, queue contents, wave counts) comes out the same,
 // for any number of threads and any block size.
@@ -50,12 +51,6 @@ struct ParallelGrowth {
         Member m;
         std::uint32_t block;
     };
-    // The bucket's pops in order, for the history; `block` indexes `active`.
-    struct Ordered {
-        std::uint32_t voxel;
-        std::uint32_t block;
-        std::uint16_t wave;
-    };
 
     // One change record of a pop, in neighbour order: the neighbour's
     // direction (5 bits), the kind (2 bits) and, for a shortened path, the
@@ -75,7 +70,7 @@ struct ParallelGrowth {
         std::uint32_t block;   // the pop's block
         std::uint8_t d;        // direction from the pop to the voxel
     };
-    // A wave label for the wave dataset, written after the pops.
+    // A wave label written to the wave dataset, for the label log.
     using Label = WaveLabel;
 
     // What the pops and outer-layer steps of a call change in the wave
@@ -117,26 +112,23 @@ struct ParallelGrowth {
         bool lowCut[3] = {false, false, false}, highCut[3] = {false, false, false};
         std::vector<std::vector<std::uint32_t>> lists;  // [zone * ring + slot]
         std::vector<std::uint8_t> listed;               // per slot: in `bySlot`
-        // This bucket: its voxels as listed, then by piece of the pop order
-        // and, once the pieces are ordered, in pop order.
+        // This bucket: its voxels as listed, then in pop order (so also by
+        // piece of the bucket's pop order).
         std::vector<Member> raw, members;
         std::vector<std::uint32_t> pieceStart;  // in members, pieces + 1
-        std::vector<std::uint32_t> counts;
         std::uint16_t maxWave = 0;
+        std::size_t firstAtTarget = 0;  // its first member of wave >= target
         std::size_t pops = 0;
         std::vector<std::uint32_t> unitStart;  // pops + 1
         std::vector<std::uint16_t> units;
-        std::vector<std::uint32_t> byteStart;  // pops + 1, in `bytes`
-        std::vector<std::uint8_t> bytes;       // the pops' change records, as the stack takes them
         // Pending changes to this block's outer layer, by the pops' block
         // (13 + its step to this one).
         std::vector<Deferred> incoming[27];
         std::vector<Deferred> events, eventScratch;
-        std::vector<Label> labels;
         // Every label this block wrote in this call, while the labels are
         // logged; into the log when the call ends.
         std::vector<Label> logged;
-        // Its pops in the outer layer, marked popped after the bucket.
+        // Its pops in the outer layer, marked popped with its pending changes.
         std::vector<std::uint32_t> outerPops;
         Tally tally;
         std::uint64_t mark = 0;  // last bucket it was taken as a step's piece
@@ -145,20 +137,20 @@ struct ParallelGrowth {
     // One stretch of the bucket's pop order: a range of costs, cut into
     // sub-buckets so that sorting it is mostly a counting pass.
     struct Piece {
-        std::size_t start = 0;  // in `order`
+        std::size_t start = 0;  // in the bucket's pop order
         std::size_t size = 0;
-        std::size_t firstAtTarget = 0;  // first pop of wave >= target, from start
-        std::vector<Sorted> items, scratch;
+        std::vector<Sorted> items, scratch;  // its voxels in pop order
         std::vector<std::uint32_t> counts;
-        // Per active block: its share of the piece (then where its next
-        // member in order goes), and its next pop's change records.
-        std::vector<Member*> writeBack, shareEnd;
+        // Per active block: its share of the piece, and its next pop's units.
+        std::vector<Member*> shareBegin, shareEnd;
         struct Records {
-            const std::uint32_t* start;  // in the block's byteStart
-            const std::uint8_t* bytes;
+            const std::uint32_t* start;  // in the block's unitStart
+            const std::uint16_t* units;
         };
         std::vector<Records> records;
-        std::uint64_t byte = 0;           // its first change record
+        std::vector<std::uint8_t> bytes;  // its pops' change records, as the stack takes them
+        std::size_t byteCount = 0;
+        std::uint64_t byte = 0;           // its first change record, from the bucket's first
         std::vector<std::pair<std::uint64_t, std::uint16_t>> rises;  // (history position, wave)
         std::uint16_t lastWave = 0, maxWave = 0;
         bool any = false;
@@ -171,16 +163,15 @@ struct ParallelGrowth {
     std::vector<std::uint32_t> heavyFirst;  // indices in `active`, the most work first
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
     std::vector<Piece> pieces;
-    std::vector<Ordered> order;
     // Kept from call to call: the blocks whose tallies hold something of the
     // call, and the live front taken over from the queue.
     std::vector<std::uint32_t> tallied, live;
     // A call that stopped inside a bucket leaves its unpopped members in
-    // order (blocks' members, pieces, order) for the next call to go on.
+    // order (blocks' members, pieces) for the next call to go on.
     bool resumeValid = false;
     std::uint64_t resumeBucket = 0;
     std::size_t resumeActive = 0;
-    std::vector<std::uint16_t> pieceWaves;  // per piece, the largest wave left
+    unsigned resumeSubBits = 0;
     std::size_t ring = 0;      // list slots per zone, a power of two
     std::uint64_t bucket = 0;  // the bucket under way (absolute)
     std::uint64_t bucketMarks = 0;  // buckets started, for Block::mark
