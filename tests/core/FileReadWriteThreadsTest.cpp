@@ -69,7 +69,7 @@ TEST(FileReadWriteThreads, DocumentsReadAtOnceOnSeveralThreadsReadBackEach)
     const std::locale commas(std::locale::classic(), new DecimalComma);
 
     std::atomic<int> wrong{0};
-    vorl::parallelPieces(static_cast<std::size_t>(documents) * rounds, 4, [&](std::size_t piece) {
+    auto readBack = [&](std::size_t piece) {
         const ThreadedDocument& d = docs[piece % documents];
         std::istringstream in(d.text);
         if (d.commas)
@@ -90,6 +90,11 @@ TEST(FileReadWriteThreads, DocumentsReadAtOnceOnSeveralThreadsReadBackEach)
         }
         if (id != d.id || value != d.value || label != d.label)
             ++wrong;
-    });
+    };
+    // libstdc++ fills a locale's number caches on their first use, through
+    // atomics ThreadSanitizer does not see: both locales are used once first.
+    readBack(0);
+    readBack(1);
+    vorl::parallelPieces(static_cast<std::size_t>(documents) * rounds, 4, readBack);
     EXPECT_EQ(wrong.load(), 0);
 }
