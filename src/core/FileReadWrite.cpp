@@ -5,6 +5,7 @@
 #include <locale>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 #include <type_traits>
 
 namespace vorl {
@@ -14,12 +15,13 @@ namespace {
 // Consumes up to and including the next line feed and returns the line
 // without it. Keeps at most maxLineLength bytes, and drops a carriage return
 // that ends the line. Like std::getline it sets end of file when the end was
-// reached, and failure as well when nothing at all was there.
-std::string readLine(std::istream& in)
+// reached, and failure as well when nothing at all was there. The line goes
+// into the given string, whose storage is reused.
+void readLine(std::istream& in, std::string& line)
 {
-    std::string line;
+    line.clear();
     if (!in.good())
-        return line;
+        return;
     // Chunks through istream::getline, which scans the stream buffer in bulk.
     char chunk[16384];
     bool extracted = false;
@@ -31,7 +33,7 @@ std::string readLine(std::istream& in)
         const std::streamsize got = in.gcount();
         const std::ios::iostate st = in.rdstate();
         if (st & std::ios::badbit)
-            return line;
+            return;
         const bool delimiter = (st & (std::ios::eofbit | std::ios::failbit)) == 0;
         const std::size_t stored = static_cast<std::size_t>(delimiter ? got - 1 : got);
         extracted = extracted || got > 0;
@@ -55,32 +57,102 @@ std::string readLine(std::istream& in)
     in.clear();
     if (atEnd)
         in.setstate(extracted ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
-    return line;
 }
+
+// A line read for one look or one value, in storage kept per thread: each
+// line is read up to three times (looked at twice, then parsed), and a new
+// string for each was most of the readers' allocations. Like the parsing
+// stream, a nested use gets a string of its own.
+class ScratchLine {
+public:
+    // The thread's slot is looked up once: each thread-local access in a
+    // shared library is a call.
+    ScratchLine() : slot(perThread()), text(slot.inUse ? own : slot.text)
+    {
+        if (&text == &slot.text)
+            slot.inUse = true;
+    }
+    ~ScratchLine()
+    {
+        if (&text == &slot.text) {
+            // A very long line's storage is not kept for the thread's life.
+            if (text.capacity() > keptCapacity)
+                std::string().swap(text);
+            slot.inUse = false;
+        }
+    }
+    ScratchLine(const ScratchLine&) = delete;
+    ScratchLine& operator=(const ScratchLine&) = delete;
+
+    // Consumes the next line.
+    const std::string& read(std::istream& in)
+    {
+        readLine(in, text);
+        return text;
+    }
+
+    // The next line, the stream left where it was; empty at the end.
+    const std::string& peek(std::istream& in)
+    {
+        text.clear();
+        if (!in.good())
+            return text;
+        const std::streampos start = in.tellg();
+        if (start == std::streampos(-1))
+            return text;
+        readLine(in, text);
+        in.clear();
+        in.seekg(start);
+        return text;
+    }
+
+private:
+    static constexpr std::size_t keptCapacity = 64 * 1024;
+
+    struct Slot {
+        std::string text;
+        bool inUse = false;
+    };
+    static Slot& perThread()
+    {
+        thread_local Slot slot;
+        return slot;
+    }
+    Slot& slot;
+    std::string own;
+    std::string& text;
+};
 
 // The locale's character classes, looked up once for as long as the same
 // locale comes back (a look-up is a dynamic cast).
 const std::ctype<char>& ctypeOf(const std::locale& loc)
 {
-    thread_local std::locale last;
-    thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(last);
-    if (loc != last) {
-        facet = &std::use_facet<std::ctype<char>>(loc);
-        last = loc;
+    // One thread-local object, so one look-up call per use.
+    struct Cached {
+        std::locale last;
+        const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(last);
+    };
+    thread_local Cached cached;
+    if (loc != cached.last) {
+        cached.facet = &std::use_facet<std::ctype<char>>(loc);
+        cached.last = loc;
     }
-    return *facet;
+    return *cached.facet;
 }
 
 // Tokens split as formatted string extraction splits them, by the white
 // space of the stream's locale.
 class Tokenizer {
 public:
-    Tokenizer(const std::string& line, const std::locale& loc) : text(line), ctype(ctypeOf(loc)) {}
+    Tokenizer(const std::string& line, const std::locale& loc, std::size_t from = 0)
+        : text(line), ctype(ctypeOf(loc)), pos(from)
+    {
+    }
 
-    std::string next()
+    std::string_view next()
     {
         const std::size_t begin = advance();
-        return text.substr(begin, pos - begin);
+        return std::string_view(text).substr(begin, pos - begin);
     }
 
     // Steps over the next token without copying it; false when there is none.
@@ -90,21 +162,22 @@ public:
         return pos > begin;
     }
 
+    std::size_t position() const { return pos; }
+
 private:
     // Moves past the next token and returns where it began.
     std::size_t advance()
     {
-        while (pos < text.size() && ctype.is(std::ctype_base::space, text[pos]))
-            ++pos;
-        const std::size_t begin = pos;
-        while (pos < text.size() && !ctype.is(std::ctype_base::space, text[pos]))
-            ++pos;
-        return begin;
+        const char* const first = text.data();
+        const char* const last = first + text.size();
+        const char* const begin = ctype.scan_not(std::ctype_base::space, first + pos, last);
+        pos = static_cast<std::size_t>(ctype.scan_is(std::ctype_base::space, begin, last) - first);
+        return static_cast<std::size_t>(begin - first);
     }
 
     const std::string& text;
     const std::ctype<char>& ctype;
-    std::size_t pos = 0;
+    std::size_t pos;
 };
 
 // Read-only stream buffer over a line held elsewhere, so parsing a value does
@@ -171,11 +244,28 @@ public:
     LineParser(const LineParser&) = delete;
     LineParser& operator=(const LineParser&) = delete;
 
+    // Steps over tokens as string extraction would, without copying each
+    // into a string (the entry's name often outgrows the short-string room).
     void skipTokens(int n)
     {
-        std::string token;
-        for (int i = 0; i < n; ++i)
-            stream >> token;
+        if (!stream.good()) {
+            stream.setstate(std::ios::failbit);
+            return;
+        }
+        const std::streampos p = stream.tellg();
+        Tokenizer tokens(text, stream.getloc(), static_cast<std::size_t>(static_cast<std::streamoff>(p)));
+        for (int i = 0; i < n; ++i) {
+            if (!tokens.skip()) {
+                // Nothing left: extraction fails at the end of the line.
+                stream.seekg(0, std::ios::end);
+                stream.setstate(std::ios::failbit | std::ios::eofbit);
+                return;
+            }
+        }
+        stream.seekg(static_cast<std::streamoff>(tokens.position()));
+        // A token that ends the line leaves the stream at its end.
+        if (tokens.position() == text.size())
+            stream.setstate(std::ios::eofbit);
     }
 
     bool token(std::string& out) { return static_cast<bool>(stream >> out); }
@@ -301,17 +391,8 @@ std::ostream& operator<<(std::ostream& out, FileReadWrite& object)
 
 std::string FileReadWrite::getLineString(std::istream& in, bool peek)
 {
-    if (!in.good())
-        return std::string();
-    if (!peek)
-        return readLine(in);
-    const std::streampos start = in.tellg();
-    if (start == std::streampos(-1))
-        return std::string();
-    std::string line = readLine(in);
-    in.clear();
-    in.seekg(start);
-    return line;
+    ScratchLine line;
+    return peek ? line.peek(in) : line.read(in);
 }
 
 void FileReadWrite::skipBlankSpace(std::istream& in)
@@ -339,41 +420,41 @@ void FileReadWrite::skipBlankSpace(std::istream& in)
 
 void FileReadWrite::skipCurrentLine(std::istream& in)
 {
-    readLine(in);
+    ScratchLine().read(in);
 }
 
 bool FileReadWrite::isClass(std::istream& in)
 {
     skipBlankSpace(in);
-    const std::string line = getLineString(in, true);
-    const std::string first = Tokenizer(line, in.getloc()).next();
+    ScratchLine line;
+    const std::string_view first = Tokenizer(line.peek(in), in.getloc()).next();
     return first.size() >= 2 && first.front() == '[' && first.back() == ']';
 }
 
 bool FileReadWrite::isEntry(std::istream& in)
 {
     skipBlankSpace(in);
-    const std::string line = getLineString(in, true);
-    Tokenizer tokens(line, in.getloc());
-    const std::string name = tokens.next();
-    const std::string equals = tokens.next();
+    ScratchLine line;
+    Tokenizer tokens(line.peek(in), in.getloc());
+    const std::string_view name = tokens.next();
+    const std::string_view equals = tokens.next();
     return !name.empty() && equals == "=" && tokens.skip();
 }
 
 std::string FileReadWrite::readEntryName(std::istream& in)
 {
-    const std::string line = getLineString(in, true);
-    return Tokenizer(line, in.getloc()).next();
+    ScratchLine line;
+    return std::string(Tokenizer(line.peek(in), in.getloc()).next());
 }
 
 std::string FileReadWrite::readClassName(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
-    const std::string first = Tokenizer(line, in.getloc()).next();
+    ScratchLine line;
+    const std::string_view first = Tokenizer(line.read(in), in.getloc()).next();
     // A line without a token gives an empty name rather than an exception.
     if (first.size() < 2)
         return std::string();
-    return first.substr(1, first.size() - 2);
+    return std::string(first.substr(1, first.size() - 2));
 }
 
 int FileReadWrite::previewFollowingEntryIntValue(std::string name, std::istream& in)
@@ -420,7 +501,8 @@ std::string FileReadWrite::previewFollowingEntryStringValue(std::string name, st
 
 int FileReadWrite::readIntValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     int v = 0;
@@ -430,7 +512,8 @@ int FileReadWrite::readIntValue(std::istream& in)
 
 bool FileReadWrite::readBoolValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     bool v = false;
@@ -440,7 +523,8 @@ bool FileReadWrite::readBoolValue(std::istream& in)
 
 float FileReadWrite::readFloatValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     float v = 0.0f;
@@ -450,7 +534,8 @@ float FileReadWrite::readFloatValue(std::istream& in)
 
 double FileReadWrite::readDoubleValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     double v = 0.0;
@@ -460,7 +545,8 @@ double FileReadWrite::readDoubleValue(std::istream& in)
 
 std::string FileReadWrite::readStringValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::string v;
@@ -470,7 +556,8 @@ std::string FileReadWrite::readStringValue(std::istream& in)
 
 Coordinates<double> FileReadWrite::readDoubleCoordinatesValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     return p.coordinates();
@@ -478,7 +565,8 @@ Coordinates<double> FileReadWrite::readDoubleCoordinatesValue(std::istream& in)
 
 void FileReadWrite::readDoubleArray(std::istream& in, double* values, int count)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     if (!values)
         return;
     LineParser p(line, in.getloc());
@@ -491,7 +579,8 @@ void FileReadWrite::readDoubleArray(std::istream& in, double* values, int count)
 
 std::pair<int, int> FileReadWrite::readIndexedIntValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::pair<int, int> v(0, 0);
@@ -502,7 +591,8 @@ std::pair<int, int> FileReadWrite::readIndexedIntValue(std::istream& in)
 
 std::pair<int, bool> FileReadWrite::readIndexedBoolValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::pair<int, bool> v(0, false);
@@ -513,7 +603,8 @@ std::pair<int, bool> FileReadWrite::readIndexedBoolValue(std::istream& in)
 
 std::pair<int, double> FileReadWrite::readIndexedDoubleValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::pair<int, double> v(0, 0.0);
@@ -524,7 +615,8 @@ std::pair<int, double> FileReadWrite::readIndexedDoubleValue(std::istream& in)
 
 std::pair<int, std::string> FileReadWrite::readIndexedStringValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::pair<int, std::string> v(0, std::string());
@@ -535,7 +627,8 @@ std::pair<int, std::string> FileReadWrite::readIndexedStringValue(std::istream& 
 
 std::pair<int, Coordinates<double>> FileReadWrite::readIndexedDoubleCoordinatesValue(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     int index = 0;
@@ -546,7 +639,8 @@ std::pair<int, Coordinates<double>> FileReadWrite::readIndexedDoubleCoordinatesV
 
 std::list<int> FileReadWrite::readIntList(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::list<int> list;
@@ -558,7 +652,8 @@ std::list<int> FileReadWrite::readIntList(std::istream& in)
 
 std::map<int, Vector> FileReadWrite::readIntVectorMap(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::map<int, Vector> map;
@@ -581,7 +676,8 @@ std::map<int, Vector> FileReadWrite::readIntVectorMap(std::istream& in)
 
 std::map<std::string, double> FileReadWrite::readStringDoubleMap(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::map<std::string, double> map;
@@ -594,7 +690,8 @@ std::map<std::string, double> FileReadWrite::readStringDoubleMap(std::istream& i
 
 std::map<std::string, std::string> FileReadWrite::readStringStringMap(std::istream& in)
 {
-    const std::string line = getLineString(in, false);
+    ScratchLine scratch;
+    const std::string& line = scratch.read(in);
     LineParser p(line, in.getloc());
     p.skipTokens(2);
     std::map<std::string, std::string> map;
@@ -607,44 +704,44 @@ std::map<std::string, std::string> FileReadWrite::readStringStringMap(std::istre
 
 // --- Writers -----------------------------------------------------------------
 
-void FileReadWrite::writeClassName(std::ostream& out, std::string name)
+void FileReadWrite::writeClassName(std::ostream& out, std::string_view name)
 {
     out << '\n' << '[' << name << ']' << '\n';
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, std::string text)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, const std::string& text)
 {
     out << name << " = '" << text << "'\n";
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, const char* text)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, const char* text)
 {
     out << name << " = '" << orEmpty(text) << "'\n";
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, int value)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, int value)
 {
     out << name << " = " << value << '\n';
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, float value)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, float value)
 {
     Precision16 precision(out);
     out << name << " = " << static_cast<double>(value) << '\n';
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, double value)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, double value)
 {
     Precision16 precision(out);
     out << name << " = " << value << '\n';
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, bool value)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, bool value)
 {
     out << name << " = " << (value ? '1' : '0') << '\n';
 }
 
-void FileReadWrite::writeValue(std::ostream& out, std::string name, const Coordinates<double>& value)
+void FileReadWrite::writeValue(std::ostream& out, std::string_view name, const Coordinates<double>& value)
 {
     Precision16 precision(out);
     const int n = value.getComponentCount();
@@ -655,33 +752,33 @@ void FileReadWrite::writeValue(std::ostream& out, std::string name, const Coordi
     out << '\n';
 }
 
-void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, std::string text)
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, const std::string& text)
 {
     out << name << " = " << index << " '" << text << "'\n";
 }
 
-void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, const char* text)
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, const char* text)
 {
     out << name << " = " << index << " '" << orEmpty(text) << "'\n";
 }
 
-void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, int value)
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, int value)
 {
     out << name << " = " << index << ' ' << value << '\n';
 }
 
-void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, double value)
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, double value)
 {
     Precision16 precision(out);
     out << name << " = " << index << ' ' << value << '\n';
 }
 
-void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index, bool value)
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, bool value)
 {
     out << name << " = " << index << ' ' << (value ? '1' : '0') << '\n';
 }
 
-void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int index,
+void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index,
                                       const Coordinates<double>& value)
 {
     Precision16 precision(out);
@@ -693,7 +790,7 @@ void FileReadWrite::writeIndexedValue(std::ostream& out, std::string name, int i
     out << '\n';
 }
 
-void FileReadWrite::writeList(std::ostream& out, std::string name, std::list<int> values)
+void FileReadWrite::writeList(std::ostream& out, std::string_view name, const std::list<int>& values)
 {
     out << name << " =";
     for (const int v : values)
@@ -701,7 +798,7 @@ void FileReadWrite::writeList(std::ostream& out, std::string name, std::list<int
     out << " -1\n";
 }
 
-void FileReadWrite::writeMap(std::ostream& out, std::string name, std::map<int, Vector> values)
+void FileReadWrite::writeMap(std::ostream& out, std::string_view name, const std::map<int, Vector>& values)
 {
     Precision16 precision(out);
     out << name << " =";
@@ -715,7 +812,7 @@ void FileReadWrite::writeMap(std::ostream& out, std::string name, std::map<int, 
     out << " -1\n";
 }
 
-void FileReadWrite::writeMap(std::ostream& out, std::string name, std::map<std::string, double> values)
+void FileReadWrite::writeMap(std::ostream& out, std::string_view name, const std::map<std::string, double>& values)
 {
     Precision16 precision(out);
     out << name << " =";
@@ -724,8 +821,8 @@ void FileReadWrite::writeMap(std::ostream& out, std::string name, std::map<std::
     out << " -1\n";
 }
 
-void FileReadWrite::writeMap(std::ostream& out, std::string name,
-                             std::map<std::string, std::string> values)
+void FileReadWrite::writeMap(std::ostream& out, std::string_view name,
+                             const std::map<std::string, std::string>& values)
 {
     out << name << " =";
     for (const auto& entry : values)
@@ -733,7 +830,7 @@ void FileReadWrite::writeMap(std::ostream& out, std::string name,
     out << " -1\n";
 }
 
-void FileReadWrite::writeArray(std::ostream& out, std::string name, const double* values, int count)
+void FileReadWrite::writeArray(std::ostream& out, std::string_view name, const double* values, int count)
 {
     Precision16 precision(out);
     out << name << " =";

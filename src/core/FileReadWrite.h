@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Coordinates.h"
@@ -107,29 +108,29 @@ protected:
     // so the stream is expected in its default notation. Names and texts are
     // not checked: white space in a name, or "'" or a line feed in a text,
     // does not read back.
-    static void writeClassName(std::ostream& out, std::string name);
-    static void writeValue(std::ostream& out, std::string name, std::string text);
-    static void writeValue(std::ostream& out, std::string name, const char* text);
-    static void writeValue(std::ostream& out, std::string name, int value);
-    static void writeValue(std::ostream& out, std::string name, float value);
-    static void writeValue(std::ostream& out, std::string name, double value);
-    static void writeValue(std::ostream& out, std::string name, bool value);
-    static void writeValue(std::ostream& out, std::string name, const Coordinates<double>& value);
-    static void writeIndexedValue(std::ostream& out, std::string name, int index, std::string text);
-    static void writeIndexedValue(std::ostream& out, std::string name, int index, const char* text);
-    static void writeIndexedValue(std::ostream& out, std::string name, int index, int value);
-    static void writeIndexedValue(std::ostream& out, std::string name, int index, double value);
-    static void writeIndexedValue(std::ostream& out, std::string name, int index, bool value);
-    static void writeIndexedValue(std::ostream& out, std::string name, int index,
+    static void writeClassName(std::ostream& out, std::string_view name);
+    static void writeValue(std::ostream& out, std::string_view name, const std::string& text);
+    static void writeValue(std::ostream& out, std::string_view name, const char* text);
+    static void writeValue(std::ostream& out, std::string_view name, int value);
+    static void writeValue(std::ostream& out, std::string_view name, float value);
+    static void writeValue(std::ostream& out, std::string_view name, double value);
+    static void writeValue(std::ostream& out, std::string_view name, bool value);
+    static void writeValue(std::ostream& out, std::string_view name, const Coordinates<double>& value);
+    static void writeIndexedValue(std::ostream& out, std::string_view name, int index, const std::string& text);
+    static void writeIndexedValue(std::ostream& out, std::string_view name, int index, const char* text);
+    static void writeIndexedValue(std::ostream& out, std::string_view name, int index, int value);
+    static void writeIndexedValue(std::ostream& out, std::string_view name, int index, double value);
+    static void writeIndexedValue(std::ostream& out, std::string_view name, int index, bool value);
+    static void writeIndexedValue(std::ostream& out, std::string_view name, int index,
                                   const Coordinates<double>& value);
     // An element -1 reads back as the end of the list.
-    static void writeList(std::ostream& out, std::string name, std::list<int> values);
-    static void writeMap(std::ostream& out, std::string name, std::map<int, Vector> values);
-    static void writeMap(std::ostream& out, std::string name, std::map<std::string, double> values);
-    static void writeMap(std::ostream& out, std::string name,
-                         std::map<std::string, std::string> values);
+    static void writeList(std::ostream& out, std::string_view name, const std::list<int>& values);
+    static void writeMap(std::ostream& out, std::string_view name, const std::map<int, Vector>& values);
+    static void writeMap(std::ostream& out, std::string_view name, const std::map<std::string, double>& values);
+    static void writeMap(std::ostream& out, std::string_view name,
+                         const std::map<std::string, std::string>& values);
     // The values only, no count: the reader is told the count.
-    static void writeArray(std::ostream& out, std::string name, const double* values, int count);
+    static void writeArray(std::ostream& out, std::string_view name, const double* values, int count);
 };
 
 // Lets the object read its entries, with flag false.
