@@ -187,19 +187,29 @@ template <typename T>
 class ModalityTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(ModalityTyped, AllVoxelTypes);
 
-TYPED_TEST(ModalityTyped, FractionalInterceptBelowAHalfKeepsTypeAndValues)
+namespace {
+
+// The typed test's checks on an empty 70 x 2 x 1 source of any type.
+void expectFractionalInterceptBelowAHalfKeepsTypeAndValues(vorl::ImageDataset* s)
 {
-    using T = TypeParam;
-    Held s(volume<T>(70, 2, 1));
     for (std::size_t i = 0; i < 140; ++i)
-        put<T>(s.get(), i, T(i % 3 == 0 ? 1 : 0));
+        putFromDouble(s, i, i % 3 == 0 ? 1 : 0);
     s->modalityLut.set(1.0, 0.25);
-    Held r(applyModalityLut(s.get(), nullptr));
+    Held r(applyModalityLut(s, nullptr));
     ASSERT_NE(r.get(), nullptr);
     ASSERT_EQ(r->type_id(), s->type_id());
     for (std::size_t i = 0; i < 140; ++i)
-        ASSERT_EQ(at<T>(r.get(), i), at<T>(s.get(), i));
+        ASSERT_TRUE(equalVoxels(r.get(), i, s, i))
+            << i << ": " << voxelAsDouble(r.get(), i) << " against " << voxelAsDouble(s, i);
     EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.25);
+}
+
+}  // namespace
+
+TYPED_TEST(ModalityTyped, FractionalInterceptBelowAHalfKeepsTypeAndValues)
+{
+    Held s(volume<TypeParam>(70, 2, 1));
+    expectFractionalInterceptBelowAHalfKeepsTypeAndValues(s.get());
 }
 
 // Large 8- and 16-bit volumes are mapped through a table of every stored
