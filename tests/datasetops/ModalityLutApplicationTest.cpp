@@ -260,7 +260,7 @@ std::size_t mismatches(const vorl::ImageDataset* large, const vorl::ImageDataset
                        const std::vector<std::size_t>& sameAs)
 {
     EXPECT_EQ(sameAs.size(), large->dimensions()[0] * large->dimensions()[1]);
-    return mismatchedVoxelsOf(large, small, sameAs);
+    return mismatchedVoxelsOf(static_cast<int>(large->type_id()), large, small, sameAs);
 }
 
 // A volume of several pieces' worth of voxels that is no whole number of

@@ -141,12 +141,23 @@ inline bool equalVoxels(const vorl::ImageDataset* a, std::size_t i, const vorl::
     });
     return equal;
 }
-// mismatchedVoxels in got's type, voxel i compared with voxel sameAs[i].
-inline std::size_t mismatchedVoxelsOf(const vorl::ImageDataset* got, const vorl::ImageDataset* want,
+// The values of a 1-row dataset read as voxels of type typeId.
+inline std::vector<double> rowAsDoubles(int typeId, const vorl::ImageDataset* d)
+{
+    std::vector<double> v;
+    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
+        for (std::size_t i = 0; i < d->dimensions()[0]; ++i)
+            v.push_back(double(at<typename decltype(tag)::type>(d, i)));
+    });
+    return v;
+}
+// mismatchedVoxels<T> for T of the TypeID typeId, voxel i compared with
+// voxel sameAs[i].
+inline std::size_t mismatchedVoxelsOf(int typeId, const vorl::ImageDataset* got, const vorl::ImageDataset* want,
                                       const std::vector<std::size_t>& sameAs)
 {
     std::size_t wrong = 0;
-    ImageDatasetOps::visitVoxelType(static_cast<int>(got->type_id()), [&](auto tag) {
+    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
         wrong = mismatchedVoxels<typename decltype(tag)::type>(got, want, sameAs.size(),
                                                               [&sameAs](std::size_t i) { return sameAs[i]; });
     });
