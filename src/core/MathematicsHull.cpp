@@ -2,12 +2,15 @@
 // Delaunay filters).
 #include "core/Mathematics.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <vector>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Surface_mesh.h>
+#include <CGAL/Projection_traits_xy_3.h>
+#include <CGAL/Projection_traits_xz_3.h>
+#include <CGAL/Projection_traits_yz_3.h>
 #include <CGAL/convex_hull_2.h>
 #include <CGAL/convex_hull_3.h>
 #include <CGAL/exceptions.h>
@@ -32,7 +35,6 @@ namespace {
 using HullKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using HullPoint2 = HullKernel::Point_2;
 using HullPoint3 = HullKernel::Point_3;
-using HullMesh = CGAL::Surface_mesh<HullPoint3>;
 
 Vector toVector(const HullPoint2& p)
 {
@@ -76,26 +78,87 @@ std::set<std::vector<Vector>> hullEdges2D(const std::set<Vector>& points)
 }
 
 // Triangles of the 3D hull; none when all points lie on one line. Points in
-// one plane have a flat hull, handed out as triangles that cover the polygon
-// (a fan from its first corner), so that every facet has three real corners.
+// one plane have a flat hull, handed out as triangles that cover the polygon,
+// so that every facet has three real corners.
+//
+// The hull is taken as an indexed triangle list rather than a polygon mesh:
+// the mesh's template code was most of this file's compile time. Each
+// triangle starts at the corner the mesh form started it at, so the facets
+// (and what callers compute from their corner order) stay the same: a
+// general hull's faces start at their second index, a lone tetrahedron has
+// the mesh form's fixed faces, and a flat hull is fanned here the way the
+// mesh form split its polygon (the list form does not triangulate that case
+// correctly).
+std::set<std::vector<Vector>> flatHullTriangles(const std::vector<HullPoint3>& input, const HullPoint3& p1,
+                                                const HullPoint3& p2, const HullPoint3& p3)
+{
+    // Projected to the first axis plane in which the three points span a
+    // triangle, as the 3D hull does for a flat input.
+    std::vector<HullPoint3> corners;
+    const CGAL::Projection_traits_xy_3<HullKernel> xy;
+    const CGAL::Projection_traits_yz_3<HullKernel> yz;
+    if (xy.left_turn_2_object()(p1, p2, p3) || xy.left_turn_2_object()(p2, p1, p3))
+        CGAL::convex_hull_points_2(input.begin(), input.end(), std::back_inserter(corners), xy);
+    else if (yz.left_turn_2_object()(p1, p2, p3) || yz.left_turn_2_object()(p2, p1, p3))
+        CGAL::convex_hull_points_2(input.begin(), input.end(), std::back_inserter(corners), yz);
+    else
+        CGAL::convex_hull_points_2(input.begin(), input.end(), std::back_inserter(corners),
+                                   CGAL::Projection_traits_xz_3<HullKernel>());
+
+    std::set<std::vector<Vector>> result;
+    const std::size_t n = corners.size();
+    if (n < 3)
+        return result;
+    if (n == 3) {
+        result.insert({toVector(corners[0]), toVector(corners[1]), toVector(corners[2])});
+        return result;
+    }
+    for (std::size_t i = 1; i + 2 < n; ++i)
+        result.insert({toVector(corners[0]), toVector(corners[i]), toVector(corners[i + 1])});
+    result.insert({toVector(corners[n - 2]), toVector(corners[n - 1]), toVector(corners[0])});
+    return result;
+}
+
 std::set<std::vector<Vector>> hullTriangles3D(const std::set<Vector>& points)
 {
     std::vector<HullPoint3> input;
     input.reserve(points.size());
     for (const Vector& p : points)
         input.emplace_back(p[0], p[1], p[2]);
-    HullMesh mesh;
-    CGAL::convex_hull_3(input.begin(), input.end(), mesh);
+
+    // The first point, the first one apart from it and the first one off
+    // their line, in input order, as the 3D hull picks them; no such points:
+    // no facets.
+    std::size_t second = 1;
+    while (second < input.size() && input[second] == input[0])
+        ++second;
+    std::size_t third = second + 1;
+    while (third < input.size() && CGAL::collinear(input[0], input[second], input[third]))
+        ++third;
+    if (third >= input.size())
+        return {};
+    bool flat = true;
+    for (const HullPoint3& p : input)
+        if (!CGAL::coplanar(input[0], input[second], input[third], p)) {
+            flat = false;
+            break;
+        }
+    if (flat)
+        return flatHullTriangles(input, input[0], input[second], input[third]);
+
+    std::vector<HullPoint3> vertices;
+    std::vector<std::array<std::size_t, 3>> faces;
+    CGAL::convex_hull_3(input.begin(), input.end(), vertices, faces);
 
     std::set<std::vector<Vector>> result;
-    std::vector<Vector> polygon;
-    for (HullMesh::Face_index f : mesh.faces()) {
-        polygon.clear();
-        for (HullMesh::Vertex_index v : mesh.vertices_around_face(mesh.halfedge(f)))
-            polygon.push_back(toVector(mesh.point(v)));
-        for (std::size_t i = 2; i < polygon.size(); ++i)
-            result.insert({polygon[0], polygon[i - 1], polygon[i]});
+    if (input.size() == 4 && vertices.size() == 4) {
+        constexpr int tetrahedron[4][3] = {{2, 1, 0}, {0, 3, 2}, {2, 3, 1}, {1, 3, 0}};
+        for (const auto& t : tetrahedron)
+            result.insert({toVector(vertices[t[0]]), toVector(vertices[t[1]]), toVector(vertices[t[2]])});
+        return result;
     }
+    for (const std::array<std::size_t, 3>& f : faces)
+        result.insert({toVector(vertices[f[1]]), toVector(vertices[f[2]]), toVector(vertices[f[0]])});
     return result;
 }
 

@@ -485,8 +485,20 @@ void resampleConverting(const vorl::ImageDataset* source, vorl::ImageDataset* ta
 
 }  // namespace ImageDatasetOps
 
-#define VORL_RESAMPLE_INSTANCES(S)                                                                       \
-    template void ImageDatasetOps::detail::resampleSameType<S>(const vorl::ImageDataset*, vorl::ImageDataset*,    \
-                                                               std::uint64_t, std::uint64_t, std::uint64_t, bool); \
-    template void ImageDatasetOps::detail::resampleConverting<S>(const vorl::ImageDataset*, vorl::ImageDataset*,  \
-                                                                 std::uint64_t, std::uint64_t, std::uint64_t, bool);
+// The kernels of every source type, built once in Resample_instances_*.cpp
+// (prefix `extern` to declare them, nothing to define them). The one-type
+// kernel is listed too, so that readers of this header (the reference in the
+// tests) link the library's copy instead of compiling their own.
+#define VORL_RESAMPLE_INSTANCES_AS(S, ext)                                                                      \
+    ext template void ImageDatasetOps::resampleWith<S, S>(const vorl::ImageDataset*, vorl::ImageDataset*,        \
+                                                          std::uint64_t, std::uint64_t, std::uint64_t, bool, bool); \
+    ext template void ImageDatasetOps::detail::resampleSameType<S>(const vorl::ImageDataset*, vorl::ImageDataset*,  \
+                                                                   std::uint64_t, std::uint64_t, std::uint64_t,     \
+                                                                   bool);                                           \
+    ext template void ImageDatasetOps::detail::resampleConverting<S>(const vorl::ImageDataset*, vorl::ImageDataset*, \
+                                                                     std::uint64_t, std::uint64_t, std::uint64_t,    \
+                                                                     bool);
+#define VORL_RESAMPLE_INSTANCES(S) VORL_RESAMPLE_INSTANCES_AS(S, )
+#define VORL_RESAMPLE_EXTERN(id, S, suffix) VORL_RESAMPLE_INSTANCES_AS(S, extern)
+VORL_VOXEL_TYPES(VORL_RESAMPLE_EXTERN)
+#undef VORL_RESAMPLE_EXTERN

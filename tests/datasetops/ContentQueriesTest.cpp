@@ -32,37 +32,34 @@ void expectBox(const DatasetBoundingBox& b, const DatasetBoundingBox& expected)
 
 }  // namespace
 
-template <typename T>
-class ContentTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(ContentTyped, AllVoxelTypes);
+namespace {
 
-TYPED_TEST(ContentTyped, BoxOfContentInsideTheSearchBox)
+// The typed tests' checks, on an empty 10 x 20 x 30 volume of any type.
+void expectBoxOfContentInsideTheSearchBox(vorl::ImageDataset* d)
 {
-    using T = TypeParam;
-    Held d(volume<T>(10, 20, 30));
-    expectBox(contentBoundingBox(d.get()), box(1, 1, 1, 0, 0, 0));
-    put<T>(d.get(), 4, 5, 6, T(1));
-    expectBox(contentBoundingBox(d.get()), box(4, 5, 6, 4, 5, 6));
-    expectBox(contentBoundingBox(d.get(), box(5, 2, 3, 8, 9, 9, 7)), box(6, 3, 4, 5, 2, 3, 7));
+    expectBox(contentBoundingBox(d), box(1, 1, 1, 0, 0, 0));
+    putFromDouble(d, index(d, 4, 5, 6), 1.0);
+    expectBox(contentBoundingBox(d), box(4, 5, 6, 4, 5, 6));
+    expectBox(contentBoundingBox(d, box(5, 2, 3, 8, 9, 9, 7)), box(6, 3, 4, 5, 2, 3, 7));
     // A search box reaching outside the dataset is searched where it overlaps.
-    expectBox(contentBoundingBox(d.get(), box(-50, -1, 6, 400, 5, 1000, 2)), box(4, 5, 6, 4, 5, 6, 2));
-    expectBox(contentBoundingBox(d.get(), box(20, 30, 40, 25, 35, 45)), box(21, 31, 41, 20, 30, 40));
+    expectBox(contentBoundingBox(d, box(-50, -1, 6, 400, 5, 1000, 2)), box(4, 5, 6, 4, 5, 6, 2));
+    expectBox(contentBoundingBox(d, box(20, 30, 40, 25, 35, 45)), box(21, 31, 41, 20, 30, 40));
 
-    EXPECT_EQ(sliceContentPoint(d.get(), 6, 2), DatasetCoordinates(1, 1, 1, 0, 0));
-    EXPECT_EQ(sliceContentPoint(d.get(), 5, 2), DatasetCoordinates(0, 0, 1, 0, 0));
-    EXPECT_TRUE(sliceHasContent(d.get(), d.get(), 4, 0));
-    EXPECT_FALSE(sliceHasContent(d.get(), d.get(), 3, 0));
+    EXPECT_EQ(sliceContentPoint(d, 6, 2), DatasetCoordinates(1, 1, 1, 0, 0));
+    EXPECT_EQ(sliceContentPoint(d, 5, 2), DatasetCoordinates(0, 0, 1, 0, 0));
+    EXPECT_TRUE(sliceHasContent(d, d, 4, 0));
+    EXPECT_FALSE(sliceHasContent(d, d, 3, 0));
 }
 
-TYPED_TEST(ContentTyped, FaceScanMatchesBruteForceOnRandomMasks)
+// newVolume() gives an empty 70 x 9 x 7 volume of the type under test.
+void expectFaceScanMatchesBruteForce(vorl::ImageDataset* (*newVolume)())
 {
-    using T = TypeParam;
     std::srand(11);
     for (int round = 0; round < 20; ++round) {
-        Held d(volume<T>(70, 9, 7));
+        Held d(newVolume());
         const int n = std::rand() % 6;
         for (int k = 0; k < n; ++k)
-            put<T>(d.get(), std::rand() % 70, std::rand() % 9, std::rand() % 7, T(1));
+            putFromDouble(d.get(), index(d.get(), std::rand() % 70, std::rand() % 9, std::rand() % 7), 1.0);
         const DatasetBoundingBox search = box(std::rand() % 80 - 5, std::rand() % 12 - 2, std::rand() % 9 - 1,
                                               std::rand() % 80 - 5, std::rand() % 12 - 2, std::rand() % 9 - 1);
         int lo[3] = {1 << 30, 1 << 30, 1 << 30}, hi[3] = {-1, -1, -1};
@@ -75,7 +72,7 @@ TYPED_TEST(ContentTyped, FaceScanMatchesBruteForceOnRandomMasks)
         for (int z = cl[2]; z <= cu[2]; ++z)
             for (int y = cl[1]; y <= cu[1]; ++y)
                 for (int x = cl[0]; x <= cu[0]; ++x)
-                    if (at<T>(d.get(), x, y, z) != T(0)) {
+                    if (voxelAsDouble(d.get(), index(d.get(), x, y, z)) != 0.0) {
                         const int c[3] = {x, y, z};
                         for (int a = 0; a < 3; ++a) {
                             lo[a] = std::min(lo[a], c[a]);
@@ -92,6 +89,23 @@ TYPED_TEST(ContentTyped, FaceScanMatchesBruteForceOnRandomMasks)
         SCOPED_TRACE(round);
         expectBox(contentBoundingBox(d.get(), search), expected);
     }
+}
+
+}  // namespace
+
+template <typename T>
+class ContentTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(ContentTyped, AllVoxelTypes);
+
+TYPED_TEST(ContentTyped, BoxOfContentInsideTheSearchBox)
+{
+    Held d(volume<TypeParam>(10, 20, 30));
+    expectBoxOfContentInsideTheSearchBox(d.get());
+}
+
+TYPED_TEST(ContentTyped, FaceScanMatchesBruteForceOnRandomMasks)
+{
+    expectFaceScanMatchesBruteForce([]() -> vorl::ImageDataset* { return volume<TypeParam>(70, 9, 7); });
 }
 
 TEST(ContentQueries, ZeroSizedAndForeignDatasets)

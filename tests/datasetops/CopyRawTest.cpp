@@ -84,33 +84,44 @@ TEST(CopyRaw, TakesGeometryAndKeepsTheRestOfTheTarget)
     EXPECT_EQ(u->getMaxValue(), 7.0);
 }
 
+namespace {
+
+// The typed test's checks on an empty 70 x 3 x 2 source and target of one
+// type, any type.
+void expectSameTypeGivesIdenticalVoxelsAndInt8ToEveryType(vorl::ImageDataset* s, vorl::ImageDataset* t)
+{
+    ASSERT_EQ(t->type_id(), s->type_id());
+    for (std::size_t i = 0; i < 420; ++i)
+        putFromDouble(s, i, i % 5 == 0 ? 1 : 0);
+    copyRaw(s, t);
+    for (std::size_t i = 0; i < 420; ++i)
+        ASSERT_TRUE(equalVoxels(t, i, s, i)) << i << ": " << voxelAsDouble(t, i) << " against " << voxelAsDouble(s, i);
+
+    Held b(volume<std::int8_t>(3, 1, 1));
+    put<std::int8_t>(b.get(), 1, 1);
+    copyRaw(b.get(), t);
+    ASSERT_EQ(t->dimensions()[0], 3u);
+    EXPECT_EQ(voxelAsDouble(t, 0), 0.0);
+    EXPECT_EQ(voxelAsDouble(t, 1), 1.0);
+
+    ForeignDataset foreign;
+    copyRaw(&foreign, t);  // unknown source: the target stays
+    EXPECT_EQ(t->dimensions()[0], 3u);
+    copyRaw(t, t);
+    EXPECT_EQ(voxelAsDouble(t, 1), 1.0);
+}
+
+}  // namespace
+
 template <typename T>
 class CopyRawTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(CopyRawTyped, AllVoxelTypes);
 
 TYPED_TEST(CopyRawTyped, SameTypeGivesIdenticalVoxelsAndInt8ToEveryType)
 {
-    using T = TypeParam;
-    Held s(volume<T>(70, 3, 2));
-    for (std::size_t i = 0; i < 420; ++i)
-        put<T>(s.get(), i, T(i % 5 == 0 ? 1 : 0));
-    Held t(volume<T>(70, 3, 2));
-    copyRaw(s.get(), t.get());
-    for (std::size_t i = 0; i < 420; ++i)
-        ASSERT_EQ(at<T>(t.get(), i), at<T>(s.get(), i));
-
-    Held b(volume<std::int8_t>(3, 1, 1));
-    put<std::int8_t>(b.get(), 1, 1);
-    copyRaw(b.get(), t.get());
-    ASSERT_EQ(t->dimensions()[0], 3u);
-    EXPECT_EQ(at<T>(t.get(), 0), T(0));
-    EXPECT_EQ(at<T>(t.get(), 1), T(1));
-
-    ForeignDataset foreign;
-    copyRaw(&foreign, t.get());  // unknown source: the target stays
-    EXPECT_EQ(t->dimensions()[0], 3u);
-    copyRaw(t.get(), t.get());
-    EXPECT_EQ(at<T>(t.get(), 1), T(1));
+    Held s(volume<TypeParam>(70, 3, 2));
+    Held t(volume<TypeParam>(70, 3, 2));
+    expectSameTypeGivesIdenticalVoxelsAndInt8ToEveryType(s.get(), t.get());
 }
 
 TEST(CopyRaw, EmptySourceReadsNothing)

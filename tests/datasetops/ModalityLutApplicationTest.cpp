@@ -187,19 +187,29 @@ template <typename T>
 class ModalityTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(ModalityTyped, AllVoxelTypes);
 
-TYPED_TEST(ModalityTyped, FractionalInterceptBelowAHalfKeepsTypeAndValues)
+namespace {
+
+// The typed test's checks on an empty 70 x 2 x 1 source of any type.
+void expectFractionalInterceptBelowAHalfKeepsTypeAndValues(vorl::ImageDataset* s)
 {
-    using T = TypeParam;
-    Held s(volume<T>(70, 2, 1));
     for (std::size_t i = 0; i < 140; ++i)
-        put<T>(s.get(), i, T(i % 3 == 0 ? 1 : 0));
+        putFromDouble(s, i, i % 3 == 0 ? 1 : 0);
     s->modalityLut.set(1.0, 0.25);
-    Held r(applyModalityLut(s.get(), nullptr));
+    Held r(applyModalityLut(s, nullptr));
     ASSERT_NE(r.get(), nullptr);
     ASSERT_EQ(r->type_id(), s->type_id());
     for (std::size_t i = 0; i < 140; ++i)
-        ASSERT_EQ(at<T>(r.get(), i), at<T>(s.get(), i));
+        ASSERT_TRUE(equalVoxels(r.get(), i, s, i))
+            << i << ": " << voxelAsDouble(r.get(), i) << " against " << voxelAsDouble(s, i);
     EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.25);
+}
+
+}  // namespace
+
+TYPED_TEST(ModalityTyped, FractionalInterceptBelowAHalfKeepsTypeAndValues)
+{
+    Held s(volume<TypeParam>(70, 2, 1));
+    expectFractionalInterceptBelowAHalfKeepsTypeAndValues(s.get());
 }
 
 // Large 8- and 16-bit volumes are mapped through a table of every stored
@@ -224,15 +234,12 @@ void expectTableEqualsDirect(double slope, double intercept)
     Held table(applyModalityLut(large.get(), nullptr));
     ASSERT_NE(table.get(), nullptr);
     ASSERT_EQ(table->type_id(), direct->type_id());
-    ImageDatasetOps::visitVoxelType(static_cast<int>(table->type_id()), [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < 4 * span; ++i) {
-            const std::size_t value = static_cast<U>(static_cast<S>(static_cast<U>(i * 7919)));
-            wrong += at<T>(table.get(), i) == at<T>(direct.get(), value) ? 0 : 1;
-        }
-        EXPECT_EQ(wrong, 0u) << "slope " << slope << ", intercept " << intercept;
-    });
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < 4 * span; ++i) {
+        const std::size_t value = static_cast<U>(static_cast<S>(static_cast<U>(i * 7919)));
+        wrong += equalVoxels(table.get(), i, direct.get(), value) ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0u) << "slope " << slope << ", intercept " << intercept;
 }
 
 TEST(ApplyModalityLut, LargeSmallIntegerVolumesMatchTheVoxelByVoxelPath)
@@ -247,17 +254,13 @@ TEST(ApplyModalityLut, LargeSmallIntegerVolumesMatchTheVoxelByVoxelPath)
 
 namespace {
 
-// Voxels i of `large` unlike voxel sameAs(i) of `small`, which the
-// voxel-by-voxel path mapped from the same value.
-template <typename I>
-std::size_t mismatches(const vorl::ImageDataset* large, const vorl::ImageDataset* small, I sameAs)
+// Voxels i of `large` unlike voxel sameAs[i] of `small`, which the
+// voxel-by-voxel path mapped from the same value (over the first slice).
+std::size_t mismatches(const vorl::ImageDataset* large, const vorl::ImageDataset* small,
+                       const std::vector<std::size_t>& sameAs)
 {
-    std::size_t wrong = 0;
-    ImageDatasetOps::visitVoxelType(static_cast<int>(large->type_id()), [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        wrong = mismatchedVoxels<T>(large, small, large->dimensions()[0] * large->dimensions()[1], sameAs);
-    });
-    return wrong;
+    EXPECT_EQ(sameAs.size(), large->dimensions()[0] * large->dimensions()[1]);
+    return mismatchedVoxelsOf(static_cast<int>(large->type_id()), large, small, sameAs);
 }
 
 // A volume of several pieces' worth of voxels that is no whole number of
@@ -287,7 +290,9 @@ TEST(ApplyModalityLut, ThreadedTablesMatchTheVoxelByVoxelPath)
         using U = std::make_unsigned_t<S>;
         constexpr std::size_t span = std::size_t(1) << (8 * sizeof(S));
         const auto valueOf = [](std::size_t i) { return static_cast<S>(static_cast<U>(i * 7919)); };
-        const auto sameAs = [&](std::size_t i) { return std::size_t(static_cast<U>(valueOf(i))); };
+        std::vector<std::size_t> sameAs(threadedX * threadedY);
+        for (std::size_t i = 0; i < sameAs.size(); ++i)
+            sameAs[i] = std::size_t(static_cast<U>(valueOf(i)));
         Held small(volume<S>(span, 1, 1));
         Held large(volume<S>(threadedX, threadedY, 1));
         for (std::size_t u = 0; u < span; ++u)
@@ -306,14 +311,12 @@ TEST(ApplyModalityLut, ThreadedTablesMatchTheVoxelByVoxelPath)
             EXPECT_EQ(mismatches(fresh.get(), direct.get(), sameAs), 0u)
                 << int(sizeof(S)) << " bytes, slope " << c.slope << ", intercept " << c.intercept;
             // Into a target holding other values, of the type picked.
-            ImageDatasetOps::visitVoxelType(static_cast<int>(direct->type_id()), [&](auto t) {
-                using T = typename decltype(t)::type;
-                Held target(volume<T>(threadedX, threadedY, 1));
-                for (std::size_t i = 0; i < threadedX * threadedY; i += 3)
-                    put<T>(target.get(), i, T(1));
-                ASSERT_EQ(applyModalityLut(large.get(), target.get()), target.get());
-                EXPECT_EQ(mismatches(target.get(), direct.get(), sameAs), 0u);
-            });
+            Held target(volumeOfType(static_cast<int>(direct->type_id()), threadedX, threadedY, 1));
+            ASSERT_NE(target.get(), nullptr);
+            for (std::size_t i = 0; i < threadedX * threadedY; i += 3)
+                putFromDouble(target.get(), i, 1.0);
+            ASSERT_EQ(applyModalityLut(large.get(), target.get()), target.get());
+            EXPECT_EQ(mismatches(target.get(), direct.get(), sameAs), 0u);
         }
         // In place, where the type stays.
         large->modalityLut.set(1.0, 5.0);
@@ -351,7 +354,10 @@ TEST(ApplyModalityLut, ThreadedWideTypesMatchOneThread)
         Held threaded(applyModalityLut(large.get(), nullptr));
         ASSERT_NE(threaded.get(), nullptr);
         ASSERT_EQ(threaded->type_id(), direct->type_id());
-        EXPECT_EQ(mismatches(threaded.get(), direct.get(), [p](std::size_t i) { return i % p; }), 0u)
+        std::vector<std::size_t> sameAs(threadedX * threadedY);
+        for (std::size_t i = 0; i < sameAs.size(); ++i)
+            sameAs[i] = i % p;
+        EXPECT_EQ(mismatches(threaded.get(), direct.get(), sameAs), 0u)
             << int(threaded->type_id());
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -401,13 +407,10 @@ TEST(ApplyModalityLut, PinnedValuesOverVoxelTypes)
             Held r(applyModalityLut(s.get(), nullptr));
             ASSERT_NE(r.get(), nullptr) << c.sourceType;
             ASSERT_EQ(r->type_id(), c.targetType) << c.sourceType;
-            ImageDatasetOps::visitVoxelType(c.targetType, [&](auto t) {
-                using T = typename decltype(t)::type;
-                std::vector<double> got;
-                for (std::size_t i = 0; i < c.values.size(); ++i)
-                    got.push_back(double(at<T>(r.get(), i)));
-                EXPECT_EQ(got, c.expected) << c.sourceType;
-            });
+            std::vector<double> got;
+            for (std::size_t i = 0; i < c.values.size(); ++i)
+                got.push_back(voxelAsDouble(r.get(), i));
+            EXPECT_EQ(got, c.expected) << c.sourceType;
         });
     }
 }

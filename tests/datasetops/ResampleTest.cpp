@@ -70,39 +70,62 @@ template <typename T>
 class ResampleTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(ResampleTyped, AllVoxelTypes);
 
-TYPED_TEST(ResampleTyped, LargerRequestKeepsGridAndCopiesEveryVoxel)
+namespace {
+
+// The typed test's checks on a 67 x 3 x 2 source of any type (rows cross
+// word boundaries of bool masks) and a 2 x 2 x 2 target of the same type.
+void expectLargerRequestKeepsGridAndCopiesEveryVoxel(vorl::ImageDataset* s, vorl::ImageDataset* (*newTarget)())
 {
-    using T = TypeParam;
-    Held s(volume<T>(67, 3, 2));  // rows cross word boundaries of bool masks
     s->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 2, 3, 9));
     for (std::size_t i = 0; i < 67 * 6; ++i)
-        put<T>(s.get(), i, T((i * 7) % 3 == 0 ? 1 : 0));
+        putFromDouble(s, i, (i * 7) % 3 == 0 ? 1 : 0);
     for (bool interpolate : {false, true}) {
-        Held t(volume<T>(2, 2, 2));
-        resample(s.get(), t.get(), 100, 3, 5, interpolate);
+        Held t(newTarget());
+        resample(s, t.get(), 100, 3, 5, interpolate);
+        ASSERT_EQ(t->type_id(), s->type_id());
         ASSERT_EQ(t->dimensions()[0], 67u);
         ASSERT_EQ(t->dimensions()[1], 3u);
         ASSERT_EQ(t->dimensions()[2], 2u);
         EXPECT_EQ(t->worldEmbedding.getVoxelSpacing()[0], 0.5);
         EXPECT_EQ(t->worldEmbedding.getVoxelSpacing()[3], 0.0);
         for (std::size_t i = 0; i < 67 * 6; ++i)
-            ASSERT_EQ(at<T>(t.get(), i), at<T>(s.get(), i)) << i << " interpolate " << interpolate;
+            ASSERT_TRUE(equalVoxels(t.get(), i, s, i))
+                << i << " interpolate " << interpolate << ": " << voxelAsDouble(t.get(), i) << " against "
+                << voxelAsDouble(s, i);
     }
 }
 
-TYPED_TEST(ResampleTyped, EveryTargetTypeIsReachedFromUint8)
+}  // namespace
+
+TYPED_TEST(ResampleTyped, LargerRequestKeepsGridAndCopiesEveryVoxel)
 {
-    using T = TypeParam;
+    Held s(volume<TypeParam>(67, 3, 2));
+    expectLargerRequestKeepsGridAndCopiesEveryVoxel(
+        s.get(), []() -> vorl::ImageDataset* { return volume<TypeParam>(2, 2, 2); });
+}
+
+namespace {
+
+// The typed test's checks on a 1 x 1 x 1 target of any type.
+void expectEveryTargetTypeIsReachedFromUint8(vorl::ImageDataset* t)
+{
     Held s(volume<std::uint8_t>(4, 4, 4));
     for (std::size_t i = 0; i < 64; ++i)
         put<std::uint8_t>(s.get(), i, std::uint8_t(i % 2));
-    Held t(volume<T>(1, 1, 1));
-    resample(s.get(), t.get(), 2, 2, 2, false);
+    resample(s.get(), t, 2, 2, 2, false);
     ASSERT_EQ(t->dimensions()[0], 2u);
-    EXPECT_EQ(at<T>(t.get(), 0, 0, 0), T(0));
-    EXPECT_EQ(at<T>(t.get(), 1, 1, 1), T(0));  // source x 2
-    resample(s.get(), t.get(), 4, 1, 1, true);
-    EXPECT_EQ(at<T>(t.get(), 1, 0, 0), T(1));  // whole-number position x 1
+    EXPECT_EQ(voxelAsDouble(t, index(t, 0, 0, 0)), 0.0);
+    EXPECT_EQ(voxelAsDouble(t, index(t, 1, 1, 1)), 0.0);  // source x 2
+    resample(s.get(), t, 4, 1, 1, true);
+    EXPECT_EQ(voxelAsDouble(t, index(t, 1, 0, 0)), 1.0);  // whole-number position x 1
+}
+
+}  // namespace
+
+TYPED_TEST(ResampleTyped, EveryTargetTypeIsReachedFromUint8)
+{
+    Held t(volume<TypeParam>(1, 1, 1));
+    expectEveryTargetTypeIsReachedFromUint8(t.get());
 }
 
 TEST(Resample, ZeroRequestsAndEmptySources)

@@ -12,6 +12,7 @@
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
+#include "datasetops/TypedDispatch.h"
 #include "support/HeldDataset.h"
 
 // Small typed volumes for the dataset operation tests.
@@ -104,6 +105,62 @@ std::size_t mismatchedVoxels(const vorl::ImageDataset* got, const vorl::ImageDat
                 wrong += a == b ? 0 : 1;
         }
     }
+    return wrong;
+}
+
+// The same reads, writes and comparison for a type known at run time: one
+// switch over the voxel types in each test file instead of a typed copy of
+// the calling code per type.
+inline vorl::ImageDataset* volumeOfType(int typeId, std::size_t x, std::size_t y, std::size_t z)
+{
+    vorl::ImageDataset* d = nullptr;
+    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) { d = volume<typename decltype(tag)::type>(x, y, z); });
+    return d;
+}
+inline double voxelAsDouble(const vorl::ImageDataset* d, std::size_t i)
+{
+    double v = 0.0;
+    ImageDatasetOps::visitVoxelType(static_cast<int>(d->type_id()),
+                                    [&](auto tag) { v = double(at<typename decltype(tag)::type>(d, i)); });
+    return v;
+}
+inline void putFromDouble(vorl::ImageDataset* d, std::size_t i, double v)
+{
+    ImageDatasetOps::visitVoxelType(static_cast<int>(d->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        put<T>(d, i, static_cast<T>(v));
+    });
+}
+// Voxel i of a == voxel j of b, compared in a's type (b of the same type).
+inline bool equalVoxels(const vorl::ImageDataset* a, std::size_t i, const vorl::ImageDataset* b, std::size_t j)
+{
+    bool equal = false;
+    ImageDatasetOps::visitVoxelType(static_cast<int>(a->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        equal = at<T>(a, i) == at<T>(b, j);
+    });
+    return equal;
+}
+// The values of a 1-row dataset read as voxels of type typeId.
+inline std::vector<double> rowAsDoubles(int typeId, const vorl::ImageDataset* d)
+{
+    std::vector<double> v;
+    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
+        for (std::size_t i = 0; i < d->dimensions()[0]; ++i)
+            v.push_back(double(at<typename decltype(tag)::type>(d, i)));
+    });
+    return v;
+}
+// mismatchedVoxels<T> for T of the TypeID typeId, voxel i compared with
+// voxel sameAs[i].
+inline std::size_t mismatchedVoxelsOf(int typeId, const vorl::ImageDataset* got, const vorl::ImageDataset* want,
+                                      const std::vector<std::size_t>& sameAs)
+{
+    std::size_t wrong = 0;
+    ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
+        wrong = mismatchedVoxels<typename decltype(tag)::type>(got, want, sameAs.size(),
+                                                              [&sameAs](std::size_t i) { return sameAs[i]; });
+    });
     return wrong;
 }
 

@@ -16,6 +16,9 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+template class Eigen::internal::SparseLUImpl<double, int>;
+template class Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>;
+
 namespace krv {
 
 namespace {

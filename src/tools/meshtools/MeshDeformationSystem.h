@@ -38,3 +38,8 @@ Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::
                                                    std::vector<int>& indexOf);
 
 }  // namespace krv
+
+// The sparse solver is built once, in MeshDeformation.cpp; code solving the
+// same systems (the tests' reference solves) links that copy.
+extern template class Eigen::internal::SparseLUImpl<double, int>;
+extern template class Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>;

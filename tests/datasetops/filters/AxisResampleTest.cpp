@@ -35,29 +35,24 @@ vorl::TImageDataset<T, 3>* layered(int axis, const std::vector<T>& values)
     return d;
 }
 
-template <typename T>
-class AxisResampleTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(AxisResampleTyped, AllVoxelTypes);
-
-// Doubling a 4-voxel axis: new centres at -0.25, 0.25, ..., 3.25 old voxels.
-TYPED_TEST(AxisResampleTyped, DoublingInterpolatesBetweenCentresAndCopiesTheBorders)
+// layered() for a type known at run time.
+vorl::ImageDataset* layeredOfType(int typeId, int axis, const std::vector<double>& values)
 {
-    using T = TypeParam;
-    std::vector<T> values;
-    std::vector<double> expected;
-    if constexpr (std::is_same<T, bool>::value) {
-        values = {false, true, false, false};
-        expected = {0, 1, 1, 1, 1, 0, 0, 0};  // any weighted set neighbour sets
-    } else if constexpr (std::is_floating_point<T>::value) {
-        values = {0, 10, 20, 30};
-        expected = {0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 30};
-    } else {
-        values = {0, 10, 20, 30};
-        expected = {0, 2, 7, 12, 17, 22, 27, 30};  // truncated
-    }
+    std::size_t n[3] = {3, 2, 2};
+    n[axis] = values.size();
+    vorl::ImageDataset* d = volumeOfType(typeId, n[0], n[1], n[2]);
+    for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i)
+        putFromDouble(d, i, values[coordinateOn(d, i, axis)]);
+    return d;
+}
+
+// The typed tests' checks, for the voxel type typeId.
+void expectDoublingInterpolatesBetweenCentresAndCopiesTheBorders(int typeId, const std::vector<double>& values,
+                                                                 const std::vector<double>& expected)
+{
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE(axis);
-        Held s(layered<T>(axis, values));
+        Held s(layeredOfType(typeId, axis, values));
         s->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1, 1, 1, 1));
         s->modalityLut.set(2.0, 5.0);
         s->setOriginalTypeId(vorl::TYPE_INT16);
@@ -78,26 +73,55 @@ TYPED_TEST(AxisResampleTyped, DoublingInterpolatesBetweenCentresAndCopiesTheBord
         EXPECT_EQ(r->original_type_id(), r->type_id());
         const std::size_t* n = r->dimensions();
         for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i)
-            ASSERT_EQ(double(at<T>(r.get(), i)), expected[coordinateOn(r.get(), i, axis)]) << i;
+            ASSERT_EQ(voxelAsDouble(r.get(), i), expected[coordinateOn(r.get(), i, axis)]) << i;
     }
+}
+
+void expectSameCountCopiesAndSingleLayerRepeats(int typeId)
+{
+    Held s(layeredOfType(typeId, 1, {1, 0, 1, 1}));
+    Held same(resampleAlongAxis(s.get(), 1, 4));
+    ASSERT_NE(same.get(), nullptr);
+    ASSERT_EQ(same->type_id(), s->type_id());
+    for (std::size_t i = 0; i < 3 * 4 * 2; ++i)
+        EXPECT_TRUE(equalVoxels(same.get(), i, s.get(), i))
+            << i << ": " << voxelAsDouble(same.get(), i) << " against " << voxelAsDouble(s.get(), i);
+    EXPECT_EQ(same->worldEmbedding.getDatasetOrigin()[1], 0.0);
+
+    Held one(layeredOfType(typeId, 2, {1}));
+    Held r(resampleAlongAxis(one.get(), 2, 5));
+    ASSERT_NE(r.get(), nullptr);
+    ASSERT_EQ(r->type_id(), one->type_id());
+    for (std::size_t i = 0; i < 3 * 2 * 5; ++i)
+        EXPECT_EQ(voxelAsDouble(r.get(), i), 1.0);
+}
+
+template <typename T>
+class AxisResampleTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(AxisResampleTyped, AllVoxelTypes);
+
+// Doubling a 4-voxel axis: new centres at -0.25, 0.25, ..., 3.25 old voxels.
+TYPED_TEST(AxisResampleTyped, DoublingInterpolatesBetweenCentresAndCopiesTheBorders)
+{
+    using T = TypeParam;
+    std::vector<double> values;
+    std::vector<double> expected;
+    if constexpr (std::is_same<T, bool>::value) {
+        values = {false, true, false, false};
+        expected = {0, 1, 1, 1, 1, 0, 0, 0};  // any weighted set neighbour sets
+    } else if constexpr (std::is_floating_point<T>::value) {
+        values = {0, 10, 20, 30};
+        expected = {0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 30};
+    } else {
+        values = {0, 10, 20, 30};
+        expected = {0, 2, 7, 12, 17, 22, 27, 30};  // truncated
+    }
+    expectDoublingInterpolatesBetweenCentresAndCopiesTheBorders(vorl::typeIdOf<T>, values, expected);
 }
 
 TYPED_TEST(AxisResampleTyped, SameCountCopiesAndSingleLayerRepeats)
 {
-    using T = TypeParam;
-    std::vector<T> values = {T(1), T(0), T(1), T(1)};
-    Held s(layered<T>(1, values));
-    Held same(resampleAlongAxis(s.get(), 1, 4));
-    ASSERT_NE(same.get(), nullptr);
-    for (std::size_t i = 0; i < 3 * 4 * 2; ++i)
-        EXPECT_EQ(at<T>(same.get(), i), at<T>(s.get(), i));
-    EXPECT_EQ(same->worldEmbedding.getDatasetOrigin()[1], 0.0);
-
-    Held one(layered<T>(2, std::vector<T>{T(1)}));
-    Held r(resampleAlongAxis(one.get(), 2, 5));
-    ASSERT_NE(r.get(), nullptr);
-    for (std::size_t i = 0; i < 3 * 2 * 5; ++i)
-        EXPECT_EQ(at<T>(r.get(), i), T(1));
+    expectSameCountCopiesAndSingleLayerRepeats(vorl::typeIdOf<TypeParam>);
 }
 
 }  // namespace

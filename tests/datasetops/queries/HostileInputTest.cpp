@@ -59,6 +59,36 @@ TYPED_TEST_SUITE(HostileTyped, AllVoxelTypes);
 
 // Degenerate sizes and extreme values through every typed operation of this
 // group: no sanitizer report, and results that stay inside the datasets.
+namespace {
+
+// The typed test's checks on a filled volume d of any type, of the size s.
+void expectDegenerateVolumeHandled(vorl::ImageDataset* d, const std::size_t (&s)[3])
+{
+    const std::size_t n = s[0] * s[1] * s[2];
+    EXPECT_LE(countNonZeroVoxels(d), n);
+    EXPECT_FALSE(isSetAtWorldPosition(d, vorl::WorldCoordinates(double(s[0]), 0, 0, 0)));
+
+    for (double slope : {1.0, -2.0, 1e-300, 1e300}) {
+        for (int original = 1; original <= 11; ++original) {
+            d->setOriginalTypeId(vorl::TypeID(original));
+            d->originalModalityLut.set(slope, 3.0);
+            Held r(revertModalityLut(d));
+            ASSERT_NE(r.get(), nullptr);
+            EXPECT_EQ(r->dimensions()[0], s[0]);
+            EXPECT_FALSE(r->getMinValue() > r->getMaxValue() && n > 0 && original != 1);
+        }
+    }
+
+    const double bounds[][2] = {{-1e300, 1e300}, {std::nan(""), 1}, {5, -5}, {0, 0}, {-0.0, 0.0}};
+    for (const auto& b : bounds) {
+        Held mask(volume<bool>(3, 1, 1));
+        thresholdToMask(d, mask.get(), b[0], b[1], nullptr);
+        EXPECT_LE(countNonZeroVoxels(mask.get()), n);
+    }
+}
+
+}  // namespace
+
 TYPED_TEST(HostileTyped, DegenerateSizesAndExtremeValues)
 {
     using T = TypeParam;
@@ -77,25 +107,6 @@ TYPED_TEST(HostileTyped, DegenerateSizesAndExtremeValues)
             else
                 put<T>(d.get(), i, std::isfinite(v) && std::fabs(v) <= 1 ? T(v) : T(1));
         }
-        EXPECT_LE(countNonZeroVoxels(d.get()), n);
-        EXPECT_FALSE(isSetAtWorldPosition(d.get(), vorl::WorldCoordinates(double(s[0]), 0, 0, 0)));
-
-        for (double slope : {1.0, -2.0, 1e-300, 1e300}) {
-            for (int original = 1; original <= 11; ++original) {
-                d->setOriginalTypeId(vorl::TypeID(original));
-                d->originalModalityLut.set(slope, 3.0);
-                Held r(revertModalityLut(d.get()));
-                ASSERT_NE(r.get(), nullptr);
-                EXPECT_EQ(r->dimensions()[0], s[0]);
-                EXPECT_FALSE(r->getMinValue() > r->getMaxValue() && n > 0 && original != 1);
-            }
-        }
-
-        const double bounds[][2] = {{-1e300, 1e300}, {std::nan(""), 1}, {5, -5}, {0, 0}, {-0.0, 0.0}};
-        for (const auto& b : bounds) {
-            Held mask(volume<bool>(3, 1, 1));
-            thresholdToMask(d.get(), mask.get(), b[0], b[1], nullptr);
-            EXPECT_LE(countNonZeroVoxels(mask.get()), n);
-        }
+        expectDegenerateVolumeHandled(d.get(), s);
     }
 }

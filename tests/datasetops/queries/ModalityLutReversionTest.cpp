@@ -35,27 +35,16 @@ vorl::TImageDataset<C, 3>* loaded(const std::vector<double>& values, vorl::TypeI
     return d;
 }
 
-template <typename O>
-std::vector<double> valuesOf(const vorl::ImageDataset* d)
-{
-    std::vector<double> v;
-    for (std::size_t i = 0; i < d->dimensions()[0]; ++i)
-        v.push_back(double(at<O>(d, i)));
-    return v;
-}
-
 }  // namespace
 
-template <typename T>
-class ReversionTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(ReversionTyped, AllVoxelTypes);
+namespace {
 
-// Every (current, original) pair: type, header and values of the result.
-TYPED_TEST(ReversionTyped, EveryOriginalTypeFromThisCurrentType)
+// Every original type from a loaded source of the TypeID current: type,
+// header and values of the result.
+void expectEveryOriginalTypeFrom(int current, vorl::ImageDataset* (*newSource)(vorl::TypeID original))
 {
-    using C = TypeParam;
     for (int original = 1; original <= 11; ++original) {
-        Held source(loaded<C>({0, 1, 1, 0, 1}, vorl::TypeID(original), 1.0, 0.0));
+        Held source(newSource(vorl::TypeID(original)));
         source->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(3, 4, 5, 0));
         Held result(revertModalityLut(source.get()));
         ASSERT_NE(result.get(), nullptr) << original;
@@ -67,15 +56,26 @@ TYPED_TEST(ReversionTyped, EveryOriginalTypeFromThisCurrentType)
         EXPECT_TRUE(result->modalityLut.isValid());
         EXPECT_EQ(result->modalityLut.getSlope(), 1.0);
         EXPECT_TRUE(result->originalModalityLut.isValid());
-        ImageDatasetOps::visitVoxelType(original, [&](auto tag) {
-            using O = typename decltype(tag)::type;
-            EXPECT_EQ(valuesOf<O>(result.get()), (std::vector<double>{0, 1, 1, 0, 1})) << original;
-        });
+        EXPECT_EQ(rowAsDoubles(original, result.get()), (std::vector<double>{0, 1, 1, 0, 1})) << original;
         // The source keeps its type, values and tables.
-        EXPECT_EQ(source->type_id(), vorl::typeIdOf<C>);
+        EXPECT_EQ(source->type_id(), current);
         EXPECT_EQ(source->original_type_id(), original);
-        EXPECT_EQ(double(at<C>(source.get(), 1)), 1.0);
+        EXPECT_EQ(voxelAsDouble(source.get(), 1), 1.0);
     }
+}
+
+}  // namespace
+
+template <typename T>
+class ReversionTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(ReversionTyped, AllVoxelTypes);
+
+// Every (current, original) pair: type, header and values of the result.
+TYPED_TEST(ReversionTyped, EveryOriginalTypeFromThisCurrentType)
+{
+    expectEveryOriginalTypeFrom(vorl::typeIdOf<TypeParam>, [](vorl::TypeID original) -> vorl::ImageDataset* {
+        return loaded<TypeParam>({0, 1, 1, 0, 1}, original, 1.0, 0.0);
+    });
 }
 
 TEST(ModalityLutReversion, UnmapsAndRoundsHalvesDown)
@@ -85,14 +85,14 @@ TEST(ModalityLutReversion, UnmapsAndRoundsHalvesDown)
     Held r(revertModalityLut(plain.get()));
     ASSERT_NE(r.get(), nullptr);
     EXPECT_EQ(r->type_id(), vorl::TYPE_INT16);
-    EXPECT_EQ(valuesOf<std::int16_t>(r.get()), (std::vector<double>{0, 1024, 2000}));
+    EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::int16_t>, r.get()), (std::vector<double>{0, 1024, 2000}));
     EXPECT_EQ(r->modalityLut.getIntercept(), -1024.0);
     EXPECT_EQ(r->originalModalityLut.getSlope(), 1.0);
     EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.0);
 
     Held halves(loaded<std::int32_t>({5, 7, -5, 6}, vorl::TYPE_INT16, 2.0, 0.0));
     r.reset(revertModalityLut(halves.get()));
-    EXPECT_EQ(valuesOf<std::int16_t>(r.get()), (std::vector<double>{2, 3, -3, 3}));
+    EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::int16_t>, r.get()), (std::vector<double>{2, 3, -3, 3}));
 
     Held reals(loaded<double>({1.3, 2.5, kNaN, -kInf}, vorl::TYPE_FLOAT, 1.0, 0.0));
     r.reset(revertModalityLut(reals.get()));
@@ -104,7 +104,7 @@ TEST(ModalityLutReversion, UnmapsAndRoundsHalvesDown)
 
     Held toBool(loaded<std::int8_t>({-1, 0, 3}, vorl::TYPE_BOOL, 1.0, 0.0));
     r.reset(revertModalityLut(toBool.get()));
-    EXPECT_EQ(valuesOf<bool>(r.get()), (std::vector<double>{1, 0, 1}));
+    EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<bool>, r.get()), (std::vector<double>{1, 0, 1}));
 }
 
 TEST(ModalityLutReversion, RangeComesFromTheSourceRange)
@@ -113,7 +113,7 @@ TEST(ModalityLutReversion, RangeComesFromTheSourceRange)
     source->setMinMaxValue(0.0, 40.0);  // cached, wider than the voxels
     Held r(revertModalityLut(source.get()));
     ASSERT_NE(r.get(), nullptr);
-    EXPECT_EQ(valuesOf<std::uint8_t>(r.get()), (std::vector<double>{45, 40, 35}));
+    EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::uint8_t>, r.get()), (std::vector<double>{45, 40, 35}));
     // max 40 -> 30, min 0 -> 50: a negative slope swaps the ends.
     EXPECT_EQ(r->getMinValue(), 30.0);
     EXPECT_EQ(r->getMaxValue(), 50.0);
@@ -136,13 +136,13 @@ TEST(ModalityLutReversion, IntegerTypesSaturate)
     // not wrap to far-off stored values.
     Held source(loaded<std::int32_t>({70000, -70000, 5}, vorl::TYPE_INT16, 1.0, 0.0));
     Held r(revertModalityLut(source.get()));
-    EXPECT_EQ(valuesOf<std::int16_t>(r.get()), (std::vector<double>{32767, -32768, 5}));
+    EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::int16_t>, r.get()), (std::vector<double>{32767, -32768, 5}));
     EXPECT_EQ(r->getMinValue(), -32768.0);
     EXPECT_EQ(r->getMaxValue(), 32767.0);
 
     Held negatives(loaded<std::int16_t>({-5, 300, 20}, vorl::TYPE_UINT8, 1.0, 0.0));
     r.reset(revertModalityLut(negatives.get()));
-    EXPECT_EQ(valuesOf<std::uint8_t>(r.get()), (std::vector<double>{0, 255, 20}));
+    EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::uint8_t>, r.get()), (std::vector<double>{0, 255, 20}));
 
     Held reals(loaded<double>({kNaN, kInf, -kInf, 1e30, -1e30}, vorl::TYPE_INT64, 1.0, 0.0));
     r.reset(revertModalityLut(reals.get()));
@@ -204,10 +204,7 @@ TEST(ModalityLutReversion, PinnedValuesOverVoxelTypes)
             Held r(revertModalityLut(source.get()));
             ASSERT_NE(r.get(), nullptr) << c.currentType << " " << c.originalType;
             ASSERT_EQ(r->type_id(), c.originalType);
-            ImageDatasetOps::visitVoxelType(c.originalType, [&](auto o) {
-                using O = typename decltype(o)::type;
-                EXPECT_EQ(valuesOf<O>(r.get()), c.expected) << c.currentType << " " << c.originalType;
-            });
+            EXPECT_EQ(rowAsDoubles(c.originalType, r.get()), c.expected) << c.currentType << " " << c.originalType;
         });
     }
 }
@@ -234,6 +231,9 @@ TEST(ModalityLutReversion, ThreadedTablesMatchTheVoxelByVoxelPath)
             put<C>(small.get(), u, static_cast<C>(static_cast<U>(u)));
         for (std::size_t i = 0; i < nx * ny; ++i)
             put<C>(large.get(), i, valueOf(i));
+        std::vector<std::size_t> sameAs(nx * ny);
+        for (std::size_t i = 0; i < sameAs.size(); ++i)
+            sameAs[i] = std::size_t(static_cast<U>(valueOf(i)));
         for (const auto& table : tables) {
             for (int original : originals) {
                 for (vorl::ImageDataset* d : {small.get(), large.get()}) {
@@ -243,14 +243,9 @@ TEST(ModalityLutReversion, ThreadedTablesMatchTheVoxelByVoxelPath)
                 Held direct(revertModalityLut(small.get()));
                 Held threaded(revertModalityLut(large.get()));
                 ASSERT_NE(threaded.get(), nullptr);
-                ImageDatasetOps::visitVoxelType(original, [&](auto o) {
-                    using O = typename decltype(o)::type;
-                    const std::size_t wrong = mismatchedVoxels<O>(
-                        threaded.get(), direct.get(), nx * ny,
-                        [&](std::size_t i) { return std::size_t(static_cast<U>(valueOf(i))); });
-                    EXPECT_EQ(wrong, 0u) << int(sizeof(C)) << " bytes to type " << original << ", slope "
-                                         << table[0] << ", intercept " << table[1];
-                });
+                const std::size_t wrong = mismatchedVoxelsOf(original, threaded.get(), direct.get(), sameAs);
+                EXPECT_EQ(wrong, 0u) << int(sizeof(C)) << " bytes to type " << original << ", slope " << table[0]
+                                     << ", intercept " << table[1];
             }
         }
     };
@@ -272,6 +267,9 @@ TEST(ModalityLutReversion, ThreadedWideTypesMatchOneThread)
     Held large(volume<double>(nx, ny, 1));
     for (std::size_t i = 0; i < nx * ny; ++i)
         put<double>(large.get(), i, values[i % p]);
+    std::vector<std::size_t> sameAs(nx * ny);
+    for (std::size_t i = 0; i < sameAs.size(); ++i)
+        sameAs[i] = i % p;
     for (int original : {vorl::TYPE_INT16, vorl::TYPE_UINT32, vorl::TYPE_INT64, vorl::TYPE_FLOAT}) {
         for (vorl::ImageDataset* d : {small.get(), large.get()}) {
             d->setOriginalTypeId(vorl::TypeID(original));
@@ -280,12 +278,7 @@ TEST(ModalityLutReversion, ThreadedWideTypesMatchOneThread)
         Held direct(revertModalityLut(small.get()));
         Held threaded(revertModalityLut(large.get()));
         ASSERT_NE(threaded.get(), nullptr);
-        ImageDatasetOps::visitVoxelType(original, [&](auto o) {
-            using O = typename decltype(o)::type;
-            EXPECT_EQ(mismatchedVoxels<O>(threaded.get(), direct.get(), nx * ny, [p](std::size_t i) { return i % p; }),
-                      0u)
-                << original;
-        });
+        EXPECT_EQ(mismatchedVoxelsOf(original, threaded.get(), direct.get(), sameAs), 0u) << original;
     }
 }
 
@@ -307,6 +300,9 @@ TEST(ModalityLutReversion, LongMasksMatchVoxelByVoxel)
         {vorl::TYPE_INT16, vorl::TYPE_BOOL, 1.0, 0.0},   {vorl::TYPE_FLOAT, vorl::TYPE_BOOL, 2.0, -1.0},
         {vorl::TYPE_BOOL, vorl::TYPE_DOUBLE, 0.5, 3.0},
     };
+    std::vector<std::size_t> sameAs(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sameAs[i] = (i * 7) % p;
     for (const Case& c : cases) {
         ImageDatasetOps::visitVoxelType(c.current, [&](auto tag) {
             using C = typename decltype(tag)::type;
@@ -318,12 +314,8 @@ TEST(ModalityLutReversion, LongMasksMatchVoxelByVoxel)
             Held direct(revertModalityLut(small.get()));
             Held whole(revertModalityLut(large.get()));
             ASSERT_NE(whole.get(), nullptr);
-            ImageDatasetOps::visitVoxelType(c.original, [&](auto o) {
-                using O = typename decltype(o)::type;
-                EXPECT_EQ(mismatchedVoxels<O>(whole.get(), direct.get(), n, [p](std::size_t i) { return (i * 7) % p; }),
-                          0u)
-                    << c.current << " -> " << c.original;
-            });
+            EXPECT_EQ(mismatchedVoxelsOf(c.original, whole.get(), direct.get(), sameAs), 0u)
+                << c.current << " -> " << c.original;
         });
     }
 }

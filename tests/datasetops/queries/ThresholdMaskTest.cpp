@@ -239,6 +239,26 @@ template <typename T>
 class ThresholdTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(ThresholdTyped, AllVoxelTypes);
 
+namespace {
+
+// The typed test's checks on a filled 67 x 5 x 3 source of any type.
+void expectThresholdMatchesTheDirectComparison(const vorl::ImageDataset* source)
+{
+    const std::size_t n = 67 * 5 * 3;
+    const double ranges[][2] = {{0, 99}, {20, 60}, {20.5, 59.5}, {0.5, 1}, {0, 0}, {1, 1}, {-7, 13}, {90, 500}};
+    for (const auto& r : ranges) {
+        Held mask(volume<bool>(67, 5, 3));
+        as<bool>(mask.get())->blocks.front().voxels.assign(n, true);
+        thresholdToMask(source, mask.get(), r[0], r[1], nullptr);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = voxelAsDouble(source, i);
+            ASSERT_EQ(at<bool>(mask.get(), i), v >= r[0] && v <= r[1]) << i << " " << r[0] << " " << r[1];
+        }
+    }
+}
+
+}  // namespace
+
 TYPED_TEST(ThresholdTyped, MatchesTheDirectComparison)
 {
     using T = TypeParam;
@@ -248,14 +268,5 @@ TYPED_TEST(ThresholdTyped, MatchesTheDirectComparison)
     std::srand(7);
     for (std::size_t i = 0; i < n; ++i)
         put<T>(source.get(), i, T(std::rand() % 100));
-    const double ranges[][2] = {{0, 99}, {20, 60}, {20.5, 59.5}, {0.5, 1}, {0, 0}, {1, 1}, {-7, 13}, {90, 500}};
-    for (const auto& r : ranges) {
-        Held mask(volume<bool>(67, 5, 3));
-        as<bool>(mask.get())->blocks.front().voxels.assign(n, true);
-        thresholdToMask(source.get(), mask.get(), r[0], r[1], nullptr);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = double(at<T>(source.get(), i));
-            ASSERT_EQ(at<bool>(mask.get(), i), v >= r[0] && v <= r[1]) << i << " " << r[0] << " " << r[1];
-        }
-    }
+    expectThresholdMatchesTheDirectComparison(source.get());
 }
