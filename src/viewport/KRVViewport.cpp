@@ -24,6 +24,7 @@
 #include "views/vtkQtEventListener.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -78,7 +79,19 @@ void mapPoint(vtkMatrix4x4* m, const double in[3], double out[3])
         out[i] = q[i] / w;
 }
 
+std::atomic<std::uint64_t> meshActorChangeCount{0};
+
+void noteMeshActorChange()
+{
+    meshActorChangeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+std::uint64_t KRVViewport::meshActorChanges()
+{
+    return meshActorChangeCount.load(std::memory_order_relaxed);
+}
 
 KRVViewport::KRVViewport(int index, QObject* parent)
     : Viewport(parent),
@@ -132,6 +145,7 @@ KRVViewport::KRVViewport(int index, QObject* parent)
 
 KRVViewport::~KRVViewport()
 {
+    noteMeshActorChange();
     // The tool view first: its teardown still reaches this viewport's slots.
     delete toolViewObject;
     toolViewObject = nullptr;
@@ -874,6 +888,7 @@ void KRVViewport::clearScene()
     previewActor = nullptr;
     actors.clear();
     meshActors.clear();
+    noteMeshActorChange();
 }
 
 // ---- props, overlays, meshes ---------------------------------------------
@@ -896,6 +911,7 @@ void KRVViewport::addActor(vtkProp* actor, int layer)
 
 void KRVViewport::removeActor(vtkProp* actor)
 {
+    noteMeshActorChange();
     if (View2D* v = view2D()) {
         v->overlayRenderer()->RemoveViewProp(actor);
         v->renderer()->RemoveViewProp(actor);
@@ -910,6 +926,7 @@ void KRVViewport::removeActor(vtkProp* actor)
 
 void KRVViewport::removeAllActors()
 {
+    noteMeshActorChange();
     if (View2D* v = view2D()) {
         v->renderer()->RemoveAllViewProps();
         update();
@@ -1060,6 +1077,7 @@ vtkSmartPointer<vtkActor> KRVViewport::addMesh(vtkSmartPointer<vtkPolyData> poly
     update();
     actors.append(actor);
     meshActors[polyData.Get()] = actor;
+    noteMeshActorChange();
     return actor;
 }
 
@@ -1115,7 +1133,9 @@ void KRVViewport::setMeshPlaces(const std::vector<MeshPlace>& places)
     // Hidden meshes take their place unseen: nothing shown changes.
     bool shownMoved = false;
     for (const MeshPlace& place : places) {
-        vtkActor* actor = place.polyData ? meshActors.value(place.polyData, nullptr) : nullptr;
+        vtkActor* actor = place.actor      ? place.actor
+                          : place.polyData ? meshActors.value(place.polyData, nullptr)
+                                           : nullptr;
         if (actor && placeMeshActor(actor, place.transform) && actor->GetVisibility())
             shownMoved = true;
     }

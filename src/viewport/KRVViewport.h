@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,9 +45,13 @@ struct VolumeRendererState;
 struct VolumeRefreshRequest;
 enum class Background3D;
 
-// A mesh's new place in the 3D view, for many meshes moved at once.
+// A mesh's new place in the 3D view, for many meshes moved at once. A
+// caller moving the same meshes again and again may give each one's actor,
+// kept from meshActor() while meshActorChanges() stayed; without, the actor
+// is looked up.
 struct MeshPlace {
     vtkPolyData* polyData = nullptr;
+    vtkActor* actor = nullptr;
     double transform[16];
 };
 
@@ -88,6 +93,9 @@ public:
     const vorl::ImageDataset* inputDataset() const { return input; }
     const QList<vtkProp*>& actorList() const { return actors; }
     vtkActor* meshActor(vtkPolyData* polyData) const { return meshActors.value(polyData, nullptr); }
+    // Moves whenever any viewport makes, replaces or lets go of a mesh's
+    // actor, or of props that may be one, and when a viewport comes or goes.
+    static std::uint64_t meshActorChanges();
     vtkActor* previewMeshActor() const { return previewActor; }
     // The 3D view's batch drawing its plain structure meshes in one call
     // (null in a 2D viewport); off, every mesh draws itself.

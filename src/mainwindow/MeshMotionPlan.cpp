@@ -1,0 +1,130 @@
+#include "mainwindow/MeshMotionPlan.h"
+
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/RecordTreeChanges.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+
+#include <algorithm>
+
+namespace krv {
+
+void MeshMotionPlan::lookUp(Entry& entry)
+{
+    ++m_lookups;
+    entry.id = kernel::getId(entry.structure);
+    entry.targets = meshMotionTargets(*entry.structure);
+    entry.resourceId = entry.targets.mesh ? kernel::getDbId(entry.targets.mesh) : nullptr;
+    entry.viewAt = 0;
+}
+
+std::vector<MeshMotionPlan::Entry>& MeshMotionPlan::entriesFor(const QList<kernel::CRSegmentedStructure*>& structures)
+{
+    if (m_known && m_shape == kernel::recordTreeChanges() && m_structures == structures)
+        return m_entries;
+    m_structures = structures;
+    m_entries.assign(std::size_t(structures.size()), Entry());
+    // Looking up makes a mesh's missing first entry, which counts as a
+    // change of shape: the pointers found before it are found again.
+    do {
+        m_shape = kernel::recordTreeChanges();
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            m_entries[i].structure = structures[int(i)];
+            if (m_entries[i].structure)
+                lookUp(m_entries[i]);
+        }
+    } while (m_shape != kernel::recordTreeChanges());
+    m_known = true;
+    m_moved.clear();
+    return m_entries;
+}
+
+void MeshMotionPlan::refreshIfStale(Entry& entry)
+{
+    if (m_shape == kernel::recordTreeChanges())
+        return;
+    lookUp(entry);
+    m_known = false;
+}
+
+const std::string& MeshMotionPlan::idOf(Entry& entry)
+{
+    static const std::string none;
+    refreshIfStale(entry);
+    if (!entry.id && entry.structure)
+        entry.id = kernel::getId(entry.structure);
+    return entry.id ? entry.id->getValue() : none;
+}
+
+AppearanceChange MeshMotionPlan::apply(Entry& entry, const StructureAppearance& appearance)
+{
+    if (!entry.structure)
+        return AppearanceChange::None;
+    refreshIfStale(entry);
+    const MeshMotionTargets& t = entry.targets;
+    if (!t.type || (t.type->getValue() == "Mesh" && (!t.mesh || !t.matrix || !t.color))) {
+        lookUp(entry);
+        m_known = m_known && m_shape == kernel::recordTreeChanges();
+    }
+    const AppearanceChange change = applyMeshMotion(t, appearance);
+    if (change == AppearanceChange::PlaceOnly)
+        m_moved.push_back(&entry);
+    return change;
+}
+
+void MeshMotionPlan::findView(Entry& entry, KRVViewport* view3D, KRV_ResourceManager* resources)
+{
+    const long id = entry.resourceId->getValue();
+    if (entry.viewAt != m_viewStamp || entry.meshId != id) {
+        const KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id));
+        entry.resource = qobject_cast<KRV_ResourceMesh*>(resource.get());
+        entry.meshId = id;
+        entry.polyData = nullptr;
+    }
+    // A reload gives the resource another mesh, and the mesh another actor.
+    vtkPolyData* polyData = entry.resource ? entry.resource->polyData() : nullptr;
+    if (entry.viewAt != m_viewStamp || entry.polyData != polyData) {
+        entry.polyData = polyData;
+        entry.actor = polyData ? view3D->meshActor(polyData) : nullptr;
+    }
+    entry.viewAt = m_viewStamp;
+}
+
+void MeshMotionPlan::placeMoved(KRVViewport* view3D, KRV_ResourceManager* resources)
+{
+    if (!view3D || !resources) {
+        m_moved.clear();
+        return;
+    }
+    if (view3D != m_view || resources != m_resources || resources->changes() != m_resourcesAt
+        || KRVViewport::meshActorChanges() != m_actorsAt) {
+        ++m_viewStamp;
+        m_view = view3D;
+        m_resources = resources;
+        m_resourcesAt = resources->changes();
+        m_actorsAt = KRVViewport::meshActorChanges();
+    }
+    m_places.clear();
+    for (Entry* entry : m_moved) {
+        // Moved means the matrix was written: the type, mesh and matrix are there.
+        if (!entry->resourceId)
+            continue;
+        findView(*entry, view3D, resources);
+        if (!entry->actor)
+            continue;
+        MeshPlace place;
+        place.polyData = entry->polyData;
+        place.actor = entry->actor;
+        const auto& matrix = entry->targets.matrix->getValue();
+        std::copy(matrix.begin(), matrix.end(), place.transform);
+        m_places.push_back(place);
+    }
+    m_moved.clear();
+    view3D->setMeshPlaces(m_places);
+}
+
+}  // namespace krv
