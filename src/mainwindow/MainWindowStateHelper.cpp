@@ -291,14 +291,14 @@ void MainWindowStateHelper::applyMeshMotionTick(const StructureAppearances& appe
         m_meshMotion = std::make_unique<MeshMotionPlan>();
     QList<kernel::CRSegmentedStructure*> changed;
     bool moved = false;
-    for (MeshMotionPlan::Entry& entry : m_meshMotion->entriesFor(all)) {
-        const auto found = appearances.constFind(m_meshMotion->idOf(entry));
-        AppearanceChange change = AppearanceChange::Appearance;
-        if (found == appearances.cend()) {
+    std::vector<MeshMotionPlan::Entry>& entries = m_meshMotion->entriesFor(all);
+    m_meshMotion->findAppearances(appearances);
+    for (MeshMotionPlan::Entry& entry : entries) {
+        AppearanceChange change = AppearanceChange::None;
+        if (!entry.appearance)
             change = hideAndUnclip(*entry.structure) ? AppearanceChange::Appearance : AppearanceChange::None;
-        } else {
-            change = m_meshMotion->apply(entry, *found);
-        }
+        else
+            change = m_meshMotion->apply(entry, *entry.appearance);
         if (change == AppearanceChange::Appearance)
             changed.append(entry.structure);
         else if (change == AppearanceChange::PlaceOnly)

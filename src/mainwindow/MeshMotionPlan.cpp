@@ -39,8 +39,46 @@ std::vector<MeshMotionPlan::Entry>& MeshMotionPlan::entriesFor(const QList<kerne
         }
     } while (m_shape != kernel::recordTreeChanges());
     m_known = true;
+    m_sorted = false;
     m_moved.clear();
     return m_entries;
+}
+
+void MeshMotionPlan::sortById()
+{
+    m_byId.resize(m_entries.size());
+    for (std::size_t i = 0; i < m_byId.size(); ++i)
+        m_byId[i] = i;
+    std::vector<const std::string*> ids(m_entries.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = &idOf(m_entries[i]);
+    std::stable_sort(m_byId.begin(), m_byId.end(), [&](std::size_t a, std::size_t b) { return *ids[a] < *ids[b]; });
+    m_sorted = true;
+}
+
+void MeshMotionPlan::findAppearances(const StructureAppearances& appearances)
+{
+    if (!m_sorted)
+        sortById();
+    auto at = appearances.cbegin();
+    const auto end = appearances.cend();
+    const std::string* previous = nullptr;
+    for (std::size_t i : m_byId) {
+        Entry& entry = m_entries[i];
+        const std::string& id = idOf(entry);
+        if (previous && id < *previous) {
+            // An id changed since the sort: this one is looked up, the
+            // next tick sorts again.
+            const auto found = appearances.constFind(id);
+            entry.appearance = found == end ? nullptr : &found.value();
+            m_sorted = false;
+            continue;
+        }
+        while (at != end && at.key() < id)
+            ++at;
+        entry.appearance = at != end && at.key() == id ? &at.value() : nullptr;
+        previous = &id;
+    }
 }
 
 void MeshMotionPlan::refreshIfStale(Entry& entry)
@@ -79,18 +117,13 @@ AppearanceChange MeshMotionPlan::apply(Entry& entry, const StructureAppearance& 
 void MeshMotionPlan::findView(Entry& entry, KRVViewport* view3D, KRV_ResourceManager* resources)
 {
     const long id = entry.resourceId->getValue();
-    if (entry.viewAt != m_viewStamp || entry.meshId != id) {
-        const KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id));
-        entry.resource = qobject_cast<KRV_ResourceMesh*>(resource.get());
-        entry.meshId = id;
-        entry.polyData = nullptr;
-    }
-    // A reload gives the resource another mesh, and the mesh another actor.
-    vtkPolyData* polyData = entry.resource ? entry.resource->polyData() : nullptr;
-    if (entry.viewAt != m_viewStamp || entry.polyData != polyData) {
-        entry.polyData = polyData;
-        entry.actor = polyData ? view3D->meshActor(polyData) : nullptr;
-    }
+    if (entry.viewAt == m_viewStamp && entry.meshId == id)
+        return;
+    const KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id));
+    const auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get());
+    entry.meshId = id;
+    entry.polyData = mesh ? mesh->polyData() : nullptr;
+    entry.actor = entry.polyData ? view3D->meshActor(entry.polyData) : nullptr;
     entry.viewAt = m_viewStamp;
 }
 
@@ -101,12 +134,13 @@ void MeshMotionPlan::placeMoved(KRVViewport* view3D, KRV_ResourceManager* resour
         return;
     }
     if (view3D != m_view || resources != m_resources || resources->changes() != m_resourcesAt
-        || KRVViewport::meshActorChanges() != m_actorsAt) {
+        || KRVViewport::meshActorChanges() != m_actorsAt || KRV_ResourceMesh::meshChanges() != m_meshesAt) {
         ++m_viewStamp;
         m_view = view3D;
         m_resources = resources;
         m_resourcesAt = resources->changes();
         m_actorsAt = KRVViewport::meshActorChanges();
+        m_meshesAt = KRV_ResourceMesh::meshChanges();
     }
     m_places.clear();
     for (Entry* entry : m_moved) {

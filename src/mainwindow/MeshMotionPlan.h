@@ -10,7 +10,6 @@
 #include <vector>
 
 class KRV_ResourceManager;
-class KRV_ResourceMesh;
 
 namespace kernel {
 class CRSegmentedStructure;
@@ -28,9 +27,9 @@ namespace krv {
 // soon as any record tree changed shape (an element removed, replaced or
 // reordered) or the structures shown changed; a structure missing an
 // element is looked up again in every tick, since adding one moves no
-// shape count. The resource and actor are found again when the resources,
-// the viewports' mesh actors, the mesh's resource id or the resource's mesh
-// changed. Values (the id, type, matrix, colour) are read at each use. For
+// shape count. The mesh and actor are found again when the resources, any
+// mesh resource's data, the viewports' mesh actors or the entry's resource
+// id changed. Values (the id, type, matrix, colour) are read at each use. For
 // the window's thread only.
 class MeshMotionPlan {
 public:
@@ -39,10 +38,11 @@ public:
         kernel::ITStringAttribute* id = nullptr;
         MeshMotionTargets targets;
         kernel::ITSLongAttribute* resourceId = nullptr;
+        // This tick's appearance (findAppearances), null when it has none.
+        const StructureAppearance* appearance = nullptr;
         // The 3D view's side, as of the plan's view stamp viewAt.
         std::uint64_t viewAt = 0;
         long meshId = 0;
-        KRV_ResourceMesh* resource = nullptr;
         vtkPolyData* polyData = nullptr;
         vtkActor* actor = nullptr;
     };
@@ -50,9 +50,10 @@ public:
     // The entries of these structures (in this order), found again unless
     // they are the ones of the last call and no record changed shape since.
     std::vector<Entry>& entriesFor(const QList<kernel::CRSegmentedStructure*>& structures);
-    // The structure's "Id" text (empty without one), looked up again first
-    // where it is missing or a record changed shape meanwhile.
-    const std::string& idOf(Entry& entry);
+    // Each entry's appearance in the map, by its "Id" text (empty without
+    // one): the entries are walked in the order of their ids beside the
+    // map, not looked up one by one.
+    void findAppearances(const StructureAppearances& appearances);
     // applyMeshMotion through the entry's targets, looked up again first
     // where one is missing or a record changed shape meanwhile. A mesh that
     // only moved is noted for placeMoved.
@@ -69,9 +70,14 @@ private:
     // Looked up again when the record changed shape since the entries were
     // found; then the next call of entriesFor finds all again.
     void refreshIfStale(Entry& entry);
+    const std::string& idOf(Entry& entry);
+    void sortById();
     void findView(Entry& entry, KRVViewport* view3D, KRV_ResourceManager* resources);
 
     std::vector<Entry> m_entries;
+    // The entries' indexes by their ids, as of the last sort.
+    std::vector<std::size_t> m_byId;
+    bool m_sorted = false;
     QList<kernel::CRSegmentedStructure*> m_structures;
     std::uint64_t m_shape = 0;
     bool m_known = false;
@@ -79,7 +85,7 @@ private:
     std::vector<MeshPlace> m_places;
     // What the entries' view sides were found for.
     std::uint64_t m_viewStamp = 1;
-    std::uint64_t m_resourcesAt = 0, m_actorsAt = 0;
+    std::uint64_t m_resourcesAt = 0, m_actorsAt = 0, m_meshesAt = 0;
     KRVViewport* m_view = nullptr;
     KRV_ResourceManager* m_resources = nullptr;
     int m_lookups = 0;

@@ -27,6 +27,7 @@ class ToolView;
 class VolumeTransferFunction;
 class vtkPolyDataMapper;
 class vtkCellPicker;
+class vtkMatrix4x4;
 class vtkPropPicker;
 class vtkQtEventListener;
 class vtkWorldPointPicker;
@@ -231,6 +232,15 @@ public slots:
 private:
     // True when the actor took a new matrix.
     static bool placeMeshActor(vtkActor* actor, const double transform[16]);
+    // The matrix the actor's place was written into (null before the first).
+    static vtkMatrix4x4* placedMatrix(vtkActor* actor);
+    static void placeMeshActor(vtkActor* actor, vtkMatrix4x4* current, const double transform[16]);
+    struct PlaceTarget {
+        vtkActor* actor;
+        vtkMatrix4x4* matrix;
+        bool same;
+    };
+    std::vector<PlaceTarget> placeTargets;
     struct CameraRecord {
         double parallelScale = 0;
         double position[3] = {0, 0, 0};
