@@ -56,10 +56,41 @@ void MeshMotionPlan::sortById()
     m_sorted = true;
 }
 
+namespace {
+
+// The bytes from `at` on, up to three cache lines, asked from memory ahead
+// of their use.
+void prefetch(const void* at, int lines = 1)
+{
+    for (int i = 0; at && i < lines; ++i)
+        __builtin_prefetch(static_cast<const char*>(at) + 64 * i);
+}
+
+}  // namespace
+
+void MeshMotionPlan::warm()
+{
+    // The frame between two ticks takes the entries' elements out of the
+    // caches: a tick reads about ten of them per structure, one after the
+    // other. Asked for all at once first, they arrive side by side.
+    for (const Entry& entry : m_entries) {
+        prefetch(entry.id);
+        prefetch(entry.targets.type);
+        prefetch(entry.targets.matrix, 3);
+        prefetch(entry.targets.color);
+        prefetch(entry.resourceId);
+        prefetch(entry.actor, 2);
+    }
+    for (const Entry& entry : m_entries)
+        if (entry.id)
+            prefetch(entry.id->getValue().data());
+}
+
 void MeshMotionPlan::findAppearances(const StructureAppearances& appearances)
 {
     if (!m_sorted)
         sortById();
+    warm();
     auto at = appearances.cbegin();
     const auto end = appearances.cend();
     const std::string* previous = nullptr;

@@ -72,6 +72,7 @@ private:
     void refreshIfStale(Entry& entry);
     const std::string& idOf(Entry& entry);
     void sortById();
+    void warm();
     void findView(Entry& entry, KRVViewport* view3D, KRV_ResourceManager* resources);
 
     std::vector<Entry> m_entries;

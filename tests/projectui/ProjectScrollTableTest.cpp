@@ -207,11 +207,9 @@ TEST(ProjectScrollTable, PictureOfALongNameHasTextInBothHalvesOfEachOfTheFiveLin
 TEST(ProjectScrollTable, EveryModificationShowsWhatChangedSinceTheLast)
 {
     Project project;
-    FakeHost host;
-    host.record = project.record();
-    ProjectScrollTable panel(nullptr, &host);
+    ProjectScrollTable panel;
+    panel.showProjectEntry(project.record());
     panel.resize(600, 96);
-    panel.projectOpened();
     panel.show();
     QApplication::processEvents();
     QLabel* label = panel.entryWidget()->label();
