@@ -276,9 +276,6 @@ public slots:
     // The views show a structure with its colour, transparency and visibility.
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
-    // Meshes whose records changed only their world matrix: the 3D view moves
-    // their actors and reads nothing else.
-    void meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>& structures);
     void showAllStructures();
     // The 3D model button: every mesh shown or hidden at once.
     void showMeshes(bool visible);

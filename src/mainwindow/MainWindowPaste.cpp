@@ -81,7 +81,6 @@ void MainWindow::connectStructureTrees()
             connect(paste, &QAction::triggered, this, [this, view] { pasteActionInTreeWidget(view->category()); });
     connect(m_treeWrapper, &TreeWidgetWrapper::maskStructureChanged, this, &MainWindow::maskStructureChanged);
     connect(m_treeWrapper, &TreeWidgetWrapper::meshStructureChanged, this, &MainWindow::meshStructureChanged);
-    connect(m_treeWrapper, &TreeWidgetWrapper::meshStructuresMoved, this, &MainWindow::meshStructuresMoved);
     connect(m_form->volumeRendererMeshesButton, &QToolButton::toggled, this, &MainWindow::showMeshes);
 }
 

@@ -9,6 +9,7 @@
 #include "kernel/ITGenericAttribute.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MeshMotionPlan.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
@@ -70,6 +71,14 @@ bool setText(kernel::CRSegmentedStructure& structure, const char* attribute, con
     const std::string before = a->toString();
     a->fromText(text);
     return a->toString() != before;
+}
+
+// Not there when the snapshot was taken: hidden and unclipped. True when
+// that changed the structure.
+bool hideAndUnclip(kernel::CRSegmentedStructure& structure)
+{
+    const bool hidden = setText(structure, "Visibility", "0");
+    return setText(structure, "Clipping", "0") || hidden;
 }
 
 // The viewports update once when the last change of a batch is done, not
@@ -239,51 +248,72 @@ StructureAppearances MainWindowStateHelper::structureAppearances()
     return map;
 }
 
-void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances& appearances,
-                                                      const StructureApplier& apply)
+void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances& appearances, bool moveMeshes)
 {
+    if (moveMeshes) {
+        applyMeshMotionTick(appearances);
+        return;
+    }
     TreeWidgetWrapper* trees = m_window ? m_window->treeWrapper() : nullptr;
     const QList<kernel::CRSegmentedStructure*> all = structures();
     if (!trees || all.isEmpty())
         return;
     CountedImages images(m_window->textureImageDatabase());
     const HeldViewUpdates held(m_window);
-    // A tick of the mesh animation often leaves most structures where they
-    // were: those keep their rows and views as they are.
-    QList<kernel::CRSegmentedStructure*> changed, moved;
+    QList<kernel::CRSegmentedStructure*> changed;
     static const std::string noId;
     for (kernel::CRSegmentedStructure* structure : all) {
-        // Found by the record's own text: no copy of every id in every tick.
+        // Found by the record's own text: no copy of every id.
         const kernel::ITStringAttribute* id = kernel::getId(structure);
         const auto found = appearances.constFind(id ? id->getValue() : noId);
-        AppearanceChange change = AppearanceChange::Appearance;
         if (found == appearances.cend()) {
-            // Not there when the snapshot was taken: hidden and unclipped.
-            const bool hidden = setText(*structure, "Visibility", "0");
-            change = setText(*structure, "Clipping", "0") || hidden ? AppearanceChange::Appearance
-                                                                    : AppearanceChange::None;
-        } else if (apply) {
-            change = apply(*structure, *found);
+            if (hideAndUnclip(*structure))
+                changed.append(structure);
         } else {
             writeStructureAppearance(*found, *structure, images);
-        }
-        if (change == AppearanceChange::Appearance)
             changed.append(structure);
-        else if (change == AppearanceChange::PlaceOnly)
-            moved.append(structure);
+        }
     }
-    if (!moved.isEmpty())
-        trees->moveMeshes(moved);
     if (changed.isEmpty())
         return;
     trees->updateItems(changed);
     trees->updateAnatomicalStructureTree();
 }
 
-void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances& appearances, bool moveMeshes)
+void MainWindowStateHelper::applyMeshMotionTick(const StructureAppearances& appearances)
 {
-    applyStructureAppearances(appearances, moveMeshes ? StructureApplier(&applyMeshMotion) : StructureApplier());
+    TreeWidgetWrapper* trees = m_window ? m_window->treeWrapper() : nullptr;
+    const QList<kernel::CRSegmentedStructure*> all = structures();
+    if (!trees || all.isEmpty())
+        return;
+    const HeldViewUpdates held(m_window);
+    if (!m_meshMotion)
+        m_meshMotion = std::make_unique<MeshMotionPlan>();
+    QList<kernel::CRSegmentedStructure*> changed;
+    bool moved = false;
+    std::vector<MeshMotionPlan::Entry>& entries = m_meshMotion->entriesFor(all);
+    m_meshMotion->findAppearances(appearances);
+    for (MeshMotionPlan::Entry& entry : entries) {
+        AppearanceChange change = AppearanceChange::None;
+        if (!entry.appearance)
+            change = hideAndUnclip(*entry.structure) ? AppearanceChange::Appearance : AppearanceChange::None;
+        else
+            change = m_meshMotion->apply(entry, *entry.appearance);
+        if (change == AppearanceChange::Appearance)
+            changed.append(entry.structure);
+        else if (change == AppearanceChange::PlaceOnly)
+            moved = true;
+    }
+    m_meshMotion->placeMoved(m_window->getViewport3D(), m_window->resourceManager());
+    if (moved)
+        trees->noteMeshesMoved();
+    if (changed.isEmpty())
+        return;
+    trees->updateItems(changed);
+    trees->updateAnatomicalStructureTree();
 }
+
+MainWindowStateHelper::~MainWindowStateHelper() = default;
 
 AnnotationAppearances MainWindowStateHelper::annotationAppearances()
 {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class MainWindow;
 class QToolButton;
@@ -17,13 +18,14 @@ class DatasetWorldEmbedding;
 
 namespace krv {
 
+class MeshMotionPlan;
 class ViewStateControl;
 
 // The parts of the window a snapshot records, read from and written to the
 // live widgets: the view toggles of the view-state control, the side panels'
 // display buttons, the layout and viewport states of the render widget, and
 // the appearances of the structures and annotations. It keeps nothing of its
-// own.
+// own but what the mesh animation found for its run of ticks.
 class MainWindowStateHelper : public QObject, public SnapshotViewHost {
     Q_OBJECT
 public:
@@ -42,12 +44,10 @@ public:
     // structure of the same "Id" replaces an earlier one.
     StructureAppearances structureAppearances() override;
     // Structures missing from the map are hidden and unclipped; the others
-    // take their appearance, or go through apply when one is given (saying
-    // what it changed). Only changed structures refresh their rows and views;
-    // meshes that only moved go to the views at once, without their rows.
-    using StructureApplier =
-        std::function<AppearanceChange(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)>;
-    void applyStructureAppearances(const StructureAppearances& appearances, const StructureApplier& apply);
+    // take their appearance, or with moveMeshes go through applyMeshMotion,
+    // their elements and actors found once for a run of ticks
+    // (meshMotionPlan). Only changed structures refresh their rows and views;
+    // meshes that only moved go to the 3D view at once, without their rows.
     void applyStructureAppearances(const StructureAppearances& appearances, bool moveMeshes) override;
 
     AnnotationAppearances annotationAppearances() override;
@@ -61,13 +61,18 @@ public:
     // The display button behind each panel toggle; null where the panel is
     // missing.
     QToolButton* panelButton(PanelToggle toggle) const;
+    // Null until the first tick of a mesh animation.
+    const MeshMotionPlan* meshMotionPlan() const { return m_meshMotion.get(); }
+    ~MainWindowStateHelper() override;
 
 private:
     QList<kernel::CRSegmentedStructure*> structures() const;
+    void applyMeshMotionTick(const StructureAppearances& appearances);
 
     MainWindow* m_window;
     MainWindowForm* m_form;
     ViewStateControl* m_viewState;
+    std::unique_ptr<MeshMotionPlan> m_meshMotion;
 };
 
 }  // namespace krv

@@ -15,7 +15,6 @@
 #include "datasetsui/MeshSurfaceModes.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowTools.h"
-#include "mainwindow/MeshEntryCache.h"
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -223,35 +222,6 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     properties.normalTextureId = textureImageId(m_textureDatabase, storedHash(entry, "NormalMapFileHash"));
     view3D->setMeshProperties(resource->polyData(), properties);
     view3D->update();
-}
-
-void MainWindow::meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>& structures)
-{
-    krv::KRVViewport* view3D = getViewport3D();
-    if (!view3D)
-        return;
-    // All in one call: the view asks for one frame, or none when only hidden
-    // meshes moved.
-    std::vector<krv::MeshPlace> places;
-    places.reserve(std::size_t(structures.size()));
-    // The same structures move in every tick: their entries are found once
-    // for as long as the record keeps its shape.
-    auto* entries = findChild<MeshEntryCache*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!entries)
-        entries = new MeshEntryCache(this);
-    for (kernel::CRSegmentedStructure* structure : structures) {
-        const MeshEntryCache::Entry entry = entries->entryOf(structure);
-        if (!entry.matrix)
-            continue;
-        kernel::InformationTreeAttribute* matrix = entry.matrix;
-        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(int(entry.id->getValue()));
-        auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get());
-        krv::MeshPlace place;
-        place.polyData = mesh ? mesh->polyData() : nullptr;
-        if (place.polyData && worldMatrixOf(matrix, place.transform))
-            places.push_back(place);
-    }
-    view3D->setMeshPlaces(places);
 }
 
 void MainWindow::removeResource(KRV_Resource* res)

@@ -148,9 +148,21 @@ void ProjectScrollTable::updateProjectLabel()
 {
     if (!m_entry)
         return;
-    const QString text = projectEntryText();
-    m_entry->widget->label()->setText(text);
-    m_entry->widget->label()->setToolTip(text);
+    // Every change of the project asks (an animation sixty times a
+    // second), and eliding the lines is the costly part: done again only
+    // when the lines, the width or the font changed, or the label shows
+    // something else.
+    QLabel* label = m_entry->widget->label();
+    const QStringList lines = projectEntryLines();
+    const int width = m_entry->widget->width() - 10;
+    ProjectEntry::Shown& shown = m_entry->shown;
+    if (shown.known && shown.lines == lines && shown.width == width && shown.font == label->font()
+        && label->text() == shown.text && label->toolTip() == shown.text)
+        return;
+    const QString text = elidedLines(lines, label->font(), width);
+    label->setText(text);
+    label->setToolTip(text);
+    shown = {true, lines, width, label->font(), text};
 }
 
 int ProjectScrollTable::fittingHeight() const
@@ -173,6 +185,24 @@ QString ProjectScrollTable::projectEntryText() const
 {
     if (!m_entry || !m_entry->caseRecord)
         return QString();
+    return elidedLines(projectEntryLines(), m_entry->widget->label()->font(), m_entry->widget->width() - 10);
+}
+
+QString ProjectScrollTable::elidedLines(const QStringList& lines, const QFont& font, int width)
+{
+    if (lines.isEmpty())
+        return QString();
+    const QFontMetrics metrics(font);
+    QStringList elided;
+    for (const QString& line : lines)
+        elided << metrics.elidedText(line, Qt::ElideRight, width);
+    return elided.join(QLatin1Char('\n'));
+}
+
+QStringList ProjectScrollTable::projectEntryLines() const
+{
+    if (!m_entry || !m_entry->caseRecord)
+        return QStringList();
     kernel::MedicalCaseRecord* record = m_entry->caseRecord;
     kernel::CRProjectData* data = record->getProjectData();
     const std::string language = krv::widgets::currentLanguageCode().toStdString();
@@ -182,14 +212,8 @@ QString ProjectScrollTable::projectEntryText() const
     kernel::CRShortDescription* abstract = kernel::getProjectAbstract(data);
     QString abstractText = abstract ? QString::fromStdString(abstract->getDescription(language)) : QString();
     abstractText.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QStringList lines{kernel::projectDisplayName(record), abstractText, kernel::projectDateTimeText(record),
-                            value(kernel::getProjectAuthor(data)), value(kernel::getProjectOrganisation(data))};
-    const QFontMetrics metrics(m_entry->widget->label()->font());
-    const int width = m_entry->widget->width() - 10;
-    QStringList elided;
-    for (const QString& line : lines)
-        elided << metrics.elidedText(line, Qt::ElideRight, width);
-    return elided.join(QLatin1Char('\n'));
+    return {kernel::projectDisplayName(record), abstractText, kernel::projectDateTimeText(record),
+            value(kernel::getProjectAuthor(data)), value(kernel::getProjectOrganisation(data))};
 }
 
 void ProjectScrollTable::mouseDoubleClickEvent(QMouseEvent*)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QScrollArea>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "projectui/ProjectPanelHost.h"
@@ -83,7 +86,18 @@ private:
         QProjectWidget* widget = nullptr;
         kernel::MedicalCaseRecord* caseRecord = nullptr;
         bool modified = false;
+        // What the label was last given, and from what.
+        struct Shown {
+            bool known = false;
+            QStringList lines;
+            int width = 0;
+            QFont font;
+            QString text;
+        } shown;
     };
+    // The entry's five lines before eliding; empty without an entry.
+    QStringList projectEntryLines() const;
+    static QString elidedLines(const QStringList& lines, const QFont& font, int width);
 
     ProjectPanelHost* m_host = nullptr;
     QWidget* m_content = nullptr;

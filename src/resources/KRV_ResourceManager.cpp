@@ -55,6 +55,7 @@ void KRV_ResourceManager::addResource(KRV_Resource* newResource)
         if (resources.value(newResource->id()).get() != newResource) {
             reserveFileNameLocked(bareName(newResource->fileName()));
             resources.insert(newResource->id(), ResourcePtr(newResource, &KRV_ResourceManager::destroyResource));
+            m_changes.fetch_add(1, std::memory_order_acq_rel);
         }
     }
     if (newResource->hasData)
@@ -77,6 +78,7 @@ void KRV_ResourceManager::removeResource(int id)
         if (resources.value(id) != resource)
             return;  // a receiver removed it already
         resources.remove(id);
+        m_changes.fetch_add(1, std::memory_order_acq_rel);
         releaseFileNameLocked(bareName(resource->fileName()));
     }
     // Dropping the last reference here frees it; a reader that still holds
@@ -96,6 +98,7 @@ void KRV_ResourceManager::clear()
         std::lock_guard<std::mutex> locker(mutex);
         all = resources.values();
         resources.clear();
+        m_changes.fetch_add(1, std::memory_order_acq_rel);
         fileNames.clear();
     }
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,11 @@ public:
     bool hasResource(int id);
     QList<ResourcePtr> getResources(KrvResourceType type);
     ResourcePtr findResourceByData(const void* data, KrvResourceType type);
+    // Moves whenever a resource is added, replaced or removed (a reload
+    // giving a resource other data does not): a resource pointer kept from
+    // getResource on the manager's thread stays valid and the one of its id
+    // while it stays.
+    std::uint64_t changes() const { return m_changes.load(std::memory_order_acquire); }
     std::uint64_t totalSizeEstimate() const;
 
     // The file-name index is shared with loader threads, like the registry.
@@ -134,6 +140,7 @@ private:
     // Guarded: the task manager deletes tasks that end by termination too.
     QList<QPointer<KRV_Task>> trackedTasks;
     mutable std::mutex mutex;
+    std::atomic<std::uint64_t> m_changes{0};
     QWidget* mainWindow;
     KRV_TaskManager* taskManager;
     Asker m_asker;

@@ -24,6 +24,7 @@
 #include <vtkXMLPolyDataReader.h>
 #include <vtkXMLPolyDataWriter.h>
 
+#include <atomic>
 #include <clocale>
 #include <locale.h>
 #include <sstream>
@@ -76,6 +77,15 @@ KRV_ResourceMesh::KRV_ResourceMesh(const QString& fileName, vtkPolyData* polyDat
 
 KRV_ResourceMesh::~KRV_ResourceMesh() = default;
 
+namespace {
+std::atomic<std::uint64_t> meshDataChanges{0};
+}
+
+std::uint64_t KRV_ResourceMesh::meshChanges()
+{
+    return meshDataChanges.load(std::memory_order_acquire);
+}
+
 void KRV_ResourceMesh::setPolyData(vtkPolyData* data, const QStringList* messageList)
 {
     if (data == m_polyData.GetPointer())
@@ -103,6 +113,7 @@ void KRV_ResourceMesh::setPolyData(vtkPolyData* data, const QStringList* message
             m_polyData = completed;
         }
     }
+    meshDataChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool KRV_ResourceMesh::isEmpty() const

@@ -2,6 +2,8 @@
 
 #include <vtkSmartPointer.h>
 
+#include <cstdint>
+
 #include "resources/KRV_Resource.h"
 
 #include <vtkPolyData.h>
@@ -33,6 +35,9 @@ public:
                       std::ostream* dataStream, ThreadProgress* progress, QStringList* messages) override;
 
     vtkPolyData* polyData() const { return m_polyData; }
+    // Moves whenever any mesh resource is given other data: a mesh kept
+    // from polyData() is still its resource's while it stays.
+    static std::uint64_t meshChanges();
     // Holds data itself when it has point normals, else a copy completed with
     // them; the caller's mesh is never changed.
     void setPolyData(vtkPolyData* data, const QStringList* messageList = nullptr);

@@ -580,26 +580,40 @@ void SnapshotManager::repairFreePlanes(kernel::CRSnapshot& node)
     }
 }
 
-AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)
+MeshMotionTargets meshMotionTargets(kernel::CRSegmentedStructure& structure)
 {
-    const auto* type = child<kernel::ITStringAttribute>(structure, "OriginalDataType");
-    if (!type || type->getValue() != "Mesh")
-        return AppearanceChange::None;
-    kernel::CRSegmentationMesh* mesh = structure.getMesh(0);
-    if (!mesh)
+    MeshMotionTargets targets;
+    targets.type = child<kernel::ITStringAttribute>(structure, "OriginalDataType");
+    if (!targets.type || targets.type->getValue() != "Mesh")
+        return targets;
+    targets.mesh = structure.getMesh(0);
+    if (targets.mesh)
+        targets.matrix = child<kernel::ITVec16dAttribute>(*targets.mesh, "WorldMatrix");
+    targets.color = child<kernel::ITVec4iAttribute>(structure, "Color");
+    return targets;
+}
+
+AppearanceChange applyMeshMotion(const MeshMotionTargets& targets, const StructureAppearance& appearance)
+{
+    if (!targets.type || targets.type->getValue() != "Mesh" || !targets.mesh)
         return AppearanceChange::None;
     bool moved = false, recoloured = false;
-    if (auto* matrix = child<kernel::ITVec16dAttribute>(*mesh, "WorldMatrix")) {
+    if (kernel::ITVec16dAttribute* matrix = targets.matrix) {
         moved = !std::equal(matrix->getValue().begin(), matrix->getValue().end(), appearance.worldMatrix);
         matrix->setValue(appearance.worldMatrix);
     }
-    if (auto* color = child<kernel::ITVec4iAttribute>(structure, "Color")) {
+    if (kernel::ITVec4iAttribute* color = targets.color) {
         const kernel::ITVec4iAttribute::ValueType opaque{appearance.color.red(), appearance.color.green(),
                                                          appearance.color.blue(), 255};
         recoloured = !(color->getValue() == opaque);
         color->setValue(opaque);
     }
     return recoloured ? AppearanceChange::Appearance : moved ? AppearanceChange::PlaceOnly : AppearanceChange::None;
+}
+
+AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance)
+{
+    return applyMeshMotion(meshMotionTargets(structure), appearance);
 }
 
 }  // namespace krv

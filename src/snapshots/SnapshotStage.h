@@ -6,10 +6,20 @@
 #include <QObject>
 
 #include <array>
+#include <cstddef>
+#include <string>
 
 namespace kernel {
 class CRSegmentedStructure;
-}
+class CRSegmentationMesh;
+template <class T>
+class ITGenericAttribute;
+template <class T, std::size_t N>
+class ITGenericVectorAttribute;
+using ITStringAttribute = ITGenericAttribute<std::string>;
+using ITVec4iAttribute = ITGenericVectorAttribute<int, 4>;
+using ITVec16dAttribute = ITGenericVectorAttribute<double, 16>;
+}  // namespace kernel
 
 namespace krv {
 
@@ -72,5 +82,20 @@ enum class AppearanceChange { None, PlaceOnly, Appearance };
 // The mesh animation's effect on one structure: a mesh takes the world
 // matrix and the opaque colour of the appearance; other structures stay.
 AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const StructureAppearance& appearance);
+
+// The elements of a structure the mesh motion reads and writes, found once
+// for a run of ticks; null where the record has none. Only a structure whose
+// type says "Mesh" has the rest looked up (its first mesh entry is made when
+// missing, as the motion itself does).
+struct MeshMotionTargets {
+    kernel::ITStringAttribute* type = nullptr;
+    kernel::CRSegmentationMesh* mesh = nullptr;
+    kernel::ITVec16dAttribute* matrix = nullptr;
+    kernel::ITVec4iAttribute* color = nullptr;
+};
+MeshMotionTargets meshMotionTargets(kernel::CRSegmentedStructure& structure);
+// applyMeshMotion through targets found before; the type is read again, so
+// a structure whose type changed meanwhile is left as the motion leaves it.
+AppearanceChange applyMeshMotion(const MeshMotionTargets& targets, const StructureAppearance& appearance);
 
 }  // namespace krv

@@ -122,8 +122,6 @@ public:
 
 signals:
     void meshStructureChanged(kernel::CRSegmentedStructure* structure);
-    // These meshes changed only their place (world matrix), all at once.
-    void meshStructuresMoved(const QList<kernel::CRSegmentedStructure*>& structures);
     void meshWidgetModified();
     void maskStructureChanged(kernel::CRSegmentedStructure* structure);
     void meshOrderModified();
@@ -147,10 +145,9 @@ public slots:
     void updateItem(kernel::CRSegmentedStructure* structure);
     // The rows of all these structures, in one walk of each tree.
     void updateItems(const QList<kernel::CRSegmentedStructure*>& structures);
-    // The records of these meshes changed only their place, which no row
-    // shows: the views follow in one notification and the project is
-    // modified once.
-    void moveMeshes(const QList<kernel::CRSegmentedStructure*>& structures);
+    // Meshes' records changed only their places, which no row shows (the
+    // caller moved their views): the project is modified, once.
+    void noteMeshesMoved();
     void clear();
     void collapseIndex(const QModelIndex& index);
     void expandIndex(const QModelIndex& index);

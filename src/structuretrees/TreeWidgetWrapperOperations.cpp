@@ -453,11 +453,8 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
     }
 }
 
-void TreeWidgetWrapper::moveMeshes(const QList<kernel::CRSegmentedStructure*>& structures)
+void TreeWidgetWrapper::noteMeshesMoved()
 {
-    if (structures.isEmpty())
-        return;
-    emit meshStructuresMoved(structures);
     if (TreeWidgetModel* model = modelForCategory(TreeWidgetItem::Mesh))
         emit model->modelModified();
 }

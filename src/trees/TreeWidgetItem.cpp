@@ -4,12 +4,20 @@
 
 #include <QQueue>
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <QStringList>
 
 #include "kernel/CRSegmentedStructure.h"
 
 namespace {
+
+std::atomic<std::uint64_t> itemShapeChanges{0};
+
+void noteShapeChange()
+{
+    itemShapeChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 template <class Sequence>
 QVarLengthArray<QVariant, 6> storedValues(const Sequence& values)
@@ -162,7 +170,20 @@ TreeWidgetItem::TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* pare
 
 TreeWidgetItem::~TreeWidgetItem()
 {
+    noteShapeChange();
     qDeleteAll(m_children);
+}
+
+std::uint64_t TreeWidgetItem::shapeChanges()
+{
+    return itemShapeChanges.load(std::memory_order_relaxed);
+}
+
+void TreeWidgetItem::setStructure(kernel::CRSegmentedStructure* structure)
+{
+    if (structure != m_structure)
+        noteShapeChange();
+    m_structure = structure;
 }
 
 QString TreeWidgetItem::categoryName(int category)
@@ -205,6 +226,7 @@ int TreeWidgetItem::depth() const
 
 void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
 {
+    noteShapeChange();
     child->m_parent = this;
     if (row == -1)
         m_children.append(child);
@@ -238,6 +260,7 @@ bool TreeWidgetItem::insertChild(int row, TreeWidgetItem* child)
 {
     if (row < 0 || row > m_children.size() || !child)
         return false;
+    noteShapeChange();
     m_children.insert(row, child);
     child->m_parent = this;
     return true;
@@ -254,6 +277,7 @@ TreeWidgetItem* TreeWidgetItem::takeChild(int row)
 {
     if (row < 0 || row >= m_children.size())
         return nullptr;
+    noteShapeChange();
     TreeWidgetItem* child = m_children.takeAt(row);
     child->m_parent = nullptr;
     return child;

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstdint>
 #include <vector>
 
 class BaseMaterialLink;
@@ -50,6 +51,10 @@ public:
     TreeWidgetItem& operator=(const TreeWidgetItem&) = delete;
 
     static QString categoryName(int category);
+    // Moves whenever any item anywhere gains, loses or is given another
+    // child or structure, or is destroyed: a list of structures kept from a
+    // walk of a tree stays right while it stays.
+    static std::uint64_t shapeChanges();
 
     TreeWidgetItem* parent() const { return m_parent; }
     void setParent(TreeWidgetItem* parent) { m_parent = parent; }
@@ -67,7 +72,7 @@ public:
     void setId(int id) { m_id = id; }
     TreeWidgetAttributeSet* attributes() const { return m_attributes; }
     kernel::CRSegmentedStructure* structure() const { return m_structure; }
-    void setStructure(kernel::CRSegmentedStructure* structure) { m_structure = structure; }
+    void setStructure(kernel::CRSegmentedStructure* structure);
     kernel::CRSegmentedStructureGroup* group() const { return m_group; }
     void setGroup(kernel::CRSegmentedStructureGroup* group) { m_group = group; }
     // The case-record link a structure item of a model stands for; set and

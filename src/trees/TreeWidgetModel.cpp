@@ -570,6 +570,12 @@ QStringList TreeWidgetModel::structureNamesBelow(const TreeWidgetItem* item) con
 
 QList<kernel::CRSegmentedStructure*> TreeWidgetModel::structuresBelow(const TreeWidgetItem* item) const
 {
+    // The whole tree's list is asked for on every animation tick: kept for
+    // as long as no item changed.
+    const bool whole = item && item == m_rootItem;
+    if (whole && m_rootStructuresKnown && m_rootStructuresAt == TreeWidgetItem::shapeChanges())
+        return m_rootStructures;
+    const std::uint64_t walkedAt = TreeWidgetItem::shapeChanges();
     QList<kernel::CRSegmentedStructure*> result;
     // Asked on every animation tick: duplicates (links) are found by a set,
     // not by searching the result for each item.
@@ -581,6 +587,11 @@ QList<kernel::CRSegmentedStructure*> TreeWidgetModel::structuresBelow(const Tree
                 result.append(i->structure());
             }
         });
+    if (whole) {
+        m_rootStructures = result;
+        m_rootStructuresAt = walkedAt;
+        m_rootStructuresKnown = true;
+    }
     return result;
 }
 

@@ -238,6 +238,10 @@ private:
     mutable QList<TreeWidgetAttribute*> m_columnsSeen;
     mutable StructureColumns m_structureColumns;
     TreeWidgetItem* m_rootItem;
+    // structuresBelow(m_rootItem) as of the items' shape count it was walked at.
+    mutable QList<kernel::CRSegmentedStructure*> m_rootStructures;
+    mutable std::uint64_t m_rootStructuresAt = 0;
+    mutable bool m_rootStructuresKnown = false;
     QModelIndex m_rootIndex;
     int m_lastStructureId = -1;
     int m_lastGroupId = -1;

@@ -24,6 +24,7 @@
 #include "views/vtkQtEventListener.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -78,7 +79,19 @@ void mapPoint(vtkMatrix4x4* m, const double in[3], double out[3])
         out[i] = q[i] / w;
 }
 
+std::atomic<std::uint64_t> meshActorChangeCount{0};
+
+void noteMeshActorChange()
+{
+    meshActorChangeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+std::uint64_t KRVViewport::meshActorChanges()
+{
+    return meshActorChangeCount.load(std::memory_order_relaxed);
+}
 
 KRVViewport::KRVViewport(int index, QObject* parent)
     : Viewport(parent),
@@ -132,6 +145,7 @@ KRVViewport::KRVViewport(int index, QObject* parent)
 
 KRVViewport::~KRVViewport()
 {
+    noteMeshActorChange();
     // The tool view first: its teardown still reaches this viewport's slots.
     delete toolViewObject;
     toolViewObject = nullptr;
@@ -874,6 +888,7 @@ void KRVViewport::clearScene()
     previewActor = nullptr;
     actors.clear();
     meshActors.clear();
+    noteMeshActorChange();
 }
 
 // ---- props, overlays, meshes ---------------------------------------------
@@ -896,6 +911,7 @@ void KRVViewport::addActor(vtkProp* actor, int layer)
 
 void KRVViewport::removeActor(vtkProp* actor)
 {
+    noteMeshActorChange();
     if (View2D* v = view2D()) {
         v->overlayRenderer()->RemoveViewProp(actor);
         v->renderer()->RemoveViewProp(actor);
@@ -910,6 +926,7 @@ void KRVViewport::removeActor(vtkProp* actor)
 
 void KRVViewport::removeAllActors()
 {
+    noteMeshActorChange();
     if (View2D* v = view2D()) {
         v->renderer()->RemoveAllViewProps();
         update();
@@ -1060,6 +1077,7 @@ vtkSmartPointer<vtkActor> KRVViewport::addMesh(vtkSmartPointer<vtkPolyData> poly
     update();
     actors.append(actor);
     meshActors[polyData.Get()] = actor;
+    noteMeshActorChange();
     return actor;
 }
 
@@ -1112,15 +1130,49 @@ void KRVViewport::setMeshPlaces(const std::vector<MeshPlace>& places)
 {
     if (!view3D())
         return;
+    // The matrices are all found and compared first, then written: each
+    // write marks its matrix modified (an atomic step), which would keep
+    // the reads of the next actors' matrices from overlapping with it.
+    placeTargets.resize(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const MeshPlace& place = places[i];
+        PlaceTarget& target = placeTargets[i];
+        target.actor = place.actor      ? place.actor
+                       : place.polyData ? meshActors.value(place.polyData, nullptr)
+                                        : nullptr;
+        target.matrix = target.actor ? placedMatrix(target.actor) : nullptr;
+        target.same = target.matrix && std::equal(place.transform, place.transform + 16, &target.matrix->Element[0][0]);
+    }
     // Hidden meshes take their place unseen: nothing shown changes.
     bool shownMoved = false;
-    for (const MeshPlace& place : places) {
-        vtkActor* actor = place.polyData ? meshActors.value(place.polyData, nullptr) : nullptr;
-        if (actor && placeMeshActor(actor, place.transform) && actor->GetVisibility())
-            shownMoved = true;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const PlaceTarget& target = placeTargets[i];
+        if (!target.actor || target.same)
+            continue;
+        placeMeshActor(target.actor, target.matrix, places[i].transform);
+        shownMoved = shownMoved || target.actor->GetVisibility();
     }
     if (shownMoved)
         update();
+}
+
+vtkMatrix4x4* KRVViewport::placedMatrix(vtkActor* actor)
+{
+    // The matrix given is the input of the transform VTK wraps it in; read
+    // there, without the transform's update (and its lock).
+    auto* wrapper = vtkMatrixToLinearTransform::SafeDownCast(actor->GetUserTransform());
+    return wrapper ? wrapper->GetInput() : actor->GetUserMatrix();
+}
+
+void KRVViewport::placeMeshActor(vtkActor* actor, vtkMatrix4x4* current, const double transform[16])
+{
+    if (current) {
+        current->DeepCopy(transform);
+        return;
+    }
+    vtkNew<vtkMatrix4x4> matrix;
+    matrix->DeepCopy(transform);
+    actor->SetUserMatrix(matrix);
 }
 
 bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
@@ -1130,19 +1182,10 @@ bool KRVViewport::placeMeshActor(vtkActor* actor, const double transform[16])
     // matrix this function gave the actor (only it gives mesh actors one):
     // the actor itself stays unchanged, so the structure batch need not
     // check its own position, orientation and scale again.
-    // The matrix given is the input of the transform VTK wraps it in; read
-    // there, without the transform's update (and its lock).
-    auto* wrapper = vtkMatrixToLinearTransform::SafeDownCast(actor->GetUserTransform());
-    vtkMatrix4x4* current = wrapper ? wrapper->GetInput() : actor->GetUserMatrix();
+    vtkMatrix4x4* current = placedMatrix(actor);
     if (current && std::equal(transform, transform + 16, &current->Element[0][0]))
         return false;
-    if (current) {
-        current->DeepCopy(transform);
-        return true;
-    }
-    vtkNew<vtkMatrix4x4> matrix;
-    matrix->DeepCopy(transform);
-    actor->SetUserMatrix(matrix);
+    placeMeshActor(actor, current, transform);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ class ToolView;
 class VolumeTransferFunction;
 class vtkPolyDataMapper;
 class vtkCellPicker;
+class vtkMatrix4x4;
 class vtkPropPicker;
 class vtkQtEventListener;
 class vtkWorldPointPicker;
@@ -44,9 +46,13 @@ struct VolumeRendererState;
 struct VolumeRefreshRequest;
 enum class Background3D;
 
-// A mesh's new place in the 3D view, for many meshes moved at once.
+// A mesh's new place in the 3D view, for many meshes moved at once. A
+// caller moving the same meshes again and again may give each one's actor,
+// kept from meshActor() while meshActorChanges() stayed; without, the actor
+// is looked up.
 struct MeshPlace {
     vtkPolyData* polyData = nullptr;
+    vtkActor* actor = nullptr;
     double transform[16];
 };
 
@@ -88,6 +94,9 @@ public:
     const vorl::ImageDataset* inputDataset() const { return input; }
     const QList<vtkProp*>& actorList() const { return actors; }
     vtkActor* meshActor(vtkPolyData* polyData) const { return meshActors.value(polyData, nullptr); }
+    // Moves whenever any viewport makes, replaces or lets go of a mesh's
+    // actor, or of props that may be one, and when a viewport comes or goes.
+    static std::uint64_t meshActorChanges();
     vtkActor* previewMeshActor() const { return previewActor; }
     // The 3D view's batch drawing its plain structure meshes in one call
     // (null in a 2D viewport); off, every mesh draws itself.
@@ -223,6 +232,15 @@ public slots:
 private:
     // True when the actor took a new matrix.
     static bool placeMeshActor(vtkActor* actor, const double transform[16]);
+    // The matrix the actor's place was written into (null before the first).
+    static vtkMatrix4x4* placedMatrix(vtkActor* actor);
+    static void placeMeshActor(vtkActor* actor, vtkMatrix4x4* current, const double transform[16]);
+    struct PlaceTarget {
+        vtkActor* actor;
+        vtkMatrix4x4* matrix;
+        bool same;
+    };
+    std::vector<PlaceTarget> placeTargets;
     struct CameraRecord {
         double parallelScale = 0;
         double position[3] = {0, 0, 0};

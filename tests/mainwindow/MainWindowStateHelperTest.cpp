@@ -22,7 +22,7 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowStateHelper.h"
-#include "mainwindow/MeshEntryCache.h"
+#include "mainwindow/MeshMotionPlan.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "renderwidget/RenderWidget.h"
@@ -35,6 +35,7 @@
 #include "views/ViewWidgetBase.h"
 
 #include <QDir>
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkVolume.h>
 #include <vtkVolumeCollection.h>
 
@@ -741,11 +743,13 @@ TEST(MainWindowStateHelper, AMeshWrittenInPlaceShowsInTheNextFrame)
     }
 }
 
-// The window finds each moved mesh's record entry once for a run of ticks;
-// a record that changed shape between two ticks (a structure deleted, one
-// added, a mesh's matrix element replaced, a mesh entry swapped for another)
-// is looked up again, so every tick moves the actors of the structures the
-// record holds now, through the elements it holds now.
+// The window finds each moved mesh's record elements, resource and actor
+// once for a run of ticks; a record that changed shape between two ticks (a
+// structure deleted, one added, a mesh's matrix element replaced, a mesh
+// entry swapped for another), trees that changed (a row moved, renamed) and
+// a mesh given another resource, mesh or actor are found again, so every
+// tick moves the actors of the structures the record holds now, through the
+// elements it holds now.
 TEST(MainWindowStateHelper, MeshTicksFollowTheRecordWhenItChangesShape)
 {
     ToolWindow w;
@@ -780,13 +784,17 @@ TEST(MainWindowStateHelper, MeshTicksFollowTheRecordWhenItChangesShape)
         }
     };
     tickAndCheck("first tick");
-    auto* cache = w.window.findChild<MeshEntryCache*>();
-    ASSERT_TRUE(cache);
-    const int looked = cache->recordLookups();
+    const krv::MeshMotionPlan* plan = helper->meshMotionPlan();
+    ASSERT_TRUE(plan);
+    const int looked = plan->recordLookups();
     tickAndCheck("an unchanged record");
-    EXPECT_EQ(cache->recordLookups(), looked) << "the entries were found again although nothing changed";
+    EXPECT_EQ(plan->recordLookups(), looked) << "the entries were found again although nothing changed";
 
     const auto first = [&] { return trees->structuresInTreeOrder(2).first(); };
+    const auto last = [&] { return trees->structuresInTreeOrder(2).last(); };
+    const auto rowOf = [&](kernel::CRSegmentedStructure* s) { return trees->structureIndexMap(2).value(s); };
+    krv::KRVViewport* view3D = w.window.getViewport3D();
+    KRV_ResourceMesh* added = nullptr;
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -814,6 +822,50 @@ TEST(MainWindowStateHelper, MeshTicksFollowTheRecordWhenItChangesShape)
              ASSERT_TRUE(copy->setChild(new kernel::ITVec16dAttribute("WorldMatrix")));
              entries->deleteEntry(name);
              ASSERT_TRUE(entries->insertChildAt(name, copy, 0));
+         }},
+        {"the last row moved first",
+         [&] {
+             const QModelIndex row = rowOf(last());
+             auto* model = const_cast<QAbstractItemModel*>(row.model());
+             std::unique_ptr<QMimeData> data(model->mimeData({row}));
+             ASSERT_TRUE(model->dropMimeData(data.get(), Qt::MoveAction, 0, 0, row.parent()));
+         }},
+        {"a structure renamed",
+         [&] {
+             const QModelIndex name = rowOf(first()).siblingAtColumn(1);
+             ASSERT_TRUE(const_cast<QAbstractItemModel*>(name.model())->setData(name, QStringLiteral("renamed")));
+         }},
+        {"a mesh resource added",
+         [&] { ASSERT_TRUE(added = w.window.resourceManager()->addMeshResource(toolresults::triangle(false))); }},
+        {"a structure given that mesh (its resource id changed)",
+         [&] {
+             kernel::getDbId(first()->getMesh(0))->setValue(added->id());
+             trees->updateItems({first()});
+         }},
+        {"the resource's mesh replaced",
+         [&] {
+             auto* mesh = w.resourceOf<KRV_ResourceMesh>(last()->getMesh(0));
+             ASSERT_TRUE(mesh);
+             mesh->setPolyData(toolresults::triangle(false));
+             trees->updateItems({last()});
+         }},
+        {"a mesh's actor made again",
+         [&] {
+             view3D->removeMesh(w.resourceOf<KRV_ResourceMesh>(first()->getMesh(0))->polyData());
+             trees->updateItems({first()});
+         }},
+        {"a mesh's resource removed",
+         [&] {
+             kernel::CRSegmentedStructure* s = first();
+             auto* mesh = w.resourceOf<KRV_ResourceMesh>(s->getMesh(0));
+             ASSERT_TRUE(mesh);
+             w.window.resourceManager()->removeResource(mesh->id());
+             // The structure then takes a new one.
+             auto* back = w.window.resourceManager()->createMeshResource(toolresults::triangle(false));
+             ASSERT_TRUE(back);
+             kernel::getDbId(s->getMesh(0))->setValue(back->id());
+             w.window.resourceManager()->addResource(back);
+             trees->updateItems({s});
          }},
     };
     for (const Change& change : changes) {

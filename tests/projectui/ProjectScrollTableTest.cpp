@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // The panel's host, answering as the test says.
@@ -195,4 +198,43 @@ TEST(ProjectScrollTable, PictureOfALongNameHasTextInBothHalvesOfEachOfTheFiveLin
             EXPECT_GT(dark, 10) << "line band " << line << (half ? " lower" : " upper") << " half";
         }
     }
+}
+
+// The label is elided again only when what it shows changed (a tick of an
+// animation modifies the project sixty times a second), but then always:
+// each change below followed by a modification shows in the label as a
+// freshly made entry text.
+TEST(ProjectScrollTable, EveryModificationShowsWhatChangedSinceTheLast)
+{
+    Project project;
+    ProjectScrollTable panel;
+    panel.showProjectEntry(project.record());
+    panel.resize(600, 96);
+    panel.show();
+    QApplication::processEvents();
+    QLabel* label = panel.entryWidget()->label();
+    kernel::CRProjectData* data = project.record()->getProjectData();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a name too long to show", [&] { kernel::getProjectName(data)->setValue(std::string(300, 'n')); }},
+        {"the author", [&] { kernel::getProjectAuthor(data)->setValue("Dr. Example"); }},
+        {"a much larger font", [&] { label->setFont(QFont(label->font().family(), 40)); }},
+        {"a narrower panel",
+         [&] {
+             panel.resize(200, 96);
+             QApplication::processEvents();
+         }},
+        {"the label written over", [&] { label->setText("other"), label->setToolTip("other"); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        panel.setProjectModified();
+        EXPECT_EQ(label->text(), panel.projectEntryText()) << change.what;
+        EXPECT_EQ(label->toolTip(), label->text()) << change.what;
+    }
+    EXPECT_TRUE(label->text().startsWith("nnn")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains("Dr.")) << label->text().toStdString();
 }

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -523,3 +525,53 @@ TEST_F(TreeWidgetModelTest, DropsMoveRowsAndRecordEntriesAndRefuseForeignPayload
 }
 
 }  // namespace
+
+// The whole tree's structures, asked for on every animation tick and kept
+// between asks, follow every change of the items: each ask equals a fresh
+// breadth-first walk of the items as they are now.
+TEST_F(TreeWidgetModelTest, TheWholeTreesStructuresFollowEveryChangeOfItsItems)
+{
+    const auto walked = [&] {
+        QList<kernel::CRSegmentedStructure*> found;
+        QList<const TreeWidgetItem*> queue{model.rootItem()};
+        for (int i = 0; i < queue.size(); ++i)
+            for (TreeWidgetItem* child : queue[i]->children()) {
+                if (child->structure() && !found.contains(child->structure()))
+                    found.append(child->structure());
+                queue.append(child);
+            }
+        return found;
+    };
+    ASSERT_EQ(model.structuresBelow(model.rootItem()), walked());
+    ASSERT_EQ(model.structuresBelow(model.rootItem()).size(), 4);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a structure added", [&] { ASSERT_TRUE(model.addItem("Cyst", find("Kidneys"), Qt::yellow, nullptr)); }},
+        {"a structure's row removed", [&] { ASSERT_TRUE(model.removeStructureItem(find("Spleen"), true)); }},
+        {"a row moved into another group",
+         [&] {
+             std::unique_ptr<QMimeData> data(model.mimeData({find("Heart")}));
+             ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, find("Kidneys")));
+         }},
+        {"an item given another structure", [&] { model.itemOf(find("Liver"))->setStructure(bone); }},
+        {"an item let go of its structure", [&] { model.itemOf(find("KidneyL"))->setStructure(nullptr); }},
+        {"an item taken out and put back first",
+         [&] {
+             TreeWidgetItem* group = model.itemOf(find("Kidneys"));
+             TreeWidgetItem* last = group->takeChild(group->childCount() - 1);
+             ASSERT_TRUE(last);
+             ASSERT_TRUE(group->insertChild(0, last));
+         }},
+        {"a group removed", [&] { ASSERT_TRUE(model.removeGroup(find("Kidneys"))); }},
+        {"the model cleared", [&] { model.clear(); }},
+        {"the model filled again", [&] { model.setCaseRecord(&record); }},
+    };
+    for (const Change& change : changes) {
+        const QList<kernel::CRSegmentedStructure*> before = model.structuresBelow(model.rootItem());
+        change.make();
+        EXPECT_EQ(model.structuresBelow(model.rootItem()), walked()) << change.what;
+        EXPECT_NE(model.structuresBelow(model.rootItem()), before) << change.what << " changed nothing";
+    }
+}
