@@ -377,6 +377,36 @@ TEST(InformationTreeNodeTest, GuidIsOnlyStored)
     EXPECT_EQ(a.getGuid(), "{1234}");
 }
 
+// Guids are kept apart from the elements: each element reads its own, a
+// guid set again keeps references to it valid, one cleared or deleted leaves
+// the others' alone, and an element made after a deleted one has none.
+TEST(InformationTreeNodeTest, EachElementKeepsItsOwnGuid)
+{
+    std::vector<std::unique_ptr<InformationTreeAttribute>> elements;
+    for (int i = 0; i < 40; ++i) {
+        elements.push_back(std::make_unique<ITSIntAttribute>("a" + std::to_string(i)));
+        if (i % 3 != 0)
+            elements.back()->setGuid("{guid-" + std::to_string(i) + "}");
+    }
+    const std::string& kept = elements[1]->getGuid();
+    elements[1]->setGuid("{guid-1}");
+    elements[2]->setGuid("{changed}");
+    elements[4]->setGuid("");
+    for (int i = 5; i < 40; i += 5)
+        elements[static_cast<std::size_t>(i)].reset();
+    EXPECT_EQ(&kept, &elements[1]->getGuid());
+    EXPECT_EQ(kept, "{guid-1}");
+    for (int i = 0; i < 40; ++i) {
+        if (!elements[static_cast<std::size_t>(i)])
+            continue;
+        const std::string expected = i == 2 ? "{changed}" : (i % 3 == 0 || i == 4) ? "" : "{guid-" + std::to_string(i) + "}";
+        EXPECT_EQ(elements[static_cast<std::size_t>(i)]->getGuid(), expected) << i;
+    }
+    // Most likely at the deleted elements' places.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(std::make_unique<ITSIntAttribute>("b")->getGuid(), "");
+}
+
 TEST(InformationTreeNodeTest, AddChildNamesUnnamedElementsWithUuids)
 {
     InformationTreeNode node;
