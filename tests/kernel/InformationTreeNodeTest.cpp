@@ -466,6 +466,72 @@ TEST(InformationTreeNodeTest, TraverseVisitsDescendantsInKeyOrder)
     EXPECT_EQ(t.d->getValue(), 7);
 }
 
+// A link keeps the part of its path before the last "::" as a text shared
+// with other links: every path reads back whole through each way in and
+// out, links sharing a part keep it while others change or go, and each
+// still finds its target.
+TEST(InformationTreeNodeTest, LinkPathsReadBackWhole)
+{
+    SmallTree t;
+    struct PathCase {
+        std::string path;
+        const InformationTreeAttribute* target;
+    };
+    const std::vector<PathCase> cases = {
+        {"", &t.root},
+        {"D", t.d},
+        {"::", &t.root},
+        {"::D", t.d},
+        {"::A::B", t.b},
+        {"A::C", t.c},
+        {"::A::", t.a},
+        {"::A:::B", nullptr},
+        {"::::A::B", t.b},
+        {"::A::a_name_much_longer_than_fifteen_bytes", nullptr},
+        {"::A::..::A::C", t.c},
+    };
+    std::vector<InformationTreeLinkURI*> links;
+    for (const PathCase& c : cases) {
+        links.push_back(new InformationTreeLinkURI("L" + std::to_string(links.size())));
+        ASSERT_TRUE(t.root.setChild(links.back()));
+        links.back()->setPath(c.path);
+    }
+    // The first set: set, then read; the second: read from text.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].path);
+            EXPECT_EQ(links[i]->getTargetPath(), cases[i].path);
+            EXPECT_EQ(links[i]->toString(), cases[i].path);
+            EXPECT_EQ(links[i]->getTarget(), cases[i].target);
+            links[i]->fromText(links[i]->toString());
+        }
+    }
+
+    // Links sharing "::A::" while others take other paths or are deleted.
+    auto* first = new InformationTreeLinkURI("M1");
+    auto* second = new InformationTreeLinkURI("M2");
+    ASSERT_TRUE(t.root.setChild(first));
+    ASSERT_TRUE(t.root.setChild(second));
+    first->setPath("::A::B");
+    second->setPath("::A::C");
+    links[4]->setPath("::D");
+    first->setPath(first->getTargetPath());
+    t.root.deleteChild("L5");
+    EXPECT_EQ(t.root.findByPath("L5"), nullptr);
+    t.root.deleteChild("M1");
+    EXPECT_EQ(t.root.findByPath("M1"), nullptr);
+    EXPECT_EQ(second->getTargetPath(), "::A::C");
+    EXPECT_EQ(second->getTarget(), t.c);
+    EXPECT_EQ(links[4]->getTarget(), t.d);
+    auto* third = new InformationTreeLinkURI("M3");
+    ASSERT_TRUE(t.root.setChild(third));
+    third->setPath("::A::B");
+    EXPECT_EQ(third->getTarget(), t.b);
+    t.root.deleteChild("M2");
+    EXPECT_EQ(t.root.findByPath("M2"), nullptr);
+    EXPECT_EQ(third->getTargetPath(), "::A::B");
+}
+
 TEST(InformationTreeNodeTest, SerializeWritesGroupsAndAttributesWithoutEscaping)
 {
     InformationTreeNode empty("E");
