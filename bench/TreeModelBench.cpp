@@ -10,15 +10,23 @@
 //
 // Each side runs in a child process of its own, once untimed and then timed,
 // so that neither pays for the first growth of its heap nor inherits the
-// other's free lists. Both sides run once in every iteration, one right
-// after the other and in turns first, so that a change in the machine's
-// load hits both alike; "ratio" is the median of the iterations' ratios,
-// the times are medians. The run on ten times the items also reports its
-// time over the time of the smaller run ("scaling_10x"): each iteration
-// runs the smaller size too, next to the larger one (before it and after it
-// in turns), and the figure is the median of those pairs, so that a load
-// that changes between the two benchmarks does not tilt it. "standard_scaling_10x" is the same for the
-// standard model.
+// other's free lists. A timed span holds at least 50,000 structures: the
+// 5,000-structure workload runs ten times in a row in it and its time is the
+// mean of the ten, the 50,000 one runs once. Every side and size follows the
+// same rule; a span of 5,000 structures alone lasted about 50 ms, in which
+// one stall of the shared machine moved the figure by several points. Both
+// sides run once in every iteration, one right after the other and in turns
+// first, so that a change in the machine's load hits both alike; "ratio" is
+// the median of the seven iterations' ratios, the times are medians. The
+// run on ten times the items also reports its time over the time of the
+// smaller run ("scaling_10x"): each iteration runs the smaller size too,
+// next to the larger one (before it and after it in turns), and the figure
+// is the median of the seven pairs' ratios, none left out, so that a load
+// that changes between the two benchmarks does not tilt it.
+// "standard_scaling_10x" is the same for the standard model. Rows are
+// checked equal in every iteration, for both sizes and every repetition.
+// With QV_TREES_BENCH_TRACE set, every iteration's times and page faults
+// are printed.
 //
 // "record_only_ratio" is the part of our side that the case record alone
 // costs: the same structures with the same attributes and links created and
