@@ -102,10 +102,24 @@ InformationTreeAttribute* InformationTreeLinkURI::getTarget() const
     return parent ? parent->resolvePath(getTargetPath()) : nullptr;
 }
 
+namespace {
+
+// Where the text after the path's last "::" starts; 0 without one. A plain
+// scan from the back: rfind() compares at every position.
+std::size_t tailStart(const std::string& path)
+{
+    for (std::size_t i = path.size(); i >= 2; --i) {
+        if (path[i - 1] == ':' && path[i - 2] == ':')
+            return i;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void InformationTreeLinkURI::setPath(std::string path)
 {
-    const std::size_t last = path.rfind("::");
-    const std::size_t split = last == std::string::npos ? 0 : last + 2;
+    const std::size_t split = tailStart(path);
     PathHead* head = takeHead(std::string_view(path).substr(0, split));
     letHeadGo(m_head);
     m_head = head;
