@@ -10,15 +10,23 @@
 //
 // Each side runs in a child process of its own, once untimed and then timed,
 // so that neither pays for the first growth of its heap nor inherits the
-// other's free lists. Both sides run once in every iteration, one right
-// after the other and in turns first, so that a change in the machine's
-// load hits both alike; "ratio" is the median of the iterations' ratios,
-// the times are medians. The run on ten times the items also reports its
-// time over the time of the smaller run ("scaling_10x"): each iteration
-// runs the smaller size too, next to the larger one (before it and after it
-// in turns), and the figure is the median of those pairs, so that a load
-// that changes between the two benchmarks does not tilt it. "standard_scaling_10x" is the same for the
-// standard model.
+// other's free lists. A timed span holds at least 50,000 structures: the
+// 5,000-structure workload runs ten times in a row in it and its time is the
+// mean of the ten, the 50,000 one runs once. Every side and size follows the
+// same rule; a span of 5,000 structures alone lasted about 50 ms, in which
+// one stall of the shared machine moved the figure by several points. Both
+// sides run once in every iteration, one right after the other and in turns
+// first, so that a change in the machine's load hits both alike; "ratio" is
+// the median of the seven iterations' ratios, the times are medians. The
+// run on ten times the items also reports its time over the time of the
+// smaller run ("scaling_10x"): each iteration runs the smaller size too,
+// next to the larger one (before it and after it in turns), and the figure
+// is the median of the seven pairs' ratios, none left out, so that a load
+// that changes between the two benchmarks does not tilt it.
+// "standard_scaling_10x" is the same for the standard model. Rows are
+// checked equal in every iteration, for both sizes and every repetition.
+// With QV_TREES_BENCH_TRACE set, every iteration's times and page faults
+// are printed.
 //
 // "record_only_ratio" is the part of our side that the case record alone
 // costs: the same structures with the same attributes and links created and
@@ -32,12 +40,15 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,9 +206,19 @@ double threadSeconds()
 struct SideRun {
     double seconds = -1;
     int rows = -1;
+    double warmSeconds = -1;
+    long faults = -1;
 };
 
-// Runs one side in a child process: once untimed, then timed. Each side so
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Runs one side in a child process: once untimed, then timed, `repeats`
+// times in a row; the time is the mean of the timed runs. Each side so
 // starts from the same heap, and none inherits the free lists that another
 // side's teardown left behind, which otherwise moves either side's time by
 // a factor of two. The child is held to the given processor: on a virtual
@@ -205,7 +226,7 @@ struct SideRun {
 // work comes and goes (by up to half again here), and the sides of one
 // iteration so run on the same one.
 template <class Run>
-SideRun runInChild(int processor, Run run)
+SideRun runInChild(int processor, int repeats, Run run)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -224,11 +245,20 @@ SideRun runInChild(int processor, Run run)
             CPU_SET(processor, &only);
             sched_setaffinity(0, sizeof only, &only);
         }
-        run();
         SideRun result;
+        const double warm = threadSeconds();
+        const int warmRows = run();
+        result.warmSeconds = threadSeconds() - warm;
+        const long faults = minorFaults();
         const double start = threadSeconds();
-        result.rows = run();
-        result.seconds = threadSeconds() - start;
+        result.rows = warmRows;
+        for (int r = 0; r < repeats; ++r) {
+            // Every run of one side ends with the same rows, or none count.
+            if (run() != warmRows)
+                result.rows = -1;
+        }
+        result.seconds = (threadSeconds() - start) / repeats;
+        result.faults = (minorFaults() - faults) / repeats;
         const bool written = write(fds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
         _exit(written ? 0 : 1);
     }
@@ -240,6 +270,16 @@ SideRun runInChild(int processor, Run run)
     int status = 0;
     waitpid(pid, &status, 0);
     return result;
+}
+
+// Every timed span holds at least this many structures: the smaller sizes
+// run again and again, so that their spans are as long as the largest one's
+// and a short stall of the machine weighs as little in them.
+constexpr int kStructuresPerSpan = 50000;
+
+int repeatsFor(int count)
+{
+    return std::max(1, (kStructuresPerSpan + count - 1) / count);
 }
 
 double median(std::vector<double> values)
@@ -266,13 +306,16 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     std::vector<double> recordScaling;
     int oursRows = 0;
     int peerRows = 0;
+    // Per-iteration times and page faults of every side, for studying the spread.
+    const bool trace = std::getenv("QV_TREES_BENCH_TRACE") != nullptr;
     for (auto _ : state) {
         const int cpu = sched_getcpu();
         const bool turn = ours.size() % 2 == 1;
         // Our side and the standard one, in turns first.
         auto runSides = [&](int count, SideRun& a, SideRun& b, SideRun& c) {
-            auto runOurs = [&] { return runInChild(cpu, [&] { return runStructureModel(count, columns); }); };
-            auto runPeer = [&] { return runInChild(cpu, [&] { return runStandardModel(count); }); };
+            const int repeats = repeatsFor(count);
+            auto runOurs = [&] { return runInChild(cpu, repeats, [&] { return runStructureModel(count, columns); }); };
+            auto runPeer = [&] { return runInChild(cpu, repeats, [&] { return runStandardModel(count); }); };
             if (!turn) {
                 a = runOurs();
                 b = runPeer();
@@ -280,7 +323,7 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
                 b = runPeer();
                 a = runOurs();
             }
-            c = runInChild(cpu, [&] {
+            c = runInChild(cpu, repeats, [&] {
                 runRecordOnly(count);
                 return 0;
             });
@@ -299,6 +342,23 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
                               (!scaled || turn || runSides(smaller, a10, b10, c10));
         if (!reported) {
             state.SkipWithError("a side did not report");
+            return;
+        }
+        if (trace) {
+            auto line = [&](int count, const SideRun& o, const SideRun& p, const SideRun& r) {
+                std::fprintf(stderr,
+                             "trace it=%zu turn=%d cpu=%d n=%d ours=%.5f ours_warm=%.5f ours_flt=%ld peer=%.5f "
+                             "peer_warm=%.5f peer_flt=%ld record=%.5f record_warm=%.5f record_flt=%ld\n",
+                             ours.size(), turn ? 1 : 0, cpu, count, o.seconds, o.warmSeconds, o.faults, p.seconds,
+                             p.warmSeconds, p.faults, r.seconds, r.warmSeconds, r.faults);
+            };
+            if (scaled)
+                line(smaller, a10, b10, c10);
+            line(n, a, b, c);
+        }
+        // Both trees end with the same rows in every iteration and size.
+        if (a.rows < 0 || a.rows != b.rows || (scaled && (a10.rows < 0 || a10.rows != b10.rows))) {
+            state.SkipWithError("row counts differ: no ratio");
             return;
         }
         if (scaled) {
@@ -332,6 +392,6 @@ void BM_StructureTreeVsStandardModel(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StructureTreeVsStandardModel)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace

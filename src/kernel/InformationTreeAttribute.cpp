@@ -6,8 +6,9 @@
 #include "kernel/RecordTreeChanges.h"
 
 #include <atomic>
-
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace kernel {
@@ -18,6 +19,19 @@ const std::string& emptyName()
 {
     static const std::string* const empty = sharedElementName({});
     return *empty;
+}
+
+// The guids of the elements that have one. Never freed: elements may be
+// deleted while statics are torn down at exit.
+struct GuidTable {
+    std::mutex lock;
+    std::unordered_map<const InformationTreeAttribute*, std::string> texts;
+};
+
+GuidTable& guids()
+{
+    static GuidTable* const table = new GuidTable;
+    return *table;
 }
 
 }  // namespace
@@ -100,6 +114,11 @@ InformationTreeAttribute::~InformationTreeAttribute()
 {
     if (m_name & kOwnedText)
         delete &nameText();
+    if (m_name & kHasGuid) {
+        GuidTable& table = guids();
+        const std::lock_guard<std::mutex> hold(table.lock);
+        table.texts.erase(this);
+    }
     // An element gone may be one a cache points at.
     if (subtreeDeletions == 0)
         noteRecordTreeChange();
@@ -136,17 +155,30 @@ bool InformationTreeAttribute::setName(const std::string& name)
 const std::string& InformationTreeAttribute::getGuid() const
 {
     static const std::string none;
-    return m_guid ? *m_guid : none;
+    if (!(m_name & kHasGuid))
+        return none;
+    GuidTable& table = guids();
+    const std::lock_guard<std::mutex> hold(table.lock);
+    // The table's entries stay where they are while others come and go.
+    return table.texts.find(this)->second;
 }
 
 void InformationTreeAttribute::setGuid(const std::string& guid)
 {
-    if (guid.empty())
-        m_guid.reset();
-    else if (!m_guid)
-        m_guid = std::make_unique<std::string>(guid);
-    else if (*m_guid != guid)
-        *m_guid = guid;
+    if (guid.empty() && !(m_name & kHasGuid))
+        return;
+    GuidTable& table = guids();
+    const std::lock_guard<std::mutex> hold(table.lock);
+    if (guid.empty()) {
+        table.texts.erase(this);
+        m_name &= ~kHasGuid;
+        return;
+    }
+    std::string& text = table.texts[this];
+    // A reference to the guid stays valid when it is set again.
+    if (text != guid)
+        text = guid;
+    m_name |= kHasGuid;
 }
 
 namespace {

@@ -73,25 +73,24 @@ private:
 
     static constexpr std::uintptr_t kOwnedText = 1;  // a text block this element frees
     static constexpr std::uintptr_t kTransient = 2;
-    static constexpr std::uintptr_t kTagBits = 3;
+    static constexpr std::uintptr_t kHasGuid = 4;  // a guid in the table of guids
+    static constexpr std::uintptr_t kTagBits = 7;
 
     const std::string& nameText() const { return *reinterpret_cast<const std::string*>(m_name & ~kTagBits); }
     void pointNameAt(const std::string* text, bool owned)
     {
-        m_name = reinterpret_cast<std::uintptr_t>(text) | (owned ? kOwnedText : 0) | (m_name & kTransient);
+        m_name = reinterpret_cast<std::uintptr_t>(text) | (owned ? kOwnedText : 0) | (m_name & (kTransient | kHasGuid));
     }
     // A reference to the former name stays valid through this: a text of
     // this element's own is overwritten in place, never freed here.
     void assignName(const std::string& name);
 
     // The name's text, a shared element name (kernel/ElementNames.h) or
-    // this element's own, with the transient flag in the low bits: the
-    // record's many small elements so carry a word instead of a string.
+    // this element's own, with the transient and guid flags in the low
+    // bits: the record's many small elements so carry a word instead of a
+    // string. Almost no element has a guid, so the few guids live in one
+    // table by element instead of a pointer in every element.
     std::uintptr_t m_name = 0;
-    // Almost every element has none: kept out of line, so that each of the
-    // many small elements of a record is a pointer smaller instead of a
-    // string larger.
-    std::unique_ptr<std::string> m_guid;
     InformationTreeNode* m_parent = nullptr;
 };
 

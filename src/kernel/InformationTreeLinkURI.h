@@ -19,10 +19,16 @@ public:
     InformationTreeAttribute* getTarget() const override;
 
     void setPath(std::string path);
-    const std::string& getTargetPath() const { return m_path; }
+    std::string getTargetPath() const;
+
+    struct PathHead;
 
 private:
-    std::string m_path;
+    // The path up to and with its last "::", one text shared by every link
+    // into the same list (a record's thousands of structure links lead into
+    // a few), and the rest, mostly an id short enough to stay inline.
+    PathHead* m_head = nullptr;
+    std::string m_tail;
 };
 
 }  // namespace kernel

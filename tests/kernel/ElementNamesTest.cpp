@@ -98,36 +98,43 @@ TEST(ElementNames, RenamesBetweenSharedAndOwnNamesKeepLookupsAndFlags)
                                             "OriginalDataType", "x", "x_longer_than_fifteen_bytes", "Id"};
     for (const Kind& kind : kinds()) {
         for (bool transient : {false, true}) {
-            SCOPED_TRACE(std::string(kind.label) + (transient ? " transient" : ""));
-            InformationTreeNode parent("parent");
-            InformationTreeAttribute* element = kind.make("start_name_of_some_length", transient);
-            ASSERT_TRUE(parent.setChild(element));
-            std::string former = element->getKey();
-            for (const std::string& name : steps) {
-                ASSERT_TRUE(element->setName(name)) << name;
-                EXPECT_EQ(element->getKey(), name);
-                EXPECT_EQ(parent.findByPath(name), element) << name;
-                EXPECT_EQ(parent.findByPath(former), nullptr) << former;
-                EXPECT_EQ(element->isTransient(), transient);
-                former = name;
-            }
-            // Refused: a sibling holds the name; the element keeps its own.
-            ASSERT_TRUE(parent.setChild(new ITStringAttribute("Visibility")));
-            EXPECT_FALSE(element->setName("Visibility"));
-            EXPECT_EQ(element->getKey(), former);
-            EXPECT_EQ(parent.findByPath(former), element);
+            // The guid flag shares the name's word with the transient flag.
+            for (const std::string guid : {"", "{5f0c2a7e-guid}"}) {
+                SCOPED_TRACE(std::string(kind.label) + (transient ? " transient" : "") + " guid " + guid);
+                InformationTreeNode parent("parent");
+                InformationTreeAttribute* element = kind.make("start_name_of_some_length", transient);
+                element->setGuid(guid);
+                ASSERT_TRUE(parent.setChild(element));
+                std::string former = element->getKey();
+                for (const std::string& name : steps) {
+                    ASSERT_TRUE(element->setName(name)) << name;
+                    EXPECT_EQ(element->getKey(), name);
+                    EXPECT_EQ(parent.findByPath(name), element) << name;
+                    EXPECT_EQ(parent.findByPath(former), nullptr) << former;
+                    EXPECT_EQ(element->isTransient(), transient);
+                    EXPECT_EQ(element->getGuid(), guid);
+                    former = name;
+                }
+                // Refused: a sibling holds the name; the element keeps its own.
+                ASSERT_TRUE(parent.setChild(new ITStringAttribute("Visibility")));
+                EXPECT_FALSE(element->setName("Visibility"));
+                EXPECT_EQ(element->getKey(), former);
+                EXPECT_EQ(parent.findByPath(former), element);
 
-            std::unique_ptr<InformationTreeAttribute> alone(parent.takeChild(former));
-            ASSERT_EQ(alone.get(), element);
-            for (const std::string& name : steps) {
-                ASSERT_TRUE(alone->setName(name));
-                EXPECT_EQ(alone->getKey(), name);
-                EXPECT_EQ(alone->isTransient(), transient);
+                std::unique_ptr<InformationTreeAttribute> alone(parent.takeChild(former));
+                ASSERT_EQ(alone.get(), element);
+                for (const std::string& name : steps) {
+                    ASSERT_TRUE(alone->setName(name));
+                    EXPECT_EQ(alone->getKey(), name);
+                    EXPECT_EQ(alone->isTransient(), transient);
+                    EXPECT_EQ(alone->getGuid(), guid);
+                }
+                // Stored under another name, as setChild(name, element) does.
+                ASSERT_TRUE(parent.setChild("Comment", alone.get()));
+                EXPECT_EQ(parent.findByPath("Comment"), alone.release());
+                EXPECT_EQ(element->getKey(), "Comment");
+                EXPECT_EQ(element->getGuid(), guid);
             }
-            // Stored under another name, as setChild(name, element) does.
-            ASSERT_TRUE(parent.setChild("Comment", alone.get()));
-            EXPECT_EQ(parent.findByPath("Comment"), alone.release());
-            EXPECT_EQ(element->getKey(), "Comment");
         }
     }
 }

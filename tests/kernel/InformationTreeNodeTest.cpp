@@ -377,6 +377,36 @@ TEST(InformationTreeNodeTest, GuidIsOnlyStored)
     EXPECT_EQ(a.getGuid(), "{1234}");
 }
 
+// Guids are kept apart from the elements: each element reads its own, a
+// guid set again keeps references to it valid, one cleared or deleted leaves
+// the others' alone, and an element made after a deleted one has none.
+TEST(InformationTreeNodeTest, EachElementKeepsItsOwnGuid)
+{
+    std::vector<std::unique_ptr<InformationTreeAttribute>> elements;
+    for (int i = 0; i < 40; ++i) {
+        elements.push_back(std::make_unique<ITSIntAttribute>("a" + std::to_string(i)));
+        if (i % 3 != 0)
+            elements.back()->setGuid("{guid-" + std::to_string(i) + "}");
+    }
+    const std::string& kept = elements[1]->getGuid();
+    elements[1]->setGuid("{guid-1}");
+    elements[2]->setGuid("{changed}");
+    elements[4]->setGuid("");
+    for (int i = 5; i < 40; i += 5)
+        elements[static_cast<std::size_t>(i)].reset();
+    EXPECT_EQ(&kept, &elements[1]->getGuid());
+    EXPECT_EQ(kept, "{guid-1}");
+    for (int i = 0; i < 40; ++i) {
+        if (!elements[static_cast<std::size_t>(i)])
+            continue;
+        const std::string expected = i == 2 ? "{changed}" : (i % 3 == 0 || i == 4) ? "" : "{guid-" + std::to_string(i) + "}";
+        EXPECT_EQ(elements[static_cast<std::size_t>(i)]->getGuid(), expected) << i;
+    }
+    // Most likely at the deleted elements' places.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(std::make_unique<ITSIntAttribute>("b")->getGuid(), "");
+}
+
 TEST(InformationTreeNodeTest, AddChildNamesUnnamedElementsWithUuids)
 {
     InformationTreeNode node;
@@ -434,6 +464,72 @@ TEST(InformationTreeNodeTest, TraverseVisitsDescendantsInKeyOrder)
     t.root.traverse(modify, false);
     EXPECT_EQ(t.b->getValue(), 7);
     EXPECT_EQ(t.d->getValue(), 7);
+}
+
+// A link keeps the part of its path before the last "::" as a text shared
+// with other links: every path reads back whole through each way in and
+// out, links sharing a part keep it while others change or go, and each
+// still finds its target.
+TEST(InformationTreeNodeTest, LinkPathsReadBackWhole)
+{
+    SmallTree t;
+    struct PathCase {
+        std::string path;
+        const InformationTreeAttribute* target;
+    };
+    const std::vector<PathCase> cases = {
+        {"", &t.root},
+        {"D", t.d},
+        {"::", &t.root},
+        {"::D", t.d},
+        {"::A::B", t.b},
+        {"A::C", t.c},
+        {"::A::", t.a},
+        {"::A:::B", nullptr},
+        {"::::A::B", t.b},
+        {"::A::a_name_much_longer_than_fifteen_bytes", nullptr},
+        {"::A::..::A::C", t.c},
+    };
+    std::vector<InformationTreeLinkURI*> links;
+    for (const PathCase& c : cases) {
+        links.push_back(new InformationTreeLinkURI("L" + std::to_string(links.size())));
+        ASSERT_TRUE(t.root.setChild(links.back()));
+        links.back()->setPath(c.path);
+    }
+    // The first set: set, then read; the second: read from text.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].path);
+            EXPECT_EQ(links[i]->getTargetPath(), cases[i].path);
+            EXPECT_EQ(links[i]->toString(), cases[i].path);
+            EXPECT_EQ(links[i]->getTarget(), cases[i].target);
+            links[i]->fromText(links[i]->toString());
+        }
+    }
+
+    // Links sharing "::A::" while others take other paths or are deleted.
+    auto* first = new InformationTreeLinkURI("M1");
+    auto* second = new InformationTreeLinkURI("M2");
+    ASSERT_TRUE(t.root.setChild(first));
+    ASSERT_TRUE(t.root.setChild(second));
+    first->setPath("::A::B");
+    second->setPath("::A::C");
+    links[4]->setPath("::D");
+    first->setPath(first->getTargetPath());
+    t.root.deleteChild("L5");
+    EXPECT_EQ(t.root.findByPath("L5"), nullptr);
+    t.root.deleteChild("M1");
+    EXPECT_EQ(t.root.findByPath("M1"), nullptr);
+    EXPECT_EQ(second->getTargetPath(), "::A::C");
+    EXPECT_EQ(second->getTarget(), t.c);
+    EXPECT_EQ(links[4]->getTarget(), t.d);
+    auto* third = new InformationTreeLinkURI("M3");
+    ASSERT_TRUE(t.root.setChild(third));
+    third->setPath("::A::B");
+    EXPECT_EQ(third->getTarget(), t.b);
+    t.root.deleteChild("M2");
+    EXPECT_EQ(t.root.findByPath("M2"), nullptr);
+    EXPECT_EQ(third->getTargetPath(), "::A::B");
 }
 
 TEST(InformationTreeNodeTest, SerializeWritesGroupsAndAttributesWithoutEscaping)
