@@ -111,7 +111,9 @@ private:
     // Turns drawing off for the regions that can keep their pixels and
     // returns the renderers it turned off.
     std::vector<vtkRenderer*> holdUnchangedRegions();
-    std::vector<Region> currentRegions();
+    // The regions and their state; given the regions as last drawn, a
+    // region's scene is read only as far as it agrees with its drawn one.
+    std::vector<Region> currentRegions(const std::vector<Region>* drawn = nullptr);
     void copyBase(vtkRenderer* overlay);
     void keepSeams(bool restore);
     void recordDrawnRegions();
