@@ -55,6 +55,7 @@
 #include <vtk_glew.h>
 
 #include "vtkAddons/DrawnParts.h"
+#include "vtkAddons/DrawsForProps.h"
 #include "views/ViewportLogo.h"
 
 namespace krv {
@@ -178,9 +179,19 @@ void walkChain(InputChain& chain, vtkAlgorithm* consumer)
 
 }  // namespace
 
+// A renderer's props that answer for others, as found when its prop list
+// last changed.
+struct Answering {
+    vtkWeakPointer<vtkRenderer> renderer;
+    vtkMTimeType propsTime = 0;
+    std::vector<vtkWeakPointer<vtkProp>> props;
+    std::vector<DrawsForProps*> answering;  // props[i]'s
+};
+
 struct RenderWindow::InputChains {
     std::unordered_map<vtkAlgorithm*, InputChain> chains;
     unsigned pass = 0;
+    std::unordered_map<vtkRenderer*, Answering> answering;
 };
 
 // Copies of regions' layer-0 pixels taken before their overlays drew: a
@@ -374,9 +385,53 @@ bool addProp(SceneState& s, vtkProp* prop, RenderWindow::InputChains& chains)
     return false;
 }
 
+// A prop as the renderer's list gives it: visible or not, and what decides
+// its drawing when visible.
+bool addListedProp(SceneState& s, vtkProp* prop, RenderWindow::InputChains& chains)
+{
+    addPointer(s, prop);
+    s.push_back(std::uint64_t(prop->GetVisibility()));
+    return !prop->GetVisibility() || addProp(s, prop, chains);
+}
+
+// The values a prop answering for others gives, into the renderer's state.
+class AnsweredState final : public DrawsForProps::State {
+public:
+    AnsweredState(SceneState& s, RenderWindow::InputChains& chains) : s(s), chains(chains) {}
+    void add(std::uint64_t value) override { s.push_back(value); }
+    void addProp(vtkProp* prop) override { known = addListedProp(s, prop, chains) && known; }
+    bool differs() const override { return s.differs(); }
+    bool known = true;
+
+private:
+    SceneState& s;
+    RenderWindow::InputChains& chains;
+};
+
+// The props of r answering for others (found again only after its list changed).
+const Answering& answeringProps(vtkRenderer* r, vtkPropCollection* props, RenderWindow::InputChains& chains)
+{
+    Answering& known = chains.answering[r];
+    const bool current = known.renderer == r && known.propsTime == props->GetMTime() &&
+                         std::all_of(known.props.begin(), known.props.end(), [](const auto& p) { return bool(p); });
+    if (!current) {
+        known = Answering{};
+        known.renderer = r;
+        known.propsTime = props->GetMTime();
+        vtkCollectionSimpleIterator it;
+        props->InitTraversal(it);
+        while (vtkProp* prop = props->GetNextProp(it))
+            if (auto* answering = dynamic_cast<DrawsForProps*>(prop)) {
+                known.props.emplace_back(prop);
+                known.answering.push_back(answering);
+            }
+    }
+    return known;
+}
+
 // The renderer's own state and its props'; false when a visible prop is of
-// a kind that cannot be told.
-bool addRenderer(SceneState& s, vtkRenderer* r, RenderWindow::InputChains& chains)
+// a kind that cannot be told. justDrawn: the renderer's frame was just drawn.
+bool addRenderer(SceneState& s, vtkRenderer* r, RenderWindow::InputChains& chains, bool justDrawn)
 {
     addPointer(s, r);
     s.push_back(std::uint64_t(r->GetLayer()));
@@ -415,15 +470,22 @@ bool addRenderer(SceneState& s, vtkRenderer* r, RenderWindow::InputChains& chain
     s.reserve(s.size() + 16 * std::size_t(props->GetNumberOfItems()));
     s.push_back(props->GetMTime());
     bool known = true;
+    const Answering& answering = answeringProps(r, props, chains);
+    const std::vector<DrawsForProps*>& answers = answering.answering;
     vtkCollectionSimpleIterator pit;
     props->InitTraversal(pit);
     while (vtkProp* prop = props->GetNextProp(pit)) {
         if (s.differs())
             return known;
-        addPointer(s, prop);
-        s.push_back(std::uint64_t(prop->GetVisibility()));
-        if (prop->GetVisibility())
-            known = addProp(s, prop, chains) && known;
+        if (std::any_of(answers.begin(), answers.end(), [&](DrawsForProps* a) { return a->answersFor(prop, r); }))
+            continue;
+        known = addListedProp(s, prop, chains) && known;
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            if (answering.props[i] == prop) {
+                AnsweredState answered(s, chains);
+                answers[i]->drawnState(r, answered, justDrawn);
+                known = answered.known && known;
+            }
     }
     return known;
 }
@@ -945,7 +1007,7 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions(const std::vector
             const bool layer0 = r->GetLayer() == 0;
             if (layer0 && base.differs())
                 continue;
-            region.known = addRenderer(layer0 ? base : overlay, r, *inputChains) && region.known;
+            region.known = addRenderer(layer0 ? base : overlay, r, *inputChains, !drawn) && region.known;
         }
         region.baseChanged = before && !base.same();
     }
