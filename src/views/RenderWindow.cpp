@@ -851,7 +851,18 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         copies.invalidate(region.pixels);
         if (!region.known || !region.drawn)
             continue;
-        if (copying && !covered[i] && region.firstOverlay)
+        // A scene drawn again within an animation's frame time of its last
+        // drawing is cheap to draw once more when only its overlays change
+        // after: copying it in every frame (a full region through a software
+        // GL) would cost more.
+        const std::int64_t now = clock();
+        auto drawnAt = std::find_if(sceneDrawTimes.begin(), sceneDrawTimes.end(),
+                                    [&](const auto& t) { return t.first == region.rect; });
+        if (drawnAt == sceneDrawTimes.end())
+            drawnAt = sceneDrawTimes.insert(sceneDrawTimes.end(), {region.rect, std::int64_t(-1)});
+        const bool animated = drawnAt->second >= 0 && now - drawnAt->second < 100;
+        drawnAt->second = now;
+        if (copying && !covered[i] && region.firstOverlay && !animated)
             copies.steps.push_back({region.firstOverlay, region.pixels, false});
     }
     return held;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QEvent>
@@ -121,6 +123,8 @@ private:
 
     std::atomic<int> renderCounter{0};
     std::vector<Region> drawnRegions;  // as the last frame left them
+    // When each region's scene was last drawn by a frame that kept regions.
+    std::vector<std::pair<std::array<double, 4>, std::int64_t>> sceneDrawTimes;
     std::unique_ptr<InputChains> inputChains;
     std::unique_ptr<BaseCopies> baseCopies;
     int drawnSize[2] = {0, 0};
