@@ -35,6 +35,7 @@
 #include <vtk_glew.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -535,6 +536,78 @@ bool StructureBatch::draws(vtkActor* structure, vtkRenderer* ren)
 {
     Member* member = structure ? find(structure) : nullptr;
     return member && member->actor == structure && drawsMember(*member, ren);
+}
+
+bool StructureBatch::answersFor(vtkProp* prop, vtkRenderer* ren)
+{
+    if (ren != renderer || members.empty())
+        return false;
+    Member* member = find(prop);
+    return member && member->actor == prop;
+}
+
+namespace {
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+std::uint64_t bitsOf(const void* p)
+{
+    return std::uint64_t(reinterpret_cast<std::uintptr_t>(p));
+}
+
+}  // namespace
+
+void StructureBatch::drawnState(vtkRenderer* ren, DrawsForProps::State& state, bool justDrawn)
+{
+    // A structure the batch draws shows its mesh through its matrix in the
+    // colours of its property, clipped as the batch clips; the others are
+    // read as they draw themselves.
+    const bool drawsAny = enabled && GetVisibility() && ren == renderer && !ren->GetSelector();
+    state.add(drawsAny);
+    vtkPlaneCollection* reference = drawsAny ? referencePlanes() : nullptr;
+    const int planes = planeCount(reference);
+    state.add(std::uint64_t(planes));
+    vtkCollectionSimpleIterator it;
+    if (reference)
+        reference->InitTraversal(it);
+    for (int i = 0; i < planes; ++i)
+        if (vtkPlane* plane = reference->GetNextPlane(it))
+            for (int c = 0; c < 3; ++c) {
+                state.add(bitsOf(plane->GetOrigin()[c]));
+                state.add(bitsOf(plane->GetNormal()[c]));
+            }
+    state.add(members.size());
+    for (Member& member : members) {
+        if (state.differs())
+            return;
+        vtkActor* actor = member.actor;
+        if (!actor) {
+            state.add(0);
+            continue;
+        }
+        // Just after a frame its decisions are what it drew.
+        const Decision d =
+            !drawsAny ? Decision{} : justDrawn && member.frame == frameNumber ? member.decision : decide(member);
+        if (!d.drawn) {
+            state.addProp(actor);
+            continue;
+        }
+        state.add(bitsOf(actor));
+        state.add(bitsOf(actor->GetMapper()));
+        state.add(bitsOf(d.mesh));
+        state.add(d.mesh->GetMTime());
+        vtkProperty* p = actor->GetProperty();
+        state.add(bitsOf(p));
+        state.add(p->GetMTime());
+        const double* m = placeMatrix(member);
+        for (int k = 0; k < 16; ++k)
+            state.add(bitsOf(m[k]));
+    }
 }
 
 void StructureBatch::cull(vtkRenderer* ren, vtkProp** props, int& count)

@@ -8,6 +8,7 @@
 #include <vtkWeakPointer.h>
 
 #include "actors/DrawnParts.h"
+#include "vtkAddons/DrawsForProps.h"
 
 class vtkActor;
 class vtkCallbackCommand;
@@ -41,7 +42,12 @@ namespace krv {
 // or draw call). Each structure's bounds and matrix stay VTK's own when asked.
 // So the batch must stay a prop of its renderer while it has structures (the
 // viewport keeps it there), and its structures are props of that renderer.
-class StructureBatch : public vtkProp, public DrawnParts {
+//
+// The render window's check of what changed takes its structures' state from
+// the batch: for the ones it draws, the mesh, matrix and property it draws
+// them by (a tick writes 500 matrices; their actors' objects would be read
+// one by one), the others as any prop.
+class StructureBatch : public vtkProp, public DrawnParts, public DrawsForProps {
 public:
     static StructureBatch* New();
     vtkTypeMacro(StructureBatch, vtkProp);
@@ -83,6 +89,8 @@ public:
     // The structures' actors are props of the same renderer and are
     // described there; the batch draws nothing else.
     void drawnParts(std::vector<vtkProp*>&) override {}
+    bool answersFor(vtkProp* prop, vtkRenderer* ren) override;
+    void drawnState(vtkRenderer* ren, DrawsForProps::State& state, bool justDrawn) override;
 
 protected:
     StructureBatch();

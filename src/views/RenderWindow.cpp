@@ -55,6 +55,7 @@
 #include <vtk_glew.h>
 
 #include "vtkAddons/DrawnParts.h"
+#include "vtkAddons/DrawsForProps.h"
 #include "views/ViewportLogo.h"
 
 namespace krv {
@@ -66,12 +67,16 @@ struct RenderWindow::Region {
     // Draw order of its first and last layer-0 renderer in the window; -1: none.
     int firstBackground = -1, lastBackground = -1;
     std::vector<vtkRenderer*> renderers;
-    std::vector<std::uint64_t> state;
-    std::vector<std::uint64_t> baseState;  // the part of its layer-0 renderers
-    std::vector<std::uint64_t> overlayState;  // the part of the others
+    std::vector<std::uint64_t> baseState;  // the state of its layer-0 renderers
+    std::vector<std::uint64_t> overlayState;  // the state of the others
     vtkRenderer* firstOverlay = nullptr;  // its lowest renderer above layer 0 that draws
-    bool known = true;  // every visible prop is of a kind state() describes
+    bool known = true;  // every visible prop is of a kind addRenderer() describes
     bool drawn = false;  // some renderer of it draws
+    // Read against the region as last drawn: its scene differs from it (and
+    // baseState was left unfinished), or it was not read at all (there was
+    // no such region, so it is drawn anyway).
+    bool baseChanged = false;
+    bool read = true;
 };
 
 namespace {
@@ -82,21 +87,48 @@ std::int64_t steadyMsecs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-using State = std::vector<std::uint64_t>;
+// The values a region's state is made of. Given the region's state as last
+// drawn, it compares them on the way: a frame only asks whether a region
+// changed, so the reading may stop at the first difference (a tick moving
+// 500 meshes differs at the first one).
+class SceneState {
+public:
+    explicit SceneState(std::vector<std::uint64_t>& into, const std::vector<std::uint64_t>* drawn = nullptr)
+        : values(into), drawn(drawn)
+    {
+    }
+    void push_back(std::uint64_t v)
+    {
+        if (drawn && !differs_)
+            differs_ = values.size() >= drawn->size() || (*drawn)[values.size()] != v;
+        values.push_back(v);
+    }
+    void reserve(std::size_t n) { values.reserve(n); }
+    std::size_t size() const { return values.size(); }
+    // Some value differs from the drawn state: the rest need not be read.
+    bool differs() const { return differs_; }
+    // All values are read: whether they are the drawn state.
+    bool same() const { return drawn && !differs_ && values.size() == drawn->size(); }
 
-void addPointer(State& s, const void* p)
+private:
+    std::vector<std::uint64_t>& values;
+    const std::vector<std::uint64_t>* drawn;
+    bool differs_ = false;
+};
+
+void addPointer(SceneState& s, const void* p)
 {
     s.push_back(std::uint64_t(reinterpret_cast<std::uintptr_t>(p)));
 }
 
-void addNumber(State& s, double v)
+void addNumber(SceneState& s, double v)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     s.push_back(bits);
 }
 
-void addClipping(State& s, vtkAbstractMapper* mapper)
+void addClipping(SceneState& s, vtkAbstractMapper* mapper)
 {
     vtkPlaneCollection* planes = mapper->GetClippingPlanes();
     if (!planes)
@@ -147,9 +179,19 @@ void walkChain(InputChain& chain, vtkAlgorithm* consumer)
 
 }  // namespace
 
+// A renderer's props that answer for others, as found when its prop list
+// last changed.
+struct Answering {
+    vtkWeakPointer<vtkRenderer> renderer;
+    vtkMTimeType propsTime = 0;
+    std::vector<vtkWeakPointer<vtkProp>> props;
+    std::vector<DrawsForProps*> answering;  // props[i]'s
+};
+
 struct RenderWindow::InputChains {
     std::unordered_map<vtkAlgorithm*, InputChain> chains;
     unsigned pass = 0;
+    std::unordered_map<vtkRenderer*, Answering> answering;
 };
 
 // Copies of regions' layer-0 pixels taken before their overlays drew: a
@@ -189,7 +231,7 @@ namespace {
 // without its request pass (a mesh has a chain of its own, and this runs for
 // every one twice a frame). Where the chain forks, the pipeline's time of the
 // fork, brought up to date.
-void addInput(State& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known)
+void addInput(SceneState& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known)
 {
     InputChain& chain = known.chains[consumer];
     chain.pass = known.pass;
@@ -230,7 +272,7 @@ void addInput(State& s, vtkAlgorithm* consumer, RenderWindow::InputChains& known
 }
 
 // A position and the coordinates it is given relative to.
-void addCoordinate(State& s, vtkCoordinate* c)
+void addCoordinate(SceneState& s, vtkCoordinate* c)
 {
     for (int depth = 0; c && depth < 8; ++depth, c = c->GetReferenceCoordinate())
         s.push_back(c->GetMTime());
@@ -238,7 +280,7 @@ void addCoordinate(State& s, vtkCoordinate* c)
 
 // A 2D actor whose mapper draws what its input, its settings and (for a
 // text) its text property say; false for other mappers.
-bool addActor2D(State& s, vtkActor2D* actor, RenderWindow::InputChains& chains)
+bool addActor2D(SceneState& s, vtkActor2D* actor, RenderWindow::InputChains& chains)
 {
     addCoordinate(s, actor->GetPositionCoordinate());
     addCoordinate(s, actor->GetPosition2Coordinate());
@@ -257,10 +299,10 @@ bool addActor2D(State& s, vtkActor2D* actor, RenderWindow::InputChains& chains)
     return true;
 }
 
-bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains);
+bool addProp(SceneState& s, vtkProp* prop, RenderWindow::InputChains& chains);
 
 // A prop drawn by another one: it may draw whether or not it is visible.
-bool addPart(State& s, vtkProp* part, RenderWindow::InputChains& chains)
+bool addPart(SceneState& s, vtkProp* part, RenderWindow::InputChains& chains)
 {
     addPointer(s, part);
     s.push_back(std::uint64_t(part->GetVisibility()));
@@ -269,7 +311,7 @@ bool addPart(State& s, vtkProp* part, RenderWindow::InputChains& chains)
 
 // What decides how a visible prop is drawn, for the kinds whose modification
 // times tell it; false for any other kind.
-bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
+bool addProp(SceneState& s, vtkProp* prop, RenderWindow::InputChains& chains)
 {
     s.push_back(prop->GetMTime());
     auto* actor = vtkActor::SafeDownCast(prop);
@@ -343,9 +385,53 @@ bool addProp(State& s, vtkProp* prop, RenderWindow::InputChains& chains)
     return false;
 }
 
+// A prop as the renderer's list gives it: visible or not, and what decides
+// its drawing when visible.
+bool addListedProp(SceneState& s, vtkProp* prop, RenderWindow::InputChains& chains)
+{
+    addPointer(s, prop);
+    s.push_back(std::uint64_t(prop->GetVisibility()));
+    return !prop->GetVisibility() || addProp(s, prop, chains);
+}
+
+// The values a prop answering for others gives, into the renderer's state.
+class AnsweredState final : public DrawsForProps::State {
+public:
+    AnsweredState(SceneState& s, RenderWindow::InputChains& chains) : s(s), chains(chains) {}
+    void add(std::uint64_t value) override { s.push_back(value); }
+    void addProp(vtkProp* prop) override { known = addListedProp(s, prop, chains) && known; }
+    bool differs() const override { return s.differs(); }
+    bool known = true;
+
+private:
+    SceneState& s;
+    RenderWindow::InputChains& chains;
+};
+
+// The props of r answering for others (found again only after its list changed).
+const Answering& answeringProps(vtkRenderer* r, vtkPropCollection* props, RenderWindow::InputChains& chains)
+{
+    Answering& known = chains.answering[r];
+    const bool current = known.renderer == r && known.propsTime == props->GetMTime() &&
+                         std::all_of(known.props.begin(), known.props.end(), [](const auto& p) { return bool(p); });
+    if (!current) {
+        known = Answering{};
+        known.renderer = r;
+        known.propsTime = props->GetMTime();
+        vtkCollectionSimpleIterator it;
+        props->InitTraversal(it);
+        while (vtkProp* prop = props->GetNextProp(it))
+            if (auto* answering = dynamic_cast<DrawsForProps*>(prop)) {
+                known.props.emplace_back(prop);
+                known.answering.push_back(answering);
+            }
+    }
+    return known;
+}
+
 // The renderer's own state and its props'; false when a visible prop is of
-// a kind that cannot be told.
-bool addRenderer(State& s, vtkRenderer* r, RenderWindow::InputChains& chains)
+// a kind that cannot be told. justDrawn: the renderer's frame was just drawn.
+bool addRenderer(SceneState& s, vtkRenderer* r, RenderWindow::InputChains& chains, bool justDrawn)
 {
     addPointer(s, r);
     s.push_back(std::uint64_t(r->GetLayer()));
@@ -384,13 +470,22 @@ bool addRenderer(State& s, vtkRenderer* r, RenderWindow::InputChains& chains)
     s.reserve(s.size() + 16 * std::size_t(props->GetNumberOfItems()));
     s.push_back(props->GetMTime());
     bool known = true;
+    const Answering& answering = answeringProps(r, props, chains);
+    const std::vector<DrawsForProps*>& answers = answering.answering;
     vtkCollectionSimpleIterator pit;
     props->InitTraversal(pit);
     while (vtkProp* prop = props->GetNextProp(pit)) {
-        addPointer(s, prop);
-        s.push_back(std::uint64_t(prop->GetVisibility()));
-        if (prop->GetVisibility())
-            known = addProp(s, prop, chains) && known;
+        if (s.differs())
+            return known;
+        if (std::any_of(answers.begin(), answers.end(), [&](DrawsForProps* a) { return a->answersFor(prop, r); }))
+            continue;
+        known = addListedProp(s, prop, chains) && known;
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            if (answering.props[i] == prop) {
+                AnsweredState answered(s, chains);
+                answers[i]->drawnState(r, answered, justDrawn);
+                known = answered.known && known;
+            }
     }
     return known;
 }
@@ -657,7 +752,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
     watchRenderers();
     // Copies are taken from a single-sampled frame buffer of this size.
     const bool copying = GetMultiSamples() == 0 && RenderFramebuffer;
-    const std::vector<Region> now = currentRegions();
+    const std::vector<Region> now = currentRegions(&drawnRegions);
     const std::size_t n = now.size();
     enum class Plan { keep, overlays, draw };
     std::vector<Plan> plan(n, Plan::draw);
@@ -673,17 +768,20 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
                              other.firstBackground < now[i].lastBackground;
     for (std::size_t i = 0; i < n; ++i) {
         const Region& region = now[i];
-        if (!region.known || !region.drawn)
+        if (!region.known || !region.drawn || !region.read)
             continue;
-        const auto before = std::find_if(drawnRegions.begin(), drawnRegions.end(),
-                                         [&](const Region& r) { return r.rect == region.rect; });
-        if (before == drawnRegions.end() || before->renderers != region.renderers)
+        const auto before = std::find_if(drawnRegions.begin(), drawnRegions.end(), [&](const Region& r) {
+            return r.rect == region.rect && r.renderers == region.renderers;
+        });
+        if (before == drawnRegions.end())
             continue;
         last[i] = &*before;
-        if (before->state == region.state)
+        if (region.baseChanged)
+            continue;
+        if (before->overlayState == region.overlayState)
             plan[i] = Plan::keep;
-        else if (copying && !covered[i] && region.firstOverlay && before->baseState == region.baseState &&
-                 copies.size[0] == size[0] && copies.size[1] == size[1] && copies.holds(region.pixels))
+        else if (copying && !covered[i] && region.firstOverlay && copies.size[0] == size[0] &&
+                 copies.size[1] == size[1] && copies.holds(region.pixels))
             plan[i] = Plan::overlays;
     }
     const auto seam = [&](std::size_t i, std::size_t j) {
@@ -753,7 +851,18 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
         copies.invalidate(region.pixels);
         if (!region.known || !region.drawn)
             continue;
-        if (copying && !covered[i] && region.firstOverlay)
+        // A scene drawn again within an animation's frame time of its last
+        // drawing is cheap to draw once more when only its overlays change
+        // after: copying it in every frame (a full region through a software
+        // GL) would cost more.
+        const std::int64_t now = clock();
+        auto drawnAt = std::find_if(sceneDrawTimes.begin(), sceneDrawTimes.end(),
+                                    [&](const auto& t) { return t.first == region.rect; });
+        if (drawnAt == sceneDrawTimes.end())
+            drawnAt = sceneDrawTimes.insert(sceneDrawTimes.end(), {region.rect, std::int64_t(-1)});
+        const bool animated = drawnAt->second >= 0 && now - drawnAt->second < 100;
+        drawnAt->second = now;
+        if (copying && !covered[i] && region.firstOverlay && !animated)
             copies.steps.push_back({region.firstOverlay, region.pixels, false});
     }
     return held;
@@ -857,7 +966,7 @@ void RenderWindow::ReleaseGraphicsResources(vtkWindow* window)
     vtkGenericOpenGLRenderWindow::ReleaseGraphicsResources(window);
 }
 
-std::vector<RenderWindow::Region> RenderWindow::currentRegions()
+std::vector<RenderWindow::Region> RenderWindow::currentRegions(const std::vector<Region>* drawn)
 {
     ++inputChains->pass;
     std::vector<Region> regions;
@@ -882,18 +991,41 @@ std::vector<RenderWindow::Region> RenderWindow::currentRegions()
                 region->firstBackground = index;
             region->lastBackground = index;
         }
-        const std::size_t from = region->state.size();
-        region->known = addRenderer(region->state, r, *inputChains) && region->known;
-        std::vector<std::uint64_t>& part = r->GetLayer() == 0 ? region->baseState : region->overlayState;
-        part.insert(part.end(), region->state.begin() + std::ptrdiff_t(from), region->state.end());
         if (r->GetLayer() != 0 && r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0 &&
                  (!region->firstOverlay || r->GetLayer() < region->firstOverlay->GetLayer()))
             region->firstOverlay = r;
         region->drawn = region->drawn || (r->GetDraw() && r->GetSize()[0] > 0 && r->GetSize()[1] > 0);
     }
-    // Chains of props no longer shown go.
-    for (auto it = inputChains->chains.begin(); it != inputChains->chains.end();)
-        it = it->second.pass == inputChains->pass ? std::next(it) : inputChains->chains.erase(it);
+    for (Region& region : regions) {
+        const Region* before = nullptr;
+        if (drawn) {
+            const auto found = std::find_if(drawn->begin(), drawn->end(), [&](const Region& d) {
+                return d.rect == region.rect && d.renderers == region.renderers;
+            });
+            // A region not drawn so is drawn anyway.
+            if (found == drawn->end()) {
+                region.read = false;
+                continue;
+            }
+            before = &*found;
+        }
+        // Its layer-0 state is read as far as it agrees with the drawn one
+        // (a region whose scene changed is drawn whatever else changed); the
+        // overlays' in full, since a kept scene may come back below them.
+        SceneState base(region.baseState, before ? &before->baseState : nullptr);
+        SceneState overlay(region.overlayState);
+        for (vtkRenderer* r : region.renderers) {
+            const bool layer0 = r->GetLayer() == 0;
+            if (layer0 && base.differs())
+                continue;
+            region.known = addRenderer(layer0 ? base : overlay, r, *inputChains, !drawn) && region.known;
+        }
+        region.baseChanged = before && !base.same();
+    }
+    // Chains of props no longer shown go (only a full reading sees them all).
+    if (!drawn)
+        for (auto it = inputChains->chains.begin(); it != inputChains->chains.end();)
+            it = it->second.pass == inputChains->pass ? std::next(it) : inputChains->chains.erase(it);
     return regions;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QEvent>
@@ -111,7 +113,9 @@ private:
     // Turns drawing off for the regions that can keep their pixels and
     // returns the renderers it turned off.
     std::vector<vtkRenderer*> holdUnchangedRegions();
-    std::vector<Region> currentRegions();
+    // The regions and their state; given the regions as last drawn, a
+    // region's scene is read only as far as it agrees with its drawn one.
+    std::vector<Region> currentRegions(const std::vector<Region>* drawn = nullptr);
     void copyBase(vtkRenderer* overlay);
     void keepSeams(bool restore);
     void recordDrawnRegions();
@@ -119,6 +123,8 @@ private:
 
     std::atomic<int> renderCounter{0};
     std::vector<Region> drawnRegions;  // as the last frame left them
+    // When each region's scene was last drawn by a frame that kept regions.
+    std::vector<std::pair<std::array<double, 4>, std::int64_t>> sceneDrawTimes;
     std::unique_ptr<InputChains> inputChains;
     std::unique_ptr<BaseCopies> baseCopies;
     int drawnSize[2] = {0, 0};

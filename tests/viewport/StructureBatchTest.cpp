@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+
+#include <QVTKOpenGLNativeWidget.h>
 #include <vtkActor.h>
+#include <vtkCallbackCommand.h>
 #include <vtkMatrix4x4.h>
 #include <vtkCamera.h>
 #include <vtkCellArray.h>
@@ -14,6 +22,7 @@
 #include <vtkMath.h>
 #include <vtkNew.h>
 #include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPoints.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
@@ -25,10 +34,12 @@
 #include <vtkSphereSource.h>
 #include <vtkUnsignedCharArray.h>
 
+#include "KeptRegions.h"
 #include "ViewportHost.h"
 #include "resources/KRV_ResourceManager.h"
 #include "viewport/StructureBatch.h"
 #include "viewport/TextureMapping.h"
+#include "views/RenderWindow.h"
 
 using viewporttest::skipWithoutDisplay;
 using viewporttest::ViewportHost;
@@ -48,12 +59,12 @@ vtkSmartPointer<vtkPolyData> ball(double radius = 1.2)
 // Twelve structures on a grid, each with a matrix of its own (turned,
 // stretched, one mirrored) and a colour of its own.
 struct BatchScene {
-    ViewportHost host{3, 360, 270};
+    ViewportHost host;
     KRV_ResourceManager resources{nullptr, nullptr};
     std::vector<vtkSmartPointer<vtkPolyData>> meshes;
     std::vector<krv::MeshProperties> props;
 
-    BatchScene()
+    explicit BatchScene(vtkRenderWindow* shown = nullptr) : host(3, 360, 270, shown)
     {
         host.viewport->setMeshMapperFactory([this]() {
             auto mapper = vtkSmartPointer<krv::TextureMapping>::New();
@@ -563,4 +574,119 @@ TEST(StructureBatch, AFrameVisitsTheBatchInsteadOfItsStructures)
     scene.frame(true);
     EXPECT_EQ(scene.batch()->drawnStructures(), 11);
     EXPECT_EQ(scene.renderer()->GetNumberOfPropsRendered(), alone - 11 + 1);
+}
+
+namespace {
+
+// The batch's scene as the render widget's window draws it: a frame redraws
+// the view only when what it shows changed, which the window's check learns
+// from the batch for the structures the batch draws.
+struct ShownBatch {
+    QApplication* application = viewporttest::app();
+    QVTKOpenGLNativeWidget widget;
+    vtkSmartPointer<krv::RenderWindow> window = vtkSmartPointer<krv::RenderWindow>::Take(krv::RenderWindow::New());
+    std::unique_ptr<BatchScene> scene;
+    vtkNew<vtkCallbackCommand> counter;
+    int draws = 0;
+
+    ShownBatch()
+    {
+        widget.setRenderWindow(window.Get());
+        scene = std::make_unique<BatchScene>(window.Get());
+        counter->SetClientData(&draws);
+        counter->SetCallback([](vtkObject*, unsigned long, void* n, void*) { ++*static_cast<int*>(n); });
+        scene->renderer()->AddObserver(vtkCommand::StartEvent, counter);
+        scene->renderer()->ResetCamera();
+        widget.resize(scene->host.width, scene->host.height);
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+    }
+    QImage frame()
+    {
+        scene->renderer()->ResetCameraClippingRange();
+        window->RenderImmediately();
+        return viewstest::KeptRegions::readBack(window);
+    }
+    QImage fullFrame()
+    {
+        window->forgetKeptRegions();
+        return frame();
+    }
+};
+
+void moveBy(vtkActor* actor, double dx)
+{
+    vtkMatrix4x4* m = actor->GetUserMatrix();
+    m->SetElement(0, 3, m->GetElement(0, 3) + dx);
+}
+
+}  // namespace
+
+// Each kind of change to a structure the batch draws, or to what decides
+// whether it draws it, is drawn in the next frame as a fresh frame shows
+// it; a frame without one keeps the view's pixels.
+TEST(StructureBatch, EveryChangeOfAStructureItDrawsIsDrawn)
+{
+    if (skipWithoutDisplay())
+        return;
+    ShownBatch w;
+    BatchScene& scene = *w.scene;
+    ASSERT_TRUE(scene.actor(0)->GetUserMatrix());
+    vtkNew<vtkProperty> replacement;
+    replacement->DeepCopy(scene.actor(4)->GetProperty());
+    replacement->SetColor(1, 1, 1);
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool shows = true;
+    };
+    const std::vector<Row> rows = {
+        {"the first structure's matrix written in place", [&] { moveBy(scene.actor(0), 0.7); }},
+        {"the last structure's matrix alone", [&] { moveBy(scene.actor(11), -0.9); }},
+        {"every matrix", [&] { for (int i = 0; i < 12; ++i) moveBy(scene.actor(i), 0.2); }},
+        {"a colour", [&] { scene.actor(5)->GetProperty()->SetColor(1, 1, 1); }},
+        {"the specular light", [&] {
+             scene.actor(6)->GetProperty()->SetSpecular(1.0);
+             scene.actor(6)->GetProperty()->SetSpecularPower(5);
+         }},
+        {"a property replaced", [&] { scene.actor(4)->SetProperty(replacement); }},
+        {"the new property's colour", [&] { replacement->SetColor(0.2, 0.2, 1); }},
+        {"a mesh grown in place", [&] { growInPlace(scene.meshes[2], 1.3); }},
+        {"translucent: drawn alone", [&] { scene.actor(3)->GetProperty()->SetOpacity(0.5); }},
+        {"opaque again: drawn by the batch", [&] { scene.actor(3)->GetProperty()->SetOpacity(1); }},
+        {"flat shading: drawn alone", [&] { scene.actor(5)->GetProperty()->SetInterpolationToFlat(); }},
+        {"its colour while it draws alone", [&] { scene.actor(5)->GetProperty()->SetColor(1, 0, 0); }},
+        {"its matrix while it draws alone", [&] { moveBy(scene.actor(5), 0.5); }},
+        {"smooth again: drawn by the batch", [&] { scene.actor(5)->GetProperty()->SetInterpolationToGouraud(); }},
+        {"hidden", [&] { scene.actor(7)->VisibilityOff(); }},
+        {"every structure clipped", [&] { scene.clipAll(4.0); }},
+        {"the clipping planes moved in place", [&] {
+             for (int i = 0; i < 12; ++i)
+                 scene.actor(i)->GetMapper()->GetClippingPlanes()->GetItem(0)->SetOrigin(6.0, 0, 0);
+         }},
+        {"one structure clipped otherwise: drawn alone", [&] { BatchScene::clip(scene.actor(11), 9.5); }},
+        {"the clipping taken off", [&] { scene.clipAll(-1); }},
+        {"the batch turned off", [&] { scene.host.viewport->setStructureBatching(false); }, false},
+        {"a matrix while every structure draws alone", [&] { moveBy(scene.actor(1), 0.6); }},
+        {"the batch turned on", [&] { scene.host.viewport->setStructureBatching(true); }, false},
+        {"a structure removed", [&] { scene.host.viewport->removeMesh(scene.meshes[8]); }},
+    };
+    w.frame();
+    for (const Row& row : rows) {
+        const QImage before = w.frame();
+        const int draws = w.draws;
+        EXPECT_EQ(w.frame(), before) << row.what << ": an unchanged frame keeps the view";
+        EXPECT_EQ(w.draws, draws) << row.what << ": an unchanged frame draws nothing";
+        row.change();
+        const QImage after = w.frame();
+        EXPECT_EQ(w.draws, draws + 1) << row.what;
+        if (row.shows) {
+            EXPECT_NE(after, before) << row.what << ": the change shows";
+        }
+        if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
+            after.save(QString("%1/batch-kept-%2.png").arg(dir).arg(&row - rows.data()));
+        EXPECT_EQ(after, w.fullFrame()) << row.what << ": as a fresh frame shows it";
+    }
+    EXPECT_GT(scene.batch()->drawnStructures(), 6);
 }

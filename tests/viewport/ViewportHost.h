@@ -11,6 +11,7 @@
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 #include "support/DisplayRequirement.h"
 #include "support/GlTestApp.h"
@@ -39,22 +40,27 @@ inline bool skipWithoutDisplay()
     return true;
 }
 
-// One viewport in an off-screen window of its own, its renderers in the
-// order the viewport lists them, filling a host widget of the same size.
+// One viewport in an off-screen window of its own (or in the shown window
+// given), its renderers in the order the viewport lists them, filling a host
+// widget of the same size.
 struct ViewportHost {
     QApplication* application = app();  // before the host widget
-    vtkNew<vtkRenderWindow> window;
+    vtkSmartPointer<vtkRenderWindow> window;
     QWidget host;
     krv::Crosshair crosshair;
     krv::KRVViewport* viewport;
     int width, height;
 
-    explicit ViewportHost(int index, int w = 200, int h = 200) : width(w), height(h)
+    explicit ViewportHost(int index, int w = 200, int h = 200, vtkRenderWindow* shown = nullptr)
+        : window(shown ? vtkSmartPointer<vtkRenderWindow>(shown) : vtkSmartPointer<vtkRenderWindow>::New()),
+          width(w), height(h)
     {
         viewport = new krv::KRVViewport(index);
-        window->SetOffScreenRendering(1);
-        window->SetMultiSamples(0);
-        window->SetSize(w, h);
+        if (!shown) {
+            window->SetOffScreenRendering(1);
+            window->SetMultiSamples(0);
+            window->SetSize(w, h);
+        }
         window->SetNumberOfLayers(2);
         for (vtkRenderer* r : viewport->rendererList())
             window->AddRenderer(r);
@@ -71,7 +77,8 @@ struct ViewportHost {
     {
         viewport->view()->setCrosshair(nullptr);
         delete viewport;
-        window->Finalize();
+        if (window->GetOffScreenRendering())
+            window->Finalize();
     }
 
     void show(vorl::ImageDataset* d)

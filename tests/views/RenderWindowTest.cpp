@@ -370,6 +370,13 @@ TEST(RenderWindowKeptRegions, EveryChangeOfTheRegionIsDrawn)
         {"clipping planes taken off", [](KeptRegions& w) { w.mapper->RemoveAllClippingPlanes(); }},
         {"mapper replaced", [&](KeptRegions& w) { w.actor->SetMapper(otherMapper); }},
         {"the new mapper clipped", [&](KeptRegions&) { otherMapper->AddClippingPlane(cut); }},
+        // A frame's check may stop reading at the first change: the state it
+        // keeps for the next frame is still the whole one.
+        {"both actors moved", [&](KeptRegions& w) {
+             w.actor->SetPosition(-0.2, 0, 0);
+             second->SetPosition(0.3, 0.25, 0);
+         }},
+        {"the later actor alone moved", [&](KeptRegions&) { second->SetPosition(0.3, -0.2, 0); }},
         {"hidden", [](KeptRegions& w) { w.actor->VisibilityOff(); }},
     };
     KeptRegions w;

@@ -259,6 +259,10 @@ TEST(RenderWindowKeptRegions, AnOverlayChangeKeepsTheSceneBelowIt)
              w.actor->SetPosition(-0.1, 0.2, 0);
          }, true},
     };
+    // Frames a second apart: a scene drawn again at an animation's rate
+    // keeps no copy (below).
+    std::int64_t now = 0;
+    w.window->setClock([&] { return now += 1000; });
     w.frame();
     for (const Step& step : steps) {
         // A frame drawn afresh keeps no copy; the next one that draws the
@@ -273,6 +277,30 @@ TEST(RenderWindowKeptRegions, AnOverlayChangeKeepsTheSceneBelowIt)
         EXPECT_NE(after, before) << step.what << ": the change shows";
         EXPECT_EQ(after, w.fullFrame()) << step.what << ": as a fresh frame shows it";
     }
+    // An animated scene, drawn 20 ms apart, is not copied: the text changed
+    // after its last frame draws it again.
+    w.window->setClock([&] { return now += 20; });
+    for (int i = 0; i < 3; ++i) {
+        w.actor->SetPosition(0.05 * i, 0, 0);
+        w.frame();
+    }
+    const QImage before = w.frame();
+    const int draws = w.topDraws;
+    text->SetInput("after the animation");
+    const QImage after = w.frame();
+    EXPECT_EQ(w.topDraws, draws + 1);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, w.fullFrame());
+    // Once more a second later: the scene is copied again.
+    w.window->setClock([&] { return now += 1000; });
+    w.actor->SetPosition(0, 0, 0);
+    w.frame();
+    text->SetInput("later");
+    const int later = w.topDraws;
+    const QImage last = w.frame();
+    EXPECT_EQ(w.topDraws, later);
+    EXPECT_EQ(last, w.fullFrame());
+    w.window->setClock(nullptr);
 }
 
 namespace {
@@ -372,6 +400,9 @@ TEST(RenderWindowKeptRegions, ARegionBesideAChangedOneIsKeptSeamsIncluded)
              w.text->SetInput("over the seam");
          }, {true, true, false}},
     };
+    // Frames a second apart, as in a user's session (an animated scene keeps no copy).
+    std::int64_t now = 0;
+    w.window->setClock([&] { return now += 1000; });
     w.frame();
     for (const Step& step : steps) {
         // A fresh frame keeps no copy of the scene below the text; a frame
@@ -386,4 +417,5 @@ TEST(RenderWindowKeptRegions, ARegionBesideAChangedOneIsKeptSeamsIncluded)
             EXPECT_EQ(w.draws[i] - before[i], step.drawn[i] ? 1 : 0) << step.what << ": region " << i;
         EXPECT_EQ(after, w.fullFrame()) << step.what << ": as a fresh frame shows it";
     }
+    w.window->setClock(nullptr);
 }
