@@ -36,3 +36,5 @@ MeshEntryCache::Entry MeshEntryCache::entryOf(kernel::CRSegmentedStructure* stru
         m_entries.emplace(structure, entry);
     return entry;
 }
+
+#include "moc_MeshEntryCache.cpp"

@@ -374,3 +374,5 @@ bool KRV_ResourceManager::confirmLoadResult(KRV_Resource* resource)
         details);
     return false;
 }
+
+#include "moc_KRV_ResourceManager.cpp"

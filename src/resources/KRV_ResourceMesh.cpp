@@ -375,3 +375,5 @@ bool KRV_ResourceMesh::cellsNameExistingPoints(vtkPolyData* poly)
     }
     return true;
 }
+
+#include "moc_KRV_ResourceMesh.cpp"

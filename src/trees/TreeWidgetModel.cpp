@@ -695,3 +695,5 @@ void TreeWidgetModel::pruneClipboard()
             m_clipboard.removeAt(i);
     }
 }
+
+#include "moc_TreeWidgetModel.cpp"

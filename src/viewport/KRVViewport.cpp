@@ -1244,3 +1244,5 @@ void KRVViewport::setToolView(ToolView* tv)
 }
 
 }  // namespace krv
+
+#include "moc_KRVViewport.cpp"
