@@ -203,9 +203,10 @@ endfunction()
 function(vorl_benchmark_compile_options target)
   vorl_unoptimised_in_sanitizer_builds(${target})
   # A sanitizer build only checks that the benchmarks compile and link: their
-  # own code is not instrumented (the libraries they call still are).
+  # own code is not instrumented (the libraries they call still are), nor
+  # given line tables, since nothing runs it there.
   if(VORL_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all -g0)
   endif()
 endfunction()
 
