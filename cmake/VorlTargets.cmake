@@ -203,9 +203,10 @@ endfunction()
 function(vorl_benchmark_compile_options target)
   vorl_unoptimised_in_sanitizer_builds(${target})
   # A sanitizer build only checks that the benchmarks compile and link: their
-  # own code is not instrumented (the libraries they call still are).
+  # own code is not instrumented (the libraries they call still are), nor
+  # given line tables, since nothing runs it there.
   if(VORL_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all -g0)
   endif()
 endfunction()
 
@@ -214,9 +215,19 @@ endfunction()
 # on the project's targets none of whose sources, nor the headers beside
 # them that moc would read (<name>.h, <name>_p.h, <name>.hpp), declares a
 # meta-object; a meta-object left without moc fails the link.
+#
+# A library source whose header declares a meta-object ends with
+# #include "moc_<name>.cpp": its moc output then compiles in the source's own
+# batch, whose parse of Qt and the class's headers serves it, instead of in
+# a unit of the target's moc outputs that parses them all again (one such
+# unit per library was about 5 s of a cold build). A source without the line
+# still builds (its moc output goes back to that unit); it is named here.
+# Where every moc output of a target is included so, that unit is left out
+# (even empty it read VTK's macro header through the forced include).
 function(vorl_automoc_where_needed)
   get_property(targets GLOBAL PROPERTY VORL_WALL_TARGETS)
   set(off "")
+  set(unincluded "")
   foreach(target IN LISTS targets)
     get_target_property(automoc ${target} AUTOMOC)
     if(NOT automoc)
@@ -231,32 +242,60 @@ function(vorl_automoc_where_needed)
     get_target_property(dir ${target} SOURCE_DIR)
     get_target_property(srcs ${target} SOURCES)
     set(needed FALSE)
+    # Every meta-object of the target is in a source that includes its moc output.
+    set(all_included TRUE)
     foreach(src IN LISTS srcs)
       if(src MATCHES "^\\$<")
         set(needed TRUE)
-        break()
+        set(all_included FALSE)
+        continue()
       endif()
       get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
       get_filename_component(base ${src} NAME_WE)
       get_filename_component(srcdir ${src} DIRECTORY)
+      # A header listed beside its source is read with that source.
+      if(src MATCHES "\\.h$" AND ("${srcdir}/${base}.cpp" IN_LIST srcs OR "${base}.cpp" IN_LIST srcs))
+        continue()
+      endif()
       foreach(file ${src} ${srcdir}/${base}.h ${srcdir}/${base}_p.h ${srcdir}/${base}.hpp)
         if(EXISTS ${file} AND NOT IS_DIRECTORY ${file})
           file(STRINGS ${file} hits REGEX "(^|[^A-Za-z0-9_])(${pattern})([^A-Za-z0-9_]|$)" LIMIT_COUNT 1)
           if(hits)
             set(needed TRUE)
+            set(own "")
+            if(file STREQUAL "${srcdir}/${base}.h" AND src MATCHES "^${PROJECT_SOURCE_DIR}/src/.*\\.cpp$")
+              file(STRINGS ${src} own REGEX "^#include [<\"]moc_${base}\\.cpp[>\"]" LIMIT_COUNT 1)
+              if(NOT own)
+                file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+                list(APPEND unincluded ${rel})
+              endif()
+            endif()
+            if(NOT own)
+              set(all_included FALSE)
+            endif()
             break()
           endif()
         endif()
       endforeach()
-      if(needed)
-        break()
-      endif()
     endforeach()
     if(NOT needed)
       set_target_properties(${target} PROPERTIES AUTOMOC OFF)
       list(APPEND off ${target})
+    elseif(all_included)
+      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen)
+        get_target_property(bindir ${target} BINARY_DIR)
+        set(autogen ${bindir}/${target}_autogen)
+      endif()
+      set_source_files_properties(${autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+        PROPERTIES HEADER_FILE_ONLY ON)
     endif()
   endforeach()
   list(LENGTH off count)
   message(STATUS "moc left out of ${count} targets that need none")
+  if(unincluded)
+    list(JOIN unincluded "\n  " unincluded)
+    message(WARNING "Sources whose header declares a meta-object but which do not end with "
+      "#include \"moc_<name>.cpp\" (their moc output is compiled once more on its own):\n  ${unincluded}")
+  endif()
 endfunction()

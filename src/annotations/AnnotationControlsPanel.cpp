@@ -478,3 +478,5 @@ void AnnotationControlsPanel::applyAnnotationColors(const QMap<kernel::CRTreeEle
     });
     m_tree->viewport()->repaint();
 }
+
+#include "moc_AnnotationControlsPanel.cpp"

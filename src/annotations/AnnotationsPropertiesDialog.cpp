@@ -197,3 +197,5 @@ AnnotationsPropertiesDialog::applyProperties(ChangeType change)
         emit annotationTreeUpdateNeeded(true);
     return changed ? NoError : Unchanged;
 }
+
+#include "moc_AnnotationsPropertiesDialog.cpp"

@@ -155,3 +155,5 @@ void AnnotationsTreeWidget::alignFreePlane(kernel::CRAnnotationLeaf* leaf, int p
     if (aligned)
         emit animateViews(states, krv::Interpolation{0, 200});
 }
+
+#include "moc_AnnotationsTreeWidget.cpp"

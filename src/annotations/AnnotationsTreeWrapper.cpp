@@ -378,3 +378,5 @@ void AnnotationsTreeWrapper::importItem()
     if (importFile(path, &error) < 0 && reportError)
         reportError(error);
 }
+
+#include "moc_AnnotationsTreeWrapper.cpp"

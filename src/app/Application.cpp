@@ -97,3 +97,5 @@ void Application::messageHandler(QtMsgType type, const QMessageLogContext& conte
 }
 
 }  // namespace krv
+
+#include "moc_Application.cpp"

@@ -150,3 +150,5 @@ void ApplicationState::saveDefaultMeshParameter()
     QSettings settings;
     m_defaultMeshParameter.saveSettings(settings);
 }
+
+#include "moc_ApplicationState.cpp"

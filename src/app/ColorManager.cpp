@@ -116,3 +116,5 @@ void ColorManager::connectAnnotationColorChanged(QObject* receiver, const char* 
 {
     QObject::connect(instance(), SIGNAL(annotationColorChanged()), receiver, member);
 }
+
+#include "moc_ColorManager.cpp"

@@ -138,3 +138,5 @@ void CommandLineParser::printVersion()
 }
 
 }  // namespace krv
+
+#include "moc_CommandLineParser.cpp"

@@ -410,3 +410,5 @@ void debugLogEndFunction()
     if (logFile)
         logFile->endFunction();
 }
+
+#include "moc_DebugLogFile.cpp"

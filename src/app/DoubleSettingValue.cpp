@@ -33,3 +33,5 @@ DoubleSettingValue& meshAnimationStepDuration()
 }
 
 }  // namespace krv
+
+#include "moc_DoubleSettingValue.cpp"

@@ -105,3 +105,5 @@ QString LocalizationControl::loadLanguage()
 }
 
 }  // namespace krv
+
+#include "moc_LocalizationControl.cpp"

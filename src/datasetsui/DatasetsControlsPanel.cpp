@@ -296,3 +296,5 @@ void DatasetsControlsPanel::doOpenDataset()
     if (import->isEnabled() && import->isVisible())
         import->trigger();
 }
+
+#include "moc_DatasetsControlsPanel.cpp"

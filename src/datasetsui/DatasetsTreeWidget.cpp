@@ -73,3 +73,5 @@ void DatasetsTreeWidget::updateActionStates()
     for (DatasetAction always : {NewDataset, ImportDataset, PatientManagement})
         m_actions[always]->setEnabled(true);
 }
+
+#include "moc_DatasetsTreeWidget.cpp"

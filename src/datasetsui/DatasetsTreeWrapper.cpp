@@ -89,3 +89,5 @@ void DatasetsTreeWrapper::setDatasetInfo(QTreeWidgetItem* item, const vorl::Imag
                       .arg(static_cast<qulonglong>(d[2])));
     item->setData(2, Qt::DisplayRole, datasetElementTypeName(dataset));
 }
+
+#include "moc_DatasetsTreeWrapper.cpp"

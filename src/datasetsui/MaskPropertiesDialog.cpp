@@ -287,3 +287,5 @@ void MaskPropertiesDialog::resetProperties()
     if (m_item->structure())
         loadDescription(currentDescriptionLanguage());
 }
+
+#include "moc_MaskPropertiesDialog.cpp"

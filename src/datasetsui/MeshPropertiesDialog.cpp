@@ -363,3 +363,5 @@ void MeshPropertiesDialog::resetProperties()
     setHeaderText(tr("3D Model: "));
     loadDescription(currentDescriptionLanguage());
 }
+
+#include "moc_MeshPropertiesDialog.cpp"

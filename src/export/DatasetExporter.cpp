@@ -63,3 +63,5 @@ void DatasetExporter::writerFinished(KRV_Task* writer)
         krv::exportnames::releaseTarget(key);
     }
 }
+
+#include "moc_DatasetExporter.cpp"

@@ -239,3 +239,5 @@ QString MaskExporter::fileFilter(const QString& format) const
     return i < 0 ? translated("KRV_FileDialog", "All Files (*)")
                  : translated("KRV_FileDialog", formats[i].filter, i == 0 ? "im-/export context" : nullptr);
 }
+
+#include "moc_MaskExporter.cpp"

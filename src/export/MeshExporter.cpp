@@ -187,3 +187,5 @@ QString MeshExporter::fileFilter(const QString& format) const
     const int i = indexOf(format);
     return i < 0 ? translated("KRV_FileDialog", "All Files (*)") : translated("KRV_FileDialog", formats[i].filter);
 }
+
+#include "moc_MeshExporter.cpp"

@@ -236,3 +236,5 @@ void StructureExporter::taskEnded(KRV_Task* task)
         krv::exportnames::releaseTarget(key);
     endWork(task);
 }
+
+#include "moc_StructureExporter.cpp"

@@ -355,3 +355,5 @@ QString ImageStackImportDialog::volumeSizeText() const
 }
 
 }  // namespace krv
+
+#include "moc_ImageStackImportDialog.cpp"

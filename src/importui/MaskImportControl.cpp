@@ -147,3 +147,5 @@ bool MaskImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
 }
 
 }  // namespace krv
+
+#include "moc_MaskImportControl.cpp"

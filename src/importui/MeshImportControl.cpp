@@ -171,3 +171,5 @@ bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
 }
 
 }  // namespace krv
+
+#include "moc_MeshImportControl.cpp"

@@ -61,3 +61,5 @@ bool StructureImporter::importFiles(const QList<QPair<QString, QString>>& files,
 }
 
 }  // namespace krv
+
+#include "moc_StructureImporter.cpp"

@@ -36,3 +36,5 @@ void HelpMenu::retranslateUi()
 }
 
 }  // namespace krv
+
+#include "moc_HelpMenu.cpp"

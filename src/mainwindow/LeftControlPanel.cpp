@@ -217,3 +217,5 @@ void LeftControlPanel::saveSettings(QSettings& settings)
 }
 
 }  // namespace krv
+
+#include "moc_LeftControlPanel.cpp"

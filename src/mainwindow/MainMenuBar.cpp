@@ -79,3 +79,5 @@ void MainMenuBar::retranslateUi(ProfileId profile)
 }
 
 }  // namespace krv
+
+#include "moc_MainMenuBar.cpp"

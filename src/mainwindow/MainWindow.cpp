@@ -905,3 +905,5 @@ void MainWindow::setStartedWithoutData(bool startedWithoutData)
 {
     m_startedWithoutData = startedWithoutData;
 }
+
+#include "moc_MainWindow.cpp"

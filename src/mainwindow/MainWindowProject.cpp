@@ -393,3 +393,5 @@ void MainWindowProject::caseClosed()
     m_saver.projectOrigin = kernel::ProjectSaver::NoOrigin;
     m_restoringBackup = false;
 }
+
+#include "moc_MainWindowProject.cpp"

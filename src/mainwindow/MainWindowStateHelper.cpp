@@ -358,3 +358,5 @@ bool MainWindowStateHelper::datasetGeometry(std::array<int, 3>& dimensions, std:
 }
 
 }  // namespace krv
+
+#include "moc_MainWindowStateHelper.cpp"

@@ -443,3 +443,5 @@ void MainWindowTools::setCurrentDatasetFromTool(vorl::ImageDataset* dataset)
         image->setDataset(dataset);
     m_window->SetVoxelData(dataset, true);
 }
+
+#include "moc_MainWindowTools.cpp"

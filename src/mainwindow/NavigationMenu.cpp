@@ -76,3 +76,5 @@ void NavigationMenu::retranslateUi()
 }
 
 }  // namespace krv
+
+#include "moc_NavigationMenu.cpp"

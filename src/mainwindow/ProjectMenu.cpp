@@ -70,3 +70,5 @@ void ProjectMenu::retranslateUi()
 }
 
 }  // namespace krv
+
+#include "moc_ProjectMenu.cpp"

@@ -124,3 +124,5 @@ void RecentFilesMenu::saveRecentFiles()
 }
 
 }  // namespace krv
+
+#include "moc_RecentFilesMenu.cpp"

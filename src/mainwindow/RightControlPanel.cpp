@@ -82,3 +82,5 @@ void RightControlPanel::retranslate()
 }
 
 }  // namespace krv
+
+#include "moc_RightControlPanel.cpp"

@@ -90,3 +90,5 @@ void SettingsMenu::retranslateUi()
 }
 
 }  // namespace krv
+
+#include "moc_SettingsMenu.cpp"

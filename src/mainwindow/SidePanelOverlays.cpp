@@ -189,3 +189,5 @@ bool OverlayResize::ActivationFilter::eventFilter(QObject* watched, QEvent* even
 }
 
 }  // namespace krv
+
+#include "moc_SidePanelOverlays.cpp"

@@ -193,3 +193,5 @@ void SliceViewContainer::requestRenderTargetUpdate()
             renderAll();
     });
 }
+
+#include "moc_SliceViewContainer.cpp"

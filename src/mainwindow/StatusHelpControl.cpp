@@ -76,3 +76,5 @@ void StatusHelpControl::toolStatusChanged()
 }
 
 }  // namespace krv
+
+#include "moc_StatusHelpControl.cpp"

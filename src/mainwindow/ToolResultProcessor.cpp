@@ -461,3 +461,5 @@ bool ToolResultProcessor::processAnnotationResult(TreeItemCreationInteraction& i
 }
 
 }  // namespace krv
+
+#include "moc_ToolResultProcessor.cpp"

@@ -319,3 +319,5 @@ void TopToolBar::resizeEvent(QResizeEvent* event)
 }
 
 }  // namespace krv
+
+#include "moc_TopToolBar.cpp"

@@ -251,3 +251,5 @@ void ViewMenu::retranslateUi(ProfileId profile)
 }
 
 }  // namespace krv
+
+#include "moc_ViewMenu.cpp"

@@ -437,3 +437,5 @@ void ViewStateControl::saveSettings()
 }
 
 }  // namespace krv
+
+#include "moc_ViewStateControl.cpp"

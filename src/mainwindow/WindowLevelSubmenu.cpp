@@ -38,3 +38,5 @@ void WindowLevelSubmenu::retranslate()
         if (entry.text)
             action->setText(entry.text());
 }
+
+#include "moc_WindowLevelSubmenu.cpp"

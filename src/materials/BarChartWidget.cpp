@@ -156,3 +156,5 @@ void BarChartWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     emit sizeChanged(event->size().width(), event->size().height());
 }
+
+#include "moc_BarChartWidget.cpp"

@@ -148,3 +148,5 @@ void ColorGradientWidget::setMaximumValue(double maxVal)
     m_maximum = maxVal;
     update();
 }
+
+#include "moc_ColorGradientWidget.cpp"

@@ -198,3 +198,5 @@ void DraggableTriangleWidget::setHighValue(double value)
     }
     update();
 }
+
+#include "moc_DraggableTriangleWidget.cpp"

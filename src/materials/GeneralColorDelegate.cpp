@@ -45,3 +45,5 @@ bool GeneralColorDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         return true;
     return model->setData(index, chosen, Qt::EditRole);
 }
+
+#include "moc_GeneralColorDelegate.cpp"

@@ -39,3 +39,5 @@ QSize GeneralOpacityDelegate::sizeHint(const QStyleOptionViewItem&, const QModel
         return QSize();
     return OpacityIndicator::size();
 }
+
+#include "moc_GeneralOpacityDelegate.cpp"

@@ -416,3 +416,5 @@ void HistogramWidget::deleteEntry()
     }
     saveFile();
 }
+
+#include "moc_HistogramWidget.cpp"

@@ -203,3 +203,5 @@ void MaterialItemView::updateActions()
         a->setEnabled(ranges > 0);
     m_rename->setEnabled(ranges == 1);
 }
+
+#include "moc_MaterialItemView.cpp"

@@ -172,3 +172,5 @@ QModelIndex findMaterialIndexByName(const QString& name, const QAbstractItemMode
 }
 
 }  // namespace materialsmodel
+
+#include "moc_MaterialItemsModel.cpp"

@@ -79,3 +79,5 @@ bool MaterialTreeNameDelegate::eventFilter(QObject* object, QEvent* event)
         return false;
     }
 }
+
+#include "moc_MaterialTreeNameDelegate.cpp"

@@ -367,3 +367,5 @@ void MaterialsCollection::initEmptyMaterial(Material* material, const QString& n
     material->setShape(1);
     material->check();
 }
+
+#include "moc_MaterialsCollection.cpp"

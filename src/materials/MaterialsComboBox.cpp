@@ -153,3 +153,5 @@ void MaterialsComboBox::setVisible(bool visible)
     if (visible)
         m_tree->expandAll();
 }
+
+#include "moc_MaterialsComboBox.cpp"

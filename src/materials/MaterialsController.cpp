@@ -329,3 +329,5 @@ void MaterialsController::rememberPresetVisibility()
     }
     m_collection->saveImportVisibility(visible, m_modality);
 }
+
+#include "moc_MaterialsController.cpp"

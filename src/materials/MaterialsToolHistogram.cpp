@@ -113,3 +113,5 @@ Material* ControllerToolMaterials::selectedMaterial() const
 {
     return controller ? controller->selectedMaterial() : nullptr;
 }
+
+#include "moc_MaterialsToolHistogram.cpp"

@@ -217,3 +217,5 @@ void TFController::setThreshold(double lower, double upper)
     }
     applyShape();
 }
+
+#include "moc_TFController.cpp"

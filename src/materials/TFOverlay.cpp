@@ -52,3 +52,5 @@ void TFOverlay::paintEvent(QPaintEvent*)
     if (n >= 1 && prev[1] > 0)
         painter.drawLine(at(prev[0], prev[1]), at(m_maximum, prev[1]));
 }
+
+#include "moc_TFOverlay.cpp"

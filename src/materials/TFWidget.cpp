@@ -134,3 +134,5 @@ void TFWidget::setMaterial(AbstractMaterial* material)
     }
     update();
 }
+
+#include "moc_TFWidget.cpp"

@@ -171,3 +171,5 @@ void MaterialPropertiesDialog::initForDifferentTab(QWidget* newTab)
     emit materialVisibilityChanged();
     m_controller->update();
 }
+
+#include "moc_MaterialPropertiesDialog.cpp"

@@ -233,3 +233,5 @@ void MaterialsAssistant::retranslate()
         t->retranslate();
     }
 }
+
+#include "moc_MaterialsAssistant.cpp"

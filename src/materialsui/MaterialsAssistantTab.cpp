@@ -108,3 +108,5 @@ void MaterialsAssistantTab::requestDeletion()
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         emit deleteRequested(*it);
 }
+
+#include "moc_MaterialsAssistantTab.cpp"

@@ -74,3 +74,5 @@ void ImageLabel::contextMenuEvent(QContextMenuEvent* event)
 {
     m_menu->exec(event->globalPos());
 }
+
+#include "moc_ImageLabel.cpp"

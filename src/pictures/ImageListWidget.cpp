@@ -208,3 +208,5 @@ void ImageListWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     layoutImages(false);
 }
+
+#include "moc_ImageListWidget.cpp"

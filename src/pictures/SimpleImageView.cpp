@@ -181,3 +181,5 @@ void SimpleImageView::showImage(const QImage& image)
                                                                            : Qt::ScrollBarAlwaysOn);
     resize(std::min(neededWidth, available.width()), std::min(neededHeight, available.height()));
 }
+
+#include "moc_SimpleImageView.cpp"

@@ -388,3 +388,5 @@ bool TextureImageDatabase::releaseImage(const std::string& hash)
     m_caseRecord->getTextureImages()->removeTextureByHash(hash);
     return true;
 }
+
+#include "moc_TextureImageDatabase.cpp"

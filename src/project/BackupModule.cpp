@@ -162,3 +162,5 @@ void BackupModule::updateBackupInterval(int intervalLength)
 }
 
 }  // namespace kernel
+
+#include "moc_BackupModule.cpp"

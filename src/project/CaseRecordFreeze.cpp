@@ -89,3 +89,5 @@ void CaseRecordFreeze::disconnectSignalSlots()
     disconnect(writer, &MedicalCaseRecordWriter::caseRecordWritten, this, &CaseRecordFreeze::saveFinished);
     disconnect(writer, &MedicalCaseRecordWriter::caseRecordWritten, this, &CaseRecordFreeze::disconnectSignalSlots);
 }
+
+#include "moc_CaseRecordFreeze.cpp"

@@ -55,3 +55,5 @@ KRV_QvnCryptoExportTask::KRV_QvnCryptoExportTask(kernel::ProjectResourceManager*
     // addNode joins the node's nodeFailed to taskFailed.
     addNode(node);
 }
+
+#include "moc_ContainerExportTask.cpp"

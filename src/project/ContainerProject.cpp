@@ -500,3 +500,5 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
 }
 
 }  // namespace kernel
+
+#include "moc_ContainerProject.cpp"

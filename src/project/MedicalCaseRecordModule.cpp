@@ -370,3 +370,5 @@ void MedicalCaseRecordModule::setNewDataset(const QString& resourceName)
 }
 
 }  // namespace kernel
+
+#include "moc_MedicalCaseRecordModule.cpp"

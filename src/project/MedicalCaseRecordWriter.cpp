@@ -287,3 +287,5 @@ bool MedicalCaseRecordWriter::writeCaseRecord()
 }
 
 }  // namespace kernel
+
+#include "moc_MedicalCaseRecordWriter.cpp"

@@ -409,3 +409,5 @@ void DatasetPropertyDialog::updateGeometryEditors()
 }
 
 }  // namespace krv
+
+#include "moc_DatasetPropertyDialog.cpp"

@@ -359,3 +359,5 @@ void NewDatasetDialog::accept()
 }
 
 }  // namespace krv
+
+#include "moc_NewDatasetDialog.cpp"

@@ -310,3 +310,5 @@ void ProjectPropertyWindow::updateFileNameField()
         text = firstDatasetName(m_caseRecord);
     m_lineEditFileName->setText(text.isEmpty() ? propertyWindowText("n/a") : text);
 }
+
+#include "moc_ProjectPropertyWindow.cpp"

@@ -254,3 +254,5 @@ void ProjectScrollTable::showContextMenu(QPoint pos)
     menu->exec(global);
     delete menu;
 }
+
+#include "moc_ProjectScrollTable.cpp"

@@ -202,3 +202,5 @@ void WorldMatrixManipulation::resetInputs()
         break;
     }
 }
+
+#include "moc_WorldMatrixManipulation.cpp"

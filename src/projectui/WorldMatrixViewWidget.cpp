@@ -61,3 +61,5 @@ void WorldMatrixViewWidget::updateTable()
     m_table->setFixedSize(m_table->columnWidth(0) * m_table->columnCount(),
                           m_table->rowHeight(0) * m_table->rowCount());
 }
+
+#include "moc_WorldMatrixViewWidget.cpp"

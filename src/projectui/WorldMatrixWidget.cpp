@@ -87,3 +87,5 @@ void WorldMatrixWidget::updateSpinBoxes()
     }
     m_filling = false;
 }
+
+#include "moc_WorldMatrixWidget.cpp"

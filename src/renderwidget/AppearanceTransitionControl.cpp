@@ -419,3 +419,5 @@ void AppearanceTransitionControl::startTransition(const StructureAppearances& sF
 }
 
 }  // namespace krv
+
+#include "moc_AppearanceTransitionControl.cpp"

@@ -211,3 +211,5 @@ void GestureHandler::tapAndHold(QGesture* gesture)
 }
 
 }  // namespace krv
+
+#include "moc_GestureHandler.cpp"

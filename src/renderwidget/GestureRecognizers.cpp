@@ -425,3 +425,5 @@ QGestureRecognizer::Result TapAndHoldGestureRecognizer::recognize(QGesture* stat
 }
 
 }  // namespace krv
+
+#include "moc_GestureRecognizers.cpp"

@@ -534,3 +534,5 @@ void InteractionEventFilterRoot::leave(QEvent* event)
 }
 
 }  // namespace krv
+
+#include "moc_InteractionEventFilterRoot.cpp"

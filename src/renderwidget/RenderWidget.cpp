@@ -509,3 +509,5 @@ QImage RenderWidget::grabFrame(int width, int height, bool sideBySide, bool stac
 }
 
 }  // namespace krv
+
+#include "moc_RenderWidget.cpp"

@@ -129,3 +129,5 @@ void StereoObserver::setStereo3DParameters(Stereo3DParameters p)
 }
 
 }  // namespace krv
+
+#include "moc_StereoObserver.cpp"

@@ -302,3 +302,5 @@ void ViewPlaneControl::buildFreePlane(int index, bool notify)
 }
 
 }  // namespace krv
+
+#include "moc_ViewPlaneControl.cpp"

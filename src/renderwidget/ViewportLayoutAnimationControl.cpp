@@ -324,3 +324,5 @@ bool ViewportLayoutAnimationControl::eventFilter(QObject* watched, QEvent* event
 }
 
 }  // namespace krv
+
+#include "moc_ViewportLayoutAnimationControl.cpp"

@@ -247,3 +247,5 @@ void ViewportStateTransitionControl::animateToSlice(int slice, int viewportIndex
 }
 
 }  // namespace krv
+
+#include "moc_ViewportStateTransitionControl.cpp"

@@ -71,3 +71,5 @@ void KRV_Resource::replaceSuffix(const QString& fileName, const QString& suffix,
     const int dot = fileName.lastIndexOf('.');
     *out = (dot > 0 ? fileName.left(dot + 1) : fileName) + suffix;
 }
+
+#include "moc_KRV_Resource.cpp"

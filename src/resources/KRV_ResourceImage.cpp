@@ -510,3 +510,5 @@ bool KRV_ResourceImage::companionFileNames(const QString& name, const QString& f
     replaceSuffix(name, QStringLiteral("raw"), dataFile);
     return true;
 }
+
+#include "moc_KRV_ResourceImage.cpp"

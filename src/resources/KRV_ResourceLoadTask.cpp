@@ -77,3 +77,5 @@ void KRV_ResourceLoadTask::nodeFinished(KRV_TaskNode* node)
         emit resourceLoaded(single->resource);
     }
 }
+
+#include "moc_KRV_ResourceLoadTask.cpp"

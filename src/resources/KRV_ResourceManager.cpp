@@ -377,3 +377,5 @@ bool KRV_ResourceManager::confirmLoadResult(KRV_Resource* resource)
         details);
     return false;
 }
+
+#include "moc_KRV_ResourceManager.cpp"

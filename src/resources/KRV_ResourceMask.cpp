@@ -120,3 +120,5 @@ std::vector<ImageDatasetOps::LabelRegion> KRV_ResourceMask::labelBoundingBoxes(T
         return {};
     return ImageDatasetOps::labelBoundingBoxes(d, progress);
 }
+
+#include "moc_KRV_ResourceMask.cpp"

@@ -386,3 +386,5 @@ bool KRV_ResourceMesh::cellsNameExistingPoints(vtkPolyData* poly)
     }
     return true;
 }
+
+#include "moc_KRV_ResourceMesh.cpp"

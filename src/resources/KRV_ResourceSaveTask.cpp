@@ -130,3 +130,5 @@ void KRV_ResourceSaveTask::nodeFinished(KRV_TaskNode* writer)
                 emit errorOccured(t->messages.value(i));
     }
 }
+
+#include "moc_KRV_ResourceSaveTask.cpp"

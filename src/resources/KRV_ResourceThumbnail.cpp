@@ -215,3 +215,5 @@ bool KRV_ResourceThumbnail::saveToStream(const QString& name, const QString& for
     ThreadProgress::updateOf(progress, 1.0);
     return ok;
 }
+
+#include "moc_KRV_ResourceThumbnail.cpp"

@@ -115,3 +115,5 @@ void KRV_Task::cancel()
     state = KRV_TaskTerminated;
     emit taskTerminated(this);
 }
+
+#include "moc_KRV_Task.cpp"

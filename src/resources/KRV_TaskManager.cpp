@@ -99,3 +99,5 @@ void KRV_TaskManager::cancelTasks()
         if (t && t->isCancelable())
             t->cancel();
 }
+
+#include "moc_KRV_TaskManager.cpp"

@@ -37,3 +37,5 @@ KRV_TaskMultiParallelFor::~KRV_TaskMultiParallelFor()
     for (KRV_TaskNode* node : getNodes())
         node->stop();
 }
+
+#include "moc_KRV_TaskMultiParallelFor.cpp"

@@ -71,3 +71,5 @@ void KRV_TaskNode::threadWorkFinished()
         emit workFinished(this);
     }
 }
+
+#include "moc_KRV_TaskNode.cpp"

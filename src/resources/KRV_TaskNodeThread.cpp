@@ -86,3 +86,5 @@ void KRV_TaskNodeThread::cancelAndWait()
         progress->cancel();
     wait();
 }
+
+#include "moc_KRV_TaskNodeThread.cpp"

@@ -11,3 +11,5 @@ KRV_TaskSingle::KRV_TaskSingle(Work work, int cancelable) : cancelable(cancelabl
     setMaxParallelNodes(1);
     addNode(new Node(std::move(work)));
 }
+
+#include "moc_KRV_TaskSingle.cpp"

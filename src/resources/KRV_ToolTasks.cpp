@@ -137,3 +137,5 @@ KRV_TaskIntensityMeasuringTool::KRV_TaskIntensityMeasuringTool(vorl::ImageDatase
     addNode(new OwningNode<KRV_TaskNodeThreadIntensityMeasuringTool>(new KRV_TaskNodeThreadIntensityMeasuringTool(
         dataset, maskDataset, datasetStatistics, segmentStatistics)));
 }
+
+#include "moc_KRV_ToolTasks.cpp"

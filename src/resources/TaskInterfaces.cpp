@@ -3,3 +3,5 @@
 KRV_TaskManagerInterface::~KRV_TaskManagerInterface() = default;
 
 KRV_ResourceLoadingInterface::~KRV_ResourceLoadingInterface() = default;
+
+#include "moc_TaskInterfaces.cpp"

@@ -109,3 +109,5 @@ void ThreadSubProgress::update(double newProgress)
         parentProgress->update(from + (to - from) * newProgress);
     lastValue.store(newProgress);
 }
+
+#include "moc_ThreadProgress.cpp"

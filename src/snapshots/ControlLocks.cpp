@@ -52,3 +52,5 @@ QSet<QString> ControlLocks::lockedGroups() const
 }
 
 }  // namespace krv
+
+#include "moc_ControlLocks.cpp"

@@ -354,3 +354,5 @@ void DescriptionWidget::openWebLink(const QString& text)
 }
 
 }  // namespace krv
+
+#include "moc_DescriptionWidget.cpp"

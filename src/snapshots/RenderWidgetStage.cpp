@@ -86,3 +86,5 @@ QImage RenderWidgetStage::grabFrame(const QSize& size, int stereoMode)
 }
 
 }  // namespace krv
+
+#include "moc_RenderWidgetStage.cpp"

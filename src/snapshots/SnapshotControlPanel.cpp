@@ -244,3 +244,5 @@ void SnapshotControlPanel::updateSnapshotBarLayout()
 }
 
 }  // namespace krv
+
+#include "moc_SnapshotControlPanel.cpp"

@@ -135,3 +135,5 @@ void SnapshotExportRecorder::stopRecording()
 }
 
 }  // namespace krv
+
+#include "moc_SnapshotExportRecorder.cpp"

@@ -617,3 +617,5 @@ AppearanceChange applyMeshMotion(kernel::CRSegmentedStructure& structure, const 
 }
 
 }  // namespace krv
+
+#include "moc_SnapshotManager.cpp"

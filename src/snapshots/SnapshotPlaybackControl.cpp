@@ -383,3 +383,5 @@ void SnapshotPlaybackControl::abortRecording()
 }
 
 }  // namespace krv
+
+#include "moc_SnapshotPlaybackControl.cpp"

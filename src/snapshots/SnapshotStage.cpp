@@ -1,1 +1,3 @@
 #include "snapshots/SnapshotStage.h"
+
+#include "moc_SnapshotStage.cpp"

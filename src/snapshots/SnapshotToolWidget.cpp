@@ -377,3 +377,5 @@ QList<int> SnapshotToolCheckableWidget::selectedSnapshotIds() const
 }
 
 }  // namespace krv
+
+#include "moc_SnapshotToolWidget.cpp"

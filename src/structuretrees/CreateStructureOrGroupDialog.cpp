@@ -97,3 +97,5 @@ void CreateStructureOrGroupDialog::accept()
     m_timer->start(3000);
     QToolTip::showText(QCursor::pos(), tr("Accepting not possible. The name is not unique."), this);
 }
+
+#include "moc_CreateStructureOrGroupDialog.cpp"

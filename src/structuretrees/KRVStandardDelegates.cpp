@@ -163,3 +163,5 @@ void KRVStandardPlainTextDelegate::paint(QPainter* painter, const QStyleOptionVi
     painter->drawText(QRect(r.x() + 4, r.y(), r.width(), r.height() - 3), Qt::AlignLeft | Qt::AlignBottom, text);
     painter->restore();
 }
+
+#include "moc_KRVStandardDelegates.cpp"

@@ -513,3 +513,5 @@ void KRVStandardStructurePropertiesDialog::insertImageLink()
 {
     insertText(tr("image:\"ImageName\""));
 }
+
+#include "moc_KRVStandardStructurePropertiesDialog.cpp"

@@ -305,3 +305,5 @@ void KRVStandardTreeWidget::dropEvent(QDropEvent* event)
     }
     QTreeWidget::dropEvent(event);
 }
+
+#include "moc_KRVStandardTreeWidget.cpp"

@@ -293,3 +293,5 @@ void KRVStandardTreeWrapper::openProperties()
     delete dialog;
     m_propertiesOpen = false;
 }
+
+#include "moc_KRVStandardTreeWrapper.cpp"

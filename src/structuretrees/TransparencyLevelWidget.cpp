@@ -47,3 +47,5 @@ void TransparencyLevelWidget::paintEvent(QPaintEvent* event)
     m_indicator.draw(&painter, QRect(QPoint(0, 0), OpacityIndicator::size()));
     event->accept();
 }
+
+#include "moc_TransparencyLevelWidget.cpp"

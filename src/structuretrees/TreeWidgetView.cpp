@@ -411,3 +411,5 @@ void TreeWidgetView::expandToDepth(int depth)
 {
     inIndentationBatch(this, m_wrapper, [&] { QTreeView::expandToDepth(depth); });
 }
+
+#include "moc_TreeWidgetView.cpp"

@@ -419,3 +419,5 @@ void TreeWidgetWrapper::decIndentationSize(const QModelIndex& index)
 {
     changeIndentation(index, false);
 }
+
+#include "moc_TreeWidgetWrapper.cpp"

@@ -43,3 +43,5 @@ void AbstractTreeItem::notifyParent()
     if (m_parent)
         m_parent->updateCheckState(true);
 }
+
+#include "moc_AbstractTreeItem.cpp"

@@ -66,3 +66,5 @@ bool AbstractTreeItemNode::containsItem(const AbstractTreeItem* item) const
     }
     return false;
 }
+
+#include "moc_AbstractTreeItemNode.cpp"

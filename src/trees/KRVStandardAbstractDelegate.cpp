@@ -4,3 +4,5 @@ KRVStandardAbstractDelegate::KRVStandardAbstractDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
 }
+
+#include "moc_KRVStandardAbstractDelegate.cpp"

@@ -83,3 +83,5 @@ QSize NameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 {
     return QSize(option.rect.width(), 20);
 }
+
+#include "moc_NameDelegate.cpp"

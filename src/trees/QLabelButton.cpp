@@ -25,3 +25,5 @@ void QLabelButton::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
 }
+
+#include "moc_QLabelButton.cpp"

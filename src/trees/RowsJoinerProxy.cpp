@@ -299,3 +299,5 @@ void RowsJoinerProxy::s_destroyed(QObject* object)
         }
     }
 }
+
+#include "moc_RowsJoinerProxy.cpp"

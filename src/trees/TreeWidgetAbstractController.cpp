@@ -80,3 +80,5 @@ void TreeWidgetAbstractController::updateIndentation()
     }
     m_view->setColumnWidth(0, (maxDepth + 1) * m_view->indentation() + m_firstColumnBaseWidth);
 }
+
+#include "moc_TreeWidgetAbstractController.cpp"

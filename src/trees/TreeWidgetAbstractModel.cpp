@@ -315,3 +315,5 @@ AbstractTreeItemNode* TreeWidgetAbstractModel::groupNodeAt(const QModelIndex& in
     }
     return root;
 }
+
+#include "moc_TreeWidgetAbstractModel.cpp"

@@ -142,3 +142,5 @@ void TreeWidgetAbstractView::dragMoveEvent(QDragMoveEvent* event)
 {
     event->accept();
 }
+
+#include "moc_TreeWidgetAbstractView.cpp"

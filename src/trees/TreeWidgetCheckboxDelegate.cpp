@@ -30,3 +30,5 @@ void TreeWidgetCheckboxDelegate::updateEditorGeometry(QWidget* editor, const QSt
 {
     editor->setGeometry(option.rect);
 }
+
+#include "moc_TreeWidgetCheckboxDelegate.cpp"

@@ -62,3 +62,5 @@ bool TreeWidgetColorDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
                        Qt::EditRole);
     return true;
 }
+
+#include "moc_TreeWidgetColorDelegate.cpp"

@@ -706,3 +706,5 @@ void TreeWidgetModel::pruneClipboard()
             m_clipboard.removeAt(i);
     }
 }
+
+#include "moc_TreeWidgetModel.cpp"

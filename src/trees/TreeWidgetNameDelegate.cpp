@@ -91,3 +91,5 @@ bool TreeWidgetNameDelegate::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 }
+
+#include "moc_TreeWidgetNameDelegate.cpp"

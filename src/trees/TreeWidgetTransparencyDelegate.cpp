@@ -84,3 +84,5 @@ bool TreeWidgetTransparencyDelegate::editorEvent(QEvent* event, QAbstractItemMod
         return false;
     return model->setData(index, level, Qt::EditRole);
 }
+
+#include "moc_TreeWidgetTransparencyDelegate.cpp"

@@ -1287,3 +1287,5 @@ void KRVViewport::setToolView(ToolView* tv)
 }
 
 }  // namespace krv
+
+#include "moc_KRVViewport.cpp"

@@ -442,3 +442,5 @@ void ROIActorInteractor::reset()
 }
 
 }  // namespace krv
+
+#include "moc_ROIActorInteractor.cpp"

@@ -78,3 +78,5 @@ void Viewport::removeVtkObservers(vtkObject* object)
 }
 
 }  // namespace krv
+
+#include "moc_Viewport.cpp"

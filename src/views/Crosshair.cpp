@@ -63,3 +63,5 @@ void Crosshair::setDataset(const vorl::DatasetWorldEmbedding& embedding, const v
 }
 
 }  // namespace krv
+
+#include "moc_Crosshair.cpp"

@@ -44,3 +44,5 @@ void CrosshairSlicingInteraction::singleSliceStep(bool positive)
 }
 
 }  // namespace krv
+
+#include "moc_CrosshairSlicingInteraction.cpp"

@@ -717,3 +717,5 @@ void ImagePlaneWidget::updatePlane()
 }
 
 }  // namespace krv
+
+#include "moc_ImagePlaneWidget.cpp"

@@ -198,3 +198,5 @@ void InteractorStyleCommon::panBetween(const double from[2], const double to[2])
 }
 
 }  // namespace krv
+
+#include "moc_InteractorStyleCommon.cpp"

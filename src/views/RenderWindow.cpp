@@ -1091,3 +1091,5 @@ QImage RenderWindow::grabOffscreenImage(int width, int height)
 }
 
 }  // namespace krv
+
+#include "moc_RenderWindow.cpp"

@@ -903,3 +903,5 @@ void View2D::onCrosshairPositionChanged()
 }
 
 }  // namespace krv
+
+#include "moc_View2D.cpp"

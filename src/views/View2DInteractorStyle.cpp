@@ -109,3 +109,5 @@ void View2DInteractorStyle::Dolly(double factor)
 }
 
 }  // namespace krv
+
+#include "moc_View2DInteractorStyle.cpp"

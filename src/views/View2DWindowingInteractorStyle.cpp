@@ -47,3 +47,5 @@ void View2DWindowingInteractorStyle::OnRightButtonUp()
 }
 
 }  // namespace krv
+
+#include "moc_View2DWindowingInteractorStyle.cpp"

@@ -1307,3 +1307,5 @@ void View3D::zoomGesture(const double[2], double factor)
 }
 
 }  // namespace krv
+
+#include "moc_View3D.cpp"

@@ -322,3 +322,5 @@ void View3DEndoscopyInteractorStyle::OnKeyUp()
 }
 
 }  // namespace krv
+
+#include "moc_View3DEndoscopyInteractorStyle.cpp"

@@ -146,3 +146,5 @@ void View3DInteractorStyle::OnMouseWheelBackward()
 }
 
 }  // namespace krv
+
+#include "moc_View3DInteractorStyle.cpp"

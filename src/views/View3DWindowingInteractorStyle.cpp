@@ -53,3 +53,5 @@ void View3DWindowingInteractorStyle::OnRightButtonUp()
 }
 
 }  // namespace krv
+
+#include "moc_View3DWindowingInteractorStyle.cpp"

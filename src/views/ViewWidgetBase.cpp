@@ -233,3 +233,5 @@ bool ViewWidgetBase::viewportCorners(double origin[2], double p1[2], double p2[2
 }
 
 }  // namespace krv
+
+#include "moc_ViewWidgetBase.cpp"

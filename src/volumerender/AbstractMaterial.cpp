@@ -107,3 +107,5 @@ void AbstractMaterial::setOpacity(double opacity)
 {
     materialnode::writeDouble(node(), "Opacity", opacity);
 }
+
+#include "moc_AbstractMaterial.cpp"

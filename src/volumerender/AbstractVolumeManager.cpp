@@ -17,3 +17,5 @@ void AbstractVolumeManager::run(const Input& input, Throughput& throughput)
 }
 
 }  // namespace krv
+
+#include "moc_AbstractVolumeManager.cpp"

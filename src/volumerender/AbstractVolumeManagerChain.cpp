@@ -5,3 +5,5 @@ namespace krv {
 AbstractVolumeManagerChain::~AbstractVolumeManagerChain() = default;
 
 }  // namespace krv
+
+#include "moc_AbstractVolumeManagerChain.cpp"

@@ -138,3 +138,5 @@ bool CollectionMaterial::removeFromSettings(const QString& materialKey, const QS
     settings.remove(presetGroup(materialKey));
     return true;
 }
+
+#include "moc_CollectionMaterial.cpp"

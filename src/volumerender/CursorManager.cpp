@@ -114,3 +114,5 @@ QCursor CursorManager::cursorForKind(int kind)
 }
 
 }  // namespace krv
+
+#include "moc_CursorManager.cpp"

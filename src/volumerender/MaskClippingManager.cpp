@@ -115,3 +115,5 @@ void MaskClippingManager::compute(const Input& input, Throughput& throughput)
 }
 
 }  // namespace krv
+
+#include "moc_MaskClippingManager.cpp"

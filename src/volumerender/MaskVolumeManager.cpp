@@ -382,3 +382,5 @@ void MaskVolumeManager::compute(const Input& input, Throughput& throughput)
 }
 
 }  // namespace krv
+
+#include "moc_MaskVolumeManager.cpp"

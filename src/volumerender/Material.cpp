@@ -401,3 +401,5 @@ void Material::linkAsBaseMaterial(kernel::InformationTreeNode* structure)
     own->setName("BaseMaterial");
     structure->setChild(own);
 }
+
+#include "moc_Material.cpp"

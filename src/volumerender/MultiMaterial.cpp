@@ -127,3 +127,5 @@ bool MultiMaterial::contains(double value) const
     }
     return false;
 }
+
+#include "moc_MultiMaterial.cpp"

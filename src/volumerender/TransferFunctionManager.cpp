@@ -253,3 +253,5 @@ void TransferFunctionManager::publish()
         chosen = m_emptyTransferFunction;
     emit transferFunctionChanged(chosen);
 }
+
+#include "moc_TransferFunctionManager.cpp"

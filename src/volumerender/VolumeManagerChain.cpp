@@ -316,3 +316,5 @@ void VolumeManagerChain::computeNextManager(AbstractVolumeManager::Input job,
 }
 
 }  // namespace krv
+
+#include "moc_VolumeManagerChain.cpp"

@@ -336,3 +336,5 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
 }
 
 }  // namespace krv
+
+#include "moc_VolumeRenderModule.cpp"

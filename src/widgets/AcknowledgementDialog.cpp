@@ -80,3 +80,5 @@ void AcknowledgementDialog::reset()
     m_browser->home();
     m_browser->clearHistory();
 }
+
+#include "moc_AcknowledgementDialog.cpp"

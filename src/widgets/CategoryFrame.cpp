@@ -21,3 +21,5 @@ void CategoryFrame::mouseClickTimerReaction()
         emit leftMBDoubleClicked();
     m_releases = 0;
 }
+
+#include "moc_CategoryFrame.cpp"

@@ -37,3 +37,5 @@ void ColorWidget::paintEvent(QPaintEvent*)
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, width() - 1, height() - 1);
 }
+
+#include "moc_ColorWidget.cpp"

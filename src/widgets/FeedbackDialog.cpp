@@ -125,3 +125,5 @@ void FeedbackDialog::updateButtons()
         complete = complete && !edit->toPlainText().trimmed().isEmpty();
     m_sendButton->setEnabled(complete);
 }
+
+#include "moc_FeedbackDialog.cpp"

@@ -237,3 +237,5 @@ void FeedbackManager::quit()
     else
         QCoreApplication::quit();
 }
+
+#include "moc_FeedbackManager.cpp"

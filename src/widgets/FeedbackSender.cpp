@@ -108,3 +108,5 @@ void FeedbackSender::submitFinished()
     emit finished();
     reply->deleteLater();
 }
+
+#include "moc_FeedbackSender.cpp"

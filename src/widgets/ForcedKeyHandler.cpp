@@ -70,3 +70,5 @@ bool ForcedKeyHandler::translateMouseEvent(const QMouseEvent* in, QMouseEvent* o
 }
 
 }  // namespace krv
+
+#include "moc_ForcedKeyHandler.cpp"

@@ -286,3 +286,5 @@ QList<QToolButton*> GettingStartedDialog::recentTimeButtons() const
 }
 
 }  // namespace krv
+
+#include "moc_GettingStartedDialog.cpp"

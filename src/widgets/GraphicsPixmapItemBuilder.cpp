@@ -89,3 +89,5 @@ QGraphicsItemGroup* buildPreviewGroup(const QPixmap& picture)
     GraphicsPixmapItemBuilder builder(picture);
     return builder.build();
 }
+
+#include "moc_GraphicsPixmapItemBuilder.cpp"

@@ -40,3 +40,5 @@ QColor KRV_ColorDialog::getColor(const QColor& initial, QWidget* parent, const Q
         return dialog.m_chosen;
     return QColor();
 }
+
+#include "moc_KRV_ColorDialog.cpp"

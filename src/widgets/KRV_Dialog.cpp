@@ -295,3 +295,5 @@ void centerOnScreen(QWidget* widget, int screenNumber)
     const QRect w = widget->rect();
     widget->move(r.center().x() - w.center().x(), r.center().y() - w.center().y());
 }
+
+#include "moc_KRV_Dialog.cpp"

@@ -186,3 +186,5 @@ std::pair<QString, QImage> KRV_FileDialog::getOpenImage(QWidget* parent)
     }
     return {path, image};
 }
+
+#include "moc_KRV_FileDialog.cpp"

@@ -320,3 +320,5 @@ void KRV_MessageBox::installAsPresenter()
         return box.exec();
     });
 }
+
+#include "moc_KRV_MessageBox.cpp"

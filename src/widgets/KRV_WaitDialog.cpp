@@ -106,3 +106,5 @@ void waitForTasks(KRV_TaskManagerInterface* tasks, bool showCancelButton, QWidge
                      &KRV_WaitDialog::updateProgress);
     dialog.exec();
 }
+
+#include "moc_KRV_WaitDialog.cpp"

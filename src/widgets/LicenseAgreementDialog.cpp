@@ -70,3 +70,5 @@ void LicenseAgreementDialog::loadLicenseText()
     document->setHtml(QString::fromUtf8(file.readAll()));
     m_browser->setDocument(document);
 }
+
+#include "moc_LicenseAgreementDialog.cpp"

@@ -93,3 +93,5 @@ void ManualWindowLevelDialog::accept()
     settings.setValue(QLatin1String(levelKey), (m_level->value() - m_level->minimum()) / divisor);
     QDialog::accept();
 }
+
+#include "moc_ManualWindowLevelDialog.cpp"

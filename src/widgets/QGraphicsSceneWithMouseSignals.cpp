@@ -53,3 +53,5 @@ void QGraphicsSceneWithMouseSignals::wheelEvent(QGraphicsSceneWheelEvent* event)
         emit wheelDeltaChanged(event->delta());
     event->accept();
 }
+
+#include "moc_QGraphicsSceneWithMouseSignals.cpp"

@@ -28,3 +28,5 @@ void QTreeViewWithMouseSignals::leaveEvent(QEvent*)
 {
     emit treeViewLeft();
 }
+
+#include "moc_QTreeViewWithMouseSignals.cpp"

@@ -290,3 +290,5 @@ bool askRawImportOptions(const QString& fileName, QString& formatWord, const QSt
 }
 
 }  // namespace krv
+
+#include "moc_RawImportDialog.cpp"

@@ -166,3 +166,5 @@ void SplashScreen::drawMessage(QPainter& painter, const QRect& rect, const QStri
 }
 
 }  // namespace krv
+
+#include "moc_SplashScreen.cpp"

@@ -251,3 +251,5 @@ void StatusBarWidget::showHelp(const QList<StatusBarHelpId>& ids)
     if (!rest.isEmpty())
         addHelpWidget(new QLabel(rest, m_statusMessage));
 }
+
+#include "moc_StatusBarWidget.cpp"

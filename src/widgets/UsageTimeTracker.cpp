@@ -142,3 +142,5 @@ void UsageTimeTracker::reset()
     if (m_mode == 1)
         settings.remove(startCountKey);
 }
+
+#include "moc_UsageTimeTracker.cpp"

@@ -82,3 +82,5 @@ void WindowLevelWidget::setUltrasoundWindowLevel()
 {
     emit windowLevelChanged(200.0, 100.0, false);
 }
+
+#include "moc_WindowLevelWidget.cpp"

@@ -283,3 +283,5 @@ void ConversionControl::removePlaceholder(TreeWidgetItem* item, int category)
 }
 
 }  // namespace krv
+
+#include "moc_ConversionControl.cpp"

@@ -120,3 +120,5 @@ void MaterialConversion::conversionFinished()
     forgetTask();
     emit conversionMaterialToMaskFinished(results.get());
 }
+
+#include "moc_MaterialConversion.cpp"

@@ -580,3 +580,5 @@ void MeshGenerationDialog::keyPressEvent(QKeyEvent* e)
     }
     KRV_Dialog::keyPressEvent(e);
 }
+
+#include "moc_MeshGenerationDialog.cpp"

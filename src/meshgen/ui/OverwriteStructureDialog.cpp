@@ -39,3 +39,5 @@ int OverwriteStructureDialog::askForMesh(const QString& name, QWidget* parent)
 {
     return ask(name, parent, tr("Overwrite mesh"), tr("New Mesh"));
 }
+
+#include "moc_OverwriteStructureDialog.cpp"

@@ -353,3 +353,5 @@ void MultimediaExportControl::complete()
 }
 
 }  // namespace krv
+
+#include "moc_MultimediaExportControl.cpp"

@@ -505,3 +505,5 @@ bool MultimediaExportDialog::askOverwritePermission(QWidget* parent, const QStri
 }
 
 }  // namespace krv
+
+#include "moc_MultimediaExportDialog.cpp"

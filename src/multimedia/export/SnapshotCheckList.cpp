@@ -86,3 +86,5 @@ void SnapshotCheckList::refresh()
 }
 
 }  // namespace krv
+
+#include "moc_SnapshotCheckList.cpp"

@@ -118,3 +118,5 @@ void AnnotationArrowToolParameterWidget::retranslateButtons()
     pushButtonApply->setText(tr("Apply"));
     pushButtonCancel->setText(tr("Cancel"));
 }
+
+#include "moc_AnnotationArrowTool.cpp"

@@ -161,3 +161,5 @@ QList<ToolResult> AnnotationColorTool::results()
     result.data = QVariant::fromValue(coloring);
     return {result};
 }
+
+#include "moc_AnnotationColorTool.cpp"

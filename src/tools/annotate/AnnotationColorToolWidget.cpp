@@ -249,3 +249,5 @@ QList<double> AnnotationColorToolWidget::ThresholdDialog::thresholds() const
         values.append(s->value());
     return values;
 }
+
+#include "moc_AnnotationColorToolWidget.cpp"

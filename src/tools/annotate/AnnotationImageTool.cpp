@@ -283,3 +283,5 @@ void AnnotationImageToolParameterWidget::retranslateButtons()
     pushButtonApply->setText(imageText("Apply"));
     pushButtonCancel->setText(imageText("Cancel"));
 }
+
+#include "moc_AnnotationImageTool.cpp"

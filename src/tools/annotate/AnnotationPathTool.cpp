@@ -306,3 +306,5 @@ void AnnotationPathToolWidget::retranslateButtons()
     pushButtonApply->setText(tr("Apply"));
     pushButtonCancel->setText(tr("Cancel"));
 }
+
+#include "moc_AnnotationPathTool.cpp"

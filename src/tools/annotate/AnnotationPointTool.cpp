@@ -106,3 +106,5 @@ void AnnotationPointToolParameterWidget::retranslateButtons()
     pushButtonApply->setText(tr("Apply"));
     pushButtonCancel->setText(tr("Cancel"));
 }
+
+#include "moc_AnnotationPointTool.cpp"

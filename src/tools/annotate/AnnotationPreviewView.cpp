@@ -145,3 +145,5 @@ void AnnotationPreviewView::scenePressEvent(krv::SceneMouseEvent* event)
     emit renderUpdateNeeded();
     event->accept();
 }
+
+#include "moc_AnnotationPreviewView.cpp"

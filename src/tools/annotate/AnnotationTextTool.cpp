@@ -140,3 +140,5 @@ void AnnotationTextToolParameterWidget::retranslateButtons()
     pushButtonApply->setText(tr("Apply"));
     pushButtonCancel->setText(tr("Cancel"));
 }
+
+#include "moc_AnnotationTextTool.cpp"

@@ -74,3 +74,5 @@ QString formatAnnotationPosition(const double* p)
     return QStringLiteral("%1, %2, %3")
         .arg(QString::number(p[0], 'f', 3), QString::number(p[1], 'f', 3), QString::number(p[2], 'f', 3));
 }
+
+#include "moc_AnnotationTool.cpp"

@@ -136,3 +136,5 @@ void AnalysisTool::updateTransferfunction()
     tf->setKindParameter(0);
     emit previewTransferFunctionChanged(tf);
 }
+
+#include "moc_AnalysisTool.cpp"

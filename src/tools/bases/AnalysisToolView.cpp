@@ -195,3 +195,5 @@ void AnalysisToolView::addInputMesh(vtkPolyData* polyData, QColor color)
     meshActors.append(actor);
     addActor(actor, 0);
 }
+
+#include "moc_AnalysisToolView.cpp"

@@ -162,3 +162,5 @@ void AnalysisToolWidget::setResultTextsToImpossible()
 {
     setAllTextStates(TextWidgetBlock::NotPossible);
 }
+
+#include "moc_AnalysisToolWidget.cpp"

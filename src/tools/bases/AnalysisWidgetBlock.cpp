@@ -37,3 +37,5 @@ void AnalysisWidgetBlock::insertBeforeSeparator(QWidget* widget)
 {
     layout->insertWidget(layout->indexOf(separator), widget);
 }
+
+#include "moc_AnalysisWidgetBlock.cpp"

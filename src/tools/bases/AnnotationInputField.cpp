@@ -67,3 +67,5 @@ void AnnotationInputField::updateSelectedStructure(int index)
         emit inputAnnotationEmpty(false);
     emit inputAnnotationChanged(item.value<AnnotationsData>());
 }
+
+#include "moc_AnnotationInputField.cpp"

@@ -85,3 +85,5 @@ QList<ToolResult> MaterialTool::results()
     entry.data = QVariant::fromValue(copy);
     return {entry};
 }
+
+#include "moc_MaterialTool.cpp"

@@ -1,1 +1,3 @@
 #include "tools/bases/MaterialToolView.h"
+
+#include "moc_MaterialToolView.cpp"

@@ -47,3 +47,5 @@ void MaterialToolWidget::retranslateButtons()
     if (cancelButton)
         cancelButton->setText(tr("Cancel"));
 }
+
+#include "moc_MaterialToolWidget.cpp"

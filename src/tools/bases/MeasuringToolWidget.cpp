@@ -10,3 +10,5 @@ void MeasuringToolWidget::retranslateButtons()
     if (closeButton)
         closeButton->setText(tr("Close"));
 }
+
+#include "moc_MeasuringToolWidget.cpp"

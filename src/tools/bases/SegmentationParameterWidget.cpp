@@ -116,3 +116,5 @@ void SegmentationParameterWidget::setupButtonPanel(SegmentationTool* tool)
     grid->addWidget(separator, 2, 0);
     grid->addWidget(container, 3, 0);
 }
+
+#include "moc_SegmentationParameterWidget.cpp"

@@ -140,3 +140,5 @@ QList<ToolResult> SegmentationTool::results()
     entry.material = copy;
     return {entry};
 }
+
+#include "moc_SegmentationTool.cpp"

@@ -1,1 +1,3 @@
 #include "tools/bases/SegmentationToolView.h"
+
+#include "moc_SegmentationToolView.cpp"

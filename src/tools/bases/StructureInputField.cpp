@@ -70,3 +70,5 @@ void StructureInputField::updateSelectedStructure(int index)
     }
     emit inputStructureChanged(id);
 }
+
+#include "moc_StructureInputField.cpp"

@@ -29,3 +29,5 @@ void StructureSelectionBlock::setStructures(const QList<kernel::CRSegmentedStruc
     emit inputStructureChanged(-1);
     filled = true;
 }
+
+#include "moc_StructureSelectionBlock.cpp"

@@ -138,3 +138,5 @@ bool TextWidgetBlock::lineIndented(uint id) const
     TextLine* line = lines.value(id);
     return line && line->format != Single;
 }
+
+#include "moc_TextWidgetBlock.cpp"

@@ -5,3 +5,5 @@ ToolHistogram::Factory& ToolHistogram::factory()
     static Factory f;
     return f;
 }
+
+#include "moc_ToolHistogram.cpp"

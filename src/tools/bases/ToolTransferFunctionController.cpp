@@ -5,3 +5,5 @@ ToolTransferFunctionController::Factory& ToolTransferFunctionController::factory
     static Factory f;
     return f;
 }
+
+#include "moc_ToolTransferFunctionController.cpp"

@@ -42,3 +42,5 @@ QString UnavailableToolWidget::message() const
 {
     return label->text();
 }
+
+#include "moc_UnavailableTool.cpp"

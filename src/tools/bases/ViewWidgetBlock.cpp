@@ -34,3 +34,5 @@ void ViewWidgetBlock::retranslate()
 {
     setTitle(tr("View"));
 }
+
+#include "moc_ViewWidgetBlock.cpp"

@@ -127,3 +127,5 @@ QString AlignmentToolInfo::displayName() const
 {
     return QCoreApplication::translate("Tool", "Alignment");
 }
+
+#include "moc_AlignmentTool.cpp"

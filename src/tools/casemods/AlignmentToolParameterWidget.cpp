@@ -83,3 +83,5 @@ void AlignmentToolParameterWidget::retranslateButtons()
     applyButton->setText(tr("Apply"));
     closeButton->setText(tr("Cancel"));
 }
+
+#include "moc_AlignmentToolParameterWidget.cpp"

@@ -1,1 +1,3 @@
 #include "tools/casemods/CaseToolViews.h"
+
+#include "moc_CaseToolViews.cpp"

@@ -93,3 +93,5 @@ QString FlipToolInfo::displayName() const
 {
     return QCoreApplication::translate("Tool", "Flip");
 }
+
+#include "moc_FlipTool.cpp"

@@ -107,3 +107,5 @@ void FlipToolWidget::showStatusMessage(QString message)
     statusText->show();
     statusText->setText(message);
 }
+
+#include "moc_FlipToolWidget.cpp"

@@ -391,3 +391,5 @@ QString SmoothingToolInfo::displayName() const
 {
     return QCoreApplication::translate("Tool", "Smooth");
 }
+
+#include "moc_SmoothingTool.cpp"

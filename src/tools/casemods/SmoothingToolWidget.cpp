@@ -330,3 +330,5 @@ void SmoothingToolWidget::applyFilter()
     methodChanged(method);
     smoothingTool->applyFilter(method);
 }
+
+#include "moc_SmoothingToolWidget.cpp"

@@ -526,3 +526,5 @@ void registerConnectedComponentsTool(ToolRegistry& registry)
     registry.registerTool(34, [] { return new ConnectedComponentsAnalysisTool; });
     registry.registerToolInfo(34, [] { return new ConnectedComponentToolInfo; });
 }
+
+#include "moc_ConnectedComponentsAnalysisTool.cpp"

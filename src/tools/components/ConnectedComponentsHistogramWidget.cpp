@@ -313,3 +313,5 @@ void ConnectedComponentsHistogramWidget::setRangeControlsVisible(bool visible)
     const int side = visible ? 25 : 0;
     centeredLayout->setContentsMargins(side, 0, side, 0);
 }
+
+#include "moc_ConnectedComponentsHistogramWidget.cpp"

@@ -266,3 +266,5 @@ void ConnectedComponentsWidget::applyClicked()
 {
     ccTool->applySelectionAndSave();
 }
+
+#include "moc_ConnectedComponentsWidget.cpp"

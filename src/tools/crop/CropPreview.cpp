@@ -111,3 +111,5 @@ void Preview::onComputationFinished()
 }
 
 }  // namespace krv::crop
+
+#include "moc_CropPreview.cpp"

@@ -222,3 +222,5 @@ void registerCropTool(ToolRegistry& registry)
     registry.registerToolInfo(0, [] { return new CropToolInfo(); });
     registry.registerTool(0, [] { return new CropTool(); });
 }
+
+#include "moc_CropTool.cpp"

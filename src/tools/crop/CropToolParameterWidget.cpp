@@ -129,3 +129,5 @@ void CropToolParameterWidget::enableTool(bool enabled)
     setApplyEnabled(enabled);
     resetCrop->setEnabled(enabled);
 }
+
+#include "moc_CropToolParameterWidget.cpp"

@@ -155,3 +155,5 @@ void CropToolView::setClippingBoxBounds()
     poly->GetBounds(bounds);
     cropTool->setCropBoxFromClippingBoxBounds(bounds);
 }
+
+#include "moc_CropToolView.cpp"

@@ -8,3 +8,5 @@ void SectionHeaderFrame::mousePressEvent(QMouseEvent* e)
         emit leftMBClicked();
     QFrame::mousePressEvent(e);
 }
+
+#include "moc_SectionHeaderFrame.cpp"

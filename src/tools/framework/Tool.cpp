@@ -213,3 +213,5 @@ void registerToolResultTypes()
     }();
     (void)done;
 }
+
+#include "moc_Tool.cpp"

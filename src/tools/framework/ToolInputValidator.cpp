@@ -70,3 +70,5 @@ void ToolInputValidator::conversionFinished()
 }
 
 }  // namespace krv
+
+#include "moc_ToolInputValidator.cpp"

@@ -170,3 +170,5 @@ void ToolMarkerActorCollection::requestMarkerRemoval(const MarkerID& id)
     if (placement && editing)
         emit markerRemovalRequested(id);
 }
+
+#include "moc_ToolMarkers.cpp"

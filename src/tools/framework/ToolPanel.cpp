@@ -387,3 +387,5 @@ void ToolPanel::saveSettings()
 }
 
 }  // namespace krv
+
+#include "moc_ToolPanel.cpp"

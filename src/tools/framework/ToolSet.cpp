@@ -55,3 +55,5 @@ void ToolSet::rewriteMaskToCaseRecord(QList<ToolResult> results)
     if (auto* tool = qobject_cast<Tool*>(sender()))
         emit rewriteMaskToCaseRecordClicked(tool, results);
 }
+
+#include "moc_ToolSet.cpp"

@@ -554,3 +554,5 @@ void ToolView::MarkerInteraction::sceneSliceEvent(SceneSliceEvent* e)
     if (worldOfVoxel(e, position))
         requestMove(picked, position);
 }
+
+#include "moc_ToolView.cpp"

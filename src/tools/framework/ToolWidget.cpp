@@ -99,3 +99,5 @@ void ToolWidget::cancelClicked()
 {
     emit closeRequest();
 }
+
+#include "moc_ToolWidget.cpp"

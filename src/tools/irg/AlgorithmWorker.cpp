@@ -52,3 +52,5 @@ void AlgorithmWorker::doComputation()
     emit finishedComputation();
     qDebug() << "The operation (complete) took" << clock.elapsed() << " milliseconds";
 }
+
+#include "moc_AlgorithmWorker.cpp"

@@ -507,3 +507,5 @@ std::vector<std::uint16_t> InteractiveRegionGrowingController::getComponentsPerW
     QMutexLocker lock(&resultMutex);
     return componentsPerWave;
 }
+
+#include "moc_InteractiveRegionGrowingController.cpp"

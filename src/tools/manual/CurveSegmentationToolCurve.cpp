@@ -55,3 +55,5 @@ void CurveSegmentationToolCurve::setColor(const QColor& color)
 {
     curveActor->setColor(color.redF(), color.greenF(), color.blueF());
 }
+
+#include "moc_CurveSegmentationToolCurve.cpp"

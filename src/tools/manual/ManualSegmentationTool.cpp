@@ -837,3 +837,5 @@ void ManualSegmentationTool::refreshViews()
     if (!updatesSuspended)
         updateViews();
 }
+
+#include "moc_ManualSegmentationTool.cpp"

@@ -321,3 +321,5 @@ void ManualSegmentationToolParameterWidget::axisChangeFinished()
     setBusyState(false);
     checkAxisFixed();
 }
+
+#include "moc_ManualSegmentationToolParameterWidget.cpp"

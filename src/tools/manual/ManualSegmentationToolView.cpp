@@ -247,3 +247,5 @@ void ManualSegmentationToolView::sceneSliceEvent(krv::SceneSliceEvent* e)
     brushCenter = vorl::WorldCoordinates(c[0], c[1], c[2], 0);
     updateBrushOutline();
 }
+
+#include "moc_ManualSegmentationToolView.cpp"

@@ -229,3 +229,5 @@ void registerManualCropTool(ToolRegistry& registry)
     registry.registerTool(28, [] { return new krv::ManualCropTool; });
     registry.registerToolInfo(28, [] { return new krv::ManualCropToolInfo; });
 }
+
+#include "moc_ManualCropTool.cpp"

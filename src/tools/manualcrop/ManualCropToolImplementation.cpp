@@ -390,3 +390,5 @@ vorl::ImageDatasetPtr ManualCropToolImplementation::computeCroppedDataset() cons
 }
 
 }  // namespace krv
+
+#include "moc_ManualCropToolImplementation.cpp"

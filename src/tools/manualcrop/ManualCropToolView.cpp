@@ -181,3 +181,5 @@ void ManualCropToolView::setClipVoxelPlanes()
 }
 
 }  // namespace krv
+
+#include "moc_ManualCropToolView.cpp"

@@ -264,3 +264,5 @@ void registerManualDatasetCropTool(ToolRegistry& registry)
     registry.registerTool(5, [] { return new krv::ManualDatasetCropTool; });
     registry.registerToolInfo(5, [] { return new krv::ManualDatasetCropToolInfo; });
 }
+
+#include "moc_ManualDatasetCropTool.cpp"

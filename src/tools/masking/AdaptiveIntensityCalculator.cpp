@@ -190,3 +190,5 @@ QString AdaptiveIntensityCalculatorBase::outcomeText(Outcome outcome)
     }
     return QCoreApplication::translate("AdaptiveIntensityTool", text);
 }
+
+#include "moc_AdaptiveIntensityCalculator.cpp"

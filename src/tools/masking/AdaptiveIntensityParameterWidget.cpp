@@ -370,3 +370,5 @@ void AdaptiveIntensityParameterWidget::retranslateButtons()
     cancelButtonControl->setText(tr("Cancel"));
     updateInputFields();
 }
+
+#include "moc_AdaptiveIntensityParameterWidget.cpp"

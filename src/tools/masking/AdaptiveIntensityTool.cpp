@@ -284,3 +284,5 @@ void AdaptiveIntensityTool::computationFinished()
     }
     rewriteMaskToCaseRecord();
 }
+
+#include "moc_AdaptiveIntensityTool.cpp"

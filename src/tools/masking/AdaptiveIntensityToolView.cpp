@@ -140,3 +140,5 @@ void AdaptiveIntensityToolView::removeSeedPoints()
     updateView();
     emit renderUpdateNeeded();
 }
+
+#include "moc_AdaptiveIntensityToolView.cpp"

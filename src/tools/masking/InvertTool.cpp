@@ -100,3 +100,5 @@ void InvertTool::invertingTerminated(KRV_Task* terminated)
     output = nullptr;
     emit invertingStopped(tr("Inverting was cancelled; the dataset is unchanged."));
 }
+
+#include "moc_InvertTool.cpp"

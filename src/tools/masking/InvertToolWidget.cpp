@@ -54,3 +54,5 @@ void InvertToolWidget::showStopped(const QString& text)
     message->setText(text);
     message->setVisible(!text.isEmpty());
 }
+
+#include "moc_InvertToolWidget.cpp"

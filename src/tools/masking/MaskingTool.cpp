@@ -250,3 +250,5 @@ void MaskingTool::computationFinished()
     }
     rewriteMaskToCaseRecord();
 }
+
+#include "moc_MaskingTool.cpp"

@@ -22,3 +22,5 @@ void MaskingToolView::changePreviewMask(vorl::ImageDataset* mask, double r, doub
     if (mask)
         addOverlay(mask, r, g, b, 0.5);
 }
+
+#include "moc_MaskingToolView.cpp"

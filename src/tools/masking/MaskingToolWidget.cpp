@@ -222,3 +222,5 @@ void MaskingToolWidget::showStopped(const QString& text)
     message->setText(text);
     message->setVisible(!text.isEmpty());
 }
+
+#include "moc_MaskingToolWidget.cpp"

@@ -368,3 +368,5 @@ int AngleMeasuringToolView3D::handleAt(AnnotationActor* actor, vtkRenderer* rend
     const int part = angleActor && renderer ? angleActor->pickPoint(renderer, world) : 0;
     return part >= 1 && part <= 3 ? part - 1 : -1;
 }
+
+#include "moc_AngleMeasuringTool.cpp"

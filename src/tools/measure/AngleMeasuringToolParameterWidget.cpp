@@ -108,3 +108,5 @@ void AngleMeasuringToolParameterWidget::resetAngleMeasurement()
     if (measuring->getCurrentId() == 0)
         pushButtonApply->setEnabled(false);
 }
+
+#include "moc_AngleMeasuringToolParameterWidget.cpp"

@@ -233,3 +233,5 @@ bool AnnotationStatisticsTool::exportToPDF(QString destinationFilePath)
         emit requestErrorDisplay(exporter.errorString());
     return ok;
 }
+
+#include "moc_AnnotationStatisticsTool.cpp"

@@ -200,3 +200,5 @@ void AnnotationStatisticsToolWidget::displayError(QString errorMessage)
     box.setStandardButtons(QDialogButtonBox::Ok);
     box.exec();
 }
+
+#include "moc_AnnotationStatisticsToolWidget.cpp"

@@ -280,3 +280,5 @@ void DistanceMeasuringToolView::sceneSliceEvent(krv::SceneSliceEvent* event)
 {
     gesture.slice(measuring, event);
 }
+
+#include "moc_DistanceMeasuringTool.cpp"

@@ -150,3 +150,5 @@ void DistanceMeasuringToolParameterWidget::resetDistanceMeasurement()
     if (measuring->getCurrentId() == 0)
         pushButtonApply->setEnabled(false);
 }
+
+#include "moc_DistanceMeasuringToolParameterWidget.cpp"

@@ -137,3 +137,5 @@ QList<ToolResult> ManualAreaMeasurementTool::results()
         list.append(measuring::annotationResult(data));
     return list;
 }
+
+#include "moc_ManualAreaMeasurementTool.cpp"

@@ -494,3 +494,5 @@ bool ManualAreaMeasurementToolView3D::proposeWorkingPlane(const double* position
     areaTool->proposeWorkingPlane(normal, origin, state);
     return true;
 }
+
+#include "moc_ManualAreaMeasurementToolViews.cpp"

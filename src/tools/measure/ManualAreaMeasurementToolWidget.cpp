@@ -291,3 +291,5 @@ void ManualAreaMeasurementToolWidget::setAreaGeometryParameters(krv::AreaGeometr
         break;
     }
 }
+
+#include "moc_ManualAreaMeasurementToolWidget.cpp"

@@ -189,3 +189,5 @@ void DecimateSmoothToolView::updateMeshColor()
     const QColor c = ColorManager::getAnnotationColor();
     actor->GetProperty()->SetColor(c.redF(), c.greenF(), c.blueF());
 }
+
+#include "moc_DecimateSmoothTool.cpp"

@@ -151,3 +151,5 @@ void DecimateSmoothToolWidget::restoreSliderValue()
 {
     slider->setValue(rememberedValue);
 }
+
+#include "moc_DecimateSmoothToolWidget.cpp"

@@ -126,3 +126,5 @@ void registerMeshTools(ToolRegistry& registry)
     registry.registerTool(37, [] { return new krv::MeshTransformTool; });
     registry.registerToolInfo(37, [] { return new krv::MeshTransformToolInfo; });
 }
+
+#include "moc_MeshAdjustSizeTool.cpp"

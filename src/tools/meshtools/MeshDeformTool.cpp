@@ -195,3 +195,5 @@ void MeshDeformTool::smoothRegion(vtkIdType centre)
     emit updateDataView(deform->polyData());
     emit viewUpdate();
 }
+
+#include "moc_MeshDeformTool.cpp"

@@ -378,3 +378,5 @@ void MeshDeformToolView::sceneWheelEvent(QWheelEvent* e)
     const double step = e->angleDelta().y() > 0 ? 0.5 * m : -0.5 * m;
     emit smoothRadiusChanged(deformTool->smoothingRadius() + step);
 }
+
+#include "moc_MeshDeformToolView.cpp"

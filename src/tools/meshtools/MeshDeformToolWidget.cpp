@@ -127,3 +127,5 @@ void MeshDeformToolWidget::grabSliderValues(int* currentValue, int* maxValue)
     *currentValue = int(radius->value());
     *maxValue = int(radius->maximum());
 }
+
+#include "moc_MeshDeformToolWidget.cpp"

@@ -102,3 +102,5 @@ void MeshSmoothToolWidget::grabSliderValues(int* currentValue, int* maxValue)
     *currentValue = slider->value();
     *maxValue = slider->maximum();
 }
+
+#include "moc_MeshSmoothTool.cpp"

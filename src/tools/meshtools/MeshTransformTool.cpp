@@ -158,3 +158,5 @@ ToolView* MeshTransformTool::createView(int)
 }
 
 }  // namespace krv
+
+#include "moc_MeshTransformTool.cpp"

@@ -179,3 +179,5 @@ void MeshTransformToolView::setOpacity(double value)
 }
 
 }  // namespace krv
+
+#include "moc_MeshTransformToolView.cpp"

@@ -138,3 +138,5 @@ void MeshTransformToolWidget::resetTo(const vtkMatrix4x4* matrix)
 }
 
 }  // namespace krv
+
+#include "moc_MeshTransformToolWidget.cpp"

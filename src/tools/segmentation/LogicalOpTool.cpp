@@ -133,3 +133,5 @@ void LogicalOpTool::reportInputError()
     if (inputErrorKind == 1 || inputErrorKind == 2)
         emit showErrorMessage(tr("xxxInput-mask-not-set-or-deleted", nullptr, inputErrorKind));
 }
+
+#include "moc_LogicalOpTool.cpp"

@@ -124,3 +124,5 @@ void LogicalOpWidget::triggerAlgorithmIsRunning(bool isRunning)
         field->setEnabled(!isRunning);
     }
 }
+
+#include "moc_LogicalOpWidget.cpp"

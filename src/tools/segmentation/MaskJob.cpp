@@ -81,3 +81,5 @@ segtools::MaskPtr MaskJob::takeResult()
 {
     return std::move(result);
 }
+
+#include "moc_MaskJob.cpp"

@@ -37,3 +37,5 @@ void MaskPreviewToolView::reset()
     current = nullptr;
     updateView();
 }
+
+#include "moc_MaskPreviewToolView.cpp"

@@ -105,3 +105,5 @@ void MorphoTool::jobEnded(bool ok)
     if (ok)
         emit operationFinished();
 }
+
+#include "moc_MorphoTool.cpp"

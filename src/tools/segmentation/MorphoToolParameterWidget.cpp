@@ -98,3 +98,5 @@ void MorphoToolParameterWidget::enableGUI(bool enable)
     if (enable)
         updateProgressBar(0);
 }
+
+#include "moc_MorphoToolParameterWidget.cpp"

@@ -83,3 +83,5 @@ void RegionGrowingParameterWidget::retranslateButtons()
     fill->setText(tr("Update segmentation"));
     ToolWidget::retranslateButtons();
 }
+
+#include "moc_RegionGrowingParameterWidget.cpp"

@@ -315,3 +315,5 @@ void RegionGrowingTool::reset()
     if (inputDataset)
         emit thresholdChanged(inputDataset->getMinValue(), inputDataset->getMaxValue());
 }
+
+#include "moc_RegionGrowingTool.cpp"

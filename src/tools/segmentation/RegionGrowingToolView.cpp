@@ -157,3 +157,5 @@ void RegionGrowingToolView::sceneReleaseEvent(krv::SceneMouseEvent* e)
         e->accept();
     }
 }
+
+#include "moc_RegionGrowingToolView.cpp"

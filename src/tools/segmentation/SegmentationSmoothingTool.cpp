@@ -155,3 +155,5 @@ void SegmentationSmoothingTool::reset()
     updatePreview();
     history.clear();
 }
+
+#include "moc_SegmentationSmoothingTool.cpp"

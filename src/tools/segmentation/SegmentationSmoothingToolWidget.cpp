@@ -155,3 +155,5 @@ void SegmentationSmoothingToolWidget::enableGUI()
     content->show();
     applyPush->show();
 }
+
+#include "moc_SegmentationSmoothingToolWidget.cpp"

@@ -63,3 +63,5 @@ void ThresholdParameterWidget::retranslateButtons()
     upper->setText(tr("Upper Range"));
     ToolWidget::retranslateButtons();
 }
+
+#include "moc_ThresholdParameterWidget.cpp"

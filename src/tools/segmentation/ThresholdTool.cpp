@@ -188,3 +188,5 @@ void ThresholdTool::computeOtsuThreshold(bool lowerRange)
     const std::pair<double, double> range = otsu.compute(lowerRange);
     setThreshold(range.first, range.second);
 }
+
+#include "moc_ThresholdTool.cpp"

@@ -38,3 +38,5 @@ void ThresholdToolView::setPreviewMask(vorl::ImageDataset* ds, double r, double 
         previewOverlay = ds;
     }
 }
+
+#include "moc_ThresholdToolView.cpp"

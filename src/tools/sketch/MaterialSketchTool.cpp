@@ -538,3 +538,5 @@ void registerMaterialSketchTool(ToolRegistry& registry)
     registry.registerToolInfo(8, [] { return new MaterialSketchToolInfo(); });
     registry.registerTool(8, [] { return new MaterialSketchTool(); });
 }
+
+#include "moc_MaterialSketchTool.cpp"

@@ -328,3 +328,5 @@ void MaterialSketchToolView::sceneDoubleClickEvent(krv::SceneMouseEvent* e)
     }
     e->ignore();
 }
+
+#include "moc_MaterialSketchToolView.cpp"

@@ -279,3 +279,5 @@ void MaterialSketchToolWidget::toggleSeperateSketching()
     sketchTool->enableErazerSketching(outer->isChecked());
     previewBox->setEnabled(contour->isChecked() || outer->isChecked());
 }
+
+#include "moc_MaterialSketchToolWidget.cpp"

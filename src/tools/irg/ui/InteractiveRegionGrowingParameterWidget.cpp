@@ -208,3 +208,5 @@ void InteractiveRegionGrowingParameterWidget::enableButtonRun()
     runButton->setText(tr("Run"));
     runButton->setEnabled(true);
 }
+
+#include "moc_InteractiveRegionGrowingParameterWidget.cpp"

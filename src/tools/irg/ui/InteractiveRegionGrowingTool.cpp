@@ -644,3 +644,5 @@ void registerInteractiveRegionGrowingTool(ToolRegistry& registry)
     registry.registerTool(31, [] { return new InteractiveRegionGrowingTool; });
     registry.registerToolInfo(31, [] { return new InteractiveRegionGrowingToolInfo; });
 }
+
+#include "moc_InteractiveRegionGrowingTool.cpp"

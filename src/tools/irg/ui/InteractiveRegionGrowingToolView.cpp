@@ -174,3 +174,5 @@ void InteractiveRegionGrowingToolView::sceneReleaseEvent(krv::SceneMouseEvent* e
     }
     pressPosition = event->pos();
 }
+
+#include "moc_InteractiveRegionGrowingToolView.cpp"
