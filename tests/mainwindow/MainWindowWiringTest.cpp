@@ -1486,9 +1486,12 @@ TEST_F(WiredWindow, SnapshotRowsOnTheShownWindow)
     krv::ViewStateControl* state = window.viewStateControl();
     krv::SnapshotManager* snapshots = window.snapshotManager();
     krv::RenderWidget* area = window.viewContainer()->renderWidget();
+    // A restore animates the shown window's views; under the sanitizers on a
+    // loaded machine that has taken longer than 20 s, so the wait is long
+    // while the condition stays the same.
     auto layoutSettled = [&](int mode) {
         return mainwindowtest::waitFor(
-            [&] { return snapshots->isPlaybackIdle() && area->layoutAnimationControl()->currentMode() == mode; }, 20000);
+            [&] { return snapshots->isPlaybackIdle() && area->layoutAnimationControl()->currentMode() == mode; }, 60000);
     };
     state->setViewportLayout(3, -2);
     ASSERT_TRUE(layoutSettled(3));
