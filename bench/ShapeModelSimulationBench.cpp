@@ -9,9 +9,15 @@
 // BM_SimulationStepTurning measures the step with it. BM_SpringStep runs the 10k surface without torsion for 20 steps
 // from the start state, as bench/shape_model_vs_numpy.py does, and reports
 // checksums of the end positions for that script to compare.
+//
+// BM_ReadModel reads a written model back with repair, as opening a model
+// file does: a chain of 20k masses and 19,999 springs, and the 10k torus with
+// its 30k springs and 20k triangles.
 #include <array>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -140,6 +146,54 @@ void BM_SpringStep(benchmark::State& state)
     state.counters["weighted"] = weighted;
 }
 BENCHMARK(BM_SpringStep)->Unit(benchmark::kMillisecond);
+
+class ChainModel : public vorl::SMSM3D {
+public:
+    explicit ChainModel(int masses)
+    {
+        vorl::Mass* previous = nullptr;
+        for (int i = 0; i < masses; ++i) {
+            auto* m = new vorl::Mass(3);
+            m->id = i;
+            m->dynamicStateSystem[0].coordinates[0] = i;
+            addMass(m);
+            if (previous) {
+                auto* s = new vorl::Spring(3);
+                s->id = masses + i;
+                s->mass1 = previous;
+                s->mass2 = m;
+                s->initializeRestLength();
+                addSpring(s);
+            }
+            previous = m;
+        }
+    }
+};
+
+void BM_ReadModel(benchmark::State& state)
+{
+    std::ostringstream out;
+    std::unique_ptr<vorl::SMSM> made;
+    if (state.range(0) == 0)
+        made = std::make_unique<ChainModel>(20000);
+    else
+        made = torus(10000);
+    made->write(out);
+    const std::string text = out.str();
+    std::size_t springs = 0, faces = 0;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        std::unique_ptr<vorl::SMSM> read(vorl::SMSM::readAndCreate(in, true));
+        springs = read->springList.size();
+        faces = read->faceList.size();
+    }
+    if (springs != made->springList.size() || faces != made->faceList.size())
+        state.SkipWithError("the read model lost elements");
+    state.counters["masses"] = static_cast<double>(made->massList.size());
+    state.counters["springs"] = static_cast<double>(springs);
+    state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(BM_ReadModel)->ArgName("torus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,11 @@
 #include "model/SMSM.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <set>
+#include <unordered_set>
+#include <vector>
 
 #include "core/Mathematics.h"
 #include "model/DataCollection.h"
@@ -548,15 +552,41 @@ bool SMSM::makeValid()
 
     forEachElement(true, true, true, true, [&](ModelElement* e) { changed = e->makeValid() || changed; });
 
+    // The first of topologically equal elements stays. A key per element
+    // finds an earlier equal one in one lookup: pairwise comparison made
+    // reading a model of 20k springs take seconds.
     clearMarks();
-    for (auto a = springList.begin(); a != springList.end(); ++a)
-        for (auto b = std::next(a); b != springList.end(); ++b)
-            if (!(*b)->marked && (*b)->isTopologicallyEqual(*a))
-                (*b)->marked = true;
-    for (auto a = faceList.begin(); a != faceList.end(); ++a)
-        for (auto b = std::next(a); b != faceList.end(); ++b)
-            if (!(*b)->marked && (*b)->isTopologicallyEqual(*a))
-                (*b)->marked = true;
+    {
+        // Springs are equal when they join the same two mass identifiers in
+        // either direction; one missing a mass equals none.
+        std::unordered_set<std::uint64_t> seen;
+        seen.reserve(springList.size());
+        for (Spring* s : springList) {
+            if (!s->mass1 || !s->mass2)
+                continue;
+            const int low = std::min(s->mass1->id, s->mass2->id);
+            const int high = std::max(s->mass1->id, s->mass2->id);
+            const std::uint64_t key =
+                std::uint64_t(std::uint32_t(low)) << 32 | std::uint64_t(std::uint32_t(high));
+            s->marked = !seen.insert(key).second;
+        }
+    }
+    {
+        // Faces are equal when they run through the same corner cycle from
+        // any start (a reversed cycle is another face). The steps above left
+        // only distinct, present corners, so starting the cycle at its
+        // smallest corner gives one key per class.
+        std::set<std::vector<std::uintptr_t>> seen;
+        std::vector<std::uintptr_t> cycle;
+        for (Face* f : faceList) {
+            const std::size_t n = f->faceMasses.size();
+            cycle.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                cycle[i] = reinterpret_cast<std::uintptr_t>(f->faceMasses[i]);
+            std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()), cycle.end());
+            f->marked = !seen.insert(cycle).second;
+        }
+    }
     deleteMarked();
 
     clearMarks();

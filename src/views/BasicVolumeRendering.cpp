@@ -36,7 +36,9 @@ BasicVolumeRendering::BasicVolumeRendering()
     property->SetInterpolationTypeToLinear();
     property->ShadeOff();
     prop->SetProperty(property);
-    recreateMapper();
+    // The CPU ray caster is made when a volume is first shown: its first
+    // construction builds VTK's gradient tables, a cost every start paid for
+    // a rendering the main window replaces at once.
     rebuildRamp();
 }
 
@@ -54,6 +56,7 @@ void BasicVolumeRendering::setRenderer(vtkRenderer* r)
     }
     renderer = r;
     if (renderer && visible) {
+        ensureMapper();
         renderer->AddVolume(prop);
     }
 }
@@ -62,13 +65,19 @@ void BasicVolumeRendering::setInputDataset(const vorl::ImageDataset* d)
 {
     dataset = vorl::ConstImageDatasetPtr::share(d);
     image = d ? makeVtkImageData(const_cast<vorl::ImageDataset*>(d)) : nullptr;
-    mapper->SetInputData(image);
+    if (image) {
+        ensureMapper();
+    }
+    if (mapper) {
+        mapper->SetInputData(image);
+    }
 }
 
 void BasicVolumeRendering::setVolumeVisible(bool on)
 {
     if (renderer && on != visible) {
         if (on) {
+            ensureMapper();
             renderer->AddVolume(prop);
         } else {
             renderer->RemoveVolume(prop);
@@ -88,6 +97,9 @@ void BasicVolumeRendering::setClippingPlanes(vtkPlanes* planes)
 
 void BasicVolumeRendering::removeClippingPlanes()
 {
+    if (!mapper) {
+        return;
+    }
     mapper->RemoveAllClippingPlanes();
     if (image) {
         mapper->Modified();
@@ -96,10 +108,25 @@ void BasicVolumeRendering::removeClippingPlanes()
 
 int BasicVolumeRendering::clippingPlaneCount() const
 {
-    return mapper->GetClippingPlanes() ? mapper->GetClippingPlanes()->GetNumberOfItems() : 0;
+    return mapper && mapper->GetClippingPlanes() ? mapper->GetClippingPlanes()->GetNumberOfItems() : 0;
+}
+
+void BasicVolumeRendering::ensureMapper()
+{
+    if (!mapper) {
+        createMapper();
+    }
 }
 
 void BasicVolumeRendering::recreateMapper()
+{
+    // Until one is needed a fresh mapper is the same as none.
+    if (mapper) {
+        createMapper();
+    }
+}
+
+void BasicVolumeRendering::createMapper()
 {
     mapper = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
     mapper->SetInputData(image);

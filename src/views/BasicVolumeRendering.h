@@ -50,12 +50,14 @@ public:
 
 private:
     void rebuildRamp();
+    void ensureMapper();
+    void createMapper();
 
     vtkRenderer* renderer = nullptr;
     vorl::ConstImageDatasetPtr dataset;
     vtkSmartPointer<vtkImageData> image;
     vtkSmartPointer<vtkVolume> prop;
-    vtkSmartPointer<vtkFixedPointVolumeRayCastMapper> mapper;
+    vtkSmartPointer<vtkFixedPointVolumeRayCastMapper> mapper;  // made when first needed
     vtkSmartPointer<vtkColorTransferFunction> color;
     vtkSmartPointer<vtkPiecewiseFunction> opacity;
     bool visible = false;

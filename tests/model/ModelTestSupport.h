@@ -146,6 +146,7 @@ public:
 class OpenModel : public SMSM {
 public:
     explicit OpenModel(int dimensionality = 2) : SMSM(dimensionality) {}
+    using SMSM::addSpring;
     using SMSM::applySensorForces;
     using SMSM::applySpringForces;
     using SMSM::applyTorsionForces;

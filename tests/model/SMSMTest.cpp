@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <list>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "ModelTestSupport.h"
 #include "model/SMSM2D.h"
@@ -231,4 +238,129 @@ TEST(SMSM, GroupFiltersFlagsNamesAndAttributes)
     EXPECT_EQ(p.model.getTextAttributeCount(), 0);
     p.model.deleteTextAttribute({}, "k", true, false, false, false);
     EXPECT_FALSE(p.loose->isTextAttributeSet("k"));
+}
+
+namespace {
+
+// Index -1 stands for a missing mass.
+struct RepairCase {
+    const char* name;
+    int dimensionality;
+    std::vector<std::pair<int, int>> springs;
+    std::vector<std::vector<int>> faces;
+    std::vector<int> keptSprings, keptFaces;  // indices into the lists above, in list order
+    bool changed;
+};
+
+template <typename Element>
+std::vector<int> indicesOf(const std::list<Element*>& kept, const std::vector<Element*>& made)
+{
+    std::vector<int> out;
+    for (Element* e : kept)
+        out.push_back(static_cast<int>(std::find(made.begin(), made.end(), e) - made.begin()));
+    return out;
+}
+
+}  // namespace
+
+// Repair keeps the first of topologically equal springs (by their masses'
+// identifiers, either direction) and faces (same corner cycle from any
+// start; the reversed cycle is another face), in the order they were listed.
+TEST(SMSM, RepairDropsLaterEqualSpringsAndFacesInListOrder)
+{
+    const RepairCase cases[] = {
+        {"empty model", 3, {}, {}, {}, {}, false},
+        {"distinct springs sharing a first mass", 3, {{0, 1}, {0, 2}, {0, 3}, {1, 2}}, {}, {0, 1, 2, 3}, {}, false},
+        {"same spring twice", 3, {{0, 1}, {0, 1}}, {}, {0}, {}, true},
+        {"both directions", 3, {{0, 1}, {2, 3}, {1, 0}, {3, 2}, {0, 1}, {1, 3}}, {}, {0, 1, 5}, {}, true},
+        {"spring to itself", 3, {{0, 1}, {2, 2}, {1, 2}}, {}, {0, 2}, {}, true},
+        {"springs missing a mass", 3, {{0, -1}, {0, -1}, {0, 1}}, {}, {2}, {}, true},
+        {"rotated faces", 3, {{0, 1}, {1, 2}, {2, 0}},
+         {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}}, {0, 1, 2}, {0}, true},
+        {"reversed face", 3, {{0, 1}, {1, 2}, {2, 0}}, {{0, 1, 2}, {0, 2, 1}}, {0, 1, 2}, {0, 1}, false},
+        {"faces sharing corners", 3, {{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}, {3, 0}},
+         {{0, 1, 2}, {1, 3, 2}, {0, 3, 1}, {2, 1, 3}, {1, 2, 0}}, {0, 1, 2, 3, 4, 5}, {0, 1, 2}, true},
+        {"face on a spring to itself", 3, {{0, 1}, {1, 1}, {1, 2}, {2, 0}}, {{0, 1, 2}}, {0, 2, 3}, {0}, true},
+        {"plane faces in both directions", 2, {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}, {1, 0}, {0, 1}},
+         {0, 1}, {0, 1}, true},
+    };
+    for (const RepairCase& k : cases) {
+        OpenModel model(k.dimensionality);
+        std::vector<Mass*> masses;
+        for (int i = 0; i < 4; ++i) {
+            Vector at(k.dimensionality);
+            at[0] = i;
+            at[1] = i * i;
+            if (k.dimensionality == 3)
+                at[2] = i % 2;
+            masses.push_back(model.mass(at, i));
+        }
+        const auto at = [&](int i) { return i < 0 ? nullptr : masses[static_cast<std::size_t>(i)]; };
+        int id = 10;
+        std::vector<Spring*> springs;
+        for (auto [a, b] : k.springs) {
+            auto* s = new Spring(k.dimensionality);
+            s->id = id++;
+            s->mass1 = at(a);
+            s->mass2 = at(b);
+            model.addSpring(s);
+            springs.push_back(s);
+        }
+        std::vector<Face*> faces;
+        for (const std::vector<int>& corners : k.faces) {
+            std::vector<Mass*> cycle;
+            for (int c : corners)
+                cycle.push_back(at(c));
+            faces.push_back(model.face(cycle, id++));
+        }
+        EXPECT_EQ(model.makeValid(), k.changed) << k.name;
+        EXPECT_EQ(indicesOf(model.springList, springs), k.keptSprings) << k.name;
+        EXPECT_EQ(indicesOf(model.faceList, faces), k.keptFaces) << k.name;
+        EXPECT_EQ(model.massList.size(), 4u) << k.name;
+        EXPECT_FALSE(model.makeValid()) << k.name << ": repair must be idempotent";
+    }
+}
+
+// Springs between different masses that carry the same identifier count as
+// equal: the model links its elements by identifier.
+TEST(SMSM, RepairComparesSpringsByTheirMassesIdentifiers)
+{
+    OpenModel model(3);
+    Mass* a = model.mass(vec({0, 0, 0}), 0);
+    Mass* b = model.mass(vec({1, 0, 0}), 1);
+    Mass* twinOfB = model.mass(vec({2, 0, 0}), 1);
+    Spring* first = model.spring(a, b, 5);
+    model.spring(twinOfB, a, 6);
+    EXPECT_TRUE(model.makeValid());
+    EXPECT_EQ(model.springList, (std::list<Spring*>{first}));
+    EXPECT_NE(twinOfB->id, 1);
+}
+
+// A larger model read back from text: every unordered mass pair keeps its
+// first spring, in the order the springs were written.
+TEST(SMSM, RepairOfAReadModelKeepsTheFirstSpringOfEachPair)
+{
+    constexpr int masses = 60;
+    OpenModel model(3);
+    std::vector<Mass*> made;
+    for (int i = 0; i < masses; ++i)
+        made.push_back(model.mass(vec({double(i), double((i * 7) % 13), double((i * 3) % 5)}), i));
+    std::uint32_t r = 12345;
+    const auto pick = [&] { return r = r * 1103515245u + 12345u, int((r >> 8) % masses); };
+    std::vector<std::pair<int, int>> expected;
+    std::set<std::pair<int, int>> seen;
+    for (int i = 0; i < 900; ++i) {
+        const int a = pick(), b = pick();
+        model.spring(made[a], made[b], masses + i);
+        if (a != b && seen.insert({std::min(a, b), std::max(a, b)}).second)
+            expected.push_back({a, b});
+    }
+    std::istringstream in(written(model));
+    std::unique_ptr<SMSM> back(SMSM::readAndCreate(in, true));
+    ASSERT_NE(back, nullptr);
+    std::vector<std::pair<int, int>> kept;
+    for (Spring* s : back->springList)
+        kept.push_back({s->mass1->id, s->mass2->id});
+    EXPECT_EQ(kept, expected);
+    EXPECT_LT(expected.size(), 900u);  // the draw did repeat pairs
 }
