@@ -635,20 +635,26 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
     // bytes or more, and their first writes fault in their pages.
     vorl::parallelPieces(pz, 0, [&](std::size_t z) {
         std::vector<S> buffer(std::is_same<T, bool>::value ? nx : 0);
+        // Each cell is written whole, in one store: its cost too (read only
+        // where the state says reached), so that no line is read to be
+        // partly written.
+        Cell edge{};
+        edge.state = std::uint8_t(IRGA::predNone | IRGA::borderBit);
+        Cell blank{};
         for (std::size_t y = 0; y < py; ++y) {
             Cell* row = cells + (z * py + y) * px;
             // The border layer is never entered; marking it spares a bounds
             // test per neighbour.
             const bool border = z == 0 || y == 0 || z + 1 == pz || y + 1 == py;
-            for (std::size_t x = 0; x < px; ++x) {
-                row[x].value = 0;
-                row[x].wave = 0;
-                row[x].state = std::uint8_t(border ? IRGA::predNone | IRGA::borderBit : IRGA::predNone);
-            }
-            row[0].state |= IRGA::borderBit;
-            row[px - 1].state |= IRGA::borderBit;
-            if (border || empty)
+            if (border || empty) {
+                blank.state = border ? edge.state : IRGA::predNone;
+                std::fill(row, row + px, blank);
+                row[0] = edge;
+                row[px - 1] = edge;
                 continue;
+            }
+            row[0] = edge;
+            row[px - 1] = edge;
             const std::size_t first = ((z - 1) * ny + (y - 1)) * nx;
             const S* src;
             if constexpr (std::is_same<T, bool>::value) {
@@ -657,10 +663,16 @@ std::unique_ptr<PaddedVolume> makePaddedVolumeTyped(const vorl::ImageDataset* in
             } else {
                 src = ImageDatasetOps::detail::elements<T>(input) + first;
             }
+            Cell inside{};
+            inside.state = IRGA::predNone;
             if constexpr (detail::inCell<S>) {
-                for (std::size_t x = 0; x < nx; ++x)
-                    std::memcpy(&row[x + 1].value, src + x, sizeof(S));
+                for (std::size_t x = 0; x < nx; ++x) {
+                    Cell c = inside;
+                    std::memcpy(&c.value, src + x, sizeof(S));
+                    row[x + 1] = c;
+                }
             } else {
+                std::fill(row + 1, row + 1 + nx, inside);
                 std::copy(src, src + nx, result->data.data() + (z * py + y) * px + 1);
             }
         }
