@@ -21,12 +21,14 @@
 #include "dataset/TImageDataset.h"
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
+#include "support/HeldDataset.h"
 #include "tools/FloodFill.h"
 
 namespace {
 
 using vorl::DatasetCoordinates;
 using Seeds = std::vector<DatasetCoordinates>;
+using vorl::test::HeldDataset;
 
 using Int8 = vorl::VoxelTypeOf<vorl::TYPE_INT8>;
 using UInt8 = vorl::VoxelTypeOf<vorl::TYPE_UINT8>;
@@ -292,14 +294,6 @@ PaletteOfType paletteOfType()
     return p;
 }
 
-struct HeldVolume {
-    vorl::ImageDataset* d;
-    explicit HeldVolume(vorl::ImageDataset* d) : d(d) {}
-    ~HeldVolume() { d->UnRegister(); }
-    HeldVolume(const HeldVolume&) = delete;
-    HeldVolume& operator=(const HeldVolume&) = delete;
-};
-
 std::vector<double> valuesOf(const vorl::ImageDataset* d)
 {
     std::vector<double> r;
@@ -331,7 +325,7 @@ void expectMatchesReferenceFill(const PaletteOfType& p)
                 e = (i % 2) ? lo : hi;
             entries[i] = e;
         }
-        HeldVolume in(p.make(shape, entries));
+        HeldDataset in(p.make(shape, entries));
         Seeds seeds;
         const int seedCount = 1 + trial % 3;
         for (int s = 0; s < seedCount; ++s) {
@@ -344,9 +338,9 @@ void expectMatchesReferenceFill(const PaletteOfType& p)
 
         Volume<UInt8> out(shape[0], shape[1], shape[2]);
         RecordingProgress ours, theirs;
-        ImageDatasetOps::floodFillFromSeeds(in.d, out.d, p.lower, p.upper, seeds, &ours, nb);
+        ImageDatasetOps::floodFillFromSeeds(in.get(), out.d, p.lower, p.upper, seeds, &ours, nb);
         bool cancelled = false;
-        const auto expected = referenceFillOfMask(shape.data(), p.inside(in.d), seeds, nb, &theirs, cancelled);
+        const auto expected = referenceFillOfMask(shape.data(), p.inside(in.get()), seeds, nb, &theirs, cancelled);
         ASSERT_EQ(std::vector<double>(expected.begin(), expected.end()), out.values()) << "trial " << trial;
         EXPECT_EQ(theirs.values, ours.values) << "trial " << trial;
         EXPECT_EQ(0.0, out.d->getMinValue());
@@ -358,10 +352,10 @@ void expectComparesInTheVoxelType(const PaletteOfType& p)
 {
     for (std::size_t i = 0; i < p.count; ++i) {
         // Each palette value between two in-range voxels.
-        HeldVolume line(p.make({3, 1, 1}, {p.count, i, p.count + 1}));
+        HeldDataset line(p.make({3, 1, 1}, {p.count, i, p.count + 1}));
         Volume<UInt8> out(3, 1, 1);
-        ImageDatasetOps::floodFillFromSeeds(line.d, out.d, p.lower, p.upper, {voxel(-1, 0, 0)}, nullptr, 6);
-        const bool expectIn = p.inside(line.d)[1] != 0;
+        ImageDatasetOps::floodFillFromSeeds(line.get(), out.d, p.lower, p.upper, {voxel(-1, 0, 0)}, nullptr, 6);
+        const bool expectIn = p.inside(line.get())[1] != 0;
         EXPECT_EQ((std::vector<double>{1, expectIn ? 1.0 : 0.0, expectIn ? 1.0 : 0.0}), out.values())
             << "palette value " << i;
     }
@@ -374,8 +368,8 @@ void expectSeedsOnTheBorderAndOutside(const PaletteOfType& p)
     std::vector<std::size_t> entries(X * Y * Z);
     for (std::size_t i = 0; i < entries.size(); ++i)
         entries[i] = (i % 7 == 3) ? 0 : p.count;
-    HeldVolume in(p.make(shape, entries));
-    const std::vector<std::uint8_t> inside = p.inside(in.d);
+    HeldDataset in(p.make(shape, entries));
+    const std::vector<std::uint8_t> inside = p.inside(in.get());
     const int xs[] = {INT_MIN, -2, -1, 0, 1, int(X) - 1, int(X), int(X) + 1, INT_MAX};
     const int ys[] = {-1, 0, int(Y) - 1, int(Y)};
     const int zs[] = {INT_MIN, -1, 0, int(Z) - 1, int(Z), INT_MAX};
@@ -385,7 +379,7 @@ void expectSeedsOnTheBorderAndOutside(const PaletteOfType& p)
                 for (int z : zs) {
                     const Seeds seeds = {voxel(x, y, z)};
                     Volume<UInt8> out(X, Y, Z);
-                    ImageDatasetOps::floodFillFromSeeds(in.d, out.d, p.lower, p.upper, seeds, nullptr, nb);
+                    ImageDatasetOps::floodFillFromSeeds(in.get(), out.d, p.lower, p.upper, seeds, nullptr, nb);
                     bool cancelled = false;
                     const auto expected = referenceFillOfMask(shape.data(), inside, seeds, nb, nullptr, cancelled);
                     ASSERT_EQ(std::vector<double>(expected.begin(), expected.end()), out.values())
@@ -395,19 +389,19 @@ void expectSeedsOnTheBorderAndOutside(const PaletteOfType& p)
 
 void expectWritesEveryOutputType(vorl::ImageDataset* outVolume)
 {
-    HeldVolume out(outVolume);
+    HeldDataset out(outVolume);
     Volume<Int16> in(70, 2, 2);
     for (std::size_t i = 0; i < in.size(); ++i)
         in.d->blocks[0].voxels[i] = -100;
     for (std::size_t x = 0; x < 70; ++x)
         in.set(x, 0, 0, Int16(x < 40 ? 100 : -100));
-    ImageDatasetOps::floodFillFromSeeds(in.d, out.d, 0, 200, {voxel(5, 0, 0)}, nullptr, 6);
-    const std::vector<double> values = valuesOf(out.d);
+    ImageDatasetOps::floodFillFromSeeds(in.d, out.get(), 0, 200, {voxel(5, 0, 0)}, nullptr, 6);
+    const std::vector<double> values = valuesOf(out.get());
     ASSERT_EQ(values.size(), in.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         ASSERT_EQ(i < 40 ? 1.0 : 0.0, values[i]) << i;
-    EXPECT_EQ(0.0, out.d->getMinValue());
-    EXPECT_EQ(1.0, out.d->getMaxValue());
+    EXPECT_EQ(0.0, out->getMinValue());
+    EXPECT_EQ(1.0, out->getMaxValue());
 }
 
 template <typename T>
