@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -142,11 +143,16 @@ TEST(EuclideanDistanceTransform2D, InsideTestPerVoxelType)
 
 // --- Every voxel type and plane against the brute-force map ---------------
 
-template <typename T>
-class DistanceTransformTyped : public ::testing::Test {};
-using VoxelTypes = ::testing::Types<bool, signed char, unsigned char, short, unsigned short, int,
-                                    unsigned int, long long, unsigned long long, float, double>;
-TYPED_TEST_SUITE(DistanceTransformTyped, VoxelTypes);
+// A random volume of the test's voxel type and its inside flags, with the
+// typed entry of the transform for that type, so that the checks below are
+// compiled once for all types.
+struct AnyRandomVolume {
+    vorl::test::OwnedImageDataset dataset;
+    std::vector<std::uint8_t> inside;
+    // computeTwoSidedT on the dataset (the whole volume for slice -1).
+    std::function<void(EuclideanDistanceTransform2D&, TImageDataset<float, 3>*, int)> typedEntry;
+};
+using RandomVolumeMaker = std::function<AnyRandomVolume(std::mt19937&, std::size_t, std::size_t, std::size_t, double)>;
 
 template <typename T>
 struct RandomVolume {
@@ -163,23 +169,39 @@ struct RandomVolume {
     std::vector<std::uint8_t> inside;
 };
 
-TYPED_TEST(DistanceTransformTyped, VolumesMatchBruteForceInEveryPlane)
+template <typename T>
+AnyRandomVolume randomVolume(std::mt19937& rng, std::size_t x, std::size_t y, std::size_t z, double density)
 {
-    std::mt19937 rng(1234 + vorl::typeIdOf<TypeParam>);
+    RandomVolume<T> typed(rng, x, y, z, density);
+    const TImageDataset<T, 3>* source = typed.dataset.get();
+    AnyRandomVolume v;
+    v.inside = std::move(typed.inside);
+    v.typedEntry = [source](EuclideanDistanceTransform2D& transform, TImageDataset<float, 3>* target, int slice) {
+        if (slice < 0)
+            transform.computeTwoSidedT(source, target);
+        else
+            transform.computeTwoSidedT(source, target, slice);
+    };
+    v.dataset.reset(typed.dataset.release());
+    return v;
+}
+
+void expectVolumesMatchBruteForceInEveryPlane(int typeId, const RandomVolumeMaker& make)
+{
+    std::mt19937 rng(1234 + typeId);
     std::uniform_int_distribution<int> size(1, 9);
     const double densities[] = {0.0, 0.05, 0.3, 0.5, 0.8, 1.0};
     for (int trial = 0; trial < 24; ++trial) {
-        RandomVolume<TypeParam> volume(rng, size(rng), size(rng), size(rng), densities[trial % 6]);
+        AnyRandomVolume volume = make(rng, size(rng), size(rng), size(rng), densities[trial % 6]);
         for (int plane = 0; plane < 3; ++plane) {
             auto target = makeTarget(*volume.dataset);
             EuclideanDistanceTransform2D transform;
             transform.setPlane(static_cast<Plane>(plane));
             // Half through the typed entry, half through the dispatcher.
             if (trial % 2)
-                transform.computeTwoSidedT(volume.dataset.get(), target.get());
+                volume.typedEntry(transform, target.get(), -1);
             else
-                transform.computeTwoSided(static_cast<const ImageDataset*>(volume.dataset.get()),
-                                          target.get());
+                transform.computeTwoSided(static_cast<const ImageDataset*>(volume.dataset.get()), target.get());
             ASSERT_EQ(voxelsOf(*target), vorl::test::bruteForceDistanceMap(
                                              volume.inside, volume.dataset->dimensions(), plane))
                 << "trial " << trial << " plane " << plane;
@@ -187,10 +209,10 @@ TYPED_TEST(DistanceTransformTyped, VolumesMatchBruteForceInEveryPlane)
     }
 }
 
-TYPED_TEST(DistanceTransformTyped, SliceEntryWritesOnlyItsSlice)
+void expectSliceEntryWritesOnlyItsSlice(int typeId, const RandomVolumeMaker& make)
 {
-    std::mt19937 rng(99 + vorl::typeIdOf<TypeParam>);
-    RandomVolume<TypeParam> volume(rng, 6, 5, 4, 0.4);
+    std::mt19937 rng(99 + typeId);
+    AnyRandomVolume volume = make(rng, 6, 5, 4, 0.4);
     const std::size_t* e = volume.dataset->dimensions();
     for (int plane = 0; plane < 3; ++plane) {
         const auto expected = vorl::test::bruteForceDistanceMap(volume.inside, e, plane);
@@ -199,10 +221,10 @@ TYPED_TEST(DistanceTransformTyped, SliceEntryWritesOnlyItsSlice)
             EuclideanDistanceTransform2D transform;
             transform.setPlane(static_cast<Plane>(plane));
             if (slice % 2)
-                transform.computeTwoSidedT(volume.dataset.get(), target.get(), slice);
+                volume.typedEntry(transform, target.get(), slice);
             else
-                transform.computeTwoSided(static_cast<const ImageDataset*>(volume.dataset.get()),
-                                          target.get(), slice);
+                transform.computeTwoSided(static_cast<const ImageDataset*>(volume.dataset.get()), target.get(),
+                                          slice);
             for (std::size_t z = 0; z < e[2]; ++z)
                 for (std::size_t y = 0; y < e[1]; ++y)
                     for (std::size_t x = 0; x < e[0]; ++x) {
@@ -214,6 +236,22 @@ TYPED_TEST(DistanceTransformTyped, SliceEntryWritesOnlyItsSlice)
                     }
         }
     }
+}
+
+template <typename T>
+class DistanceTransformTyped : public ::testing::Test {};
+using VoxelTypes = ::testing::Types<bool, signed char, unsigned char, short, unsigned short, int,
+                                    unsigned int, long long, unsigned long long, float, double>;
+TYPED_TEST_SUITE(DistanceTransformTyped, VoxelTypes);
+
+TYPED_TEST(DistanceTransformTyped, VolumesMatchBruteForceInEveryPlane)
+{
+    expectVolumesMatchBruteForceInEveryPlane(vorl::typeIdOf<TypeParam>, randomVolume<TypeParam>);
+}
+
+TYPED_TEST(DistanceTransformTyped, SliceEntryWritesOnlyItsSlice)
+{
+    expectSliceEntryWritesOnlyItsSlice(vorl::typeIdOf<TypeParam>, randomVolume<TypeParam>);
 }
 
 // Larger slices exercise long parabola envelopes.

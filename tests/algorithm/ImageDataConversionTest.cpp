@@ -79,12 +79,6 @@ TEST(ImageDataConversion, Uint16DatasetKeepsGridGeometryAndValues)
 // --- Round trips for every voxel type ---------------------------------------
 
 template <typename T>
-class ConversionTyped : public ::testing::Test {};
-using VoxelTypes = ::testing::Types<bool, signed char, unsigned char, short, unsigned short, int,
-                                    unsigned int, long long, unsigned long long, float, double>;
-TYPED_TEST_SUITE(ConversionTyped, VoxelTypes);
-
-template <typename T>
 vorl::test::OwnedDataset<T> randomDataset(std::size_t x, std::size_t y, std::size_t z)
 {
     std::mt19937 rng(42);
@@ -101,8 +95,27 @@ vorl::test::OwnedDataset<T> randomDataset(std::size_t x, std::size_t y, std::siz
     return dataset;
 }
 
+// The voxels of `back` against the original's of type T: equal in T when
+// back kept the type, else 1 for each set voxel in uint8.
 template <typename T>
-void expectSameDataset(const ImageDataset& back, const TImageDataset<T, 3>& original, TypeID expectedType)
+void expectSameVoxels(const ImageDataset& back, const ImageDataset& originalDataset, TypeID expectedType)
+{
+    const auto& original = static_cast<const TImageDataset<T, 3>&>(originalDataset);
+    const std::size_t count = original.dimensions()[0] * original.dimensions()[1] * original.dimensions()[2];
+    if (expectedType == vorl::typeIdOf<T>) {
+        const auto& typed = static_cast<const TImageDataset<T, 3>&>(back);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(vorl::test::voxel(typed, i), vorl::test::voxel(original, i)) << i;
+    } else {
+        const auto& typed = static_cast<const TImageDataset<unsigned char, 3>&>(back);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(vorl::test::voxel(typed, i), vorl::test::voxel(original, i) ? 1 : 0) << i;
+    }
+}
+using VoxelCompare = void (*)(const ImageDataset&, const ImageDataset&, TypeID);
+
+void expectSameDataset(const ImageDataset& back, const ImageDataset& original, TypeID expectedType,
+                       VoxelCompare expectSameVoxelsOfType)
 {
     ASSERT_EQ(back.type_id(), expectedType);
     EXPECT_EQ(back.GetRefCount(), 1);
@@ -115,31 +128,27 @@ void expectSameDataset(const ImageDataset& back, const TImageDataset<T, 3>& orig
     EXPECT_EQ(back.worldEmbedding.getDatasetOrigin()[3], 0.0);
     EXPECT_EQ(back.worldEmbedding.getVoxelSpacing()[3], 0.0);
     EXPECT_TRUE(back.worldEmbedding.getOrientation() == vorl::TransformationMatrix());
-    const std::size_t count = original.dimensions()[0] * original.dimensions()[1] * original.dimensions()[2];
-    if (expectedType == vorl::typeIdOf<T>) {
-        const auto& typed = static_cast<const TImageDataset<T, 3>&>(back);
-        for (std::size_t i = 0; i < count; ++i)
-            ASSERT_EQ(vorl::test::voxel(typed, i), vorl::test::voxel(original, i)) << i;
-    } else {
-        const auto& typed = static_cast<const TImageDataset<unsigned char, 3>&>(back);
-        for (std::size_t i = 0; i < count; ++i)
-            ASSERT_EQ(vorl::test::voxel(typed, i), vorl::test::voxel(original, i) ? 1 : 0) << i;
-    }
+    expectSameVoxelsOfType(back, original, expectedType);
 }
 
-TYPED_TEST(ConversionTyped, RoundTripKeepsTypeGridGeometryAndValues)
+// bool has no VTK scalar type of its own; the program asks for uint8.
+TypeID imageTypeOf(TypeID datasetType)
 {
-    auto dataset = randomDataset<TypeParam>(5, 4, 3);
+    return datasetType == vorl::TYPE_BOOL ? vorl::TYPE_UINT8 : datasetType;
+}
+
+// The typed tests' checks on the random dataset made for their type.
+void expectRoundTripKeepsTypeGridGeometryAndValues(ImageDataset* dataset, VoxelCompare expectSameVoxelsOfType)
+{
     dataset->setMinMaxValue(-1000.0, 1000.0);
-    // bool has no VTK scalar type of its own; the program asks for uint8.
-    const TypeID imageType = std::is_same<TypeParam, bool>::value ? vorl::TYPE_UINT8 : vorl::typeIdOf<TypeParam>;
-    auto image = adopt(vorl::toImageData(dataset.get(), imageType));
+    const TypeID imageType = imageTypeOf(dataset->type_id());
+    auto image = adopt(vorl::toImageData(dataset, imageType));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetScalarType(), vorl::vtkScalarTypeOfTypeId(imageType));
 
     OwnedImageDataset back(vorl::toImageDataset(image));
     ASSERT_NE(back, nullptr);
-    expectSameDataset(*back, *dataset, imageType);
+    expectSameDataset(*back, *dataset, imageType, expectSameVoxelsOfType);
     // The range is computed anew rather than copied.
     if (back->type_id() == vorl::TYPE_UINT8)
         EXPECT_LE(back->getMaxValue(), 255.0);
@@ -147,12 +156,10 @@ TYPED_TEST(ConversionTyped, RoundTripKeepsTypeGridGeometryAndValues)
         EXPECT_NE(back->getMaxValue(), 1000.0);
 }
 
-// The program's own VTI files open again, whatever type VTK reads them as.
-TYPED_TEST(ConversionTyped, ImageFileWrittenFromDatasetOpensAgain)
+void expectImageFileWrittenFromDatasetOpensAgain(const ImageDataset* dataset, VoxelCompare expectSameVoxelsOfType)
 {
-    auto dataset = randomDataset<TypeParam>(3, 4, 2);
-    const TypeID imageType = std::is_same<TypeParam, bool>::value ? vorl::TYPE_UINT8 : vorl::typeIdOf<TypeParam>;
-    auto image = adopt(vorl::toImageData(dataset.get(), imageType));
+    const TypeID imageType = imageTypeOf(dataset->type_id());
+    auto image = adopt(vorl::toImageData(dataset, imageType));
     ASSERT_NE(image, nullptr);
 
     vorl::test::TempDir dir;
@@ -172,7 +179,26 @@ TYPED_TEST(ConversionTyped, ImageFileWrittenFromDatasetOpensAgain)
 
     OwnedImageDataset back(vorl::toImageDataset(reader->GetOutput()));
     ASSERT_NE(back, nullptr) << "VTK scalar type " << reader->GetOutput()->GetScalarType();
-    expectSameDataset(*back, *dataset, imageType);
+    expectSameDataset(*back, *dataset, imageType, expectSameVoxelsOfType);
+}
+
+template <typename T>
+class ConversionTyped : public ::testing::Test {};
+using VoxelTypes = ::testing::Types<bool, signed char, unsigned char, short, unsigned short, int,
+                                    unsigned int, long long, unsigned long long, float, double>;
+TYPED_TEST_SUITE(ConversionTyped, VoxelTypes);
+
+TYPED_TEST(ConversionTyped, RoundTripKeepsTypeGridGeometryAndValues)
+{
+    auto dataset = randomDataset<TypeParam>(5, 4, 3);
+    expectRoundTripKeepsTypeGridGeometryAndValues(dataset.get(), expectSameVoxels<TypeParam>);
+}
+
+// The program's own VTI files open again, whatever type VTK reads them as.
+TYPED_TEST(ConversionTyped, ImageFileWrittenFromDatasetOpensAgain)
+{
+    auto dataset = randomDataset<TypeParam>(3, 4, 2);
+    expectImageFileWrittenFromDatasetOpensAgain(dataset.get(), expectSameVoxels<TypeParam>);
 }
 
 TEST(ImageDataConversion, TypeTableBothWays)

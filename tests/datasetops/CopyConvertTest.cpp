@@ -34,12 +34,12 @@ TYPED_TEST_SUITE(CloneTest, AllVoxelTypes);
 
 }  // namespace
 
-TYPED_TEST(CloneTest, CloneCarriesHeaderAndVoxels)
+// The typed test's checks on a source of the test's type; sameVoxels
+// compares two datasets of that type voxel by voxel.
+using VoxelsCompare = ::testing::AssertionResult (*)(const vorl::ImageDataset*, const vorl::ImageDataset*);
+
+void expectCloneCarriesHeaderAndVoxels(vorl::ImageDataset* src, VoxelsCompare sameVoxels)
 {
-    using T = TypeParam;
-    auto src = makeVolume<T>(67, 3, 2);  // rows that do not end on a word
-    for (std::size_t i = 0; i < src->blocks[0].voxels.size(); ++i)
-        src->blocks[0].voxels[i] = static_cast<T>((i * 7) % 5);
     src->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 0.7, 2, 1));
     src->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(1, -2, 3, 0));
     src->modalityLut.set(2, -5);
@@ -47,7 +47,7 @@ TYPED_TEST(CloneTest, CloneCarriesHeaderAndVoxels)
     src->rgba = true;
     src->setMinMaxValue(-1, 17);
 
-    Ref<> clone(copyConvert(src.get(), nullptr, nullptr, 0, 1));
+    Ref<> clone(copyConvert(src, nullptr, nullptr, 0, 1));
     ASSERT_NE(clone.get(), nullptr);
     EXPECT_EQ(clone->type_id(), src->type_id());
     EXPECT_EQ(clone->GetRefCount(), 1);
@@ -58,8 +58,32 @@ TYPED_TEST(CloneTest, CloneCarriesHeaderAndVoxels)
     EXPECT_EQ(clone->original_type_id(), src->type_id());
     EXPECT_EQ(clone->getMinValue(), -1);
     EXPECT_EQ(clone->getMaxValue(), 17);
-    auto* c = static_cast<vorl::TImageDataset<T, 3>*>(clone.get());
-    EXPECT_EQ(c->blocks[0].voxels, src->blocks[0].voxels);
+    EXPECT_TRUE(sameVoxels(clone.get(), src));
+}
+
+template <typename T>
+::testing::AssertionResult sameVoxels(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
+{
+    const auto& x = static_cast<const vorl::TImageDataset<T, 3>*>(a)->blocks[0].voxels;
+    const auto& y = static_cast<const vorl::TImageDataset<T, 3>*>(b)->blocks[0].voxels;
+    if (x == y)
+        return ::testing::AssertionSuccess();
+    if (x.size() != y.size())
+        return ::testing::AssertionFailure() << x.size() << " against " << y.size() << " voxels";
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!(x[i] == y[i]))
+            return ::testing::AssertionFailure()
+                   << "voxel " << i << ": " << double(T(x[i])) << " against " << double(T(y[i]));
+    return ::testing::AssertionFailure();
+}
+
+TYPED_TEST(CloneTest, CloneCarriesHeaderAndVoxels)
+{
+    using T = TypeParam;
+    auto src = makeVolume<T>(67, 3, 2);  // rows that do not end on a word
+    for (std::size_t i = 0; i < src->blocks[0].voxels.size(); ++i)
+        src->blocks[0].voxels[i] = static_cast<T>((i * 7) % 5);
+    expectCloneCarriesHeaderAndVoxels(src.get(), sameVoxels<T>);
 }
 
 TEST(CopyConvert, IntegerKinds)

@@ -35,13 +35,16 @@ std::vector<std::int32_t> planeXY()
     return e;
 }
 
-// The definitions, voxel by voxel, to check the word-wise passes against.
-template <typename T>
+// The definitions, voxel by voxel, to check the word-wise passes against
+// (a voxel is set when it differs from zero in its own type, which its
+// double value tells for every type).
 std::vector<bool> referenceMorphology(const vorl::ImageDataset* s, bool dilation)
 {
     const std::size_t* d = s->dimensions();
     const long X = long(d[0]), Y = long(d[1]), Z = long(d[2]);
-    auto set = [&](long x, long y, long z) { return at<T>(s, x, y, z) != T(0); };
+    auto set = [&](long x, long y, long z) {
+        return voxelAsDouble(s, index(s, std::size_t(x), std::size_t(y), std::size_t(z))) != 0.0;
+    };
     std::vector<bool> out(std::size_t(X * Y * Z));
     for (long z = 0; z < Z; ++z)
         for (long y = 0; y < Y; ++y)
@@ -61,18 +64,12 @@ std::vector<bool> referenceMorphology(const vorl::ImageDataset* s, bool dilation
     return out;
 }
 
-}  // namespace
-
-template <typename T>
-class MorphologyTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(MorphologyTyped, AllVoxelTypes);
-
-TYPED_TEST(MorphologyTyped, CornerAndCentreDilationAndFullErosion)
+// The typed tests' checks, for the source voxel type typeId.
+void expectCornerAndCentreDilationAndFullErosion(int typeId)
 {
-    using T = TypeParam;
-    Held s(volume<T>(5, 5, 5));
+    Held s(volumeOfType(typeId, 5, 5, 5));
     s->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(2, 2, 2, 1));
-    put<T>(s.get(), 0, 0, 0, T(1));
+    putFromDouble(s.get(), index(s.get(), 0, 0, 0), 1);
     Held t(volume<bool>(1, 1, 1));
     dilate(s.get(), t.get(), nullptr, 0.0, 1.0);
     ASSERT_EQ(t->dimensions()[0], 5u);
@@ -80,13 +77,13 @@ TYPED_TEST(MorphologyTyped, CornerAndCentreDilationAndFullErosion)
     EXPECT_TRUE(at<bool>(t.get(), 1, 1, 1));
     EXPECT_TRUE(t->worldEmbedding == s->worldEmbedding);
 
-    put<T>(s.get(), 0, 0, 0, T(0));
-    put<T>(s.get(), 2, 2, 2, T(1));
+    putFromDouble(s.get(), index(s.get(), 0, 0, 0), 0);
+    putFromDouble(s.get(), index(s.get(), 2, 2, 2), 1);
     dilate(s.get(), t.get(), nullptr, 0.0, 1.0);
     EXPECT_EQ(countSet(t.get()), 27u);
 
     for (std::size_t i = 0; i < 125; ++i)
-        put<T>(s.get(), i, T(1));
+        putFromDouble(s.get(), i, 1);
     erode(s.get(), t.get(), nullptr, 0.0, 1.0);
     EXPECT_EQ(countSet(t.get()), 27u);
     EXPECT_TRUE(at<bool>(t.get(), 1, 1, 1));
@@ -99,24 +96,39 @@ TYPED_TEST(MorphologyTyped, CornerAndCentreDilationAndFullErosion)
     EXPECT_EQ(countSet(t.get()), 125u);
 }
 
-TYPED_TEST(MorphologyTyped, WordWisePassesMatchTheDefinition)
+void expectWordWisePassesMatchTheDefinition(int typeId)
 {
-    using T = TypeParam;
     // Rows of 70 voxels start at every bit offset of the packed words.
-    Held s(volume<T>(70, 7, 6));
+    Held s(volumeOfType(typeId, 70, 7, 6));
     std::srand(7);
     for (std::size_t i = 0; i < 70 * 42; ++i)
-        put<T>(s.get(), i, T(std::rand() % 5 != 0 ? 1 : 0));
+        putFromDouble(s.get(), i, std::rand() % 5 != 0 ? 1 : 0);
     for (bool dilation : {true, false}) {
         Held t(volume<bool>(3, 3, 3));
         if (dilation)
             dilate(s.get(), t.get(), nullptr, 0.0, 1.0);
         else
             erode(s.get(), t.get(), nullptr, 0.0, 1.0);
-        const std::vector<bool> expected = referenceMorphology<T>(s.get(), dilation);
+        const std::vector<bool> expected = referenceMorphology(s.get(), dilation);
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(at<bool>(t.get(), i), bool(expected[i])) << i << (dilation ? " dilate" : " erode");
     }
+}
+
+}  // namespace
+
+template <typename T>
+class MorphologyTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(MorphologyTyped, AllVoxelTypes);
+
+TYPED_TEST(MorphologyTyped, CornerAndCentreDilationAndFullErosion)
+{
+    expectCornerAndCentreDilationAndFullErosion(vorl::typeIdOf<TypeParam>);
+}
+
+TYPED_TEST(MorphologyTyped, WordWisePassesMatchTheDefinition)
+{
+    expectWordWisePassesMatchTheDefinition(vorl::typeIdOf<TypeParam>);
 }
 
 TEST(Morphology, FlatVolumesAndPlanarElements)

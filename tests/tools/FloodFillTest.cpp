@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -19,12 +20,15 @@
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/ProgressStepper.h"
+#include "datasetops/TypedDispatch.h"
+#include "support/HeldDataset.h"
 #include "tools/FloodFill.h"
 
 namespace {
 
 using vorl::DatasetCoordinates;
 using Seeds = std::vector<DatasetCoordinates>;
+using vorl::test::HeldDataset;
 
 using Int8 = vorl::VoxelTypeOf<vorl::TYPE_INT8>;
 using UInt8 = vorl::VoxelTypeOf<vorl::TYPE_UINT8>;
@@ -89,14 +93,15 @@ DatasetCoordinates voxel(int x, int y, int z)
 
 // The fill as described, step by step: a FIFO queue of coordinates and one
 // visit byte per voxel. Empty result when cancelled.
-template <typename T>
-std::vector<std::uint8_t> referenceFill(const vorl::TImageDataset<T, 3>* in, T lo, T hi, const Seeds& seeds,
-                                        int neighbourhood, vorl::Progress* progress, bool& cancelled)
+// inside[i]: voxel i lies in the interval, compared in the voxel type.
+std::vector<std::uint8_t> referenceFillOfMask(const std::size_t* extent, const std::vector<std::uint8_t>& inside,
+                                              const Seeds& seeds, int neighbourhood, vorl::Progress* progress,
+                                              bool& cancelled)
 {
     cancelled = false;
     if (progress)
         progress->report(0.0);
-    const long long X = in->extent[0], Y = in->extent[1], Z = in->extent[2];
+    const long long X = extent[0], Y = extent[1], Z = extent[2];
     const std::size_t n = std::size_t(X * Y * Z);
     ProgressStepper first(progress, 0.0, 0.9, double(n));
     std::deque<std::array<long long, 3>> queue;
@@ -119,8 +124,7 @@ std::vector<std::uint8_t> referenceFill(const vorl::TImageDataset<T, 3>* in, T l
                     const std::size_t i = std::size_t(x + X * (y + Y * z));
                     if (visit[i] != 0)
                         continue;
-                    const T v = in->blocks[0].voxels[i];
-                    if (lo <= v && v <= hi) {
+                    if (inside[i] != 0) {
                         visit[i] = 1;
                         queue.push_back({x, y, z});
                     } else {
@@ -150,6 +154,24 @@ std::vector<std::uint8_t> referenceFill(const vorl::TImageDataset<T, 3>* in, T l
     if (progress)
         progress->report(1.0);
     return visit;
+}
+
+template <typename T>
+std::vector<std::uint8_t> insideOf(const vorl::TImageDataset<T, 3>* in, T lo, T hi)
+{
+    std::vector<std::uint8_t> inside(in->blocks[0].voxels.size());
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        const T v = in->blocks[0].voxels[i];
+        inside[i] = lo <= v && v <= hi;
+    }
+    return inside;
+}
+
+template <typename T>
+std::vector<std::uint8_t> referenceFill(const vorl::TImageDataset<T, 3>* in, T lo, T hi, const Seeds& seeds,
+                                        int neighbourhood, vorl::Progress* progress, bool& cancelled)
+{
+    return referenceFillOfMask(in->extent, insideOf<T>(in, lo, hi), seeds, neighbourhood, progress, cancelled);
 }
 
 // Per voxel type: values of the whole type width and an interval, given as
@@ -238,34 +260,72 @@ struct Palette<double> {
     static constexpr double lo = 0.15, hi = 0.3;
 };
 
-template <typename T>
-class FloodFillTyped : public ::testing::Test {};
-using VoxelTypes = ::testing::Types<bool, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, float, double>;
-TYPED_TEST_SUITE(FloodFillTyped, VoxelTypes);
+// A type's palette as the typed tests use it, so that their checks are
+// compiled once: volumes are made of palette entries (lo and hi numbered
+// after the values) in the voxel type, and read back in it.
+struct PaletteOfType {
+    std::size_t count;  // palette values; entry count is lo, count + 1 is hi
+    double lower, upper;
+    std::function<vorl::ImageDataset*(const std::array<std::size_t, 3>&, const std::vector<std::size_t>&)> make;
+    std::function<std::vector<std::uint8_t>(const vorl::ImageDataset*)> inside;
+};
 
-// Random volumes of the type's palette (row lengths across word borders),
-// random seeds on, next to and far from the grid, every neighbourhood: same
-// mask and same progress reports as the reference.
-TYPED_TEST(FloodFillTyped, MatchesReferenceFill)
+template <typename T>
+PaletteOfType paletteOfType()
 {
-    using T = TypeParam;
-    const auto palette = Palette<T>::values();
+    using P = Palette<T>;
+    PaletteOfType p;
+    p.count = P::values().size();
+    p.lower = P::lower;
+    p.upper = P::upper;
+    p.make = [](const std::array<std::size_t, 3>& shape, const std::vector<std::size_t>& entries) {
+        const auto palette = P::values();
+        auto* d = new vorl::TImageDataset<T, 3>();
+        d->setDimensions(shape.data());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            d->blocks[0].voxels[i] = entries[i] < palette.size() ? T(palette[entries[i]])
+                                     : entries[i] == palette.size() ? P::lo
+                                                                    : P::hi;
+        return static_cast<vorl::ImageDataset*>(d);
+    };
+    p.inside = [](const vorl::ImageDataset* d) {
+        return insideOf<T>(static_cast<const vorl::TImageDataset<T, 3>*>(d), P::lo, P::hi);
+    };
+    return p;
+}
+
+std::vector<double> valuesOf(const vorl::ImageDataset* d)
+{
+    std::vector<double> r;
+    ImageDatasetOps::visitVoxelType(int(d->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        const auto& voxels = static_cast<const vorl::TImageDataset<T, 3>*>(d)->blocks[0].voxels;
+        for (std::size_t i = 0; i < voxels.size(); ++i)
+            r.push_back(double(T(voxels[i])));
+    });
+    return r;
+}
+
+void expectMatchesReferenceFill(const PaletteOfType& p)
+{
     std::mt19937 rng(1234);
     const std::array<std::array<std::size_t, 3>, 7> shapes = {
         {{1, 1, 1}, {7, 5, 6}, {64, 2, 3}, {65, 3, 2}, {130, 3, 3}, {3, 70, 2}, {9, 9, 9}}};
     const int neighbourhoods[] = {6, 18, 26, 4};
+    const std::size_t lo = p.count, hi = p.count + 1;
     for (int trial = 0; trial < 40; ++trial) {
         const auto& shape = shapes[trial % shapes.size()];
-        Volume<T> in(shape[0], shape[1], shape[2]);
         // Mostly in-range values so that regions grow through the volume.
-        std::uniform_int_distribution<std::size_t> pick(0, palette.size() - 1);
+        std::uniform_int_distribution<std::size_t> pick(0, p.count - 1);
         std::bernoulli_distribution inRange(0.6);
-        for (std::size_t i = 0; i < in.size(); ++i) {
-            T v = palette[pick(rng)];
+        std::vector<std::size_t> entries(shape[0] * shape[1] * shape[2]);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            std::size_t e = pick(rng);
             if (inRange(rng))
-                v = (i % 2) ? Palette<T>::lo : Palette<T>::hi;
-            in.d->blocks[0].voxels[i] = v;
+                e = (i % 2) ? lo : hi;
+            entries[i] = e;
         }
+        HeldDataset in(p.make(shape, entries));
         Seeds seeds;
         const int seedCount = 1 + trial % 3;
         for (int s = 0; s < seedCount; ++s) {
@@ -278,10 +338,9 @@ TYPED_TEST(FloodFillTyped, MatchesReferenceFill)
 
         Volume<UInt8> out(shape[0], shape[1], shape[2]);
         RecordingProgress ours, theirs;
-        ImageDatasetOps::floodFillFromSeeds(in.d, out.d, Palette<T>::lower, Palette<T>::upper, seeds, &ours, nb);
+        ImageDatasetOps::floodFillFromSeeds(in.get(), out.d, p.lower, p.upper, seeds, &ours, nb);
         bool cancelled = false;
-        const auto expected =
-            referenceFill<T>(in.d, Palette<T>::lo, Palette<T>::hi, seeds, nb, &theirs, cancelled);
+        const auto expected = referenceFillOfMask(shape.data(), p.inside(in.get()), seeds, nb, &theirs, cancelled);
         ASSERT_EQ(std::vector<double>(expected.begin(), expected.end()), out.values()) << "trial " << trial;
         EXPECT_EQ(theirs.values, ours.values) << "trial " << trial;
         EXPECT_EQ(0.0, out.d->getMinValue());
@@ -289,38 +348,28 @@ TYPED_TEST(FloodFillTyped, MatchesReferenceFill)
     }
 }
 
-// Each voxel read in its own type: a line of voxels whose values differ only
-// beyond 32 bits (or in fractions) is cut where the interval ends.
-TYPED_TEST(FloodFillTyped, ComparesInTheVoxelType)
+void expectComparesInTheVoxelType(const PaletteOfType& p)
 {
-    using T = TypeParam;
-    const auto palette = Palette<T>::values();
-    for (std::size_t i = 0; i < palette.size(); ++i) {
+    for (std::size_t i = 0; i < p.count; ++i) {
         // Each palette value between two in-range voxels.
-        Volume<T> line(3, 1, 1);
-        line.set(0, 0, 0, Palette<T>::lo);
-        line.set(1, 0, 0, palette[i]);
-        line.set(2, 0, 0, Palette<T>::hi);
+        HeldDataset line(p.make({3, 1, 1}, {p.count, i, p.count + 1}));
         Volume<UInt8> out(3, 1, 1);
-        ImageDatasetOps::floodFillFromSeeds(line.d, out.d, Palette<T>::lower, Palette<T>::upper, {voxel(-1, 0, 0)},
-                                            nullptr, 6);
-        const T v = palette[i];
-        const bool expectIn = Palette<T>::lo <= v && v <= Palette<T>::hi;
+        ImageDatasetOps::floodFillFromSeeds(line.get(), out.d, p.lower, p.upper, {voxel(-1, 0, 0)}, nullptr, 6);
+        const bool expectIn = p.inside(line.get())[1] != 0;
         EXPECT_EQ((std::vector<double>{1, expectIn ? 1.0 : 0.0, expectIn ? 1.0 : 0.0}), out.values())
             << "palette value " << i;
     }
 }
 
-// Seeds in every corner, on every face, one voxel out and far out, for all
-// neighbourhoods, on a volume whose rows end inside a word: same as the
-// reference, and ASan sees every access.
-TYPED_TEST(FloodFillTyped, SeedsOnTheBorderAndOutside)
+void expectSeedsOnTheBorderAndOutside(const PaletteOfType& p)
 {
-    using T = TypeParam;
     const std::size_t X = 67, Y = 3, Z = 4;
-    Volume<T> in(X, Y, Z);
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in.d->blocks[0].voxels[i] = (i % 7 == 3) ? Palette<T>::values()[0] : Palette<T>::lo;
+    const std::array<std::size_t, 3> shape = {X, Y, Z};
+    std::vector<std::size_t> entries(X * Y * Z);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = (i % 7 == 3) ? 0 : p.count;
+    HeldDataset in(p.make(shape, entries));
+    const std::vector<std::uint8_t> inside = p.inside(in.get());
     const int xs[] = {INT_MIN, -2, -1, 0, 1, int(X) - 1, int(X), int(X) + 1, INT_MAX};
     const int ys[] = {-1, 0, int(Y) - 1, int(Y)};
     const int zs[] = {INT_MIN, -1, 0, int(Z) - 1, int(Z), INT_MAX};
@@ -330,33 +379,69 @@ TYPED_TEST(FloodFillTyped, SeedsOnTheBorderAndOutside)
                 for (int z : zs) {
                     const Seeds seeds = {voxel(x, y, z)};
                     Volume<UInt8> out(X, Y, Z);
-                    ImageDatasetOps::floodFillFromSeeds(in.d, out.d, Palette<T>::lower, Palette<T>::upper, seeds,
-                                                        nullptr, nb);
+                    ImageDatasetOps::floodFillFromSeeds(in.get(), out.d, p.lower, p.upper, seeds, nullptr, nb);
                     bool cancelled = false;
-                    const auto expected =
-                        referenceFill<T>(in.d, Palette<T>::lo, Palette<T>::hi, seeds, nb, nullptr, cancelled);
+                    const auto expected = referenceFillOfMask(shape.data(), inside, seeds, nb, nullptr, cancelled);
                     ASSERT_EQ(std::vector<double>(expected.begin(), expected.end()), out.values())
                         << nb << " seed " << x << "," << y << "," << z;
                 }
+}
+
+void expectWritesEveryOutputType(vorl::ImageDataset* outVolume)
+{
+    HeldDataset out(outVolume);
+    Volume<Int16> in(70, 2, 2);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in.d->blocks[0].voxels[i] = -100;
+    for (std::size_t x = 0; x < 70; ++x)
+        in.set(x, 0, 0, Int16(x < 40 ? 100 : -100));
+    ImageDatasetOps::floodFillFromSeeds(in.d, out.get(), 0, 200, {voxel(5, 0, 0)}, nullptr, 6);
+    const std::vector<double> values = valuesOf(out.get());
+    ASSERT_EQ(values.size(), in.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(i < 40 ? 1.0 : 0.0, values[i]) << i;
+    EXPECT_EQ(0.0, out->getMinValue());
+    EXPECT_EQ(1.0, out->getMaxValue());
+}
+
+template <typename T>
+class FloodFillTyped : public ::testing::Test {};
+using VoxelTypes = ::testing::Types<bool, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, float, double>;
+TYPED_TEST_SUITE(FloodFillTyped, VoxelTypes);
+
+// Random volumes of the type's palette (row lengths across word borders),
+// random seeds on, next to and far from the grid, every neighbourhood: same
+// mask and same progress reports as the reference.
+TYPED_TEST(FloodFillTyped, MatchesReferenceFill)
+{
+    expectMatchesReferenceFill(paletteOfType<TypeParam>());
+}
+
+// Each voxel read in its own type: a line of voxels whose values differ only
+// beyond 32 bits (or in fractions) is cut where the interval ends.
+TYPED_TEST(FloodFillTyped, ComparesInTheVoxelType)
+{
+    expectComparesInTheVoxelType(paletteOfType<TypeParam>());
+}
+
+// Seeds in every corner, on every face, one voxel out and far out, for all
+// neighbourhoods, on a volume whose rows end inside a word: same as the
+// reference, and ASan sees every access.
+TYPED_TEST(FloodFillTyped, SeedsOnTheBorderAndOutside)
+{
+    expectSeedsOnTheBorderAndOutside(paletteOfType<TypeParam>());
 }
 
 // Output of every voxel type, from an int16 input.
 TYPED_TEST(FloodFillTyped, WritesEveryOutputType)
 {
     using O = TypeParam;
-    Volume<Int16> in(70, 2, 2);
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in.d->blocks[0].voxels[i] = -100;
-    for (std::size_t x = 0; x < 70; ++x)
-        in.set(x, 0, 0, Int16(x < 40 ? 100 : -100));
-    Volume<O> out(70, 2, 2);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out.d->blocks[0].voxels[i] = O(1);
-    ImageDatasetOps::floodFillFromSeeds(in.d, out.d, 0, 200, {voxel(5, 0, 0)}, nullptr, 6);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        ASSERT_EQ(i < 40 ? 1.0 : 0.0, out.at(i)) << i;
-    EXPECT_EQ(0.0, out.d->getMinValue());
-    EXPECT_EQ(1.0, out.d->getMaxValue());
+    auto* out = new vorl::TImageDataset<O, 3>();
+    const std::size_t e[3] = {70, 2, 2};
+    out->setDimensions(e);
+    for (std::size_t i = 0; i < out->blocks[0].voxels.size(); ++i)
+        out->blocks[0].voxels[i] = O(1);
+    expectWritesEveryOutputType(out);
 }
 
 // A 5x5x5 uint8 volume of zeros and its mask.

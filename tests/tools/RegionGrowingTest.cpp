@@ -370,6 +370,32 @@ template <> struct Values<unsigned long long> { static constexpr unsigned long l
 template <> struct Values<float> { static constexpr float in = 0.25f, out = 0.75f; static constexpr double lo = 0.2, hi = 0.3; };
 template <> struct Values<double> { static constexpr double in = -0.5, out = 0.4; static constexpr double lo = -0.6, hi = -0.4; };
 
+// An L-shaped region inside values that must not be entered.
+bool insideTheL(int x, int y, int z)
+{
+    return (y == 1 && z == 1 && x <= 5) || (x == 5 && z == 1 && y <= 4);
+}
+
+// The typed test's checks on the volume made for its type (taken over).
+void expectReadsEveryVoxelInItsOwnType(vorl::ImageDataset* d, double lo, double hi)
+{
+    const int nx = 7, ny = 6, nz = 3;
+    Held in(d);
+    for (int criterion : {IRGAH::Threshold, IRGAH::ValueDistance}) {
+        IRGA a(in.d);
+        if (criterion == IRGAH::Threshold)
+            a.setParameters(thresholds(at(0, 1, 1), lo, hi));
+        else
+            a.setParameters(thresholds(at(0, 1, 1), 0.0, 0.0, IRGAH::ValueDistance));
+        growAll(a);
+        for (int z = 0; z < nz; ++z)
+            for (int y = 0; y < ny; ++y)
+                for (int x = 0; x < nx; ++x)
+                    EXPECT_EQ(waveAt(a, x, y, z) != 0, insideTheL(x, y, z))
+                        << "criterion " << criterion << " at " << x << "," << y << "," << z;
+    }
+}
+
 template <typename T>
 class RegionGrowingTypedTest : public ::testing::Test {};
 using VoxelTypes = ::testing::Types<bool, std::int8_t, std::uint8_t, std::int16_t, std::uint16_t, std::int32_t,
@@ -380,8 +406,6 @@ TYPED_TEST(RegionGrowingTypedTest, ReadsEveryVoxelInItsOwnType)
 {
     using T = TypeParam;
     using V = Values<T>;
-    // An L-shaped region inside values that must not be entered.
-    auto inside = [](int x, int y, int z) { return (y == 1 && z == 1 && x <= 5) || (x == 5 && z == 1 && y <= 4); };
     const int nx = 7, ny = 6, nz = 3;
     auto* d = new vorl::TImageDataset<T, 3>();
     const std::size_t e[3] = {nx, ny, nz};
@@ -389,21 +413,8 @@ TYPED_TEST(RegionGrowingTypedTest, ReadsEveryVoxelInItsOwnType)
     for (int z = 0; z < nz; ++z)
         for (int y = 0; y < ny; ++y)
             for (int x = 0; x < nx; ++x)
-                d->blocks[0].voxels[std::size_t(x + nx * (y + ny * z))] = inside(x, y, z) ? V::in : V::out;
-    Held in(d);
-    for (int criterion : {IRGAH::Threshold, IRGAH::ValueDistance}) {
-        IRGA a(in.d);
-        if (criterion == IRGAH::Threshold)
-            a.setParameters(thresholds(at(0, 1, 1), V::lo, V::hi));
-        else
-            a.setParameters(thresholds(at(0, 1, 1), 0.0, 0.0, IRGAH::ValueDistance));
-        growAll(a);
-        for (int z = 0; z < nz; ++z)
-            for (int y = 0; y < ny; ++y)
-                for (int x = 0; x < nx; ++x)
-                    EXPECT_EQ(waveAt(a, x, y, z) != 0, inside(x, y, z))
-                        << "criterion " << criterion << " at " << x << "," << y << "," << z;
-    }
+                d->blocks[0].voxels[std::size_t(x + nx * (y + ny * z))] = insideTheL(x, y, z) ? V::in : V::out;
+    expectReadsEveryVoxelInItsOwnType(d, V::lo, V::hi);
 }
 
 TEST(RegionGrowingTest, ValueDistanceComparesTrueDifferences)

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -131,34 +132,90 @@ TEST(ImageDatasetDump, ConversionRuleTable)
 // Every pair of dataset and buffer type, over values that stress the rule
 // (extremes, signs, fractions, NaN): both directions must give the same
 // bits, and same-type pairs must give the value back unchanged.
-template <typename S, typename D>
-void checkPair(const std::vector<double>& seeds)
+// The pairs' checks take the two types at run time: only the making,
+// writing and reading of a one-voxel dataset is compiled per type, not a
+// check per pair. Values travel as their bytes.
+using Bytes = std::array<unsigned char, 8>;
+
+ImageDataset* oneVoxelOfType(TypeID id)
 {
+    ImageDataset* ds = nullptr;
+    vorl::dispatchTypeId<vorl::BufferTypes>(id, [&](auto tag) {
+        ds = makeDataset<typename decltype(tag)::type>(1, 1, 1).release();
+    });
+    return ds;
+}
+Bytes voxelBytes(const ImageDataset* ds)
+{
+    Bytes b{};
+    vorl::dispatchTypeId<vorl::BufferTypes>(ds->type_id(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        const T v = static_cast<const TImageDataset<T, 3>*>(ds)->blocks[0].voxels[0];
+        std::memcpy(b.data(), &v, sizeof(T));
+    });
+    return b;
+}
+void setVoxelBytes(ImageDataset* ds, const Bytes& b)
+{
+    vorl::dispatchTypeId<vorl::BufferTypes>(ds->type_id(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        T v;
+        std::memcpy(&v, b.data(), sizeof(T));
+        static_cast<TImageDataset<T, 3>*>(ds)->blocks[0].voxels[0] = v;
+    });
+}
+std::size_t sizeOfType(TypeID id)
+{
+    std::size_t n = 0;
+    vorl::dispatchTypeId<vorl::BufferTypes>(id, [&](auto tag) { n = sizeof(typename decltype(tag)::type); });
+    return n;
+}
+
+// convertOut and convertIn for types known at run time.
+Bytes convertOutOfType(TypeID s, const Bytes& value, TypeID d)
+{
+    std::unique_ptr<ImageDataset, Releaser> ds(oneVoxelOfType(s));
+    setVoxelBytes(ds.get(), value);
+    Bytes out{};
+    vorl::dump(ds.get(), out.data(), d);
+    return out;
+}
+Bytes convertInOfType(TypeID s, const void* value, TypeID d)
+{
+    std::unique_ptr<ImageDataset, Releaser> ds(oneVoxelOfType(d));
+    vorl::dump(value, s, ds.get());
+    return voxelBytes(ds.get());
+}
+
+void checkPair(TypeID S, TypeID D, const std::vector<double>& seeds)
+{
+    const std::size_t size = sizeOfType(D);
     for (double seed : seeds) {
         // Seed into S first (itself through the rule under test: double
         // buffer into an S dataset).
-        const S s = convertIn<double, S>(seed);
-        const D out = convertOut<S, D>(s);
-        const D in = convertIn<S, D>(s);
-        EXPECT_EQ(std::memcmp(&out, &in, sizeof(D)), 0)
-            << vorl::typeIdName(vorl::typeIdOf<S>) << " -> " << vorl::typeIdName(vorl::typeIdOf<D>)
-            << " seed " << seed;
-        if constexpr (std::is_same<S, D>::value) {
-            EXPECT_EQ(std::memcmp(&out, &s, sizeof(D)), 0);
+        const Bytes s = convertInOfType(vorl::TYPE_DOUBLE, &seed, S);
+        const Bytes out = convertOutOfType(S, s, D);
+        const Bytes in = convertInOfType(S, s.data(), D);
+        EXPECT_EQ(std::memcmp(out.data(), in.data(), size), 0)
+            << vorl::typeIdName(S) << " -> " << vorl::typeIdName(D) << " seed " << seed;
+        if (S == D) {
+            EXPECT_EQ(std::memcmp(out.data(), s.data(), size), 0);
         }
     }
 }
 
-template <typename S, typename... Ds>
-void checkSource(const std::vector<double>& seeds, vorl::TypeList<Ds...>)
+template <typename... Ts>
+std::vector<TypeID> idsOf(vorl::TypeList<Ts...>)
 {
-    (checkPair<S, Ds>(seeds), ...);
+    return {vorl::typeIdOf<Ts>...};
 }
 
-template <typename... Ss>
-void checkAll(const std::vector<double>& seeds, vorl::TypeList<Ss...>)
+void checkAll(const std::vector<double>& seeds)
 {
-    (checkSource<Ss>(seeds, vorl::BufferTypes{}), ...);
+    const std::vector<TypeID> types = idsOf(vorl::BufferTypes{});
+    for (TypeID s : types)
+        for (TypeID d : types)
+            checkPair(s, d, seeds);
 }
 
 TEST(ImageDatasetDump, EveryPairAgreesInBothDirections)
@@ -166,7 +223,7 @@ TEST(ImageDatasetDump, EveryPairAgreesInBothDirections)
     const std::vector<double> seeds = {0.0,   -0.0,  1.0,    -1.0,   2.7,    -2.7,    127.5,
                                        300.7, 65535, -32769, 3.0e9,  -3.0e9, 1.5e19,  1e300,
                                        -1e40, dnan,  1e-40,  4294967296.0 + 7.0, 9.3e18};
-    checkAll(seeds, vorl::BufferTypes{});
+    checkAll(seeds);
 }
 
 TEST(ImageDatasetDump, BufferOrderIsXFastest)

@@ -2,10 +2,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,27 @@ struct Releaser {
 template <typename T>
 using Owned = std::unique_ptr<TImageDataset<T, 3>, Releaser>;
 
+// The typed test's checks on a fresh dataset of the type typeId; size()
+// sizes it to 5 x 4 x 3 and answers its block count and the first block's
+// voxel count (0 without a block).
+void expectFreshSizedDatasetIsZeroWithKnownIdAndRange(
+    ImageDataset* ds, int typeId, const std::function<std::pair<std::size_t, std::size_t>()>& size)
+{
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_EQ(ds->getMinValue(), 1.0);  // nothing to scan: the mark stays
+    EXPECT_EQ(ds->getMaxValue(), 0.0);
+
+    const auto [blocks, voxels] = size();
+    EXPECT_FALSE(ds->isEmpty());
+    EXPECT_EQ(static_cast<int>(ds->type_id()), typeId);
+    EXPECT_EQ(ds->dimensions()[2], 3u);
+    ASSERT_EQ(blocks, 1u);
+    EXPECT_EQ(voxels, 60u);
+    EXPECT_EQ(ds->getMinValue(), 0.0);
+    EXPECT_EQ(ds->getMaxValue(), 0.0);
+    EXPECT_EQ(ds->original_type_id(), ds->type_id());
+}
+
 template <typename T>
 class ImageDatasetTyped : public ::testing::Test {};
 using AllVoxelTypes = ::testing::Types<bool, signed char, unsigned char, short, unsigned short, int,
@@ -43,20 +66,12 @@ TYPED_TEST_SUITE(ImageDatasetTyped, AllVoxelTypes);
 TYPED_TEST(ImageDatasetTyped, FreshSizedDatasetIsZeroWithKnownIdAndRange)
 {
     Owned<TypeParam> ds(new TImageDataset<TypeParam, 3>());
-    EXPECT_TRUE(ds->isEmpty());
-    EXPECT_EQ(ds->getMinValue(), 1.0);  // nothing to scan: the mark stays
-    EXPECT_EQ(ds->getMaxValue(), 0.0);
-
-    const std::size_t e[3] = {5, 4, 3};
-    ds->setDimensions(e);
-    EXPECT_FALSE(ds->isEmpty());
-    EXPECT_EQ(static_cast<int>(ds->type_id()), vorl::typeIdOf<TypeParam>);
-    EXPECT_EQ(ds->dimensions()[2], 3u);
-    ASSERT_EQ(ds->blocks.size(), 1u);
-    EXPECT_EQ(ds->blocks[0].voxels.size(), 60u);
-    EXPECT_EQ(ds->getMinValue(), 0.0);
-    EXPECT_EQ(ds->getMaxValue(), 0.0);
-    EXPECT_EQ(ds->original_type_id(), ds->type_id());
+    TImageDataset<TypeParam, 3>* typed = ds.get();
+    expectFreshSizedDatasetIsZeroWithKnownIdAndRange(ds.get(), vorl::typeIdOf<TypeParam>, [typed] {
+        const std::size_t e[3] = {5, 4, 3};
+        typed->setDimensions(e);
+        return std::make_pair(typed->blocks.size(), typed->blocks.empty() ? 0 : typed->blocks[0].voxels.size());
+    });
 }
 
 TEST(ImageDataset, TypeIdsFollowTheTable)

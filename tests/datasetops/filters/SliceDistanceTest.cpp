@@ -24,20 +24,20 @@ void place(int a, int s, int u, int v, std::size_t c[3])
     c[vAxis] = std::size_t(v);
 }
 
-template <typename T>
-void putAt(vorl::ImageDataset* d, int a, int s, int u, int v, T value)
+// Voxel values read and written as doubles through the dataset's own type,
+// so each helper is compiled once for all voxel types.
+void putAt(vorl::ImageDataset* d, int a, int s, int u, int v, double value)
 {
     std::size_t c[3];
     place(a, s, u, v, c);
-    put<T>(d, c[0], c[1], c[2], value);
+    putFromDouble(d, index(d, c[0], c[1], c[2]), value);
 }
 
-template <typename T>
-T getAt(const vorl::ImageDataset* d, int a, int s, int u, int v)
+double getAt(const vorl::ImageDataset* d, int a, int s, int u, int v)
 {
     std::size_t c[3];
     place(a, s, u, v, c);
-    return at<T>(d, c[0], c[1], c[2]);
+    return voxelAsDouble(d, index(d, c[0], c[1], c[2]));
 }
 
 // A cube of `slices` slices of side x side along plane a.
@@ -48,25 +48,30 @@ vorl::TImageDataset<T, 3>* stack(int a, int side, int slices)
     n[a] = std::size_t(slices);
     return volume<T>(n[0], n[1], n[2]);
 }
+vorl::ImageDataset* stackOfType(int typeId, int a, int side, int slices)
+{
+    std::size_t n[3] = {std::size_t(side), std::size_t(side), std::size_t(side)};
+    n[a] = std::size_t(slices);
+    return volumeOfType(typeId, n[0], n[1], n[2]);
+}
 
-template <typename T>
-void disc(vorl::ImageDataset* d, int a, int s, double cu, double cv, double r, T value)
+void disc(vorl::ImageDataset* d, int a, int s, double cu, double cv, double r, double value)
 {
     const int side = int(d->dimensions()[a == 0 ? 1 : 0]);
     for (int v = 0; v < side; ++v)
         for (int u = 0; u < side; ++u)
             if ((u - cu) * (u - cu) + (v - cv) * (v - cv) <= r * r)
-                putAt<T>(d, a, s, u, v, value);
+                putAt(d, a, s, u, v, value);
 }
 
-template <typename T>
+// Voxels of slice s that differ from zero (NaN does, -0 does not).
 int countSet(const vorl::ImageDataset* d, int a, int s)
 {
     const int side = int(d->dimensions()[a == 0 ? 1 : 0]);
     int n = 0;
     for (int v = 0; v < side; ++v)
         for (int u = 0; u < side; ++u)
-            n += getAt<T>(d, a, s, u, v) != T(0);
+            n += getAt(d, a, s, u, v) != 0.0;
     return n;
 }
 
@@ -77,52 +82,44 @@ DistanceTransformOptions onPlane(int a)
     return o;
 }
 
-template <typename T>
-class SliceDistanceTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(SliceDistanceTyped, AllVoxelTypes);
-
-// The drawn disc reappears in every slice of the gap, for any target type,
-// on every plane; listed slices and slices outside the list stay as they were.
-TYPED_TEST(SliceDistanceTyped, SameShapeFillsTheGapOnEveryPlane)
+// The typed tests' checks, for the target or source voxel type typeId.
+void expectSameShapeFillsTheGapOnEveryPlane(int typeId)
 {
-    using T = TypeParam;
     for (int a = 0; a < 3; ++a) {
         SCOPED_TRACE(a);
         Held source(stack<bool>(a, 24, 18));
-        disc<bool>(source.get(), a, 10, 11, 9, 5, true);
-        disc<bool>(source.get(), a, 14, 11, 9, 5, true);
-        Held target(stack<T>(a, 24, 18));
+        disc(source.get(), a, 10, 11, 9, 5, true);
+        disc(source.get(), a, 14, 11, 9, 5, true);
+        Held target(stackOfType(typeId, a, 24, 18));
         // Marks that must survive: before the first and after the last
         // listed slice, and inside the listed slices.
-        putAt<T>(target.get(), a, 3, 0, 0, T(1));
-        putAt<T>(target.get(), a, 16, 23, 23, T(1));
-        putAt<T>(target.get(), a, 10, 23, 0, T(1));
+        putAt(target.get(), a, 3, 0, 0, 1);
+        putAt(target.get(), a, 16, 23, 23, 1);
+        putAt(target.get(), a, 10, 23, 0, 1);
         // Marks inside the gap far from the disc must be cleared.
-        putAt<T>(target.get(), a, 12, 0, 23, T(1));
+        putAt(target.get(), a, 12, 0, 23, 1);
         interpolateSlices(onPlane(a), source.get(), target.get(), {10, 14});
         for (int s = 11; s <= 13; ++s)
             for (int v = 0; v < 24; ++v)
                 for (int u = 0; u < 24; ++u)
-                    ASSERT_EQ(getAt<T>(target.get(), a, s, u, v), T(getAt<bool>(source.get(), a, 10, u, v)))
+                    ASSERT_EQ(getAt(target.get(), a, s, u, v), getAt(source.get(), a, 10, u, v))
                         << s << " " << u << " " << v;
-        EXPECT_EQ(getAt<T>(target.get(), a, 3, 0, 0), T(1));
-        EXPECT_EQ(getAt<T>(target.get(), a, 16, 23, 23), T(1));
-        EXPECT_EQ(getAt<T>(target.get(), a, 10, 23, 0), T(1));
-        EXPECT_EQ(countSet<T>(target.get(), a, 10), 1);
+        EXPECT_EQ(getAt(target.get(), a, 3, 0, 0), 1.0);
+        EXPECT_EQ(getAt(target.get(), a, 16, 23, 23), 1.0);
+        EXPECT_EQ(getAt(target.get(), a, 10, 23, 0), 1.0);
+        EXPECT_EQ(countSet(target.get(), a, 10), 1);
     }
 }
 
-// Every source type is read through its own content test.
-TYPED_TEST(SliceDistanceTyped, SourceOfAnyTypeDrivesABitMask)
+void expectSourceOfAnyTypeDrivesABitMask(int typeId)
 {
-    using T = TypeParam;
-    Held source(stack<T>(2, 20, 12));
-    disc<T>(source.get(), 2, 2, 9, 9, 4, T(1));
-    disc<T>(source.get(), 2, 8, 9, 9, 4, T(1));
+    Held source(stackOfType(typeId, 2, 20, 12));
+    disc(source.get(), 2, 2, 9, 9, 4, 1);
+    disc(source.get(), 2, 8, 9, 9, 4, 1);
     Held target(stack<bool>(2, 20, 12));
     interpolateSlices(onPlane(2), source.get(), target.get(), {2, 8});
     for (int s = 3; s < 8; ++s)
-        EXPECT_EQ(countSet<bool>(target.get(), 2, s), countSet<T>(source.get(), 2, 2)) << s;
+        EXPECT_EQ(countSet(target.get(), 2, s), countSet(source.get(), 2, 2)) << s;
 
     // resampling with the same count gives the mask back, padded or not.
     DistanceTransformOptions o = onPlane(2);
@@ -132,8 +129,26 @@ TYPED_TEST(SliceDistanceTyped, SourceOfAnyTypeDrivesABitMask)
         ASSERT_NE(r.get(), nullptr);
         ASSERT_EQ(r->type_id(), source->type_id());
         for (std::size_t i = 0; i < 20 * 20 * 12; ++i)
-            ASSERT_EQ(at<T>(r.get(), i), at<T>(source.get(), i)) << i;
+            ASSERT_TRUE(equalVoxels(r.get(), i, source.get(), i))
+                << i << ": " << voxelAsDouble(r.get(), i) << " against " << voxelAsDouble(source.get(), i);
     }
+}
+
+template <typename T>
+class SliceDistanceTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(SliceDistanceTyped, AllVoxelTypes);
+
+// The drawn disc reappears in every slice of the gap, for any target type,
+// on every plane; listed slices and slices outside the list stay as they were.
+TYPED_TEST(SliceDistanceTyped, SameShapeFillsTheGapOnEveryPlane)
+{
+    expectSameShapeFillsTheGapOnEveryPlane(vorl::typeIdOf<TypeParam>);
+}
+
+// Every source type is read through its own content test.
+TYPED_TEST(SliceDistanceTyped, SourceOfAnyTypeDrivesABitMask)
+{
+    expectSourceOfAnyTypeDrivesABitMask(vorl::typeIdOf<TypeParam>);
 }
 
 }  // namespace
@@ -141,28 +156,28 @@ TYPED_TEST(SliceDistanceTyped, SourceOfAnyTypeDrivesABitMask)
 TEST(SliceDistance, ConcentricDiscsBlendTheirRadii)
 {
     Held source(stack<bool>(2, 40, 20));
-    disc<bool>(source.get(), 2, 10, 20, 20, 4, true);
-    disc<bool>(source.get(), 2, 14, 20, 20, 12, true);
+    disc(source.get(), 2, 10, 20, 20, 4, true);
+    disc(source.get(), 2, 14, 20, 20, 12, true);
     Held target(stack<bool>(2, 40, 20));
     interpolateSlices(onPlane(2), source.get(), target.get(), {14, 10});  // order does not matter
     // Areas grow with the blended radius 6, 8, 10 (about pi r^2).
     const double pi = 3.14159265358979;
     const int radius[3] = {6, 8, 10};
-    int previous = countSet<bool>(target.get(), 2, 10);
+    int previous = countSet(target.get(), 2, 10);
     for (int k = 0; k < 3; ++k) {
-        const int n = countSet<bool>(target.get(), 2, 11 + k);
+        const int n = countSet(target.get(), 2, 11 + k);
         EXPECT_NEAR(n, pi * radius[k] * radius[k], 0.15 * pi * radius[k] * radius[k]) << k;
         EXPECT_GT(n, previous);
         previous = n;
     }
-    EXPECT_LT(previous, countSet<bool>(source.get(), 2, 14));
+    EXPECT_LT(previous, countSet(source.get(), 2, 14));
 }
 
 TEST(SliceDistance, NothingToFillLeavesTheTargetAlone)
 {
     Held source(stack<std::uint8_t>(2, 10, 10));
-    disc<std::uint8_t>(source.get(), 2, 4, 5, 5, 3, 1);
-    disc<std::uint8_t>(source.get(), 2, 5, 5, 5, 3, 1);
+    disc(source.get(), 2, 4, 5, 5, 3, 1);
+    disc(source.get(), 2, 5, 5, 5, 3, 1);
     Held target(stack<std::uint8_t>(2, 10, 10));
     for (std::size_t i = 0; i < 1000; ++i)
         put<std::uint8_t>(target.get(), i, 7);
@@ -185,7 +200,7 @@ TEST(SliceDistance, ContentBoxOfListedSlices)
     Held d(stack<std::int16_t>(2, 12, 10));
     // Content only in the last row of slice 3 (v = y = 11), columns 4..6.
     for (int u = 4; u <= 6; ++u)
-        putAt<std::int16_t>(d.get(), 2, 3, u, 11, -2);
+        putAt(d.get(), 2, 3, u, 11, -2);
     vorl::DatasetBoundingBox b = slicesContentBox(onPlane(2), d.get(), {3, 6});
     EXPECT_EQ(b.lower[1], 10);
     EXPECT_EQ(b.upper[1], 11);  // 11 grown by one, clamped
@@ -204,7 +219,7 @@ TEST(SliceDistance, ContentBoxOfListedSlices)
         EXPECT_EQ(n.upper[axis], 2);
     }
     // NaN counts as content.
-    putAt<float>(e.get(), 0, 2, 5, 6, std::nanf(""));
+    putAt(e.get(), 0, 2, 5, 6, std::nanf(""));
     vorl::DatasetBoundingBox c = slicesContentBox(onPlane(0), e.get(), {2});
     EXPECT_EQ(c.lower[1], 4);
     EXPECT_EQ(c.upper[1], 6);
@@ -223,8 +238,8 @@ TEST(SliceDistance, ResampleRefinesSpacingAndBlendsNeighbourSlices)
     // slices 0 and 1 with weights 0.75 and 0.25.
     Held mask(stack<bool>(2, 16, 10));
     mask->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1, 1, 2, 1));
-    disc<bool>(mask.get(), 2, 0, 8, 8, 6, true);
-    disc<bool>(mask.get(), 2, 1, 8, 8, 2, true);
+    disc(mask.get(), 2, 0, 8, 8, 6, true);
+    disc(mask.get(), 2, 1, 8, 8, 2, true);
     DistanceTransformOptions o = onPlane(2);
     o.setTargetSize(20);
     Held r(resampleMaskAlongAxis(o, mask.get(), true, nullptr));
@@ -232,12 +247,12 @@ TEST(SliceDistance, ResampleRefinesSpacingAndBlendsNeighbourSlices)
     ASSERT_EQ(r->dimensions()[2], 20u);
     EXPECT_DOUBLE_EQ(r->worldEmbedding.getVoxelSpacing()[2], 1.0);
     EXPECT_DOUBLE_EQ(r->worldEmbedding.getDatasetOrigin()[2], -0.5);
-    EXPECT_EQ(countSet<bool>(r.get(), 2, 0), countSet<bool>(mask.get(), 2, 0));
-    const int n1 = countSet<bool>(r.get(), 2, 1), n2 = countSet<bool>(r.get(), 2, 2);
-    EXPECT_LT(n1, countSet<bool>(mask.get(), 2, 0));
+    EXPECT_EQ(countSet(r.get(), 2, 0), countSet(mask.get(), 2, 0));
+    const int n1 = countSet(r.get(), 2, 1), n2 = countSet(r.get(), 2, 2);
+    EXPECT_LT(n1, countSet(mask.get(), 2, 0));
     EXPECT_GT(n1, n2);
-    EXPECT_GT(n2, countSet<bool>(mask.get(), 2, 1));
-    EXPECT_EQ(countSet<bool>(r.get(), 2, 5), 0);
+    EXPECT_GT(n2, countSet(mask.get(), 2, 1));
+    EXPECT_EQ(countSet(r.get(), 2, 5), 0);
 
     // With a target the result lands there and null is returned.
     Held target(new vorl::TImageDataset<bool, 3>());
@@ -256,16 +271,16 @@ TEST(SliceDistance, PaddingGivesBorderContentAnEdge)
     Held mask(stack<std::uint8_t>(2, 6, 2));
     for (int v = 0; v < 6; ++v)
         for (int u = 0; u < 6; ++u)
-            putAt<std::uint8_t>(mask.get(), 2, 0, u, v, 1);
+            putAt(mask.get(), 2, 0, u, v, 1);
     DistanceTransformOptions o = onPlane(2);
     o.setTargetSize(4);
     Held unpadded(resampleMaskAlongAxis(o, mask.get(), false, nullptr));
     Held padded(resampleMaskAlongAxis(o, mask.get(), true, nullptr));
     ASSERT_NE(unpadded.get(), nullptr);
     ASSERT_NE(padded.get(), nullptr);
-    EXPECT_EQ(countSet<std::uint8_t>(unpadded.get(), 2, 1), 36);
-    EXPECT_EQ(countSet<std::uint8_t>(padded.get(), 2, 1), 0);
-    EXPECT_EQ(countSet<std::uint8_t>(padded.get(), 2, 0), 36);
+    EXPECT_EQ(countSet(unpadded.get(), 2, 1), 36);
+    EXPECT_EQ(countSet(padded.get(), 2, 1), 0);
+    EXPECT_EQ(countSet(padded.get(), 2, 0), 36);
 }
 
 TEST(SliceDistance, ResampleOfARotatedMaskStaysInPlace)
@@ -289,7 +304,7 @@ TEST(SliceDistance, ResampleOfARotatedMaskStaysInPlace)
 TEST(SliceDistance, ResampleStopsWhenCancelledAndRefusesBadRequests)
 {
     Held mask(stack<bool>(2, 8, 4));
-    disc<bool>(mask.get(), 2, 1, 4, 4, 2, true);
+    disc(mask.get(), 2, 1, 4, 4, 2, true);
     Held target(stack<bool>(2, 3, 3));
     for (int pad = 0; pad < 2; ++pad) {
         // The report of 0.3 cancels (the third with padding, the second
@@ -324,17 +339,17 @@ TEST(SliceDistance, InterpolatesInPlaceAcrossSeveralGaps)
     // Manual drawing interpolates the mask into itself; a slice between two
     // gaps serves both, and the listed slices keep what was drawn.
     Held mask(stack<bool>(1, 30, 20));
-    disc<bool>(mask.get(), 1, 2, 15, 15, 6, true);
-    disc<bool>(mask.get(), 1, 8, 15, 15, 6, true);
-    disc<bool>(mask.get(), 1, 9, 15, 15, 6, true);
-    disc<bool>(mask.get(), 1, 15, 15, 15, 6, true);
+    disc(mask.get(), 1, 2, 15, 15, 6, true);
+    disc(mask.get(), 1, 8, 15, 15, 6, true);
+    disc(mask.get(), 1, 9, 15, 15, 6, true);
+    disc(mask.get(), 1, 15, 15, 15, 6, true);
     Held reference(stack<bool>(1, 30, 20));
-    disc<bool>(reference.get(), 1, 0, 15, 15, 6, true);
-    const int drawn = countSet<bool>(reference.get(), 1, 0);
-    putAt<bool>(mask.get(), 1, 5, 0, 0, true);  // stray voxel inside a gap
+    disc(reference.get(), 1, 0, 15, 15, 6, true);
+    const int drawn = countSet(reference.get(), 1, 0);
+    putAt(mask.get(), 1, 5, 0, 0, true);  // stray voxel inside a gap
     interpolateSlices(onPlane(1), mask.get(), mask.get(), {2, 8, 9, 15});
     for (int s = 0; s < 20; ++s) {
         const bool filled = (s >= 2 && s <= 9) || (s >= 9 && s <= 15);
-        EXPECT_EQ(countSet<bool>(mask.get(), 1, s), filled ? drawn : 0) << s;
+        EXPECT_EQ(countSet(mask.get(), 1, s), filled ? drawn : 0) << s;
     }
 }

@@ -38,6 +38,61 @@ T sample(std::size_t i)
         return T(std::numeric_limits<T>::max() - T(i));
 }
 
+// A median of aperture 1 is OpenCV's plain copy, for every depth.
+class Identity : public vorl::OpencvFilter {
+public:
+    Identity() { median.setKernelSize(1); }
+    bool apply(const cv::Mat& source, cv::Mat& target) const override { return median.apply(source, target); }
+    bool supportsType(int) const override { return true; }
+    vorl::MedianFilter median;
+};
+
+// The typed tests' checks, for the voxel type id (values exact in a double).
+void expectGaussianKeepsAConstantSliceAndTouchesNoOther(int id, double value)
+{
+    vorl::GaussianFilter gauss;
+    gauss.setKernelSize(5);
+    const bool supported = id != 2 && id != 6;
+    ASSERT_EQ(gauss.supportsType(id), supported);
+    const bool floating = id == vorl::typeIdOf<float> || id == vorl::typeIdOf<double>;
+    for (int plane = 0; plane < 3; ++plane) {
+        SCOPED_TRACE(plane);
+        Held source(volumeOfType(id, 7, 6, 5));
+        Held target(volumeOfType(id, 7, 6, 5));
+        for (std::size_t i = 0; i < 7 * 6 * 5; ++i)
+            putFromDouble(source.get(), i, value);
+        ASSERT_EQ(filterSlice(source.get(), target.get(), gauss, 2, plane), supported);
+        for (std::size_t z = 0; z < 5; ++z)
+            for (std::size_t y = 0; y < 6; ++y)
+                for (std::size_t x = 0; x < 7; ++x) {
+                    const std::size_t c[3] = {x, y, z};
+                    const double expected = supported && c[plane] == 2 ? value : 0.0;
+                    const double got = voxelAsDouble(target.get(), index(target.get(), x, y, z));
+                    if (floating)
+                        ASSERT_NEAR(got, expected, 1e-4) << x << " " << y << " " << z;
+                    else
+                        ASSERT_EQ(got, expected) << x << " " << y << " " << z;
+                }
+    }
+}
+
+void expectSliceCopiesRoundTripThroughTheMatrix(int id, const std::vector<double>& samples)
+{
+    Identity identity;
+    Held source(volumeOfType(id, 5, 4, 3));
+    for (std::size_t i = 0; i < 60; ++i)
+        putFromDouble(source.get(), i, samples[i]);
+    for (int plane = 0; plane < 3; ++plane) {
+        Held target(volumeOfType(id, 5, 4, 3));
+        for (std::size_t s = 0; s < source->dimensions()[plane]; ++s)
+            ASSERT_TRUE(filterSlice(source.get(), target.get(), identity, int(s), plane));
+        for (std::size_t i = 0; i < 60; ++i)
+            ASSERT_TRUE(equalVoxels(target.get(), i, source.get(), i))
+                << plane << " " << i << ": " << voxelAsDouble(target.get(), i) << " against "
+                << voxelAsDouble(source.get(), i);
+    }
+}
+
 template <typename T>
 class SliceSmoothingTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(SliceSmoothingTyped, AllVoxelTypes);
@@ -47,11 +102,6 @@ TYPED_TEST_SUITE(SliceSmoothingTyped, AllVoxelTypes);
 TYPED_TEST(SliceSmoothingTyped, GaussianKeepsAConstantSliceAndTouchesNoOther)
 {
     using T = TypeParam;
-    const int id = vorl::typeIdOf<T>;
-    vorl::GaussianFilter gauss;
-    gauss.setKernelSize(5);
-    const bool supported = id != 2 && id != 6;
-    ASSERT_EQ(gauss.supportsType(id), supported);
     T value;
     if constexpr (std::is_same<T, bool>::value)
         value = true;
@@ -59,52 +109,16 @@ TYPED_TEST(SliceSmoothingTyped, GaussianKeepsAConstantSliceAndTouchesNoOther)
         value = T(4000000000u);  // beyond the 8-bit reading of the old table
     else
         value = T(100);
-    for (int plane = 0; plane < 3; ++plane) {
-        SCOPED_TRACE(plane);
-        Held source(volume<T>(7, 6, 5));
-        Held target(volume<T>(7, 6, 5));
-        for (std::size_t i = 0; i < 7 * 6 * 5; ++i)
-            put<T>(source.get(), i, value);
-        ASSERT_EQ(filterSlice(source.get(), target.get(), gauss, 2, plane), supported);
-        for (std::size_t z = 0; z < 5; ++z)
-            for (std::size_t y = 0; y < 6; ++y)
-                for (std::size_t x = 0; x < 7; ++x) {
-                    const std::size_t c[3] = {x, y, z};
-                    const T expected = supported && c[plane] == 2 ? value : T(0);
-                    if constexpr (std::is_floating_point<T>::value)
-                        ASSERT_NEAR(at<T>(target.get(), x, y, z), expected, 1e-4) << x << " " << y << " " << z;
-                    else
-                        ASSERT_EQ(at<T>(target.get(), x, y, z), expected) << x << " " << y << " " << z;
-                }
-    }
+    expectGaussianKeepsAConstantSliceAndTouchesNoOther(vorl::typeIdOf<T>, double(value));
 }
 
 // Every slice element lands where it came from, on every plane.
 TYPED_TEST(SliceSmoothingTyped, SliceCopiesRoundTripThroughTheMatrix)
 {
-    using T = TypeParam;
-    class Identity : public vorl::OpencvFilter {
-    public:
-        bool apply(const cv::Mat& source, cv::Mat& target) const override
-        {
-            return median.apply(source, target);
-        }
-        bool supportsType(int) const override { return true; }
-        vorl::MedianFilter median;
-    };
-    // A median of aperture 1 is OpenCV's plain copy, for every depth.
-    Identity identity;
-    identity.median.setKernelSize(1);
-    Held source(volume<T>(5, 4, 3));
+    std::vector<double> samples;
     for (std::size_t i = 0; i < 60; ++i)
-        put<T>(source.get(), i, sample<T>(i));
-    for (int plane = 0; plane < 3; ++plane) {
-        Held target(volume<T>(5, 4, 3));
-        for (std::size_t s = 0; s < source->dimensions()[plane]; ++s)
-            ASSERT_TRUE(filterSlice(source.get(), target.get(), identity, int(s), plane));
-        for (std::size_t i = 0; i < 60; ++i)
-            ASSERT_EQ(at<T>(target.get(), i), at<T>(source.get(), i)) << plane << " " << i;
-    }
+        samples.push_back(double(sample<TypeParam>(i)));
+    expectSliceCopiesRoundTripThroughTheMatrix(vorl::typeIdOf<TypeParam>, samples);
 }
 
 }  // namespace

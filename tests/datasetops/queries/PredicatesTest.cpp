@@ -102,25 +102,22 @@ TEST(Predicates, WorldPositionRoundsToTheNearestVoxel)
     EXPECT_FALSE(isSetAtWorldPosition(&foreign, WorldCoordinates(0, 0, 0, 0)));
 }
 
-template <typename T>
-class PredicatesTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(PredicatesTyped, AllVoxelTypes);
-
-TYPED_TEST(PredicatesTyped, SetTestAndCountAcrossWordEdges)
+// The typed test's checks on a 67 x 3 x 2 volume of the type typeId;
+// countTyped is countNonZeroVoxelsTyped of that type.
+void expectSetTestAndCountAcrossWordEdges(int typeId, std::uint64_t (*countTyped)(const vorl::ImageDataset*))
 {
-    using T = TypeParam;
     // 67 x 3 x 2: rows and the block end cut through mask words.
-    Held d(volume<T>(67, 3, 2));
+    Held d(volumeOfType(typeId, 67, 3, 2));
     EXPECT_EQ(countNonZeroVoxels(d.get()), 0u);
     const std::size_t set[] = {0, 63, 64, 65, 127, 128, 200, 401};
     for (std::size_t i : set)
-        put<T>(d.get(), i, T(1));
+        putFromDouble(d.get(), i, 1);
     EXPECT_EQ(countNonZeroVoxels(d.get()), sizeof(set) / sizeof(set[0]));
-    EXPECT_EQ(countNonZeroVoxelsTyped<T>(d.get()), sizeof(set) / sizeof(set[0]));
+    EXPECT_EQ(countTyped(d.get()), sizeof(set) / sizeof(set[0]));
     EXPECT_TRUE(isSetAtWorldPosition(d.get(), WorldCoordinates(65 % 67, 0, 0, 0)));
     EXPECT_TRUE(isSetAtWorldPosition(d.get(), WorldCoordinates(401 % 67, (401 / 67) % 3, 1, 0)));
     EXPECT_FALSE(isSetAtWorldPosition(d.get(), WorldCoordinates(1, 0, 0, 0)));
-    if constexpr (std::is_same<T, bool>::value) {
+    if (typeId == vorl::TYPE_BOOL) {
         // Bits beyond the voxel count, in the last word, are not voxels.
         auto& bits = as<bool>(d.get())->blocks.front().voxels;
         const std::size_t n = bits.size();
@@ -128,6 +125,15 @@ TYPED_TEST(PredicatesTyped, SetTestAndCountAcrossWordEdges)
         bits.resize(n);
         EXPECT_EQ(countNonZeroVoxels(d.get()), sizeof(set) / sizeof(set[0]));
     }
+}
+
+template <typename T>
+class PredicatesTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(PredicatesTyped, AllVoxelTypes);
+
+TYPED_TEST(PredicatesTyped, SetTestAndCountAcrossWordEdges)
+{
+    expectSetTestAndCountAcrossWordEdges(vorl::typeIdOf<TypeParam>, countNonZeroVoxelsTyped<TypeParam>);
 }
 
 TEST(Predicates, CountOfLargeBlocksAddsItsPiecesExactly)

@@ -117,24 +117,33 @@ TEST(BoxRegionCopy, EveryTypePairCopiesTheBoxAndNothingElse)
 }
 
 // Whole rows of equal width go as one run per slice.
+// The typed test's checks for the voxel type typeId; one and two are 1 and
+// 2 as that type holds them (a bool holds 2 as 1).
+void expectWholeBoxAndShiftedBox(int typeId, double one, double two)
+{
+    Held s(volumeOfType(typeId, 9, 6, 5)), same(volumeOfType(typeId, 9, 6, 5)),
+        shifted(volumeOfType(typeId, 9, 6, 5));
+    for (std::size_t i = 0; i < 9 * 6 * 5; ++i)
+        putFromDouble(s.get(), i, double(i % 3));
+    copyBoxRegion(s.get(), box(0, 0, 0, 8, 5, 4), same.get(), at3(0, 0, 0), nullptr, 0, 1);
+    for (std::size_t i = 0; i < 9 * 6 * 5; ++i)
+        ASSERT_TRUE(equalVoxels(same.get(), i, s.get(), i))
+            << i << ": " << voxelAsDouble(same.get(), i) << " against " << voxelAsDouble(s.get(), i);
+
+    putFromDouble(s.get(), index(s.get(), 5, 1, 1), 1);
+    putFromDouble(s.get(), index(s.get(), 1, 1, 1), 2);
+    copyBoxRegion(s.get(), box(1, 1, 1, 5, 1, 1), shifted.get(), at3(2, 3, 4), nullptr, 0, 1);
+    EXPECT_EQ(voxelAsDouble(shifted.get(), index(shifted.get(), 2, 3, 4)), two);
+    EXPECT_EQ(voxelAsDouble(shifted.get(), index(shifted.get(), 6, 3, 4)), one);
+}
+
 template <typename T>
 class BoxCopyTyped : public ::testing::Test {};
 TYPED_TEST_SUITE_P(BoxCopyTyped);
 TYPED_TEST_P(BoxCopyTyped, WholeBoxAndShiftedBox)
 {
     using T = TypeParam;
-    Held s(volume<T>(9, 6, 5)), same(volume<T>(9, 6, 5)), shifted(volume<T>(9, 6, 5));
-    for (std::size_t i = 0; i < 9 * 6 * 5; ++i)
-        put<T>(s.get(), i, T(i % 3));
-    copyBoxRegion(s.get(), box(0, 0, 0, 8, 5, 4), same.get(), at3(0, 0, 0), nullptr, 0, 1);
-    for (std::size_t i = 0; i < 9 * 6 * 5; ++i)
-        ASSERT_EQ(at<T>(same.get(), i), at<T>(s.get(), i));
-
-    put<T>(s.get(), 5, 1, 1, T(1));
-    put<T>(s.get(), 1, 1, 1, T(2));
-    copyBoxRegion(s.get(), box(1, 1, 1, 5, 1, 1), shifted.get(), at3(2, 3, 4), nullptr, 0, 1);
-    EXPECT_EQ(at<T>(shifted.get(), 2, 3, 4), T(2));
-    EXPECT_EQ(at<T>(shifted.get(), 6, 3, 4), T(1));
+    expectWholeBoxAndShiftedBox(vorl::typeIdOf<T>, double(T(1)), double(T(2)));
 }
 REGISTER_TYPED_TEST_SUITE_P(BoxCopyTyped, WholeBoxAndShiftedBox);
 INSTANTIATE_TYPED_TEST_SUITE_P(All, BoxCopyTyped, AllVoxelTypes);

@@ -89,26 +89,32 @@ template <typename T>
 class CropTyped : public ::testing::Test {};
 TYPED_TEST_SUITE(CropTyped, AllVoxelTypes);
 
-TYPED_TEST(CropTyped, CropToContentInPlace)
+// The typed test's checks for the voxel type typeId (values 0 and 1, exact
+// in a double for every type).
+void expectCropToContentInPlace(int typeId)
 {
-    using T = TypeParam;
     // Rows of 130 voxels: bool rows are moved across word boundaries.
-    Held d(volume<T>(130, 5, 4));
+    Held d(volumeOfType(typeId, 130, 5, 4));
     d->worldEmbedding = placed(-1, -2, -3);
     for (std::size_t x = 3; x <= 97; ++x)
-        put<T>(d.get(), x, 1 + x % 3, 1 + x % 2, T(x % 2 == 0 ? 1 : 0));
-    put<T>(d.get(), 3, 1, 1, T(1));
-    put<T>(d.get(), 97, 3, 2, T(1));
-    std::vector<T> expected;
+        putFromDouble(d.get(), index(d.get(), x, 1 + x % 3, 1 + x % 2), x % 2 == 0 ? 1 : 0);
+    putFromDouble(d.get(), index(d.get(), 3, 1, 1), 1);
+    putFromDouble(d.get(), index(d.get(), 97, 3, 2), 1);
+    std::vector<double> expected;
     for (std::size_t z = 1; z <= 2; ++z)
         for (std::size_t y = 1; y <= 3; ++y)
             for (std::size_t x = 3; x <= 97; ++x)
-                expected.push_back(at<T>(d.get(), x, y, z));
+                expected.push_back(voxelAsDouble(d.get(), index(d.get(), x, y, z)));
     cropToContent(d.get());
     expectDims(d.get(), 95, 3, 2);
     expectWorld(d->worldEmbedding.getDatasetOrigin(), -1 + 3 * 0.5, -2 + 1.0, -3 + 1.5);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(at<T>(d.get(), i), expected[i]) << i;
+        ASSERT_EQ(voxelAsDouble(d.get(), i), expected[i]) << i;
+}
+
+TYPED_TEST(CropTyped, CropToContentInPlace)
+{
+    expectCropToContentInPlace(vorl::typeIdOf<TypeParam>);
 }
 
 TEST(CropToContent, FullContentSingleVoxelAndNoContent)

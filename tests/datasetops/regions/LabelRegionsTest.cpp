@@ -123,31 +123,29 @@ TEST(LabelBoundingBoxes, ProgressAfterEachSlice)
     EXPECT_EQ(progress.reports, (std::vector<double>{0, 0.25, 0.5, 0.75}));
 }
 
-template <typename T>
-class LabelsTyped : public ::testing::Test {};
-TYPED_TEST_SUITE(LabelsTyped, AllVoxelTypes);
-
-// Runs of labels across row ends and words, checked against a brute-force
-// listing, and every label cut out again.
-TYPED_TEST(LabelsTyped, MatchesBruteForceAndExtractsEachLabel)
+// The typed test's checks, for the voxel type typeId.
+void expectMatchesBruteForceAndExtractsEachLabel(int typeId)
 {
-    using T = TypeParam;
     const std::size_t nx = 77, ny = 5, nz = 4;
-    Held d(volume<T>(nx, ny, nz));
+    Held d(volumeOfType(typeId, nx, ny, nz));
+    // Labels 0 to 4 are exact in a double, and a bool voxel reads 0 or 1.
+    auto labelAt = [&](std::size_t x, std::size_t y, std::size_t z) {
+        return voxelAsDouble(d.get(), index(d.get(), x, y, z));
+    };
     d->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(1, 2, 3, 0),
                                                     vorl::WorldCoordinates(0.5, 0.25, 2, 1));
     std::srand(5);
     for (std::size_t i = 0; i < nx * ny * nz;) {
         const int label = std::rand() % 4 == 0 ? 0 : std::rand() % 5;
         for (std::size_t run = 1 + std::rand() % 30; run > 0 && i < nx * ny * nz; --run, ++i)
-            put<T>(d.get(), i, T(label));
+            putFromDouble(d.get(), i, label);
     }
     std::map<long long, std::pair<unsigned long long, vorl::DatasetBoundingBox>> expected;
     for (int z = 0; z < int(nz); ++z)
         for (int y = 0; y < int(ny); ++y)
             for (int x = 0; x < int(nx); ++x) {
-                const T v = at<T>(d.get(), x, y, z);
-                if (v == T(0))
+                const double v = labelAt(x, y, z);
+                if (v == 0.0)
                     continue;
                 const long long key = (long long)v;
                 auto it = expected.find(key);
@@ -185,13 +183,24 @@ TYPED_TEST(LabelsTyped, MatchesBruteForceAndExtractsEachLabel)
                 for (int x = 0; x < size[0]; ++x) {
                     const bool bit = at<bool>(mask.get(), x, y, z);
                     set += bit;
-                    ASSERT_EQ(bit, (long long)at<T>(d.get(), x + b.lower[0], y + b.lower[1], z + b.lower[2]) ==
+                    ASSERT_EQ(bit, (long long)labelAt(x + b.lower[0], y + b.lower[1], z + b.lower[2]) ==
                                        list[k].value);
                 }
         EXPECT_EQ(set, list[k].voxelCount);
         EXPECT_EQ(mask->getMaxValue(), 1.0);
         ++k;
     }
+}
+
+template <typename T>
+class LabelsTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(LabelsTyped, AllVoxelTypes);
+
+// Runs of labels across row ends and words, checked against a brute-force
+// listing, and every label cut out again.
+TYPED_TEST(LabelsTyped, MatchesBruteForceAndExtractsEachLabel)
+{
+    expectMatchesBruteForceAndExtractsEachLabel(vorl::typeIdOf<TypeParam>);
 }
 
 TEST(ExtractLabelRegion, SingleVoxelAndSpan)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -22,21 +23,31 @@ using namespace geometry;
 using vorl::test::HeldDataset;
 
 // Foreground lookup with the outside as background, written from the
-// definition (voxel values compared with zero, bool by value).
+// definition (voxel values compared with zero, bool by value) and read from
+// the voxels' foreground flags, so the checks are compiled once for all types.
 template <typename T>
+std::vector<std::uint8_t> foregroundOf(const vorl::TImageDataset<T, 3>* m)
+{
+    std::vector<std::uint8_t> on(m->extent[0] * m->extent[1] * m->extent[2]);
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        const T v = m->blocks[0].voxels[i];
+        on[i] = v != T(0);
+    }
+    return on;
+}
+
 struct Lookup {
-    const vorl::TImageDataset<T, 3>* d;
+    const std::vector<std::uint8_t>& on;
     long X, Y, Z;
-    explicit Lookup(const vorl::TImageDataset<T, 3>* m)
-        : d(m), X(long(m->extent[0])), Y(long(m->extent[1])), Z(long(m->extent[2]))
+    Lookup(const vorl::ImageDataset* m, const std::vector<std::uint8_t>& on)
+        : on(on), X(long(m->dimensions()[0])), Y(long(m->dimensions()[1])), Z(long(m->dimensions()[2]))
     {
     }
     bool operator()(long x, long y, long z) const
     {
         if (x < 0 || y < 0 || z < 0 || x >= X || y >= Y || z >= Z)
             return false;
-        const T v = d->blocks[0].voxels[std::size_t(x + X * (y + Y * z))];
-        return v != T(0);
+        return on[std::size_t(x + X * (y + Y * z))] != 0;
     }
 };
 
@@ -45,10 +56,8 @@ struct Counts {
     std::size_t outline[3] = {0, 0, 0};  // summed over all slices of each axis
 };
 
-template <typename T>
-Counts bruteForce(const vorl::TImageDataset<T, 3>* mask)
+Counts bruteForce(const Lookup& fg)
 {
-    const Lookup<T> fg(mask);
     Counts c;
     const long n[3] = {fg.X, fg.Y, fg.Z};
     for (long z = 0; z < fg.Z; ++z)
@@ -103,18 +112,13 @@ Vector3 crossOf(const Triangle3& t)
     return Vector3(a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(), a.x() * b.y() - a.y() * b.x());
 }
 
-template <typename T>
-class VoxelBoundaryTyped : public ::testing::Test {};
-using VoxelTypeList =
-    ::testing::Types<bool, vorl::VoxelTypeOf<vorl::TYPE_INT8>, vorl::VoxelTypeOf<vorl::TYPE_UINT8>,
-                     vorl::VoxelTypeOf<vorl::TYPE_INT16>, vorl::VoxelTypeOf<vorl::TYPE_UINT16>,
-                     vorl::VoxelTypeOf<vorl::TYPE_INT32>, vorl::VoxelTypeOf<vorl::TYPE_UINT32>,
-                     vorl::VoxelTypeOf<vorl::TYPE_INT64>, vorl::VoxelTypeOf<vorl::TYPE_UINT64>, float, double>;
-TYPED_TEST_SUITE(VoxelBoundaryTyped, VoxelTypeList);
+// The typed test's checks; makeMask draws a random mask of the test's type
+// and its foreground flags.
+using MaskMaker = std::function<vorl::ImageDataset*(std::mt19937&, const std::size_t*, double,
+                                                    std::vector<std::uint8_t>&)>;
 
-TYPED_TEST(VoxelBoundaryTyped, RandomMasksMatchBruteForceCountsAndFacesPointInward)
+void expectRandomMasksMatchBruteForceCountsAndFacesPointInward(const MaskMaker& makeMask)
 {
-    using T = TypeParam;
     std::mt19937 rng(11);
     // 11 x 3 = 33 voxels per slice: bool slices start inside a bit word.
     // Dense masks have long runs inside, sparse ones long runs outside, which
@@ -127,15 +131,16 @@ TYPED_TEST(VoxelBoundaryTyped, RandomMasksMatchBruteForceCountsAndFacesPointInwa
                             {{6, 6, 6}, 0.45}, {{70, 4, 4}, 0.97}, {{67, 3, 3}, 0.03}};
     for (const Shape& shape : shapes) {
         const std::size_t* s = shape.s;
-        HeldDataset held(randomMask<T>(rng, s[0], s[1], s[2], shape.fill));
-        const auto* mask = static_cast<const vorl::TImageDataset<T, 3>*>(held.get());
+        std::vector<std::uint8_t> on;
+        HeldDataset held(makeMask(rng, s, shape.fill, on));
+        const vorl::ImageDataset* mask = held.get();
         SCOPED_TRACE(::testing::Message() << s[0] << "x" << s[1] << "x" << s[2]);
-        const Counts expected = bruteForce(mask);
+        const Lookup fg(mask, on);
+        const Counts expected = bruteForce(fg);
 
         auto faces = buildVoxelFaceOctree(mask, nullptr);
         ASSERT_TRUE(faces);
         EXPECT_EQ(faces->primitives.size(), 2 * expected.faces);
-        const Lookup<T> fg(mask);
         for (const Triangle3& t : faces->primitives) {
             const Vector3 n = crossOf(t);
             const Point3 c = CGAL::centroid(t[0], t[1], t[2]);
@@ -162,6 +167,26 @@ TYPED_TEST(VoxelBoundaryTyped, RandomMasksMatchBruteForceCountsAndFacesPointInwa
             EXPECT_EQ(total, expected.outline[axis]) << "axis " << axis;
         }
     }
+}
+
+template <typename T>
+class VoxelBoundaryTyped : public ::testing::Test {};
+using VoxelTypeList =
+    ::testing::Types<bool, vorl::VoxelTypeOf<vorl::TYPE_INT8>, vorl::VoxelTypeOf<vorl::TYPE_UINT8>,
+                     vorl::VoxelTypeOf<vorl::TYPE_INT16>, vorl::VoxelTypeOf<vorl::TYPE_UINT16>,
+                     vorl::VoxelTypeOf<vorl::TYPE_INT32>, vorl::VoxelTypeOf<vorl::TYPE_UINT32>,
+                     vorl::VoxelTypeOf<vorl::TYPE_INT64>, vorl::VoxelTypeOf<vorl::TYPE_UINT64>, float, double>;
+TYPED_TEST_SUITE(VoxelBoundaryTyped, VoxelTypeList);
+
+TYPED_TEST(VoxelBoundaryTyped, RandomMasksMatchBruteForceCountsAndFacesPointInward)
+{
+    using T = TypeParam;
+    expectRandomMasksMatchBruteForceCountsAndFacesPointInward(
+        [](std::mt19937& rng, const std::size_t* s, double fill, std::vector<std::uint8_t>& on) {
+            auto* mask = randomMask<T>(rng, s[0], s[1], s[2], fill);
+            on = foregroundOf(mask);
+            return static_cast<vorl::ImageDataset*>(mask);
+        });
 }
 
 template <typename T>
