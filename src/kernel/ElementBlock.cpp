@@ -44,6 +44,7 @@ constexpr std::size_t kLargestBlock = 64 * 1024;
 thread_local ElementBlockScope* t_scope = nullptr;
 
 std::atomic<std::size_t> g_liveBlocks{0};
+std::atomic<std::size_t> g_liveBlockBytes{0};
 
 std::size_t carvedBytes(std::size_t size)
 {
@@ -60,6 +61,7 @@ void dropReference(Block* block)
     if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     VORL_UNPOISON(firstByte(block), block->bytes);
+    g_liveBlockBytes.fetch_sub(block->bytes, std::memory_order_relaxed);
     block->~Block();
     ::operator delete(block);
     g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
@@ -68,17 +70,28 @@ void dropReference(Block* block)
 }  // namespace
 
 ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
-    : m_learned(learnedBytes), m_outer(t_scope)
+    : m_learned(&learnedBytes), m_outer(t_scope)
 {
     openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
     t_scope = this;
 }
 
 ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes, ElementReserve& reserve)
-    : m_learned(learnedBytes), m_outer(t_scope), m_reserve(&reserve)
+    : m_learned(&learnedBytes), m_outer(t_scope), m_reserve(&reserve)
+{
+    enterReserve(&learnedBytes, reserve);
+}
+
+ElementBlockScope::ElementBlockScope(ElementReserve& openReserve)
+    : m_learned(nullptr), m_outer(t_scope), m_reserve(&openReserve)
+{
+    enterReserve(nullptr, openReserve);
+}
+
+void ElementBlockScope::enterReserve(std::atomic<std::size_t>* learnedBytes, ElementReserve& reserve)
 {
     if (!reserve.m_block) {
-        openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
+        openBlock(learnedBytes ? std::min(learnedBytes->load(std::memory_order_relaxed), kLargestBlock) : 0);
         // The reserve holds the reference the scope would drop.
         reserve.m_block = m_block;
     } else {
@@ -90,6 +103,13 @@ ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes, Ele
     t_scope = this;
 }
 
+ElementBlockScope::ElementBlockScope(Sized, std::size_t bytes)
+    : m_learned(nullptr), m_outer(t_scope)
+{
+    openBlock(std::min(bytes, kLargestBlock));
+    t_scope = this;
+}
+
 void ElementBlockScope::openBlock(std::size_t bytes)
 {
     if (bytes == 0)
@@ -97,6 +117,7 @@ void ElementBlockScope::openBlock(std::size_t bytes)
     m_block = new (::operator new(sizeof(Block) + bytes)) Block;
     g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     m_block->bytes = bytes;
+    g_liveBlockBytes.fetch_add(bytes, std::memory_order_relaxed);
     m_next = firstByte(m_block);
     m_end = m_next + bytes;
     VORL_POISON(m_next, bytes);
@@ -111,8 +132,10 @@ ElementBlockScope::~ElementBlockScope()
 {
     t_scope = m_outer;
     // The next scope of the same caller gets room for all of this one.
-    std::size_t learned = m_learned.load(std::memory_order_relaxed);
-    while (m_asked > learned && !m_learned.compare_exchange_weak(learned, m_asked, std::memory_order_relaxed)) {
+    if (m_learned) {
+        std::size_t learned = m_learned->load(std::memory_order_relaxed);
+        while (m_asked > learned && !m_learned->compare_exchange_weak(learned, m_asked, std::memory_order_relaxed)) {
+        }
     }
     if (!m_reserve) {
         if (m_block)
@@ -124,6 +147,16 @@ ElementBlockScope::~ElementBlockScope()
         m_block->used = static_cast<std::size_t>(m_next - firstByte(m_block));
         m_block->asked = m_asked;
     }
+}
+
+std::size_t ElementBlockScope::liveBlockBytes()
+{
+    return g_liveBlockBytes.load(std::memory_order_relaxed);
+}
+
+std::size_t ElementReserve::roomBytes() const
+{
+    return m_block ? m_block->bytes - m_block->used : 0;
 }
 
 void ElementReserve::release()
