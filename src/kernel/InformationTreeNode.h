@@ -153,8 +153,8 @@ protected:
         // and room for all in every new structure's block would go unused
         // until it is saved.
         mutable std::atomic<std::size_t> blockBytes{0};
-        // What making entry i asked for, so that the defaults made at once
-        // get a block of just their size.
+        // What making entry i at once with others asked for, so that the
+        // defaults made at once get a block of just their size.
         mutable std::atomic<std::size_t> childBytes[32] = {};
         // The shared defaults readChild() gives, made on first read.
         mutable std::atomic<const InformationTreeAttribute*> shared[32] = {};
@@ -183,7 +183,9 @@ private:
     std::size_t findMadePosition(std::string_view key) const;
     // Index of key among the deferred children still to be made; -1 if none.
     int pendingIndex(std::string_view key) const;
-    void makePending(int index, const ElementBlockScope& scope) const;
+    // Learns what the child asked of the scope when one is given (defaults
+    // made at once, whose block is sized by it).
+    void makePending(int index, const ElementBlockScope* learnSizeFrom) const;
     void makeAllPending() const;
     // First position whose name is not ordered before key (sorted children).
     std::size_t lowerBound(std::string_view key) const;
