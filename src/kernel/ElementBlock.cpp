@@ -43,8 +43,12 @@ constexpr std::size_t kLargestBlock = 64 * 1024;
 
 thread_local ElementBlockScope* t_scope = nullptr;
 
-std::atomic<std::size_t> g_liveBlocks{0};
-std::atomic<std::size_t> g_liveBlockBytes{0};
+// Side by side: a block's opening and freeing update both.
+struct alignas(16) LiveBlocks {
+    std::atomic<std::size_t> count{0};
+    std::atomic<std::size_t> bytes{0};
+};
+LiveBlocks g_live;
 
 std::size_t carvedBytes(std::size_t size)
 {
@@ -61,13 +65,28 @@ void dropReference(Block* block)
     if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     VORL_UNPOISON(firstByte(block), block->bytes);
-    g_liveBlockBytes.fetch_sub(block->bytes, std::memory_order_relaxed);
+    g_live.bytes.fetch_sub(block->bytes, std::memory_order_relaxed);
     block->~Block();
     ::operator delete(block);
-    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    g_live.count.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
+
+inline void ElementBlockScope::enterReserve(std::atomic<std::size_t>* learnedBytes, ElementReserve& reserve)
+{
+    if (!reserve.m_block) {
+        openBlock(learnedBytes ? std::min(learnedBytes->load(std::memory_order_relaxed), kLargestBlock) : 0);
+        // The reserve holds the reference the scope would drop.
+        reserve.m_block = m_block;
+    } else {
+        m_block = reserve.m_block;
+        m_next = firstByte(m_block) + m_block->used;
+        m_end = firstByte(m_block) + m_block->bytes;
+        m_asked = m_block->asked;
+    }
+    t_scope = this;
+}
 
 ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
     : m_learned(&learnedBytes), m_outer(t_scope)
@@ -88,21 +107,6 @@ ElementBlockScope::ElementBlockScope(ElementReserve& openReserve)
     enterReserve(nullptr, openReserve);
 }
 
-void ElementBlockScope::enterReserve(std::atomic<std::size_t>* learnedBytes, ElementReserve& reserve)
-{
-    if (!reserve.m_block) {
-        openBlock(learnedBytes ? std::min(learnedBytes->load(std::memory_order_relaxed), kLargestBlock) : 0);
-        // The reserve holds the reference the scope would drop.
-        reserve.m_block = m_block;
-    } else {
-        m_block = reserve.m_block;
-        m_next = firstByte(m_block) + m_block->used;
-        m_end = firstByte(m_block) + m_block->bytes;
-        m_asked = m_block->asked;
-    }
-    t_scope = this;
-}
-
 ElementBlockScope::ElementBlockScope(Sized, std::size_t bytes)
     : m_learned(nullptr), m_outer(t_scope)
 {
@@ -115,9 +119,9 @@ void ElementBlockScope::openBlock(std::size_t bytes)
     if (bytes == 0)
         return;
     m_block = new (::operator new(sizeof(Block) + bytes)) Block;
-    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    g_live.count.fetch_add(1, std::memory_order_relaxed);
     m_block->bytes = bytes;
-    g_liveBlockBytes.fetch_add(bytes, std::memory_order_relaxed);
+    g_live.bytes.fetch_add(bytes, std::memory_order_relaxed);
     m_next = firstByte(m_block);
     m_end = m_next + bytes;
     VORL_POISON(m_next, bytes);
@@ -125,7 +129,7 @@ void ElementBlockScope::openBlock(std::size_t bytes)
 
 std::size_t ElementBlockScope::liveBlocks()
 {
-    return g_liveBlocks.load(std::memory_order_relaxed);
+    return g_live.count.load(std::memory_order_relaxed);
 }
 
 ElementBlockScope::~ElementBlockScope()
@@ -151,7 +155,7 @@ ElementBlockScope::~ElementBlockScope()
 
 std::size_t ElementBlockScope::liveBlockBytes()
 {
-    return g_liveBlockBytes.load(std::memory_order_relaxed);
+    return g_live.bytes.load(std::memory_order_relaxed);
 }
 
 std::size_t ElementReserve::roomBytes() const

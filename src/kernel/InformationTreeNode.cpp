@@ -309,7 +309,7 @@ std::size_t InformationTreeNode::findPosition(std::string_view key) const
         return std::string::npos;
     {
         const ElementBlockScope block(m_deferred->blockBytes, m_reserve);
-        makePending(pending, nullptr);
+        makePending(pending);
     }
     if (!m_pending)
         m_reserve.release();
@@ -346,18 +346,10 @@ int InformationTreeNode::pendingIndex(std::string_view key) const
     return -1;
 }
 
-void InformationTreeNode::makePending(int index, const ElementBlockScope* learnSizeFrom) const
+void InformationTreeNode::makePending(int index) const
 {
     const DeferredChild& entry = m_deferred->children[index];
-    const std::size_t askedBefore = learnSizeFrom ? learnSizeFrom->askedBytes() : 0;
     std::unique_ptr<InformationTreeAttribute> child(entry.make(std::string(entry.name)));
-    if (learnSizeFrom) {
-        std::atomic<std::size_t>& bytes = m_deferred->childBytes[index];
-        const std::size_t asked = learnSizeFrom->askedBytes() - askedBefore;
-        for (std::size_t known = bytes.load(std::memory_order_relaxed);
-             asked > known && !bytes.compare_exchange_weak(known, asked, std::memory_order_relaxed);) {
-        }
-    }
     // A new child under a name no child holds: stored without the checks
     // setChild() makes for elements from elsewhere.
     auto* self = const_cast<InformationTreeNode*>(this);
@@ -411,8 +403,16 @@ void InformationTreeNode::makeAllPending() const
         else
             block.emplace(ElementBlockScope::Sized{}, rest);
         m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
-        while (m_pending)
-            makePending(__builtin_ctz(m_pending), &*block);
+        while (m_pending) {
+            const int index = __builtin_ctz(m_pending);
+            const std::size_t askedBefore = block->askedBytes();
+            makePending(index);
+            const std::size_t asked = block->askedBytes() - askedBefore;
+            std::atomic<std::size_t>& bytes = m_deferred->childBytes[index];
+            for (std::size_t known = bytes.load(std::memory_order_relaxed);
+                 asked > known && !bytes.compare_exchange_weak(known, asked, std::memory_order_relaxed);) {
+            }
+        }
     }
     m_reserve.release();
 }

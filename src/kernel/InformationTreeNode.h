@@ -183,9 +183,7 @@ private:
     std::size_t findMadePosition(std::string_view key) const;
     // Index of key among the deferred children still to be made; -1 if none.
     int pendingIndex(std::string_view key) const;
-    // Learns what the child asked of the scope when one is given (defaults
-    // made at once, whose block is sized by it).
-    void makePending(int index, const ElementBlockScope* learnSizeFrom) const;
+    void makePending(int index) const;
     void makeAllPending() const;
     // First position whose name is not ordered before key (sorted children).
     std::size_t lowerBound(std::string_view key) const;
