@@ -43,7 +43,12 @@ constexpr std::size_t kLargestBlock = 64 * 1024;
 
 thread_local ElementBlockScope* t_scope = nullptr;
 
-std::atomic<std::size_t> g_liveBlocks{0};
+// Side by side: a block's opening and freeing update both.
+struct alignas(16) LiveBlocks {
+    std::atomic<std::size_t> count{0};
+    std::atomic<std::size_t> bytes{0};
+};
+LiveBlocks g_live;
 
 std::size_t carvedBytes(std::size_t size)
 {
@@ -60,25 +65,18 @@ void dropReference(Block* block)
     if (block->live.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     VORL_UNPOISON(firstByte(block), block->bytes);
+    g_live.bytes.fetch_sub(block->bytes, std::memory_order_relaxed);
     block->~Block();
     ::operator delete(block);
-    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    g_live.count.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
 
-ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
-    : m_learned(learnedBytes), m_outer(t_scope)
-{
-    openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
-    t_scope = this;
-}
-
-ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes, ElementReserve& reserve)
-    : m_learned(learnedBytes), m_outer(t_scope), m_reserve(&reserve)
+inline void ElementBlockScope::enterReserve(std::atomic<std::size_t>* learnedBytes, ElementReserve& reserve)
 {
     if (!reserve.m_block) {
-        openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
+        openBlock(learnedBytes ? std::min(learnedBytes->load(std::memory_order_relaxed), kLargestBlock) : 0);
         // The reserve holds the reference the scope would drop.
         reserve.m_block = m_block;
     } else {
@@ -90,13 +88,40 @@ ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes, Ele
     t_scope = this;
 }
 
+ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes)
+    : m_learned(&learnedBytes), m_outer(t_scope)
+{
+    openBlock(std::min(learnedBytes.load(std::memory_order_relaxed), kLargestBlock));
+    t_scope = this;
+}
+
+ElementBlockScope::ElementBlockScope(std::atomic<std::size_t>& learnedBytes, ElementReserve& reserve)
+    : m_learned(&learnedBytes), m_outer(t_scope), m_reserve(&reserve)
+{
+    enterReserve(&learnedBytes, reserve);
+}
+
+ElementBlockScope::ElementBlockScope(ElementReserve& openReserve)
+    : m_learned(nullptr), m_outer(t_scope), m_reserve(&openReserve)
+{
+    enterReserve(nullptr, openReserve);
+}
+
+ElementBlockScope::ElementBlockScope(Sized, std::size_t bytes)
+    : m_learned(nullptr), m_outer(t_scope)
+{
+    openBlock(std::min(bytes, kLargestBlock));
+    t_scope = this;
+}
+
 void ElementBlockScope::openBlock(std::size_t bytes)
 {
     if (bytes == 0)
         return;
     m_block = new (::operator new(sizeof(Block) + bytes)) Block;
-    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    g_live.count.fetch_add(1, std::memory_order_relaxed);
     m_block->bytes = bytes;
+    g_live.bytes.fetch_add(bytes, std::memory_order_relaxed);
     m_next = firstByte(m_block);
     m_end = m_next + bytes;
     VORL_POISON(m_next, bytes);
@@ -104,15 +129,17 @@ void ElementBlockScope::openBlock(std::size_t bytes)
 
 std::size_t ElementBlockScope::liveBlocks()
 {
-    return g_liveBlocks.load(std::memory_order_relaxed);
+    return g_live.count.load(std::memory_order_relaxed);
 }
 
 ElementBlockScope::~ElementBlockScope()
 {
     t_scope = m_outer;
     // The next scope of the same caller gets room for all of this one.
-    std::size_t learned = m_learned.load(std::memory_order_relaxed);
-    while (m_asked > learned && !m_learned.compare_exchange_weak(learned, m_asked, std::memory_order_relaxed)) {
+    if (m_learned) {
+        std::size_t learned = m_learned->load(std::memory_order_relaxed);
+        while (m_asked > learned && !m_learned->compare_exchange_weak(learned, m_asked, std::memory_order_relaxed)) {
+        }
     }
     if (!m_reserve) {
         if (m_block)
@@ -124,6 +151,16 @@ ElementBlockScope::~ElementBlockScope()
         m_block->used = static_cast<std::size_t>(m_next - firstByte(m_block));
         m_block->asked = m_asked;
     }
+}
+
+std::size_t ElementBlockScope::liveBlockBytes()
+{
+    return g_live.bytes.load(std::memory_order_relaxed);
+}
+
+std::size_t ElementReserve::roomBytes() const
+{
+    return m_block ? m_block->bytes - m_block->used : 0;
 }
 
 void ElementReserve::release()

@@ -31,12 +31,23 @@ public:
     // Carves from the reserve, which gets a block of the learned size first
     // when it has none. The reserve keeps the block open after the scope.
     ElementBlockScope(std::atomic<std::size_t>& learnedBytes, ElementReserve& reserve);
+    // A block of the given size, learning nothing: for a caller that knows
+    // what it is about to make.
+    struct Sized {};
+    ElementBlockScope(Sized, std::size_t bytes);
+    // Carves on from an open reserve, learning nothing.
+    explicit ElementBlockScope(ElementReserve& openReserve);
     ~ElementBlockScope();
     ElementBlockScope(const ElementBlockScope&) = delete;
     ElementBlockScope& operator=(const ElementBlockScope&) = delete;
 
     // Blocks of this process not yet freed (for tests and diagnostics).
     static std::size_t liveBlocks();
+    // Their bytes, headers left out.
+    static std::size_t liveBlockBytes();
+    // What the elements made in this scope (and before it on its reserve)
+    // asked for, carved or not.
+    std::size_t askedBytes() const { return m_asked; }
 
     struct Block;
 
@@ -44,8 +55,9 @@ private:
     friend void* allocateElementMemory(std::size_t size);
 
     void openBlock(std::size_t bytes);
+    void enterReserve(std::atomic<std::size_t>* learnedBytes, ElementReserve& reserve);
 
-    std::atomic<std::size_t>& m_learned;
+    std::atomic<std::size_t>* m_learned;
     ElementBlockScope* m_outer;
     ElementReserve* m_reserve = nullptr;
     Block* m_block = nullptr;
@@ -67,6 +79,8 @@ public:
     // Lets the room go; the next scope on the reserve opens a new block.
     void release();
     bool isOpen() const { return m_block != nullptr; }
+    // Bytes not yet carved from the open block; 0 when none is open.
+    std::size_t roomBytes() const;
 
 private:
     friend class ElementBlockScope;

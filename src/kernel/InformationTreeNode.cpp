@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <cstdint>
 #include <vector>
@@ -388,12 +389,30 @@ void InformationTreeNode::makeAllPending() const
 {
     if (!m_pending)
         return;
+    // The rest in the room left in the block of those made before when it
+    // holds them, else in one block of their size.
+    std::size_t rest = 0;
+    for (std::uint32_t bits = m_pending; bits; bits &= bits - 1)
+        rest += m_deferred->childBytes[__builtin_ctz(bits)].load(std::memory_order_relaxed);
+    if (m_reserve.roomBytes() < rest)
+        m_reserve.release();
     {
-        // In the block of those made before, as if all were made at once.
-        const ElementBlockScope block(m_deferred->blockBytes, m_reserve);
+        std::optional<ElementBlockScope> block;
+        if (m_reserve.isOpen())
+            block.emplace(m_reserve);
+        else
+            block.emplace(ElementBlockScope::Sized{}, rest);
         m_children.reserve(m_children.size() + static_cast<std::size_t>(__builtin_popcount(m_pending)));
-        while (m_pending)
-            makePending(__builtin_ctz(m_pending));
+        while (m_pending) {
+            const int index = __builtin_ctz(m_pending);
+            const std::size_t askedBefore = block->askedBytes();
+            makePending(index);
+            const std::size_t asked = block->askedBytes() - askedBefore;
+            std::atomic<std::size_t>& bytes = m_deferred->childBytes[index];
+            for (std::size_t known = bytes.load(std::memory_order_relaxed);
+                 asked > known && !bytes.compare_exchange_weak(known, asked, std::memory_order_relaxed);) {
+            }
+        }
     }
     m_reserve.release();
 }

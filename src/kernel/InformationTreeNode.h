@@ -147,9 +147,15 @@ protected:
     struct DeferredChildren {
         const DeferredChild* children;
         std::uint32_t count;  // at most 32
-        // Size of the block one node's defaults share, whether made one by
-        // one or at once: the most a node of this table asked for.
+        // Size of the block a node's defaults made one by one share: the
+        // most a node of this table made that way. Those made at once (a
+        // save, a copy) are left out: a new structure makes six of its 21,
+        // and room for all in every new structure's block would go unused
+        // until it is saved.
         mutable std::atomic<std::size_t> blockBytes{0};
+        // What making entry i at once with others asked for, so that the
+        // defaults made at once get a block of just their size.
+        mutable std::atomic<std::size_t> childBytes[32] = {};
         // The shared defaults readChild() gives, made on first read.
         mutable std::atomic<const InformationTreeAttribute*> shared[32] = {};
     };

@@ -140,29 +140,70 @@ TEST(ElementBlockTest, ElementsOfOneBlockMayBeDeletedOnDifferentThreads)
     structures.clear();
 }
 
-// Defaults made one at a time, each on its own first use, share one block
-// with those made later at once; the block goes with the last of them.
-TEST(ElementBlockTest, DefaultsMadeOneByOneShareOneBlockWithTheRest)
+void makeNameIdAndColor(CRSegmentedStructure& structure)
+{
+    getName(&structure)->setValue("Liver");
+    getId(&structure)->setValue("mask_0_Liver");
+    getColor(&structure)->setValue({1, 2, 3, 4});
+}
+
+// Defaults made one at a time, each on its own first use, share one block;
+// those made later at once share one more; the blocks go with the last of
+// their elements.
+TEST(ElementBlockTest, DefaultsMadeOneByOneShareOneBlockAndTheRestAnother)
 {
     {
         CRSegmentedStructure warmUp("first");
-        getName(&warmUp)->setValue("x");
-        warmUp.getKeys();  // the most a structure asks for is learned
+        makeNameIdAndColor(warmUp);
+        warmUp.getKeys();  // what each default asks for is learned
     }
     const std::size_t before = ElementBlockScope::liveBlocks();
     auto structure = std::make_unique<CRSegmentedStructure>("s");
     EXPECT_EQ(ElementBlockScope::liveBlocks(), before) << "nothing made yet";
-    getName(structure.get())->setValue("Liver");
-    getId(structure.get())->setValue("mask_0_Liver");
-    getColor(structure.get())->setValue({1, 2, 3, 4});
+    makeNameIdAndColor(*structure);
     EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
     structure->getKeys();
-    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1) << "the rest in the same block";
+    EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 2) << "the rest in one block";
     EXPECT_EQ(getName(structure.get())->getValue(), "Liver");
     EXPECT_EQ(getId(structure.get())->getValue(), "mask_0_Liver");
     EXPECT_EQ(getColor(structure.get())->getValue(), (std::array<int, 4>{1, 2, 3, 4}));
     structure.reset();
     EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
+}
+
+// A structure whose defaults were all made at once (a save or a copy makes
+// them so) leaves the block that later structures' defaults made one by one
+// share at the size of those: a new structure makes a few of its 21, and
+// room for all in every new structure would go unused until it is saved.
+// The rest, made at once, gets a block that holds all of it.
+TEST(ElementBlockTest, DefaultsMadeAtOnceLeaveTheBlockOfThoseMadeOneByOneSmall)
+{
+    for (int round = 0; round < 2; ++round) {  // the first learns every default's size
+        CRSegmentedStructure few("few");
+        makeNameIdAndColor(few);
+        CRSegmentedStructure all("all");
+        all.getKeys();
+    }
+    std::size_t bytes = ElementBlockScope::liveBlockBytes();
+    auto all = std::make_unique<CRSegmentedStructure>("all");
+    all->getKeys();
+    const std::size_t allBytes = ElementBlockScope::liveBlockBytes() - bytes;
+
+    bytes = ElementBlockScope::liveBlockBytes();
+    auto few = std::make_unique<CRSegmentedStructure>("few");
+    makeNameIdAndColor(*few);
+    const std::size_t fewBytes = ElementBlockScope::liveBlockBytes() - bytes;
+    EXPECT_GT(fewBytes, 0u);
+    EXPECT_LT(fewBytes, allBytes / 2) << "three of 21 defaults";
+
+    bytes = ElementBlockScope::liveBlockBytes();
+    few->getKeys();
+    const std::size_t restBytes = ElementBlockScope::liveBlockBytes() - bytes;
+    EXPECT_GE(fewBytes + restBytes, allBytes) << "none of the rest made outside a block";
+    EXPECT_LT(restBytes, allBytes);
+    EXPECT_EQ(getName(few.get())->getValue(), "Liver");
+    EXPECT_EQ(getColor(few.get())->getValue(), (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(few->getKeys(), all->getKeys());
 }
 
 // The block of defaults made one at a time is held by its elements, not by
