@@ -680,6 +680,8 @@ void RenderWindow::RenderImmediately()
     // Stereo frames and off-screen captures draw into other buffers.
     const bool onScreen = !GetStereoRender() && !GetOffScreenRendering() && GetReadyForRendering();
     const std::vector<vtkRenderer*> held = onScreen ? holdUnchangedRegions() : std::vector<vtkRenderer*>();
+    if (held.empty())
+        framePixels.clear();
     // Its ray cast costs seconds a frame on a software renderer for nothing.
     std::vector<vtkVolume*> skipped;
     if (skipVolumesDrawingNothing) {
@@ -697,9 +699,14 @@ void RenderWindow::RenderImmediately()
         }
     }
     inOwnRender = true;
+    framed = false;
     vtkGenericOpenGLRenderWindow::Render();
     keepSeams(true);
     inOwnRender = false;
+    // A render that showed nothing leaves the display buffer behind.
+    if (!framed)
+        displayCurrent = false;
+    framePixels.clear();
     baseCopies->steps.clear();
     baseCopies->seams.clear();
     for (vtkVolume* v : skipped)
@@ -719,6 +726,7 @@ void RenderWindow::forgetKeptRegions()
     drawnRegions.clear();
     baseCopies->valid.clear();
     drawnSize[0] = drawnSize[1] = 0;
+    displayCurrent = false;
 }
 
 void RenderWindow::watchRenderers()
@@ -741,6 +749,7 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
     copies.steps.clear();
     copies.seams.clear();
     copies.seamsCopied = false;
+    framePixels.clear();
     const int* size = GetSize();
     // A resized buffer or one another render drew into holds nothing kept.
     if (foreignRender || size[0] != drawnSize[0] || size[1] != drawnSize[1]) {
@@ -826,6 +835,9 @@ std::vector<vtkRenderer*> RenderWindow::holdUnchangedRegions()
     }
     for (std::size_t i = 0; i < n; ++i) {
         const Region& region = now[i];
+        // Seams put back lie inside the drawn neighbour.
+        if (plan[i] != Plan::keep && region.drawn && region.pixels[2] > 0 && region.pixels[3] > 0)
+            framePixels.push_back(region.pixels);
         if (plan[i] == Plan::keep) {
             for (std::size_t j = 0; j < n; ++j)
                 if (j != i && now[j].drawn && overlap(now[j].pixels, region.pixels) && keepsSeam(i, j))
@@ -951,7 +963,35 @@ void RenderWindow::Frame()
 {
     if (inOwnRender)
         keepSeams(true);
+    const bool own = inOwnRender && !GetOffScreenRendering() && !GetStereoRender();
+    framed = framed || inOwnRender;
+    // The display buffer's other pixels are the last frame's as kept: copy
+    // only what this frame drew (a full-window copy through a software GL
+    // costs more than the frame's drawing when one view changed).
+    if (own && displayCurrent && !framePixels.empty() && GetFrameBlitMode() == NoBlit && GetMultiSamples() <= 1 &&
+        RenderFramebuffer && DisplayFramebuffer && DisplayFramebuffer->GetNumberOfColorAttachments() > 0) {
+        vtkOpenGLState* state = GetState();
+        state->PushFramebufferBindings();
+        DisplayFramebuffer->Bind();
+        DisplayFramebuffer->ActivateDrawBuffer(0);
+        RenderFramebuffer->Bind(GL_READ_FRAMEBUFFER);
+        RenderFramebuffer->ActivateReadBuffer(0);
+        {
+            vtkOpenGLState::ScopedglEnableDisable scissor(state, GL_SCISSOR_TEST);
+            state->vtkglDisable(GL_SCISSOR_TEST);
+            for (const std::array<int, 4>& p : framePixels)
+                glBlitFramebuffer(p[0], p[1], p[0] + p[2], p[1] + p[3], p[0], p[1], p[0] + p[2], p[1] + p[3],
+                                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        // As VTK's own frame leaves them.
+        state->vtkglViewport(0, 0, Size[0], Size[1]);
+        state->vtkglScissor(0, 0, Size[0], Size[1]);
+        state->PopFramebufferBindings();
+        InvokeEvent(vtkCommand::WindowFrameEvent, nullptr);
+        return;
+    }
     vtkGenericOpenGLRenderWindow::Frame();
+    displayCurrent = own && GetMultiSamples() <= 1;
 }
 
 void RenderWindow::ReleaseGraphicsResources(vtkWindow* window)
@@ -963,6 +1003,7 @@ void RenderWindow::ReleaseGraphicsResources(vtkWindow* window)
     }
     baseCopies->size[0] = baseCopies->size[1] = 0;
     baseCopies->valid.clear();
+    displayCurrent = false;
     vtkGenericOpenGLRenderWindow::ReleaseGraphicsResources(window);
 }
 

@@ -70,7 +70,9 @@ public:
     };
 
     void Render() override;
-    // Puts back the kept seams before the frame is shown.
+    // Puts back the kept seams before the frame is shown, and copies only
+    // the regions drawn in this frame to the display buffer when it holds
+    // the last frame.
     void Frame() override;
     bool event(QEvent* e) override;
     // A frame of the given size (the window's size when either is below 1),
@@ -128,6 +130,11 @@ private:
     std::unique_ptr<InputChains> inputChains;
     std::unique_ptr<BaseCopies> baseCopies;
     int drawnSize[2] = {0, 0};
+    // Pixels the frame being drawn changes when it keeps regions (empty:
+    // all), and whether the display buffer holds the last frame in full.
+    std::vector<std::array<int, 4>> framePixels;
+    bool displayCurrent = false;
+    bool framed = false;  // Frame() ran in the render being drawn
     bool inOwnRender = false;
     bool foreignRender = false;  // a renderer drew outside a frame of ours
     vtkSmartPointer<vtkCommand> foreignRenderObserver;

@@ -26,6 +26,10 @@
 #include <vtkImageData.h>
 #include <vtkOpenGLGPUVolumeRayCastMapper.h>
 #include <vtkPiecewiseFunction.h>
+#include <vtkOpenGLFramebufferObject.h>
+#include <vtkOpenGLState.h>
+#include <vtkPixelBufferObject.h>
+#include <vtkTextureObject.h>
 #include <vtkPlaneSource.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
@@ -35,6 +39,8 @@
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -335,6 +341,104 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
     }
 }
 
+
+// What the native window's paint puts on screen: VTK's display buffer as
+// the paint copies it, read from a buffer of our own (the window's back
+// buffer holds an older frame after a swap).
+QImage shownImage(krv::RenderWindow* window)
+{
+    window->MakeCurrent();
+    const int* size = window->GetSize();
+    vtkNew<vtkOpenGLFramebufferObject> target;
+    target->SetContext(window);
+    target->PopulateFramebuffer(size[0], size[1], true, 1, VTK_UNSIGNED_CHAR, false, 0, 0);
+    vtkOpenGLState* state = window->GetState();
+    state->PushFramebufferBindings();
+    constexpr unsigned drawFramebuffer = 0x8CA9, colourBit = 0x4000, nearest = 0x2600;  // GL's
+    target->Bind(drawFramebuffer);
+    target->ActivateDrawBuffer(0);
+    window->BlitDisplayFramebuffer(0, 0, 0, size[0], size[1], 0, 0, size[0], size[1], colourBit, nearest);
+    state->PopFramebufferBindings();
+    vtkSmartPointer<vtkPixelBufferObject> pixels =
+        vtkSmartPointer<vtkPixelBufferObject>::Take(target->GetColorAttachmentAsTextureObject(0)->Download());
+    QImage image(size[0], size[1], QImage::Format_RGBA8888);
+    const auto* bytes = static_cast<const uchar*>(pixels->MapPackedBuffer());
+    for (int y = 0; y < size[1]; ++y)
+        std::memcpy(image.scanLine(y), bytes + std::size_t(y) * size[0] * 4, std::size_t(size[0]) * 4);
+    pixels->UnmapPackedBuffer();
+    return image.mirrored();
+}
+
+// A frame that keeps some views copies only the views it drew to the buffer
+// the native window shows: what it shows after each change, one view or
+// two, equals what it shows after a frame drawing every view afresh.
+TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    int draws[4] = {0, 0, 0, 0};
+    vtkNew<vtkCallbackCommand> counts[4];
+    vtkNew<vtkSphereSource> sphere;
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(sphere->GetOutputPort());
+    vtkNew<vtkActor> ball;
+    ball->SetMapper(mapper);
+    for (int i = 0; i < 4; ++i) {
+        vtkRenderer* r = rig.vp(i)->view()->renderer();
+        r->GradientBackgroundOff();
+        r->SetBackground(0.2 * i, 0.3, 0.9 - 0.2 * i);
+        counts[i]->SetClientData(&draws[i]);
+        counts[i]->SetCallback([](vtkObject*, unsigned long, void* n, void*) { ++*static_cast<int*>(n); });
+        r->AddObserver(vtkCommand::StartEvent, counts[i]);
+    }
+    rig.vp(3)->view()->renderer()->AddActor(ball);
+    rig.vp(3)->view()->renderer()->ResetCamera();
+    rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
+    krv::RenderWindow* window = rig.widget->renderWindow();
+    const auto frame = [&] {
+        const int renders = window->renderCount();
+        rig.widget->requestRenderTargetUpdate();
+        for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
+            QTest::qWait(10);
+        EXPECT_GT(window->renderCount(), renders);
+        return shownImage(window);
+    };
+    frame();
+    frame();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"the ball moved", [&] { ball->AddPosition(0.3, 0, 0); }, {3}},
+        {"first view's background", [&] { rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0); }, {0}},
+        {"two views", [&] {
+             rig.vp(0)->view()->renderer()->SetBackground(0, 1, 0);
+             ball->AddPosition(0, 0.3, 0);
+         }, {0, 3}},
+    };
+    for (const Step& step : steps) {
+        const int before[4] = {draws[0], draws[1], draws[2], draws[3]};
+        step.change();
+        const QImage after = frame();
+        // The changed views are drawn; a view beside them may be drawn for
+        // their shared seam, but one change keeps one view at least.
+        int kept = 0;
+        for (int i = 0; i < 4; ++i) {
+            const bool changed = std::find(step.drawn.begin(), step.drawn.end(), i) != step.drawn.end();
+            if (changed)
+                EXPECT_GT(draws[i], before[i]) << step.what << ": view " << i;
+            kept += draws[i] == before[i] ? 1 : 0;
+        }
+        if (step.drawn.size() == 1)
+            EXPECT_GT(kept, 0) << step.what;
+        window->forgetKeptRegions();
+        const QImage fresh = frame();
+        EXPECT_EQ(after.size(), fresh.size());
+        EXPECT_TRUE(after == fresh) << step.what << ": shown as a fresh frame shows it";
+    }
+}
 
 // The window system hands input to the native GL window, not to the widget:
 // each kind still goes through the interaction filter once, mouse input to
