@@ -171,8 +171,8 @@ void SmoothingTool::applyFilter(int filterId)
         applyBilateral();
         break;
     default:
-        qDebug() << "FIXME: SmoothingTool::applyFilter() "
-                 << "called with unknown filter id " << filterId;
+        // Only the tool's own buttons call this; another id is a programming error.
+        qDebug() << "SmoothingTool::applyFilter(): unknown filter id" << filterId;
         break;
     }
 }
