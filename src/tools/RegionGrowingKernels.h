@@ -453,6 +453,8 @@ struct ParallelSteps {
         const ParallelGrowth::Member* members = block.members.data();
         const std::uint64_t px = g.row, slice = g.slice;
         constexpr std::size_t prefetchAhead = 8;
+        const std::uintptr_t waveBase = reinterpret_cast<std::uintptr_t>(g.waves);
+        const std::uint64_t inRow = a.dims[0], inSlice = a.dims[0] * a.dims[1];
         for (std::size_t i = 0; i < block.pops; ++i) {
             // The pops of a bucket lie all over the block's part of the
             // front: ask for the neighbourhood of one a few pops ahead.
@@ -465,6 +467,19 @@ struct ParallelSteps {
                         if constexpr (!detail::inCell<S>)
                             __builtin_prefetch(padded + row);
                     }
+                // And its labels' rows, to be written: a label stored to a
+                // line not at hand holds up the stores behind it.
+                const std::uint32_t zq = bySlice.divide(std::uint32_t(next));
+                const std::uint32_t r = std::uint32_t(next) - zq * std::uint32_t(slice);
+                const std::uint32_t yq = byRow.divide(r);
+                const std::uint64_t xq = r - yq * std::uint32_t(px);
+                // Input index of the neighbour (-1, -1, -1), in bytes; may lie
+                // before the dataset, which a prefetch does not mind.
+                std::uintptr_t at =
+                    waveBase + 2 * ((std::uint64_t(zq) - 2) * inSlice + (std::uint64_t(yq) - 2) * inRow + (xq - 2));
+                for (unsigned z = 0; z < 3; ++z, at += 2 * (inSlice - 3 * inRow))
+                    for (unsigned y = 0; y < 3; ++y, at += 2 * inRow)
+                        __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
             }
             const std::uint32_t v = members[i].voxel;
             block.unitStart[i] = std::uint32_t(block.units.size());

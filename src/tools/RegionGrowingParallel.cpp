@@ -683,12 +683,12 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 bytesTotal += g.pieces[p].byteCount;
             }
             const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
-            g.run(usedPieces, wide, [&](std::size_t p) {
-                const ParallelGrowth::Piece& piece = g.pieces[p];
-                changes.write(std::size_t(bytesStart + piece.byte), piece.bytes.data(), piece.byteCount);
-            });
             for (std::size_t p = 0; p < usedPieces; ++p) {
                 const ParallelGrowth::Piece& piece = g.pieces[p];
+                // A bucket's records are a short copy (a few bytes a pop),
+                // quicker on this thread than a wake-up of the others and a
+                // wait for the last of them.
+                changes.write(std::size_t(bytesStart + piece.byte), piece.bytes.data(), piece.byteCount);
                 if (!piece.any)
                     continue;
                 for (const auto& r : piece.rises)
