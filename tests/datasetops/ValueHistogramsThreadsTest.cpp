@@ -8,8 +8,8 @@
 #include "datasetops/ValueHistograms.h"
 #include "DatasetOpsTestSupport.h"
 
-using namespace ImageDatasetOps;
-using namespace datasetops_test;
+using datasetops_test::makeVolume;
+using ImageDatasetOps::valueStatistics;
 
 TEST(DatasetHistogram, SampledWholeHistogramEqualsTheSerialCount)
 {
