@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <random>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "datasetops/TypedDispatch.h"
 #include "resources/ThreadProgress.h"
+#include "support/TsanUnchecked.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 
 namespace {
@@ -45,11 +45,12 @@ struct Reference {
     std::vector<std::array<int, 6>> boxes;
 };
 
-Reference reference(const Values& v, int nx, int ny, int nz)
+VORL_TSAN_UNCHECKED Reference reference(const Values& v, int nx, int ny, int nz)
 {
     Reference r;
     r.labels.assign(v.size(), -1);
-    std::deque<std::size_t> queue;
+    // The queue as a vector read from `head`: cheaper than a deque's calls.
+    std::vector<std::size_t> queue;
     for (std::size_t s = 0; s < v.size(); ++s) {
         if (r.labels[s] >= 0)
             continue;
@@ -57,10 +58,9 @@ Reference reference(const Values& v, int nx, int ny, int nz)
         r.sizes.push_back(0);
         r.boxes.push_back({nx, ny, nz, -1, -1, -1});
         r.labels[s] = id;
-        queue.push_back(s);
-        while (!queue.empty()) {
-            const std::size_t i = queue.front();
-            queue.pop_front();
+        queue.assign(1, s);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::size_t i = queue[head];
             const int x = int(i % nx), y = int((i / nx) % ny), z = int(i / (std::size_t(nx) * ny));
             ++r.sizes[id];
             auto& b = r.boxes[id];
@@ -82,6 +82,40 @@ Reference reference(const Values& v, int nx, int ny, int nz)
     return r;
 }
 
+VORL_TSAN_UNCHECKED bool touchesGridBorder(const std::array<int, 6>& b, int nx, int ny, int nz)
+{
+    return b[0] == 0 || b[1] == 0 || b[2] == 0 || b[3] == nx - 1 || b[4] == ny - 1 || b[5] == nz - 1;
+}
+
+VORL_TSAN_UNCHECKED std::size_t seedIndex(const ConnectedComponent& c, int nx, int ny)
+{
+    return std::size_t(c.seed[0]) + std::size_t(nx) * (c.seed[1] + std::size_t(ny) * c.seed[2]);
+}
+
+// Records that differ from the reference's, and the first of them (-1: none).
+// A noisy volume has millions: checked here without an assertion each.
+VORL_TSAN_UNCHECKED std::size_t differingRecords(const ConnectedComponentsAnalyzer& a, const Reference& r,
+                                                 const Values& v, int nx, int ny, int nz, int& first)
+{
+    std::size_t differing = 0;
+    first = -1;
+    for (int k = 0; k < a.componentCount(); ++k) {
+        const ConnectedComponent c = a.component(k);
+        const auto& b = r.boxes[k];
+        const auto& lo = c.boundingBox.lower;
+        const auto& up = c.boundingBox.upper;
+        const std::size_t seed = seedIndex(c, nx, ny);
+        const bool wrong = c.voxelCount != r.sizes[k] || lo[0] != b[0] || lo[1] != b[1] || lo[2] != b[2] ||
+                           up[0] != b[3] || up[1] != b[4] || up[2] != b[5] ||
+                           c.touchesBorder != touchesGridBorder(b, nx, ny, nz) || seed >= v.size() ||
+                           r.labels[seed] != k || (!std::isnan(v[seed]) && c.value != v[seed]);
+        if (wrong && first < 0)
+            first = k;
+        differing += wrong;
+    }
+    return differing;
+}
+
 void expectMatchesReference(ConnectedComponentsAnalyzer& a, const Values& v, int nx, int ny, int nz)
 {
     const Reference r = reference(v, nx, ny, nz);
@@ -94,24 +128,26 @@ void expectMatchesReference(ConnectedComponentsAnalyzer& a, const Values& v, int
         for (std::size_t i = 0; i < got.size(); ++i)
             wrong += got[i] != r.labels[i];
     EXPECT_EQ(wrong, 0u);
-    for (int k = 0; k < a.componentCount(); ++k) {
-        const ConnectedComponent rec = a.component(k);
-        const ConnectedComponent* c = &rec;
-        ASSERT_EQ(c->voxelCount, r.sizes[k]) << k;
-        const auto& b = r.boxes[k];
-        EXPECT_EQ(c->boundingBox.lower[0], b[0]);
-        EXPECT_EQ(c->boundingBox.lower[1], b[1]);
-        EXPECT_EQ(c->boundingBox.lower[2], b[2]);
-        EXPECT_EQ(c->boundingBox.upper[0], b[3]);
-        EXPECT_EQ(c->boundingBox.upper[1], b[4]);
-        ASSERT_EQ(c->boundingBox.upper[2], b[5]) << k;
-        const bool border = b[0] == 0 || b[1] == 0 || b[2] == 0 || b[3] == nx - 1 || b[4] == ny - 1 || b[5] == nz - 1;
-        EXPECT_EQ(c->touchesBorder, border);
-        const std::size_t seed = std::size_t(c->seed[0]) + std::size_t(nx) * (c->seed[1] + std::size_t(ny) * c->seed[2]);
-        EXPECT_EQ(r.labels[seed], k);
-        if (!std::isnan(v[seed])) {
-            EXPECT_EQ(c->value, v[seed]);
-        }
+    int k = -1;
+    EXPECT_EQ(differingRecords(a, r, v, nx, ny, nz, k), 0u);
+    if (k < 0)
+        return;
+    // The first record that differs, field by field.
+    const ConnectedComponent c = a.component(k);
+    const auto& b = r.boxes[k];
+    EXPECT_EQ(c.voxelCount, r.sizes[k]) << k;
+    EXPECT_EQ(c.boundingBox.lower[0], b[0]) << k;
+    EXPECT_EQ(c.boundingBox.lower[1], b[1]) << k;
+    EXPECT_EQ(c.boundingBox.lower[2], b[2]) << k;
+    EXPECT_EQ(c.boundingBox.upper[0], b[3]) << k;
+    EXPECT_EQ(c.boundingBox.upper[1], b[4]) << k;
+    EXPECT_EQ(c.boundingBox.upper[2], b[5]) << k;
+    EXPECT_EQ(c.touchesBorder, touchesGridBorder(b, nx, ny, nz)) << k;
+    const std::size_t seed = seedIndex(c, nx, ny);
+    ASSERT_LT(seed, v.size()) << k;
+    EXPECT_EQ(r.labels[seed], k);
+    if (!std::isnan(v[seed])) {
+        EXPECT_EQ(c.value, v[seed]) << k;
     }
 }
 
