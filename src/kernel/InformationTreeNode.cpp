@@ -616,10 +616,13 @@ bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const In
     const std::string& key = element->getKey();
     if (isHeldElsewhere(element, key))
         return false;
-    // Adopting an ancestor would make the tree a cycle.
-    for (const InformationTreeNode* up = m_parent; up; up = up->m_parent) {
-        if (up == element)
-            return false;
+    // Adopting an ancestor would make the tree a cycle. Ancestors are nodes:
+    // a link or value added to a deep list walks none of them.
+    if (element->kind() == 0) {
+        for (const InformationTreeNode* up = m_parent; up; up = up->m_parent) {
+            if (up == element)
+                return false;
+        }
     }
     // One search gives the stored child of that name or the place for a new
     // one.
