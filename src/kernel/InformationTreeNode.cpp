@@ -273,7 +273,17 @@ InformationTreeNode::~InformationTreeNode()
     // A child let go of its parent cannot reach back into this node. The
     // subtree counts as one change, made by this node's own deletion.
     const RecordSubtreeDeletion subtree;
-    for (InformationTreeAttribute* child : m_children) {
+    // A long list's entries lie far apart: the ones a few places on are
+    // asked for from memory while this one goes.
+    constexpr std::size_t ahead = 4;
+    const std::size_t count = m_children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            const char* next = reinterpret_cast<const char*>(m_children[i + ahead]);
+            __builtin_prefetch(next, 1);
+            __builtin_prefetch(next + 64, 1);
+        }
+        InformationTreeAttribute* child = m_children[i];
         child->m_parent = nullptr;
         delete child;
     }
