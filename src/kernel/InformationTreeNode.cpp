@@ -273,7 +273,17 @@ InformationTreeNode::~InformationTreeNode()
     // A child let go of its parent cannot reach back into this node. The
     // subtree counts as one change, made by this node's own deletion.
     const RecordSubtreeDeletion subtree;
-    for (InformationTreeAttribute* child : m_children) {
+    // A long list's entries lie far apart: the ones a few places on are
+    // asked for from memory while this one goes.
+    constexpr std::size_t ahead = 4;
+    const std::size_t count = m_children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            const char* next = reinterpret_cast<const char*>(m_children[i + ahead]);
+            __builtin_prefetch(next, 1);
+            __builtin_prefetch(next + 64, 1);
+        }
+        InformationTreeAttribute* child = m_children[i];
         child->m_parent = nullptr;
         delete child;
     }
@@ -616,10 +626,13 @@ bool InformationTreeNode::storeChild(InformationTreeAttribute* element, const In
     const std::string& key = element->getKey();
     if (isHeldElsewhere(element, key))
         return false;
-    // Adopting an ancestor would make the tree a cycle.
-    for (const InformationTreeNode* up = m_parent; up; up = up->m_parent) {
-        if (up == element)
-            return false;
+    // Adopting an ancestor would make the tree a cycle. Ancestors are nodes:
+    // a link or value added to a deep list walks none of them.
+    if (element->kind() == 0) {
+        for (const InformationTreeNode* up = m_parent; up; up = up->m_parent) {
+            if (up == element)
+                return false;
+        }
     }
     // One search gives the stored child of that name or the place for a new
     // one.

@@ -171,7 +171,19 @@ TreeWidgetItem::TreeWidgetItem(const TreeWidgetItem& other, TreeWidgetItem* pare
 TreeWidgetItem::~TreeWidgetItem()
 {
     noteShapeChange();
-    qDeleteAll(m_children);
+    // A group's rows were made among those of every other group and lie far
+    // apart: the ones a few rows on are asked for from memory while this
+    // one goes.
+    constexpr int ahead = 4;
+    const int count = m_children.size();
+    for (int i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            const char* next = reinterpret_cast<const char*>(m_children.at(i + ahead));
+            for (std::size_t line = 0; line < sizeof(TreeWidgetItem); line += 64)
+                __builtin_prefetch(next + line, 1);
+        }
+        delete m_children.at(i);
+    }
 }
 
 std::uint64_t TreeWidgetItem::shapeChanges()

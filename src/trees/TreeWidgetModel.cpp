@@ -411,6 +411,7 @@ void TreeWidgetModel::resetMaps()
     m_structureIds.clear();
     m_groupsById.clear();
     m_groupIds.clear();
+    m_groupLinks.clear();
 }
 
 void TreeWidgetModel::clear()

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace kernel {
@@ -174,6 +175,10 @@ private:
     const StructureColumns& structureColumns() const;
     TreeWidgetItem* receivingItem(const QModelIndex& index) const;
     kernel::CRSegmentedStructureGroup* targetGroup(TreeWidgetItem* item) const;
+    // The structure links of the group an item names (structureEntries() of
+    // targetGroup()); a group item's list is kept while the record keeps its
+    // shape.
+    kernel::ITListDataContainer* linkEntriesFor(TreeWidgetItem* item) const;
     kernel::CRSegmentedStructureGroup* topGroup() const;
     kernel::ITListDataContainer* recordStructureEntries() const;
     kernel::CRSegmentedStructure* resolveStructure(kernel::InformationTreeLinkURI* link) const;
@@ -227,6 +232,12 @@ private:
     FlatHashMap<kernel::CRSegmentedStructure*, int> m_structureIds;
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
+    // Each group item's link list by item id, as of the record shape count
+    // (kernel::recordTreeChanges()) it was found at: adds spread over many
+    // groups then skip the walk through each group's nodes, which lie far
+    // apart in a large record.
+    mutable FlatHashMap<int, kernel::ITListDataContainer*> m_groupLinks;
+    mutable std::uint64_t m_groupLinksAt = 0;
     // How many known structures use each "Id" text, so that a new id is
     // found without walking every item. Keyed by the text's 64-bit hash
     // (idTextKey), not the text: a copy of every id text was one more small

@@ -19,6 +19,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLinkURI.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "kernel/RecordTreeChanges.h"
 #include "project/CaseRecordHelper.h"
 #include "project/CaseRecordQueries.h"
 
@@ -83,6 +84,24 @@ kernel::CRSegmentedStructureGroup* TreeWidgetModel::targetGroup(TreeWidgetItem* 
     return groupById(item->id());
 }
 
+kernel::ITListDataContainer* TreeWidgetModel::linkEntriesFor(TreeWidgetItem* item) const
+{
+    if (!item || !item->hasGroup() || item->hasStructure())
+        return treerecord::structureEntries(targetGroup(item));
+    // Read before the look-up: a change during it leaves the entry stale.
+    const std::uint64_t shape = kernel::recordTreeChanges();
+    if (shape != m_groupLinksAt) {
+        m_groupLinks.clear();
+        m_groupLinksAt = shape;
+    }
+    if (kernel::ITListDataContainer* const* known = m_groupLinks.find(item->id()))
+        return *known;
+    kernel::ITListDataContainer* entries = treerecord::structureEntries(targetGroup(item));
+    if (entries)
+        m_groupLinks.insert(item->id(), entries);
+    return entries;
+}
+
 kernel::ITListDataContainer* TreeWidgetModel::recordStructureEntries() const
 {
     if (!m_caseRecord)
@@ -106,7 +125,7 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         indexItem = m_rootItem;
     const int itemCategory = indexItem->category();
     TreeWidgetItem* receiving = receivingItem(parent);
-    kernel::ITListDataContainer* entries = treerecord::structureEntries(targetGroup(indexItem));
+    kernel::ITListDataContainer* entries = linkEntriesFor(indexItem);
     if (!entries)
         return nullptr;
     auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(givenStructure);

@@ -276,6 +276,7 @@ void TreeWidgetModel::dropSubtreeMaps(TreeWidgetItem* item)
         if (i->hasGroup()) {
             m_groupsById.remove(i->id());
             m_groupIds.remove(i->group());
+            m_groupLinks.remove(i->id());
         }
         for (TreeWidgetItem* child : i->children())
             queue.enqueue(child);

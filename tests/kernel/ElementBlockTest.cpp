@@ -171,11 +171,62 @@ TEST(ElementBlockTest, DefaultsMadeOneByOneShareOneBlockAndTheRestAnother)
     EXPECT_EQ(ElementBlockScope::liveBlocks(), before);
 }
 
-// A structure whose defaults were all made at once (a save or a copy makes
-// them so) leaves the block that later structures' defaults made one by one
-// share at the size of those: a new structure makes a few of its 21, and
-// room for all in every new structure would go unused until it is saved.
-// The rest, made at once, gets a block that holds all of it.
+// Bytes of the blocks opened while make runs and still held after it.
+template <class Make>
+std::size_t blockBytesOf(Make make)
+{
+    const std::size_t before = ElementBlockScope::liveBlockBytes();
+    make();
+    return ElementBlockScope::liveBlockBytes() - before;
+}
+
+// A typed node of 21 text defaults, as many as a structure has. Only the
+// test below uses its table, so the size its defaults made one by one
+// learn comes from that test alone, whatever ran before it in the process.
+class TwentyOneDefaults : public InformationTreeNode {
+public:
+    explicit TwentyOneDefaults(std::string name) : InformationTreeNode(std::move(name))
+    {
+        deferDefaultChildren(table(), (std::uint32_t(1) << 21) - 1);
+    }
+    // Makes three of the defaults, one at a time.
+    void makeThree()
+    {
+        for (const char* key : {"d02", "d09", "d17"})
+            ASSERT_NE(findByPath(key), nullptr) << key;
+    }
+
+private:
+    static const DeferredChildren& table()
+    {
+        static constexpr DeferredChild children[] = {
+            {"d00", &makeDeferred<ITStringAttribute>}, {"d01", &makeDeferred<ITStringAttribute>},
+            {"d02", &makeDeferred<ITStringAttribute>}, {"d03", &makeDeferred<ITStringAttribute>},
+            {"d04", &makeDeferred<ITStringAttribute>}, {"d05", &makeDeferred<ITStringAttribute>},
+            {"d06", &makeDeferred<ITStringAttribute>}, {"d07", &makeDeferred<ITStringAttribute>},
+            {"d08", &makeDeferred<ITStringAttribute>}, {"d09", &makeDeferred<ITStringAttribute>},
+            {"d10", &makeDeferred<ITStringAttribute>}, {"d11", &makeDeferred<ITStringAttribute>},
+            {"d12", &makeDeferred<ITStringAttribute>}, {"d13", &makeDeferred<ITStringAttribute>},
+            {"d14", &makeDeferred<ITStringAttribute>}, {"d15", &makeDeferred<ITStringAttribute>},
+            {"d16", &makeDeferred<ITStringAttribute>}, {"d17", &makeDeferred<ITStringAttribute>},
+            {"d18", &makeDeferred<ITStringAttribute>}, {"d19", &makeDeferred<ITStringAttribute>},
+            {"d20", &makeDeferred<ITStringAttribute>},
+        };
+        static const DeferredChildren made{children, 21};
+        return made;
+    }
+};
+
+// A node whose defaults were all made at once (a save or a copy makes them
+// so) leaves the block that later nodes' defaults made one by one share at
+// the size of those: a new structure makes a few of its 21, and room for
+// all in every new structure would go unused until it is saved. The rest,
+// made at once, gets a block that holds all of it.
+//
+// Other tests of the process teach the structure's one-by-one block what
+// they made, so for the structure only its size before and after a make
+// at once is compared; the node above, taught by this test alone, also
+// shows that the block holds about the three made.
 TEST(ElementBlockTest, DefaultsMadeAtOnceLeaveTheBlockOfThoseMadeOneByOneSmall)
 {
     for (int round = 0; round < 2; ++round) {  // the first learns every default's size
@@ -183,27 +234,58 @@ TEST(ElementBlockTest, DefaultsMadeAtOnceLeaveTheBlockOfThoseMadeOneByOneSmall)
         makeNameIdAndColor(few);
         CRSegmentedStructure all("all");
         all.getKeys();
+        TwentyOneDefaults nodeFew("few");
+        nodeFew.makeThree();
+        TwentyOneDefaults nodeAll("all");
+        nodeAll.getKeys();
     }
-    std::size_t bytes = ElementBlockScope::liveBlockBytes();
-    auto all = std::make_unique<CRSegmentedStructure>("all");
-    all->getKeys();
-    const std::size_t allBytes = ElementBlockScope::liveBlockBytes() - bytes;
+    {
+        SCOPED_TRACE("structure");
+        std::unique_ptr<CRSegmentedStructure> few;
+        const std::size_t fewBytes = blockBytesOf([&] {
+            few = std::make_unique<CRSegmentedStructure>("few");
+            makeNameIdAndColor(*few);
+        });
+        CRSegmentedStructure all("all");
+        const std::size_t allBytes = blockBytesOf([&] { all.getKeys(); });
+        std::unique_ptr<CRSegmentedStructure> later;
+        const std::size_t laterBytes = blockBytesOf([&] {
+            later = std::make_unique<CRSegmentedStructure>("later");
+            makeNameIdAndColor(*later);
+        });
+        EXPECT_GT(fewBytes, 0u);
+        EXPECT_EQ(laterBytes, fewBytes) << "a make at once teaches the one-by-one block nothing";
 
-    bytes = ElementBlockScope::liveBlockBytes();
-    auto few = std::make_unique<CRSegmentedStructure>("few");
-    makeNameIdAndColor(*few);
-    const std::size_t fewBytes = ElementBlockScope::liveBlockBytes() - bytes;
-    EXPECT_GT(fewBytes, 0u);
-    EXPECT_LT(fewBytes, allBytes / 2) << "three of 21 defaults";
+        const std::size_t restBytes = blockBytesOf([&] { few->getKeys(); });
+        EXPECT_GE(fewBytes + restBytes, allBytes) << "none of the rest made outside a block";
+        EXPECT_LT(restBytes, allBytes);
+        EXPECT_EQ(getName(few.get())->getValue(), "Liver");
+        EXPECT_EQ(getColor(few.get())->getValue(), (std::array<int, 4>{1, 2, 3, 4}));
+        EXPECT_EQ(few->getKeys(), all.getKeys());
+    }
+    {
+        SCOPED_TRACE("node of this test alone");
+        std::unique_ptr<TwentyOneDefaults> few;
+        const std::size_t fewBytes = blockBytesOf([&] {
+            few = std::make_unique<TwentyOneDefaults>("few");
+            few->makeThree();
+        });
+        TwentyOneDefaults all("all");
+        const std::size_t allBytes = blockBytesOf([&] { all.getKeys(); });
+        std::unique_ptr<TwentyOneDefaults> later;
+        const std::size_t laterBytes = blockBytesOf([&] {
+            later = std::make_unique<TwentyOneDefaults>("later");
+            later->makeThree();
+        });
+        EXPECT_GT(fewBytes, 0u);
+        EXPECT_LT(fewBytes, allBytes / 2) << "three of 21 defaults";
+        EXPECT_EQ(laterBytes, fewBytes) << "a make at once teaches the one-by-one block nothing";
 
-    bytes = ElementBlockScope::liveBlockBytes();
-    few->getKeys();
-    const std::size_t restBytes = ElementBlockScope::liveBlockBytes() - bytes;
-    EXPECT_GE(fewBytes + restBytes, allBytes) << "none of the rest made outside a block";
-    EXPECT_LT(restBytes, allBytes);
-    EXPECT_EQ(getName(few.get())->getValue(), "Liver");
-    EXPECT_EQ(getColor(few.get())->getValue(), (std::array<int, 4>{1, 2, 3, 4}));
-    EXPECT_EQ(few->getKeys(), all->getKeys());
+        const std::size_t restBytes = blockBytesOf([&] { few->getKeys(); });
+        EXPECT_GE(fewBytes + restBytes, allBytes) << "none of the rest made outside a block";
+        EXPECT_LT(restBytes, allBytes);
+        EXPECT_EQ(few->getKeys(), all.getKeys());
+    }
 }
 
 // The block of defaults made one at a time is held by its elements, not by

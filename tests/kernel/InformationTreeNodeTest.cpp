@@ -1,5 +1,6 @@
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/InformationTreeLinkURI.h"
 #include "kernel/InformationTreeNode.h"
@@ -244,6 +245,13 @@ TEST(InformationTreeNodeTest, SetChildRefusesElementsOwnedElsewhereAndCycles)
     // An ancestor cannot become a child.
     EXPECT_FALSE(t.a->setChild(&t.root));
     EXPECT_FALSE(t.a->setChild(t.a));
+    // Also into a list's entries, which store through their own path.
+    auto* list = new ITList<ITSIntAttribute>("L");
+    ASSERT_TRUE(t.a->setChild(list));
+    EXPECT_FALSE(list->getEntries()->setChild(&t.root));
+    EXPECT_FALSE(list->getEntries()->addChild(&t.root));
+    EXPECT_EQ(t.root.getParent(), nullptr);
+    t.a->deleteChild("L");
 
     // Taken out first, it moves.
     ASSERT_EQ(t.a->takeChild("B"), t.b);

@@ -282,6 +282,35 @@ TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
     EXPECT_EQ(text(mesh->structure(), "OriginalDataType"), "Mesh");
 }
 
+// Adds into a group follow its record list even after the list was swapped
+// for another behind the model's back: a look-up kept from before would put
+// the new link into the list taken out.
+TEST_F(TreeWidgetModelTest, AddsIntoAGroupFollowItsLinkListSwappedInTheRecord)
+{
+    const QModelIndex ab = find("Abdomen");
+    ASSERT_TRUE(model.addItem("Cyst", ab, Qt::yellow, nullptr));
+    ASSERT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Liver", "Spleen", "Cyst"}));
+
+    // Kept alive here: the model's items still point at its links.
+    std::unique_ptr<kernel::InformationTreeAttribute> former(abdomen->takeChild("Structures"));
+    ASSERT_TRUE(former);
+    ASSERT_TRUE(abdomen->setChild(new kernel::ITList<kernel::CRSegmentedStructure>("Structures")));
+    TreeWidgetItem* added = model.addItem("Polyp", ab, Qt::yellow, nullptr);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Polyp"}));
+    auto* formerList = dynamic_cast<kernel::InformationTreeNode*>(former.get());
+    ASSERT_TRUE(formerList);
+    EXPECT_EQ(formerList->getEntries()->getChildCount(), 3u) << "nothing added to the list taken out";
+    ASSERT_TRUE(model.addItem("Polyp", ab, Qt::yellow, nullptr));
+    EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Polyp", "Polyp_0"}));
+
+    // The former list back, as the items expect it at the end.
+    abdomen->deleteChild("Structures");
+    ASSERT_TRUE(abdomen->setChild(former.release()));
+    ASSERT_TRUE(model.addItem("Cyst", ab, Qt::yellow, nullptr));
+    EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Liver", "Spleen", "Cyst", "Cyst_0"}));
+}
+
 // A structure's "Id" text is taken while any shown structure holds it and
 // free again once the last one goes, also for ids the record brought.
 TEST_F(TreeWidgetModelTest, IdTextsAreFreedWithTheirStructures)
