@@ -1,6 +1,7 @@
 // Reading a 512 x 512 x 256 header-plus-raw volume (128 MiB of samples),
 // next to its physical limit: a plain read() of the same bytes from the
-// same (page-cached) file.
+// same (page-cached) file. Writing a 256^3 16-bit volume as a tiled LZW
+// TIFF, next to a plain write() of its raw bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/FileReadDataset.h"
+#include "dataset/TiffDatasetFileWrite.h"
 #include "dataset/VORL1DatasetFileReadModule.h"
 #include "dataset/VORL1DatasetFileReadWrite.h"
 
@@ -117,5 +119,49 @@ void BM_FileReadDatasetAllSlices(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * fileBytes);
 }
 BENCHMARK(BM_FileReadDatasetAllSlices)->Unit(benchmark::kMillisecond);
+
+// A 256^3 16-bit volume with a smooth gradient and some noise, as a CT is.
+Dataset& tiffSource()
+{
+    static Dataset* d = [] {
+        auto* v = new Dataset(true);
+        v->newDataset(DatasetCoordinates(256, 256, 256, 1, 1), VORL_UNSIGNED_SHORT, DatasetWorldEmbedding());
+        for (auto it = v->getStartCoordinatesIterator(); it.valid; v->incrementCoordinatesIterator(it)) {
+            const DatasetCoordinates& c = it.coordinates;
+            v->setElement<int>(it, (c[0] + 2 * c[1] + 3 * c[2]) * 8 + (c[0] * 7919 + c[1] * 104729) % 13);
+        }
+        return v;
+    }();
+    return *d;
+}
+
+constexpr std::int64_t tiffBytes = 2LL * 256 * 256 * 256;
+
+void BM_TiffWriteOfAVolume(benchmark::State& state)
+{
+    TiffDatasetFileWrite writer;
+    writer.fileName = (std::filesystem::temp_directory_path() / "vorl_bench_volume.tif").string();
+    Dataset& d = tiffSource();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer.write(&d));
+    std::filesystem::remove(writer.fileName);
+    state.SetBytesProcessed(state.iterations() * tiffBytes);
+}
+BENCHMARK(BM_TiffWriteOfAVolume)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "vorl_bench_volume.raw").string();
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(tiffBytes), 7);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(state.iterations() * tiffBytes);
+}
+BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -111,15 +111,25 @@ void roundTrips(const std::uint8_t* data, std::size_t size)
     // The whole file is compared, so its cache is made whole at once, as the
     // product's volume reads do; voxel by voxel it would be regrown and
     // copied at every tile (reads of a few tiles are the module pass above).
-    // Both sides are walked by their own iterators, in step: every voxel at
-    // the same coordinates, without working out each one's place anew.
+    // The file's side is walked by its iterator, which must meet every voxel
+    // in layout order (the fifth index fastest, then x, y, z), the order the
+    // volume was filled in: each voxel must hold the input byte it was set
+    // from, converted to the element type as the dataset converts it.
     shown.announceAccessToFullDataset();
+    const DatasetCoordinates written = d.getSize();
+    unsigned char cell[8] = {};
     auto at = shown.getStartCoordinatesIterator();
-    for (auto it = d.getStartCoordinatesIterator(); it.valid; d.incrementCoordinatesIterator(it)) {
-        if (!at.valid || at.coordinates != it.coordinates || shown.getElement<double>(at) != d.getElement<double>(it))
-            std::abort();
-        shown.incrementCoordinatesIterator(at);
-    }
+    k = 0;
+    for (int z = 0; z < written[2]; ++z)
+        for (int y = 0; y < written[1]; ++y)
+            for (int x = 0; x < written[0]; ++x)
+                for (int f = 0; f < samples; ++f, ++k) {
+                    DatasetMemory::setBufferValue<int>(cell, type, size > 0 ? data[k % size] : 0);
+                    if (!at.valid || at.coordinates != DatasetCoordinates(x, y, z, 0, f) ||
+                        shown.getElement<double>(at) != DatasetMemory::getBufferValue<double>(cell, type))
+                        std::abort();
+                    shown.incrementCoordinatesIterator(at);
+                }
     if (at.valid)
         std::abort();
 }

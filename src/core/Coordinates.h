@@ -42,12 +42,14 @@ public:
     // Count-adopting assignment.
     virtual Coordinates<T>& operator=(const Coordinates<T>& other);
 
-    T& operator[](int i)
+    // Always inlined: sanitizer builds at -Og would otherwise call it out of
+    // line for every component of every voxel position.
+    __attribute__((always_inline)) T& operator[](int i)
     {
         assert(i >= 0 && i < componentCount);
         return components[i];
     }
-    T operator[](int i) const
+    __attribute__((always_inline)) T operator[](int i) const
     {
         assert(i >= 0 && i < componentCount);
         return components[i];

@@ -68,7 +68,8 @@ private:
     }
 };
 
-inline bool operator==(const DatasetCoordinates& a, const DatasetCoordinates& b)
+// Always inlined, as the component access is: loops compare positions per voxel.
+__attribute__((always_inline)) inline bool operator==(const DatasetCoordinates& a, const DatasetCoordinates& b)
 {
     for (int i = 0; i < 5; ++i)
         if (a[i] != b[i])
@@ -76,7 +77,7 @@ inline bool operator==(const DatasetCoordinates& a, const DatasetCoordinates& b)
     return true;
 }
 
-inline bool operator!=(const DatasetCoordinates& a, const DatasetCoordinates& b)
+__attribute__((always_inline)) inline bool operator!=(const DatasetCoordinates& a, const DatasetCoordinates& b)
 {
     return !(a == b);
 }

@@ -44,8 +44,10 @@ public:
         setElementByBuffer(static_cast<std::uint64_t>(layoutIndex(c)), buffer);
     }
 
-    // Layout index of coordinates, in signed 64-bit arithmetic.
-    std::int64_t layoutIndex(const DatasetCoordinates& c) const
+    // Layout index of coordinates, in signed 64-bit arithmetic. This and the
+    // indexed element accesses are always inlined: sanitizer builds at -Og
+    // would call each out of line for every voxel.
+    __attribute__((always_inline)) std::int64_t layoutIndex(const DatasetCoordinates& c) const
     {
         return ((((static_cast<std::int64_t>(c[3]) - start[3]) * size[2] + (c[2] - start[2])) *
                      size[1] +
@@ -62,7 +64,7 @@ public:
 
 protected:
     std::uint64_t getByteSize() const;
-    void getElementByBuffer(const std::uint64_t& index, void* buffer) const
+    __attribute__((always_inline)) void getElementByBuffer(const std::uint64_t& index, void* buffer) const
     {
         switch (elementByteSize) {
         case 1:
@@ -78,7 +80,7 @@ protected:
         default: break;
         }
     }
-    void setElementByBuffer(const std::uint64_t& index, const void* buffer)
+    __attribute__((always_inline)) void setElementByBuffer(const std::uint64_t& index, const void* buffer)
     {
         switch (elementByteSize) {
         case 1:

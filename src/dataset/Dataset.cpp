@@ -1,5 +1,6 @@
 #include "dataset/Dataset.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "dataset/ArrayDatasetMemory.h"
@@ -74,6 +75,28 @@ void Dataset::getElementByBuffer(const DatasetCoordinatesIterator& it, void* buf
 void Dataset::getElementByBuffer(const DatasetCoordinates& c, void* buffer)
 {
     memory->getElementByBuffer(c, buffer);
+}
+
+void Dataset::getRowByBuffer(const DatasetCoordinates& c, int count, void* buffer)
+{
+    if (count <= 0)
+        return;
+    auto* out = static_cast<unsigned char*>(buffer);
+    const auto elementBytes = static_cast<std::size_t>(getElementByteSize());
+    const int samples = size[4];
+    // The fifth index varies fastest, then x: a row is one run of the store.
+    ArrayDatasetMemory* array = directArrayMemory();
+    if (array && getElementBitSize() != 1) {
+        std::memcpy(out, array->getData() + static_cast<std::size_t>(array->layoutIndex(c)) * elementBytes,
+                    static_cast<std::size_t>(count) * static_cast<std::size_t>(samples) * elementBytes);
+        return;
+    }
+    DatasetCoordinates p = c;
+    for (int x = 0; x < count; ++x) {
+        p[0] = c[0] + x;
+        for (p[4] = 0; p[4] < samples; ++p[4], out += elementBytes)
+            getElementByBuffer(p, out);
+    }
 }
 
 void Dataset::setElementByBuffer(const DatasetCoordinatesIterator& it, const void* buffer)

@@ -55,6 +55,12 @@ public:
     virtual void setElementByBuffer(const DatasetCoordinates& c, const void* buffer);
     virtual void calculate(const DatasetBoundingBox& box);
     virtual void calculateFullDataset(Progress* progress);
+    // The count voxels from c along x (c[4] must be 0), every fifth-index
+    // element of each, one after the other in buffer as getElementByBuffer
+    // gives them (bool: one byte each). The row must lie inside the dataset.
+    // One block copy where the dataset reads its memory directly, else one
+    // virtual read per element.
+    void getRowByBuffer(const DatasetCoordinates& c, int count, void* buffer);
 
     // --- Typed access ---------------------------------------------------
     template <typename T>

@@ -52,15 +52,14 @@ bool writePages(TIFF* tif, TiffFileHeader& header, Dataset* dataset, int samples
         // Bytes of a clipped page outside the dataset are written as zeros.
         if (box.lower != full.lower || box.upper != full.upper)
             std::memset(buffer.data(), 0, buffer.size());
-        DatasetCoordinates c(0, 0, 0, 0, 0);
+        // A page row is a row of the dataset, samples interleaved as stored.
+        const int width = box.upper[0] - box.lower[0] + 1;
+        DatasetCoordinates c(box.lower[0], 0, 0, 0, 0);
         for (c[2] = box.lower[2]; c[2] <= box.upper[2]; ++c[2])
             for (c[1] = box.lower[1]; c[1] <= box.upper[1]; ++c[1])
-                for (c[0] = box.lower[0]; c[0] <= box.upper[0]; ++c[0])
-                    for (c[4] = 0; c[4] < samples; ++c[4])
-                        dataset->getElementByBuffer(
-                            c, buffer.data() + (c[2] - box.lower[2]) * sliceBytes +
-                                   (c[1] - box.lower[1]) * rowBytes +
-                                   (c[0] - box.lower[0]) * pixelBytes + c[4] * bps);
+                dataset->getRowByBuffer(c, width,
+                                        buffer.data() + (c[2] - box.lower[2]) * sliceBytes +
+                                            (c[1] - box.lower[1]) * rowBytes);
         ok = TIFFWriteTile(tif, buffer.data(), static_cast<std::uint32_t>(box.lower[0]),
                            static_cast<std::uint32_t>(box.lower[1]),
                            static_cast<std::uint32_t>(box.lower[2]), 0) >= 0;

@@ -160,13 +160,17 @@ Network buildNetwork(const std::vector<Index>& ids, std::size_t pointCount, cons
 
 // The point moves by the factor towards the mean of its neighbours, in T
 // throughout and summed in list order: VTK's arithmetic to the last bit.
+// The lists are read through raw pointers: checked vector access per
+// neighbour was most of a smoothing pass in sanitizer builds.
 template <typename T>
 inline void movePoint(const Network& net, T* x, Index i, T factor)
 {
-    const std::uint64_t b = net.first[i], e = net.first[i + 1];
+    const std::uint64_t* first = net.first.data();
+    const Index* neighbours = net.neighbours.data();
+    const std::uint64_t b = first[i], e = first[i + 1];
     T sx = 0, sy = 0, sz = 0;
     for (std::uint64_t j = b; j < e; ++j) {
-        const T* y = x + 3 * static_cast<std::size_t>(net.neighbours[j]);
+        const T* y = x + 3 * static_cast<std::size_t>(neighbours[j]);
         sx += y[0];
         sy += y[1];
         sz += y[2];

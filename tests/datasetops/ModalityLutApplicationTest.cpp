@@ -291,14 +291,17 @@ TEST(ApplyModalityLut, ThreadedTablesMatchTheVoxelByVoxelPath)
         constexpr std::size_t span = std::size_t(1) << (8 * sizeof(S));
         const auto valueOf = [](std::size_t i) { return static_cast<S>(static_cast<U>(i * 7919)); };
         std::vector<std::size_t> sameAs(threadedX * threadedY);
-        for (std::size_t i = 0; i < sameAs.size(); ++i)
-            sameAs[i] = std::size_t(static_cast<U>(valueOf(i)));
         Held small(volume<S>(span, 1, 1));
         Held large(volume<S>(threadedX, threadedY, 1));
         for (std::size_t u = 0; u < span; ++u)
             put<S>(small.get(), u, static_cast<S>(static_cast<U>(u)));
-        for (std::size_t i = 0; i < threadedX * threadedY; ++i)
-            put<S>(large.get(), i, valueOf(i));
+        // Filled through raw pointers: per-voxel accessors were most of the run.
+        S* voxels = as<S>(large.get())->blocks.front().voxels.data();
+        std::size_t* same = sameAs.data();
+        for (std::size_t i = 0; i < threadedX * threadedY; ++i) {
+            voxels[i] = valueOf(i);
+            same[i] = std::size_t(static_cast<U>(valueOf(i)));
+        }
         for (const Case& c : cases) {
             for (vorl::ImageDataset* d : {small.get(), large.get()}) {
                 d->modalityLut.set(c.slope, c.intercept);
@@ -313,8 +316,7 @@ TEST(ApplyModalityLut, ThreadedTablesMatchTheVoxelByVoxelPath)
             // Into a target holding other values, of the type picked.
             Held target(volumeOfType(static_cast<int>(direct->type_id()), threadedX, threadedY, 1));
             ASSERT_NE(target.get(), nullptr);
-            for (std::size_t i = 0; i < threadedX * threadedY; i += 3)
-                putFromDouble(target.get(), i, 1.0);
+            putEveryFromDouble(target.get(), 0, 3, 1.0);
             ASSERT_EQ(applyModalityLut(large.get(), target.get()), target.get());
             EXPECT_EQ(mismatches(target.get(), direct.get(), sameAs), 0u);
         }
@@ -346,8 +348,9 @@ TEST(ApplyModalityLut, ThreadedWideTypesMatchOneThread)
         Held large(volume<S>(threadedX, threadedY, 1));
         for (std::size_t i = 0; i < p; ++i)
             put<S>(small.get(), i, static_cast<S>(values[i]));
+        S* voxels = as<S>(large.get())->blocks.front().voxels.data();
         for (std::size_t i = 0; i < threadedX * threadedY; ++i)
-            put<S>(large.get(), i, static_cast<S>(values[i % p]));
+            voxels[i] = static_cast<S>(values[i % p]);
         small->modalityLut.set(slope, intercept);
         large->modalityLut.set(slope, intercept);
         Held direct(applyModalityLut(small.get(), nullptr));

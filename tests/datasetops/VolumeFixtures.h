@@ -131,6 +131,16 @@ inline void putFromDouble(vorl::ImageDataset* d, std::size_t i, double v)
         put<T>(d, i, static_cast<T>(v));
     });
 }
+// putFromDouble for every step-th voxel from first on, dispatched once.
+inline void putEveryFromDouble(vorl::ImageDataset* d, std::size_t first, std::size_t step, double v)
+{
+    ImageDatasetOps::visitVoxelType(static_cast<int>(d->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        auto& voxels = as<T>(d)->blocks.front().voxels;
+        for (std::size_t i = first; i < voxels.size(); i += step)
+            voxels[i] = static_cast<T>(v);
+    });
+}
 // Voxel i of a == voxel j of b, compared in a's type (b of the same type).
 inline bool equalVoxels(const vorl::ImageDataset* a, std::size_t i, const vorl::ImageDataset* b, std::size_t j)
 {
@@ -158,8 +168,10 @@ inline std::size_t mismatchedVoxelsOf(int typeId, const vorl::ImageDataset* got,
 {
     std::size_t wrong = 0;
     ImageDatasetOps::visitVoxelType(typeId, [&](auto tag) {
+        // Read through the raw pointer: this loop runs over large volumes.
+        const std::size_t* same = sameAs.data();
         wrong = mismatchedVoxels<typename decltype(tag)::type>(got, want, sameAs.size(),
-                                                              [&sameAs](std::size_t i) { return sameAs[i]; });
+                                                              [same](std::size_t i) { return same[i]; });
     });
     return wrong;
 }

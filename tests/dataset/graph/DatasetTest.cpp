@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GraphTestSupport.h"
@@ -56,6 +57,47 @@ TEST(Dataset, TypedAccessAndMinimumMaximumCacheInvalidation)
     EXPECT_EQ(d->getMaximumValue(), 1.0);
     EXPECT_TRUE(d->hasIntegerElementType());
     EXPECT_EQ(d->getElementByteSize(), 1);
+}
+
+// A row read equals the element reads it replaces, byte for byte: from an
+// inner start (x, y and z offset), shorter than the dataset's width, with
+// one to three fifth-index samples; bool (packed bits) and a computed
+// dataset go element by element.
+TEST(Dataset, RowReadsEqualElementReads)
+{
+    struct Case {
+        VORLElementType type;
+        int samples;
+    };
+    const Case cases[] = {{VORL_UNSIGNED_CHAR, 1}, {VORL_SHORT, 3}, {VORL_UNSIGNED_SHORT, 2}, {VORL_INT, 1},
+                          {VORL_FLOAT, 3}, {VORL_DOUBLE, 2}, {VORL_BOOL, 1}, {VORL_BOOL, 2}};
+    const auto expectRowsMatch = [](Dataset& d, const std::string& what) {
+        d.announceAccessToFullDataset();
+        const int samples = d.getSize()[4];
+        const auto bytes = static_cast<std::size_t>(d.getElementByteSize());
+        const DatasetCoordinates start = dc(3, 2, 1);
+        const int count = d.getSize()[0] - 5;
+        std::vector<unsigned char> row(static_cast<std::size_t>(count * samples) * bytes + 1, 0xa5);
+        d.getRowByBuffer(start, count, row.data());
+        std::vector<unsigned char> expected;
+        std::vector<unsigned char> one(bytes);
+        for (int x = 0; x < count; ++x)
+            for (int f = 0; f < samples; ++f) {
+                d.getElementByBuffer(dc(start[0] + x, start[1], start[2], 0, f), one.data());
+                expected.insert(expected.end(), one.begin(), one.end());
+            }
+        expected.push_back(0xa5);  // nothing written past the row
+        EXPECT_EQ(row, expected) << what;
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Dataset> d(makeDataset(dc(13, 4, 3, 1, c.samples), c.type, [](const DatasetCoordinates& p) {
+            return (p[0] * 7 + p[1] * 5 + p[2] * 3 + p[4] * 11) % 17 + 0.5;
+        }));
+        expectRowsMatch(*d, "type " + std::to_string(c.type) + ", samples " + std::to_string(c.samples));
+    }
+    CountingROIDataset computed;
+    computed.initializeDataset(dc(13, 4, 3, 1, 1), VORL_INT, DatasetWorldEmbedding());
+    expectRowsMatch(computed, "computed");
 }
 
 TEST(Dataset, DimensionPredicates)

@@ -229,11 +229,14 @@ TEST(ModalityLutReversion, ThreadedTablesMatchTheVoxelByVoxelPath)
         Held large(volume<C>(nx, ny, 1));
         for (std::size_t u = 0; u < span; ++u)
             put<C>(small.get(), u, static_cast<C>(static_cast<U>(u)));
-        for (std::size_t i = 0; i < nx * ny; ++i)
-            put<C>(large.get(), i, valueOf(i));
+        // Filled through raw pointers: per-voxel accessors cost more than the mapping.
+        C* voxels = as<C>(large.get())->blocks.front().voxels.data();
         std::vector<std::size_t> sameAs(nx * ny);
-        for (std::size_t i = 0; i < sameAs.size(); ++i)
-            sameAs[i] = std::size_t(static_cast<U>(valueOf(i)));
+        std::size_t* same = sameAs.data();
+        for (std::size_t i = 0; i < nx * ny; ++i) {
+            voxels[i] = valueOf(i);
+            same[i] = std::size_t(static_cast<U>(valueOf(i)));
+        }
         for (const auto& table : tables) {
             for (int original : originals) {
                 for (vorl::ImageDataset* d : {small.get(), large.get()}) {
@@ -265,11 +268,13 @@ TEST(ModalityLutReversion, ThreadedWideTypesMatchOneThread)
     constexpr std::size_t nx = 4099, ny = threadedRows;
     Held small(loaded<double>(values, vorl::TYPE_INT16, 1.0, -1024.0));
     Held large(volume<double>(nx, ny, 1));
-    for (std::size_t i = 0; i < nx * ny; ++i)
-        put<double>(large.get(), i, values[i % p]);
+    double* voxels = as<double>(large.get())->blocks.front().voxels.data();
     std::vector<std::size_t> sameAs(nx * ny);
-    for (std::size_t i = 0; i < sameAs.size(); ++i)
-        sameAs[i] = i % p;
+    std::size_t* same = sameAs.data();
+    for (std::size_t i = 0; i < nx * ny; ++i) {
+        voxels[i] = values[i % p];
+        same[i] = i % p;
+    }
     for (int original : {vorl::TYPE_INT16, vorl::TYPE_UINT32, vorl::TYPE_INT64, vorl::TYPE_FLOAT}) {
         for (vorl::ImageDataset* d : {small.get(), large.get()}) {
             d->setOriginalTypeId(vorl::TypeID(original));
