@@ -440,6 +440,65 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
     }
 }
 
+// Depth read back from the window (as picking reads it) after a frame that
+// kept some views is the depth a fresh frame leaves: the display buffer
+// gets only the drawn views' colours, so the read must not depend on it.
+TEST(RenderWidget, DepthReadBackOfAPartlyDrawnFrameEqualsAFreshOne)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    vtkNew<vtkSphereSource> sphere;
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(sphere->GetOutputPort());
+    vtkNew<vtkActor> ball;
+    ball->SetMapper(mapper);
+    vtkRenderer* scene = rig.vp(3)->view()->renderer();
+    scene->AddActor(ball);
+    scene->ResetCamera();
+    rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
+    krv::RenderWindow* window = rig.widget->renderWindow();
+    const auto frame = [&] {
+        const int renders = window->renderCount();
+        rig.widget->requestRenderTargetUpdate();
+        for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
+            QTest::qWait(10);
+        EXPECT_GT(window->renderCount(), renders);
+    };
+    // Depths down a column through the 3D view's ball and across the first view.
+    const auto depths = [&] {
+        std::vector<float> z;
+        for (int i : {3, 0}) {
+            vtkRenderer* r = rig.vp(i)->view()->renderer();
+            const int* origin = r->GetOrigin();
+            const int* size = r->GetSize();
+            for (int k = 1; k < 8; ++k)
+                z.push_back(window->GetZbufferDataAtPoint(origin[0] + size[0] / 2, origin[1] + size[1] * k / 8));
+        }
+        return z;
+    };
+    frame();
+    frame();
+    ASSERT_LT(depths()[3], 1.0f) << "the ball is not under the 3D view's centre";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"the ball came nearer", [&] { ball->AddPosition(0, 0.1, 0.3); }},
+        {"the first view's background, the 3D view kept", [&] {
+             rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0);
+         }},
+        {"the ball went back", [&] { ball->AddPosition(0, -0.2, -0.5); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        frame();
+        const std::vector<float> after = depths();
+        window->forgetKeptRegions();
+        frame();
+        EXPECT_EQ(after, depths()) << step.what;
+    }
+}
+
 // The window system hands input to the native GL window, not to the widget:
 // each kind still goes through the interaction filter once, mouse input to
 // the interactor of the viewport under the pointer, keys to every one.
