@@ -369,6 +369,17 @@ QImage shownImage(krv::RenderWindow* window)
     return image.mirrored();
 }
 
+// Asks the widget for a frame and waits until its window has drawn one.
+void drawRequestedFrame(WidgetRig& rig)
+{
+    krv::RenderWindow* window = rig.widget->renderWindow();
+    const int renders = window->renderCount();
+    rig.widget->requestRenderTargetUpdate();
+    for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
+        QTest::qWait(10);
+    EXPECT_GT(window->renderCount(), renders);
+}
+
 // A frame that keeps some views copies only the views it drew to the buffer
 // the native window shows: what it shows after each change, one view or
 // two, equals what it shows after a frame drawing every view afresh.
@@ -396,11 +407,7 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
     rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
     krv::RenderWindow* window = rig.widget->renderWindow();
     const auto frame = [&] {
-        const int renders = window->renderCount();
-        rig.widget->requestRenderTargetUpdate();
-        for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
-            QTest::qWait(10);
-        EXPECT_GT(window->renderCount(), renders);
+        drawRequestedFrame(rig);
         return shownImage(window);
     };
     frame();
@@ -457,13 +464,7 @@ TEST(RenderWidget, DepthReadBackOfAPartlyDrawnFrameEqualsAFreshOne)
     scene->ResetCamera();
     rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
     krv::RenderWindow* window = rig.widget->renderWindow();
-    const auto frame = [&] {
-        const int renders = window->renderCount();
-        rig.widget->requestRenderTargetUpdate();
-        for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
-            QTest::qWait(10);
-        EXPECT_GT(window->renderCount(), renders);
-    };
+    const auto frame = [&] { drawRequestedFrame(rig); };
     // Depths down a column through the 3D view's ball and across the first view.
     const auto depths = [&] {
         std::vector<float> z;
