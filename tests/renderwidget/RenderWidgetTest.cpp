@@ -416,21 +416,28 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
         const char* what;
         std::function<void()> change;
         std::vector<int> drawn;
+        bool keepsAView;  // the frame must keep one view at least
     };
     const std::vector<Step> steps = {
-        {"the ball moved", [&] { ball->AddPosition(0.3, 0, 0); }, {3}},
-        {"first view's background", [&] { rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0); }, {0}},
+        {"the ball moved", [&] { ball->AddPosition(0.3, 0, 0); }, {3}, true},
+        {"first view's background", [&] { rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0); }, {0}, true},
         {"two views", [&] {
              rig.vp(0)->view()->renderer()->SetBackground(0, 1, 0);
              ball->AddPosition(0, 0.3, 0);
-         }, {0, 3}},
+         }, {0, 3}, false},
+        // Drawn after the 3D view and the first view, neither of which they
+        // clear: two separate rectangles go to the display buffer, two stay.
+        {"two separate views", [&] {
+             rig.vp(1)->view()->renderer()->SetBackground(1, 0, 1);
+             rig.vp(2)->view()->renderer()->SetBackground(0, 1, 1);
+         }, {1, 2}, true},
     };
     for (const Step& step : steps) {
         const int before[4] = {draws[0], draws[1], draws[2], draws[3]};
         step.change();
         const QImage after = frame();
         // The changed views are drawn; a view beside them may be drawn for
-        // their shared seam, but one change keeps one view at least.
+        // their shared seam.
         int kept = 0;
         for (int i = 0; i < 4; ++i) {
             const bool changed = std::find(step.drawn.begin(), step.drawn.end(), i) != step.drawn.end();
@@ -438,7 +445,7 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
                 EXPECT_GT(draws[i], before[i]) << step.what << ": view " << i;
             kept += draws[i] == before[i] ? 1 : 0;
         }
-        if (step.drawn.size() == 1)
+        if (step.keepsAView)
             EXPECT_GT(kept, 0) << step.what;
         window->forgetKeptRegions();
         const QImage fresh = frame();
