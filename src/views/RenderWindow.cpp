@@ -961,6 +961,7 @@ void RenderWindow::keepSeams(bool restore)
 
 void RenderWindow::Frame()
 {
+    ++frames;
     if (inOwnRender)
         keepSeams(true);
     const bool own = inOwnRender && !GetOffScreenRendering() && !GetStereoRender();
