@@ -46,6 +46,7 @@
 #include <vector>
 #include <memory>
 
+#include "RenderWidgetFrames.h"
 #include "RenderWidgetTestApp.h"
 #include "support/RenderedFrame.h"
 
@@ -306,12 +307,8 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
 {
     NEEDS_GL();
     WidgetRig rig;
-    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
-    for (int i = 0; i < 4; ++i) {
-        vtkRenderer* r = rig.vp(i)->view()->renderer();
-        r->GradientBackgroundOff();
-        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
-    }
+    renderwidgettest::colourViews(rig.widget.get());
+    const QColor* colours = renderwidgettest::viewColours;
     struct Probe {
         int x, y, viewport;  // widget position and the viewport expected there
     };
@@ -326,17 +323,13 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
         {5, 0, "large3d", {{260, 300, 3}, {660, 100, 0}, {660, 300, 1}, {660, 500, 2}}},
         {0, 3, "maximised3d", {{100, 100, 3}, {700, 500, 3}, {400, 300, 3}}},
     };
-    auto near = [](QRgb a, const QColor& b) {
-        return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40
-            && std::abs(qBlue(a) - b.blue()) < 40;
-    };
     for (const Layout& l : layouts) {
         rig.widget->layoutAnimationControl()->setViewportLayout(l.mode, l.focus, krv::LayoutTransition{0, 0});
         const QImage frame = rig.widget->grabFrame(800, 600);
         if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
             frame.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/layout_" + l.name + ".png");
         for (const Probe& p : l.probes)
-            EXPECT_TRUE(near(frame.pixel(p.x, p.y), colours[p.viewport]))
+            EXPECT_TRUE(renderwidgettest::nearColour(frame.pixel(p.x, p.y), colours[p.viewport]))
                 << l.name << " at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
     }
 }
@@ -369,15 +362,9 @@ QImage shownImage(krv::RenderWindow* window)
     return image.mirrored();
 }
 
-// Asks the widget for a frame and waits until its window has drawn one.
 void drawRequestedFrame(WidgetRig& rig)
 {
-    krv::RenderWindow* window = rig.widget->renderWindow();
-    const int renders = window->renderCount();
-    rig.widget->requestRenderTargetUpdate();
-    for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
-        QTest::qWait(10);
-    EXPECT_GT(window->renderCount(), renders);
+    renderwidgettest::drawRequestedFrame(rig.widget.get());
 }
 
 // A frame that keeps some views copies only the views it drew to the buffer

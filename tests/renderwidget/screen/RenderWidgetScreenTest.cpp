@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "RenderWidgetFrames.h"
 #include "RenderWidgetTestApp.h"
 
 namespace {
@@ -45,17 +46,6 @@ struct Rig {
         VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the render widget needs an X display");    \
     } while (0)
 
-// Asks the widget for a frame and waits until its window has drawn one.
-void drawRequestedFrame(krv::RenderWidget* widget)
-{
-    krv::RenderWindow* window = widget->renderWindow();
-    const int renders = window->renderCount();
-    widget->requestRenderTargetUpdate();
-    for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
-        QTest::qWait(10);
-    EXPECT_GT(window->renderCount(), renders);
-}
-
 // What the display shows where the widget lies, read from the X server's
 // root window: the native GL window's swapped pixels, or whatever lies over
 // them (a window's own image leaves out its children and its covers).
@@ -76,36 +66,28 @@ TEST(RenderWidget, AFrameIsSwappedOnceAndShownAgainWhenUncovered)
 {
     NEEDS_GL();
     Rig rig;
-    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
-    for (int i = 0; i < 4; ++i) {
-        vtkRenderer* r = rig.vp(i)->view()->renderer();
-        r->GradientBackgroundOff();
-        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
-    }
+    renderwidgettest::colourViews(rig.widget.get());
+    const QColor* colours = renderwidgettest::viewColours;
     rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
     QOpenGLWindow* window = rig.widget->frameWindow();
     ASSERT_TRUE(window);
     int swaps = 0;
     QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
     const auto settle = [] { QTest::qWait(150); };
-    const auto near = [](QRgb a, const QColor& b) {
-        return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 &&
-               std::abs(qBlue(a) - b.blue()) < 40;
-    };
     // The screen at each viewport's centre shows its colour.
     const auto showsEveryView = [&](const char* what) {
         const QImage shown = screenImage(rig.widget.get());
         for (int i = 0; i < 4; ++i) {
             const QPoint at = rig.vp(i)->geometry().center();
-            EXPECT_TRUE(near(shown.pixel(at), colours[i]))
+            EXPECT_TRUE(renderwidgettest::nearColour(shown.pixel(at), colours[i]))
                 << what << ": view " << i << " at " << at.x() << "," << at.y() << ": " << std::hex << shown.pixel(at);
         }
     };
-    drawRequestedFrame(rig.widget.get());
+    renderwidgettest::drawRequestedFrame(rig.widget.get());
     settle();
     for (int frame = 0; frame < 3; ++frame) {
         const int before = swaps;
-        drawRequestedFrame(rig.widget.get());
+        renderwidgettest::drawRequestedFrame(rig.widget.get());
         settle();
         EXPECT_EQ(swaps - before, 1) << "frame " << frame;
     }
@@ -135,7 +117,8 @@ TEST(RenderWidget, AFrameIsSwappedOnceAndShownAgainWhenUncovered)
              settle();
              const QImage covered = screenImage(rig.widget.get());
              const QPoint centre = rig.vp(3)->geometry().center();
-             EXPECT_TRUE(near(covered.pixel(centre), Qt::magenta)) << "the cover lies over the views";
+             EXPECT_TRUE(renderwidgettest::nearColour(covered.pixel(centre), Qt::magenta))
+                 << "the cover lies over the views";
              cover.move(cover.pos() + QPoint(rig.widget->width() + 50, 0));
          }},
         {"uncovered by a hidden window", [&] {
