@@ -96,6 +96,21 @@ protected:
     bool event(QEvent* e) override
     {
         switch (e->type()) {
+        case QEvent::UpdateRequest:
+            // A window that keeps no back buffer is marked dirty again by
+            // each paint, so Qt's update timer, started by VTK's frame or by
+            // our own update, repainted and swapped the frame just shown.
+            // Only a new frame or a paint owed to the window system shows.
+            if (painted->frameCount() == shownFrame && !paintOwed)
+                return true;
+            return QVTKOpenGLWindow::event(e);
+        case QEvent::Expose:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::PlatformSurface:
+        case QEvent::ScreenChangeInternal:
+            paintOwed = true;
+            return QVTKOpenGLWindow::event(e);
         case QEvent::Enter:
         case QEvent::MouseMove:
             if (owner)
@@ -132,11 +147,15 @@ protected:
         QVTKOpenGLWindow::paintGL();
         painted->painting = false;
         painted->ResetPaintEventPending();
+        shownFrame = painted->frameCount();
+        paintOwed = false;
     }
 
 private:
     QPointer<RenderWidget> owner;
     PaintedRenderWindow* painted;
+    std::uint64_t shownFrame = 0;  // the frame count the last paint showed
+    bool paintOwed = true;  // shown, resized or exposed since that paint
 };
 
 RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)

@@ -961,13 +961,17 @@ void RenderWindow::keepSeams(bool restore)
 
 void RenderWindow::Frame()
 {
+    ++frames;
     if (inOwnRender)
         keepSeams(true);
     const bool own = inOwnRender && !GetOffScreenRendering() && !GetStereoRender();
     framed = framed || inOwnRender;
     // The display buffer's other pixels are the last frame's as kept: copy
     // only what this frame drew (a full-window copy through a software GL
-    // costs more than the frame's drawing when one view changed).
+    // costs more than the frame's drawing when one view changed), and only
+    // its colours: the paint shows those, and depth is read back (picking)
+    // from the render buffer, so a depth copy would double the copy for
+    // nothing.
     if (own && displayCurrent && !framePixels.empty() && GetFrameBlitMode() == NoBlit && GetMultiSamples() <= 1 &&
         RenderFramebuffer && DisplayFramebuffer && DisplayFramebuffer->GetNumberOfColorAttachments() > 0) {
         vtkOpenGLState* state = GetState();
@@ -981,7 +985,7 @@ void RenderWindow::Frame()
             state->vtkglDisable(GL_SCISSOR_TEST);
             for (const std::array<int, 4>& p : framePixels)
                 glBlitFramebuffer(p[0], p[1], p[0] + p[2], p[1] + p[3], p[0], p[1], p[0] + p[2], p[1] + p[3],
-                                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         // As VTK's own frame leaves them.
         state->vtkglViewport(0, 0, Size[0], Size[1]);

@@ -80,6 +80,9 @@ public:
     QImage grabOffscreenImage(int width, int height);
 
     int renderCount() const { return renderCounter.load(); }
+    // Frames handed to the display buffer so far: the shown window has
+    // something new to show only when this moved.
+    std::uint64_t frameCount() const { return frames; }
     // The next frame draws every region: the buffer may no longer hold
     // what was drawn last (a new context, a resize in the widget's paint).
     void forgetKeptRegions();
@@ -134,6 +137,7 @@ private:
     // all), and whether the display buffer holds the last frame in full.
     std::vector<std::array<int, 4>> framePixels;
     bool displayCurrent = false;
+    std::uint64_t frames = 0;
     bool framed = false;  // Frame() ran in the render being drawn
     bool inOwnRender = false;
     bool foreignRender = false;  // a renderer drew outside a frame of ours

@@ -46,6 +46,7 @@
 #include <vector>
 #include <memory>
 
+#include "RenderWidgetFrames.h"
 #include "RenderWidgetTestApp.h"
 #include "support/RenderedFrame.h"
 
@@ -306,12 +307,8 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
 {
     NEEDS_GL();
     WidgetRig rig;
-    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
-    for (int i = 0; i < 4; ++i) {
-        vtkRenderer* r = rig.vp(i)->view()->renderer();
-        r->GradientBackgroundOff();
-        r->SetBackground(colours[i].redF(), colours[i].greenF(), colours[i].blueF());
-    }
+    renderwidgettest::colourViews(rig.widget.get());
+    const QColor* colours = renderwidgettest::viewColours;
     struct Probe {
         int x, y, viewport;  // widget position and the viewport expected there
     };
@@ -326,17 +323,13 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
         {5, 0, "large3d", {{260, 300, 3}, {660, 100, 0}, {660, 300, 1}, {660, 500, 2}}},
         {0, 3, "maximised3d", {{100, 100, 3}, {700, 500, 3}, {400, 300, 3}}},
     };
-    auto near = [](QRgb a, const QColor& b) {
-        return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40
-            && std::abs(qBlue(a) - b.blue()) < 40;
-    };
     for (const Layout& l : layouts) {
         rig.widget->layoutAnimationControl()->setViewportLayout(l.mode, l.focus, krv::LayoutTransition{0, 0});
         const QImage frame = rig.widget->grabFrame(800, 600);
         if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
             frame.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/layout_" + l.name + ".png");
         for (const Probe& p : l.probes)
-            EXPECT_TRUE(near(frame.pixel(p.x, p.y), colours[p.viewport]))
+            EXPECT_TRUE(renderwidgettest::nearColour(frame.pixel(p.x, p.y), colours[p.viewport]))
                 << l.name << " at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
     }
 }
@@ -369,6 +362,11 @@ QImage shownImage(krv::RenderWindow* window)
     return image.mirrored();
 }
 
+void drawRequestedFrame(WidgetRig& rig)
+{
+    renderwidgettest::drawRequestedFrame(rig.widget.get());
+}
+
 // A frame that keeps some views copies only the views it drew to the buffer
 // the native window shows: what it shows after each change, one view or
 // two, equals what it shows after a frame drawing every view afresh.
@@ -396,11 +394,7 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
     rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
     krv::RenderWindow* window = rig.widget->renderWindow();
     const auto frame = [&] {
-        const int renders = window->renderCount();
-        rig.widget->requestRenderTargetUpdate();
-        for (int i = 0; i < 200 && window->renderCount() == renders; ++i)
-            QTest::qWait(10);
-        EXPECT_GT(window->renderCount(), renders);
+        drawRequestedFrame(rig);
         return shownImage(window);
     };
     frame();
@@ -409,21 +403,28 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
         const char* what;
         std::function<void()> change;
         std::vector<int> drawn;
+        bool keepsAView;  // the frame must keep one view at least
     };
     const std::vector<Step> steps = {
-        {"the ball moved", [&] { ball->AddPosition(0.3, 0, 0); }, {3}},
-        {"first view's background", [&] { rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0); }, {0}},
+        {"the ball moved", [&] { ball->AddPosition(0.3, 0, 0); }, {3}, true},
+        {"first view's background", [&] { rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0); }, {0}, true},
         {"two views", [&] {
              rig.vp(0)->view()->renderer()->SetBackground(0, 1, 0);
              ball->AddPosition(0, 0.3, 0);
-         }, {0, 3}},
+         }, {0, 3}, false},
+        // Drawn after the 3D view and the first view, neither of which they
+        // clear: two separate rectangles go to the display buffer, two stay.
+        {"two separate views", [&] {
+             rig.vp(1)->view()->renderer()->SetBackground(1, 0, 1);
+             rig.vp(2)->view()->renderer()->SetBackground(0, 1, 1);
+         }, {1, 2}, true},
     };
     for (const Step& step : steps) {
         const int before[4] = {draws[0], draws[1], draws[2], draws[3]};
         step.change();
         const QImage after = frame();
         // The changed views are drawn; a view beside them may be drawn for
-        // their shared seam, but one change keeps one view at least.
+        // their shared seam.
         int kept = 0;
         for (int i = 0; i < 4; ++i) {
             const bool changed = std::find(step.drawn.begin(), step.drawn.end(), i) != step.drawn.end();
@@ -431,12 +432,65 @@ TEST(RenderWidget, TheShownFrameOfAPartlyDrawnFrameEqualsAFreshOne)
                 EXPECT_GT(draws[i], before[i]) << step.what << ": view " << i;
             kept += draws[i] == before[i] ? 1 : 0;
         }
-        if (step.drawn.size() == 1)
+        if (step.keepsAView)
             EXPECT_GT(kept, 0) << step.what;
         window->forgetKeptRegions();
         const QImage fresh = frame();
         EXPECT_EQ(after.size(), fresh.size());
         EXPECT_TRUE(after == fresh) << step.what << ": shown as a fresh frame shows it";
+    }
+}
+
+// Depth read back from the window (as picking reads it) after a frame that
+// kept some views is the depth a fresh frame leaves: the display buffer
+// gets only the drawn views' colours, so the read must not depend on it.
+TEST(RenderWidget, DepthReadBackOfAPartlyDrawnFrameEqualsAFreshOne)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    vtkNew<vtkSphereSource> sphere;
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(sphere->GetOutputPort());
+    vtkNew<vtkActor> ball;
+    ball->SetMapper(mapper);
+    vtkRenderer* scene = rig.vp(3)->view()->renderer();
+    scene->AddActor(ball);
+    scene->ResetCamera();
+    rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
+    krv::RenderWindow* window = rig.widget->renderWindow();
+    const auto frame = [&] { drawRequestedFrame(rig); };
+    // Depths down a column through the 3D view's ball and across the first view.
+    const auto depths = [&] {
+        std::vector<float> z;
+        for (int i : {3, 0}) {
+            vtkRenderer* r = rig.vp(i)->view()->renderer();
+            const int* origin = r->GetOrigin();
+            const int* size = r->GetSize();
+            for (int k = 1; k < 8; ++k)
+                z.push_back(window->GetZbufferDataAtPoint(origin[0] + size[0] / 2, origin[1] + size[1] * k / 8));
+        }
+        return z;
+    };
+    frame();
+    frame();
+    ASSERT_LT(depths()[3], 1.0f) << "the ball is not under the 3D view's centre";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"the ball came nearer", [&] { ball->AddPosition(0, 0.1, 0.3); }},
+        {"the first view's background, the 3D view kept", [&] {
+             rig.vp(0)->view()->renderer()->SetBackground(1, 1, 0);
+         }},
+        {"the ball went back", [&] { ball->AddPosition(0, -0.2, -0.5); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        frame();
+        const std::vector<float> after = depths();
+        window->forgetKeptRegions();
+        frame();
+        EXPECT_EQ(after, depths()) << step.what;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -11,9 +13,16 @@
 #include <vtkOpenGLPolyDataMapper2D.h>
 #include <vtkRenderWindow.h>
 
+#include <vtkActor2D.h>
 #include <vtkCoordinate.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkImageMapper.h>
+#include <vtkPointData.h>
+#include <vtkImageResample.h>
+#include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkType.h>
 
 #include "ViewsTestApp.h"
 #include "support/RenderedFrame.h"
@@ -176,6 +185,166 @@ TEST(ViewportLogo, PlacementAnchorsTheScaledImage)
     EXPECT_DOUBLE_EQ(logo->GetPositionCoordinate()->GetValue()[0], -299.0 / 2 * m);
     logo->SetScaleMode(0);
     EXPECT_DOUBLE_EQ(logo->magnification(e), 150.0);
+}
+
+namespace {
+
+// A picture of w x h pixels with the given components, its values and (in
+// the fourth component) its opacity varying over it, partly beyond 0-255
+// for wider types, so that a wrong pixel, a lost row or a wrong blend shows.
+vtkSmartPointer<vtkImageData> logoPicture(int type, int components, int w, int h, int seed)
+{
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetExtent(0, w - 1, 0, h - 1, 0, 0);
+    image->AllocateScalars(type, components);
+    vtkDataArray* values = image->GetPointData()->GetScalars();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < components; ++c) {
+                double v = (x * 7 + y * 13 + c * 61 + seed * 29) % 256;
+                if (c == 3)
+                    v = x < w / 4 ? 0 : x > 3 * w / 4 ? 255 : (x * 255) / w;
+                else if (type != VTK_UNSIGNED_CHAR)
+                    v = v * 2 - 100;
+                values->SetComponent(vtkIdType(y) * w + x, c, v);
+            }
+    return image;
+}
+
+// A logo in a viewport inset in an off-screen window over a gradient, and
+// beside it the way the logo drew itself before: an image mapper at window
+// 255 and level 127.5 over the same resampled picture at the same place.
+struct LogoScene {
+    QApplication* application = viewstest::app();  // before the window
+    vtkNew<vtkRenderWindow> window;
+    vtkNew<vtkRenderer> renderer;
+    vtkSmartPointer<krv::ViewportLogo> logo = vtkSmartPointer<krv::ViewportLogo>::New();
+    vtkNew<vtkActor2D> reference;
+    vtkNew<vtkImageMapper> mapper;
+    vtkNew<vtkImageResample> resample;
+
+    explicit LogoScene(int width, int height)
+    {
+        window->SetOffScreenRendering(1);
+        window->SetMultiSamples(0);
+        window->SetSize(width, height);
+        renderer->SetViewport(0.1, 0.05, 0.95, 0.9);
+        renderer->GradientBackgroundOn();
+        renderer->SetBackground(0.9, 0.2, 0.1);
+        renderer->SetBackground2(0.1, 0.5, 0.8);
+        window->AddRenderer(renderer);
+        mapper->SetColorWindow(255);
+        mapper->SetColorLevel(127.5);
+        mapper->SetInputConnection(resample->GetOutputPort());
+        reference->SetMapper(mapper);
+        renderer->AddViewProp(logo);
+        renderer->AddViewProp(reference);
+    }
+    ~LogoScene()
+    {
+        logo->ReleaseGraphicsResources(window);
+        reference->ReleaseGraphicsResources(window);
+        window->Finalize();
+    }
+    enum Shown { none, theLogo, theReference };
+    std::vector<std::uint8_t> frame(Shown shown)
+    {
+        const int visible = logo->GetVisibility();
+        logo->SetVisibility(shown == theLogo && visible);
+        reference->SetVisibility(shown == theReference);
+        if (shown == theReference) {
+            vtkImageData* image = logo->getImage();
+            int e[6];
+            image->GetExtent(e);
+            resample->SetInputData(image);
+            resample->SetAxisMagnificationFactor(0, logo->magnification(e));
+            resample->SetAxisMagnificationFactor(1, logo->magnification(e));
+            vtkCoordinate* from = logo->GetPositionCoordinate();
+            vtkCoordinate* to = reference->GetPositionCoordinate();
+            to->SetReferenceCoordinate(from->GetReferenceCoordinate());
+            to->SetCoordinateSystem(from->GetCoordinateSystem());
+            to->SetValue(from->GetValue());
+        }
+        std::vector<std::uint8_t> rgba = vorl::test::renderAndCapture(window).rgba;
+        logo->SetVisibility(visible);
+        return rgba;
+    }
+};
+
+// Pixels of two frames that differ, and the first of them.
+std::string differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width)
+{
+    if (a.size() != b.size())
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        if (std::memcmp(&a[i], &b[i], 4) != 0 && count++ == 0)
+            first = i / 4;
+    return std::to_string(count) + " pixels differ, first at " + std::to_string(first % std::size_t(width)) + "," +
+           std::to_string(first / std::size_t(width));
+}
+
+}  // namespace
+
+// The logo draws the pixels an image mapper drew at its place, blended over
+// the scene alike, in every frame of a sequence that keeps its texture: at
+// its place, after the window (and so the viewport) is resized, hidden and
+// shown again, and with a new picture.
+TEST(ViewportLogo, DrawsWhatTheImageMapperDrewThroughResizeHideAndNewPicture)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    struct Case {
+        const char* what;
+        int type, components, placement;
+        int width, height;  // of the window, then after the resize
+        int resizedWidth, resizedHeight;
+    } cases[] = {
+        {"RGBA bottom right", VTK_UNSIGNED_CHAR, 4, 0, 320, 240, 410, 300},
+        {"RGBA top left", VTK_UNSIGNED_CHAR, 4, 4, 300, 260, 260, 300},
+        {"RGB centre", VTK_UNSIGNED_CHAR, 3, 8, 330, 250, 301, 199},
+        {"grey bottom centre", VTK_UNSIGNED_CHAR, 1, 1, 280, 220, 350, 231},
+        {"grey and alpha left edge", VTK_UNSIGNED_CHAR, 2, 3, 300, 200, 333, 277},
+        {"short RGBA top right", VTK_SHORT, 4, 6, 320, 240, 290, 310},
+        {"clipped by a small view", VTK_UNSIGNED_CHAR, 4, 8, 140, 70, 120, 60},
+    };
+    for (const Case& c : cases) {
+        LogoScene scene(c.width, c.height);
+        scene.logo->setImage(logoPicture(c.type, c.components, 300, 100, 1));
+        scene.logo->setPlacement(c.placement);
+        const auto same = [&](const char* step) {
+            const std::vector<std::uint8_t> drawn = scene.frame(LogoScene::theLogo);
+            const std::vector<std::uint8_t> again = scene.frame(LogoScene::theLogo);
+            const std::vector<std::uint8_t> before = scene.frame(LogoScene::theReference);
+            const int width = scene.window->GetSize()[0];
+            EXPECT_TRUE(drawn == before) << c.what << ", " << step << ": " << differences(drawn, before, width);
+            EXPECT_TRUE(again == before) << c.what << ", " << step << " (next frame): " << differences(again, before, width);
+            EXPECT_FALSE(drawn == scene.frame(LogoScene::none)) << c.what << ", " << step << ": no logo drawn";
+        };
+        same("first frame");
+        scene.window->SetSize(c.resizedWidth, c.resizedHeight);
+        // As the view does when its viewport rectangle changes.
+        scene.logo->rebuild();
+        same("resized");
+        scene.logo->VisibilityOff();
+        const std::vector<std::uint8_t> hidden = scene.frame(LogoScene::theLogo);
+        EXPECT_TRUE(hidden == scene.frame(LogoScene::none)) << c.what << ": hidden";
+        scene.logo->VisibilityOn();
+        same("shown again");
+        scene.logo->setImage(logoPicture(c.type, c.components, 240, 90, 2));
+        same("a new picture");
+        // Its right quarter, opaque where it has an opacity, changes colour.
+        vtkDataArray* values = scene.logo->getImage()->GetPointData()->GetScalars();
+        for (int y = 0; y < 90; ++y)
+            for (int x = 200; x < 240; ++x)
+                values->SetComponent(vtkIdType(y) * 240 + x, 0, 255 - values->GetComponent(vtkIdType(y) * 240 + x, 0));
+        scene.logo->getImage()->Modified();
+        same("the picture changed in place");
+        scene.logo->SetScaleMode(0);
+        scene.logo->setImage(logoPicture(c.type, c.components, 40, 20, 3));
+        scene.logo->SetScaleMode(1);
+        scene.logo->rebuild();
+        same("scale mode back");
+    }
 }
 
 TEST(SceneRenderer, NearPlaneNeverBelowOne)
