@@ -27,7 +27,8 @@ function(vorl_add_test_suites)
   # A program that failed to build fails its one test, so the run says so.
   if(NOT EXISTS "${ARG_EXECUTABLE}")
     add_test("${program}:NOT_BUILT" "${ARG_EXECUTABLE}")
-    set_tests_properties("${program}:NOT_BUILT" PROPERTIES LABELS "${program};${ARG_EXTRA_LABELS}")
+    set_tests_properties("${program}:NOT_BUILT" PROPERTIES LABELS "${program};${ARG_EXTRA_LABELS}"
+      TIMEOUT ${ARG_TIMEOUT})
     return()
   endif()
 
@@ -42,8 +43,9 @@ function(vorl_add_test_suites)
       file(REMOVE "${ARG_LIST_FILE}")
       # Listing again in the test shows why it failed, and fails.
       add_test("${program}:LISTING_FAILED" "${ARG_EXECUTABLE}" --gtest_list_tests)
+      # A listing that hangs ends at the time limit rather than never.
       set_tests_properties("${program}:LISTING_FAILED" PROPERTIES LABELS "${program};${ARG_EXTRA_LABELS}"
-        WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+        WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}" TIMEOUT ${ARG_TIMEOUT})
       return()
     endif()
     file(WRITE "${ARG_LIST_FILE}" "${listing}")

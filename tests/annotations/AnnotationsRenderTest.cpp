@@ -67,11 +67,7 @@ struct RenderedViewport : AnnotationViewport {
 
 TEST(AnnotationsDrawn, UntickingOrThe2DToggleRemovesTheirPixelsFromTheRightViews)
 {
-    if (!std::getenv("DISPLAY")) {
-        if (vorl::test::onCi())
-            FAIL() << "no X display on CI";
-        GTEST_SKIP() << "no X display";
-    }
+    VORL_NEEDS_DISPLAY(std::getenv("DISPLAY") != nullptr, "no X display");
     AnnotationControlsPanel panel;
     RenderedViewport views[4] = {RenderedViewport(1), RenderedViewport(1), RenderedViewport(1), RenderedViewport(2)};
     for (int i = 0; i < 4; ++i)

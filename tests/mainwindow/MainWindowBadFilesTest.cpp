@@ -12,6 +12,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "resources/KRV_TaskManager.h"
 #include "widgets/StatusBarWidget.h"
+#include "support/DisplayRequirement.h"
 
 #include <ctime>
 
@@ -96,8 +97,7 @@ private:
 
 TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
     QTemporaryDir tmp;
     QDir dir(tmp.path());

@@ -17,6 +17,7 @@
 #include "views/View2DCamera.h"
 #include "vtkAddons/View2DDicomOrientationActor.h"
 #include "vtkAddons/vtkPatchedCornerAnnotation.h"
+#include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,7 @@ void expectWholeSlice(krv::View2D* view, int v, const char* when)
 
 TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
     QTemporaryDir tmp;
     QDir dir(tmp.path());

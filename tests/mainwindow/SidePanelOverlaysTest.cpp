@@ -13,6 +13,7 @@
 #include "viewport/KRVViewport.h"
 
 #include "ToolWindow.h"
+#include "support/DisplayRequirement.h"
 
 #include <QOpenGLWindow>
 #include <cstdlib>
@@ -85,8 +86,7 @@ inline void sendAt(QWidget& window, QEvent::Type type, QPoint global)
 
 TEST(SidePanelOverlays, HandlesReachAndLimitsOfADrag)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     struct Case {
         const char* name;
         int fromX, toX, y;
@@ -119,8 +119,7 @@ TEST(SidePanelOverlays, HandlesReachAndLimitsOfADrag)
 
 TEST(SidePanelOverlays, TheLineShowsMidDragAndLeavingTheWindowEndsIt)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     sidepanels::BarsWindow w;
     ASSERT_TRUE(w.active);
     // A still of the view under the line, as the window gives its render view.
@@ -165,8 +164,7 @@ TEST(SidePanelOverlays, TheLineShowsMidDragAndLeavingTheWindowEndsIt)
 // (right), with the line drawn over a still of the views.
 TEST(SidePanelOverlays, TheWindowsSideBarsKeepTheirLeastWidths)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
     MainWindow window;
     window.resize(1600, 900);
@@ -206,8 +204,7 @@ TEST(SidePanelOverlays, TheWindowsSideBarsKeepTheirLeastWidths)
 // back on release.
 TEST(SidePanelOverlays, TheStillOfTheViewsIsTheirFrame)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     toolresults::ToolWindow w;
     ASSERT_TRUE(w.opened);
     MainWindow& window = w.window;

@@ -61,6 +61,7 @@
 #include <QAction>
 #include <array>
 #include "volumerender/Material.h"
+#include "support/DisplayRequirement.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -325,8 +326,7 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
 // to the slice views.
 TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     ToolWindow w;
     ASSERT_TRUE(w.opened);
     w.window.show();

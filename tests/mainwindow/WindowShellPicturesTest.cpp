@@ -15,6 +15,7 @@
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/StatusBarWidget.h"
+#include "support/DisplayRequirement.h"
 
 #include <QFile>
 #include <QMenu>
@@ -69,8 +70,7 @@ void settle()
 
 TEST(WindowShellPictures, TopBarHelpLineMenusAndPresentation)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "needs a display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "needs a display");
     mainwindowtest::app();
     QSettings().clear();
     LightStyle style;

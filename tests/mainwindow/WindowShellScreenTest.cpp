@@ -19,6 +19,7 @@
 #include "mainwindow/ViewStateControl.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "widgets/StatusBarWidget.h"
+#include "support/DisplayRequirement.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -39,8 +40,7 @@ bool activate(QWidget& window)
 
 TEST(WindowShell, ShortcutsSwitchScreenModesAndSideBars)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "needs a display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "needs a display");
     mainwindowtest::app();
     QSettings().clear();
     MainWindow window;
@@ -96,8 +96,7 @@ TEST(WindowShell, ShortcutsSwitchScreenModesAndSideBars)
 
 TEST(WindowShell, PresentationModeFromFullScreenHintsAndStates)
 {
-    if (!mainwindowtest::haveDisplay())
-        GTEST_SKIP() << "needs a display";
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "needs a display");
     mainwindowtest::app();
     QSettings().clear();
     MainWindow window;

@@ -16,6 +16,7 @@
 #include "views/View2DCamera.h"
 #include "vtkAddons/View2DDicomOrientationActor.h"
 #include "vtkAddons/vtkPatchedCornerAnnotation.h"
+#include "support/DisplayRequirement.h"
 
 using viewstest::View2DHost;
 using vorl::test::HeldDataset;
@@ -81,8 +82,7 @@ class View2DPresentation : public ::testing::TestWithParam<Presentation> {};
 // The profile arrives after the input, as it does in the main window.
 TEST_P(View2DPresentation, MarkersAndLettersWhereTheConventionPutsThem)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     const Presentation p = GetParam();
     View2DHost host;
     HeldDataset ct(markedCt());
@@ -146,8 +146,7 @@ TEST(View2DPresentationChange, AxialViewTurnsWithTheProfile)
 // viewport changed, the whole slice is in view and fills it in one direction.
 TEST(View2DFit, WholeSliceInWideAndNarrowViewports)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     const double spacing[3] = {0.5, 0.8, 2.0};
     const int dims[3] = {40, 24, 12};
     // In-plane axes (right, up) per perspective.
@@ -202,8 +201,7 @@ TEST(View2DFit, WholeSliceInWideAndNarrowViewports)
 // mouse texts keep apart, whole.
 TEST(View2DCornerTexts, LowerCornersKeepApartInANarrowView)
 {
-    if (!viewstest::haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     View2DHost host(170, 500);
     HeldDataset ct(markedCt());
     ct->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, -98.25, 40, 0),

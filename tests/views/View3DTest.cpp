@@ -93,9 +93,7 @@ TEST(ImagePlaneWidget, ResliceSampleCounts)
 
 TEST(View3D, CameraTargetPaddingAndResets)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset box(vorl::test::volume<std::uint8_t>(101, 201, 51));
     host.view->setInput(box.get());
@@ -140,9 +138,7 @@ TEST(View3D, CameraTargetPaddingAndResets)
 
 TEST(View3D, WindowLevelClampedToTheDisplayRange)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(8, 8, 8, 0, 255);
     host.view->setInput(d.get());
@@ -175,9 +171,7 @@ TEST(View3D, WindowLevelClampedToTheDisplayRange)
 
 TEST(View3D, BadSpacingAndValuesKeepEverythingFinite)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     const double spacings[][3] = {{0, 1, 1}, {-2, 1, 1}, {std::nan(""), 1, 1}, {1, 1, 20}};
     for (const auto& s : spacings) {
@@ -206,9 +200,7 @@ TEST(View3D, BadSpacingAndValuesKeepEverythingFinite)
 
 TEST(View3D, BackgroundsGiveContrastingForegrounds)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     struct Case {
         krv::Background3D kind;
@@ -256,9 +248,7 @@ void showPlaneOnly(View3DHost& host, vorl::ImageDataset* d)
 
 TEST(View3D, PlanePixelsCarryTheWindowedGreyOfTheirVoxels)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(40, 40, 40, 100, 200);
     showPlaneOnly(host, d.get());
@@ -282,9 +272,7 @@ TEST(View3D, PlanePixelsCarryTheWindowedGreyOfTheirVoxels)
 
 TEST(View3D, ClippingBoxOverHalfLeavesBackgroundWhereTheCutHalfWas)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(40, 40, 40, 250, 250);
     host.view->setInput(d.get());
@@ -349,9 +337,7 @@ TEST(ClippingBox, ScaleStepsCancelAndGestureMovesKeepTheShape)
 
 TEST(OrientationWidget, ShapesTolerancesAndEnabling)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     OrientationWidget* w = host.view->orientationWidget();
     EXPECT_EQ(w->GetOrientationMarker(), w->headActor());
@@ -390,9 +376,7 @@ TEST(OrientationWidget, ShapesTolerancesAndEnabling)
 
 TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host(300, 300);
     HeldDataset d = halves(10, 10, 10, 0, 0);
     host.view->setInput(d.get());
@@ -425,9 +409,7 @@ TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
 
 TEST(View3D, AlignedPlaneDragMovesTheCrosshairAndBack)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(20, 20, 20, 1, 2);
     host.view->setInput(d.get());
@@ -463,9 +445,7 @@ void key(View3DHost& host, unsigned long event, const char* symbol, bool ctrl = 
 
 TEST(View3DStyles, NavigationModesInstallTheirStyles)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     const struct {
         int mode;
@@ -481,9 +461,7 @@ TEST(View3DStyles, NavigationModesInstallTheirStyles)
 
 TEST(View3DStyles, DragTurnsNearTheCentreAndRollsAtTheTopEdge)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(20, 20, 20, 1, 2);
     host.view->setInput(d.get());
@@ -512,9 +490,7 @@ TEST(View3DStyles, DragTurnsNearTheCentreAndRollsAtTheTopEdge)
 
 TEST(View3DStyles, ShiftDragTurnsOnlyWithTheShiftSwitch)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(20, 20, 20, 1, 2);
     host.view->setInput(d.get());
@@ -537,9 +513,7 @@ TEST(View3DStyles, ShiftDragTurnsOnlyWithTheShiftSwitch)
 
 TEST(View3DStyles, EndoscopyKeysFlyAndRoll)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(20, 20, 20, 1, 2);
     host.view->setInput(d.get());
@@ -589,9 +563,7 @@ TEST(View3DStyles, EndoscopyKeysFlyAndRoll)
 
 TEST(View3DStyles, EndoscopyViewAngleStaysWithinItsRange)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     host.view->setNavigationMode(1);
     vtkCamera* cam = host.view->renderer()->GetActiveCamera();
@@ -654,9 +626,7 @@ struct BoxHost : View3DHost {
 
 TEST(ClippingBox, GrabsByWhereTheFaceIsHeld)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     BoxHost host;
     struct Case {
         const char* name;
@@ -702,9 +672,7 @@ TEST(ClippingBox, GrabsByWhereTheFaceIsHeld)
 
 TEST(ImagePlaneWidget, PressesChooseStatesAndDragsMoveTheCrosshair)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host(400, 400);
     HeldDataset d = halves(100, 100, 100, 1, 2);
     host.view->setInput(d.get());
@@ -746,9 +714,7 @@ namespace {
 
 TEST(ImagePlaneWidget, FixedStepWindowLevelDragStaysInItsRange)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host(400, 400);
     HeldDataset d = halves(50, 50, 50, 0, 5000);
     host.view->setInput(d.get());
@@ -780,9 +746,7 @@ TEST(ImagePlaneWidget, FixedStepWindowLevelDragStaysInItsRange)
 
 TEST(View3D, WholeSceneScreenshot)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host(480, 480);
     HeldDataset d = halves(60, 60, 60, 300, 900);
     host.view->setInput(d.get());
@@ -814,6 +778,7 @@ TEST(View3D, WholeSceneScreenshot)
 }  // namespace
 
 #include "views/View3DCamera.h"
+#include "support/DisplayRequirement.h"
 
 namespace {
 
@@ -850,9 +815,7 @@ namespace {
 
 TEST(View3D, MeshesFollowTheClippingSwitches)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     View3DHost host;
     HeldDataset d = halves(20, 20, 20, 1, 2);
     host.view->setInput(d.get());
@@ -935,9 +898,7 @@ public:
 
 TEST(View3D, MaterialPreviewBlendingAndMasksReachTheChainAndRestartItInTheBackground)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
     auto tf = vtkSmartPointer<VolumeTransferFunction>::New();
     struct Case {
         bool chain;

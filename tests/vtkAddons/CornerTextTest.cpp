@@ -77,8 +77,7 @@ TEST(PatchedCornerAnnotation, FontFollowsTheSmallerSideWithinLimitsTextsVerbatim
 // never overlapping, with every text kept whole.
 TEST(PatchedCornerAnnotation, CornersOnOneEdgeNeverOverlap)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
     const char* lowerLeft = "Plane: (X -Y)\nSlice: 63 (Z)\nZoom: 187.5 %\nSize: (512 512 128)\n"
                             "Spacing: (0.781 0.781 1.000) mm\xc2\xb3";
     const char* lowerRight = "Value: -1024\nPosition: (255 255 63)\nWindow / Level: 4095.000 / 1023.500";

@@ -1,0 +1,5 @@
+TEST(Mid, Draws)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+}
