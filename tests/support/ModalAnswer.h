@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -32,7 +33,7 @@ class ModalAnswer {
 public:
     using Action = std::function<void(QWidget* modal)>;
 
-    explicit ModalAnswer(int timeoutMs = 5000) : m_timeoutMs(timeoutMs)
+    explicit ModalAnswer(int timeoutMs = 5000) : m_timeoutMs(timeoutMs), m_hideWatch(this)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this]() { poll(); });
@@ -80,6 +81,25 @@ public:
     }
 
 private:
+    // A dialog run again (one object, exec() twice) must count as a new modal
+    // window even when no poll fell between its two runs: its hiding ends the
+    // window it was.
+    class HideWatch : public QObject {
+    public:
+        explicit HideWatch(ModalAnswer* owner) : m_owner(owner) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && watched == m_owner->m_current) {
+                watched->removeEventFilter(this);
+                m_owner->m_current = nullptr;
+            }
+            return false;
+        }
+
+    private:
+        ModalAnswer* m_owner;
+    };
+
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
@@ -89,6 +109,7 @@ private:
         }
         if (modal != m_current) {
             m_current = modal;
+            modal->installEventFilter(&m_hideWatch);
             m_since.start();
             if (!m_actions.empty()) {
                 Action action = std::move(m_actions.front());
@@ -108,6 +129,7 @@ private:
     }
 
     int m_timeoutMs;
+    HideWatch m_hideWatch;
     QTimer m_timer;
     std::deque<Action> m_actions;
     QPointer<QWidget> m_current;
