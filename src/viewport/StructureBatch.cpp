@@ -687,14 +687,16 @@ void StructureBatch::drawnState(vtkRenderer* ren, DrawsForProps::State& state, b
             state.addProp(actor);
             continue;
         }
+        // The decision to draw it read its mapper, mesh and property just
+        // now or in the frame just drawn, whose table took its matrix.
         state.add(bitsOf(actor));
-        state.add(bitsOf(actor->GetMapper()));
+        state.add(bitsOf(member.checked.mapper));
         state.add(bitsOf(d.mesh));
-        state.add(d.mesh->GetMTime());
-        vtkProperty* p = actor->GetProperty();
-        state.add(bitsOf(p));
-        state.add(p->GetMTime());
-        const double* m = placeMatrix(member);
+        state.add(d.meshTime);
+        state.add(bitsOf(member.checked.property));
+        state.add(member.checked.propertyTime);
+        const bool tabled = justDrawn && member.frame == frameNumber && member.tabled == frameNumber;
+        const double* m = tabled ? member.place.matrix : placeMatrix(member);
         for (int k = 0; k < 16; ++k)
             state.add(bitsOf(m[k]));
     }
@@ -902,6 +904,7 @@ void StructureBatch::fillTable(std::vector<float>& table)
             continue;
         ++drawnCount;
         const double* m = placeMatrix(member);
+        member.tabled = frameNumber;
         for (int k = 0; k < 16; ++k)
             t[k] = float(m[k]);
         // The normals take the inverse transpose of the matrix's linear

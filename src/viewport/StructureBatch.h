@@ -157,6 +157,7 @@ private:
         vtkWeakPointer<vtkActor> actor;
         bool usesBounds = true;  // the actor's own setting, given back on leaving
         unsigned frame = 0;      // the frame decision is for
+        unsigned tabled = 0;     // the frame whose table took place.matrix
         Decision decision;
         Drawable checked;
         PlaneWatch watched;  // its mapper's planes

@@ -645,6 +645,8 @@ TEST(StructureBatch, EveryChangeOfAStructureItDrawsIsDrawn)
         {"the first structure's matrix written in place", [&] { moveBy(scene.actor(0), 0.7); }},
         {"the last structure's matrix alone", [&] { moveBy(scene.actor(11), -0.9); }},
         {"every matrix", [&] { for (int i = 0; i < 12; ++i) moveBy(scene.actor(i), 0.2); }},
+        // Inside the others' bounds: the clipping range, and so the camera, stay.
+        {"a matrix in the middle, within the scene's bounds", [&] { moveBy(scene.actor(5), 0.3); }},
         {"a colour", [&] { scene.actor(5)->GetProperty()->SetColor(1, 1, 1); }},
         {"the specular light", [&] {
              scene.actor(6)->GetProperty()->SetSpecular(1.0);
@@ -689,6 +691,31 @@ TEST(StructureBatch, EveryChangeOfAStructureItDrawsIsDrawn)
         EXPECT_EQ(after, w.fullFrame()) << row.what << ": as a fresh frame shows it";
     }
     EXPECT_GT(scene.batch()->drawnStructures(), 6);
+}
+
+// A frame drawn without the scene's bounds asked first (no new clipping
+// range, as when an interaction draws): the window's check of what changed
+// must still see a structure's new matrix, for structures whose bounds
+// count and one whose own do not.
+TEST(StructureBatch, AMatrixChangeShowsWithoutTheBoundsAskedFirst)
+{
+    if (skipWithoutDisplay())
+        return;
+    ShownBatch w;
+    BatchScene& scene = *w.scene;
+    w.frame();
+    for (int i : {5, 6}) {
+        const QImage before = w.frame();
+        if (i == 6)
+            scene.actor(6)->UseBoundsOff();
+        const int draws = w.draws;
+        moveBy(scene.actor(i), 0.3);
+        w.window->RenderImmediately();
+        const QImage after = viewstest::KeptRegions::readBack(w.window);
+        EXPECT_EQ(w.draws, draws + 1) << i;
+        EXPECT_NE(after, before) << i << ": the change shows";
+        EXPECT_EQ(after, w.fullFrame()) << i << ": as a fresh frame shows it";
+    }
 }
 
 // Whether the batch draws a structure is decided again only after something
