@@ -255,6 +255,12 @@ StructureBatch::StructureBatch()
             ++batch->frameNumber;
         batch->drawing = true;
     });
+    planeChanged = vtkCallbackCommand::New();
+    planeChanged->SetClientData(this);
+    planeChanged->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
+        if (self)
+            ++static_cast<StructureBatch*>(self)->planeChanges;
+    });
     frameEnd = vtkCallbackCommand::New();
     frameEnd->SetClientData(this);
     frameEnd->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
@@ -268,6 +274,9 @@ StructureBatch::~StructureBatch()
 {
     setRenderer(nullptr);
     clear();
+    unwatchPlanes(referenceWatched);
+    planeChanged->SetClientData(nullptr);
+    planeChanged->Delete();
     culler->batch = nullptr;
     culler->Delete();
     tailCuller->batch = nullptr;
@@ -327,6 +336,14 @@ StructureBatch::Member* StructureBatch::find(vtkProp* prop)
     return it == memberIndex.end() ? nullptr : &members[it->second];
 }
 
+StructureBatch::Member* StructureBatch::findNext(vtkProp* prop, std::size_t& next)
+{
+    Member* member = next < members.size() && members[next].key == prop ? &members[next] : find(prop);
+    if (member)
+        next = std::size_t(member - members.data()) + 1;
+    return member;
+}
+
 void StructureBatch::reindex()
 {
     memberIndex.clear();
@@ -364,6 +381,7 @@ void StructureBatch::remove(vtkActor* structure)
     if (auto* textured = TextureMapping::SafeDownCast(structure->GetMapper()); textured && textured->batch() == this)
         textured->setBatch(nullptr);
     structure->SetUseBounds(member->usesBounds);
+    unwatchPlanes(member->watched);
     members.erase(members.begin() + std::ptrdiff_t(member - members.data()));
     reindex();
     Modified();
@@ -390,6 +408,9 @@ void StructureBatch::setEnabled(bool on)
 void StructureBatch::pruneGone()
 {
     const std::size_t before = members.size();
+    for (Member& member : members)
+        if (!member.actor)
+            unwatchPlanes(member.watched);
     members.erase(std::remove_if(members.begin(), members.end(), [](const Member& m) { return !m.actor; }),
                   members.end());
     if (members.size() != before)
@@ -470,9 +491,11 @@ StructureBatch::Decision StructureBatch::decide(Member& member)
     if (drawing && member.frame == frameNumber)
         return member.decision;
     Decision d;
-    if (vtkActor* structure = member.actor) {
+    if (member.actor) {
         d.mesh = batchableMesh(member);
-        d.drawn = d.mesh && drawable(structure, d.mesh);
+        d.drawn = d.mesh && drawableNow(member, d.mesh);
+        d.meshTime = member.plainAt;
+        d.points = member.plainPoints;
     }
     if (drawing) {
         member.decision = d;
@@ -497,6 +520,7 @@ vtkPolyData* StructureBatch::batchableMesh(Member& member)
         member.plainOf = mesh;
         member.plainAt = time;
         member.plain = plainMesh(mesh);
+        member.plainPoints = mesh->GetNumberOfPoints();
     }
     return member.plain ? mesh : nullptr;
 }
@@ -527,6 +551,71 @@ bool StructureBatch::drawable(vtkActor* structure, vtkPolyData* mesh)
     return true;
 }
 
+bool StructureBatch::drawableNow(Member& member, vtkPolyData* mesh)
+{
+    // Every frame asks for every structure; the full check reads a dozen
+    // objects of each, which seldom change.
+    vtkActor* actor = member.actor;
+    vtkProperty* property = actor->GetProperty();
+    vtkMapper* mapper = actor->GetMapper();
+    vtkPlaneCollection* planes = mapper ? mapper->GetClippingPlanes() : nullptr;
+    vtkPlaneCollection* reference = referencePlanes();
+    Drawable now;
+    now.known = true;
+    now.actorTime = actor->vtkObject::GetMTime();
+    now.property = property;
+    now.propertyTime = property ? property->vtkObject::GetMTime() : 0;
+    now.mapper = mapper;
+    now.mapperTime = mapper ? mapper->vtkObject::GetMTime() : 0;
+    now.planes = planes;
+    now.planesTime = planes ? planes->GetMTime() : 0;
+    now.reference = reference;
+    now.referenceTime = reference ? reference->GetMTime() : 0;
+    now.planeChanges = planeChanges;
+    now.mesh = mesh;
+    now.meshTime = member.plainAt;  // batchableMesh read it just now
+    const Drawable& was = member.checked;
+    if (was.known && was.actorTime == now.actorTime && was.property == now.property &&
+        was.propertyTime == now.propertyTime && was.mapper == now.mapper && was.mapperTime == now.mapperTime &&
+        was.planes == now.planes && was.planesTime == now.planesTime && was.reference == now.reference &&
+        was.referenceTime == now.referenceTime && was.planeChanges == now.planeChanges && was.mesh == now.mesh &&
+        was.meshTime == now.meshTime)
+        return was.drawable;
+    now.drawable = drawable(actor, mesh);
+    watchPlanes(member.watched, planes);
+    watchPlanes(referenceWatched, reference);
+    // Observing planes changes no plane.
+    now.planeChanges = planeChanges;
+    member.checked = now;
+    return now.drawable;
+}
+
+void StructureBatch::watchPlanes(PlaneWatch& watch, vtkPlaneCollection* planes)
+{
+    const vtkMTimeType at = planes ? planes->GetMTime() : 0;
+    if (watch.of == planes && watch.at == at)
+        return;
+    unwatchPlanes(watch);
+    watch.of = planes;
+    watch.at = at;
+    vtkCollectionSimpleIterator it;
+    if (planes)
+        planes->InitTraversal(it);
+    for (int i = 0; i < planeCount(planes); ++i)
+        if (vtkPlane* plane = planes->GetNextPlane(it))
+            watch.planes.emplace_back(plane, plane->AddObserver(vtkCommand::ModifiedEvent, planeChanged));
+}
+
+void StructureBatch::unwatchPlanes(PlaneWatch& watch)
+{
+    for (auto& [plane, tag] : watch.planes)
+        if (plane)
+            plane->RemoveObserver(tag);
+    watch.planes.clear();
+    watch.of = nullptr;
+    watch.at = 0;
+}
+
 bool StructureBatch::drawsMember(Member& member, vtkRenderer* ren)
 {
     return enabled && inFrame && GetVisibility() && ren == renderer && !ren->GetSelector() && decide(member).drawn;
@@ -542,7 +631,8 @@ bool StructureBatch::answersFor(vtkProp* prop, vtkRenderer* ren)
 {
     if (ren != renderer || members.empty())
         return false;
-    Member* member = find(prop);
+    // The window asks for the renderer's props in their order.
+    Member* member = findNext(prop, answerNext);
     return member && member->actor == prop;
 }
 
@@ -597,14 +687,16 @@ void StructureBatch::drawnState(vtkRenderer* ren, DrawsForProps::State& state, b
             state.addProp(actor);
             continue;
         }
+        // The decision to draw it read its mapper, mesh and property just
+        // now or in the frame just drawn, whose table took its matrix.
         state.add(bitsOf(actor));
-        state.add(bitsOf(actor->GetMapper()));
+        state.add(bitsOf(member.checked.mapper));
         state.add(bitsOf(d.mesh));
-        state.add(d.mesh->GetMTime());
-        vtkProperty* p = actor->GetProperty();
-        state.add(bitsOf(p));
-        state.add(p->GetMTime());
-        const double* m = placeMatrix(member);
+        state.add(d.meshTime);
+        state.add(bitsOf(member.checked.property));
+        state.add(member.checked.propertyTime);
+        const bool tabled = justDrawn && member.frame == frameNumber && member.tabled == frameNumber;
+        const double* m = tabled ? member.place.matrix : placeMatrix(member);
         for (int k = 0; k < 16; ++k)
             state.add(bitsOf(m[k]));
     }
@@ -620,10 +712,11 @@ void StructureBatch::cull(vtkRenderer* ren, vtkProp** props, int& count)
     // after this one get no bounds of it (summing 500 structures' for that
     // would cost more than it could save).
     othersCulled = true;
+    cullNext = 0;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         vtkProp* prop = props[i];
-        Member* member = find(prop);
+        Member* member = findNext(prop, cullNext);
         if (member && member->actor == prop && drawsMember(*member, ren))
             continue;
         props[kept++] = prop;
@@ -738,10 +831,11 @@ void StructureBatch::collectPieces(std::vector<Piece>& out)
     pieceMembers.clear();
     for (std::size_t i = 0; i < members.size(); ++i) {
         Member& member = members[i];
-        vtkPolyData* mesh = member.actor ? decide(member).mesh : nullptr;
-        if (!mesh)
+        const Decision d = member.actor ? decide(member) : Decision{};
+        if (!d.mesh)
             continue;
-        out.push_back(Piece{member.actor, mesh, mesh->GetMTime(), mesh->GetNumberOfPoints()});
+        // As read when decided: the mesh cannot change while the frame is drawn.
+        out.push_back(Piece{member.actor, d.mesh, d.meshTime, d.points});
         pieceMembers.push_back(i);
     }
 }
@@ -749,9 +843,10 @@ void StructureBatch::collectPieces(std::vector<Piece>& out)
 void StructureBatch::buildGeometry()
 {
     ++builds;
+    // Sized by the meshes as they are now, which the copy below reads.
     long long points = 0;
     for (const Piece& piece : pieces)
-        points += piece.points;
+        points += piece.input->GetNumberOfPoints();
     vtkNew<vtkPoints> allPoints;
     allPoints->SetDataTypeToFloat();
     allPoints->SetNumberOfPoints(points);
@@ -809,6 +904,7 @@ void StructureBatch::fillTable(std::vector<float>& table)
             continue;
         ++drawnCount;
         const double* m = placeMatrix(member);
+        member.tabled = frameNumber;
         for (int k = 0; k < 16; ++k)
             t[k] = float(m[k]);
         // The normals take the inverse transpose of the matrix's linear

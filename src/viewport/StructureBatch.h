@@ -108,6 +108,8 @@ private:
     struct Decision {
         vtkPolyData* mesh = nullptr;  // null: not in the buffer
         bool drawn = false;
+        vtkMTimeType meshTime = 0;  // the mesh's time and points when decided
+        long long points = 0;
     };
     // A structure's world matrix as VTK would compute it, without VTK's
     // transform stack when the actor's own place is the identity (the
@@ -124,26 +126,62 @@ private:
         double bounds[6] = {};
         bool boundsKnown = false;
     };
+    // What the last full check of whether the batch can draw a structure
+    // read: while none of these times moved, its answer stands. Planes
+    // change in place without their holders' times, so the batch observes
+    // the planes it compared and counts their changes (planeChanges).
+    struct Drawable {
+        bool known = false;
+        bool drawable = false;
+        vtkMTimeType actorTime = 0;
+        const void* property = nullptr;
+        vtkMTimeType propertyTime = 0;
+        const void* mapper = nullptr;
+        vtkMTimeType mapperTime = 0;
+        const void* planes = nullptr;
+        vtkMTimeType planesTime = 0;
+        const void* reference = nullptr;
+        vtkMTimeType referenceTime = 0;
+        unsigned planeChanges = 0;
+        const void* mesh = nullptr;
+        vtkMTimeType meshTime = 0;
+    };
+    // Observed planes, with the collection and its time they were taken from.
+    struct PlaneWatch {
+        std::vector<std::pair<vtkWeakPointer<vtkObject>, unsigned long>> planes;
+        const void* of = nullptr;
+        vtkMTimeType at = 0;
+    };
     struct Member {
         vtkActor* key = nullptr;
         vtkWeakPointer<vtkActor> actor;
         bool usesBounds = true;  // the actor's own setting, given back on leaving
         unsigned frame = 0;      // the frame decision is for
+        unsigned tabled = 0;     // the frame whose table took place.matrix
         Decision decision;
+        Drawable checked;
+        PlaneWatch watched;  // its mapper's planes
         Place place;
         // Whether the mesh plainOf at time plainAt is one the buffer takes.
         const vtkPolyData* plainOf = nullptr;
         vtkMTimeType plainAt = 0;
+        long long plainPoints = 0;
         bool plain = false;
     };
     // Decided once a frame for each structure (its state cannot change
     // while the renderer draws); outside a frame each time.
     Decision decide(Member& member);
     Member* find(vtkProp* prop);
+    // The same for props asked in the order the structures joined: the
+    // member after the last one found is tried before the index.
+    Member* findNext(vtkProp* prop, std::size_t& next);
     // The mesh of a structure the batch may hold in its buffer, brought up
     // to date; null for one it cannot.
     vtkPolyData* batchableMesh(Member& member);
     bool drawable(vtkActor* structure, vtkPolyData* mesh);
+    bool drawableNow(Member& member, vtkPolyData* mesh);
+    void watchPlanes(PlaneWatch& watch, vtkPlaneCollection* planes);
+    void unwatchPlanes(PlaneWatch& watch);
     bool drawsMember(Member& member, vtkRenderer* ren);
     const double* placeMatrix(Member& member);
     const double* worldBounds(Member& member);
@@ -158,6 +196,11 @@ private:
     void takeCuller(vtkRenderer* from, vtkRenderer* to);
 
     std::vector<Member> members;
+    vtkCallbackCommand* planeChanged = nullptr;
+    unsigned planeChanges = 0;  // changes reported by the planes observed
+    PlaneWatch referenceWatched;  // the planes the batch clips by
+    std::size_t cullNext = 0;    // the member the next prop of a cull likely is
+    std::size_t answerNext = 0;  // and of the render window's check
     std::unordered_map<const vtkProp*, std::size_t> memberIndex;
     vtkWeakPointer<vtkRenderer> renderer;
     vtkCallbackCommand* frameStart = nullptr;

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <vtkActor.h>
+#include <vtkClipClosedSurface.h>
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
@@ -17,17 +18,22 @@
 #include <vtkOpenGLRenderWindow.h>
 #include <vtkOpenGLState.h>
 #include <vtkOpenGLTexture.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkQImageToImageSource.h>
 #include <vtkRenderer.h>
+#include <vtkScalarsToColors.h>
 #include <vtkShaderProgram.h>
 #include <vtkTextureObject.h>
+#include <vtkTrivialProducer.h>
 #include <vtk_glew.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vtkOpenGLVertexBufferObjectGroup.h>
 
 namespace krv {
@@ -404,6 +410,29 @@ mat3 cotangentFrame(vec3 N, vec3 dp1, vec3 dp2, vec2 duv1, vec2 duv2)
     vtkOpenGLPolyDataMapper::ReplaceShaderNormal(shaders, ren, act);
 }
 
+namespace {
+
+// The planes a closed-surface clip compares in the pipeline's own update
+// (its own time leaves them out: they move in place).
+vtkPlaneCollection* clipPlanes(vtkAlgorithm* algorithm)
+{
+    auto* clip = vtkClipClosedSurface::SafeDownCast(algorithm);
+    return clip ? clip->GetClippingPlanes() : nullptr;
+}
+
+// The algorithms whose time is made only of themselves, their planes or
+// their data (a plain mesh); for others the chain's time is read each time.
+bool knownPart(vtkAlgorithm* algorithm)
+{
+    const char* kind = algorithm->GetClassName();
+    if (std::strcmp(kind, "vtkPolyDataNormals") == 0 || std::strcmp(kind, "vtkClipClosedSurface") == 0)
+        return true;
+    auto* producer = vtkTrivialProducer::SafeDownCast(algorithm);
+    return producer && (std::strcmp(kind, "WatchedProducer") == 0 || std::strcmp(kind, "vtkTrivialProducer") == 0);
+}
+
+}  // namespace
+
 vtkMTimeType TextureMapping::upstreamTime(bool walk)
 {
     // The newest change of this mapper and of every algorithm up the one
@@ -411,33 +440,85 @@ vtkMTimeType TextureMapping::upstreamTime(bool walk)
     // the pipeline's own update compares it; 0 for any other pipeline shape,
     // which always updates. Without a walk the chain found by the last one
     // stands: a changed connection marks its consumer, which is in it, and
-    // an algorithm gone clears its weak pointer.
-    vtkMTimeType newest = GetMTime();
+    // an algorithm gone clears its weak pointer. The chain is asked for
+    // every mesh several times a frame, so for one made of known parts its
+    // time is read again only after one of them reported a change.
     if (!walk) {
         if (pipelineChain.empty())
             return 0;
-        for (const vtkWeakPointer<vtkAlgorithm>& algorithm : pipelineChain) {
-            if (!algorithm)
-                return 0;
-            newest = std::max(newest, algorithm->GetMTime());
-        }
-        return newest;
+        if (!chainWatched)
+            return chainTime();
+        return chainWatch.composedTime([this](MeshChangeWatch& watch) { observeChain(watch); },
+                                       [this] { return chainTime(); });
     }
+    chainWatch.forget();
+    chainWatched = false;
     pipelineChain.clear();
+    bool known = true;
     vtkAlgorithm* algorithm = GetNumberOfInputConnections(0) == 1 ? GetInputAlgorithm(0, 0) : nullptr;
     while (algorithm) {
         if (pipelineChain.size() > 16)
             break;
         pipelineChain.emplace_back(algorithm);
-        newest = std::max(newest, algorithm->GetMTime());
-        if (algorithm->GetNumberOfInputPorts() == 0)
-            return newest;
+        known = known && knownPart(algorithm);
+        if (algorithm->GetNumberOfInputPorts() == 0) {
+            chainWatched = known;
+            return chainTime();
+        }
         if (algorithm->GetNumberOfInputPorts() != 1 || algorithm->GetNumberOfInputConnections(0) != 1)
             break;
         algorithm = algorithm->GetInputAlgorithm(0, 0);
     }
     pipelineChain.clear();
     return 0;
+}
+
+vtkMTimeType TextureMapping::chainTime()
+{
+    vtkMTimeType newest = GetMTime();
+    for (const vtkWeakPointer<vtkAlgorithm>& algorithm : pipelineChain) {
+        if (!algorithm)
+            return 0;
+        newest = std::max(newest, algorithm->GetMTime());
+        if (vtkPlaneCollection* planes = clipPlanes(algorithm)) {
+            newest = std::max(newest, planes->GetMTime());
+            for (int i = 0; i < planes->GetNumberOfItems(); ++i)
+                if (vtkPlane* plane = planes->GetItem(i))
+                    newest = std::max(newest, plane->GetMTime());
+        }
+    }
+    return newest;
+}
+
+void TextureMapping::observeChain(MeshChangeWatch& watch)
+{
+    // What chainTime reads: this mapper (its planes' holder and colour
+    // table count in its time), each algorithm, a clip's planes and the
+    // producer's mesh. A part replaced marks its holder.
+    watch.observeObject(this);
+    watch.observeObject(ClippingPlanes);
+    watch.observeObject(LookupTable);
+    if (LookupTable && std::strcmp(LookupTable->GetClassName(), "vtkLookupTable") != 0)
+        chainWatched = false;
+    for (const vtkWeakPointer<vtkAlgorithm>& algorithm : pipelineChain) {
+        if (!algorithm)
+            continue;
+        watch.observeObject(algorithm);
+        if (vtkPlaneCollection* planes = clipPlanes(algorithm)) {
+            watch.observeObject(planes);
+            for (int i = 0; i < planes->GetNumberOfItems(); ++i)
+                watch.observeObject(planes->GetItem(i));
+        }
+        if (auto* producer = vtkTrivialProducer::SafeDownCast(algorithm)) {
+            vtkDataObject* data = producer->GetOutputDataObject(0);
+            if (!watchable(data))
+                chainWatched = false;
+            else {
+                watch.observeObject(data);  // new parts set mark only the mesh
+                watch.observeMesh(static_cast<vtkPolyData*>(data));
+            }
+        }
+    }
 }
 
 template <typename Call>

@@ -9,6 +9,7 @@
 #include <vtkWeakPointer.h>
 
 #include "viewport/MeshProperties.h"
+#include "viewport/WatchedMeshData.h"
 
 class KRV_ResourceManager;
 class QImage;
@@ -86,6 +87,8 @@ private:
     bool drawingEdgesOrVertices(vtkRenderer* ren, vtkActor* act);
     bool texturesCurrent(const MeshProperties& p) const;
     vtkMTimeType upstreamTime(bool walk);
+    vtkMTimeType chainTime();
+    void observeChain(MeshChangeWatch& watch);
     template <typename Call>
     void throughPipeline(Call call);
     bool pipelineCurrent();
@@ -107,6 +110,10 @@ private:
     QMap<int, int> textureResources;
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
     std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;
+    // The chain's time, read again only after one of its parts reported a
+    // change; for chains of the kinds whose parts are all known.
+    MeshChangeWatch chainWatch;
+    bool chainWatched = false;
     vtkWeakPointer<StructureBatch> drawingBatch;
     vtkWeakPointer<vtkPolyData> updatedInput;  // the input after the last pipeline update
     bool inputKnown = false;

@@ -36,6 +36,7 @@ void MeshChangeWatch::forget()
             p->RemoveObserver(tag);
     observed.clear();
     watched = nullptr;
+    composed = false;
     touch();
 }
 
@@ -67,6 +68,13 @@ void MeshChangeWatch::observe(vtkPolyData* mesh)
         return;
     if (!selfReporting)
         add(mesh);
+    observeMesh(mesh);
+}
+
+void MeshChangeWatch::observeMesh(vtkPolyData* mesh)
+{
+    if (!mesh || !watchable(mesh))
+        return;
     addContainer(mesh->GetFieldData());
     addContainer(mesh->GetPointData());
     addContainer(mesh->GetCellData());

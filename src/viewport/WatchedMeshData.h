@@ -44,6 +44,24 @@ public:
         known = readTime();
         return known;
     }
+    // A time made of several objects: parts(watch) names them (with
+    // observeObject and observeMesh) each time it is read again, which is
+    // only after one of them reported a change.
+    template <typename Parts, typename ReadTime>
+    vtkMTimeType composedTime(Parts parts, ReadTime readTime)
+    {
+        if (composed && !changed.load(std::memory_order_acquire))
+            return known;
+        forget();
+        changed.store(false, std::memory_order_release);
+        composed = true;
+        parts(*this);
+        known = readTime();
+        return known;
+    }
+    void observeObject(vtkObject* part) { add(part); }
+    // The parts of mesh whose times its own time reads.
+    void observeMesh(vtkPolyData* mesh);
     // A change the owner saw itself (its own Modified).
     void touch() { changed.store(true, std::memory_order_release); }
     // Stops observing (the watch reads again at its next use).
@@ -60,6 +78,7 @@ private:
     std::vector<std::pair<vtkWeakPointer<vtkObject>, unsigned long>> observed;
     const vtkPolyData* watched = nullptr;
     bool selfReporting = false;
+    bool composed = false;  // known is a composedTime
     std::atomic<bool> changed{true};
     vtkMTimeType known = 0;
 };

@@ -645,6 +645,8 @@ TEST(StructureBatch, EveryChangeOfAStructureItDrawsIsDrawn)
         {"the first structure's matrix written in place", [&] { moveBy(scene.actor(0), 0.7); }},
         {"the last structure's matrix alone", [&] { moveBy(scene.actor(11), -0.9); }},
         {"every matrix", [&] { for (int i = 0; i < 12; ++i) moveBy(scene.actor(i), 0.2); }},
+        // Inside the others' bounds: the clipping range, and so the camera, stay.
+        {"a matrix in the middle, within the scene's bounds", [&] { moveBy(scene.actor(5), 0.3); }},
         {"a colour", [&] { scene.actor(5)->GetProperty()->SetColor(1, 1, 1); }},
         {"the specular light", [&] {
              scene.actor(6)->GetProperty()->SetSpecular(1.0);
@@ -689,4 +691,101 @@ TEST(StructureBatch, EveryChangeOfAStructureItDrawsIsDrawn)
         EXPECT_EQ(after, w.fullFrame()) << row.what << ": as a fresh frame shows it";
     }
     EXPECT_GT(scene.batch()->drawnStructures(), 6);
+}
+
+// A frame drawn without the scene's bounds asked first (no new clipping
+// range, as when an interaction draws): the window's check of what changed
+// must still see a structure's new matrix, for structures whose bounds
+// count and one whose own do not.
+TEST(StructureBatch, AMatrixChangeShowsWithoutTheBoundsAskedFirst)
+{
+    if (skipWithoutDisplay())
+        return;
+    ShownBatch w;
+    BatchScene& scene = *w.scene;
+    w.frame();
+    for (int i : {5, 6}) {
+        const QImage before = w.frame();
+        if (i == 6)
+            scene.actor(6)->UseBoundsOff();
+        const int draws = w.draws;
+        moveBy(scene.actor(i), 0.3);
+        w.window->RenderImmediately();
+        const QImage after = viewstest::KeptRegions::readBack(w.window);
+        EXPECT_EQ(w.draws, draws + 1) << i;
+        EXPECT_NE(after, before) << i << ": the change shows";
+        EXPECT_EQ(after, w.fullFrame()) << i << ": as a fresh frame shows it";
+    }
+}
+
+// Whether the batch draws a structure is decided again only after something
+// it reads changed. Each row makes a change that no structure's actor,
+// mapper or property announces (planes moved in place, a plane added to a
+// mapper's list, scalars given to a mesh) or replaces an object the batch
+// read; the next frame, with the decisions of the frames before it kept,
+// must draw what separate actors draw and batch the structures a fresh
+// decision would.
+TEST(StructureBatch, KeptDecisionsFollowEveryChangeTheyDependOn)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    const auto planeOf = [&](int i) { return scene.actor(i)->GetMapper()->GetClippingPlanes()->GetItem(0); };
+    vtkNew<vtkProperty> translucent;
+    translucent->DeepCopy(scene.actor(9)->GetProperty());
+    translucent->SetOpacity(0.4);
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        int batched;
+    };
+    const std::vector<Row> rows = {
+        {"every structure clipped alike", [&] { scene.clipAll(4.5); }, 12},
+        {"one structure's plane moved in place", [&] { planeOf(3)->SetOrigin(2.5, 0, 0); }, 11},
+        {"moved back", [&] { planeOf(3)->SetOrigin(4.5, 0, 0); }, 12},
+        // The batch clips by the first structure's planes: the others now
+        // differ from them.
+        {"the first structure's plane moved in place", [&] { planeOf(0)->SetNormal(1, 0.4, 0); }, 1},
+        {"the others' planes moved alike", [&] {
+             for (int i = 1; i < 12; ++i)
+                 planeOf(i)->SetNormal(1, 0.4, 0);
+         }, 12},
+        {"a plane added to one mapper's own list", [&] {
+             vtkNew<vtkPlane> extra;
+             extra->SetOrigin(0, 7, 0);
+             extra->SetNormal(0, -1, 0);
+             scene.actor(6)->GetMapper()->GetClippingPlanes()->AddItem(extra);
+         }, 11},
+        {"the clipping taken off", [&] { scene.clipAll(-1); }, 12},
+        {"vertex colours given to a mesh whose mapper shows scalars", [&] {
+             vtkNew<vtkUnsignedCharArray> colours;
+             colours->SetNumberOfComponents(3);
+             for (vtkIdType k = 0; k < scene.meshes[2]->GetNumberOfPoints(); ++k) {
+                 const unsigned char c[3] = {250, 250, 0};
+                 colours->InsertNextTypedTuple(c);
+             }
+             scene.actor(2)->GetMapper()->ScalarVisibilityOn();
+             scene.frame(true);
+             scene.meshes[2]->GetPointData()->SetScalars(colours);
+         }, 11},
+        {"the colours taken away", [&] { scene.meshes[2]->GetPointData()->SetScalars(nullptr); }, 12},
+        {"a translucent property put in", [&] { scene.actor(9)->SetProperty(translucent); }, 11},
+        {"that property made opaque", [&] { translucent->SetOpacity(1.0); }, 12},
+        {"hidden", [&] { scene.actor(10)->VisibilityOff(); }, 11},
+        {"a structure removed", [&] { scene.host.viewport->removeMesh(scene.meshes[11]); }, 10},
+    };
+    scene.frame(true);
+    for (const Row& row : rows) {
+        // Two frames keep the decisions warm.
+        scene.frame(true);
+        scene.frame(true);
+        row.change();
+        expectSamePicture(scene, row.batched, row.what);
+        scene.frame(true);
+        EXPECT_EQ(scene.batch()->drawnStructures(), row.batched) << row.what << ": the frame after";
+        int drawsOutside = 0;
+        for (int i = 0; i < int(scene.meshes.size()); ++i)
+            drawsOutside += scene.actor(i) && scene.batch()->draws(scene.actor(i), scene.renderer());
+        EXPECT_EQ(drawsOutside, row.batched) << row.what << ": asked outside a frame";
+    }
 }

@@ -1,20 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkClipClosedSurface.h>
+#include <vtkDataArray.h>
+#include <vtkExecutive.h>
 #include <vtkFloatArray.h>
 #include <vtkNew.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataNormals.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 #include <vtkTextureMapToSphere.h>
+#include <vtkTrivialProducer.h>
 #include <vtkUnsignedCharArray.h>
 
 #include "ViewportHost.h"
@@ -22,6 +33,7 @@
 #include "resources/KRV_ResourceThumbnail.h"
 #include "support/DisplayRequirement.h"
 #include "viewport/TextureMapping.h"
+#include "viewport/WatchedMeshData.h"
 
 using viewporttest::ViewportHost;
 using viewporttest::skipWithoutDisplay;
@@ -366,4 +378,239 @@ TEST(TextureMappingRender, AnimationTicksRebuildOnlyWhatChanged)
     const auto replaced = scene.show(mesh, textured, "");
     EXPECT_EQ(countNear(replaced, checkerA, 40), 0);
     EXPECT_GT(countNear(replaced, QColor(230, 200, 0), 30), 1000);
+}
+
+namespace {
+
+// Scales the points about the origin, marking only their array.
+void scale(vtkPoints* points, double factor)
+{
+    vtkDataArray* data = points->GetData();
+    for (vtkIdType k = 0; k < data->GetNumberOfTuples(); ++k)
+        for (int c = 0; c < 3; ++c)
+            data->SetComponent(k, c, factor * data->GetComponent(k, c));
+    data->Modified();
+}
+
+// A mesh's pipeline as the 3D view builds it: the mesh through a watched
+// producer, a closed-surface clip and a normals filter into the mapper.
+struct MeshChain {
+    vtkSmartPointer<vtkPolyData> mesh = sphere(false);
+    vtkNew<krv::WatchedProducer> producer;
+    vtkNew<vtkPlaneCollection> planes;
+    vtkNew<vtkClipClosedSurface> clip;
+    vtkNew<vtkPolyDataNormals> normals;
+    vtkNew<krv::WatchedPolyData> withNormals;
+    vtkNew<krv::TextureMapping> mapper;
+
+    MeshChain()
+    {
+        producer->SetOutput(mesh);
+        vtkNew<vtkPlane> plane;
+        plane->SetOrigin(0.3, 0, 0);
+        plane->SetNormal(-1, 0.1, 0);
+        planes->AddItem(plane);
+        clip->SetClippingPlanes(planes);
+        clip->PassPointDataOn();
+        clip->SetInputConnection(producer->GetOutputPort());
+        normals->SetInputConnection(clip->GetOutputPort());
+        normals->AutoOrientNormalsOn();
+        normals->SplittingOff();
+        normals->GetExecutive()->SetOutputData(0, withNormals);
+        mapper->SetInputConnection(normals->GetOutputPort());
+    }
+};
+
+// What the mapper's chain gives when built anew from copies of its parts
+// as they are now.
+vtkSmartPointer<vtkPolyData> freshOutput(krv::TextureMapping* mapper)
+{
+    auto* normals = vtkPolyDataNormals::SafeDownCast(mapper->GetInputAlgorithm(0, 0));
+    auto* clip = vtkClipClosedSurface::SafeDownCast(normals->GetInputAlgorithm(0, 0));
+    auto* producer = vtkTrivialProducer::SafeDownCast(clip->GetInputAlgorithm(0, 0));
+    vtkNew<vtkPolyData> mesh;
+    mesh->DeepCopy(producer->GetOutputDataObject(0));
+    vtkNew<vtkPlaneCollection> planes;
+    for (int i = 0; i < clip->GetClippingPlanes()->GetNumberOfItems(); ++i) {
+        vtkNew<vtkPlane> copy;
+        copy->SetOrigin(clip->GetClippingPlanes()->GetItem(i)->GetOrigin());
+        copy->SetNormal(clip->GetClippingPlanes()->GetItem(i)->GetNormal());
+        planes->AddItem(copy);
+    }
+    vtkNew<vtkClipClosedSurface> freshClip;
+    freshClip->SetClippingPlanes(planes);
+    freshClip->SetPassPointData(clip->GetPassPointData());
+    freshClip->SetInputData(mesh);
+    vtkNew<vtkPolyDataNormals> freshNormals;
+    freshNormals->SetInputConnection(freshClip->GetOutputPort());
+    freshNormals->SetAutoOrientNormals(normals->GetAutoOrientNormals());
+    freshNormals->SetSplitting(normals->GetSplitting());
+    freshNormals->SetFlipNormals(normals->GetFlipNormals());
+    freshNormals->SetFeatureAngle(normals->GetFeatureAngle());
+    freshNormals->Update();
+    return freshNormals->GetOutput();
+}
+
+// How the two meshes differ (bounds, counts, any point array's values); empty when alike.
+std::string difference(vtkPolyData* seen, vtkPolyData* fresh)
+{
+    if (!seen)
+        return "no input";
+    double a[6], b[6];
+    seen->GetCellsBounds(a);
+    fresh->GetCellsBounds(b);
+    if (!std::equal(a, a + 6, b))
+        return "bounds";
+    if (seen->GetNumberOfPoints() != fresh->GetNumberOfPoints() || seen->GetNumberOfCells() != fresh->GetNumberOfCells())
+        return "counts";
+    if (seen->GetPointData()->GetNumberOfArrays() != fresh->GetPointData()->GetNumberOfArrays())
+        return "number of point arrays";
+    std::vector<vtkDataArray*> arrays = {seen->GetPoints()->GetData()}, freshArrays = {fresh->GetPoints()->GetData()};
+    for (int i = 0; i < fresh->GetPointData()->GetNumberOfArrays(); ++i) {
+        arrays.push_back(seen->GetPointData()->GetArray(i));
+        freshArrays.push_back(fresh->GetPointData()->GetArray(i));
+    }
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
+        const std::string which = "point array " + std::to_string(i) + " (0: the points)";
+        if (!arrays[i] || !freshArrays[i] || arrays[i]->GetNumberOfComponents() != freshArrays[i]->GetNumberOfComponents())
+            return which + " missing or of another shape";
+        for (vtkIdType t = 0; t < freshArrays[i]->GetNumberOfTuples(); ++t)
+            for (int c = 0; c < freshArrays[i]->GetNumberOfComponents(); ++c)
+                if (arrays[i]->GetComponent(t, c) != freshArrays[i]->GetComponent(t, c))
+                    return which + " values";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+// Bounds and input are kept while nothing up the chain changed; each part
+// of the chain changed in place (no new connection) must show in the next
+// bounds query and input look-up, exactly as a fresh pipeline gives them.
+TEST(TextureMappingPipeline, EveryChangeUpTheChainShowsInBoundsAndInput)
+{
+    MeshChain chain;
+    vtkNew<vtkPolyDataNormals> replacement;
+    replacement->SetInputConnection(chain.clip->GetOutputPort());
+    replacement->SplittingOff();
+    replacement->FlipNormalsOn();
+    auto otherMesh = sphere(false);
+    for (vtkIdType k = 0; k < otherMesh->GetNumberOfPoints(); ++k) {
+        double x[3];
+        otherMesh->GetPoint(k, x);
+        otherMesh->GetPoints()->SetPoint(k, x[0] * 0.5, x[1] * 2, x[2]);
+    }
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool changesOutput = true;  // the chain's output differs afterwards
+    };
+    const std::vector<Row> rows = {
+        {"the mesh's points moved in place",
+         [&] {
+             vtkPoints* points = chain.mesh->GetPoints();
+             for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
+                 double x[3];
+                 points->GetPoint(k, x);
+                 points->SetPoint(k, x[0] * 1.5, x[1], x[2] + 0.25);
+             }
+             points->Modified();
+         }},
+        {"one point written, only the points' array marked",
+         [&] { scale(chain.mesh->GetPoints(), 1.1); }},
+        {"new points given to the mesh",
+         [&] {
+             vtkNew<vtkPoints> points;
+             points->DeepCopy(chain.mesh->GetPoints());
+             scale(points, 0.8);
+             chain.mesh->SetPoints(points);
+         }},
+        {"the new points' array written in place",
+         [&] {
+             scale(chain.mesh->GetPoints(), 0.9);
+             chain.mesh->GetPoints()->GetData()->Modified();
+         }},
+        {"a point array added to the mesh",
+         [&] {
+             vtkNew<vtkFloatArray> added;
+             added->SetName("added");
+             added->SetNumberOfTuples(chain.mesh->GetNumberOfPoints());
+             added->Fill(0.25);
+             chain.mesh->GetPointData()->AddArray(added);
+         }},
+        {"the added array written in place",
+         [&] {
+             vtkDataArray* added = chain.mesh->GetPointData()->GetArray("added");
+             for (vtkIdType k = 0; k < added->GetNumberOfTuples(); ++k)
+                 added->SetComponent(k, 0, 0.01 * double(k));
+             added->Modified();
+         }},
+        {"the normals flipped", [&] { chain.normals->FlipNormalsOn(); }},
+        {"the normals split at a feature angle",
+         [&] {
+             chain.normals->SplittingOn();
+             chain.normals->SetFeatureAngle(20);
+         }},
+        {"the clip plane moved in place", [&] { chain.planes->GetItem(0)->SetOrigin(-0.2, 0, 0); }},
+        {"the clip plane turned in place", [&] { chain.planes->GetItem(0)->SetNormal(-1, 0.5, 0.2); }},
+        {"a clip plane added",
+         [&] {
+             vtkNew<vtkPlane> plane;
+             plane->SetOrigin(0, 0, 0.4);
+             plane->SetNormal(0, 0, -1);
+             chain.planes->AddItem(plane);
+         }},
+        {"the added clip plane moved in place", [&] { chain.planes->GetItem(1)->SetOrigin(0, 0, 0.1); }},
+        {"the clip planes replaced",
+         [&] {
+             vtkNew<vtkPlaneCollection> others;
+             vtkNew<vtkPlane> plane;
+             plane->SetOrigin(0, 0.2, 0);
+             plane->SetNormal(0, -1, 0);
+             others->AddItem(plane);
+             chain.clip->SetClippingPlanes(others);
+         }},
+        {"the replaced clip plane moved in place",
+         [&] { chain.clip->GetClippingPlanes()->GetItem(0)->SetOrigin(0, -0.3, 0); }},
+        {"the mapper's input replaced", [&] { chain.mapper->SetInputConnection(replacement->GetOutputPort()); }},
+        {"the new input's filter changed", [&] { replacement->FlipNormalsOff(); }},
+        {"the producer given another mesh", [&] { chain.producer->SetOutput(otherMesh); }},
+        {"the other mesh's points moved in place",
+         [&] {
+             scale(otherMesh->GetPoints(), 1.2);
+             otherMesh->GetPoints()->Modified();
+         }},
+        {"the first mesh changed after it left",
+         [&] {
+             chain.mesh->GetPoints()->SetPoint(0, 5, 5, 5);
+             chain.mesh->GetPoints()->Modified();
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        // Asked twice while nothing changes: the kept answers.
+        for (int warm = 0; warm < 2; ++warm) {
+            chain.mapper->GetBounds();
+            chain.mapper->upToDateInput();
+        }
+        const int updates = chain.mapper->pipelineUpdates();
+        chain.mapper->GetBounds();
+        chain.mapper->upToDateInput();
+        EXPECT_EQ(chain.mapper->pipelineUpdates(), updates) << row.what << ": nothing changed yet";
+
+        const vtkSmartPointer<vtkPolyData> before = freshOutput(chain.mapper);
+        row.change();
+        const vtkSmartPointer<vtkPolyData> fresh = freshOutput(chain.mapper);
+        // A row that changes nothing seen would show no missed change.
+        EXPECT_EQ(difference(before, fresh).empty(), !row.changesOutput) << row.what;
+        double expected[6];
+        fresh->GetCellsBounds(expected);
+        for (int query = 0; query < 2; ++query) {
+            double seen[6];
+            chain.mapper->GetBounds(seen);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(seen[k], expected[k]) << row.what << ": query " << query << " bound " << k;
+            EXPECT_EQ(difference(chain.mapper->upToDateInput(), fresh), "") << row.what << ": query " << query;
+        }
+    }
 }
