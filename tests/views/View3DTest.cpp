@@ -389,13 +389,10 @@ TEST(OrientationWidget, ShapesTolerancesAndEnabling)
     EXPECT_EQ(count, 1);
 }
 
-TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
+// A scene with nothing but the volume on black and the marker in the lower
+// left quarter.
+static void showMarkerOnBlack(View3DHost& host, HeldDataset& d)
 {
-    if (!viewstest::haveDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
-    View3DHost host(300, 300);
-    HeldDataset d = halves(10, 10, 10, 0, 0);
     host.view->setInput(d.get());
     host.view->setBackground3D(krv::Background3D::Black);
     host.view->setDisplayBoundingBox(false);
@@ -403,6 +400,16 @@ TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
     host.view->reset(true, true);
     host.view->enableOrientationWidget(true);
     host.view->orientationWidget()->setViewport(0, 0, 0.5, 0.5);
+}
+
+TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
+{
+    if (!viewstest::haveDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    View3DHost host(300, 300);
+    HeldDataset d = halves(10, 10, 10, 0, 0);
+    showMarkerOnBlack(host, d);
     auto mask = [&](const vorl::test::RenderedFrame& f) {
         std::vector<bool> m;
         for (int y = 0; y < f.height / 2; ++y) {
@@ -435,14 +442,8 @@ TEST(OrientationWidget, ViewMadeAfterTheFirstIsGoneDrawsTheSameMarker)
     auto corner = [](int profile, const char* name) {
         View3DHost host(200, 200);
         HeldDataset d = halves(10, 10, 10, 0, 0);
-        host.view->setInput(d.get());
-        host.view->setBackground3D(krv::Background3D::Black);
-        host.view->setDisplayBoundingBox(false);
-        host.view->set3DWorldCoordinatesSystem(false);
+        showMarkerOnBlack(host, d);
         host.view->setProfile(profile);
-        host.view->reset(true, true);
-        host.view->enableOrientationWidget(true);
-        host.view->orientationWidget()->setViewport(0, 0, 0.5, 0.5);
         const vorl::test::RenderedFrame f = vorl::test::renderAndCapture(host.window, screenshotPath(name));
         std::vector<int> grey;
         for (int y = 0; y < f.height / 2; ++y) {
