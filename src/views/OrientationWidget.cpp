@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include <QFile>
 #include <QImage>
@@ -13,6 +17,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkImageData.h>
 #include <vtkObjectFactory.h>
+#include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkQImageToImageSource.h>
@@ -43,30 +48,67 @@ void ignoreEvents(vtkObject*, unsigned long, void*, void*) {}
 
 }  // namespace
 
-vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
+namespace {
+
+// A model and its texture as read from the resources, kept for the whole run:
+// every 3D view of every window shows the same two markers, and reading the
+// models is a good share of a window's build. Mappers and textures only read
+// these, so one copy serves every widget (GUI thread only).
+struct ParsedShape {
+    vtkSmartPointer<vtkPolyData> polys;
+    vtkSmartPointer<vtkImageData> picture;
+    int errorCode = 0;
+};
+
+ParsedShape parseShape(const char* model, const char* texture)
 {
+    ParsedShape parsed;
     vtkNew<vtkQImageToImageSource> image;
     QImage picture(QString::fromLatin1(texture));
     image->SetQImage(&picture);
     image->Update();
+    parsed.picture = image->GetOutput();
     QFile file(QString::fromLatin1(model));
     vtkNew<vtkOBJFromQFileReader> reader;
     reader->setFile(&file);
     reader->Update();
-    errorCode = static_cast<int>(reader->GetErrorCode());
-    vtkNew<vtkPolyDataMapper> mapper;
-    if (errorCode != 0 || reader->GetOutput()->GetNumberOfPolys() == 0) {
+    parsed.errorCode = static_cast<int>(reader->GetErrorCode());
+    if (parsed.errorCode != 0 || reader->GetOutput()->GetNumberOfPolys() == 0) {
         std::cerr << "OrientationWidget::buildShape\n An error occurred while reading the OrientationMarkerShape.\n "
                      "Falling back to a Cube\n Error code:"
-                  << errorCode << "\n";
+                  << parsed.errorCode << "\n";
         vtkNew<vtkCubeSource> source;
         source->Update();
-        mapper->SetInputData(source->GetOutput());
+        parsed.polys = source->GetOutput();
     } else {
-        mapper->SetInputData(reader->GetOutput());
+        parsed.polys = reader->GetOutput();
     }
+    return parsed;
+}
+
+const ParsedShape& sharedShape(const char* model, const char* texture)
+{
+    static std::mutex guard;
+    // Never destroyed: VTK objects must not go in a static destructor.
+    static auto* const parsed = new std::map<std::pair<std::string, std::string>, ParsedShape>;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto key = std::make_pair(std::string(model), std::string(texture));
+    auto it = parsed->find(key);
+    if (it == parsed->end())
+        it = parsed->emplace(key, parseShape(model, texture)).first;
+    return it->second;
+}
+
+}  // namespace
+
+vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
+{
+    const ParsedShape& shape = sharedShape(model, texture);
+    errorCode = shape.errorCode;
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputData(shape.polys);
     vtkNew<vtkTexture> tex;
-    tex->SetInputData(static_cast<vtkDataObject*>(image->GetOutput()));
+    tex->SetInputData(shape.picture);
     tex->InterpolateOn();
     vtkActor* actor = vtkActor::New();
     actor->SetMapper(mapper);

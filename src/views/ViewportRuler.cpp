@@ -18,8 +18,6 @@ vtkStandardNewMacro(ViewportRuler);
 
 ViewportRuler::ViewportRuler()
 {
-    scale = vtkKrvAxisActor2D::New();
-    ticks = vtkKrvAxisActor2D::New();
     axisProperty = vtkProperty2D::New();
     textProperty = vtkTextProperty::New();
     top = vtkSmartPointer<vtkCoordinate>::New();
@@ -38,6 +36,14 @@ ViewportRuler::ViewportRuler()
     probe = vtkSmartPointer<vtkCoordinate>::New();
     probe->SetCoordinateSystemToNormalizedViewport();
     probe->SetReferenceCoordinate(offset);
+}
+
+void ViewportRuler::makeAxes() const
+{
+    if (scale)
+        return;
+    scale = vtkKrvAxisActor2D::New();
+    ticks = vtkKrvAxisActor2D::New();
     for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
         axis->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
         axis->GetPositionCoordinate()->SetReferenceCoordinate(offset);
@@ -54,8 +60,10 @@ ViewportRuler::~ViewportRuler()
 {
     axisProperty->Delete();
     textProperty->Delete();
-    scale->Delete();
-    ticks->Delete();
+    if (scale) {
+        scale->Delete();
+        ticks->Delete();
+    }
 }
 
 void ViewportRuler::SetVisibility(vtkTypeBool on)
@@ -72,7 +80,8 @@ vtkMTimeType ViewportRuler::GetMTime()
     vtkMTimeType t = vtkActor2D::GetMTime();
     for (vtkObject* part : {static_cast<vtkObject*>(scale), static_cast<vtkObject*>(ticks),
                             static_cast<vtkObject*>(axisProperty), static_cast<vtkObject*>(textProperty)})
-        t = std::max(t, part->GetMTime());
+        if (part)
+            t = std::max(t, part->GetMTime());
     return t;
 }
 
@@ -131,6 +140,7 @@ bool ViewportRuler::layOut(vtkViewport* viewport)
         applied = l;
         return false;
     }
+    makeAxes();
     const double half = l.length / H * 0.5;
     if (applied.valid && l.length == applied.length && l.labelIntervals == applied.labelIntervals
         && l.tickIntervals == applied.tickIntervals && landsOnSamePixels(viewport, half))
@@ -202,8 +212,10 @@ int ViewportRuler::RenderOverlay(vtkViewport* viewport)
 
 void ViewportRuler::ReleaseGraphicsResources(vtkWindow* window)
 {
-    scale->ReleaseGraphicsResources(window);
-    ticks->ReleaseGraphicsResources(window);
+    if (scale) {
+        scale->ReleaseGraphicsResources(window);
+        ticks->ReleaseGraphicsResources(window);
+    }
     vtkActor2D::ReleaseGraphicsResources(window);
 }
 

@@ -41,8 +41,19 @@ public:
 
     virtual vtkTextProperty* GetTextProperty() { return textProperty; }
     virtual vtkProperty2D* GetProperty2D() { return axisProperty; }
-    vtkKrvAxisActor2D* scaleAxis() const { return scale; }
-    vtkKrvAxisActor2D* tickAxis() const { return ticks; }
+    // The axes are made on first need (the first drawing or asking): each
+    // holds a full set of text mappers, and most views of a window are
+    // built and destroyed without ever drawing their bar.
+    vtkKrvAxisActor2D* scaleAxis() const
+    {
+        makeAxes();
+        return scale;
+    }
+    vtkKrvAxisActor2D* tickAxis() const
+    {
+        makeAxes();
+        return ticks;
+    }
     // The layout applied at the last render.
     const Layout& lastLayout() const { return applied; }
 
@@ -64,9 +75,10 @@ protected:
 
 private:
     bool layOut(vtkViewport* viewport);
+    void makeAxes() const;
 
-    vtkKrvAxisActor2D* scale;
-    vtkKrvAxisActor2D* ticks;
+    mutable vtkKrvAxisActor2D* scale = nullptr;
+    mutable vtkKrvAxisActor2D* ticks = nullptr;
     int visible = 1;
     vtkProperty2D* axisProperty;
     vtkTextProperty* textProperty;

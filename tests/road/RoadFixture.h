@@ -10,6 +10,8 @@
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsData.h"
 #include "dataset/TImageDataset.h"
+#include "datasetops/TypedDispatch.h"
+#include "datasetops/VoxelAccess.h"
 #include "export/MaskExporter.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRSegmentationMask.h"
@@ -73,6 +75,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <type_traits>
 #include <vector>
 
 namespace road {
@@ -215,11 +218,14 @@ inline std::array<double, 3> world(int x, int y, int z)
     return {origin[0] + spacing * x, origin[1] + spacing * y, origin[2] + spacing * z};
 }
 
-// A mask's set voxels on the full grid, wherever its stored box lies.
+// A mask's set voxels on the full grid, wherever its stored box lies. Read
+// row by row from the mask's storage, the voxel type chosen once: the
+// per-voxel accessor's type switch and bounds checks cost a quarter of a
+// second a call in this unoptimised code, and the road reads a dozen masks.
 inline Voxels onGrid(const vorl::ImageDataset* mask)
 {
     Voxels full(std::size_t(N) * N * N);
-    if (!mask)
+    if (!mask || mask->isEmpty())
         return full;
     const std::size_t* d = mask->dimensions();
     const vorl::WorldCoordinates o = mask->worldEmbedding.getDatasetOrigin();
@@ -227,11 +233,26 @@ inline Voxels onGrid(const vorl::ImageDataset* mask)
     const int oy = int(std::lround((o[1] - origin[1]) / spacing));
     const int oz = int(std::lround((o[2] - origin[2]) / spacing));
     std::uint8_t* out = full.data();
-    for (std::size_t z = 0; z < d[2]; ++z)
-        for (std::size_t y = 0; y < d[1]; ++y)
-            for (std::size_t x = 0; x < d[0]; ++x)
-                if (segtools::voxelValue(mask, int(x), int(y), int(z)) != 0)
-                    out[indexOf(ox + int(x), oy + int(y), oz + int(z))] = 1;
+    namespace ops = ImageDatasetOps;
+    ops::visitVoxelType(int(mask->type_id()), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        for (std::size_t z = 0; z < d[2]; ++z)
+            for (std::size_t y = 0; y < d[1]; ++y) {
+                const std::size_t row = d[0] * (y + d[1] * z);
+                std::uint8_t* to = out + indexOf(ox, oy + int(y), oz + int(z));
+                if constexpr (std::is_same<T, bool>::value) {
+                    const ops::detail::BitWord* w = ops::detail::words(mask);
+                    for (std::size_t x = 0; x < d[0]; ++x)
+                        if (ops::detail::bitAt(w, row + x))
+                            to[x] = 1;
+                } else {
+                    const T* p = ops::detail::elements<T>(mask) + row;
+                    for (std::size_t x = 0; x < d[0]; ++x)
+                        if (p[x] != T(0))
+                            to[x] = 1;
+                }
+            }
+    });
     return full;
 }
 

@@ -152,6 +152,51 @@ TEST(ViewportRuler, RedrawnForAZoomAndLeftAsItIsOtherwise)
     }
 }
 
+// The bar's axes are made on its first need: a bar hidden in its first
+// frames and shown after a zoom, and one whose axes were asked for before
+// any frame, draw what a bar shown from its first frame draws there.
+TEST(ViewportRuler, AxesMadeOnFirstNeedDrawLikeABarShownFromTheStart)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    RulerScene scene;
+    scene.reset(true);
+    scene.renderer->GetActiveCamera()->SetParallelScale(23);
+    const std::vector<std::uint8_t> shown = scene.frame();
+    ASSERT_FALSE(shown.empty());
+    struct Order {
+        const char* what;
+        std::function<void(RulerScene&)> before;
+    } orders[] = {
+        {"hidden, zoomed, then shown",
+         [](RulerScene& s) {
+             s.ruler->VisibilityOff();
+             s.frame();
+             s.renderer->GetActiveCamera()->SetParallelScale(23);
+             s.frame();
+             s.ruler->VisibilityOn();
+         }},
+        {"axes asked for before any frame",
+         [](RulerScene& s) {
+             EXPECT_EQ(s.ruler->scaleAxis()->GetFontScalingMode(), 4);
+             EXPECT_NE(s.ruler->tickAxis(), s.ruler->scaleAxis());
+             s.renderer->GetActiveCamera()->SetParallelScale(23);
+         }},
+        {"shown, zoomed", [](RulerScene& s) {
+             s.frame();
+             s.renderer->GetActiveCamera()->SetParallelScale(23);
+         }},
+    };
+    for (const Order& order : orders) {
+        scene.reset(true);
+        order.before(scene);
+        EXPECT_TRUE(scene.frame() == shown) << order.what;
+    }
+    scene.reset(true);
+    scene.ruler->VisibilityOff();
+    scene.renderer->GetActiveCamera()->SetParallelScale(23);
+    EXPECT_FALSE(scene.frame() == shown);
+}
+
 TEST(ViewportLogo, PlacementAnchorsTheScaledImage)
 {
     auto image = vtkSmartPointer<vtkImageData>::New();

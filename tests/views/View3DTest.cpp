@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -374,11 +375,10 @@ TEST(OrientationWidget, ShapesTolerancesAndEnabling)
     EXPECT_EQ(count, 1);
 }
 
-TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
+// A scene with nothing but the volume on black and the marker in the lower
+// left quarter.
+static void showMarkerOnBlack(View3DHost& host, HeldDataset& d)
 {
-    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
-    View3DHost host(300, 300);
-    HeldDataset d = halves(10, 10, 10, 0, 0);
     host.view->setInput(d.get());
     host.view->setBackground3D(krv::Background3D::Black);
     host.view->setDisplayBoundingBox(false);
@@ -386,6 +386,14 @@ TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
     host.view->reset(true, true);
     host.view->enableOrientationWidget(true);
     host.view->orientationWidget()->setViewport(0, 0, 0.5, 0.5);
+}
+
+TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
+    View3DHost host(300, 300);
+    HeldDataset d = halves(10, 10, 10, 0, 0);
+    showMarkerOnBlack(host, d);
     auto mask = [&](const vorl::test::RenderedFrame& f) {
         std::vector<bool> m;
         for (int y = 0; y < f.height / 2; ++y) {
@@ -405,6 +413,42 @@ TEST(OrientationWidget, SilhouetteTurnsWithTheCamera)
     }
     EXPECT_GT(lit, 500);
     EXPECT_GT(differing, 100);
+}
+
+// The markers' models are read once per run and shared by every view: a
+// view made after the first one is gone draws the same marker, in both
+// profiles, and a model that cannot be read keeps its error code.
+TEST(OrientationWidget, ViewMadeAfterTheFirstIsGoneDrawsTheSameMarker)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
+    auto corner = [](int profile, const char* name) {
+        View3DHost host(200, 200);
+        HeldDataset d = halves(10, 10, 10, 0, 0);
+        showMarkerOnBlack(host, d);
+        host.view->setProfile(profile);
+        const vorl::test::RenderedFrame f = vorl::test::renderAndCapture(host.window, screenshotPath(name));
+        std::vector<int> grey;
+        for (int y = 0; y < f.height / 2; ++y) {
+            for (int x = 0; x < f.width / 2; ++x) {
+                grey.push_back(f.r(x, y) + f.g(x, y) + f.b(x, y));
+            }
+        }
+        return grey;
+    };
+    auto lit = [](const std::vector<int>& g) { return std::count_if(g.begin(), g.end(), [](int v) { return v > 30; }); };
+    for (int profile : {2, 1}) {
+        const std::vector<int> first = corner(profile, "view3d-marker-first.png");
+        const std::vector<int> second = corner(profile, "view3d-marker-second.png");
+        EXPECT_GT(lit(first), 500) << profile;
+        EXPECT_EQ(second, first) << profile;
+    }
+    for (int round = 0; round < 2; ++round) {
+        int code = -1;
+        vtkSmartPointer<vtkActor> broken = vtkSmartPointer<vtkActor>::Take(
+            OrientationWidget::buildShape(":/no-such.obj", ":/cubevis-material.bmp", code));
+        EXPECT_EQ(code, 2) << round;
+        EXPECT_EQ(broken->GetMapper()->GetInput()->GetNumberOfCells(), 6) << round;
+    }
 }
 
 TEST(View3D, AlignedPlaneDragMovesTheCrosshairAndBack)

@@ -35,8 +35,16 @@ QString ToolInfo::displayName() const
     return QCoreApplication::translate("Tool", "Unnamed Tool");
 }
 
-void ToolInfo::loadIcons()
+QIcon ToolInfo::icon(int styleId) const
 {
+    if (!iconsLoaded)
+        loadIcons();
+    return icons.value(styleId);
+}
+
+void ToolInfo::loadIcons() const
+{
+    iconsLoaded = true;
     // Descriptors are made anew for every button check; an identifier's
     // pictures never change, so they are decoded once per run (GUI thread
     // only, as pixmaps are). Kept to the end of the process on purpose:
@@ -113,6 +121,5 @@ std::shared_ptr<ToolInfo> ToolRegistry::createToolInfo(int id) const
         info = (*it)();
     if (!info)
         info = new ToolInfo;
-    info->loadIcons();
     return std::shared_ptr<ToolInfo>(info);
 }

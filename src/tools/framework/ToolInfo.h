@@ -34,7 +34,8 @@ struct ToolInputInfo {
 };
 
 // How a tool is presented and what input it takes. Created fresh by
-// every user through the registry.
+// every user through the registry; its pictures are read on the first
+// icon() asked for, since most users only want the group or the input.
 class ToolInfo {
 public:
     ToolInfo() = default;
@@ -43,14 +44,15 @@ public:
     virtual QString displayName() const;
     virtual QString identifier() const { return QStringLiteral("unknown"); }
 
-    QIcon icon(int styleId) const { return icons.value(styleId); }
-    void loadIcons();
+    QIcon icon(int styleId) const;
+    void loadIcons() const;
     const ToolInputInfo& inputInfo() const { return input; }
     ToolInputInfo& inputInfo() { return input; }
 
 private:
     ToolInputInfo input;
-    QMap<int, QIcon> icons;
+    mutable QMap<int, QIcon> icons;
+    mutable bool iconsLoaded = false;
 };
 
 class DatasetToolInfo : public ToolInfo {

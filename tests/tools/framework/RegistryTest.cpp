@@ -105,6 +105,38 @@ TEST(ToolSet, GroupsAndTitles)
     EXPECT_EQ(ToolSet::groupName(-1), "Development");
 }
 
+// The group question is asked for every id at every window build: it must
+// not read pictures, yet a descriptor asked for its icon only afterwards
+// still shows the tool's own ones.
+TEST(ToolSet, GroupsAreAnsweredWithoutPicturesWhichComeOnFirstIcon)
+{
+    app();
+    ToolRegistry& r = ToolRegistry::instance();
+    static int identifiersRead = 0;
+    class Counting : public ToolInfo {
+    public:
+        int group() const override { return 4; }
+        QString identifier() const override
+        {
+            ++identifiersRead;
+            return QStringLiteral("unknown");
+        }
+    };
+    r.registerToolInfo(40, [] { return new Counting; });
+    identifiersRead = 0;
+    EXPECT_EQ(ToolSet::toolIdsOfGroup(4), (QList<int>{37, 38, 39, 40}));
+    const std::shared_ptr<ToolInfo> info = r.createToolInfo(40);
+    EXPECT_EQ(identifiersRead, 0);
+    const std::shared_ptr<ToolInfo> fallback = r.createToolInfo(41);
+    for (int style : {1, 2}) {
+        ASSERT_FALSE(info->icon(style).isNull()) << style;
+        EXPECT_EQ(info->icon(style).pixmap(32).toImage(), fallback->icon(style).pixmap(32).toImage()) << style;
+    }
+    EXPECT_EQ(identifiersRead, 1);
+    r.registerTools({&registerStubTools});
+    EXPECT_EQ(ToolSet::toolIdsOfGroup(4), (QList<int>{37, 38, 39, 40}));
+}
+
 TEST(ToolSet, CreatesToolsWithManagersAndRelaysTheirSignals)
 {
     app();
