@@ -19,6 +19,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/NumericCast.h"
 #include "dataset/DecodedSizeLimits.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
 
@@ -261,15 +262,13 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
     if (!detail::decodedSizeIsPlausible(fileBytes, static_cast<std::uint64_t>(voxels) * sizeof(T)))
         return nullptr;
 
-    TImageDataset<T, 3>* ds = nullptr;
+    DatasetPtr<TImageDataset<T, 3>> ds;
     std::unique_ptr<T[]> tile;
     try {
-        ds = new TImageDataset<T, 3>();
+        ds.reset(new TImageDataset<T, 3>());
         ds->setDimensionsForOverwrite(extent);  // every tile is read, or the dataset is dropped
         tile.reset(new T[tileElements]());  // never hand out unread memory
     } catch (const std::bad_alloc&) {
-        if (ds != nullptr)
-            ds->UnRegister();
         return nullptr;
     }
 
@@ -282,10 +281,8 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
             for (std::uint64_t x0 = 0; x0 < X; x0 += tw) {
                 if (TIFFReadTile(tif, tile.get(), static_cast<std::uint32_t>(x0),
                                  static_cast<std::uint32_t>(y0), static_cast<std::uint32_t>(z0),
-                                 0) < 0) {
-                    ds->UnRegister();
+                                 0) < 0)
                     return nullptr;
-                }
                 const std::uint64_t nx = std::min(tw, X - x0);
                 const std::uint64_t ny = std::min(tl, Y - y0);
                 const std::uint64_t nz = std::min(td, Z - z0);
@@ -304,7 +301,7 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
                         }
                     }
             }
-    return ds;
+    return ds.release();
 }
 
 // Reads the open image and closes it; every message after the open.

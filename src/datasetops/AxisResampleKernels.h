@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "datasetops/AxisResample.h"
 #include "datasetops/VoxelAccess.h"
 
@@ -119,12 +120,13 @@ vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3
     std::size_t M[3] = {N[0], N[1], N[2]};
     M[axis] = static_cast<std::size_t>(count);
 
-    auto* result = new vorl::TImageDataset<T, 3>();
+    // Held until it is handed to the caller, so a throw on the way frees it.
+    vorl::DatasetPtr<vorl::TImageDataset<T, 3>> held(new vorl::TImageDataset<T, 3>());
+    vorl::TImageDataset<T, 3>* const result = held.get();
     result->worldEmbedding = axisRefinedEmbedding(source->worldEmbedding, axis, N[axis], M[axis]);
     try {
         result->setDimensionsForOverwrite(M);  // every layer is written below
     } catch (const std::bad_alloc&) {
-        result->UnRegister();
         return nullptr;
     }
     const std::vector<AxisLayer> layers =
@@ -195,7 +197,7 @@ vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3
             }
         }
     }
-    return result;
+    return held.release();
 }
 
 }  // namespace ImageDatasetOps

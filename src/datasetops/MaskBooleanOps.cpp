@@ -8,6 +8,7 @@
 #include "datasetops/Predicates.h"
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 
 namespace ImageDatasetOps {
@@ -31,14 +32,13 @@ void requireBoolResult(const vorl::ImageDataset* result)
         throw std::invalid_argument("The result of a mask operation must be a bool dataset.");
 }
 
-// Owns a bool temporary for the length of one operation.
-struct TempMask {
-    vorl::TImageDataset<bool, 3>* d = new vorl::TImageDataset<bool, 3>();
-    TempMask() = default;
-    TempMask(const TempMask&) = delete;
-    TempMask& operator=(const TempMask&) = delete;
-    ~TempMask() { d->UnRegister(); }
-};
+// A bool temporary held for the length of one operation.
+using TempMask = vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>;
+
+TempMask newTempMask()
+{
+    return vorl::makeDataset<vorl::TImageDataset<bool, 3>>();
+}
 
 void copyRegion(const vorl::ImageDataset* source, const long long srcLower[3], vorl::ImageDataset* target,
                 const long long dstLower[3], const long long size[3], vorl::Progress* progress, double from,
@@ -120,17 +120,17 @@ void maskAnd(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Ima
     stepper.step();
     if (stepper.isCanceled())
         return;
-    TempMask a2, b2;
+    TempMask a2 = newTempMask(), b2 = newTempMask();
     const long long zero[3] = {0, 0, 0};
     const vorl::ImageDataset* first = a;
     const vorl::ImageDataset* second = b;
     if (!onResultGrid(a, result)) {
-        initLike(result, a2.d, progress, stepper.valueAt(0.16), stepper.valueAt(0.33));
+        initLike(result, a2.get(), progress, stepper.valueAt(0.16), stepper.valueAt(0.33));
         stepper.step();
         if (stepper.isCanceled())
             return;
-        copyRegion(a, lower, a2.d, zero, size, progress, stepper.valueAt(0.34), stepper.valueAt(0.5));
-        first = a2.d;
+        copyRegion(a, lower, a2.get(), zero, size, progress, stepper.valueAt(0.34), stepper.valueAt(0.5));
+        first = a2.get();
     } else {
         stepper.step();
     }
@@ -138,15 +138,15 @@ void maskAnd(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Ima
     if (stepper.isCanceled())
         return;
     if (!onResultGrid(b, result)) {
-        initLike(result, b2.d, progress, stepper.valueAt(0.51), stepper.valueAt(0.66));
+        initLike(result, b2.get(), progress, stepper.valueAt(0.51), stepper.valueAt(0.66));
         stepper.step();
         if (stepper.isCanceled())
             return;
         // The part of the result grid inside b, in b's voxels.
         const vorl::DatasetCoordinates q = originIn(b, result->worldEmbedding);
         const long long bLower[3] = {-(long long)q[0], -(long long)q[1], -(long long)q[2]};
-        copyRegion(b, bLower, b2.d, zero, size, progress, stepper.valueAt(0.67), stepper.valueAt(0.83));
-        second = b2.d;
+        copyRegion(b, bLower, b2.get(), zero, size, progress, stepper.valueAt(0.67), stepper.valueAt(0.83));
+        second = b2.get();
     } else {
         stepper.step();
     }
@@ -178,7 +178,7 @@ void maskOr(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Imag
     stepper.step();
     if (stepper.isCanceled())
         return;
-    TempMask a2, b2;
+    TempMask a2 = newTempMask(), b2 = newTempMask();
     const long long zero[3] = {0, 0, 0};
     const double ranges[4][2] = {{0.16, 0.33}, {0.34, 0.5}, {0.5, 0.66}, {0.67, 0.83}};
     const vorl::ImageDataset* inputs[2] = {a, b};
@@ -187,7 +187,7 @@ void maskOr(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Imag
         if (onResultGrid(inputs[k], result)) {
             stepper.step();
         } else {
-            initLike(result, temps[k]->d, progress, stepper.valueAt(ranges[2 * k][0]),
+            initLike(result, temps[k]->get(), progress, stepper.valueAt(ranges[2 * k][0]),
                      stepper.valueAt(ranges[2 * k][1]));
             stepper.step();
             if (stepper.isCanceled())
@@ -195,9 +195,9 @@ void maskOr(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vorl::Imag
             const vorl::DatasetCoordinates q = originIn(inputs[k], result->worldEmbedding);
             const long long at[3] = {q[0], q[1], q[2]};
             const long long whole[3] = {dim(inputs[k], 0), dim(inputs[k], 1), dim(inputs[k], 2)};
-            copyRegion(inputs[k], zero, temps[k]->d, at, whole, progress, stepper.valueAt(ranges[2 * k + 1][0]),
+            copyRegion(inputs[k], zero, temps[k]->get(), at, whole, progress, stepper.valueAt(ranges[2 * k + 1][0]),
                        stepper.valueAt(ranges[2 * k + 1][1]));
-            inputs[k] = temps[k]->d;
+            inputs[k] = temps[k]->get();
         }
         stepper.step();
         if (stepper.isCanceled())
@@ -240,25 +240,25 @@ void maskDifference(const vorl::ImageDataset* a, const vorl::ImageDataset* b, vo
         return;
     }
 
-    TempMask b2, d2;
-    initLike(result, b2.d, progress, stepper.valueAt(0.2), stepper.valueAt(0.3));
+    TempMask b2 = newTempMask(), d2 = newTempMask();
+    initLike(result, b2.get(), progress, stepper.valueAt(0.2), stepper.valueAt(0.3));
     stepper.step();
     if (stepper.isCanceled())
         return;
-    setDimensionsXYZ(b2.d, std::uint64_t(size[0]), std::uint64_t(size[1]), std::uint64_t(size[2]));
+    setDimensionsXYZ(b2.get(), std::uint64_t(size[0]), std::uint64_t(size[1]), std::uint64_t(size[2]));
     const long long bLower[3] = {e[0] - o[0], e[1] - o[1], e[2] - o[2]};
     const long long zero[3] = {0, 0, 0};
-    copyRegion(b, bLower, b2.d, zero, size, progress, stepper.valueAt(0.3), stepper.valueAt(0.4));
+    copyRegion(b, bLower, b2.get(), zero, size, progress, stepper.valueAt(0.3), stepper.valueAt(0.4));
     stepper.step();
     if (stepper.isCanceled())
         return;
-    initLike(result, d2.d, progress, stepper.valueAt(0.4), stepper.valueAt(0.5));
-    copyRegion(b2.d, zero, d2.d, e, size, progress, stepper.valueAt(0.5), stepper.valueAt(0.6));
+    initLike(result, d2.get(), progress, stepper.valueAt(0.4), stepper.valueAt(0.5));
+    copyRegion(b2.get(), zero, d2.get(), e, size, progress, stepper.valueAt(0.5), stepper.valueAt(0.6));
     stepper.step();
     if (stepper.isCanceled())
         return;
     const double kFrom = stepper.valueAt(0.8), kTo = stepper.valueAt(1.0);
-    runPairKernel(a, d2.d, result, progress, kFrom, kTo, detail::MaskCombination::Difference);
+    runPairKernel(a, d2.get(), result, progress, kFrom, kTo, detail::MaskCombination::Difference);
     result->setMinMaxValue(0.0, 1.0);
     stepper.step();
 }
@@ -282,18 +282,18 @@ void maskNot(const vorl::ImageDataset* mask, const vorl::ImageDataset* dataset, 
     stepper.step();
     if (stepper.isCanceled())
         return;
-    TempMask m2;
+    TempMask m2 = newTempMask();
     const vorl::ImageDataset* source = mask;
     if (smaller) {
-        initLike(dataset, m2.d, progress, stepper.valueAt(0.2), stepper.valueAt(0.4));
+        initLike(dataset, m2.get(), progress, stepper.valueAt(0.2), stepper.valueAt(0.4));
         stepper.step();
         if (stepper.isCanceled())
             return;
         const long long zero[3] = {0, 0, 0};
         const long long at[3] = {p[0], p[1], p[2]};
         const long long whole[3] = {dim(mask, 0), dim(mask, 1), dim(mask, 2)};
-        copyRegion(mask, zero, m2.d, at, whole, progress, stepper.valueAt(0.4), stepper.valueAt(0.6));
-        source = m2.d;
+        copyRegion(mask, zero, m2.get(), at, whole, progress, stepper.valueAt(0.4), stepper.valueAt(0.6));
+        source = m2.get();
     } else {
         stepper.step();
     }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dataset/ImageDataset.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/TypedDispatch.h"
 
@@ -18,19 +19,17 @@ void runMorphology(const vorl::ImageDataset* source, vorl::ImageDataset* target,
 {
     if (!source || !target || target->type_id() != vorl::TYPE_BOOL)
         return;
-    vorl::ImageDataset* copy = nullptr;
+    vorl::ImageDatasetPtr copy;
     if (source == target) {
-        copy = copyConvert(source, nullptr, nullptr, 0.0, 1.0);
+        copy.reset(copyConvert(source, nullptr, nullptr, 0.0, 1.0));
         if (!copy)
             return;
-        source = copy;
+        source = copy.get();
     }
     visitVoxelType(source->type_id(), [&](auto tag) {
         using R = BitTwin<typename decltype(tag)::type>;
         run(R{}, source);
     });
-    if (copy)
-        copy->UnRegister();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "algorithm/EuclideanDistanceTransform2D.h"
 #include "algorithm/SignedSliceDistance.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/TypedDispatch.h"
 
@@ -45,18 +46,17 @@ vorl::ImageDataset* resampleMaskAlongAxis(const DistanceTransformOptions& option
 {
     if (!mask)
         return nullptr;
-    vorl::ImageDataset* result =
+    vorl::ImageDatasetPtr result(
         dispatchVoxelType(mask->type_id(), static_cast<vorl::ImageDataset*>(nullptr), [&](auto tag) {
             using T = typename decltype(tag)::type;
             return resampleMaskAlongAxisTyped<T>(options, typedConst<T>(mask), pad);
-        });
+        }));
     if (!result || !target)
-        return result;
+        return result.release();
     try {
-        copyConvert(result, target, nullptr, 0.0, 1.0);
+        copyConvert(result.get(), target, nullptr, 0.0, 1.0);
     } catch (const std::bad_alloc&) {
     }
-    result->UnRegister();
     return nullptr;
 }
 

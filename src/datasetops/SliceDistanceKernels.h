@@ -15,6 +15,7 @@
 #include "algorithm/EuclideanDistanceTransform2D.h"
 #include "algorithm/SignedSliceDistance.h"
 #include "core/Progress.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "datasetops/AxisResampleKernels.h"
 #include "datasetops/SliceDistance.h"
 #include "datasetops/VoxelAccess.h"
@@ -193,12 +194,13 @@ vorl::TImageDataset<T, 3>* distanceMapToMaskTyped(const vorl::TImageDataset<floa
     }
     std::size_t M[3] = {d[0], d[1], d[2]};
     M[plane] = targetSize;
-    auto* result = new vorl::TImageDataset<T, 3>();
+    // Held until it is handed to the caller, so a throw on the way frees it.
+    vorl::DatasetPtr<vorl::TImageDataset<T, 3>> held(new vorl::TImageDataset<T, 3>());
+    vorl::TImageDataset<T, 3>* const result = held.get();
     result->worldEmbedding = axisRefinedEmbedding(embedding, plane, d[plane], targetSize);
     try {
         result->setDimensionsForOverwrite(M);  // every row is written below
     } catch (const std::bad_alloc&) {
-        result->UnRegister();
         return nullptr;
     }
     const std::vector<AxisLayer> layers = axisLayers(d[plane], targetSize, embedding.getVoxelSpacing()[plane]);
@@ -236,7 +238,7 @@ vorl::TImageDataset<T, 3>* distanceMapToMaskTyped(const vorl::TImageDataset<floa
             }
             writeFlags(result, (z * M[1] + y) * M[0], 1, flags.data(), M[0]);
         }
-    return result;
+    return held.release();
 }
 
 template <typename T>
@@ -263,13 +265,9 @@ vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& o
             progress->report(value);
     };
     auto canceled = [&] { return progress && progress->canceled(); };
-    auto release = [](vorl::ImageDataset* ds) {
-        if (ds)
-            ds->UnRegister();
-    };
     report(0.0);
 
-    vorl::TImageDataset<float, 3>* map = nullptr;
+    vorl::DatasetPtr<vorl::TImageDataset<float, 3>> map;
     vorl::EuclideanDistanceTransform2D transform;
     transform.setPlane(static_cast<vorl::EuclideanDistanceTransform2D::PlaneOrientationE>(a));
     int lower[5] = {0, 0, 0, 0, 0};
@@ -282,13 +280,8 @@ vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& o
             pd[u] += 2;
             pd[v] += 2;
             lower[u] = lower[v] = 1;
-            auto* working = new vorl::TImageDataset<T, 3>();
-            try {
-                working->setDimensions(pd);
-            } catch (...) {
-                release(working);
-                throw;
-            }
+            vorl::DatasetPtr<vorl::TImageDataset<T, 3>> working(new vorl::TImageDataset<T, 3>());
+            working->setDimensions(pd);
             const std::size_t X = d[0], Y = d[1], Z = d[2];
             const std::size_t ox = lower[0], oy = lower[1], oz = lower[2];
             for (std::size_t z = 0; z < Z; ++z)
@@ -296,58 +289,39 @@ vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& o
                     const std::size_t from = (z * Y + y) * X;
                     const std::size_t to = ((z + oz) * pd[1] + y + oy) * pd[0] + ox;
                     if constexpr (std::is_same<T, bool>::value)
-                        copyBits(words(working), to, words(mask), from, X);
+                        copyBits(words(working.get()), to, words(mask), from, X);
                     else
-                        std::memcpy(static_cast<void*>(elements<T>(working) + to), elements<T>(mask) + from,
+                        std::memcpy(static_cast<void*>(elements<T>(working.get()) + to), elements<T>(mask) + from,
                                     X * sizeof(T));
                 }
-            if (canceled()) {
-                release(working);
+            if (canceled())
                 return nullptr;
-            }
             report(0.2);
-            map = new vorl::TImageDataset<float, 3>();
-            try {
-                map->setDimensions(pd);
-            } catch (...) {
-                release(working);
-                throw;
-            }
-            if (canceled()) {
-                release(working);
-                release(map);
+            map.reset(new vorl::TImageDataset<float, 3>());
+            map->setDimensions(pd);
+            if (canceled())
                 return nullptr;
-            }
             report(0.3);
-            transform.computeTwoSidedT<T>(working, map);
-            release(working);
-            if (canceled()) {
-                release(map);
+            transform.computeTwoSidedT<T>(working.get(), map.get());
+            working.reset();  // the padded copy is not needed past the transform
+            if (canceled())
                 return nullptr;
-            }
             report(0.8);
-            if (canceled()) {
-                release(map);
+            if (canceled())
                 return nullptr;
-            }
             report(0.9);
         } else {
-            map = new vorl::TImageDataset<float, 3>();
+            map.reset(new vorl::TImageDataset<float, 3>());
             map->setDimensions(d);
-            if (canceled()) {
-                release(map);
+            if (canceled())
                 return nullptr;
-            }
             report(0.3);
-            transform.computeTwoSidedT<T>(mask, map);
-            if (canceled()) {
-                release(map);
+            transform.computeTwoSidedT<T>(mask, map.get());
+            if (canceled())
                 return nullptr;
-            }
             report(0.9);
         }
     } catch (const std::bad_alloc&) {
-        release(map);
         return nullptr;
     }
 
@@ -356,10 +330,9 @@ vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& o
         upper[i] = lower[i] + int(d[i]) - 1;
     const vorl::DatasetBoundingBox region{vorl::DatasetCoordinates(lower), vorl::DatasetCoordinates(upper)};
     vorl::TImageDataset<T, 3>* result =
-        distanceMapToMaskTyped<T>(map, region, mask->worldEmbedding, a, options.targetSize);
+        distanceMapToMaskTyped<T>(map.get(), region, mask->worldEmbedding, a, options.targetSize);
     if (result)
         report(1.0);
-    release(map);
     return result;
 }
 

@@ -80,8 +80,6 @@ vtkImageDataVorlWrapper::vtkImageDataVorlWrapper() = default;
 vtkImageDataVorlWrapper::~vtkImageDataVorlWrapper()
 {
     showNothing();
-    if (dataset)
-        dataset->UnRegister();
 }
 
 void vtkImageDataVorlWrapper::hold(vorl::ImageDataset* newDataset)
@@ -90,10 +88,7 @@ void vtkImageDataVorlWrapper::hold(vorl::ImageDataset* newDataset)
         return;
     // The old buffer may die with the old dataset.
     showNothing();
-    newDataset->Register();
-    if (dataset)
-        dataset->UnRegister();
-    dataset = newDataset;
+    dataset = vorl::ImageDatasetPtr::share(newDataset);
 }
 
 void vtkImageDataVorlWrapper::showNothing()
@@ -181,7 +176,7 @@ bool vtkImageDataVorlWrapper::isStale() const
 {
     if (!dataset || wrappedType == 0)
         return false;
-    const Storage storage = storageOf(dataset);
+    const Storage storage = storageOf(dataset.get());
     const std::size_t* d = dataset->dimensions();
     return storage.buffer != wrappedBuffer || storage.count != wrappedCount || d[0] != wrappedDims[0] ||
            d[1] != wrappedDims[1] || d[2] != wrappedDims[2];
@@ -192,7 +187,7 @@ void vtkImageDataVorlWrapper::refresh()
     if (refreshing || !isStale())
         return;
     refreshing = true;
-    wrapVoxels(dataset, wrappedType, wrappedComponents);
+    wrapVoxels(dataset.get(), wrappedType, wrappedComponents);
     refreshing = false;
 }
 

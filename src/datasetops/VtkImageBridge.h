@@ -5,9 +5,7 @@
 #include <vtkImageData.h>
 #include <vtkSmartPointer.h>
 
-namespace vorl {
-class ImageDataset;
-}
+#include "dataset/ImageDatasetPtr.h"
 
 // A vtkImageData whose scalars are the voxel buffer of an image dataset, with
 // no copy. The wrapper holds one reference on the dataset for as long as it
@@ -43,7 +41,7 @@ public:
     // an empty image.
     void wrapVoxels(vorl::ImageDataset* dataset, int vtkScalarType, int components);
 
-    vorl::ImageDataset* getDataset() const { return dataset; }
+    vorl::ImageDataset* getDataset() const { return dataset.get(); }
     // True when the dataset's buffer or dimensions differ from those shown.
     bool isStale() const;
     // Wraps the dataset again when it is stale.
@@ -64,7 +62,7 @@ private:
     // Empties the image and the scalar array it handed out.
     void showNothing();
 
-    vorl::ImageDataset* dataset = nullptr;
+    vorl::ImageDatasetPtr dataset;
     // What the image was last wrapped from; type 0 when nothing is wrapped.
     const void* wrappedBuffer = nullptr;
     std::size_t wrappedCount = 0;

@@ -20,6 +20,8 @@
 #include <vtkStringArray.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "io/CatalogueText.h"
 #include "io/FolderFilePath.h"
@@ -295,6 +297,39 @@ QVector<MeshImporter::ImportedMesh> oneMesh(vtkAlgorithm* reader)
     return {item};
 }
 
+// The failure of an import the importer refuses: `code`, the reason after
+// the file's name in the warnings, and one empty mesh.
+QVector<MeshImporter::ImportedMesh> refusedImport(const QString& fileName, const QString& reason, unsigned long code,
+                                                  unsigned long& refusedCode, QStringList& warningList)
+{
+    refusedCode = code;
+    warningList << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    MeshImporter::ImportedMesh empty;
+    empty.mesh = vtkSmartPointer<vtkPolyData>::New();
+    return {empty};
+}
+
+// Runs one format's import. An exception from VTK or the checks (memory
+// running out on a huge or damaged file) stops here and becomes the
+// importer's failure: an unknown-error code, the reason in the warnings and
+// one empty mesh, as for a file the checks refuse.
+template <typename Import>
+QVector<MeshImporter::ImportedMesh> guardedImport(const QString& fileName, unsigned long& refusedCode,
+                                                  QStringList& warningList, Import&& import)
+{
+    QString reason;
+    try {
+        return import();
+    } catch (const std::bad_alloc&) {
+        reason = QString::fromUtf8(vorl::outOfMemoryText());
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+        reason = QStringLiteral("Unknown error while reading the file.");
+    }
+    return refusedImport(fileName, reason, vtkErrorCode::UnknownError, refusedCode, warningList);
+}
+
 }  // namespace
 
 // --- VTP
@@ -303,20 +338,22 @@ VtpImporter::VtpImporter() : MeshImporter(StreamXMLPolyDataReader::New()) {}
 
 QVector<MeshImporter::ImportedMesh> VtpImporter::import(const QString& fileName)
 {
-    auto* xml = static_cast<StreamXMLPolyDataReader*>(reader);
-    refusedCode = 0;
-    xml->SetFileName(readerFileName(fileName).constData());
-    xml->Update();
-    const std::string errors = xml->errorMessages();
-    if (!errors.empty()) {
-        warningList = QStringList{QString::fromStdString(errors)};
-        if (xml->GetErrorCode() == 0)
-            refusedCode = vtkErrorCode::FileFormatError;
-    }
-    QVector<ImportedMesh> meshes = oneMesh(reader);
-    if (errorCode() == 0)
-        checkOutput(meshes.front().mesh, refusedCode, warningList, fileName);
-    return meshes;
+    return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
+        auto* xml = static_cast<StreamXMLPolyDataReader*>(reader);
+        refusedCode = 0;
+        xml->SetFileName(readerFileName(fileName).constData());
+        xml->Update();
+        const std::string errors = xml->errorMessages();
+        if (!errors.empty()) {
+            warningList = QStringList{QString::fromStdString(errors)};
+            if (xml->GetErrorCode() == 0)
+                refusedCode = vtkErrorCode::FileFormatError;
+        }
+        QVector<ImportedMesh> meshes = oneMesh(reader);
+        if (errorCode() == 0)
+            checkOutput(meshes.front().mesh, refusedCode, warningList, fileName);
+        return meshes;
+    });
 }
 
 // --- OBJ
@@ -524,29 +561,27 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::splitByMaterial(vtkPolyData* ou
 
 QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
 {
-    warningList.clear();
-    refusedCode = 0;
-    QStringList faces;
-    QString reason;
-    if (!checkObjFile(fileName, &faces, reason)) {
-        refusedCode = vtkErrorCode::FileFormatError;
-        warningList << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-        ImportedMesh empty;
-        empty.mesh = vtkSmartPointer<vtkPolyData>::New();
-        return {empty};
-    }
-    auto* obj = static_cast<vtkOBJReader*>(reader);
-    obj->SetFileName(readerFileName(fileName).constData());
-    obj->Update();
-    vtkPolyData* output = obj->GetOutput();
-    if (errorCode() != 0)
-        return oneMesh(reader);
-    checkOutput(output, refusedCode, warningList, fileName);
-    if (refusedCode != 0)
-        return oneMesh(reader);
-    const QMap<QString, QString> materials =
-        readMaterials(existingIgnoringCase(materialFileName(fileName)), &warningList);
-    return splitByMaterial(output, materials, faces);
+    return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
+        warningList.clear();
+        refusedCode = 0;
+        QStringList faces;
+        QString reason;
+        if (!checkObjFile(fileName, &faces, reason)) {
+            return refusedImport(fileName, reason, vtkErrorCode::FileFormatError, refusedCode, warningList);
+        }
+        auto* obj = static_cast<vtkOBJReader*>(reader);
+        obj->SetFileName(readerFileName(fileName).constData());
+        obj->Update();
+        vtkPolyData* output = obj->GetOutput();
+        if (errorCode() != 0)
+            return oneMesh(reader);
+        checkOutput(output, refusedCode, warningList, fileName);
+        if (refusedCode != 0)
+            return oneMesh(reader);
+        const QMap<QString, QString> materials =
+            readMaterials(existingIgnoringCase(materialFileName(fileName)), &warningList);
+        return splitByMaterial(output, materials, faces);
+    });
 }
 
 // --- STL
@@ -572,26 +607,29 @@ StlImporter::StlImporter() : MeshImporter(VerboseSTLReader::New()) {}
 
 QVector<MeshImporter::ImportedMesh> StlImporter::import(const QString& fileName)
 {
-    auto* stl = static_cast<VerboseSTLReader*>(reader);
-    refusedCode = 0;
-    QString reason;
-    if (!stlCountFitsFile(fileName, reason)) {
-        refusedCode = vtkErrorCode::PrematureEndOfFileError;
-        warningList << VtkErrorCodeTranslator::readResultMessage(unsigned(refusedCode), fileName, QStringLiteral("STL"))
-                    << reason;
-        ImportedMesh empty;
-        empty.mesh = vtkSmartPointer<vtkPolyData>::New();
-        return {empty};
-    }
-    stl->SetFileName(readerFileName(fileName).constData());
-    stl->Update();
-    QVector<ImportedMesh> meshes = oneMesh(reader);
-    if (stl->GetErrorCode() != 0)
-        warningList << VtkErrorCodeTranslator::readResultMessage(unsigned(stl->GetErrorCode()), fileName,
-                                                                 QStringLiteral("STL"));
-    else
-        checkOutput(meshes.front().mesh, refusedCode, warningList, fileName);
-    return meshes;
+    return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
+        auto* stl = static_cast<VerboseSTLReader*>(reader);
+        refusedCode = 0;
+        QString reason;
+        if (!stlCountFitsFile(fileName, reason)) {
+            refusedCode = vtkErrorCode::PrematureEndOfFileError;
+            warningList << VtkErrorCodeTranslator::readResultMessage(unsigned(refusedCode), fileName,
+                                                                     QStringLiteral("STL"))
+                        << reason;
+            ImportedMesh empty;
+            empty.mesh = vtkSmartPointer<vtkPolyData>::New();
+            return {empty};
+        }
+        stl->SetFileName(readerFileName(fileName).constData());
+        stl->Update();
+        QVector<ImportedMesh> meshes = oneMesh(reader);
+        if (stl->GetErrorCode() != 0)
+            warningList << VtkErrorCodeTranslator::readResultMessage(unsigned(stl->GetErrorCode()), fileName,
+                                                                     QStringLiteral("STL"));
+        else
+            checkOutput(meshes.front().mesh, refusedCode, warningList, fileName);
+        return meshes;
+    });
 }
 
 // --- PLY
@@ -600,23 +638,21 @@ PlyImporter::PlyImporter() : MeshImporter(vtkPLYReader::New()) {}
 
 QVector<MeshImporter::ImportedMesh> PlyImporter::import(const QString& fileName)
 {
-    warningList.clear();
-    refusedCode = 0;
-    QString reason;
-    if (!plyHeaderFitsFile(fileName, reason)) {
-        refusedCode = vtkErrorCode::PrematureEndOfFileError;
-        warningList << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-        ImportedMesh empty;
-        empty.mesh = vtkSmartPointer<vtkPolyData>::New();
-        return {empty};
-    }
-    auto* ply = static_cast<vtkPLYReader*>(reader);
-    ply->SetFileName(readerFileName(fileName).constData());
-    ply->Update();
-    QVector<ImportedMesh> meshes = oneMesh(reader);
-    if (ply->GetErrorCode() == 0)
-        checkOutput(meshes.front().mesh, refusedCode, warningList, fileName);
-    return meshes;
+    return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
+        warningList.clear();
+        refusedCode = 0;
+        QString reason;
+        if (!plyHeaderFitsFile(fileName, reason)) {
+            return refusedImport(fileName, reason, vtkErrorCode::PrematureEndOfFileError, refusedCode, warningList);
+        }
+        auto* ply = static_cast<vtkPLYReader*>(reader);
+        ply->SetFileName(readerFileName(fileName).constData());
+        ply->Update();
+        QVector<ImportedMesh> meshes = oneMesh(reader);
+        if (ply->GetErrorCode() == 0)
+            checkOutput(meshes.front().mesh, refusedCode, warningList, fileName);
+        return meshes;
+    });
 }
 
 // --- factories

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/Progress.h"
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
+#include "dataset/VoxelMemory.h"
 #include "dataset/VoxelTypes.h"
 #include "datasetops/TypedDispatch.h"
 #include "support/HeldDataset.h"
@@ -21,6 +23,15 @@ namespace opsfixture {
 using Held = vorl::test::HeldDataset;
 
 using vorl::test::volume;
+
+// Voxel blocks above `bytes` fail as when memory runs out, until the scope
+// ends: the out-of-memory paths run under the sanitizers.
+struct VoxelCeiling {
+    explicit VoxelCeiling(std::size_t bytes) { vorl::setVoxelMemoryCeiling(bytes); }
+    ~VoxelCeiling() { vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max()); }
+    VoxelCeiling(const VoxelCeiling&) = delete;
+    VoxelCeiling& operator=(const VoxelCeiling&) = delete;
+};
 
 template <typename T>
 vorl::TImageDataset<T, 3>* as(vorl::ImageDataset* d)

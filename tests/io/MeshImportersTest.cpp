@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 
 #include <vtkCellArray.h>
+#include <vtkErrorCode.h>
 #include <vtkNew.h>
+#include <vtkOBJReader.h>
+#include <vtkPLYReader.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkXMLPolyDataWriter.h>
@@ -14,10 +17,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "io/ImporterFactory.h"
 #include "io/ImporterRegistration.h"
 #include "io/MeshFileImporters.h"
+#include "io/VtkXmlReaders.h"
 #include "support/DisplayRequirement.h"
 
 namespace {
@@ -132,7 +138,90 @@ QVector<krv::MeshImportItem> importFile(const QString& file, unsigned long& code
     return meshes;
 }
 
+// One triangle (0, 0, 0), (1, 1, -1), (2, 4, -2) as VTK XML poly data.
+void writeTriangleVtp(const QString& path)
+{
+    vtkNew<vtkPolyData> poly;
+    vtkNew<vtkPoints> points;
+    for (double p : {0.0, 1.0, 2.0})
+        points->InsertNextPoint(p, p * p, -p);
+    poly->SetPoints(points);
+    vtkNew<vtkCellArray> cells;
+    const vtkIdType tri[3] = {0, 1, 2};
+    cells->InsertNextCell(3, tri);
+    poly->SetPolys(cells);
+    vtkNew<vtkXMLPolyDataWriter> writer;
+    writer->SetInputData(poly);
+    writer->SetFileName(QFile::encodeName(path).constData());
+    ASSERT_EQ(writer->Write(), 1);
+}
+
+// A format's VTK reader that throws where it would read the file, as VTK
+// does when it cannot allocate for a huge or damaged file.
+template <typename Reader>
+struct ThrowingMeshReader : Reader {
+    static ThrowingMeshReader* New()
+    {
+        auto* r = new ThrowingMeshReader;
+        r->InitializeObjectBase();
+        return r;
+    }
+    int RequestData(vtkInformation*, vtkInformationVector**, vtkInformationVector*) override
+    {
+        ++calls;
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("parser gave up");
+    }
+    bool outOfMemory = true;
+    int calls = 0;
+};
+
+// The format's importer with its reader swapped for the throwing one.
+template <typename Importer, typename Reader>
+struct MeshImporterThrowing : Importer {
+    explicit MeshImporterThrowing(bool outOfMemory) : throwing(ThrowingMeshReader<Reader>::New())
+    {
+        throwing->outOfMemory = outOfMemory;
+        this->reader->Delete();
+        this->reader = throwing;
+    }
+    ThrowingMeshReader<Reader>* throwing;
+};
+
+template <typename Importer, typename Reader>
+void expectThrowBecomesFailure(const QString& file)
+{
+    for (bool outOfMemory : {true, false}) {
+        SCOPED_TRACE(file.toStdString() + (outOfMemory ? " out of memory" : " exception"));
+        MeshImporterThrowing<Importer, Reader> importer(outOfMemory);
+        QVector<krv::MeshImportItem> meshes;
+        EXPECT_NO_THROW(meshes = importer.import(file));
+        EXPECT_EQ(importer.throwing->calls, 1);
+        EXPECT_EQ(importer.errorCode(), static_cast<unsigned long>(vtkErrorCode::UnknownError));
+        ASSERT_EQ(meshes.size(), 1);
+        ASSERT_TRUE(meshes.front().mesh);
+        EXPECT_EQ(meshes.front().mesh->GetNumberOfCells(), 0);
+        const QString text = importer.warnings().join('\n');
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(outOfMemory ? "Not enough memory" : "parser gave up")) << text.toStdString();
+    }
+}
+
 }  // namespace
+
+TEST(MeshImporters, ReaderExceptionsBecomeAFailedImport)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("a.stl"), asciiStl);
+    write(dir.filePath("c.ply"), asciiPly);
+    write(dir.filePath("skinbone.obj"), twoMaterialObj);
+    writeTriangleVtp(dir.filePath("d.vtp"));
+    expectThrowBecomesFailure<krv::StlImporter, krv::VerboseSTLReader>(dir.filePath("a.stl"));
+    expectThrowBecomesFailure<krv::PlyImporter, vtkPLYReader>(dir.filePath("c.ply"));
+    expectThrowBecomesFailure<krv::ObjImporter, vtkOBJReader>(dir.filePath("skinbone.obj"));
+    expectThrowBecomesFailure<krv::VtpImporter, StreamXMLPolyDataReader>(dir.filePath("d.vtp"));
+}
 
 TEST(MeshImporters, RegistryOrderAndLookup)
 {
@@ -180,19 +269,7 @@ TEST(MeshImporters, TrianglesEqualMeshio)
         EXPECT_EQ(ours, meshioTriangles(dir.filePath(name))) << name;
     }
 
-    vtkNew<vtkPolyData> poly;
-    vtkNew<vtkPoints> points;
-    for (double p : {0.0, 1.0, 2.0})
-        points->InsertNextPoint(p, p * p, -p);
-    poly->SetPoints(points);
-    vtkNew<vtkCellArray> cells;
-    const vtkIdType tri[3] = {0, 1, 2};
-    cells->InsertNextCell(3, tri);
-    poly->SetPolys(cells);
-    vtkNew<vtkXMLPolyDataWriter> writer;
-    writer->SetInputData(poly);
-    writer->SetFileName(QFile::encodeName(dir.filePath("d.vtp")).constData());
-    ASSERT_EQ(writer->Write(), 1);
+    writeTriangleVtp(dir.filePath("d.vtp"));
     unsigned long code = 1;
     QStringList warnings;
     const auto meshes = importFile(dir.filePath("d.vtp"), code, warnings);

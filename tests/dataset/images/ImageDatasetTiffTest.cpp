@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "support/TiffBuilder.h"
 #include "dataset/ImageDatasetTiff.h"
 #include "dataset/TImageDataset.h"
+#include "dataset/VoxelMemory.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -263,6 +265,22 @@ TEST(ImageDatasetTiff, TilesOfAnotherGridAreReassembled)
         for (std::uint32_t y = 0; y < 10; ++y)
             for (std::uint32_t x = 0; x < 20; ++x)
                 ASSERT_EQ(v[x + 20 * (y + 10 * z)], value(x, y, z)) << x << "," << y << "," << z;
+}
+
+TEST(ImageDatasetTiff, TiledImageWithoutMemoryFailsAndFreesTheDataset)
+{
+    // 20 x 10 bytes in one 32 x 16 tile; voxel blocks above 100 bytes fail.
+    TiffBuilder b = tiledImage(20, 10, 1, 32, 16, 1, 1, 8);
+    b.addTile(vorl::test::bytesOf(std::vector<unsigned char>(32 * 16, 7)));
+    const std::string bytes = b.build();
+    vorl::setVoxelMemoryCeiling(100);
+    StreamResult starved = readBytes(bytes);
+    vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max());
+    EXPECT_FALSE(starved.image);
+    EXPECT_EQ(starved.log, dataFailure);
+    StreamResult r = readBytes(bytes);
+    ASSERT_TRUE(r.image) << r.log;
+    EXPECT_EQ(voxelsOf<unsigned char>(r.image.get()), std::vector<unsigned char>(200, 7));
 }
 
 TEST(ImageDatasetTiff, DeepTilesReadOnlyWhereLibtiffDeliversThem)

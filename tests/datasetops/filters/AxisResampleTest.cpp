@@ -237,3 +237,18 @@ TEST(AxisResample, RefusesWhatItCannotResample)
     Held empty(new vorl::TImageDataset<float, 3>());
     EXPECT_EQ(resampleAlongAxis(empty.get(), 0, 4), nullptr);
 }
+
+TEST(AxisResample, OutOfMemoryGivesNullAndFreesTheResult)
+{
+    // 4 x 4 x 4 doubles (512 bytes) to 16 layers (2048 bytes): the result's
+    // voxels cannot be had below that.
+    Held s(volume<double>(4, 4, 4));
+    {
+        VoxelCeiling ceiling(1024);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(resampleAlongAxis(s.get(), axis, 16), nullptr) << "axis " << axis;
+    }
+    Held r(resampleAlongAxis(s.get(), 2, 16));
+    ASSERT_NE(r.get(), nullptr);
+    EXPECT_EQ(r->dimensions()[2], 16u);
+}

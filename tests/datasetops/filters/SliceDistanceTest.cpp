@@ -334,6 +334,44 @@ TEST(SliceDistance, ResampleStopsWhenCancelledAndRefusesBadRequests)
     EXPECT_EQ(resampleMaskAlongAxis(o, &foreign, true, nullptr), nullptr);
 }
 
+TEST(SliceDistance, ResampleOutOfMemoryGivesNullAndFreesWhatItMade)
+{
+    // A 16 x 16 x 10 mask to 20 slices: the padded working copy holds
+    // 18 x 18 x 10 voxels, the float distance map 12960 bytes padded and
+    // 10240 unpadded, the result 16 x 16 x 20 voxels. Each ceiling fails
+    // one of them after those before it were made.
+    struct Case {
+        int typeId;
+        bool pad;
+        std::size_t ceiling;
+        const char* fails;
+    };
+    const Case cases[] = {
+        {vorl::TYPE_DOUBLE, true, 20000, "padded copy (25920 bytes)"},
+        {vorl::TYPE_UINT8, true, 5000, "padded map, after the copy (3240 bytes)"},
+        {vorl::TYPE_DOUBLE, true, 30000, "result (40960 bytes), after copy and map"},
+        {vorl::TYPE_DOUBLE, false, 5000, "unpadded map"},
+        {vorl::TYPE_DOUBLE, false, 20000, "result, after the unpadded map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fails);
+        Held mask(stackOfType(c.typeId, 2, 16, 10));
+        disc(mask.get(), 2, 0, 8, 8, 6, 1);
+        DistanceTransformOptions o = onPlane(2);
+        o.setTargetSize(20);
+        Held target(new vorl::TImageDataset<bool, 3>());
+        {
+            VoxelCeiling ceiling(c.ceiling);
+            EXPECT_EQ(resampleMaskAlongAxis(o, mask.get(), c.pad, nullptr), nullptr);
+            EXPECT_EQ(resampleMaskAlongAxis(o, mask.get(), c.pad, target.get()), nullptr);
+        }
+        EXPECT_TRUE(target->isEmpty());
+        Held r(resampleMaskAlongAxis(o, mask.get(), c.pad, nullptr));
+        ASSERT_NE(r.get(), nullptr);
+        EXPECT_EQ(r->dimensions()[2], 20u);
+    }
+}
+
 TEST(SliceDistance, InterpolatesInPlaceAcrossSeveralGaps)
 {
     // Manual drawing interpolates the mask into itself; a slice between two
