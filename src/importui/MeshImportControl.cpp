@@ -71,7 +71,10 @@ StructureImporter::Loaded MeshImportControl::readFile(const QString& fileName, c
     }
     const QVector<MeshImporter::ImportedMesh> meshes = importer->import(fileName);
     if (meshes.isEmpty() || !meshes.front().mesh || importer->errorCode() != 0) {
-        reportImportError(fileName, importer->errorText(importer->errorCode()));
+        // The reader's own words (e.g. "not enough memory") say more than the code.
+        QStringList details{importer->errorText(importer->errorCode())};
+        details << importer->warnings();
+        reportImportError(fileName, details.join('\n'));
         return loaded;
     }
     const QStringList warnings = importer->warnings();

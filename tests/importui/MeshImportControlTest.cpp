@@ -168,7 +168,11 @@ TEST_F(MeshImportControlTest, FailuresAreReportedAndNothingHalfAdded)
     EXPECT_EQ(errors[0][1].toString(), "Import Error");
     EXPECT_EQ(errors[0][2].toString(), "Cannot import mesh from file '" + dir.filePath("arm.obj") + "'");
     EXPECT_EQ(errors[0][3].toString(), "The file format (stla) is not supported.");
-    EXPECT_EQ(errors[1][3].toString(), "Unknown Error 20004");
+    // The code's text, then what the reader said of the file.
+    const QStringList details = errors[1][3].toString().split('\n');
+    ASSERT_GE(details.size(), 2) << errors[1][3].toString().toStdString();
+    EXPECT_EQ(details[0], "Unknown Error 20004");
+    EXPECT_TRUE(details[1].startsWith("Cannot read")) << details[1].toStdString();
     EXPECT_EQ(meshResources(), 0);
 
     // Refused before adding: nothing registered, nothing left behind.
