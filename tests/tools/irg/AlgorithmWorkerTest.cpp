@@ -86,6 +86,16 @@ struct WorkerRun {
         thread.wait();
     }
 
+    // Starts a computation on the worker's thread; `finished` counts its end.
+    void start(IRGA& a)
+    {
+        QObject::connect(&worker, &AlgorithmWorker::finishedComputation, app(), [this] { ++finished; },
+                         Qt::QueuedConnection);
+        worker.setIrga(&a);
+        worker.clearStop();
+        QMetaObject::invokeMethod(&worker, "doComputation", Qt::QueuedConnection);
+    }
+
     // Runs one computation; each published wave is copied on this thread and
     // the lock handed back, as the controller does. `onWave` may stop it.
     void compute(IRGA& a, const std::function<void(int)>& onWave = {})
@@ -100,11 +110,7 @@ struct WorkerRun {
             // A worker stopped meanwhile has let itself go already.
             worker.handOver();
         }, Qt::QueuedConnection);
-        QObject::connect(&worker, &AlgorithmWorker::finishedComputation, app(), [&] { ++finished; },
-                         Qt::QueuedConnection);
-        worker.setIrga(&a);
-        worker.clearStop();
-        QMetaObject::invokeMethod(&worker, "doComputation", Qt::QueuedConnection);
+        start(a);
         QElapsedTimer clock;
         clock.start();
         while (finished == 0 && clock.elapsed() < 60000)
@@ -229,11 +235,7 @@ TEST(AlgorithmWorker, TakingTheStepWhileAWaveAwaitsItsHandOverNeverDeadlocks)
         IRGA a(input.get());
         prepare(a, true);
         WorkerRun run;
-        QObject::connect(&run.worker, &AlgorithmWorker::finishedComputation, app(), [&] { ++run.finished; },
-                         Qt::QueuedConnection);
-        run.worker.setIrga(&a);
-        run.worker.clearStop();
-        QMetaObject::invokeMethod(&run.worker, "doComputation", Qt::QueuedConnection);
+        run.start(a);
         // No event is processed: the first wave waits for its hand-over.
         QElapsedTimer clock;
         clock.start();
@@ -302,12 +304,7 @@ TEST(AlgorithmWorker, AGuiWaitForTheStepEndsAtTheNextSafePointOfARun)
         ++grown;
         std::this_thread::sleep_for(std::chrono::milliseconds(waveMs));
     });
-    std::atomic<bool> done{false};
-    QObject::connect(&run.worker, &AlgorithmWorker::finishedComputation, app(), [&] { done = true; },
-                     Qt::QueuedConnection);
-    run.worker.setIrga(&a);
-    run.worker.clearStop();
-    QMetaObject::invokeMethod(&run.worker, "doComputation", Qt::QueuedConnection);
+    run.start(a);
     QElapsedTimer clock;
     clock.start();
     while (grown < 1 && clock.elapsed() < 10000)
@@ -336,9 +333,9 @@ TEST(AlgorithmWorker, AGuiWaitForTheStepEndsAtTheNextSafePointOfARun)
     RecordProperty("longest_wait_ms", int(longest));
     EXPECT_LT(longest, 3 * waveMs / 2 + 20) << "longest wait " << longest << " ms";
     clock.restart();
-    while (!done && clock.elapsed() < 60000)
+    while (run.finished == 0 && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(done);
+    EXPECT_EQ(run.finished, 1);
     EXPECT_TRUE(run.worker.isFinish());  // through the step, as above
     EXPECT_EQ(waves(a), waves(headless));
 }

@@ -463,13 +463,8 @@ TEST(InteractiveRegionGrowingController, CallsWhileAWaveAwaitsItsHandOverReturnW
 {
     ensureApp();
     auto input = walls();
-    IRGA headless(input.get());
-    IRGAH::GrowingParameters p;
-    p.seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
-    p.homogeneity[0] = {1, 1};
-    headless.setParameters(p);
-    while (!headless.isFinished())
-        headless.growWaves(1);
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    const std::vector<std::uint16_t> grown = headlessWaves(input.get(), p).back();
     using C = InteractiveRegionGrowingController;
     struct Case {
         const char* name;
@@ -509,7 +504,7 @@ TEST(InteractiveRegionGrowingController, CallsWhileAWaveAwaitsItsHandOverReturnW
         if (!k.stops) {
             ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
             EXPECT_GT(*masks, 0);
-            EXPECT_EQ(voxelsOf(c.getWaveMask()), voxelsOf(headless.getWaveDataset()));
+            EXPECT_EQ(voxelsOf(c.getWaveMask()), grown);
         }
     }
 }
