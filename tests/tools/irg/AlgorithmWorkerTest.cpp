@@ -197,16 +197,21 @@ TEST(AlgorithmWorker, StopDuringAHandOverGrowsAtMostOneMoreWave)
 }
 
 // Runs `call` on a thread of its own and says whether it returned within
-// ten seconds; a call still blocked then is let out by `rescue` (so the test
-// fails instead of hanging) before the thread is joined.
+// ten seconds of its start (the thread's own start is not counted: under
+// the race checker it can wait for a report being printed); a call still
+// blocked then is let out by `rescue` (so the test fails instead of
+// hanging) before the thread is joined.
 bool returnsInTime(const std::function<void()>& call, const std::function<void()>& rescue)
 {
-    std::promise<void> done;
+    std::promise<void> started, done;
+    std::future<void> running = started.get_future();
     std::future<void> returned = done.get_future();
     std::thread t([&] {
+        started.set_value();
         call();
         done.set_value();
     });
+    running.wait();
     const bool inTime = returned.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     while (returned.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         rescue();
