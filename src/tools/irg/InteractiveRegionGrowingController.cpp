@@ -141,10 +141,8 @@ InteractiveRegionGrowingController::~InteractiveRegionGrowingController()
     algorithmWorker->stop();
     algorithmThread.quit();
     componentThread.quit();
-    // A worker waiting for a hand-over that never comes is let go until its
-    // loop has seen the stop flag.
-    while (!algorithmThread.wait(10))
-        algorithmWorker->handOver();
+    // A wave waiting for a hand-over lets itself go on the stop.
+    algorithmThread.wait();
     componentThread.wait();
     delete algorithmWorker;
     delete componentWorker;
@@ -154,15 +152,14 @@ void InteractiveRegionGrowingController::lockAlgorithm(bool stopRun)
 {
     if (stopRun)
         algorithmWorker->stop();
-    while (!algorithmWorker->tryTakeStep()) {
-        if (algorithmWorker->awaitingHandOver()) {
-            if (stopRun)
-                algorithmWorker->handOver();
-            else
-                processIntermediateStepFinished();
-        }
-        QThread::msleep(1);
-    }
+    // A stopping run lets its waiting wave go uncollected; a running one has
+    // it collected (and shown) here, as its queued signal would.
+    algorithmWorker->takeStepBetweenWaves([&] {
+        if (stopRun)
+            algorithmWorker->handOver();
+        else
+            processIntermediateStepFinished();
+    });
 }
 
 void InteractiveRegionGrowingController::unlockAlgorithm()
@@ -400,64 +397,58 @@ void InteractiveRegionGrowingController::refreshBarrierMask()
 void InteractiveRegionGrowingController::handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl,
                                                      int visualizationMode)
 {
-    // Never wait long on the GUI thread: a wave may be growing or waiting
-    // for its hand-over.
-    QElapsedTimer clock;
-    clock.start();
-    bool taken = false;
-    while (!(taken = algorithmWorker->tryTakeStep()) && clock.elapsed() < 1000)
-        QThread::msleep(5);
-    if (!taken)
-        return;
+    // A growing run yields the step after its wave, a waiting wave is
+    // collected first: the click is read and applied against what was just
+    // shown, and the GUI thread waits for one wave at most. The step is kept
+    // from reading to applying, so no wave changes the voxel between.
+    lockAlgorithm(false);
     ClickAction action = ClickAction::None;
     int value = 0;
     if (shift && !ctrl)
         action = interpret(voxel, visualizationMode, value);
     else if (shift && ctrl && inside(algorithm->getWaveDataset(), voxel) && algorithm->findBarrier(voxel))
         action = ClickAction::RemoveBarrier;
-    unlockAlgorithm();
 
+    bool barrierPlaced = false;
     switch (action) {
     case ClickAction::None:
-        return;
+    case ClickAction::JumpToWave:
+        break;
     case ClickAction::AddSeed:
-        lockAlgorithm(false);
         parameters.seeds.push_back(voxel);
-        unlockAlgorithm();
-        emit newSeedPoint(voxel);
-        return;
+        break;
     case ClickAction::PlaceBarrier:
-        if (value > displayedWave)
-            return;
-        lockAlgorithm(false);
-        algorithm->addBarrier(voxel);
-        unlockAlgorithm();
-        refreshBarrierMask();
-        return;
+        if (value <= displayedWave) {
+            algorithm->addBarrier(voxel);
+            barrierPlaced = true;
+        }
+        break;
     case ClickAction::RemoveBarrier:
-        lockAlgorithm(false);
         if (IRGAH::Barrier* b = algorithm->findBarrier(voxel))
             algorithm->removeBarrier(b);
         highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
-        unlockAlgorithm();
-        emit barrierChange(algorithm->getBarrierDataset());
-        return;
-    case ClickAction::JumpToWave:
+        break;
+    case ClickAction::ComponentBarrier:
+        if (value != 1) {
+            std::int64_t out[3] = {-1, -1, -1};
+            algorithm->traceComponentEntry(voxel[0], voxel[1], voxel[2], componentMask.get(), out);
+            if (out[0] != -1 || out[1] != -1 || out[2] != -1)
+                algorithm->addBarrier(vorl::DatasetCoordinates(out[0], out[1], out[2], 0, 0));
+            barrierPlaced = true;
+        }
+        break;
+    }
+    unlockAlgorithm();
+
+    // With the step free again: the slots may take it.
+    if (action == ClickAction::AddSeed)
+        emit newSeedPoint(voxel);
+    else if (action == ClickAction::JumpToWave)
         emit jumpToWaveNumber(std::uint16_t(value));
-        return;
-    case ClickAction::ComponentBarrier: {
-        if (value == 1)
-            return;
-        lockAlgorithm(false);
-        std::int64_t out[3] = {-1, -1, -1};
-        algorithm->traceComponentEntry(voxel[0], voxel[1], voxel[2], componentMask.get(), out);
-        if (out[0] != -1 || out[1] != -1 || out[2] != -1)
-            algorithm->addBarrier(vorl::DatasetCoordinates(out[0], out[1], out[2], 0, 0));
-        unlockAlgorithm();
+    else if (action == ClickAction::RemoveBarrier)
+        emit barrierChange(algorithm->getBarrierDataset());
+    else if (barrierPlaced)
         refreshBarrierMask();
-        return;
-    }
-    }
 }
 
 InteractiveRegionGrowingController::WaveMask* InteractiveRegionGrowingController::getWaveMask()

@@ -41,8 +41,10 @@ private:
 
 // Runs the interactive region growing and the branch extraction on two
 // threads of their own and hands copies of their results to the GUI thread.
-// Lives on the GUI thread, which never blocks on the worker's step lock:
-// clicks give up after a second, stop and animation only touch flags.
+// Lives on the GUI thread, which waits for the worker's step at most until
+// the wave growing ends (the run yields the step between waves); a wave
+// waiting for its hand-over is collected instead of waited for. Stop and
+// animation only touch flags.
 class InteractiveRegionGrowingController : public QObject {
     Q_OBJECT
 public:
@@ -102,9 +104,10 @@ private:
     void collectWaveMask();
     void applyWaveLabels();
     vorl::PieceWorkers& copyWorkers();
-    // Takes the step lock on the GUI thread without a deadlock: a wave that
-    // waits for its hand-over is collected (or, with stopRun, the run is
-    // stopped first) instead of waiting on the worker.
+    // Takes the step on the GUI thread without a deadlock or a poll: waits
+    // for the growing wave to end (with stopRun, the run is stopped there);
+    // a wave that waits for its hand-over is collected (with stopRun, let
+    // go) instead of waited for.
     void lockAlgorithm(bool stopRun);
     void unlockAlgorithm();
     ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, int& value) const;

@@ -5,8 +5,13 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "dataset/ImageDatasetPtr.h"
@@ -109,36 +114,6 @@ TEST(InteractiveRegionGrowingController, RunsEqualAHeadlessGrowthWithEveryWaveSh
         EXPECT_EQ(c.getMaxWave(), headless.getMaxWave());
         EXPECT_NE(c.getComponentMask(), nullptr);
         EXPECT_GE(c.getHighestComponent(), 1);
-    }
-}
-
-TEST(InteractiveRegionGrowingController, ResetOrNewInputDuringAnAnimatedRunStopsItWithoutDeadlock)
-{
-    ensureApp();
-    auto input = walls();
-    for (int variant = 0; variant < 2; ++variant) {
-        SCOPED_TRACE(variant);
-        InteractiveRegionGrowingController c;
-        c.setInputDataset(input.get());
-        c.getParameters().seeds.push_back(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
-        c.getParameters().homogeneity[0] = {1, 1};
-        c.start();
-        // No event is processed: the first wave waits for its hand-over.
-        QElapsedTimer clock;
-        clock.start();
-        while (!c.worker()->awaitingHandOver() && clock.elapsed() < 10000)
-            QThread::msleep(1);
-        ASSERT_TRUE(c.worker()->awaitingHandOver());
-        if (variant == 0)
-            c.reset();
-        else
-            c.setInputDataset(input.get());
-        EXPECT_EQ(c.getParameters().seeds.empty(), variant == 0);
-        // The queued signals of the stopped run come in stale and are dropped.
-        auto masks = counter(&c, &InteractiveRegionGrowingController::newWaveMask);
-        QCoreApplication::processEvents();
-        waitFor([&] { return !c.worker()->awaitingHandOver(); });
-        EXPECT_TRUE(c.worker()->stopRequested());
     }
 }
 
@@ -437,6 +412,148 @@ TEST(InteractiveRegionGrowingController, AMaskHeldElsewhereStaysAsItWasWhileTheN
     EXPECT_EQ(std::count(shownWasExact.begin(), shownWasExact.end(), false), 0);
     EXPECT_EQ(std::count(keptUnchanged.begin(), keptUnchanged.end(), false), 0);
     EXPECT_EQ(voxelsOf(c.getWaveMask()), reference.back());
+}
+
+// Watches a call on the GUI thread: one that has not returned within ten
+// seconds is let out (a waiting wave handed over, the step freed, until it
+// returns), so a deadlock fails the test instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(AlgorithmWorker* worker)
+        : guard([this, worker] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; }))
+                  return;
+              fired = true;
+              while (!returned) {
+                  lock.unlock();
+                  worker->handOver();
+                  worker->freeStep();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  lock.lock();
+              }
+          })
+    {
+    }
+    // True when the call returned in time.
+    bool done()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            returned = true;
+        }
+        changed.notify_all();
+        guard.join();
+        return !fired;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    bool fired = false;
+    std::thread guard;
+};
+
+// A call on the GUI thread while an animated wave waits for its hand-over
+// (no event processed, so only the call itself can collect it): one that
+// resets or takes a new input stops the run, the others collect the wave
+// and the run grows on to the headless end. None waits for the worker.
+TEST(InteractiveRegionGrowingController, CallsWhileAWaveAwaitsItsHandOverReturnWithoutDeadlock)
+{
+    ensureApp();
+    auto input = walls();
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+    const std::vector<std::uint16_t> grown = headlessWaves(input.get(), p).back();
+    using C = InteractiveRegionGrowingController;
+    struct Case {
+        const char* name;
+        bool stops;
+        bool dropsSeeds;
+        std::function<void(C&)> call;
+    };
+    const Case cases[] = {
+        {"reset", true, true, [](C& c) { c.reset(); }},
+        {"new input", true, false, [&](C& c) { c.setInputDataset(input.get()); }},
+        {"history step", false, false, [](C& c) { c.setStateByWave(1); }},
+        {"history point", false, false, [](C& c) { c.setStateByHistoryPoint(100); }},
+        {"click", false, false,
+         [](C& c) { c.handleClick(vorl::DatasetCoordinates(4, 0, 0, 0, 0), true, false, 0); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        C c;
+        c.setInputDataset(input.get());
+        c.getParameters() = p;
+        auto finished = counter(&c, &C::finishedComputation);
+        c.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!c.worker()->awaitingHandOver() && clock.elapsed() < 10000)
+            QThread::msleep(1);
+        ASSERT_TRUE(c.worker()->awaitingHandOver());
+        Watchdog watchdog(c.worker());
+        k.call(c);
+        EXPECT_TRUE(watchdog.done()) << "the GUI thread waited for a worker that waited for it";
+        EXPECT_EQ(c.getParameters().seeds.empty(), k.dropsSeeds);
+        // The queued signals of a stopped run come in stale and are dropped.
+        auto masks = counter(&c, &C::newWaveMask);
+        QCoreApplication::processEvents();
+        waitFor([&] { return !c.worker()->awaitingHandOver(); });
+        EXPECT_EQ(c.worker()->stopRequested(), k.stops);
+        if (!k.stops) {
+            ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+            EXPECT_GT(*masks, 0);
+            EXPECT_EQ(voxelsOf(c.getWaveMask()), grown);
+        }
+    }
+}
+
+// A run whose every wave takes 100 ms, for well over a second; a Shift-click on a reached voxel
+// while it grows, animated or not, places its barrier before the call
+// returns, once, and the GUI thread waits for one wave at most (the run
+// yields the step after its wave; a wave waiting for its hand-over is
+// collected), not for the run.
+TEST(InteractiveRegionGrowingController, AClickDuringALongGrowthIsAppliedAfterOneWaveAtMost)
+{
+    ensureApp();
+    auto input = tubes();
+    const IRGAH::GrowingParameters p = onesFrom(vorl::DatasetCoordinates(31, 31, 0, 0, 0));
+    ASSERT_GT(headlessWaves(input.get(), p).size(), 15u);
+    constexpr int waveMs = 100;
+    const vorl::DatasetCoordinates clicked(31, 31, 1, 0, 0);  // reached by the second wave
+    const std::size_t at = (std::size_t(1) * 64 + 31) * 64 + 31;
+    for (bool animated : {true, false}) {
+        SCOPED_TRACE(animated);
+        using C = InteractiveRegionGrowingController;
+        C c;
+        c.setInputDataset(input.get());
+        c.getParameters() = p;
+        c.setAnimatedGrowing(animated);
+        c.getDisplayedWave() = 1000;
+        std::atomic<int> grown{0};
+        c.worker()->setAfterWave([&] {
+            ++grown;
+            std::this_thread::sleep_for(std::chrono::milliseconds(waveMs));
+        });
+        auto finished = counter(&c, &C::finishedComputation);
+        auto barriers = counter(&c, &C::barrierChange);
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return grown >= 4; }));
+        ASSERT_EQ(*finished, 0);
+        QElapsedTimer inside;
+        inside.start();
+        c.handleClick(clicked, true, false, 0);
+        const qint64 blocked = inside.elapsed();
+        RecordProperty(animated ? "blocked_ms_animated" : "blocked_ms", int(blocked));
+        EXPECT_EQ(*barriers, 1) << "the click was lost";
+        // One wave, with room for a loaded machine; far below the run.
+        EXPECT_LT(blocked, 5 * waveMs) << "the GUI thread was blocked " << blocked << " ms";
+        ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
+        EXPECT_EQ(*barriers, 1) << "the click was applied again";
+        ASSERT_NE(c.getBarrierMask(), nullptr);
+        EXPECT_NE(c.getBarrierMask()->blocks[0].voxels[at], 0);
+    }
 }
 
 TEST(InteractiveRegionGrowingController, HistoryButtonsBeforeAnyRunAreHarmless)

@@ -8,7 +8,6 @@
 
 #include "app/ColorManager.h"
 #include "datasetops/CopyConvert.h"
-#include "datasetops/Fill.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
@@ -44,17 +43,13 @@ const QColor componentColours[19] = {
     {158, 218, 229}, {255, 127, 14},  {196, 156, 148}, {227, 119, 194}, {188, 189, 34},  {23, 190, 207},  {247, 182, 210},
     {44, 160, 44},   {148, 103, 189}, {127, 127, 127}, {31, 119, 180},  {140, 86, 75}};
 
-// The empty preview every reset shows: 2 x 2 x 2 voxels, all clear.
-vorl::TImageDataset<bool, 3>* emptyMask()
+// The empty preview a reset shows: 2 x 2 x 2 voxels, all clear.
+vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> emptyMask()
 {
-    static vorl::TImageDataset<bool, 3>* mask = [] {
-        auto* m = new vorl::TImageDataset<bool, 3>();
-        const std::size_t e[3] = {2, 2, 2};
-        m->setDimensions(e);
-        return m;
-    }();
-    ImageDatasetOps::fillWithByte(mask, 0, nullptr, 0.0, 1.0);
-    return mask;
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> m(new vorl::TImageDataset<bool, 3>());
+    const std::size_t e[3] = {2, 2, 2};
+    m->setDimensions(e);
+    return m;
 }
 
 }  // namespace
@@ -595,10 +590,13 @@ void InteractiveRegionGrowingTool::reset()
         removeOverlay(barrierCopy.get());
     barrierShown = false;
     const QColor c = ColorManager::getAnnotationColor();
-    vorl::TImageDataset<bool, 3>* empty = emptyMask();
-    emit previewMaskChanged(empty, c.redF(), c.greenF(), c.blueF());
+    // Made anew, so no view's copy is written under it; the last one goes
+    // only once the views show this one.
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> empty = emptyMask();
+    emit previewMaskChanged(empty.get(), c.redF(), c.greenF(), c.blueF());
     emit viewsUpdated();
-    emit previewVolumeChanged(empty);
+    emit previewVolumeChanged(empty.get());
+    emptyPreview = std::move(empty);
     auto* tf = VolumeTransferFunction::New();
     tf->setKind(0);
     tf->setKindParameter(0);

@@ -116,6 +116,7 @@ private:
     vorl::DatasetPtr<WaveMask> overlay;
     vorl::DatasetPtr<WaveMask> waveCopy;
     vorl::DatasetPtr<BarrierMask> barrierCopy;
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> emptyPreview;  // shown since the last reset
     InteractiveRegionGrowingParameterWidget* parameterWidget = nullptr;
     bool overlayShown = false;
     bool barrierShown = false;

@@ -347,6 +347,39 @@ TEST(InteractiveRegionGrowingTool, ResetOrClosingDuringAnAnimatedRunStopsIt)
     }
 }
 
+// The empty preview a reset shows belongs to the tool that showed it: two
+// tools show two masks, a reset of one leaves the other's as it is (say a
+// view drew into it), and each reset shows an all-clear one again.
+TEST(InteractiveRegionGrowingTool, EachResetShowsAnEmptyPreviewOfItsOwn)
+{
+    ensureApp();
+    using Mask = vorl::TImageDataset<bool, 3>;
+    Tool first, second;
+    Mask* shown[2] = {nullptr, nullptr};
+    Tool* tools[2] = {&first, &second};
+    for (int t = 0; t < 2; ++t)
+        QObject::connect(tools[t], &SegmentationTool::previewMaskChanged,
+                         [&shown, t](vorl::ImageDataset* m, double, double, double) {
+                             shown[t] = dynamic_cast<Mask*>(m);
+                         });
+    const auto clear = [](const Mask* m) {
+        return m && m->dimensions()[0] == 2 && m->dimensions()[1] == 2 && m->dimensions()[2] == 2 &&
+               std::none_of(m->blocks[0].voxels.begin(), m->blocks[0].voxels.end(), [](bool v) { return v; });
+    };
+    first.reset();
+    second.reset();
+    ASSERT_TRUE(clear(shown[0]));
+    ASSERT_TRUE(clear(shown[1]));
+    EXPECT_NE(shown[0], shown[1]);
+    shown[0]->blocks[0].voxels[3] = true;
+    second.reset();
+    EXPECT_TRUE(shown[0]->blocks[0].voxels[3]) << "another tool's reset wrote this tool's preview";
+    EXPECT_TRUE(clear(shown[1]));
+    first.reset();
+    EXPECT_TRUE(clear(shown[0]));
+    EXPECT_NE(shown[0], shown[1]);
+}
+
 TEST(InteractiveRegionGrowingPanel, RunButtonFollowsTheRunAndSliderMovesByCodeStaySilent)
 {
     ensureApp();
