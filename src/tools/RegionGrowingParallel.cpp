@@ -35,6 +35,10 @@ constexpr std::size_t piecePops = 2048;
 constexpr std::size_t maxPieces = 64;
 // Edge of a block: its part of a bucket's front stays within the cache.
 constexpr std::uint64_t defaultBlockEdge = 64;
+// Bytes of a page (the least the kernel gives) and of a huge page: the
+// history's fresh pages are taken a huge page per piece.
+constexpr std::uintptr_t pageBytes = 4096;
+constexpr std::uintptr_t touchSpan = std::uintptr_t(2) << 20;
 // Fronts the bucket lists take over span at most this many buckets.
 constexpr std::uint64_t maxRing = 4096;
 
@@ -233,10 +237,22 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
     tallied.clear();
     auto tally = [&](std::uint32_t id) -> ParallelGrowth::Tally& { return g.blocks[id].tally; };
 
-    // Wave counts, labels and queue size from the blocks, at the end. A
-    // block that wrote a label has a tally. No voxel is labelled twice in a
-    // call (none is undone), so the blocks' logs go in in any order.
+    // A bucket's change records wait, their room in the change stack taken,
+    // to be copied in the next bucket's pops loop beside the pops: the first
+    // write to a fresh page of the stack costs milliseconds, which on this
+    // thread holds up every other. Nothing reads the stack within a call.
+    auto writeRecords = [&](std::size_t j) {
+        const ParallelGrowth::WaitingRecords& r = g.waiting[j];
+        changes.write(std::size_t(r.at), r.bytes.data(), r.count);
+    };
+    // Wave counts, labels and queue size from the blocks, and the records
+    // still waiting, at the end. A block that wrote a label has a tally. No
+    // voxel is labelled twice in a call (none is undone), so the blocks'
+    // logs go in in any order.
     auto settleTallies = [&] {
+        for (std::size_t j = 0; j < g.waitingCount; ++j)
+            writeRecords(j);
+        g.waitingCount = 0;
         std::sort(tallied.begin(), tallied.end());
         tallied.erase(std::unique(tallied.begin(), tallied.end()), tallied.end());
         std::size_t logged = 0;
@@ -504,9 +520,37 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             for (std::uint32_t id : g.active)
                 tallied.push_back(id);
             heaviestFirst([](ParallelGrowth::Block& b) { return b.pops; });
-            g.run(activeCount, wide, [&](std::size_t j) {
-                paddedVolume->popBlock(*this, activeCriterion, g, g.active[g.heavyFirst[j]]);
+            // The bucket's room in the history, its pages taken now: the
+            // first write to a fresh page costs milliseconds (a huge page
+            // zeroed), which in the short history walk holds up the whole
+            // loop, while beside the pops the other threads carry on.
+            // Handed out first, as the heaviest pieces. The walk writes
+            // every element of the room.
+            const std::uint64_t historyStart = history.size();
+            history.resize(std::size_t(historyStart + total));
+            std::uint32_t* historyData = history.data();
+            // By spans of whole huge pages, so that no two threads wait for
+            // the same page.
+            const std::uintptr_t roomBegin = reinterpret_cast<std::uintptr_t>(historyData + historyStart);
+            const std::uintptr_t roomEnd = reinterpret_cast<std::uintptr_t>(historyData + historyStart + total);
+            const std::uintptr_t firstSpan = roomBegin & ~std::uintptr_t(touchSpan - 1);
+            const std::size_t touches = wide ? std::size_t((roomEnd - firstSpan + touchSpan - 1) / touchSpan) : 0;
+            const std::size_t copies = g.waitingCount;
+            g.run(touches + copies + activeCount, wide, [&](std::size_t j) {
+                if (j >= touches && j < touches + copies) {
+                    writeRecords(j - touches);
+                    return;
+                }
+                if (j < touches) {
+                    const std::uintptr_t from = std::max(roomBegin, firstSpan + j * touchSpan);
+                    const std::uintptr_t to = std::min(roomEnd, firstSpan + (j + 1) * touchSpan);
+                    for (std::uintptr_t at = from; at < to; at = (at | (pageBytes - 1)) + 1)
+                        historyData[(at - reinterpret_cast<std::uintptr_t>(historyData)) / sizeof(std::uint32_t)] = 0;
+                    return;
+                }
+                paddedVolume->popBlock(*this, activeCriterion, g, g.active[g.heavyFirst[j - touches - copies]]);
             });
+            g.waitingCount = 0;
 
             // The blocks that may hold pending changes: the active ones and
             // those beside them.
@@ -616,14 +660,11 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             // growth writes them: per record the old predecessor (shortened
             // paths) and a header, then the number of records. Each piece
             // turns its pops' units into bytes in a buffer of its own while
-            // it walks them in order; the buffers then go to the stack.
-            const std::uint64_t historyStart = history.size();
-            history.resize(std::size_t(historyStart + total));
+            // it walks them in order; the buffers then wait for the stack.
             // The pieces that hold pops.
             std::size_t usedPieces = pieceCount;
             while (usedPieces > 0 && g.pieces[usedPieces - 1].start >= total)
                 --usedPieces;
-            std::uint32_t* historyData = history.data();
             g.run(usedPieces, wide, [&](std::size_t p) {
                 ParallelGrowth::Piece& piece = g.pieces[p];
                 piece.rises.clear();
@@ -683,12 +724,16 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 bytesTotal += g.pieces[p].byteCount;
             }
             const std::uint64_t bytesStart = changes.extend(std::size_t(bytesTotal));
+            if (g.waiting.size() < usedPieces)
+                g.waiting.resize(usedPieces);
             for (std::size_t p = 0; p < usedPieces; ++p) {
-                const ParallelGrowth::Piece& piece = g.pieces[p];
-                // A bucket's records are a short copy (a few bytes a pop),
-                // quicker on this thread than a wake-up of the others and a
-                // wait for the last of them.
-                changes.write(std::size_t(bytesStart + piece.byte), piece.bytes.data(), piece.byteCount);
+                ParallelGrowth::Piece& piece = g.pieces[p];
+                // The buffer goes to the waiting records; the piece takes
+                // the one they held for its next walk.
+                ParallelGrowth::WaitingRecords& r = g.waiting[p];
+                r.bytes.swap(piece.bytes);
+                r.at = bytesStart + piece.byte;
+                r.count = piece.byteCount;
                 if (!piece.any)
                     continue;
                 for (const auto& r : piece.rises)
@@ -697,6 +742,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 lastWave = piece.lastWave;
                 maxPopped = std::max(maxPopped, piece.maxWave);
             }
+            g.waitingCount = usedPieces;
             popped = true;
             position += total;
             std::int64_t reached = 0;

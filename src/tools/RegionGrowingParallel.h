@@ -163,6 +163,14 @@ struct ParallelGrowth {
     std::vector<std::uint32_t> heavyFirst;  // indices in `active`, the most work first
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
     std::vector<Piece> pieces;
+    // A bucket's change records, by piece, not yet in the change stack.
+    struct WaitingRecords {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t at = 0;  // in the change stack
+        std::size_t count = 0;
+    };
+    std::vector<WaitingRecords> waiting;
+    std::size_t waitingCount = 0;
     // Kept from call to call: the blocks whose tallies hold something of the
     // call, and the live front taken over from the queue.
     std::vector<std::uint32_t> tallied, live;
