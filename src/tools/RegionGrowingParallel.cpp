@@ -279,6 +279,51 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         if (popped)
             waveState.currentWave = lastWave;
     };
+    // The wave dataset's fresh pages: the first label written to one waits
+    // for it (a huge page zeroed), in the pops loop where the others wait in
+    // turn. The slices a block's depth beyond this bucket's blocks are taken
+    // beside its pops, each once; no pop of the bucket writes them.
+    const std::uint64_t sliceVoxels = dims[0] * dims[1];
+    auto planWaveSpans = [&] {
+        g.waveSpans.clear();
+        if (g.takenWaves != g.waves) {
+            g.takenWaves = g.waves;
+            g.takenSlices.assign(std::size_t(dims[2]), 0);
+        }
+        std::uint64_t low = dims[2] + 1, high = 0;  // padded z of the bucket's blocks
+        for (std::uint32_t id : g.active) {
+            low = std::min(low, g.blocks[id].begin[2]);
+            high = std::max(high, g.blocks[id].end[2]);
+        }
+        // Input slices the pops may write, with one to spare on each side.
+        const std::uint64_t reachLow = low >= 2 ? low - 2 : 0;
+        const std::uint64_t reachHigh = std::min(dims[2], high);
+        const std::uint64_t depth = g.blockEdge[2];
+        auto take = [&](std::uint64_t from, std::uint64_t to) {
+            std::uint64_t z = from;
+            while (z < to) {
+                if (g.takenSlices[z]) {
+                    ++z;
+                    continue;
+                }
+                std::uint64_t runEnd = z;
+                while (runEnd < to && !g.takenSlices[runEnd])
+                    g.takenSlices[runEnd++] = 1;
+                // Cut at huge page bounds, so that no two pieces wait for the same page.
+                std::uint16_t* at = g.waves + z * sliceVoxels;
+                std::uint16_t* const stop = g.waves + runEnd * sliceVoxels;
+                while (at < stop) {
+                    const std::uintptr_t next = (reinterpret_cast<std::uintptr_t>(at) | (touchSpan - 1)) + 1;
+                    std::uint16_t* const spanEnd = std::min(stop, reinterpret_cast<std::uint16_t*>(next));
+                    g.waveSpans.emplace_back(at, spanEnd);
+                    at = spanEnd;
+                }
+                z = runEnd;
+            }
+        };
+        take(reachLow > depth ? reachLow - depth : 0, reachLow);
+        take(reachHigh, std::min(dims[2], reachHigh + depth));
+    };
     auto endBucket = [&](std::size_t slot) {
         g.clearSlot(slot);
         ++g.bucket;
@@ -535,10 +580,25 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             const std::uintptr_t roomEnd = reinterpret_cast<std::uintptr_t>(historyData + historyStart + total);
             const std::uintptr_t firstSpan = roomBegin & ~std::uintptr_t(touchSpan - 1);
             const std::size_t touches = wide ? std::size_t((roomEnd - firstSpan + touchSpan - 1) / touchSpan) : 0;
+            if (wide && g.workers)
+                planWaveSpans();
+            else
+                g.waveSpans.clear();
+            const std::size_t waveTouches = g.waveSpans.size();
             const std::size_t copies = g.waitingCount;
-            g.run(touches + copies + activeCount, wide, [&](std::size_t j) {
-                if (j >= touches && j < touches + copies) {
-                    writeRecords(j - touches);
+            g.run(touches + waveTouches + copies + activeCount, wide, [&](std::size_t j) {
+                if (j >= touches && j < touches + waveTouches) {
+                    // Written as it is (no pop of the bucket reaches these
+                    // slices): only the page is taken.
+                    const auto& span = g.waveSpans[j - touches];
+                    for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(span.first),
+                                        end = reinterpret_cast<std::uintptr_t>(span.second);
+                         at < end; at = (at | (pageBytes - 1)) + 1)
+                        __atomic_fetch_or(reinterpret_cast<std::uint16_t*>(at), std::uint16_t(0), __ATOMIC_RELAXED);
+                    return;
+                }
+                if (j >= touches + waveTouches && j < touches + waveTouches + copies) {
+                    writeRecords(j - touches - waveTouches);
                     return;
                 }
                 if (j < touches) {
@@ -548,7 +608,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                         historyData[(at - reinterpret_cast<std::uintptr_t>(historyData)) / sizeof(std::uint32_t)] = 0;
                     return;
                 }
-                paddedVolume->popBlock(*this, activeCriterion, g, g.active[g.heavyFirst[j - touches - copies]]);
+                paddedVolume->popBlock(*this, activeCriterion, g,
+                                       g.active[g.heavyFirst[j - touches - waveTouches - copies]]);
             });
             g.waitingCount = 0;
 

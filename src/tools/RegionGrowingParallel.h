@@ -193,6 +193,13 @@ struct ParallelGrowth {
     double lower = 0, upper = 0;
     int target = 0;
     std::uint16_t* waves = nullptr;  // the wave dataset's voxels
+    // Slices of the wave dataset (input z) whose pages were taken ahead of
+    // the front, for the voxels at `takenWaves`.
+    const std::uint16_t* takenWaves = nullptr;
+    std::vector<std::uint8_t> takenSlices;
+    // This bucket's spans of the wave dataset to take ahead, at most a huge
+    // page apiece.
+    std::vector<std::pair<std::uint16_t*, std::uint16_t*>> waveSpans;
     bool logLabels = false;          // whether the blocks keep what they write
 
     std::uint64_t bucketOf(double cost) const { return std::uint64_t(cost * invDelta); }
