@@ -305,8 +305,8 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
             (type == QLatin1String("Mesh") && m_category != TreeWidgetItem::Mesh))
             continue;
         int id;
-        if (m_structureIds.contains(s)) {
-            id = m_structureIds.value(s);
+        if (const int* known = registeredIdOf(s)) {
+            id = *known;
         } else {
             id = ++m_lastStructureId;
             registerStructure(id, s);
@@ -329,9 +329,30 @@ void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* st
     registerStructure(id, structure, textOf(structure, "Id"));
 }
 
+const int* TreeWidgetModel::registeredIdOf(kernel::CRSegmentedStructure* structure)
+{
+    if (!m_structureIdsKnown) {
+        m_structureIds.clear();
+        // Ids count up: a structure registered twice keeps its later id.
+        m_structureEntries.forEach([this](int id, const StructureEntry& entry) {
+            if (entry.registered && entry.structure)
+                m_structureIds.insert(entry.structure, id);
+        });
+        m_structureIdsKnown = true;
+    }
+    return m_structureIds.find(structure);
+}
+
+void TreeWidgetModel::dropStructureIds()
+{
+    m_structureIds.clear();
+    m_structureIdsKnown = false;
+}
+
 void TreeWidgetModel::registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText)
 {
-    m_structureIds.insert(structure, id);
+    if (m_structureIdsKnown)
+        m_structureIds.insert(structure, id);
     StructureEntry& entry = m_structureEntries[id];
     entry.structure = structure;
     entry.idKey = idTextKey(idText);
@@ -408,7 +429,7 @@ void TreeWidgetModel::resetMaps()
 {
     m_idTextUse.clear();
     m_structureEntries.clear();
-    m_structureIds.clear();
+    dropStructureIds();
     m_groupsById.clear();
     m_groupIds.clear();
     m_groupLinks.clear();

@@ -190,6 +190,9 @@ private:
     bool moveEntry(TreeWidgetItem* moved, TreeWidgetItem* targetItem, TreeWidgetItem* before);
     bool deleteStructureById(int id, bool keepItems, bool notify, bool itemsMayShowIt = true);
     void registerStructure(int id, kernel::CRSegmentedStructure* structure);
+    // The id a registered structure has; null when it has none.
+    const int* registeredIdOf(kernel::CRSegmentedStructure* structure);
+    void dropStructureIds();
     void registerStructure(int id, kernel::CRSegmentedStructure* structure, const QString& idText);
     static quint64 idTextKey(const QString& idText);
     // Inserts with row notifications; row -1 appends. knownParent may be an
@@ -223,13 +226,31 @@ private:
         StructureEntry& operator[](int id);
         void erase(int id);
         void clear();
+        // Calls visit(id, entry) for every entry, ids below 0 first, then
+        // counting up.
+        template <class Visit>
+        void forEach(Visit visit) const
+        {
+            for (auto it = m_negative.cbegin(); it != m_negative.cend(); ++it)
+                visit(it.key(), it.value());
+            for (std::size_t i = 0; i < m_table.size(); ++i) {
+                if (m_table[i].present)
+                    visit(static_cast<int>(i), m_table[i]);
+            }
+        }
 
     private:
         std::vector<StructureEntry> m_table;
         QHash<int, StructureEntry> m_negative;
     };
     StructureEntries m_structureEntries;
+    // Each registered structure's id, for a build from the record to find a
+    // structure linked from more than one group. Made from the entries when
+    // a build first asks and kept up while it runs, then let go: kept up on
+    // every add, it was one more table the size of the tree, probed at a
+    // cold place per structure.
     FlatHashMap<kernel::CRSegmentedStructure*, int> m_structureIds;
+    bool m_structureIdsKnown = false;
     QMap<int, kernel::CRSegmentedStructureGroup*> m_groupsById;
     QHash<kernel::CRSegmentedStructureGroup*, int> m_groupIds;
     // Each group item's link list by item id, as of the record shape count

@@ -366,7 +366,7 @@ void TreeWidgetModel::forgetStructureId(int id)
     m_structureEntries.erase(id);
     if (entry.registered && --m_idTextUse[entry.idKey] <= 0)
         m_idTextUse.remove(entry.idKey);
-    if (entry.structure)
+    if (entry.structure && m_structureIdsKnown)
         m_structureIds.remove(entry.structure);
 }
 
@@ -457,6 +457,7 @@ void TreeWidgetModel::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
         buildGroupItems(dynamic_cast<kernel::InformationTreeNode*>(top->findByPath("StructureGroups")), m_rootItem);
         buildStructureItems(dynamic_cast<kernel::InformationTreeNode*>(top->findByPath("Structures")), m_rootItem);
     }
+    dropStructureIds();
     endResetModel();
     emit layoutAboutToBeChanged();
     emit layoutChanged();

@@ -123,6 +123,38 @@ TEST_F(TreeWidgetModelTest, BuildsGroupsFirstInRecordOrderAndPassesTheTester)
     EXPECT_GT(model.itemOf(find("Heart"))->id(), before);
 }
 
+// A build meets a structure it has met before, in this build or an earlier
+// one, or one added since: its rows share the structure's one id.
+TEST_F(TreeWidgetModelTest, BuildsGiveAStructureShownTwiceOneId)
+{
+    linkStructure(kidneys, heart, "HeartLink");
+    model.clear();
+    model.setCaseRecord(&record);
+    const QList<QModelIndex> hearts = model.indexesOfId(model.itemOf(find("Heart"))->id());
+    ASSERT_EQ(hearts.size(), 2);
+    EXPECT_EQ(model.itemOf(hearts[0])->structure(), heart);
+    EXPECT_EQ(model.itemOf(hearts[1])->structure(), heart);
+
+    TreeWidgetItem* added = model.addItem(QStringLiteral("Added"), find("Abdomen"), Qt::yellow, nullptr);
+    ASSERT_NE(added, nullptr);
+    const int addedId = added->id();
+    kernel::getDbId(added->structure()->getMask())->setValue(11);
+    linkStructure(kidneys, added->structure(), "AddedLink");
+    const int heartId = model.itemOf(hearts[0])->id();
+    const int liverId = model.itemOf(find("Liver"))->id();
+    // Building again over the kept tree shows every row once more.
+    model.setCaseRecord(&record);
+    EXPECT_EQ(model.structureItemCount(heartId), 4);
+    EXPECT_EQ(model.structureItemCount(liverId), 2);
+    EXPECT_EQ(model.structureItemCount(addedId), 3);
+    EXPECT_EQ(model.indexesOfId(addedId).size(), 3);
+    // Forgotten structures are not met again.
+    model.clear();
+    model.setCaseRecord(&record);
+    EXPECT_EQ(model.structureItemCount(heartId), 0);
+    EXPECT_EQ(model.indexesOfId(model.itemOf(find("Heart"))->id()).size(), 2);
+}
+
 // Project content is outside input: links to nodes that are no structures
 // are skipped; resource ids match exactly, the largest one included.
 TEST_F(TreeWidgetModelTest, OddRecordContentIsSkippedAndIdsMatchExactly)
