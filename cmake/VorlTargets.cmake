@@ -68,13 +68,18 @@ endfunction()
 set(VORL_TEST_TIMEOUT 300 CACHE STRING "Time limit of one test in seconds")
 set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seconds")
 
-# vorl_register_test_suites(<test program> [LABEL <label>...] [ENVIRONMENT <VAR=value>...])
+# vorl_register_test_suites(<test program> [SERIAL] [LABEL <label>...] [ENVIRONMENT <VAR=value>...])
 # The program's GoogleTest suites become CTest tests of a few suites each,
 # listed when ctest starts (cmake/VorlTestSuites.cmake), with the program's
 # label and time limit; the suites of VORL_SLOW_TESTS get the label "slow",
-# and they and those of VORL_ALONE_TESTS a process of their own.
+# and they and those of VORL_ALONE_TESTS a process of their own; SERIAL runs
+# each with no other test at the same time.
 function(vorl_register_test_suites name)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;LABEL" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "ENVIRONMENT;LABEL" ${ARGN})
+  set(serial "")
+  if(ARG_SERIAL)
+    set(serial " SERIAL")
+  endif()
   set(env "")
   foreach(entry IN LISTS ARG_ENVIRONMENT)
     string(APPEND env " \"${entry}\"")
@@ -84,7 +89,7 @@ function(vorl_register_test_suites name)
 vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
   WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
-  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS})
+  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS}${serial})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
@@ -95,7 +100,7 @@ endfunction()
 set(VORL_XCB_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0")
 
 # vorl_add_test(<name> LINK <targets...> [SOURCES ...] [GUI] [QPA <platform>] [WALL <key>]
-#   [THREADED <sources...>] [THREADS_UNCHECKED <why>] [OWN_MAIN])
+#   [THREADED <sources...>] [THREADS_UNCHECKED <why>] [OWN_MAIN] [SCREEN])
 # One GoogleTest executable per tested target; each of its suites is a test
 # in CTest.
 # The test keeps to the module walls of its folder (or of WALL, e.g. app/main
@@ -110,9 +115,11 @@ set(VORL_XCB_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_
 # tests. THREADS_UNCHECKED says why a program's threads stay out of the
 # ThreadSanitizer stage (it needs the GUI modules, or Qt's own locks that the
 # checker cannot see); its tests are not checked. OWN_MAIN: the program
-# brings its main, and no check.
+# brings its main, and no check. SCREEN: the tests read what the X display
+# shows, which another program's window would cover: they run with no other
+# test beside them (the tests share one display).
 function(vorl_add_test name)
-  cmake_parse_arguments(ARG "GUI;OWN_MAIN" "WALL;QPA;THREADS_UNCHECKED" "LINK;SOURCES;THREADED" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;OWN_MAIN;SCREEN" "WALL;QPA;THREADS_UNCHECKED" "LINK;SOURCES;THREADED" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -170,8 +177,12 @@ function(vorl_add_test name)
   else()
     vorl_wall_register(${name} TEST)
   endif()
+  set(serial "")
+  if(ARG_SCREEN)
+    set(serial SERIAL)
+  endif()
   if(ARG_QPA)
-    vorl_register_test_suites(${name} LABEL ${extra_label} ENVIRONMENT "QT_QPA_PLATFORM=${ARG_QPA}"
+    vorl_register_test_suites(${name} ${serial} LABEL ${extra_label} ENVIRONMENT "QT_QPA_PLATFORM=${ARG_QPA}"
       "VORL_TEST_QPA=${ARG_QPA}" "${VORL_XCB_ASAN_OPTIONS}" ${env})
   elseif(ARG_GUI)
     vorl_register_test_suites(${name} LABEL ${extra_label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${env})

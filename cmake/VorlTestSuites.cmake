@@ -18,9 +18,10 @@
 # vorl_add_test_suites(EXECUTABLE <path> LABEL <program> TIMEOUT <s>
 #   SLOW_TIMEOUT <s> WORKING_DIRECTORY <dir> LIST_FILE <file>
 #   [EXTRA_LABELS <label>...] [ENVIRONMENT <VAR=value>...] [SLOW <entries>...]
-#   [ALONE <entries>...])
+#   [ALONE <entries>...] [SERIAL])
+# SERIAL: every test of the program runs with no other test beside it.
 function(vorl_add_test_suites)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE"
+  cmake_parse_arguments(ARG "SERIAL" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE"
     "ENVIRONMENT;SLOW;ALONE;EXTRA_LABELS" ${ARGN})
   set(program ${ARG_LABEL})
 
@@ -150,6 +151,9 @@ function(vorl_add_test_suites)
       WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
     if(ARG_ENVIRONMENT)
       set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    if(ARG_SERIAL)
+      set_tests_properties("${test}" PROPERTIES RUN_SERIAL TRUE)
     endif()
   endforeach()
 endfunction()
