@@ -25,7 +25,6 @@
 #include "core/TransformationMatrix.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/TypedDispatch.h"
-#include "vtk/MarchingCubesSurfaceWalk.h"
 
 namespace krv {
 
@@ -260,7 +259,6 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
     newPolys->Allocate(4 * estimate, 1000);
 
     runPoints = newPoints;
-    runPointsInWorld = false;
     try {
         dispatchKernel(Locator, nullptr, nullptr, nullptr, newPolys);
     } catch (const std::bad_alloc&) {
@@ -284,9 +282,7 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
         for (std::size_t j = 0; j < 4; ++j)
             r[i][j] = m(i, j);
     const vtkIdType pointCount = newPoints->GetNumberOfPoints();
-    if (runPointsInWorld) {
-        // The walk wrote them in world coordinates already.
-    } else if (auto* f = vtkFloatArray::FastDownCast(newPoints->GetData())) {
+    if (auto* f = vtkFloatArray::FastDownCast(newPoints->GetData())) {
         float* const first = f->GetPointer(0);
         // Large outputs are moved on several threads, each point alike.
         const vtkIdType perThread = 1 << 20;
@@ -295,8 +291,11 @@ int MarchingCubes::RequestData(vtkInformation*, vtkInformationVector**, vtkInfor
         vorl::parallelPieces(static_cast<std::size_t>(parts), threads, [&](std::size_t part) {
             const vtkIdType begin = pointCount * vtkIdType(part) / parts, end = pointCount * vtkIdType(part + 1) / parts;
             float* p = first + 3 * begin;
-            for (vtkIdType id = begin; id < end; ++id, p += 3)
-                mc::voxelToWorld(r, p);
+            for (vtkIdType id = begin; id < end; ++id, p += 3) {
+                const double x = p[0], y = p[1], z = p[2];
+                for (int i = 0; i < 3; ++i)
+                    p[i] = static_cast<float>(0.0 + r[i][0] * x + r[i][1] * y + r[i][2] * z + r[i][3] * 1.0);
+            }
         });
     } else {
         for (vtkIdType id = 0; id < pointCount; ++id) {

@@ -166,8 +166,6 @@ private:
     // The container the locator inserts into during a run, so that the
     // kernel can append points that cannot coincide with others directly.
     vtkPoints* runPoints = nullptr;
-    // Set by a walk that wrote its points in world coordinates already.
-    bool runPointsInWorld = false;
 };
 
 }  // namespace krv

@@ -30,7 +30,6 @@
 
 #include "core/DatasetCoordinates.h"
 #include "core/ParallelFor.h"
-#include "core/TransformationMatrix.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/VoxelMemory.h"
 #include "datasetops/VoxelAccess.h"
@@ -49,7 +48,6 @@ struct FilterAccess {
     static int relaxationSteps(MarchingCubes& f) { return f.relaxationSteps; }
     static int threadCount(MarchingCubes& f) { return f.threadCount; }
     static vtkPoints* runPoints(MarchingCubes& f) { return f.runPoints; }
-    static void setPointsInWorld(MarchingCubes& f) { f.runPointsInWorld = true; }
     static void resetLists(MarchingCubes& f)
     {
         f.CrossingPointIds = vtkSmartPointer<vtkIdList>::New();
@@ -287,7 +285,6 @@ private:
 
     MarchingCubes& filter;
     MaskPlaneReader readPlane;
-    double toWorld[3][4] = {};  // the mask's voxel-to-world rows
     vtkIncrementalPointLocator* locator;
     vtkCellArray* cells;
 
@@ -1248,9 +1245,6 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
                         double p[3];
                         offCorners &= placePoint(i, j, kk, axis, f, p, kind);
                     }
-                    // In world coordinates here, which spares a pass over
-                    // the points after the walk.
-                    voxelToWorld(toWorld, f);
                     std::memcpy(out.xyz + 3 * id, f, sizeof f);
                     out.kinds[id] = static_cast<std::uint8_t>(kind);
                 }
@@ -1332,12 +1326,6 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     auto* connectivity =
         static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(3 * triangles + 1) * sizeof(vtkIdType)));
     const RowOutput out{directPoints->GetPointer(0), kinds.get(), connectivity, offsets->GetPointer(0)};
-    {
-        const vorl::TransformationMatrix m(mask->worldEmbedding.getVoxel2WorldMatrix());
-        for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 4; ++j)
-                toWorld[i][j] = m(i, j);
-    }
 
     // Slab by slab, each slab's rows in turn; a slab done is final.
     std::vector<std::uint8_t> slabDone(static_cast<std::size_t>(slabs), 0);
@@ -1394,7 +1382,6 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     if (keptPoints < points)
         directPoints->SetNumberOfTuples(keptPoints);
     pointCount = keptPoints;
-    FilterAccess::setPointsInWorld(filter);
 
     // The point classes in id order, on all threads.
     const std::size_t parts = static_cast<std::size_t>(std::max(1, threads)) * 4;
@@ -1413,8 +1400,12 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     for (int k = 0; k < 3; ++k) {
         lists[k]->SetNumberOfIds(kindFirst[parts][k]);
         listOut[k] = kindFirst[parts][k] > 0 ? lists[k]->GetPointer(0) : nullptr;
-        // Fresh and not yet written: huge pages cut the faults of the fill.
-        vorl::adviseHugePages(listOut[k], static_cast<std::size_t>(kindFirst[parts][k]) * sizeof(vtkIdType));
+        // Fresh and not yet written: on large lists huge pages halve the
+        // time of the fill, which their first-touch faults dominate. Small
+        // lists are left as they are (no gain was measured there).
+        const std::size_t listBytes = static_cast<std::size_t>(kindFirst[parts][k]) * sizeof(vtkIdType);
+        if (listBytes >= (std::size_t(32) << 20))
+            vorl::adviseHugePages(listOut[k], listBytes);
     }
     vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
         std::array<vtkIdType, 3> at = kindFirst[p];

@@ -95,16 +95,6 @@ inline const EdgeValueAccess& edgeValueAccess()
     return access;
 }
 
-// A point from voxel index space to world: (x, y, z, 1) through the rows
-// of the voxel-to-world matrix, summed in this order so that every caller
-// gets the same bits.
-inline void voxelToWorld(const double (&r)[3][4], float* p)
-{
-    const double x = p[0], y = p[1], z = p[2];
-    for (int i = 0; i < 3; ++i)
-        p[i] = static_cast<float>(0.0 + r[i][0] * x + r[i][1] * y + r[i][2] * z + r[i][3] * 1.0);
-}
-
 void walkSurface(MarchingCubes& filter, const EdgeValueAccess& values, MaskPlaneReader reader,
                  vtkIncrementalPointLocator* locator, vtkDataArray* gradients, vtkDataArray* normals,
                  vtkCellArray* cells);
