@@ -31,6 +31,7 @@
 #include "core/DatasetCoordinates.h"
 #include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/VoxelMemory.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelTypeList.h"
 #include "vtk/MarchingCubes.h"
@@ -1399,6 +1400,12 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     for (int k = 0; k < 3; ++k) {
         lists[k]->SetNumberOfIds(kindFirst[parts][k]);
         listOut[k] = kindFirst[parts][k] > 0 ? lists[k]->GetPointer(0) : nullptr;
+        // Fresh and not yet written: on large lists huge pages halve the
+        // time of the fill, which their first-touch faults dominate. Small
+        // lists are left as they are (no gain was measured there).
+        const std::size_t listBytes = static_cast<std::size_t>(kindFirst[parts][k]) * sizeof(vtkIdType);
+        if (listBytes >= (std::size_t(32) << 20))
+            vorl::adviseHugePages(listOut[k], listBytes);
     }
     vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
         std::array<vtkIdType, 3> at = kindFirst[p];

@@ -324,6 +324,58 @@ TEST(MarchingCubesFilter, PointsGoToWorldAndClassesToColors)
         EXPECT_EQ(colors->GetValue(3 * i + 2), 255);
 }
 
+// The points reach world coordinates exactly once, however the run places
+// them: held against the same run on an unplaced mask, moved by hand. One
+// filter runs the cases in turn, so that no run takes the previous run's
+// points for already moved.
+TEST(MarchingCubesFilter, PointsMoveToWorldExactlyOnce)
+{
+    struct Case {
+        const char* name;
+        bool values;  // a value dataset of its own, else the mask's values
+        double lower, upper;
+    };
+    const Case cases[] = {
+        {"mask values", false, 0.5, 1.5},
+        {"values on the lower bound", true, 1.0, 1.5},
+        {"mask values again", false, 0.5, 1.5},
+        {"values inside the range", true, 0.25, 0.75},
+    };
+    auto makeBlock = [](vorl::ImageDataset* d) {
+        for (std::size_t z = 1; z <= 2; ++z)
+            for (std::size_t y = 1; y <= 2; ++y)
+                put<std::uint8_t>(d, 1, y, z, 1);
+        put<std::uint8_t>(d, 3, 1, 1, 1);
+    };
+    Held placed(volume<std::uint8_t>(5, 4, 4)), placedValues(volume<std::uint8_t>(5, 4, 4));
+    Held plain(volume<std::uint8_t>(5, 4, 4)), plainValues(volume<std::uint8_t>(5, 4, 4));
+    for (vorl::ImageDataset* d : {placed.get(), placedValues.get(), plain.get(), plainValues.get()})
+        makeBlock(d);
+    for (vorl::ImageDataset* d : {placed.get(), placedValues.get()}) {
+        d->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(10, -20, 30, 0));
+        d->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(2, 0.5, 3, 0));
+    }
+    vtkNew<krv::MarchingCubes> f;
+    f->setMaskDataset(placed.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->setValueDataset(c.values ? placedValues.get() : placed.get());
+        f->setValueRange(c.lower, c.upper);
+        f->Update();
+        const Extraction ref = extract(plain.get(), c.values ? plainValues.get() : plain.get(), c.lower, c.upper);
+        vtkPolyData* mesh = f->GetOutput();
+        ASSERT_EQ(mesh->GetNumberOfPoints(), ref.mesh()->GetNumberOfPoints());
+        ASSERT_GT(mesh->GetNumberOfPoints(), 0);
+        EXPECT_EQ(triangles(mesh), triangles(ref.mesh()));
+        for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+            const Point v = pointOf(ref.mesh(), i), w = pointOf(mesh, i);
+            EXPECT_EQ(static_cast<float>(w[0]), static_cast<float>(10 + 2 * v[0])) << i;
+            EXPECT_EQ(static_cast<float>(w[1]), static_cast<float>(-20 + 0.5 * v[1])) << i;
+            EXPECT_EQ(static_cast<float>(w[2]), static_cast<float>(30 + 3 * v[2])) << i;
+        }
+    }
+}
+
 struct ProgressLog {
     std::vector<double> values;
     bool abortAtFirst = false;
