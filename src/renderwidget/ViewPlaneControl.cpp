@@ -223,14 +223,21 @@ vtkSmartPointer<vtkImageData> ViewPlaneControl::freePlaneImageOf(vtkImageData* s
         if (xMax >= 0 && yMax >= 0) {
             t->AllocateScalars(type, comps);
             // T(i, j) = S(xMax - j, i): whole pixels of any type and component
-            // count, byte for byte.
+            // count, byte for byte. Walked by the increments: a lookup per
+            // pixel cost more than the reslice of a large slice.
             const std::size_t pixel = std::size_t(s->GetScalarSize()) * std::size_t(comps);
-            for (int j = 0; j <= xMax; ++j)
-                for (int i = 0; i <= yMax; ++i) {
-                    const void* from = s->GetScalarPointer(ext[0] + xMax - j, ext[2] + i, ext[4]);
-                    void* to = t->GetScalarPointer(i, j, 0);
-                    if (from && to)
-                        std::memcpy(to, from, pixel);
+            vtkIdType inc[3];
+            s->GetIncrements(inc);
+            const std::size_t sourceRow = std::size_t(inc[1]) * std::size_t(s->GetScalarSize());
+            const std::size_t targetRow = std::size_t(yMax + 1) * pixel;
+            const auto* from = static_cast<const unsigned char*>(s->GetScalarPointer(ext[0], ext[2], ext[4]));
+            auto* to = static_cast<unsigned char*>(t->GetScalarPointer(0, 0, 0));
+            if (from && to)
+                for (int j = 0; j <= xMax; ++j) {
+                    const unsigned char* column = from + std::size_t(xMax - j) * pixel;
+                    unsigned char* row = to + std::size_t(j) * targetRow;
+                    for (int i = 0; i <= yMax; ++i)
+                        std::memcpy(row + std::size_t(i) * pixel, column + std::size_t(i) * sourceRow, pixel);
                 }
         }
     }

@@ -12,17 +12,24 @@
 #include <vtkCellPicker.h>
 #include <vtkClipClosedSurface.h>
 #include <vtkCubeAxesActor2D.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkInformation.h>
+#include <vtkInformationDoubleVectorKey.h>
+#include <vtkInformationInformationVectorKey.h>
+#include <vtkInformationVector.h>
 #include <vtkImageReslice.h>
 #include <vtkLight.h>
 #include <vtkLookupTable.h>
 #include <vtkMapper.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkOutlineFilter.h>
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPlanes.h>
+#include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
@@ -53,6 +60,27 @@
 namespace krv {
 
 namespace {
+
+// The plane widgets ask the image for its scalar range when they take it;
+// VTK would pass over every voxel again for the range the dataset already
+// knows (or computes faster, and keeps for the window level). Integer values
+// only: VTK's range of floating voxels treats NaN its own way.
+void seedScalarRange(vtkImageData* image, const vorl::ImageDataset* dataset)
+{
+    vtkDataArray* scalars = image->GetPointData()->GetScalars();
+    if (!scalars || scalars->GetNumberOfComponents() != 1 || scalars->GetNumberOfTuples() == 0 ||
+        scalars->GetDataType() == VTK_FLOAT || scalars->GetDataType() == VTK_DOUBLE)
+        return;
+    const double range[2] = {dataset->getMinValue(), dataset->getMaxValue()};
+    if (!(range[0] <= range[1]))
+        return;
+    vtkNew<vtkInformationVector> perComponent;
+    perComponent->SetNumberOfInformationObjects(1);
+    perComponent->GetInformationObject(0)->Set(vtkDataArray::COMPONENT_RANGE(), range, 2);
+    // Set after the array took its buffer: the cached range is newer than
+    // the array, so VTK reads it instead of scanning.
+    scalars->GetInformation()->Set(vtkDataArray::PER_COMPONENT(), perComponent);
+}
 
 struct BackgroundColours {
     const char* name;
@@ -347,6 +375,8 @@ void View3D::setInput(const vorl::ImageDataset* dataset)
         }
         const vorl::ImageDataset* shown = paddedCopy ? paddedCopy.get() : dataset;
         image = makeVtkImageData(const_cast<vorl::ImageDataset*>(shown));
+        if (image)
+            seedScalarRange(image, shown);
         if (image) {
             image->SetOrigin(0, 0, 0);
             const auto& s = dataset->worldEmbedding.getVoxelSpacing();

@@ -64,43 +64,48 @@ TEST(ViewPlaneControl, SecondFreePlaneTurnsEveryTypeAndComponent)
     const int types[] = {VTK_UNSIGNED_CHAR, VTK_SIGNED_CHAR, VTK_SHORT, VTK_UNSIGNED_SHORT, VTK_INT, VTK_UNSIGNED_INT,
                          VTK_LONG_LONG, VTK_UNSIGNED_LONG_LONG, VTK_FLOAT, VTK_DOUBLE};
     const int W = 5, H = 3;
-    for (int type : types)
-        for (int comps : {1, 3}) {
-            vtkNew<vtkImageData> source;
-            source->SetExtent(0, W - 1, 0, H - 1, 0, 0);
-            source->SetSpacing(0.5, 2.0, 1.0);
-            source->AllocateScalars(type, comps);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    for (int c = 0; c < comps; ++c)
-                        source->SetScalarComponentFromDouble(x, y, 0, c, valueOf(x, y, c));
-            for (int index : {0, 1}) {
-                auto image = krv::ViewPlaneControl::freePlaneImageOf(source, index);
-                ASSERT_NE(image, nullptr) << type << "/" << comps;
-                const bool eightBit = type == VTK_UNSIGNED_CHAR || type == VTK_SIGNED_CHAR;
-                EXPECT_EQ(image->GetScalarType(), eightBit ? VTK_SHORT : type) << type;
-                EXPECT_EQ(image->GetNumberOfScalarComponents(), comps);
-                int dims[3];
-                image->GetDimensions(dims);
-                double spacing[3];
-                image->GetSpacing(spacing);
-                if (index == 0) {
-                    EXPECT_EQ(dims[0], W);
-                    EXPECT_EQ(image->GetScalarComponentAsDouble(3, 2, 0, comps - 1), valueOf(3, 2, comps - 1));
-                    continue;
-                }
-                ASSERT_EQ(dims[0], H) << type;
-                ASSERT_EQ(dims[1], W) << type;
-                EXPECT_EQ(spacing[0], 2.0);
-                EXPECT_EQ(spacing[1], 0.5);
-                int wrong = 0;
-                for (int j = 0; j < W; ++j)
-                    for (int i = 0; i < H; ++i)
+    // The reslice output may start anywhere: turned from its own start.
+    const int starts[][3] = {{0, 0, 0}, {7, -2, 4}};
+    for (const auto& at : starts) {
+        for (int type : types)
+            for (int comps : {1, 3}) {
+                vtkNew<vtkImageData> source;
+                source->SetExtent(at[0], at[0] + W - 1, at[1], at[1] + H - 1, at[2], at[2]);
+                source->SetSpacing(0.5, 2.0, 1.0);
+                source->AllocateScalars(type, comps);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
                         for (int c = 0; c < comps; ++c)
-                            wrong += image->GetScalarComponentAsDouble(i, j, 0, c) != valueOf(W - 1 - j, i, c);
-                EXPECT_EQ(wrong, 0) << "type " << type << ", components " << comps;
+                            source->SetScalarComponentFromDouble(at[0] + x, at[1] + y, at[2], c, valueOf(x, y, c));
+                for (int index : {0, 1}) {
+                    auto image = krv::ViewPlaneControl::freePlaneImageOf(source, index);
+                    ASSERT_NE(image, nullptr) << type << "/" << comps;
+                    const bool eightBit = type == VTK_UNSIGNED_CHAR || type == VTK_SIGNED_CHAR;
+                    EXPECT_EQ(image->GetScalarType(), eightBit ? VTK_SHORT : type) << type;
+                    EXPECT_EQ(image->GetNumberOfScalarComponents(), comps);
+                    int dims[3];
+                    image->GetDimensions(dims);
+                    double spacing[3];
+                    image->GetSpacing(spacing);
+                    if (index == 0) {
+                        EXPECT_EQ(dims[0], W);
+                        EXPECT_EQ(image->GetScalarComponentAsDouble(at[0] + 3, at[1] + 2, at[2], comps - 1),
+                                  valueOf(3, 2, comps - 1));
+                        continue;
+                    }
+                    ASSERT_EQ(dims[0], H) << type;
+                    ASSERT_EQ(dims[1], W) << type;
+                    EXPECT_EQ(spacing[0], 2.0);
+                    EXPECT_EQ(spacing[1], 0.5);
+                    int wrong = 0;
+                    for (int j = 0; j < W; ++j)
+                        for (int i = 0; i < H; ++i)
+                            for (int c = 0; c < comps; ++c)
+                                wrong += image->GetScalarComponentAsDouble(i, j, 0, c) != valueOf(W - 1 - j, i, c);
+                    EXPECT_EQ(wrong, 0) << "type " << type << ", components " << comps << ", start " << at[0];
+                }
             }
-        }
+    }
 }
 
 TEST(ViewPlaneControl, ViewsShareTheCrosshairAndLetGoOfItWithTheControl)

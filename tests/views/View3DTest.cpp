@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,12 +13,14 @@
 #include <QVTKInteractor.h>
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkLookupTable.h>
 #include <vtkMapper.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRendererCollection.h>
@@ -168,6 +171,43 @@ TEST(View3D, WindowLevelClampedToTheDisplayRange)
     EXPECT_TRUE(std::isfinite(w) && std::isfinite(l));
     host.view->planeWindowLevelValues(2, w, l);
     EXPECT_TRUE(std::isfinite(w) && std::isfinite(l));
+}
+
+// The range the planes take from the image is the range of its voxels,
+// also when the view does not let VTK scan for it (negative values, a flat
+// volume padded with zeros, a range the dataset already knows).
+TEST(View3D, ImageScalarRangeIsTheRangeOfItsVoxels)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no display");
+    View3DHost host;
+    struct Case {
+        std::size_t x, y, z;
+        std::int16_t first, step;
+        bool rangeKnown;
+    };
+    const Case cases[] = {{6, 5, 4, -1000, 37, false}, {6, 5, 4, 5, 11, true}, {7, 6, 1, 20, 3, false},
+                          {2, 2, 2, -4, 1, false}};
+    for (const Case& c : cases) {
+        auto* raw = vorl::test::volume<std::int16_t>(c.x, c.y, c.z);
+        auto& v = raw->blocks[0].voxels;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = std::int16_t(c.first + c.step * std::int16_t(i % 97));
+        HeldDataset d(raw);
+        if (c.rangeKnown)
+            (void)d->getMinValue();
+        host.view->setInput(d.get());
+        vtkDataArray* scalars = host.view->viewImage()->GetPointData()->GetScalars();
+        double lo = scalars->GetTuple1(0), hi = lo;
+        for (vtkIdType i = 1; i < scalars->GetNumberOfTuples(); ++i) {
+            lo = std::min(lo, scalars->GetTuple1(i));
+            hi = std::max(hi, scalars->GetTuple1(i));
+        }
+        double range[2];
+        host.view->viewImage()->GetScalarRange(range);
+        EXPECT_EQ(range[0], lo) << c.x << "x" << c.y << "x" << c.z;
+        EXPECT_EQ(range[1], hi) << c.x << "x" << c.y << "x" << c.z;
+        host.view->setInput(nullptr);
+    }
 }
 
 TEST(View3D, BadSpacingAndValuesKeepEverythingFinite)
