@@ -54,7 +54,7 @@ def main():
         print("voxel faces: %d extracted, %d counted: NOT EQUAL" % (faces, counted))
         failed = True
     else:
-        print("voxel faces of a 512^3 sphere (%d faces): ours %.1f ms, counting only %.1f ms, ratio %.3f" % (
+        print("voxel faces of a 512^3 sphere (%d faces): ours %.1f ms, counting only %.1f ms, ratio %.3f (reported beside, no target)" % (
             faces, best["BM_VoxelFacesOurs"] * 1e3, best["BM_VoxelFacesCountOnly"] * 1e3,
             best["BM_VoxelFacesOurs"] / best["BM_VoxelFacesCountOnly"]))
     sys.exit(1 if failed else 0)

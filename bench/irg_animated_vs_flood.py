@@ -58,7 +58,7 @@ def main():
           f"target at most 1.1)")
     ok = benchlib.print_rows("", [
         ("growth without hand-over / flood", plain["seconds"], t_flood, same,
-         f"region of {flat.size} voxels; flood has no costs, waves or history"),
+         f"limit 3.0; region of {flat.size} voxels; flood has no costs, waves or history"),
         ("animated growth / flood", animated["seconds"], t_flood, same, "reported beside, no target"),
     ], peer="flood")
     return 0 if ok else 1

@@ -101,22 +101,24 @@ def main():
           f"{theirs['label_count']} scipy label(s); label checksum "
           f"{int(ours.get('BM_ComponentExtraction:checksum', 0))}")
     rows = [
-        ("component extraction / ndimage.label", "BM_ComponentExtraction", "label", same_region and same_labelled),
-        ("growth / flood", "BM_RegionGrowingFull", "flood", same_region),
-        ("growth / threshold+flood", "BM_RegionGrowingFull", "threshold+flood", same_region),
+        ("component extraction / ndimage.label", "BM_ComponentExtraction", "label", same_region and same_labelled, ""),
+        # The growth does more than the flood (costs, waves, branch labels,
+        # history): it is held to three times the flood's time.
+        ("growth / flood", "BM_RegionGrowingFull", "flood", same_region, "   (limit 3.0)"),
+        ("growth / threshold+flood", "BM_RegionGrowingFull", "threshold+flood", same_region, "   (limit 3.0)"),
     ]
     print(f"{'job':44} {'ours ms':>10} {'theirs ms':>10} {'ratio':>8}")
-    for title, mine, other, checked in rows:
+    for title, mine, other, checked, note in rows:
         if mine in ours and checked:
             print(f"{title:44} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
-                  f"{ours[mine] / theirs[other]:8.2f}")
+                  f"{ours[mine] / theirs[other]:8.2f}{note}")
     full = ours.get("BM_RegionGrowingFull")
     for name in sorted(k for k in ours if k.startswith("BM_RegionGrowingBackAndForth") and ":" not in k):
         undone = ours.get(name + ":undone")
         if full and undone is not None:
             title = f"back to wave {int(ours[name + ':wave'])} + regrow / growth"
             print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
-                  f"   ({undone:.1%} of the region undone)")
+                  f"   ({undone:.1%} of the region undone; reported beside, no target)")
         else:
             print(f"{name:44} {ours[name] * 1e3:10.1f}")
     for extra in ("BM_RegionGrowingSetInput", "BM_Memcpy"):

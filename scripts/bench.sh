@@ -4,7 +4,8 @@
 #
 #   scripts/bench.sh compare NAME   runs bench/NAME.py (e.g. marching_cubes_vs_vtk)
 #                                   against the same Release folder
-#   scripts/bench.sh compare all    runs every bench/*_vs_*.py in turn
+#   scripts/bench.sh compare all    runs every bench/*_vs_*.py in turn, keeps the output
+#                                   in BUILD/compare-all.log and lists the rows that lose
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -21,11 +22,21 @@ if [ "${1:-}" = compare ]; then
     scripts=("bench/${name%.py}.py")
     [ -f "${scripts[0]}" ] || { echo "no comparison ${scripts[0]}" >&2; exit 2; }
   fi
-  status=0
-  for s in "${scripts[@]}"; do
-    echo "== $(basename "$s" .py)"
-    /usr/bin/python3 "$s" || status=1
-  done
+  log=$BUILD_DIR/compare-$(basename "$name" .py).log
+  set +e
+  (
+    status=0
+    for s in "${scripts[@]}"; do
+      echo "== $(basename "$s" .py)"
+      /usr/bin/python3 "$s" || status=1
+    done
+    exit $status
+  ) 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  # The rows that lose, gathered from every script's table (the README's
+  # table: scripts/compare_report.py LOG --readme README.md).
+  if [ "$name" = all ]; then /usr/bin/python3 scripts/compare_report.py "$log" || status=1; fi
   exit $status
 fi
 for b in "$BUILD_DIR"/bin/bench_*; do
