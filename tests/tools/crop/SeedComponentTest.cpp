@@ -46,6 +46,28 @@ std::vector<bool> bits(const vorl::ImageDataset* d)
     return static_cast<const Mask*>(d)->blocks[0].voxels;
 }
 
+// Both results for one seed, each checked against the reference: the
+// component, and the mask without it.
+struct Split {
+    vorl::ImageDatasetPtr kept, rest;
+};
+
+Split splitAtSeed(const Mask* mask, int sx, int sy, int sz)
+{
+    const std::vector<bool> want = reference(mask, sx, sy, sz);
+    const vorl::DatasetCoordinates seed(sx, sy, sz, 0, 0);
+    Split split{krv::crop::extractSeedComponent(seed, mask, true, nullptr),
+                krv::crop::extractSeedComponent(seed, mask, false, nullptr)};
+    if (!split.kept || !split.rest)
+        return split;
+    EXPECT_EQ(bits(split.kept.get()), want);
+    std::vector<bool> others = mask->blocks[0].voxels;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        others[i] = others[i] && !want[i];
+    EXPECT_EQ(bits(split.rest.get()), others);
+    return split;
+}
+
 }  // namespace
 
 TEST(SeedComponent, MatchesReferenceOnRandomMasks)
@@ -59,18 +81,10 @@ TEST(SeedComponent, MatchesReferenceOnRandomMasks)
         const int sx = 6, sy = 5, sz = 3;
         setBit(mask.get(), sx, sy, sz, true);
         mask->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(1, 2, 3, 0), vorl::WorldCoordinates(2, 2, 2, 0));
-        const std::vector<bool> want = reference(mask.get(), sx, sy, sz);
-        const vorl::DatasetCoordinates seed(sx, sy, sz, 0, 0);
-        vorl::ImageDatasetPtr kept = krv::crop::extractSeedComponent(seed, mask.get(), true, nullptr);
-        vorl::ImageDatasetPtr rest = krv::crop::extractSeedComponent(seed, mask.get(), false, nullptr);
-        ASSERT_TRUE(kept && rest);
-        EXPECT_EQ(bits(kept.get()), want);
-        std::vector<bool> others = mask->blocks[0].voxels;
-        for (std::size_t i = 0; i < want.size(); ++i)
-            others[i] = others[i] && !want[i];
-        EXPECT_EQ(bits(rest.get()), others);
-        EXPECT_TRUE(kept->worldEmbedding == mask->worldEmbedding);
-        EXPECT_EQ(kept->getMaxValue(), 1.0);
+        const Split split = splitAtSeed(mask.get(), sx, sy, sz);
+        ASSERT_TRUE(split.kept && split.rest);
+        EXPECT_TRUE(split.kept->worldEmbedding == mask->worldEmbedding);
+        EXPECT_EQ(split.kept->getMaxValue(), 1.0);
     }
 }
 
@@ -161,18 +175,10 @@ TEST(SeedComponent, ComponentsOnFacesAndWordEndsMatchReference)
                 for (int x = 0; x < int(c.x); ++x)
                     setBit(mask.get(), x, y, z, c.inMask(x, y, z));
         ASSERT_TRUE(bitAt(mask.get(), c.sx, c.sy, c.sz));
-        const std::vector<bool> want = reference(mask.get(), c.sx, c.sy, c.sz);
-        const vorl::DatasetCoordinates seed(c.sx, c.sy, c.sz, 0, 0);
-        vorl::ImageDatasetPtr kept = krv::crop::extractSeedComponent(seed, mask.get(), true, nullptr);
-        vorl::ImageDatasetPtr rest = krv::crop::extractSeedComponent(seed, mask.get(), false, nullptr);
-        ASSERT_TRUE(kept && rest);
-        EXPECT_EQ(bits(kept.get()), want);
-        std::vector<bool> others = mask->blocks[0].voxels;
-        for (std::size_t i = 0; i < want.size(); ++i)
-            others[i] = others[i] && !want[i];
-        EXPECT_EQ(bits(rest.get()), others);
-        EXPECT_EQ(rest->getMinValue(), 0.0);
-        EXPECT_EQ(rest->getMaxValue(), 1.0);
+        const Split split = splitAtSeed(mask.get(), c.sx, c.sy, c.sz);
+        ASSERT_TRUE(split.kept && split.rest);
+        EXPECT_EQ(split.rest->getMinValue(), 0.0);
+        EXPECT_EQ(split.rest->getMaxValue(), 1.0);
     }
 }
 
