@@ -13,9 +13,9 @@ namespace krv::crop {
 // that piece alone, otherwise the mask without it, as a new mask with the
 // input's dimensions, embedding and value range 0..1. Null when the seed
 // lies outside the mask or on a clear voxel, or when the progress was
-// cancelled. Breadth first; a voxel is claimed when it is queued, so the
-// queue never holds more than the fill's current front. Progress is stepped
-// each time the fill reaches a new Chebyshev distance from the seed.
+// cancelled. Grown by the flood fill (floodFill over the set bits, 6
+// faces), whose progress it reports: 0 to 0.9 by component voxels out of all
+// voxels, then 1.
 vorl::ImageDatasetPtr extractSeedComponent(const vorl::DatasetCoordinates& seed, const vorl::ImageDataset* mask,
                                            bool keepComponent, vorl::Progress* progress);
 

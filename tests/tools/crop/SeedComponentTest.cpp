@@ -2,7 +2,10 @@
 // (grow within the mask until nothing changes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "../TypedVolumes.h"
 #include "tools/crop/SeedComponent.h"
@@ -43,6 +46,28 @@ std::vector<bool> bits(const vorl::ImageDataset* d)
     return static_cast<const Mask*>(d)->blocks[0].voxels;
 }
 
+// Both results for one seed, each checked against the reference: the
+// component, and the mask without it.
+struct Split {
+    vorl::ImageDatasetPtr kept, rest;
+};
+
+Split splitAtSeed(const Mask* mask, int sx, int sy, int sz)
+{
+    const std::vector<bool> want = reference(mask, sx, sy, sz);
+    const vorl::DatasetCoordinates seed(sx, sy, sz, 0, 0);
+    Split split{krv::crop::extractSeedComponent(seed, mask, true, nullptr),
+                krv::crop::extractSeedComponent(seed, mask, false, nullptr)};
+    if (!split.kept || !split.rest)
+        return split;
+    EXPECT_EQ(bits(split.kept.get()), want);
+    std::vector<bool> others = mask->blocks[0].voxels;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        others[i] = others[i] && !want[i];
+    EXPECT_EQ(bits(split.rest.get()), others);
+    return split;
+}
+
 }  // namespace
 
 TEST(SeedComponent, MatchesReferenceOnRandomMasks)
@@ -56,18 +81,10 @@ TEST(SeedComponent, MatchesReferenceOnRandomMasks)
         const int sx = 6, sy = 5, sz = 3;
         setBit(mask.get(), sx, sy, sz, true);
         mask->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(1, 2, 3, 0), vorl::WorldCoordinates(2, 2, 2, 0));
-        const std::vector<bool> want = reference(mask.get(), sx, sy, sz);
-        const vorl::DatasetCoordinates seed(sx, sy, sz, 0, 0);
-        vorl::ImageDatasetPtr kept = krv::crop::extractSeedComponent(seed, mask.get(), true, nullptr);
-        vorl::ImageDatasetPtr rest = krv::crop::extractSeedComponent(seed, mask.get(), false, nullptr);
-        ASSERT_TRUE(kept && rest);
-        EXPECT_EQ(bits(kept.get()), want);
-        std::vector<bool> others = mask->blocks[0].voxels;
-        for (std::size_t i = 0; i < want.size(); ++i)
-            others[i] = others[i] && !want[i];
-        EXPECT_EQ(bits(rest.get()), others);
-        EXPECT_TRUE(kept->worldEmbedding == mask->worldEmbedding);
-        EXPECT_EQ(kept->getMaxValue(), 1.0);
+        const Split split = splitAtSeed(mask.get(), sx, sy, sz);
+        ASSERT_TRUE(split.kept && split.rest);
+        EXPECT_TRUE(split.kept->worldEmbedding == mask->worldEmbedding);
+        EXPECT_EQ(split.kept->getMaxValue(), 1.0);
     }
 }
 
@@ -110,4 +127,77 @@ TEST(SeedComponent, RefusesSeedsOffTheMaskAndCancels)
     datasetops_test::RecordingProgress quiet;
     EXPECT_TRUE(krv::crop::extractSeedComponent({0, 0, 0, 0, 0}, mask.get(), true, &quiet));
     EXPECT_FALSE(quiet.values.empty());
+}
+
+namespace {
+
+// Masks whose component reaches the grid's faces and the ends of the bit
+// words: sizes around 64 voxels per row and per slice.
+struct ShapeCase {
+    const char* name;
+    std::size_t x, y, z;
+    int sx, sy, sz;
+    std::function<bool(int, int, int)> inMask;
+};
+
+}  // namespace
+
+TEST(SeedComponent, ComponentsOnFacesAndWordEndsMatchReference)
+{
+    const auto all = [](int, int, int) { return true; };
+    // A shell one voxel thick around a clear gap and a separate core: the
+    // shell touches all six faces, the core none.
+    const auto shellAndCore = [](int X, int Y, int Z) {
+        return [=](int x, int y, int z) {
+            const int rim = std::min({x, y, z, X - 1 - x, Y - 1 - y, Z - 1 - z});
+            return rim == 0 || rim >= 2;
+        };
+    };
+    // Rows broken at x = 31 except where y is even: long runs that cross
+    // word ends, joined through every other row.
+    const auto slotted = [](int x, int y, int) { return x != 31 || y % 2 == 0; };
+    const std::vector<ShapeCase> cases = {
+        {"single voxel grid", 1, 1, 1, 0, 0, 0, all},
+        {"full grid from a corner", 65, 3, 2, 64, 2, 1, all},
+        {"full grid from a face", 7, 9, 5, 3, 0, 2, all},
+        {"shell from its corner", 9, 8, 7, 0, 0, 0, shellAndCore(9, 8, 7)},
+        {"shell from the far corner", 9, 8, 7, 8, 7, 6, shellAndCore(9, 8, 7)},
+        {"core inside the shell", 9, 8, 7, 4, 4, 3, shellAndCore(9, 8, 7)},
+        {"slotted rows, 64 wide", 64, 5, 3, 63, 4, 2, slotted},
+        {"slotted rows, 67 wide", 67, 4, 4, 0, 3, 0, slotted},
+        {"one row of a wide grid", 130, 1, 1, 129, 0, 0, [](int x, int, int) { return x % 70 != 3; }},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto mask = makeVolume<bool>(c.x, c.y, c.z);
+        for (int z = 0; z < int(c.z); ++z)
+            for (int y = 0; y < int(c.y); ++y)
+                for (int x = 0; x < int(c.x); ++x)
+                    setBit(mask.get(), x, y, z, c.inMask(x, y, z));
+        ASSERT_TRUE(bitAt(mask.get(), c.sx, c.sy, c.sz));
+        const Split split = splitAtSeed(mask.get(), c.sx, c.sy, c.sz);
+        ASSERT_TRUE(split.kept && split.rest);
+        EXPECT_EQ(split.rest->getMinValue(), 0.0);
+        EXPECT_EQ(split.rest->getMaxValue(), 1.0);
+    }
+}
+
+TEST(SeedComponent, ProgressRisesToOneAndAClearMaskGivesNothing)
+{
+    auto mask = makeVolume<bool>(70, 20, 10);
+    for (int z = 0; z < 10; ++z)
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 70; ++x)
+                setBit(mask.get(), x, y, z, x % 5 != 0 || y == 0);
+    datasetops_test::RecordingProgress progress;
+    ASSERT_TRUE(krv::crop::extractSeedComponent({69, 19, 9, 0, 0}, mask.get(), false, &progress));
+    ASSERT_FALSE(progress.values.empty());
+    for (std::size_t i = 1; i < progress.values.size(); ++i)
+        EXPECT_LE(progress.values[i - 1], progress.values[i]);
+    EXPECT_EQ(progress.values.back(), 1.0);
+    // Nothing set: every seed lies on a clear voxel.
+    auto clear = makeVolume<bool>(70, 20, 10);
+    for (const vorl::DatasetCoordinates& seed : {vorl::DatasetCoordinates(0, 0, 0, 0, 0), vorl::DatasetCoordinates(69, 19, 9, 0, 0)})
+        for (bool keep : {true, false})
+            EXPECT_FALSE(krv::crop::extractSeedComponent(seed, clear.get(), keep, nullptr));
 }
