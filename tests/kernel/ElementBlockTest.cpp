@@ -180,9 +180,11 @@ std::size_t blockBytesOf(Make make)
     return ElementBlockScope::liveBlockBytes() - before;
 }
 
-// A typed node of 21 text defaults, as many as a structure has. Only the
-// test below uses its table, so the size its defaults made one by one
-// learn comes from that test alone, whatever ran before it in the process.
+// A typed node of 21 text defaults, as many as a structure has. Each Table
+// has a table of its own that one test alone uses, so what its defaults made
+// one by one learn comes from that test, whatever ran before it in the
+// process.
+template <int Table>
 class TwentyOneDefaults : public InformationTreeNode {
 public:
     explicit TwentyOneDefaults(std::string name) : InformationTreeNode(std::move(name))
@@ -234,9 +236,9 @@ TEST(ElementBlockTest, DefaultsMadeAtOnceLeaveTheBlockOfThoseMadeOneByOneSmall)
         makeNameIdAndColor(few);
         CRSegmentedStructure all("all");
         all.getKeys();
-        TwentyOneDefaults nodeFew("few");
+        TwentyOneDefaults<0> nodeFew("few");
         nodeFew.makeThree();
-        TwentyOneDefaults nodeAll("all");
+        TwentyOneDefaults<0> nodeAll("all");
         nodeAll.getKeys();
     }
     {
@@ -265,16 +267,16 @@ TEST(ElementBlockTest, DefaultsMadeAtOnceLeaveTheBlockOfThoseMadeOneByOneSmall)
     }
     {
         SCOPED_TRACE("node of this test alone");
-        std::unique_ptr<TwentyOneDefaults> few;
+        std::unique_ptr<TwentyOneDefaults<0>> few;
         const std::size_t fewBytes = blockBytesOf([&] {
-            few = std::make_unique<TwentyOneDefaults>("few");
+            few = std::make_unique<TwentyOneDefaults<0>>("few");
             few->makeThree();
         });
-        TwentyOneDefaults all("all");
+        TwentyOneDefaults<0> all("all");
         const std::size_t allBytes = blockBytesOf([&] { all.getKeys(); });
-        std::unique_ptr<TwentyOneDefaults> later;
+        std::unique_ptr<TwentyOneDefaults<0>> later;
         const std::size_t laterBytes = blockBytesOf([&] {
-            later = std::make_unique<TwentyOneDefaults>("later");
+            later = std::make_unique<TwentyOneDefaults<0>>("later");
             later->makeThree();
         });
         EXPECT_GT(fewBytes, 0u);
@@ -340,6 +342,72 @@ TEST(ElementBlockTest, DefaultsMadeAgainAfterAResetTakeANewBlock)
     getName(&structure)->setValue("Lung");
     EXPECT_EQ(ElementBlockScope::liveBlocks(), before + 1);
     EXPECT_EQ(getName(&structure)->getValue(), "Lung");
+}
+
+// Texts written one default at a time, in the order given, each made on its
+// write: a node taught by an earlier, smaller one carves past its learned
+// block, and its child pointers grow past the room first made for them.
+// Every text reads back, and the node lists and writes as one whose
+// defaults were all made first. Texts past the short-string length live on
+// the heap.
+TEST(ElementBlockTest, DefaultsWrittenOneByOneKeepTheirTextsPastTheLearnedRoom)
+{
+    auto textFor = [](const std::string& key) {
+        return key.size() % 2 ? key + "-value" : "a text longer than a short string: " + key;
+    };
+    auto write = [&](InformationTreeNode& node, const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            auto* text = dynamic_cast<ITStringAttribute*>(node.findByPath(key));
+            ASSERT_NE(text, nullptr) << key;
+            text->setValue(textFor(key));
+        }
+    };
+    auto check = [&](InformationTreeNode& oneByOne, InformationTreeNode& atOnce, const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            const InformationTreeAttribute* read = oneByOne.readChild(key);
+            ASSERT_NE(read, nullptr) << key;
+            EXPECT_EQ(read->toString(), textFor(key)) << key;
+        }
+        atOnce.getKeys();
+        write(atOnce, keys);
+        EXPECT_EQ(oneByOne.serialize(), atOnce.serialize());
+        EXPECT_EQ(oneByOne.getKeys(), atOnce.getKeys());
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> taught;  // made one by one by a node before
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {"two taught, twelve written", {"d03", "d11"},
+         {"d19", "d00", "d07", "d12", "d03", "d15", "d01", "d20", "d09", "d05", "d17", "d11"}},
+        {"twelve taught, all written backwards",
+         {"d19", "d00", "d07", "d12", "d03", "d15", "d01", "d20", "d09", "d05", "d17", "d11"},
+         {"d20", "d19", "d18", "d17", "d16", "d15", "d14", "d13", "d12", "d11", "d10",
+          "d09", "d08", "d07", "d06", "d05", "d04", "d03", "d02", "d01", "d00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TwentyOneDefaults<1> teacher("teacher");
+            write(teacher, c.taught);
+        }
+        TwentyOneDefaults<1> oneByOne("node");
+        write(oneByOne, c.written);
+        TwentyOneDefaults<1> atOnce("node");
+        check(oneByOne, atOnce, c.written);
+    }
+    {
+        SCOPED_TRACE("a new structure's seven, as the structure tree writes them");
+        const std::vector<std::string> seven = {"Name", "Transparency", "Visibility", "ParentID", "Id",
+                                                "OriginalDataType", "Clipping"};
+        for (int round = 0; round < 2; ++round) {  // the second carves from what the first taught
+            CRSegmentedStructure oneByOne("mask_0_Liver");
+            write(oneByOne, seven);
+            CRSegmentedStructure atOnce("mask_0_Liver");
+            check(oneByOne, atOnce, seven);
+        }
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -450,6 +450,69 @@ TEST(InformationTreeNodeTest, DeleteChildrenDeletesInKeyOrderIncludingOddNames)
     EXPECT_EQ(node.getChildCount(), 0u);
 }
 
+// A list asks for its entries from memory a few places ahead while it
+// deletes them: entries that are nodes, with children or none, and entries
+// that are not (texts, links), in lists short and long. Every entry and
+// every child is deleted once.
+TEST(InformationTreeNodeTest, LongListsOfMixedEntriesAreDeletedWhole)
+{
+    enum class Entry { Node, NodeOfChildren, Text, Link };
+    struct Case {
+        const char* what;
+        std::vector<Entry> pattern;
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"nodes with children", {Entry::NodeOfChildren}, 200},
+        {"nodes without", {Entry::Node}, 64},
+        {"texts", {Entry::Text}, 65},
+        {"links", {Entry::Link}, 100},
+        {"mixed, short", {Entry::Text, Entry::NodeOfChildren, Entry::Link, Entry::Node}, 63},
+        {"mixed, from the start", {Entry::Text, Entry::NodeOfChildren, Entry::Link, Entry::Node}, 64},
+        {"mixed, long", {Entry::Link, Entry::Text, Entry::NodeOfChildren, Entry::Node}, 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int deletions = 0;
+        int expected = 0;
+        auto list = std::make_unique<InformationTreeNode>("list");
+        for (std::size_t k = 0; k < c.length; ++k) {
+            const std::string name = "e" + std::to_string(k);
+            InformationTreeAttribute* entry = nullptr;
+            switch (c.pattern[k % c.pattern.size()]) {
+            case Entry::Node:
+                entry = new CountedNode(name, deletions);
+                expected += 1;
+                break;
+            case Entry::NodeOfChildren: {
+                auto* node = new CountedNode(name, deletions);
+                const std::size_t children = k % 12 + 1;  // past the room first made for pointers, too
+                for (std::size_t j = 0; j < children; ++j)
+                    ASSERT_TRUE(node->setChild(new CountedNode("c" + std::to_string(j), deletions)));
+                entry = node;
+                expected += 1 + static_cast<int>(children);
+                break;
+            }
+            case Entry::Text: {
+                auto* text = new ITStringAttribute(name);
+                text->setValue("a text longer than a short string " + name);
+                entry = text;
+                break;
+            }
+            case Entry::Link: {
+                auto* link = new InformationTreeLinkURI(name);
+                link->setPath("::Structures::Entries::" + name);
+                entry = link;
+                break;
+            }
+            }
+            ASSERT_TRUE(list->setChild(entry));
+        }
+        list.reset();
+        EXPECT_EQ(deletions, expected);
+    }
+}
+
 TEST(InformationTreeNodeTest, TraverseVisitsDescendantsInKeyOrder)
 {
     SmallTree t;
