@@ -7,8 +7,9 @@
 // 100k masses, with the masses kept from turning into balance (a separate
 // walk over the elements that the 3D model adds to each step);
 // BM_SimulationStepTurning measures the step with it. BM_SpringStep runs the 10k surface without torsion for 20 steps
-// from the start state, as bench/shape_model_vs_numpy.py does, and reports
-// checksums of the end positions for that script to compare.
+// from the start state in one run of steps, as bench/shape_model_vs_numpy.py
+// does, and reports checksums of the end positions for that script to
+// compare; BM_SpringsStepByStep takes the same steps one call at a time.
 //
 // BM_ReadModel reads a written model back with repair, as opening a model
 // file does: a chain of 20k masses and 19,999 springs, and the 10k torus with
@@ -118,7 +119,10 @@ BENCHMARK(BM_SimulationStepTurning)->Arg(1000)->Arg(10000)->Unit(benchmark::kMic
 
 constexpr int comparedSteps = 20;
 
-void BM_SpringStep(benchmark::State& state)
+// The 10k surface without torsion, comparedSteps steps from the start state
+// in one run (simulateSteps) or one call at a time; checksums of the end
+// positions.
+void springSteps(benchmark::State& state, bool oneByOne)
 {
     auto model = torus(10000);
     model->TorsionForcesActive = false;
@@ -129,8 +133,12 @@ void BM_SpringStep(benchmark::State& state)
         model->loadFromDynamicStateSystemBuffer(0);
         model->resetMovementHistory();
         state.ResumeTiming();
-        for (int i = 0; i < comparedSteps; ++i)
-            model->simulateStep(false);
+        if (oneByOne) {
+            for (int i = 0; i < comparedSteps; ++i)
+                model->simulateStep(false);
+        } else {
+            model->simulateSteps(comparedSteps);
+        }
     }
     // Checksums of the end positions; the weights catch masses swapped.
     double sum = 0.0, weighted = 0.0;
@@ -145,7 +153,19 @@ void BM_SpringStep(benchmark::State& state)
     state.counters["sum"] = sum;
     state.counters["weighted"] = weighted;
 }
+
+void BM_SpringStep(benchmark::State& state)
+{
+    springSteps(state, false);
+}
 BENCHMARK(BM_SpringStep)->Unit(benchmark::kMillisecond);
+
+// Not named BM_SpringStep*: bench/shape_model_vs_numpy.py takes those rows.
+void BM_SpringsStepByStep(benchmark::State& state)
+{
+    springSteps(state, true);
+}
+BENCHMARK(BM_SpringsStepByStep)->Unit(benchmark::kMillisecond);
 
 class ChainModel : public vorl::SMSM3D {
 public:

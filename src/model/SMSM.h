@@ -313,6 +313,11 @@ public:
     // them or a list changed its size. Code that changes a spring or the
     // lists directly between two steps calls invalidatePackedSimulation().
     void simulateStep(bool record);
+    // count plain steps, ending where count calls of simulateStep(false) end
+    // (positions, velocities, last-step states, forces, histories, the step
+    // counter). Without sensors and turning, the run keeps the masses' step
+    // state in packed arrays and reads and writes the masses once.
+    void simulateSteps(int count);
     void invalidatePackedSimulation() { packed.current = false; }
     void initializeSimulation(bool resetVelocity);
     bool isBalanced();
@@ -524,6 +529,9 @@ protected:
     bool applyStructuralForcesPacked();
     // The packed step after binding: forces, sensors, integration, history.
     void simulatePackedStep();
+    // simulateSteps on the packed arrays; false (nothing changed) where the
+    // run must take its steps one by one.
+    bool simulatePackedRun(int count);
 
     int dimensionality;
 public:
@@ -552,6 +560,14 @@ public:
         std::vector<int> incidentStart, incident;
         std::vector<double> directions;    // rest direction at mass 1, at mass 2
         std::vector<char> springActive, springsActiveSelf, relative;
+        // The step state of a run of steps (simulateSteps), n per mass: the
+        // velocities, the positions and velocities before the run's last step,
+        // the movement projections, the positions after each of the run's last
+        // steps that the histories keep; one per mass: weights, whether the mass
+        // moves (active and not fixed).
+        std::vector<double> velocities, lastPositions, lastVelocities, projections, history;
+        std::vector<double> weights;
+        std::vector<char> moving;
         bool foreignEnds = false;  // an end outside the model
         // From this many masses on (0: never) the passes over the masses run
         // in pieces on several threads. Below it one thread is as quick: a

@@ -305,6 +305,20 @@ bool visitPackedMasses(SMSM::PackedSimulation& p, bool integration, Visit visit)
     return all;
 }
 
+// One component of a step's integration, shared by the step of one mass and
+// the run over the packed arrays so that both round alike: velocity becomes
+// the new velocity; returns the new position.
+inline double integrateComponent(double force, double weight, double projection, double damping,
+                                 double duration, double& velocity, double position)
+{
+    const double acceleration = force / weight;
+    double v = velocity * damping;
+    v += acceleration * duration;
+    v *= projection;
+    velocity = v;
+    return position + v * duration;
+}
+
 void copyToLastStep(Mass* m, int n)
 {
     const DynamicMassState& state = m->dynamicStateSystem[0];
@@ -762,6 +776,111 @@ void SMSM::simulatePackedStep()
     });
 }
 
+void SMSM::simulateSteps(int count)
+{
+    if (count < 1)
+        return;
+    if (simulatePackedRun(count))
+        return;
+    for (int i = 0; i < count; ++i)
+        simulateStep(false);
+}
+
+bool SMSM::simulatePackedRun(int count)
+{
+    // Sensors read the masses and turning writes them within a step: those
+    // runs take their steps one by one.
+    if (MassesRotatable || (SensorForcesActive && !sensorList.empty()))
+        return false;
+    // Binding as the run's first step would; a second binding by the steps
+    // one by one trusts it.
+    if (!bindPackedSimulation(true))
+        return false;
+    PackedSimulation& p = packed;
+    const int n = dimensionality;
+    const std::size_t masses = p.masses.size();
+    const std::size_t values = masses * std::size_t(n);
+    p.velocities.resize(values);
+    p.projections.resize(values);
+    p.weights.resize(masses);
+    p.moving.resize(masses);
+    // The histories keep the positions of the run's last steps only.
+    const int kept = std::min(count, std::max(0, LastPositionsCount));
+    const int firstKept = count - kept;
+    p.history.resize(std::size_t(kept) * values);
+    const bool read = visitPackedMasses(p, false, [&](std::size_t k, Mass* m) {
+        const bool moves = m->active && !m->fixedPosition;
+        p.moving[k] = moves;
+        if (!moves)
+            return true;
+        const DynamicMassState& state = m->dynamicStateSystem[0];
+        if (!hasCount(state.velocityVector, n) || !hasCount(m->movementProjectionVector, n))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            p.velocities[k * n + i] = state.velocityVector[i];
+            p.projections[k * n + i] = m->movementProjectionVector[i];
+        }
+        p.weights[k] = m->weight;
+        return true;
+    });
+    if (!read)
+        return false;
+    double* __restrict positions = p.positions.data();
+    double* __restrict velocities = p.velocities.data();
+    const double* __restrict forces = p.forces.data();
+    const double* __restrict projections = p.projections.data();
+    const double* __restrict weights = p.weights.data();
+    const char* __restrict moving = p.moving.data();
+    const double damping = TimeStepDampingFactor, duration = TimeStepDuration;
+    for (int step = 0; step < count; ++step) {
+        if (step == count - 1) {
+            p.lastPositions.assign(p.positions.begin(), p.positions.end());
+            p.lastVelocities.assign(p.velocities.begin(), p.velocities.end());
+        }
+        accumulatePackedForces();
+        for (std::size_t k = 0; k < masses; ++k) {
+            if (!moving[k])
+                continue;
+            for (int i = 0; i < n; ++i) {
+                const std::size_t c = k * n + i;
+                positions[c] = integrateComponent(forces[c], weights[k], projections[c], damping, duration,
+                                                  velocities[c], positions[c]);
+            }
+        }
+        if (step >= firstKept)
+            std::copy(p.positions.begin(), p.positions.end(),
+                      p.history.begin() + std::ptrdiff_t(step - firstKept) * std::ptrdiff_t(values));
+    }
+    // The masses as the run's last step leaves them.
+    visitPackedMasses(p, true, [&](std::size_t k, Mass* m) {
+        if (!p.moving[k]) {
+            copyToLastStep(m, n);
+        } else {
+            DynamicMassState& state = m->dynamicStateSystem[0];
+            DynamicMassState& last = m->dynamicStateSystem[3];
+            if (!hasCount(last.coordinates, n))
+                last.coordinates = Vector(n, 0.0);
+            if (!hasCount(last.velocityVector, n))
+                last.velocityVector = Vector(n, 0.0);
+            copyVector(last.normalNormalizedVector, state.normalNormalizedVector, n);
+            for (int i = 0; i < n; ++i) {
+                last.coordinates[i] = p.lastPositions[k * n + i];
+                last.velocityVector[i] = p.lastVelocities[k * n + i];
+                state.coordinates[i] = p.positions[k * n + i];
+                state.velocityVector[i] = p.velocities[k * n + i];
+            }
+        }
+        if (!m->active)
+            return true;
+        storePackedForce(m);
+        for (int h = 0; h < kept; ++h)
+            m->addPosition(n, &p.history[std::size_t(h) * values + k * n], LastPositionsCount);
+        return true;
+    });
+    dynamicSMSMStateSystem.counters[0] += count;
+    return true;
+}
+
 void SMSM::applySensorForces()
 {
     for (Mass* m : massList) {
@@ -790,12 +909,11 @@ void SMSM::moveMassByForce(Mass* m, const double* force)
         // what was just written (also the force) would wait for it.
         double position[Vector::maxComponentCount];
         for (int i = 0; i < n; ++i) {
-            const double acceleration = (force ? force[i] : m->force[i]) / m->weight;
-            double v = state.velocityVector[i] * TimeStepDampingFactor;
-            v += acceleration * TimeStepDuration;
-            v *= m->movementProjectionVector[i];
+            double v = state.velocityVector[i];
+            const double c = integrateComponent(force ? force[i] : m->force[i], m->weight,
+                                                m->movementProjectionVector[i], TimeStepDampingFactor,
+                                                TimeStepDuration, v, state.coordinates[i]);
             state.velocityVector[i] = v;
-            const double c = state.coordinates[i] + v * TimeStepDuration;
             state.coordinates[i] = c;
             position[i] = c;
         }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ModelTestSupport.h"
 #include "core/ParallelFor.h"
@@ -359,8 +361,13 @@ void expectSameModels(OpenModel& packed, OpenModel& objects, double tolerance, c
                  (*o)->dynamicStateSystem[state].velocityVector, mass + " velocity");
         }
         same((*p)->force, (*o)->force, mass + " force");
+        same((*p)->dynamicStateSystem[3].normalNormalizedVector,
+             (*o)->dynamicStateSystem[3].normalNormalizedVector, mass + " last normal");
         ASSERT_EQ((*p)->lastPositions.size(), (*o)->lastPositions.size()) << what << mass;
+        for (std::size_t i = 0; i < (*p)->lastPositions.size(); ++i)
+            same((*p)->lastPositions[i], (*o)->lastPositions[i], mass + " history " + std::to_string(i));
     }
+    EXPECT_EQ(packed.getSimulationStepCount(), objects.getSimulationStepCount()) << what;
     ASSERT_EQ(packed.springList.size(), objects.springList.size());
     for (auto p = packed.springList.begin(), o = objects.springList.begin(); p != packed.springList.end();
          ++p, ++o)
@@ -464,6 +471,79 @@ TEST(SMSMSimulation, PackedStepsOnSeveralThreadsEqualOneThread)
                 }
             }
             expectSameModels(*pieces, *whole, 0.0, what);
+        }
+    }
+}
+
+TEST(SMSMSimulation, ARunOfStepsEndsWhereItsStepsOneByOneEnd)
+{
+    // simulateSteps keeps the step state packed for the run and writes the
+    // masses at its end: they must end bit for bit where as many calls of
+    // simulateStep(false) end, histories and last-step states included,
+    // also for runs shorter and longer than the history, and where the run
+    // falls back to single steps. Between runs a caller reads and changes the
+    // masses directly.
+    struct Case {
+        const char* what;
+        std::vector<int> runs;  // the run lengths, with changes between them
+        int history;            // LastPositionsCount
+        bool torsion = false, pieces = false, turning = false, foreignVelocity = false;
+    };
+    const Case cases[] = {
+        {"one step", {1}, 10},
+        {"shorter than the history", {3}, 10},
+        {"longer than the history", {25}, 10},
+        {"no history", {7}, 0},
+        {"history of one", {4}, 1},
+        {"several runs", {4, 1, 6, 12}, 5},
+        {"torsion", {12, 3}, 10, true},
+        {"in pieces", {6, 6}, 10, false, true},
+        {"turning: steps one by one", {5}, 10, false, false, true},
+        {"a velocity of another count: steps one by one", {5}, 10, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        auto run = torusModel(9, 7);
+        auto single = torusModel(9, 7);
+        for (OpenModel* model : {run.get(), single.get()}) {
+            model->LastPositionsCount = c.history;
+            model->TorsionForcesActive = c.torsion;
+            model->MassesRotatable = c.turning;
+            model->packed.parallelFrom = c.pieces ? 8 : 0;
+            std::vector<Mass*> masses(model->massList.begin(), model->massList.end());
+            // A zero-length spring to a fixed mass at the same place, a fixed
+            // mass that springs pull, a last-step state of another count.
+            Mass* twin = model->mass(masses[20]->dynamicStateSystem[0].coordinates, 500);
+            twin->fixedPosition = true;
+            // (Relative to a rest length of 0 its extension is infinite.)
+            model->spring(masses[20], twin, 501)->relativeExpansion = false;
+            masses[30]->fixedPosition = true;
+            masses[2]->dynamicStateSystem[3].coordinates = vec({1, 2});
+            if (c.foreignVelocity)
+                masses[40]->dynamicStateSystem[0].velocityVector = vec({0.1, 0.2});
+            model->initializeSimulation(false);
+        }
+        for (std::size_t r = 0; r < c.runs.size(); ++r) {
+            const std::string what = std::string(c.what) + ", run " + std::to_string(r) + ":";
+            if (r > 0) {
+                // The caller sees the masses of the last run and changes them.
+                for (auto a = run->massList.begin(), b = single->massList.begin(); a != run->massList.end();
+                     ++a, ++b)
+                    ASSERT_EQ((*a)->dynamicStateSystem[0].coordinates, (*b)->dynamicStateSystem[0].coordinates)
+                        << what;
+                for (OpenModel* model : {run.get(), single.get()}) {
+                    Mass* first = model->massList.front();
+                    first->dynamicStateSystem[0].coordinates[1] += 0.25;
+                    first->dynamicStateSystem[0].velocityVector[0] = -0.5;
+                    model->massList.back()->weight = 1.5 + r;
+                    (*std::next(model->massList.begin(), 30))->fixedPosition = r % 2 == 0;
+                }
+            }
+            run->simulateSteps(c.runs[r]);
+            for (int i = 0; i < c.runs[r]; ++i)
+                single->simulateStep(false);
+            expectSameModels(*run, *single, 0.0, what);
+            if (::testing::Test::HasFailure())
+                return;
         }
     }
 }
