@@ -9,6 +9,7 @@
 
 #include "dataset/DecodedSizeLimits.h"
 #include "io/ByteOrder.h"
+#include "io/FilePieceRead.h"
 
 namespace krv {
 
@@ -152,6 +153,33 @@ bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std
     if (layout.bigEndian != hostStoresBigEndian())
         swapInPlace(target, std::size_t(bytes / std::uint64_t(layout.elementBytes)), layout.elementBytes);
     return true;
+}
+
+bool readRawMetaElementsFromFile(int fd, const MetaElementLayout& layout, std::uint64_t fileBytes, void* target,
+                                 std::uint64_t bytes, std::string& reason, const Going& going)
+{
+    if (bytes == 0)
+        return true;
+    // Placed as the stream reader places them, from the file's start.
+    std::uint64_t start = 0;
+    if (layout.headerBytes > 0)
+        start = std::uint64_t(layout.headerBytes);
+    else if (layout.headerBytes == -1)
+        start = fileBytes >= bytes ? fileBytes - bytes : 0;
+    if (start > fileBytes || fileBytes - start < bytes) {
+        reason = "the data file is shorter than the header declares";
+        return false;
+    }
+    const int swapWidth = layout.bigEndian != hostStoresBigEndian() ? layout.elementBytes : 1;
+    const FilePieceRead end =
+        readFileInPieces(fd, start, target, bytes, swapWidth, [&going](std::size_t finished, std::size_t pieces) {
+            return !going || finished >= pieces || going(double(finished) / double(pieces));
+        });
+    if (end == FilePieceRead::Stopped)
+        reason = "cancelled";
+    else if (end == FilePieceRead::Short)
+        reason = "the data file is shorter than the header declares";
+    return end == FilePieceRead::Complete;
 }
 
 bool writeMetaElements(std::ostream& stream, const void* data, std::uint64_t bytes, bool compress,

@@ -29,6 +29,16 @@ bool readMetaElements(std::istream& stream, const MetaElementLayout& layout, std
                       void* target, std::uint64_t bytes, std::string& reason,
                       const std::function<bool(double done)>& going = nullptr);
 
+// Reads `bytes` uncompressed element bytes of an open data file of
+// `fileBytes` bytes into `target`, in host byte order, as readMetaElements
+// does from a stream at the file's start (same placement, texts and
+// `going`), in parallel pieces (readFileInPieces): a fresh block is faulted
+// in and swapped by several cores instead of one. `going` is called on the
+// calling thread only.
+bool readRawMetaElementsFromFile(int fd, const MetaElementLayout& layout, std::uint64_t fileBytes, void* target,
+                                 std::uint64_t bytes, std::string& reason,
+                                 const std::function<bool(double done)>& going = nullptr);
+
 // Writes `bytes` element bytes in host order, raw or zlib-compressed; the
 // number of bytes written goes to `written`. False when the stream failed.
 bool writeMetaElements(std::ostream& stream, const void* data, std::uint64_t bytes, bool compress,

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <new>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "io/MetaImageAccess.h"
 
 #include "core/Progress.h"
@@ -140,7 +143,7 @@ QString MetaHeaderImport::dataFilePath(const QString& headerFileName, const QStr
     return folder + QDir::separator() + name;
 }
 
-vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image, std::istream& data,
+vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image, const ElementSource& data,
                                                    std::uint64_t dataBytes, QString* errorText,
                                                    vorl::Progress* progress)
 {
@@ -173,12 +176,17 @@ vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image,
             reason = "not enough memory";
         }
     }
-    if (reason.empty() && bytes)
-        krv::readMetaElements(data, layout, dataBytes, krv::voxelMemory(dataset.get()), bytes, reason,
-                              [progress](double done) {
-                                  report(progress, 0.1 + 0.6 * done);
-                                  return !(progress && progress->canceled());
-                              });
+    const auto going = [progress](double done) {
+        report(progress, 0.1 + 0.6 * done);
+        return !(progress && progress->canceled());
+    };
+    if (reason.empty() && bytes) {
+        void* target = krv::voxelMemory(dataset.get());
+        if (data.stream)
+            krv::readMetaElements(*data.stream, layout, dataBytes, target, bytes, reason, going);
+        else
+            krv::readRawMetaElementsFromFile(data.fd, layout, dataBytes, target, bytes, reason, going);
+    }
     if (!reason.empty()) {
         setError(errorText, tr("Unknown error while reading %1").arg(dataFile) + QStringLiteral(": ")
                                 + QString::fromStdString(reason));
@@ -234,12 +242,32 @@ vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progres
     }
     if (!canOpen(dataFile, errorText))
         return nullptr;
-    std::ifstream data(QFile::encodeName(dataFile).constData(), std::ios::binary);
+    const QByteArray path = QFile::encodeName(dataFile);
+    const std::uint64_t dataBytes = std::uint64_t(QFileInfo(dataFile).size());
+    // Raw elements are read in parallel pieces straight from the file;
+    // compressed ones go through the stream.
+    if (!image.CompressedData()) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            setError(errorText, tr("Unknown error while reading %1").arg(dataFile));
+            return nullptr;
+        }
+        const struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        ElementSource source;
+        source.fd = fd;
+        return finish(image, source, dataBytes, errorText, progress);
+    }
+    std::ifstream data(path.constData(), std::ios::binary);
     if (!data) {
         setError(errorText, tr("Unknown error while reading %1").arg(dataFile));
         return nullptr;
     }
-    return finish(image, data, std::uint64_t(QFileInfo(dataFile).size()), errorText, progress);
+    ElementSource source;
+    source.stream = &data;
+    return finish(image, source, dataBytes, errorText, progress);
 }
 
 vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::istream* data, QString* errorText,
@@ -261,11 +289,13 @@ vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::ist
     if (!isSupported(image, errorText))
         return nullptr;
     dataFile = dataFilePath(headerFile, QString::fromUtf8(image.ElementDataFileName()));
-    return finish(image, *data, streamSize(*data), errorText, progress);
+    ElementSource source;
+    source.stream = data;
+    return finish(image, source, streamSize(*data), errorText, progress);
 }
 
-vorl::ImageDataset* MetaHeaderImport::finish(const MetaImageAccess& image, std::istream& data, std::uint64_t dataBytes,
-                                             QString* errorText, vorl::Progress* progress)
+vorl::ImageDataset* MetaHeaderImport::finish(const MetaImageAccess& image, const ElementSource& data,
+                                             std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress)
 {
     vorl::ImageDataset* dataset = readElements(image, data, dataBytes, errorText, progress);
     if (!dataset)

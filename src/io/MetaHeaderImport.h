@@ -37,10 +37,15 @@ private:
     bool canOpen(const QString& fileName, QString* errorText) const;
     bool isSupported(const vtkmetaio::MetaImage& image, QString* errorText) const;
     static QString dataFilePath(const QString& headerFileName, const QString& dataFileName);
-    vorl::ImageDataset* readElements(const MetaImageAccess& image, std::istream& data,
+    // Where the element bytes come from: a stream, else an open data file.
+    struct ElementSource {
+        std::istream* stream = nullptr;
+        int fd = -1;
+    };
+    vorl::ImageDataset* readElements(const MetaImageAccess& image, const ElementSource& data,
                                      std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress);
     // Elements, geometry and the progress after the header.
-    vorl::ImageDataset* finish(const MetaImageAccess& image, std::istream& data, std::uint64_t dataBytes,
+    vorl::ImageDataset* finish(const MetaImageAccess& image, const ElementSource& data, std::uint64_t dataBytes,
                                QString* errorText, vorl::Progress* progress);
     static void applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image);
 

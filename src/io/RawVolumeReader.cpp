@@ -2,26 +2,20 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <atomic>
 #include <new>
 
-#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/VoxelTypeTable.h"
 #include "io/ByteOrder.h"
+#include "io/FilePieceRead.h"
 #include "io/RawImportOptions.h"
 #include "io/VoxelMemory.h"
 
 namespace krv {
 
 namespace {
-
-// Large enough that the system call cost vanishes, small enough that the
-// in-place swap runs on cache-warm bytes.
-constexpr qint64 blockBytes = qint64(4) << 20;
 
 bool byteCount(const RawImportOptions& o, int width, std::uint64_t& bytes)
 {
@@ -58,42 +52,18 @@ int readRawVoxels(const QString& fileName, const RawImportOptions& options, vorl
         return RawReadSuccess;
     }
     auto* target = static_cast<char*>(voxelMemory(dataset));
-    if (!target || !file.seek(qint64(options.offset)))
+    if (!target)
         return RawReadCannotOpen;
     const bool swap = (options.byte_order == 0) == hostIsLittleEndian() && width > 1;
-    // Blocks of whole elements read over a few threads, each through a file
-    // of its own: one core alone neither copies from the page cache nor
-    // takes the first-touch faults of a fresh volume as fast as several.
-    const qint64 total = qint64(bytes);
-    const std::size_t blocks = std::size_t((total + blockBytes - 1) / blockBytes);
-    const unsigned threads = std::min(vorl::hardwareThreads(), 4u);
-    std::atomic<bool> shortRead{false};
-    const auto readBlock = [&](std::size_t k) {
-        const qint64 begin = qint64(k) * blockBytes;
-        const qint64 end = std::min(total, begin + blockBytes);
-        QFile part(fileName);
-        if (!part.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
-            !part.seek(qint64(options.offset) + begin)) {
-            shortRead = true;
-            return;
-        }
-        for (qint64 done = begin; done < end;) {
-            const qint64 got = part.read(target + done, end - done);
-            if (got <= 0) {
-                shortRead = true;  // the file shrank while being read
-                return;
-            }
-            done += got;
-        }
-        if (swap)
-            swapInPlace(target + begin, std::size_t((end - begin) / width), width);
-    };
-    vorl::parallelPiecesReporting(blocks, threads, readBlock, [&](std::size_t finished) {
-        if (progress)
-            progress->report(0.8 * double(finished) / double(blocks));
-        return true;
-    });
-    if (shortRead)
+    const FilePieceRead end =
+        readFileInPieces(file.handle(), options.offset, target, bytes, swap ? width : 1,
+                         [progress](std::size_t finished, std::size_t pieces) {
+                             if (progress)
+                                 progress->report(0.8 * double(finished) / double(pieces));
+                             return true;
+                         });
+    // Short: the file shrank while being read.
+    if (end != FilePieceRead::Complete)
         return RawReadFileTooShort;
     dataset->setMinMaxValue(1.0, 0.0);
     if (progress)

@@ -269,3 +269,41 @@ TEST(MetaImage, FailedFileWriteKeepsTheOldFiles)
     EXPECT_TRUE(error.startsWith("Can not write to files")) << error.toStdString();
     EXPECT_EQ(vorl::test::readFile(dir.file("keep.raw")), before);
 }
+
+// A big-endian file with bytes to skip, over several read pieces, reads the
+// same values from the file as through streams.
+TEST(MetaImage, BigEndianDataWithHeaderBytesAcrossPieces)
+{
+    vorl::test::TempDir dir;
+    const int nx = 1024, ny = 1024, nz = 5;
+    const std::size_t count = std::size_t(nx) * ny * nz;
+    std::string data(7, 'j');
+    std::vector<double> expected(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = std::int16_t(int(i * 37 % 65536) - 32768);
+        expected[i] = v;
+        const auto u = std::uint16_t(v);
+        data += char(u >> 8);
+        data += char(u & 0xff);
+    }
+    vorl::test::writeFile(dir.file("be.raw"), data);
+    const std::string header = "ObjectType = Image\nNDims = 3\nBinaryData = True\nBinaryDataByteOrderMSB = True\n"
+                               "HeaderSize = 7\nDimSize = 1024 1024 5\nElementType = MET_SHORT\n"
+                               "ElementDataFile = be.raw\n";
+    vorl::test::writeFile(dir.file("be.mhd"), header);
+    QString error;
+    HeldDataset fromFile = readMeta(QString::fromStdString(dir.file("be.mhd")), error);
+    ASSERT_TRUE(fromFile.get()) << error.toStdString();
+    EXPECT_TRUE(valuesOf(fromFile.get()) == expected);
+
+    std::istringstream headerStream(header), dataStream(data);
+    MetaHeaderImport reader(QString::fromStdString(dir.file("be.mhd")));
+    HeldDataset fromStreams(reader.readStreams(&headerStream, &dataStream, &error, nullptr));
+    ASSERT_TRUE(fromStreams.get()) << error.toStdString();
+    EXPECT_TRUE(valuesOf(fromStreams.get()) == expected);
+
+    // One byte short of what the header declares.
+    vorl::test::writeFile(dir.file("be.raw"), data.substr(0, data.size() - 1));
+    EXPECT_FALSE(readMeta(QString::fromStdString(dir.file("be.mhd")), error).get());
+    EXPECT_TRUE(error.endsWith("the data file is shorter than the header declares")) << error.toStdString();
+}
