@@ -16,6 +16,7 @@
 #include "dataset/ImageDatasetDump.h"
 #include "dataset/ImageDatasetTiff.h"
 #include "dataset/TImageDataset.h"
+#include "datasetops/Fill.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ void BM_FillIn(benchmark::State& state)
 // A new 512^3 int16 dataset with every voxel written, freed each round: what
 // every operation returning a new dataset pays for its memory. Operations
 // that write every voxel size their result for overwriting; `zeroed` times
-// the default, zero-initialised creation instead.
+// the default, zero-initialised creation instead. The voxels are written by
+// the fill the program uses, whose pieces also take the fresh pages' faults.
 void timeCreateWrite(benchmark::State& state, bool zeroed)
 {
     std::int64_t sum = 0;
@@ -132,8 +134,8 @@ void timeCreateWrite(benchmark::State& state, bool zeroed)
             ds->setDimensions(e);
         else
             ds->setDimensionsForOverwrite(e);
-        short* v = ds->blocks[0].voxels.data();
-        std::fill_n(v, voxelCount, short(-7));
+        ImageDatasetOps::fillWithInteger(ds.get(), -7);
+        const short* v = ds->blocks[0].voxels.data();
         benchmark::DoNotOptimize(v);
         benchmark::ClobberMemory();
         sum = 0;

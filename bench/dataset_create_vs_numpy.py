@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Times creating a 512^3 int16 dataset and writing every voxel against
-numpy.zeros plus the same write, in the same run.
+numpy.zeros plus the same write, and numpy.full, in the same run. Ours writes
+through the program's fill, whose pieces run on every core (numpy's fill
+runs on one) and so also take the fresh pages' faults side by side.
 
 Both sides allocate a fresh block each round and free it after; each side
 reports its best of seven rounds. The sums of
