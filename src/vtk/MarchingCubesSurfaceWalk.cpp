@@ -1202,12 +1202,14 @@ void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, s
     const std::int8_t* list = marchingCubesCases[c];
     for (int i = 0; i < 15 && list[i] >= 0; ++i)
         *conn++ = ids[list[i]];
-    // The points this cube makes: x edge 6, y edge 5, z edge 11.
-    constexpr int ownEdges[3] = {6, 5, 11};
-    for (int axis = 0; axis < 3; ++axis) {
-        if ((tables.edges[c] & (1u << ownEdges[axis])) == 0)
-            continue;
-        const vtkIdType id = ids[ownEdges[axis]];
+    // The points this cube makes: x edge 6, y edge 5, z edge 11. The axis
+    // is a constant in each, so that the point stays in registers.
+    const auto place = [&](auto axisConstant) {
+        constexpr int axis = decltype(axisConstant)::value;
+        constexpr int edge = axis == 0 ? 6 : axis == 1 ? 5 : 11;
+        if ((tables.edges[c] & (1u << edge)) == 0)
+            return;
+        const vtkIdType id = ids[edge];
         float f[3];
         PointKind kind;
         const std::int64_t i = axis == 0 ? x : x + 1;
@@ -1223,7 +1225,10 @@ void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, s
         }
         std::memcpy(out.xyz + 3 * id, f, sizeof f);
         out.kinds[id] = static_cast<std::uint8_t>(kind);
-    }
+    };
+    place(std::integral_constant<int, 0>());
+    place(std::integral_constant<int, 1>());
+    place(std::integral_constant<int, 2>());
 }
 
 // emitRow for a walk that goes through the slabs in order in one thread:
