@@ -1131,6 +1131,22 @@ struct SourceRow {
     }
 };
 
+// Calls f(b, xi, case) for cube xi = 64k + b of each of the word's cubes
+// with triangles, in x order. f must be inlined (always_inline): a lambda
+// does not take the POPCNT target of the row routine it is written in.
+template <typename F>
+__attribute__((always_inline)) inline void forEachActiveCube(const CubeWord& cubes, std::size_t k, std::int64_t X,
+                                                             F&& f)
+{
+    for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
+        const int b = __builtin_ctzll(active);
+        const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
+        if (xi > X)
+            break;
+        f(b, xi, cubes.caseAt(b));
+    }
+}
+
 }  // namespace rows
 
 template <typename F, int... Edges>
@@ -1260,12 +1276,7 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
     bool offCorners = true;
     for (std::size_t k = 0; k < wordsPerRow && conn != connEnd; ++k) {
         const rows::CubeWord cubes(r, k);
-        for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
-            const int b = __builtin_ctzll(active);
-            const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
-            if (xi > X)
-                break;
-            const int c = cubes.caseAt(b);
+        rows::forEachActiveCube(cubes, k, X, [&](int, std::int64_t xi, int c) __attribute__((always_inline)) {
             // An intersected edge's point was made by an active cube, which
             // wrote its record; records of edges not intersected go unread.
             const unsigned mx = next + tables.rank[c][0], my = next + tables.rank[c][1],
@@ -1277,7 +1288,7 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
             s3[xi] = MadeIds{static_cast<std::uint16_t>(mx), static_cast<std::uint16_t>(my),
                              static_cast<std::uint16_t>(mz)};
             writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
-        }
+        });
     }
     for (vtkIdType t = rowTriangleFirst[row]; t < rowTriangleFirst[row + 1]; ++t)
         out.offsets[t] = 3 * t;
@@ -1311,12 +1322,7 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
             s.load(k);
         const rows::CubeWord cubes(src[3].c, k);
         if (cubes.active != 0) {
-            for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
-                const int b = __builtin_ctzll(active);
-                const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
-                if (xi > X)
-                    break;
-                const int c = cubes.caseAt(b);
+            rows::forEachActiveCube(cubes, k, X, [&](int b, std::int64_t xi, int c) __attribute__((always_inline)) {
                 vtkIdType ids[12];
                 const unsigned edges = tables.edges[c];
                 // Unrolled per edge, so that each source row stays in registers.
@@ -1329,7 +1335,7 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
                 };
                 forEachEdge(idOf, std::make_integer_sequence<int, 12>());
                 writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
-            }
+            });
         }
         // Past the row's last triangle nothing more happens in it.
         if (conn == connEnd)
