@@ -235,10 +235,21 @@ private:
         return static_cast<std::size_t>(zi * (Y + 1) + yi);
     }
     struct RowOutput;
+    // The ids of the points cube xi of a row made on its x, y and z edge,
+    // less the row's first id (any value where it made none): small, so
+    // that a slab's records stay near the core.
+    struct MadeIds {
+        std::uint16_t x, y, z;
+    };
     // The row routines are compiled twice, once for the POPCNT instruction
     // (without it every bit count is a library call), and picked at run time.
     void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const;
     bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
+    bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, const MadeIds* below,
+                      MadeIds* here) const;
+    __attribute__((always_inline)) inline void writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x,
+                                                         std::int64_t y, std::int64_t z, vtkIdType*& conn,
+                                                         const RowOutput& out, bool& offCorners) const;
     __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
                                                             vtkIdType& triangles) const;
     __attribute__((always_inline)) inline bool emitRowBody(std::int64_t yi, std::int64_t zi,
@@ -984,9 +995,11 @@ inline void* allocateOutput(std::size_t bytes)
 struct RowTables {
     std::uint16_t edges[256];
     std::uint8_t rank[256][3];
+    std::uint8_t made[256];  // points the cube makes
     RowTables()
     {
         for (int c = 0; c < 256; ++c) {
+            made[c] = 0;
             edges[c] = 0;
             rank[c][0] = rank[c][1] = rank[c][2] = 0;
             int next = 0;
@@ -994,8 +1007,10 @@ struct RowTables {
             for (int i = 0; i < 15 && row[i] >= 0; ++i) {
                 const int e = row[i];
                 const int axis = e == 6 ? 0 : e == 5 ? 1 : e == 11 ? 2 : -1;
-                if (axis >= 0 && (edges[c] & (1u << e)) == 0)
+                if (axis >= 0 && (edges[c] & (1u << e)) == 0) {
                     rank[c][axis] = static_cast<std::uint8_t>(next++);
+                    made[c] = static_cast<std::uint8_t>(next);
+                }
                 edges[c] = static_cast<std::uint16_t>(edges[c] | (1u << e));
             }
         }
@@ -1116,6 +1131,22 @@ struct SourceRow {
     }
 };
 
+// Calls f(b, xi, case) for cube xi = 64k + b of each of the word's cubes
+// with triangles, in x order. f must be inlined (always_inline): a lambda
+// does not take the POPCNT target of the row routine it is written in.
+template <typename F>
+__attribute__((always_inline)) inline void forEachActiveCube(const CubeWord& cubes, std::size_t k, std::int64_t X,
+                                                             F&& f)
+{
+    for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
+        const int b = __builtin_ctzll(active);
+        const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
+        if (xi > X)
+            break;
+        f(b, xi, cubes.caseAt(b));
+    }
+}
+
 }  // namespace rows
 
 template <typename F, int... Edges>
@@ -1178,6 +1209,92 @@ struct SurfaceWalk::RowOutput {
     vtkIdType* offsets;
 };
 
+// Writes cube (x, y, z) of case c: its triangles at conn, which moves past
+// them, and the points it makes, ids[e] being the id of edge e's point.
+void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, std::int64_t y, std::int64_t z,
+                            vtkIdType*& conn, const RowOutput& out, bool& offCorners) const
+{
+    const RowTables& tables = rowTables();
+    const std::int8_t* list = marchingCubesCases[c];
+    for (int i = 0; i < 15 && list[i] >= 0; ++i)
+        *conn++ = ids[list[i]];
+    // The points this cube makes: x edge 6, y edge 5, z edge 11. The axis
+    // is a constant in each, so that the point stays in registers.
+    const auto place = [&](auto axisConstant) {
+        constexpr int axis = decltype(axisConstant)::value;
+        constexpr int edge = axis == 0 ? 6 : axis == 1 ? 5 : 11;
+        if ((tables.edges[c] & (1u << edge)) == 0)
+            return;
+        const vtkIdType id = ids[edge];
+        float f[3];
+        PointKind kind;
+        const std::int64_t i = axis == 0 ? x : x + 1;
+        const std::int64_t j = axis == 1 ? y : y + 1;
+        const std::int64_t kk = axis == 2 ? z : z + 1;
+        if (maskValues) {
+            // The edge's lower end: corner 7 for x, 5 for y, 2 for z.
+            const bool lowInside = ((c >> (axis == 0 ? 7 : axis == 1 ? 5 : 2)) & 1) != 0;
+            offCorners &= placeMaskPoint(i, j, kk, axis, lowInside, f, kind);
+        } else {
+            double p[3];
+            offCorners &= placePoint(i, j, kk, axis, f, p, kind);
+        }
+        std::memcpy(out.xyz + 3 * id, f, sizeof f);
+        out.kinds[id] = static_cast<std::uint8_t>(kind);
+    };
+    place(std::integral_constant<int, 0>());
+    place(std::integral_constant<int, 1>());
+    place(std::integral_constant<int, 2>());
+}
+
+// emitRow for a walk that goes through the slabs in order in one thread:
+// the ids of the points made by the row before and by the slab before are
+// read from where those rows left them (`below`: slab zi - 1, `here`: this
+// slab; row yi at record (yi + 1)(X + 2) + xi + 1), and a cube's own points
+// are numbered by a running count, with no bit count per cube.
+bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, const MadeIds* below,
+                               MadeIds* here) const
+{
+    const RowTables& tables = rowTables();
+    const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
+    const std::size_t stride = static_cast<std::size_t>(X + 2);
+    // Rows yi - 1 and yi of the slab before, row yi - 1 and this row of this slab.
+    const MadeIds* const s0 = below + static_cast<std::size_t>(yi) * stride + 1;
+    const MadeIds* const s1 = s0 + stride;
+    const MadeIds* const s2 = here + static_cast<std::size_t>(yi) * stride + 1;
+    MadeIds* const s3 = here + static_cast<std::size_t>(yi + 1) * stride + 1;
+    const std::size_t row = rowIndex(yi, zi);
+    const auto firstOf = [&](std::int64_t ys, std::int64_t zs) {
+        return ys >= 0 && zs >= 0 ? rowPointFirst[rowIndex(ys, zs)] : 0;
+    };
+    const vtkIdType f0 = firstOf(yi - 1, zi - 1), f1 = firstOf(yi, zi - 1), f2 = firstOf(yi - 1, zi),
+                    f3 = rowPointFirst[row];
+    unsigned next = 0;
+    vtkIdType* conn = out.connectivity + 3 * rowTriangleFirst[row];
+    const vtkIdType* const connEnd = out.connectivity + 3 * rowTriangleFirst[row + 1];
+    const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
+    bool offCorners = true;
+    for (std::size_t k = 0; k < wordsPerRow && conn != connEnd; ++k) {
+        const rows::CubeWord cubes(r, k);
+        rows::forEachActiveCube(cubes, k, X, [&](int, std::int64_t xi, int c) __attribute__((always_inline)) {
+            // An intersected edge's point was made by an active cube, which
+            // wrote its record; records of edges not intersected go unread.
+            const unsigned mx = next + tables.rank[c][0], my = next + tables.rank[c][1],
+                           mz = next + tables.rank[c][2];
+            next += tables.made[c];
+            const vtkIdType ids[12] = {f0 + s0[xi].x,     f1 + s1[xi].y, f1 + s1[xi].x,     f1 + s1[xi - 1].y,
+                                       f2 + s2[xi].x,     f3 + my,       f3 + mx,           f3 + s3[xi - 1].y,
+                                       f2 + s2[xi - 1].z, f2 + s2[xi].z, f3 + s3[xi - 1].z, f3 + mz};
+            s3[xi] = MadeIds{static_cast<std::uint16_t>(mx), static_cast<std::uint16_t>(my),
+                             static_cast<std::uint16_t>(mz)};
+            writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
+        });
+    }
+    for (vtkIdType t = rowTriangleFirst[row]; t < rowTriangleFirst[row + 1]; ++t)
+        out.offsets[t] = 3 * t;
+    return offCorners;
+}
+
 // Writes the points cube row (y, z) makes and its triangles at the row's
 // place in the output, every id computed from the counts of the rows that
 // made the points. False when a point rounds onto a voxel corner.
@@ -1205,12 +1322,7 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
             s.load(k);
         const rows::CubeWord cubes(src[3].c, k);
         if (cubes.active != 0) {
-            for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
-                const int b = __builtin_ctzll(active);
-                const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
-                if (xi > X)
-                    break;
-                const int c = cubes.caseAt(b);
+            rows::forEachActiveCube(cubes, k, X, [&](int b, std::int64_t xi, int c) __attribute__((always_inline)) {
                 vtkIdType ids[12];
                 const unsigned edges = tables.edges[c];
                 // Unrolled per edge, so that each source row stays in registers.
@@ -1222,33 +1334,8 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
                                                      from.row == 3 && from.back == 0 ? c : -1, tables);
                 };
                 forEachEdge(idOf, std::make_integer_sequence<int, 12>());
-                const std::int8_t* list = marchingCubesCases[c];
-                for (int i = 0; i < 15 && list[i] >= 0; ++i)
-                    *conn++ = ids[list[i]];
-                // The points this cube makes: x edge 6, y edge 5, z edge 11.
-                const std::int64_t x = x0 + xi;
-                constexpr int ownEdges[3] = {6, 5, 11};
-                for (int axis = 0; axis < 3; ++axis) {
-                    if ((tables.edges[c] & (1u << ownEdges[axis])) == 0)
-                        continue;
-                    const vtkIdType id = ids[ownEdges[axis]];
-                    float f[3];
-                    PointKind kind;
-                    const std::int64_t i = axis == 0 ? x : x + 1;
-                    const std::int64_t j = axis == 1 ? y : y + 1;
-                    const std::int64_t kk = axis == 2 ? z : z + 1;
-                    if (maskValues) {
-                        // The edge's lower end: corner 7 for x, 5 for y, 2 for z.
-                        const bool lowInside = ((c >> (axis == 0 ? 7 : axis == 1 ? 5 : 2)) & 1) != 0;
-                        offCorners &= placeMaskPoint(i, j, kk, axis, lowInside, f, kind);
-                    } else {
-                        double p[3];
-                        offCorners &= placePoint(i, j, kk, axis, f, p, kind);
-                    }
-                    std::memcpy(out.xyz + 3 * id, f, sizeof f);
-                    out.kinds[id] = static_cast<std::uint8_t>(kind);
-                }
-            }
+                writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
+            });
         }
         // Past the row's last triangle nothing more happens in it.
         if (conn == connEnd)
@@ -1330,10 +1417,17 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     // Slab by slab, each slab's rows in turn; a slab done is final.
     std::vector<std::uint8_t> slabDone(static_cast<std::size_t>(slabs), 0);
     std::atomic<bool> stop{false}, corner{false};
+    // In one thread the slabs go in order and each row reads the ids the
+    // rows before it made: the records of two slabs, swapped per slab.
+    std::vector<MadeIds> made[2];
     auto walkSlab = [&](std::int64_t zi) {
+        const bool after = !made[0].empty();
+        MadeIds* here = after ? made[zi & 1].data() : nullptr;
+        const MadeIds* below = after ? made[(zi + 1) & 1].data() : nullptr;
         for (std::int64_t yi = 0; yi <= Y; ++yi) {
             const std::size_t r = rowIndex(yi, zi);
-            if (rowTriangleFirst[r + 1] != rowTriangleFirst[r] && !emitRow(yi, zi, out)) {
+            if (rowTriangleFirst[r + 1] != rowTriangleFirst[r] &&
+                !(after ? emitRowAfter(yi, zi, out, below, here) : emitRow(yi, zi, out))) {
                 corner.store(true);
                 stop.store(true);
                 return;
@@ -1344,6 +1438,12 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     // Few slabs are walked in the calling thread, reporting each, as the
     // slab walk does.
     if (threads < 2 || slabs < 32) {
+        // A row makes at most 3X + 1 points (its last cube only an x point):
+        // their offsets fit the records unless rows are very long, which
+        // take the other way.
+        if (3 * X <= std::numeric_limits<std::uint16_t>::max())
+            for (auto& m : made)
+                m.assign(static_cast<std::size_t>((X + 2) * (Y + 2)), MadeIds{0, 0, 0});
         for (std::int64_t zi = 0; zi < slabs && !stop.load(); ++zi) {
             if (filter.GetAbortExecute())
                 break;

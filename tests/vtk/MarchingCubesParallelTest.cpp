@@ -121,6 +121,26 @@ TEST(MarchingCubesParallel, EveryThreadCountGivesTheSingleThreadedSurface)
     }
 }
 
+// In one thread a row's points are numbered from 16-bit offsets, which a
+// row of 21845 voxels just fits when every cube makes all three of its
+// points (a checkerboard); longer rows are numbered the other way. On
+// either side of that width the one-thread surface is the one several
+// threads make.
+TEST(MarchingCubesParallel, RowsAsLongAsTheShortOffsetsReach)
+{
+    for (std::size_t nx : {std::size_t(21845), std::size_t(21846)}) {
+        SCOPED_TRACE(nx);
+        // 32 slabs, so that several threads share them.
+        Held mask(volume<bool>(nx, 3, 31));
+        for (std::size_t z = 0; z < 3; ++z)
+            for (std::size_t y = 0; y < 3; ++y)
+                for (std::size_t x = 0; x < nx; ++x)
+                    if ((x + y + z) % 2 == 0)
+                        put<bool>(mask.get(), x, y, z, true);
+        expectSame(run(mask.get(), nullptr, 1), run(mask.get(), nullptr, 3));
+    }
+}
+
 namespace {
 struct Progress {
     std::vector<double> values;
