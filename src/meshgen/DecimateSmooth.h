@@ -9,6 +9,7 @@
 
 class ThreadProgress;
 class ThreadSubProgress;
+class vtkEdgeTable;
 class vtkSubdivisionFilter;
 class vtkPolyData;
 class vtkQuadricDecimation;
@@ -70,4 +71,7 @@ private:
     vtkSmartPointer<vtkSubdivisionFilter> subdivisionFilter;
     vtkSmartPointer<vtkSmoothPolyDataFilter> smoothingFilter;
     std::atomic<bool> aborted{false};
+    // The decimation's table from decimate(), freed by run() beside the next
+    // steps; a step called alone leaves it to the destructor.
+    vtkSmartPointer<vtkEdgeTable> spentEdges;
 };
