@@ -20,6 +20,7 @@
 #include "core/ParallelFor.h"
 #include "meshgen/FilterGuard.h"
 #include "meshgen/LaplacianSmoothing.h"
+#include "meshgen/PointNormals.h"
 #include "meshgen/QuadricDecimation.h"
 #include "resources/ThreadProgress.h"
 
@@ -338,6 +339,18 @@ void DecimateSmooth::normals(ThreadSubProgress* sub)
 {
     if (outputMesh == nullptr)
         return;
+    if (krv::PointNormals::handles(outputMesh)) {
+        vtkSmartPointer<vtkPolyData> completed;
+        if (!guardedUpdate("DecimateSmooth::normals", kUnknownOccurred,
+                           [&] { completed = krv::PointNormals::withNormals(outputMesh); })) {
+            setOutput(nullptr);
+            return;
+        }
+        if (sub != nullptr)
+            sub->update(1.0);
+        setOutput(completed);
+        return;
+    }
     auto filter = vtkSmartPointer<vtkPolyDataNormals>::New();
     observeProgress(filter, sub);
     filter->ComputePointNormalsOn();
