@@ -335,6 +335,17 @@ void DecimateSmooth::smooth(ThreadSubProgress* sub)
     setOutput(filter->GetOutput());
 }
 
+void DecimateSmooth::setUpNormalsFilter(vtkPolyDataNormals* filter)
+{
+    filter->ComputePointNormalsOn();
+    filter->ComputeCellNormalsOff();
+    filter->SplittingOff();
+    filter->ConsistencyOff();
+    filter->AutoOrientNormalsOff();
+    filter->FlipNormalsOff();
+    filter->NonManifoldTraversalOn();
+}
+
 void DecimateSmooth::normals(ThreadSubProgress* sub)
 {
     if (outputMesh == nullptr)
@@ -353,13 +364,7 @@ void DecimateSmooth::normals(ThreadSubProgress* sub)
     }
     auto filter = vtkSmartPointer<vtkPolyDataNormals>::New();
     observeProgress(filter, sub);
-    filter->ComputePointNormalsOn();
-    filter->ComputeCellNormalsOff();
-    filter->SplittingOff();
-    filter->ConsistencyOff();
-    filter->AutoOrientNormalsOff();
-    filter->FlipNormalsOff();
-    filter->NonManifoldTraversalOn();
+    setUpNormalsFilter(filter);
     filter->SetInputData(outputMesh);
     if (!guardedUpdate("DecimateSmooth::normals", kUnknownOccurred, [&] { filter->Update(); })) {
         setOutput(nullptr);

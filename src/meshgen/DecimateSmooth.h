@@ -12,6 +12,7 @@ class ThreadSubProgress;
 class vtkEdgeTable;
 class vtkSubdivisionFilter;
 class vtkPolyData;
+class vtkPolyDataNormals;
 class vtkQuadricDecimation;
 class vtkSmoothPolyDataFilter;
 
@@ -54,6 +55,11 @@ public:
     void subdivide(ThreadSubProgress* sub);
     void smooth(ThreadSubProgress* sub);
     void normals(ThreadSubProgress* sub);
+
+    // The normals filter's settings: point normals only, no splitting,
+    // consistency or orientation; PointNormals gives the same bits for plain
+    // triangle meshes.
+    static void setUpNormalsFilter(vtkPolyDataNormals* filter);
 
     // Smallest k with n * 4^k >= target, in 64 bits; -1 when that would pass
     // the limit.

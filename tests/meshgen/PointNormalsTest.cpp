@@ -1,6 +1,7 @@
 // Point normals of plain triangle meshes against vtkPolyDataNormals with the
 // settings DecimateSmooth uses, bit for bit, and the meshes left to it.
 #include "meshgen/PointNormals.h"
+#include "MeshgenFixtures.h"
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -10,7 +11,6 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataNormals.h>
 #include <vtkSphereSource.h>
 
 #include <gtest/gtest.h>
@@ -21,31 +21,19 @@
 
 namespace {
 
-vtkSmartPointer<vtkPolyData> plainSphere(int theta, int phi, double radius)
+// A sphere without its normals, its points in float or double.
+vtkSmartPointer<vtkPolyData> plainSphere(int theta, int phi, double radius, bool doublePoints = false)
 {
     vtkNew<vtkSphereSource> source;
     source->SetThetaResolution(theta);
     source->SetPhiResolution(phi);
     source->SetRadius(radius);
     source->SetCenter(3.0, -41.5, 7.25);
+    source->SetOutputPointsPrecision(doublePoints ? vtkAlgorithm::DOUBLE_PRECISION : vtkAlgorithm::SINGLE_PRECISION);
     source->Update();
     auto m = vtkSmartPointer<vtkPolyData>::New();
     m->DeepCopy(source->GetOutput());
     m->GetPointData()->Initialize();
-    return m;
-}
-
-vtkSmartPointer<vtkPolyData> withDoublePoints(vtkSmartPointer<vtkPolyData> m)
-{
-    vtkNew<vtkPoints> points;
-    points->SetDataTypeToDouble();
-    points->SetNumberOfPoints(m->GetNumberOfPoints());
-    for (vtkIdType i = 0; i < m->GetNumberOfPoints(); ++i) {
-        double x[3];
-        m->GetPoint(i, x);
-        points->SetPoint(i, x[0] / 3.0, x[1] + 1e-9 * double(i % 11), x[2] * 1.0000001);
-    }
-    m->SetPoints(points);
     return m;
 }
 
@@ -67,21 +55,6 @@ vtkSmartPointer<vtkPolyData> awkward()
     return m;
 }
 
-vtkSmartPointer<vtkPolyData> vtkNormals(vtkPolyData* mesh)
-{
-    vtkNew<vtkPolyDataNormals> filter;
-    filter->SetInputData(mesh);
-    filter->ComputePointNormalsOn();
-    filter->ComputeCellNormalsOff();
-    filter->SplittingOff();
-    filter->ConsistencyOff();
-    filter->AutoOrientNormalsOff();
-    filter->FlipNormalsOff();
-    filter->NonManifoldTraversalOn();
-    filter->Update();
-    return filter->GetOutput();
-}
-
 TEST(PointNormals, SameBitsAsVtkPolyDataNormals)
 {
     const struct {
@@ -91,7 +64,7 @@ TEST(PointNormals, SameBitsAsVtkPolyDataNormals)
         {"sphere", [] { return plainSphere(40, 40, 12.5); }},
         // Poles of many thin triangles: long float sums that nearly cancel.
         {"fan poles", [] { return plainSphere(300, 5, 80.0); }},
-        {"double points", [] { return withDoublePoints(plainSphere(33, 17, 2.0)); }},
+        {"double points", [] { return plainSphere(33, 17, 2.0, true); }},
         {"awkward", awkward},
         // Over one piece of points and of triangles.
         {"several pieces", [] { return plainSphere(200, 120, 30.0); }},
@@ -102,7 +75,7 @@ TEST(PointNormals, SameBitsAsVtkPolyDataNormals)
         ASSERT_TRUE(krv::PointNormals::handles(mesh));
         vtkSmartPointer<vtkPolyData> ours = krv::PointNormals::withNormals(mesh);
         ASSERT_NE(ours, nullptr);
-        vtkSmartPointer<vtkPolyData> theirs = vtkNormals(mesh);
+        vtkSmartPointer<vtkPolyData> theirs = meshgenfixture::filterNormals(mesh);
         EXPECT_EQ(ours->GetNumberOfPoints(), theirs->GetNumberOfPoints());
         EXPECT_EQ(ours->GetNumberOfPolys(), theirs->GetNumberOfPolys());
         vtkDataArray* a = ours->GetPointData()->GetNormals();

@@ -11,7 +11,6 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataNormals.h>
 #include <vtkQuadricDecimation.h>
 #include <vtkSmoothPolyDataFilter.h>
 #include <vtkSphereSource.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "meshgen/DecimateSmooth.h"
+#include "MeshgenFixtures.h"
 
 namespace {
 
@@ -145,17 +145,7 @@ TEST(QuadricDecimation, DecimateSmoothEqualsVtksChain)
             s->Update();
             expected = s->GetOutput();
         }
-        vtkNew<vtkPolyDataNormals> normals;
-        normals->SetInputData(expected);
-        normals->ComputePointNormalsOn();
-        normals->ComputeCellNormalsOff();
-        normals->SplittingOff();
-        normals->ConsistencyOff();
-        normals->AutoOrientNormalsOff();
-        normals->FlipNormalsOff();
-        normals->NonManifoldTraversalOn();
-        normals->Update();
-        expectDecimatedAlike(worker.output(), normals->GetOutput());
+        expectDecimatedAlike(worker.output(), meshgenfixture::filterNormals(expected));
     }
 }
 
