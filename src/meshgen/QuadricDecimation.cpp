@@ -1,13 +1,19 @@
 #include "meshgen/QuadricDecimation.h"
 
-#include <vtkEdgeTable.h>
+#include "meshgen/EdgeTable.h"
+
 #include <vtkObjectFactory.h>
 
 namespace krv {
 
 vtkStandardNewMacro(QuadricDecimation);
 
-QuadricDecimation::QuadricDecimation() = default;
+QuadricDecimation::QuadricDecimation()
+{
+    // The superclass's table is replaced by one that frees faster.
+    this->Edges->Delete();
+    this->Edges = EdgeTable::New();
+}
 
 QuadricDecimation::~QuadricDecimation() = default;
 
@@ -25,7 +31,7 @@ int QuadricDecimation::RequestData(vtkInformation* request, vtkInformationVector
     // The next run (or the destructor) finds a fresh table, as after
     // construction.
     spentEdges = vtkSmartPointer<vtkEdgeTable>::Take(this->Edges);
-    this->Edges = vtkEdgeTable::New();
+    this->Edges = EdgeTable::New();
     return result;
 }
 

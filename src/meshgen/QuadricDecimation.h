@@ -8,10 +8,10 @@ class vtkEdgeTable;
 namespace krv {
 
 // vtkQuadricDecimation, the same triangles, that hands out the edge table it
-// leaves filled after a run. The table holds a list per point; freeing it
-// takes a good part of a tenth of a second on a mesh of a few hundred
-// thousand triangles, which its caller can spend beside its next step
-// instead of on the filter's destruction.
+// leaves filled after a run. The table holds two lists per point; freeing it
+// takes tens of milliseconds on a mesh of a few hundred thousand triangles
+// (an EdgeTable, which frees faster than VTK's own), which its caller can
+// spend beside its next step instead of on the filter's destruction.
 class QuadricDecimation : public vtkQuadricDecimation {
 public:
     static QuadricDecimation* New();
