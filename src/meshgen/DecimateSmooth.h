@@ -18,8 +18,9 @@ class vtkSmoothPolyDataFilter;
 
 // Finishes a triangle mesh: brings its triangle count to a target
 // (decimation, or subdivision then decimation), smooths it and computes
-// point normals, each by a VTK filter (the smoothing of plain triangle
-// meshes by LaplacianSmoothing, which gives the filter's points). Failures of a filter (exceptions,
+// point normals, each by a VTK filter (for plain triangle meshes the
+// smoothing by LaplacianSmoothing and the normals by PointNormals, which
+// give the filters' bits). Failures of a filter (exceptions,
 // out of memory) go to stderr and leave no output; a cancelled run yields
 // the unprocessed input. Non-triangle cells are triangulated before the
 // count changes, since the subdivision filter refuses anything else.
