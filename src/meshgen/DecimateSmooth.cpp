@@ -3,6 +3,7 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
 #include <vtkCommand.h>
+#include <vtkEdgeTable.h>
 #include <vtkLinearSubdivisionFilter.h>
 #include <vtkLoopSubdivisionFilter.h>
 #include <vtkPolyData.h>
@@ -16,8 +17,11 @@
 #include <iostream>
 #include <vector>
 
+#include "core/ParallelFor.h"
 #include "meshgen/FilterGuard.h"
 #include "meshgen/LaplacianSmoothing.h"
+#include "meshgen/PointNormals.h"
+#include "meshgen/QuadricDecimation.h"
 #include "resources/ThreadProgress.h"
 
 namespace {
@@ -130,10 +134,19 @@ void DecimateSmooth::run()
             subdivide(countSub);
         }
     }
-    if (!cancelled() && smoothOn)
-        smooth(smoothSub);
-    if (!cancelled())
-        normals(normalsSub);
+    // The decimation's spent edge table is freed beside the smoothing and
+    // the normals, which do not touch it.
+    vtkSmartPointer<vtkEdgeTable> spent = std::move(spentEdges);
+    vorl::parallelPieces(spent ? 2 : 1, 2, [&](std::size_t piece) {
+        if (piece == 1) {
+            spent = nullptr;
+            return;
+        }
+        if (!cancelled() && smoothOn)
+            smooth(smoothSub);
+        if (!cancelled())
+            normals(normalsSub);
+    });
     if (cancelled())
         setOutput(inputMesh);
     else
@@ -166,7 +179,7 @@ void DecimateSmooth::decimate(ThreadSubProgress* sub)
     const long long n = source->GetNumberOfPolys();
     if (n <= 0)
         return;
-    auto filter = vtkSmartPointer<vtkQuadricDecimation>::New();
+    auto filter = vtkSmartPointer<krv::QuadricDecimation>::New();
     {
         std::lock_guard<std::mutex> lock(filterMutex);
         decimationFilter = filter;
@@ -176,11 +189,9 @@ void DecimateSmooth::decimate(ThreadSubProgress* sub)
     const long long t = std::max<long long>(4, static_cast<long long>(n * parameters.relativeTarget));
     filter->SetTargetReduction(1.0 - static_cast<double>(t) / static_cast<double>(n));
     filter->SetInputData(source);
-    if (!guardedUpdate("DecimateSmooth::decimate", kUnknownOccurred, [&] { filter->Update(); })) {
-        setOutput(nullptr);
-        return;
-    }
-    if (cancelled()) {
+    const bool updated = guardedUpdate("DecimateSmooth::decimate", kUnknownOccurred, [&] { filter->Update(); });
+    spentEdges = filter->takeSpentEdges();
+    if (!updated || cancelled()) {
         setOutput(nullptr);
         return;
     }
@@ -324,12 +335,8 @@ void DecimateSmooth::smooth(ThreadSubProgress* sub)
     setOutput(filter->GetOutput());
 }
 
-void DecimateSmooth::normals(ThreadSubProgress* sub)
+void DecimateSmooth::setUpNormalsFilter(vtkPolyDataNormals* filter)
 {
-    if (outputMesh == nullptr)
-        return;
-    auto filter = vtkSmartPointer<vtkPolyDataNormals>::New();
-    observeProgress(filter, sub);
     filter->ComputePointNormalsOn();
     filter->ComputeCellNormalsOff();
     filter->SplittingOff();
@@ -337,6 +344,27 @@ void DecimateSmooth::normals(ThreadSubProgress* sub)
     filter->AutoOrientNormalsOff();
     filter->FlipNormalsOff();
     filter->NonManifoldTraversalOn();
+}
+
+void DecimateSmooth::normals(ThreadSubProgress* sub)
+{
+    if (outputMesh == nullptr)
+        return;
+    if (krv::PointNormals::handles(outputMesh)) {
+        vtkSmartPointer<vtkPolyData> completed;
+        if (!guardedUpdate("DecimateSmooth::normals", kUnknownOccurred,
+                           [&] { completed = krv::PointNormals::withNormals(outputMesh); })) {
+            setOutput(nullptr);
+            return;
+        }
+        if (sub != nullptr)
+            sub->update(1.0);
+        setOutput(completed);
+        return;
+    }
+    auto filter = vtkSmartPointer<vtkPolyDataNormals>::New();
+    observeProgress(filter, sub);
+    setUpNormalsFilter(filter);
     filter->SetInputData(outputMesh);
     if (!guardedUpdate("DecimateSmooth::normals", kUnknownOccurred, [&] { filter->Update(); })) {
         setOutput(nullptr);

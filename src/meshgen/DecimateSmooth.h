@@ -9,15 +9,18 @@
 
 class ThreadProgress;
 class ThreadSubProgress;
+class vtkEdgeTable;
 class vtkSubdivisionFilter;
 class vtkPolyData;
+class vtkPolyDataNormals;
 class vtkQuadricDecimation;
 class vtkSmoothPolyDataFilter;
 
 // Finishes a triangle mesh: brings its triangle count to a target
 // (decimation, or subdivision then decimation), smooths it and computes
-// point normals, each by a VTK filter (the smoothing of plain triangle
-// meshes by LaplacianSmoothing, which gives the filter's points). Failures of a filter (exceptions,
+// point normals, each by a VTK filter (for plain triangle meshes the
+// smoothing by LaplacianSmoothing and the normals by PointNormals, which
+// give the filters' bits). Failures of a filter (exceptions,
 // out of memory) go to stderr and leave no output; a cancelled run yields
 // the unprocessed input. Non-triangle cells are triangulated before the
 // count changes, since the subdivision filter refuses anything else.
@@ -54,6 +57,11 @@ public:
     void smooth(ThreadSubProgress* sub);
     void normals(ThreadSubProgress* sub);
 
+    // The normals filter's settings: point normals only, no splitting,
+    // consistency or orientation; PointNormals gives the same bits for plain
+    // triangle meshes.
+    static void setUpNormalsFilter(vtkPolyDataNormals* filter);
+
     // Smallest k with n * 4^k >= target, in 64 bits; -1 when that would pass
     // the limit.
     static int subdivisionCount(long long n, long long target, long long limit = defaultSubdivisionLimit);
@@ -70,4 +78,7 @@ private:
     vtkSmartPointer<vtkSubdivisionFilter> subdivisionFilter;
     vtkSmartPointer<vtkSmoothPolyDataFilter> smoothingFilter;
     std::atomic<bool> aborted{false};
+    // The decimation's table from decimate(), freed by run() beside the next
+    // steps; a step called alone leaves it to the destructor.
+    vtkSmartPointer<vtkEdgeTable> spentEdges;
 };

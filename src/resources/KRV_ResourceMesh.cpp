@@ -2,6 +2,8 @@
 
 #include "resources/MeshCopy.h"
 
+#include "resources/BinaryStlWriter.h"
+
 #include "dataset/VtkXmlHeaderCheck.h"
 
 #include "resources/ResourceServices.h"
@@ -201,12 +203,7 @@ bool KRV_ResourceMesh::writeWithVtk(const QString& fileName, ThreadProgress* pro
     unsigned long code = 0;
     writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code);
     const bool ok = written == 1 && code == 0;
-    if (messageList)
-        *messageList << saveResultMessages(ok, fileName,
-                                           {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), fileName,
-                                                                                      typeWord())});
-    if (reportDone)
-        ThreadProgress::updateOf(progress, 1.0);
+    reportWritten(ok, code, fileName, progress, messageList, reportDone);
     return ok;
 }
 
@@ -217,8 +214,29 @@ bool KRV_ResourceMesh::writeVtp(const QString& fileName, ThreadProgress* progres
 
 bool KRV_ResourceMesh::writeStl(const QString& fileName, ThreadProgress* progress, QStringList* messageList)
 {
-    return writeWithVtk<vtkSTLWriter>(fileName, progress, messageList, true,
-                                      [](vtkSTLWriter* w) { w->SetFileTypeToBinary(); });
+    if (!m_polyData || !krv::BinaryStlWriter::handles(m_polyData))
+        return writeWithVtk<vtkSTLWriter>(fileName, progress, messageList, true,
+                                          [](vtkSTLWriter* w) { w->SetFileTypeToBinary(); });
+    if (!checkWritable(fileName, messageList))
+        return false;
+    unsigned long code = 0;
+    const bool ok = krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
+        code = krv::BinaryStlWriter::write(m_polyData, QFile::encodeName(siblings[0]).toStdString(), progress);
+        return code == 0 && !ThreadProgress::canceledOf(progress);
+    });
+    reportWritten(ok, code, fileName, progress, messageList, true);
+    return ok;
+}
+
+void KRV_ResourceMesh::reportWritten(bool ok, unsigned long code, const QString& fileName, ThreadProgress* progress,
+                                     QStringList* messageList, bool reportDone) const
+{
+    if (messageList)
+        *messageList << saveResultMessages(ok, fileName,
+                                           {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), fileName,
+                                                                                      typeWord())});
+    if (reportDone)
+        ThreadProgress::updateOf(progress, 1.0);
 }
 
 bool KRV_ResourceMesh::writeInventor(const QString& fileName, ThreadProgress* progress, QStringList* messageList)

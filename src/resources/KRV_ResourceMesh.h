@@ -55,6 +55,9 @@ public:
 private:
     bool checkWritable(const QString& fileName, QStringList* messages) const;
     // A VTK file writer (set up by `configure`) writing beside the target.
+    // The save's result line, and the progress at its end when `reportDone`.
+    void reportWritten(bool ok, unsigned long code, const QString& fileName, ThreadProgress* progress,
+                       QStringList* messages, bool reportDone) const;
     template <typename Writer, typename Configure>
     bool writeWithVtk(const QString& fileName, ThreadProgress* progress, QStringList* messages, bool reportDone,
                       Configure configure);

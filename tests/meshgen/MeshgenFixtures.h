@@ -5,11 +5,13 @@
 
 #include <vtkCellArray.h>
 #include <vtkPoints.h>
+#include <vtkPolyDataNormals.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
 
 #include "dataset/TImageDataset.h"
+#include "meshgen/DecimateSmooth.h"
 #include "meshgen/MeshCreator.h"
 #include "support/HeldDataset.h"
 
@@ -98,6 +100,16 @@ inline double dice(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
         cb += y;
     }
     return ca + cb == 0 ? 1.0 : 2.0 * both / static_cast<double>(ca + cb);
+}
+
+// The mesh with the point normals of VTK's filter as DecimateSmooth sets it up.
+inline vtkSmartPointer<vtkPolyData> filterNormals(vtkPolyData* mesh)
+{
+    auto filter = vtkSmartPointer<vtkPolyDataNormals>::New();
+    DecimateSmooth::setUpNormalsFilter(filter);
+    filter->SetInputData(mesh);
+    filter->Update();
+    return filter->GetOutput();
 }
 
 }  // namespace meshgenfixture
