@@ -7,7 +7,9 @@ by stage, and prints our time divided by theirs.
 The peer in its best form: vtkMetaImageReader, a numpy threshold,
 skimage.segmentation.flood from the seed (six neighbours, as ours),
 vtkDiscreteFlyingEdges3D, vtkWindowedSincPolyDataFilter, vtkQuadricDecimation
-to half the triangles, binary vtkSTLWriter. Before a ratio prints, the
+to half the triangles, binary vtkSTLWriter. The STL save is timed as the
+program saves: written beside the target, flushed to disk, then renamed over
+it (a save never leaves a half-written file in place). Before a ratio prints, the
 outputs must agree: the region masks voxel for voxel, the STL files' triangle
 counts within 2 %, their enclosed volumes within 1 %, and the symmetric
 Hausdorff distance of their surfaces under two voxels.
@@ -136,12 +138,19 @@ def decimate(mesh):
 
 
 def write_stl(mesh, path):
+    part = path + ".part"
     writer = vtkSTLWriter()
     writer.SetInputData(mesh)
     writer.SetFileTypeToBinary()
-    writer.SetFileName(path)
+    writer.SetFileName(part)
     if writer.Write() != 1:
         sys.exit("STL not written: " + path)
+    fd = os.open(part, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
+    os.replace(part, path)
 
 
 def read_stl(path):
