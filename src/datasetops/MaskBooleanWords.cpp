@@ -2,6 +2,13 @@
 // voxel types: only the reading of each input's set tests depends on its type.
 #include "datasetops/MaskBooleanKernels.h"
 
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace ImageDatasetOps {
 
 namespace detail {
@@ -101,18 +108,51 @@ __attribute__((target("avx2"))) void combineWordRunWide(BitWord* out, const BitW
     combineWordRun(out, a, b, begin, end, op);
 }
 
+// The same for a result too large to stay in the caches: its words go
+// straight to memory, so the stores neither fetch the lines they overwrite
+// nor push the inputs out (a third of the traffic of a plain pass).
 template <typename Op>
-void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op)
+__attribute__((target("avx2"))) void combineWordRunStreaming(BitWord* out, const BitWord* a, const BitWord* b,
+                                                             std::size_t begin, std::size_t end, Op op)
+{
+    constexpr std::size_t line = 64 / sizeof(BitWord);
+    std::size_t k = begin;
+    // Up to the first cache line of the result, where streaming stores start.
+    while (k < end && reinterpret_cast<std::uintptr_t>(out + k) % 64 != 0)
+        ++k;
+    combineWordRun(out, a, b, begin, k, op);
+    // A line at a time in registers, then stored as two 32-byte halves.
+    for (; k + line <= end; k += line) {
+        alignas(32) BitWord w[line];
+        combineWordRun(w, a + k, b ? b + k : nullptr, 0, line, op);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k), _mm256_load_si256(reinterpret_cast<const __m256i*>(w)));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k + line / 2),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(w + line / 2)));
+    }
+    _mm_sfence();
+    combineWordRun(out, a, b, k, end, op);
+}
+
+// Results from this size on are written past the caches.
+constexpr std::size_t streamingWords = std::size_t(1) << 20;
+
+template <typename Op>
+void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op,
+                  bool streaming)
 {
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (wide && streaming)
+        combineWordRunStreaming(out, a, b, begin, end, op);
+    else if (wide)
         combineWordRunWide(out, a, b, begin, end, op);
     else
         combineWordRun(out, a, b, begin, end, op);
 }
 #else
+constexpr std::size_t streamingWords = ~std::size_t(0);
+
 template <typename Op>
-void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op)
+void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op, bool)
 {
     combineWordRun(out, a, b, begin, end, op);
 }
@@ -143,14 +183,15 @@ void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageD
         const unsigned threads = static_cast<unsigned>(std::max<std::size_t>(
             1, std::min<std::size_t>({vorl::hardwareThreads(), maxVoxelLoopThreads, full / minWordsPerThread})));
         if (pieces > 0) {
-            vorl::parallelPieces(pieces, threads, [r, &a, b, full, packed, &op](std::size_t piece) {
+            const bool streaming = full >= streamingWords;
+            vorl::parallelPieces(pieces, threads, [r, &a, b, full, packed, streaming, &op](std::size_t piece) {
                 const std::size_t begin = piece * wordsPerPiece;
                 const std::size_t end = std::min(full, begin + wordsPerPiece);
                 BitWord* out = r;
                 const Op combine = op;
                 if (packed) {
                     combineWords(out, static_cast<const BitWord*>(a.data),
-                                 b ? static_cast<const BitWord*>(b->data) : nullptr, begin, end, combine);
+                                 b ? static_cast<const BitWord*>(b->data) : nullptr, begin, end, combine, streaming);
                     return;
                 }
                 // Set tests of wider voxels go through a small buffer that
