@@ -8,6 +8,10 @@
 #include <mutex>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelLoops.h"
@@ -59,11 +63,43 @@ inline T clampTo(W v)
     return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
 }
 
+#if defined(__SSE2__)
+// The int16 case by hand: the differences in 32 bits, narrowed by the
+// saturating pack, which is the clamp (the compiler's min/max emulation
+// without SSE4.1 takes five times the instructions and leaves the pass short
+// of memory speed).
+inline void mirrorRangeInt16(const std::int16_t* __restrict in, std::int16_t* __restrict out, std::size_t n,
+                             std::int32_t sum)
+{
+    const __m128i s = _mm_set1_epi32(sum);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        // Each value moved to the high half of its lane, then shifted back with its sign.
+        const __m128i a0 = _mm_sub_epi32(s, _mm_srai_epi32(_mm_unpacklo_epi16(a, a), 16));
+        const __m128i a1 = _mm_sub_epi32(s, _mm_srai_epi32(_mm_unpackhi_epi16(a, a), 16));
+        const __m128i b0 = _mm_sub_epi32(s, _mm_srai_epi32(_mm_unpacklo_epi16(b, b), 16));
+        const __m128i b1 = _mm_sub_epi32(s, _mm_srai_epi32(_mm_unpackhi_epi16(b, b), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a0, a1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_packs_epi32(b0, b1));
+    }
+    for (; i < n; ++i)
+        out[i] = static_cast<std::int16_t>(std::min(32767, std::max(-32768, sum - std::int32_t(in[i]))));
+}
+#endif
+
 // out[i] = sum - in[i], clamped to T; separate arrays, so the loop runs in
 // vector registers.
 template <typename T, typename W>
 void mirrorRange(const T* __restrict in, T* __restrict out, std::size_t n, W sum)
 {
+#if defined(__SSE2__)
+    if constexpr (std::is_same<T, std::int16_t>::value) {
+        mirrorRangeInt16(in, out, n, sum);
+        return;
+    }
+#endif
     if constexpr (sizeof(T) < 8) {
         // Within the cached range the difference always fits T; clamping in
         // the wide type keeps a stale range from wrapping.
