@@ -138,6 +138,24 @@ HistogramMap valueStatisticsInBoxByMaskType(const vorl::ImageDataset* image, con
     });
 }
 
+namespace detail {
+
+// Asks for the lines holding the samples of the row of X voxels from voxel
+// `first` on, every s-th of them.
+template <typename T>
+inline void prefetchSampledRow(const vorl::ImageDataset* d, std::size_t first, std::uint64_t X, std::uint64_t s)
+{
+    if constexpr (!std::is_same<T, bool>::value) {
+        const char* p = reinterpret_cast<const char*>(elements<T>(d) + first);
+        const std::size_t bytes = std::size_t(X) * sizeof(T);
+        const std::size_t step = std::max<std::size_t>(64, std::size_t(s) * sizeof(T));
+        for (std::size_t o = 0; o < bytes; o += step)
+            __builtin_prefetch(p + o);
+    }
+}
+
+}  // namespace detail
+
 template <typename T>
 HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool whole, int axis,
                               vorl::Progress* progress, bool normalise)
@@ -194,9 +212,19 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
             std::vector<std::uint32_t>& c = partCounts[k];
             c.assign(4 * nb, 0);
             std::uint32_t lane = 0;
-            for (std::uint64_t zi = k * zSamples / pieces; zi < (k + 1) * zSamples / pieces; ++zi)
+            const std::uint64_t zEnd = (k + 1) * zSamples / pieces, ySamples = (Y + s - 1) / s;
+            // Sampled rows lie far apart, so the caches never see the next
+            // ones coming: the lines of the row `ahead` rows on are asked for
+            // while this one is counted, instead of each waiting on memory.
+            constexpr std::uint64_t ahead = 2;
+            const std::uint64_t rowEnd = zEnd * ySamples;
+            for (std::uint64_t zi = k * zSamples / pieces; zi < zEnd; ++zi)
                 for (std::uint64_t y = 0; y < Y; y += s) {
                     const std::size_t base = std::size_t((zi * s * Y + y) * X);
+                    const std::uint64_t next = zi * ySamples + y / s + ahead;
+                    if (s > 1 && next < rowEnd)
+                        detail::prefetchSampledRow<T>(
+                            dataset, std::size_t(((next / ySamples) * s * Y + (next % ySamples) * s) * X), X, s);
                     for (std::uint64_t x = 0; x < X; x += s) {
                         const int i = binOf(row(base + std::size_t(x)));
                         if (i >= 0)
