@@ -115,19 +115,24 @@ template <typename Op>
 __attribute__((target("avx2"))) void combineWordRunStreaming(BitWord* out, const BitWord* a, const BitWord* b,
                                                              std::size_t begin, std::size_t end, Op op)
 {
-    constexpr std::size_t line = 64 / sizeof(BitWord);
+    using Vector = BitWord __attribute__((vector_size(32)));
+    constexpr std::size_t lanes = sizeof(Vector) / sizeof(BitWord);
     std::size_t k = begin;
-    // Up to the first cache line of the result, where streaming stores start.
-    while (k < end && reinterpret_cast<std::uintptr_t>(out + k) % 64 != 0)
+    // Up to the first 32 bytes of the result streaming stores may start at.
+    while (k < end && reinterpret_cast<std::uintptr_t>(out + k) % sizeof(Vector) != 0)
         ++k;
     combineWordRun(out, a, b, begin, k, op);
-    // A line at a time in registers, then stored as two 32-byte halves.
-    for (; k + line <= end; k += line) {
-        alignas(32) BitWord w[line];
-        combineWordRun(w, a + k, b ? b + k : nullptr, 0, line, op);
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k), _mm256_load_si256(reinterpret_cast<const __m256i*>(w)));
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k + line / 2),
-                            _mm256_load_si256(reinterpret_cast<const __m256i*>(w + line / 2)));
+    // The operation lane by lane on whole vectors, which the compiler turns
+    // into one vector instruction; no buffer between it and the store.
+    const std::size_t stop = k + (end - k) / lanes * lanes;
+    Vector x, y = {}, r = {};
+    for (; k < stop; k += lanes) {
+        std::memcpy(&x, a + k, sizeof x);
+        if (b)
+            std::memcpy(&y, b + k, sizeof y);
+        for (std::size_t j = 0; j < lanes; ++j)
+            r[j] = op(x[j], y[j]);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k), reinterpret_cast<__m256i>(r));
     }
     _mm_sfence();
     combineWordRun(out, a, b, k, end, op);
