@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,31 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
                         1, std::min<std::uint64_t>({hardware, 4, zSamples, samples / 262144})))
                   : 1;
         const std::size_t nb = std::size_t(bins);
+        // Voxels of up to 16 bits: the bin of every value in the cached range
+        // worked out once, where there are fewer such values than samples (a
+        // lookup instead of a division per sample; values outside the range
+        // are binned as before).
+        constexpr bool smallIntegers = std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 2;
+        std::vector<int> valueBins;
+        std::int64_t firstValue = 0;
+        if constexpr (smallIntegers) {
+            const double lo = std::max(std::ceil(min), double(std::numeric_limits<T>::lowest()));
+            const double hi = std::min(std::floor(max), double(std::numeric_limits<T>::max()));
+            if (lo <= hi && hi - lo + 1 <= double(samples)) {
+                firstValue = std::int64_t(lo);
+                valueBins.resize(std::size_t(hi - lo + 1));
+                for (std::size_t u = 0; u < valueBins.size(); ++u)
+                    valueBins[u] = binOf(double(firstValue + std::int64_t(u)));
+            }
+        }
+        const auto binAt = [&](std::size_t i) {
+            if constexpr (smallIntegers) {
+                const std::uint64_t u = std::uint64_t(std::int64_t(row.data[i]) - firstValue);
+                return u < valueBins.size() ? valueBins[std::size_t(u)] : binOf(double(row.data[i]));
+            } else {
+                return binOf(row(i));
+            }
+        };
         std::vector<std::vector<std::uint32_t>> partCounts(pieces);
         const auto work = [&](std::size_t k) {
             std::vector<std::uint32_t>& c = partCounts[k];
@@ -226,7 +252,7 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
                         detail::prefetchSampledRow<T>(
                             dataset, std::size_t(((next / ySamples) * s * Y + (next % ySamples) * s) * X), X, s);
                     for (std::uint64_t x = 0; x < X; x += s) {
-                        const int i = binOf(row(base + std::size_t(x)));
+                        const int i = binAt(base + std::size_t(x));
                         if (i >= 0)
                             ++c[(lane++ & 3u) * nb + std::size_t(i)];
                     }
