@@ -121,6 +121,29 @@ TYPED_TEST(ValueKernels, InvertClampsStaleRangeAtEveryLength)
     }
 }
 
+// From 32 MiB on the int16 output is written past the caches: the values
+// before its first 16 bytes, the vectors and the tail must all come out
+// right, clamped at both ends under a stale range.
+TEST(ValueKernelCases, LargeInt16InvertMatchesVoxelByVoxel)
+{
+    const std::size_t nx = 257, ny = 256, nz = 257, n = nx * ny * nz;
+    std::uint64_t x = 99;
+    auto in = volume<std::int16_t>(nx, ny, nz, [&x](std::size_t, std::size_t, std::size_t) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::int16_t>(x >> 48);
+    });
+    for (const double top : {32767.0, 1000.0}) {
+        in->setMinMaxValue(-1000.0, top);
+        auto out = outputLike(in.get());
+        ASSERT_TRUE(datasetvalues::invertValues(in.get(), out.get(), nullptr));
+        const auto& a = voxels<std::int16_t>(in.get());
+        const auto& b = voxels<std::int16_t>(out.get());
+        const __int128 sum = static_cast<__int128>(top) - 1000;
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(b[i], clipWide<std::int16_t>(sum - wideOf(a[i]))) << "top " << top << ", voxel " << i;
+    }
+}
+
 // np.where(m, v, a) with v clamped to the type, and the clipped wide sum.
 TYPED_TEST(ValueKernels, MaskingEqualsWhereAndClippedSum)
 {
