@@ -96,6 +96,7 @@ void BM_InvertInt16(benchmark::State& state)
     auto in = ctVolume();
     auto out = make<std::int16_t>(512);
     OneThread one;
+    datasetvalues::invertValues(in.get(), out.get(), nullptr);  // the target's pages touched before timing
     for (auto _ : state)
         benchmark::DoNotOptimize(datasetvalues::invertValues(in.get(), out.get(), nullptr));
     dumpVolume<std::int16_t>("invert_in.raw", in.get());

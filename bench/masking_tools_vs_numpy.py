@@ -13,7 +13,9 @@ the same data in the same run, and prints our time divided by the peer's:
 The benchmark program writes its inputs and results (VORL_MT_DIR); each
 peer output must equal ours (the distance map to single precision) before a
 ratio is printed. Both sides are single calls on data already in memory, on
-one thread each.
+one thread each. The invert writes into a target made before timing on both
+sides (ours into the dataset the tool creates, numpy through out=), so that
+neither side's time holds the first touch of 256 MiB of fresh pages.
 
 Usage (after a Release build, scripts/bench.sh):
     /usr/bin/python3 bench/masking_tools_vs_numpy.py [--bench build/release/bin/bench_maskingtools]
@@ -54,7 +56,8 @@ def main():
 
         a = load(folder, "invert_in.raw", np.int16, (512, 512, 512))
         mn, mx = a.min(), a.max()
-        t, peer = benchlib.timed(lambda: (mx + mn) - a, args.repeats)
+        target = np.empty_like(a)
+        t, peer = benchlib.timed(lambda: np.subtract(mx + mn, a, out=target), args.repeats)
         if not np.array_equal(peer, load(folder, "invert_out.raw", np.int16, a.shape)):
             sys.exit("invert: outputs differ")
         rows.append(("invert 512^3 int16", ours["BM_InvertInt16"], t))

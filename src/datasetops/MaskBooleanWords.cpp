@@ -2,6 +2,13 @@
 // voxel types: only the reading of each input's set tests depends on its type.
 #include "datasetops/MaskBooleanKernels.h"
 
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace ImageDatasetOps {
 
 namespace detail {
@@ -101,18 +108,56 @@ __attribute__((target("avx2"))) void combineWordRunWide(BitWord* out, const BitW
     combineWordRun(out, a, b, begin, end, op);
 }
 
+// The same for a result too large to stay in the caches: its words go
+// straight to memory, so the stores neither fetch the lines they overwrite
+// nor push the inputs out (a third of the traffic of a plain pass).
 template <typename Op>
-void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op)
+__attribute__((target("avx2"))) void combineWordRunStreaming(BitWord* out, const BitWord* a, const BitWord* b,
+                                                             std::size_t begin, std::size_t end, Op op)
+{
+    using Vector = BitWord __attribute__((vector_size(32)));
+    constexpr std::size_t lanes = sizeof(Vector) / sizeof(BitWord);
+    std::size_t k = begin;
+    // Up to the first 32 bytes of the result streaming stores may start at.
+    while (k < end && reinterpret_cast<std::uintptr_t>(out + k) % sizeof(Vector) != 0)
+        ++k;
+    combineWordRun(out, a, b, begin, k, op);
+    // The operation lane by lane on whole vectors, which the compiler turns
+    // into one vector instruction; no buffer between it and the store.
+    const std::size_t stop = k + (end - k) / lanes * lanes;
+    Vector x, y = {}, r = {};
+    for (; k < stop; k += lanes) {
+        std::memcpy(&x, a + k, sizeof x);
+        if (b)
+            std::memcpy(&y, b + k, sizeof y);
+        for (std::size_t j = 0; j < lanes; ++j)
+            r[j] = op(x[j], y[j]);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k), reinterpret_cast<__m256i>(r));
+    }
+    _mm_sfence();
+    combineWordRun(out, a, b, k, end, op);
+}
+
+// Results from this size on are written past the caches.
+constexpr std::size_t streamingWords = std::size_t(1) << 20;
+
+template <typename Op>
+void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op,
+                  bool streaming)
 {
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (wide && streaming)
+        combineWordRunStreaming(out, a, b, begin, end, op);
+    else if (wide)
         combineWordRunWide(out, a, b, begin, end, op);
     else
         combineWordRun(out, a, b, begin, end, op);
 }
 #else
+constexpr std::size_t streamingWords = ~std::size_t(0);
+
 template <typename Op>
-void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op)
+void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t begin, std::size_t end, Op op, bool)
 {
     combineWordRun(out, a, b, begin, end, op);
 }
@@ -143,14 +188,15 @@ void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageD
         const unsigned threads = static_cast<unsigned>(std::max<std::size_t>(
             1, std::min<std::size_t>({vorl::hardwareThreads(), maxVoxelLoopThreads, full / minWordsPerThread})));
         if (pieces > 0) {
-            vorl::parallelPieces(pieces, threads, [r, &a, b, full, packed, &op](std::size_t piece) {
+            const bool streaming = full >= streamingWords;
+            vorl::parallelPieces(pieces, threads, [r, &a, b, full, packed, streaming, &op](std::size_t piece) {
                 const std::size_t begin = piece * wordsPerPiece;
                 const std::size_t end = std::min(full, begin + wordsPerPiece);
                 BitWord* out = r;
                 const Op combine = op;
                 if (packed) {
                     combineWords(out, static_cast<const BitWord*>(a.data),
-                                 b ? static_cast<const BitWord*>(b->data) : nullptr, begin, end, combine);
+                                 b ? static_cast<const BitWord*>(b->data) : nullptr, begin, end, combine, streaming);
                     return;
                 }
                 // Set tests of wider voxels go through a small buffer that

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,24 @@ HistogramMap valueStatisticsInBoxByMaskType(const vorl::ImageDataset* image, con
     });
 }
 
+namespace detail {
+
+// Asks for the lines holding the samples of the row of X voxels from voxel
+// `first` on, every s-th of them.
+template <typename T>
+inline void prefetchSampledRow(const vorl::ImageDataset* d, std::size_t first, std::uint64_t X, std::uint64_t s)
+{
+    if constexpr (!std::is_same<T, bool>::value) {
+        const char* p = reinterpret_cast<const char*>(elements<T>(d) + first);
+        const std::size_t bytes = std::size_t(X) * sizeof(T);
+        const std::size_t step = std::max<std::size_t>(64, std::size_t(s) * sizeof(T));
+        for (std::size_t o = 0; o < bytes; o += step)
+            __builtin_prefetch(p + o);
+    }
+}
+
+}  // namespace detail
+
 template <typename T>
 HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool whole, int axis,
                               vorl::Progress* progress, bool normalise)
@@ -189,16 +208,51 @@ HistogramMap valueStatisticsT(const vorl::ImageDataset* dataset, int bins, bool 
                         1, std::min<std::uint64_t>({hardware, 4, zSamples, samples / 262144})))
                   : 1;
         const std::size_t nb = std::size_t(bins);
+        // Voxels of up to 16 bits: the bin of every value in the cached range
+        // worked out once, where there are fewer such values than samples (a
+        // lookup instead of a division per sample; values outside the range
+        // are binned as before).
+        constexpr bool smallIntegers = std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 2;
+        std::vector<int> valueBins;
+        std::int64_t firstValue = 0;
+        if constexpr (smallIntegers) {
+            const double lo = std::max(std::ceil(min), double(std::numeric_limits<T>::lowest()));
+            const double hi = std::min(std::floor(max), double(std::numeric_limits<T>::max()));
+            if (lo <= hi && hi - lo + 1 <= double(samples)) {
+                firstValue = std::int64_t(lo);
+                valueBins.resize(std::size_t(hi - lo + 1));
+                for (std::size_t u = 0; u < valueBins.size(); ++u)
+                    valueBins[u] = binOf(double(firstValue + std::int64_t(u)));
+            }
+        }
+        const auto binAt = [&](std::size_t i) {
+            if constexpr (smallIntegers) {
+                const std::uint64_t u = std::uint64_t(std::int64_t(row.data[i]) - firstValue);
+                return u < valueBins.size() ? valueBins[std::size_t(u)] : binOf(double(row.data[i]));
+            } else {
+                return binOf(row(i));
+            }
+        };
         std::vector<std::vector<std::uint32_t>> partCounts(pieces);
         const auto work = [&](std::size_t k) {
             std::vector<std::uint32_t>& c = partCounts[k];
             c.assign(4 * nb, 0);
             std::uint32_t lane = 0;
-            for (std::uint64_t zi = k * zSamples / pieces; zi < (k + 1) * zSamples / pieces; ++zi)
+            const std::uint64_t zEnd = (k + 1) * zSamples / pieces, ySamples = (Y + s - 1) / s;
+            // Sampled rows lie far apart, so the caches never see the next
+            // ones coming: the lines of the row `ahead` rows on are asked for
+            // while this one is counted, instead of each waiting on memory.
+            constexpr std::uint64_t ahead = 2;
+            const std::uint64_t rowEnd = zEnd * ySamples;
+            for (std::uint64_t zi = k * zSamples / pieces; zi < zEnd; ++zi)
                 for (std::uint64_t y = 0; y < Y; y += s) {
                     const std::size_t base = std::size_t((zi * s * Y + y) * X);
+                    const std::uint64_t next = zi * ySamples + y / s + ahead;
+                    if (s > 1 && next < rowEnd)
+                        detail::prefetchSampledRow<T>(
+                            dataset, std::size_t(((next / ySamples) * s * Y + (next % ySamples) * s) * X), X, s);
                     for (std::uint64_t x = 0; x < X; x += s) {
-                        const int i = binOf(row(base + std::size_t(x)));
+                        const int i = binAt(base + std::size_t(x));
                         if (i >= 0)
                             ++c[(lane++ & 3u) * nb + std::size_t(i)];
                     }

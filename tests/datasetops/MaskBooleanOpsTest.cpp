@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "datasetops/MaskBooleanOps.h"
+#include "datasetops/VoxelAccess.h"
 #include "DatasetOpsTestSupport.h"
 
 using namespace ImageDatasetOps;
@@ -316,5 +317,55 @@ TEST(MaskKernels, LargeMasksSplitOverThreadsMatchVoxelByVoxel)
         expectDims(r.get(), nx, ny, nz);
         for (std::size_t i = 0; i < n; ++i)
             ASSERT_EQ(bool(r->blocks[0].voxels[i]), op.expected(i)) << op.name << " voxel " << i;
+    }
+}
+
+TEST(MaskKernels, ResultsTooLargeForTheCachesMatchWordByWord)
+{
+    // From a million words on the result is stored past the caches: the
+    // words before its first cache line, the lines, the words after the
+    // last line and a last word only partly used must all come out right.
+    using ImageDatasetOps::detail::BitWord;
+    const struct {
+        std::size_t nx, ny, nz;
+    } sizes[] = {{1025, 1023, 65}, {1024, 1024, 64}, {1031, 1021, 67}};
+    for (const auto& s : sizes) {
+        const std::size_t n = s.nx * s.ny * s.nz, full = n / 64, rest = n % 64;
+        auto a = makeVolume<bool>(s.nx, s.ny, s.nz);
+        auto b = makeVolume<bool>(s.nx, s.ny, s.nz);
+        BitWord* wa = ImageDatasetOps::detail::words(a.get());
+        BitWord* wb = ImageDatasetOps::detail::words(b.get());
+        std::uint64_t x = n;
+        for (std::size_t k = 0; k < full + (rest != 0); ++k) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            wa[k] = x ^ (x >> 29);
+            wb[k] = (x >> 7) * 0x9e3779b97f4a7c15ull;
+        }
+        if (rest) {
+            wa[full] &= (BitWord(1) << rest) - 1;
+            wb[full] &= (BitWord(1) << rest) - 1;
+        }
+        auto r = makeVolume<bool>(1, 1, 1);
+        const struct {
+            const char* name;
+            std::function<void()> run;
+            std::function<BitWord(BitWord, BitWord)> expected;
+        } ops[] = {
+            {"and", [&] { maskAnd(a.get(), b.get(), r.get(), nullptr, 0, 1); }, [](BitWord p, BitWord q) { return p & q; }},
+            {"or", [&] { maskOr(a.get(), b.get(), r.get(), nullptr, 0, 1); }, [](BitWord p, BitWord q) { return p | q; }},
+            {"difference", [&] { maskDifference(a.get(), b.get(), r.get(), nullptr, 0, 1); },
+             [](BitWord p, BitWord q) { return p & ~q; }},
+            {"not", [&] { maskNot(a.get(), b.get(), r.get(), nullptr, 0, 1); }, [](BitWord p, BitWord) { return ~p; }},
+        };
+        for (const auto& op : ops) {
+            op.run();
+            expectDims(r.get(), s.nx, s.ny, s.nz);
+            const BitWord* wr = ImageDatasetOps::detail::words(r.get());
+            for (std::size_t k = 0; k < full; ++k)
+                ASSERT_EQ(wr[k], op.expected(wa[k], wb[k])) << op.name << " " << s.nx << " word " << k;
+            if (rest)
+                ASSERT_EQ(wr[full], op.expected(wa[full], wb[full]) & ((BitWord(1) << rest) - 1))
+                    << op.name << " " << s.nx << " last word";
+        }
     }
 }

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "core/DatasetBoundingBox.h"
+#include "datasetops/OpsDispatch.h"
 #include "datasetops/ValueHistograms.h"
 #include "DatasetOpsTestSupport.h"
 
@@ -171,4 +174,47 @@ TEST(DatasetHistogram, LargeVolumesAreSampledWithAStride)
     auto empty = makeVolume<std::uint8_t>(0, 5, 5);
     EXPECT_EQ(valueStatistics(empty.get(), 10, true, 2, nullptr, false).at(-1), std::vector<double>(10, 0.0));
     EXPECT_TRUE(valueStatistics(empty.get(), 10, false, 2, nullptr, false).empty());
+}
+
+// The whole histogram of small integer types bins each value as the
+// formula does, whether the value lies in the cached range or (a stale
+// range) outside it, and whether the range holds fewer values than there
+// are voxels or more.
+template <typename T>
+void expectWholeHistogramMatchesTheFormula(const char* type)
+{
+    const std::size_t nx = 23, ny = 11, nz = 7, n = nx * ny * nz;
+    auto image = makeVolume<T>(nx, ny, nz);
+    std::uint64_t x = 12345;
+    for (std::size_t i = 0; i < n; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        image->blocks[0].voxels[i] = static_cast<T>(x >> 40);
+    }
+    const double lowest = double(std::numeric_limits<T>::lowest()), highest = double(std::numeric_limits<T>::max());
+    const struct {
+        const char* name;
+        double min, max;
+    } ranges[] = {{"whole type", lowest, highest}, {"stale, narrow", lowest / 4 + highest / 4, highest / 2},
+                  {"stale, off the top", highest - 3, highest}, {"one value", 5, 5}, {"fractional", 2.5, 40.25}};
+    for (const auto& r : ranges) {
+        image->setMinMaxValue(r.min, r.max);
+        const int bins = 37;
+        const std::vector<double> h = histogramVector(image.get(), bins, nullptr, false);
+        std::vector<double> expected(bins, 0.0);
+        const double d = (r.max - r.min) + 1.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double p = ((double(image->blocks[0].voxels[i]) - r.min) * double(bins)) / d;
+            if (p > -1.0)
+                expected[std::size_t(p >= double(bins) ? bins - 1 : int(p))] += 1.0;
+        }
+        EXPECT_EQ(h, expected) << type << ", " << r.name;
+    }
+}
+
+TEST(DatasetHistogram, SmallIntegerBinsMatchTheFormulaInAndOutOfTheCachedRange)
+{
+    expectWholeHistogramMatchesTheFormula<std::int8_t>("int8");
+    expectWholeHistogramMatchesTheFormula<std::uint8_t>("uint8");
+    expectWholeHistogramMatchesTheFormula<std::int16_t>("int16");
+    expectWholeHistogramMatchesTheFormula<std::uint16_t>("uint16");
 }

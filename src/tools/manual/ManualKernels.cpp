@@ -244,7 +244,10 @@ void rethresholdPlanes(const ManualMasks& masks, int axis, bool narrow, int firs
         hi[axis] = std::min(hi[axis], lastSlice);
     }
     const BitWord* sel = words(masks.drawn.get());
-    rulePlane(masks, sel, 0, position[0], 1, lo[1], hi[1], 2, lo[2], hi[2], lower, upper);
+    // Each voxel is ruled alone, so the walk is free: rows of the x plane
+    // run along y, a row's voxels a row of x apart rather than a whole slice
+    // (a page each, and its translation missed, for every voxel).
+    rulePlane(masks, sel, 0, position[0], 2, lo[2], hi[2], 1, lo[1], hi[1], lower, upper);
     rulePlane(masks, sel, 1, position[1], 2, lo[2], hi[2], 0, lo[0], hi[0], lower, upper);
     rulePlane(masks, sel, 2, position[2], 1, lo[1], hi[1], 0, lo[0], hi[0], lower, upper);
 }

@@ -14,13 +14,17 @@ void ruleOverPlane(const Views& m, const vorl::ImageDataset* input, const BitWor
                    int innerHi, double lower, double upper)
 {
     const Reader<T> read(input);
-    const std::size_t stride[3] = {1, m.dim[0], m.dim[0] * m.dim[1]};
+    // A copy of the views no preview byte store can alias: its pointers stay
+    // in registers rather than being read again for every voxel.
+    const Views local = m;
+    const std::size_t stride[3] = {1, local.dim[0], local.dim[0] * local.dim[1]};
     const std::size_t base = std::size_t(fixedValue) * stride[fixedAxis];
+    const std::size_t step = stride[innerAxis];
     for (int o = outerLo; o <= outerHi; ++o) {
         const std::size_t row = base + std::size_t(o) * stride[outerAxis];
         for (int n = innerLo; n <= innerHi; ++n) {
-            const std::size_t i = row + std::size_t(n) * stride[innerAxis];
-            applyRule(m, i, bitAt(selection, i), read(i), lower, upper);
+            const std::size_t i = row + std::size_t(n) * step;
+            applyRule(local, i, bitAt(selection, i), read(i), lower, upper);
         }
     }
 }

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelLoops.h"
@@ -59,11 +63,65 @@ inline T clampTo(W v)
     return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
 }
 
+#if defined(__SSE2__)
+// The int16 case by hand: the differences in 32 bits, narrowed by the
+// saturating pack, which is the clamp (the compiler's min/max emulation
+// without SSE4.1 takes five times the instructions and leaves the pass short
+// of memory speed). With `streaming` (an output far larger than the caches)
+// the results go straight to memory, so the stores neither fetch the lines
+// they overwrite nor push the input out.
+inline void mirrorRangeInt16(const std::int16_t* __restrict in, std::int16_t* __restrict out, std::size_t n,
+                             std::int32_t sum, bool streaming)
+{
+    const auto scalar = [sum](std::int16_t v) {
+        return static_cast<std::int16_t>(std::min(32767, std::max(-32768, sum - std::int32_t(v))));
+    };
+    std::size_t i = 0;
+    if (streaming)
+        for (; i < n && reinterpret_cast<std::uintptr_t>(out + i) % 16 != 0; ++i)
+            out[i] = scalar(in[i]);
+    const __m128i s = _mm_set1_epi32(sum);
+    // Each value moved to the high half of its lane, then shifted back with its sign.
+    const auto mirror = [s](__m128i a) {
+        const __m128i lo = _mm_sub_epi32(s, _mm_srai_epi32(_mm_unpacklo_epi16(a, a), 16));
+        const __m128i hi = _mm_sub_epi32(s, _mm_srai_epi32(_mm_unpackhi_epi16(a, a), 16));
+        return _mm_packs_epi32(lo, hi);
+    };
+    if (streaming) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), mirror(a));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 8), mirror(b));
+        }
+        _mm_sfence();
+    } else {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mirror(a));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), mirror(b));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = scalar(in[i]);
+}
+#endif
+
+// Outputs from this size on are written past the caches.
+constexpr std::size_t streamingBytes = std::size_t(32) << 20;
+
 // out[i] = sum - in[i], clamped to T; separate arrays, so the loop runs in
 // vector registers.
 template <typename T, typename W>
-void mirrorRange(const T* __restrict in, T* __restrict out, std::size_t n, W sum)
+void mirrorRange(const T* __restrict in, T* __restrict out, std::size_t n, W sum, bool streaming)
 {
+#if defined(__SSE2__)
+    if constexpr (std::is_same<T, std::int16_t>::value) {
+        mirrorRangeInt16(in, out, n, sum, streaming);
+        return;
+    }
+#endif
     if constexpr (sizeof(T) < 8) {
         // Within the cached range the difference always fits T; clamping in
         // the wide type keeps a stale range from wrapping.
@@ -105,8 +163,9 @@ bool invertValuesTyped(const vorl::ImageDataset* input, vorl::ImageDataset* outp
         } else {
             sum = static_cast<W>(std::llround(input->getMinValue())) + static_cast<W>(std::llround(input->getMaxValue()));
         }
-        done = detail::bySliceGroups(d, progress, [in, out, sum](std::size_t b, std::size_t e) {
-            detail::mirrorRange<T, W>(in + b, out + b, e - b, sum);
+        const bool streaming = n * sizeof(T) >= detail::streamingBytes;
+        done = detail::bySliceGroups(d, progress, [in, out, sum, streaming](std::size_t b, std::size_t e) {
+            detail::mirrorRange<T, W>(in + b, out + b, e - b, sum, streaming);
         });
     } else {
         const double sum = input->getMinValue() + input->getMaxValue();

@@ -140,6 +140,47 @@ TEST(ManualPlanes, ThreePlanesNarrowedToTheDrawnSlices)
     manualseg::rethresholdPlanes(m, 2, false, 0, 0, off, 0, 10);
 }
 
+// Each plane narrowed along each axis on an uneven grid: every voxel gets
+// the rule's labels where it lies on a plane inside the box, and keeps its
+// zeros elsewhere (the walk over a plane may take its rows in either order).
+TEST(ManualPlanes, EveryNarrowingAxisMatchesTheRuleVoxelByVoxel)
+{
+    const std::size_t nx = 7, ny = 9, nz = 11;
+    const int pos[3] = {2, 5, 6};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (bool narrow : {false, true}) {
+            ManualMasks m = masksOver<short>(nx, ny, nz);
+            auto* input = static_cast<vorl::TImageDataset<short, 3>*>(m.input.get());
+            auto& v = input->blocks.front().voxels;
+            auto& interp = m.interpolated->blocks.front().voxels;
+            for (std::size_t z = 0; z < nz; ++z)
+                for (std::size_t y = 0; y < ny; ++y)
+                    for (std::size_t x = 0; x < nx; ++x) {
+                        const std::size_t i = at(m, x, y, z);
+                        v[i] = short((x * 3 + y * 5 + z * 7) % 13);
+                        interp[i] = (x + 2 * y + z) % 4 == 0;
+                        setDrawn(m, x, y, z, (x + y * z) % 3 != 0);
+                    }
+            const int first = 2, last = axis == 0 ? 4 : 7;
+            manualseg::rethresholdPlanes(m, axis, narrow, first, last, pos, 3, 10);
+            for (std::size_t z = 0; z < nz; ++z)
+                for (std::size_t y = 0; y < ny; ++y)
+                    for (std::size_t x = 0; x < nx; ++x) {
+                        const std::size_t c[3] = {x, y, z};
+                        const bool inBox = !narrow || (int(c[axis]) >= first && int(c[axis]) <= last);
+                        const bool onPlane = (x == 2 || y == 5 || z == 6) && inBox;
+                        const std::size_t i = at(m, x, y, z);
+                        const bool sel = onPlane && drawn(m, x, y, z) && v[i] >= 3 && v[i] <= 10;
+                        const bool in = interp[i];
+                        ASSERT_EQ(label(m, x, y, z), sel ? (in ? 1 : 2) : 0)
+                            << "axis " << axis << " narrow " << narrow << " at " << x << " " << y << " " << z;
+                        ASSERT_EQ(drawnPreview(m, x, y, z), sel && !in ? 1 : 0)
+                            << "axis " << axis << " narrow " << narrow << " at " << x << " " << y << " " << z;
+                    }
+        }
+    }
+}
+
 TEST(ManualMasks, KernelsRefuseMasksOfAnotherSize)
 {
     ManualMasks m = masksOver<short>(4, 4, 4, 1);

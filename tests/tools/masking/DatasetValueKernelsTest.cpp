@@ -91,6 +91,59 @@ TYPED_TEST(ValueKernels, InvertEqualsMirrorWithinRange)
     }
 }
 
+// A stale cached range pushes sum - v past the type at both ends: every
+// voxel clamps, whatever its place in a row of any length (the vector body,
+// its tail, or both). 64-bit types take their range from the voxels.
+TYPED_TEST(ValueKernels, InvertClampsStaleRangeAtEveryLength)
+{
+    using T = TypeParam;
+    if constexpr (std::is_integral<T>::value && sizeof(T) < 8) {
+        const double lowest = double(std::numeric_limits<T>::lowest()), highest = double(std::numeric_limits<T>::max());
+        const struct {
+            const char* name;
+            double min, max;
+        } ranges[] = {{"both at the top", highest, highest}, {"both at the bottom", lowest, lowest},
+                      {"the true ends", lowest, highest}, {"one apart", highest - 1, highest}};
+        for (std::size_t n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 100}) {
+            std::mt19937_64 rng(n);
+            auto in = volume<T>(n, 1, 1, [&rng](std::size_t, std::size_t, std::size_t) { return static_cast<T>(rng()); });
+            const auto a = voxels<T>(in.get());
+            for (const auto& r : ranges) {
+                in->setMinMaxValue(r.min, r.max);
+                auto out = outputLike(in.get());
+                ASSERT_TRUE(datasetvalues::invertValues(in.get(), out.get(), nullptr));
+                const auto b = voxels<T>(out.get());
+                const __int128 sum = static_cast<__int128>(r.min) + static_cast<__int128>(r.max);
+                for (std::size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(b[i], clipWide<T>(sum - wideOf(a[i]))) << r.name << ", length " << n << ", voxel " << i;
+            }
+        }
+    }
+}
+
+// From 32 MiB on the int16 output is written past the caches: the values
+// before its first 16 bytes, the vectors and the tail must all come out
+// right, clamped at both ends under a stale range.
+TEST(ValueKernelCases, LargeInt16InvertMatchesVoxelByVoxel)
+{
+    const std::size_t nx = 257, ny = 256, nz = 257, n = nx * ny * nz;
+    std::uint64_t x = 99;
+    auto in = volume<std::int16_t>(nx, ny, nz, [&x](std::size_t, std::size_t, std::size_t) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::int16_t>(x >> 48);
+    });
+    for (const double top : {32767.0, 1000.0}) {
+        in->setMinMaxValue(-1000.0, top);
+        auto out = outputLike(in.get());
+        ASSERT_TRUE(datasetvalues::invertValues(in.get(), out.get(), nullptr));
+        const auto& a = voxels<std::int16_t>(in.get());
+        const auto& b = voxels<std::int16_t>(out.get());
+        const __int128 sum = static_cast<__int128>(top) - 1000;
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(b[i], clipWide<std::int16_t>(sum - wideOf(a[i]))) << "top " << top << ", voxel " << i;
+    }
+}
+
 // np.where(m, v, a) with v clamped to the type, and the clipped wide sum.
 TYPED_TEST(ValueKernels, MaskingEqualsWhereAndClippedSum)
 {
