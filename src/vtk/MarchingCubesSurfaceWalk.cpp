@@ -243,22 +243,25 @@ private:
     };
     // The row routines are compiled twice, once for the POPCNT instruction
     // (without it every bit count is a library call), and picked at run time.
-    void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const;
+    // With `cubesOnly`, `triangles` is the count of the row's cubes with
+    // triangles instead.
+    void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles,
+                  bool cubesOnly = false) const;
     bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
-    bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, const MadeIds* below,
-                      MadeIds* here) const;
+    bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
+                      const MadeIds* below, MadeIds* here, vtkIdType& made, vtkIdType& written) const;
     __attribute__((always_inline)) inline void writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x,
                                                          std::int64_t y, std::int64_t z, vtkIdType*& conn,
                                                          const RowOutput& out, bool& offCorners) const;
     __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
-                                                            vtkIdType& triangles) const;
+                                                            vtkIdType& triangles, bool cubesOnly) const;
     __attribute__((always_inline)) inline bool emitRowBody(std::int64_t yi, std::int64_t zi,
                                                            const RowOutput& out) const;
 #if defined(__x86_64__) && defined(__GNUC__)
     __attribute__((target("popcnt"))) void countRowNative(std::int64_t yi, std::int64_t zi, vtkIdType& points,
-                                                          vtkIdType& triangles) const
+                                                          vtkIdType& triangles, bool cubesOnly) const
     {
-        countRowBody(yi, zi, points, triangles);
+        countRowBody(yi, zi, points, triangles, cubesOnly);
     }
     __attribute__((target("popcnt"))) bool emitRowNative(std::int64_t yi, std::int64_t zi,
                                                          const RowOutput& out) const
@@ -1166,13 +1169,14 @@ inline bool hasPopcount()
 #endif
 }
 
-void SurfaceWalk::countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
+void SurfaceWalk::countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles,
+                           bool cubesOnly) const
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (hasPopcount())
-        return countRowNative(yi, zi, points, triangles);
+        return countRowNative(yi, zi, points, triangles, cubesOnly);
 #endif
-    countRowBody(yi, zi, points, triangles);
+    countRowBody(yi, zi, points, triangles, cubesOnly);
 }
 
 bool SurfaceWalk::emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const
@@ -1184,7 +1188,8 @@ bool SurfaceWalk::emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out
     return emitRowBody(yi, zi, out);
 }
 
-void SurfaceWalk::countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles) const
+void SurfaceWalk::countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles,
+                               bool cubesOnly) const
 {
     const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
     points = 0;
@@ -1195,6 +1200,10 @@ void SurfaceWalk::countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& poin
             continue;
         points += __builtin_popcountll(cubes.w[3] ^ cubes.s[3]) + __builtin_popcountll(cubes.s[2] ^ cubes.s[3]) +
                   __builtin_popcountll(cubes.s[1] ^ cubes.s[3]);
+        if (cubesOnly) {
+            triangles += __builtin_popcountll(cubes.active);
+            continue;
+        }
         for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
             const int c = cubes.caseAt(__builtin_ctzll(active));
             triangles += marchingCubesTrianglesPerCase[c];
@@ -1247,13 +1256,16 @@ void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, s
     place(std::integral_constant<int, 2>());
 }
 
-// emitRow for a walk that goes through the slabs in order in one thread:
+// emitRow for a walk that goes through the rows in order in one thread:
 // the ids of the points made by the row before and by the slab before are
 // read from where those rows left them (`below`: slab zi - 1, `here`: this
 // slab; row yi at record (yi + 1)(X + 2) + xi + 1), and a cube's own points
-// are numbered by a running count, with no bit count per cube.
-bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, const MadeIds* below,
-                               MadeIds* here) const
+// are numbered by a running count, with no bit count per cube. The row's
+// first point is rowPointFirst of its row (those of the rows before are
+// set), its triangles go from `firstTriangle` on; `made` and `written` are
+// its counts. The caller writes the offsets.
+bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
+                               const MadeIds* below, MadeIds* here, vtkIdType& made, vtkIdType& written) const
 {
     const RowTables& tables = rowTables();
     const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
@@ -1270,11 +1282,11 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
     const vtkIdType f0 = firstOf(yi - 1, zi - 1), f1 = firstOf(yi, zi - 1), f2 = firstOf(yi - 1, zi),
                     f3 = rowPointFirst[row];
     unsigned next = 0;
-    vtkIdType* conn = out.connectivity + 3 * rowTriangleFirst[row];
-    const vtkIdType* const connEnd = out.connectivity + 3 * rowTriangleFirst[row + 1];
+    vtkIdType* const connBegin = out.connectivity + 3 * firstTriangle;
+    vtkIdType* conn = connBegin;
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
     bool offCorners = true;
-    for (std::size_t k = 0; k < wordsPerRow && conn != connEnd; ++k) {
+    for (std::size_t k = 0; k < wordsPerRow; ++k) {
         const rows::CubeWord cubes(r, k);
         rows::forEachActiveCube(cubes, k, X, [&](int, std::int64_t xi, int c) __attribute__((always_inline)) {
             // An intersected edge's point was made by an active cube, which
@@ -1290,8 +1302,8 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
             writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
         });
     }
-    for (vtkIdType t = rowTriangleFirst[row]; t < rowTriangleFirst[row + 1]; ++t)
-        out.offsets[t] = 3 * t;
+    made = next;
+    written = (conn - connBegin) / 3;
     return offCorners;
 }
 
@@ -1388,46 +1400,70 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
             readPlane(mask, static_cast<std::int64_t>(z), bitVolume.data() + (z + 1) * planeWords, rowWords);
         });
 
-    // Each row's counts, then their running sums in walk order.
+    // In one thread the rows go in walk order, numbering points and
+    // triangles as they go, and each row reads the ids the rows before it
+    // made: the records of two slabs, swapped per slab. A row makes at most
+    // 3X + 1 points (its last cube only an x point): their offsets fit the
+    // records unless rows are very long, which take the other way.
+    const bool inOrder = (threads < 2 || slabs < 32) && 3 * X <= std::numeric_limits<std::uint16_t>::max();
     const std::size_t rowCount = static_cast<std::size_t>(slabs * (Y + 1));
     rowPointFirst.assign(rowCount + 1, 0);
     rowTriangleFirst.assign(rowCount + 1, 0);
-    vorl::parallelPieces(static_cast<std::size_t>(slabs), static_cast<unsigned>(threads), [&](std::size_t zi) {
-        for (std::int64_t yi = 0; yi <= Y; ++yi) {
-            const std::size_t r = rowIndex(yi, static_cast<std::int64_t>(zi));
-            countRow(yi, static_cast<std::int64_t>(zi), rowPointFirst[r + 1], rowTriangleFirst[r + 1]);
+    vtkIdType points = 0, triangles = 0;
+    if (inOrder) {
+        // Only the totals: the points exactly, and the cubes with triangles
+        // for a bound on the triangles. Every intersected edge is an edge of
+        // four cubes, and a cube with n intersected edges on p polygons has
+        // n - 2p triangles, p >= 1: so at most 4 points - 2 cubes. Were the
+        // bound short, the triangle blocks grow. Each row's cubes wait in
+        // its rowTriangleFirst slot, so that the walk skips empty rows.
+        vtkIdType cubes = 0;
+        for (std::int64_t zi = 0; zi < slabs; ++zi)
+            for (std::int64_t yi = 0; yi <= Y; ++yi) {
+                vtkIdType p = 0, c = 0;
+                countRow(yi, zi, p, c, true);
+                points += p;
+                cubes += c;
+                rowTriangleFirst[rowIndex(yi, zi) + 1] = c;
+            }
+        // One row's most on top (5 triangles a cube), so that the check
+        // per row below never grows a block the bound holds.
+        triangles = std::max<vtkIdType>(0, 4 * points - 2 * cubes) + 5 * (X + 1);
+    } else {
+        // Each row's counts, then their running sums in walk order.
+        vorl::parallelPieces(static_cast<std::size_t>(slabs), static_cast<unsigned>(threads), [&](std::size_t zi) {
+            for (std::int64_t yi = 0; yi <= Y; ++yi) {
+                const std::size_t r = rowIndex(yi, static_cast<std::int64_t>(zi));
+                countRow(yi, static_cast<std::int64_t>(zi), rowPointFirst[r + 1], rowTriangleFirst[r + 1]);
+            }
+        });
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            rowPointFirst[r + 1] += rowPointFirst[r];
+            rowTriangleFirst[r + 1] += rowTriangleFirst[r];
         }
-    });
-    for (std::size_t r = 0; r < rowCount; ++r) {
-        rowPointFirst[r + 1] += rowPointFirst[r];
-        rowTriangleFirst[r + 1] += rowTriangleFirst[r];
+        points = rowPointFirst[rowCount];
+        triangles = rowTriangleFirst[rowCount];
     }
-    const vtkIdType points = rowPointFirst[rowCount], triangles = rowTriangleFirst[rowCount];
 
     directPoints->SetArray(static_cast<float*>(allocateOutput(static_cast<std::size_t>(3 * points) * sizeof(float))),
                            3 * points, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
     std::unique_ptr<std::uint8_t[]> kinds(new std::uint8_t[static_cast<std::size_t>(points) + 1]);
-    vtkNew<vtkIdTypeArray> offsets;
-    offsets->SetArray(static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(triangles + 1) * sizeof(vtkIdType))),
-                      triangles + 1, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
+    // The triangle blocks stay the walk's until the end, when they become
+    // the arrays as they are, so that one sized by a bound is not copied.
+    vtkIdType triangleRoom = triangles;
+    auto* offsetBlock =
+        static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(triangles + 1) * sizeof(vtkIdType)));
     auto* connectivity =
         static_cast<vtkIdType*>(allocateOutput(static_cast<std::size_t>(3 * triangles + 1) * sizeof(vtkIdType)));
-    const RowOutput out{directPoints->GetPointer(0), kinds.get(), connectivity, offsets->GetPointer(0)};
+    RowOutput out{directPoints->GetPointer(0), kinds.get(), connectivity, offsetBlock};
 
     // Slab by slab, each slab's rows in turn; a slab done is final.
     std::vector<std::uint8_t> slabDone(static_cast<std::size_t>(slabs), 0);
     std::atomic<bool> stop{false}, corner{false};
-    // In one thread the slabs go in order and each row reads the ids the
-    // rows before it made: the records of two slabs, swapped per slab.
-    std::vector<MadeIds> made[2];
     auto walkSlab = [&](std::int64_t zi) {
-        const bool after = !made[0].empty();
-        MadeIds* here = after ? made[zi & 1].data() : nullptr;
-        const MadeIds* below = after ? made[(zi + 1) & 1].data() : nullptr;
         for (std::int64_t yi = 0; yi <= Y; ++yi) {
             const std::size_t r = rowIndex(yi, zi);
-            if (rowTriangleFirst[r + 1] != rowTriangleFirst[r] &&
-                !(after ? emitRowAfter(yi, zi, out, below, here) : emitRow(yi, zi, out))) {
+            if (rowTriangleFirst[r + 1] != rowTriangleFirst[r] && !emitRow(yi, zi, out)) {
                 corner.store(true);
                 stop.store(true);
                 return;
@@ -1437,13 +1473,58 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     };
     // Few slabs are walked in the calling thread, reporting each, as the
     // slab walk does.
-    if (threads < 2 || slabs < 32) {
-        // A row makes at most 3X + 1 points (its last cube only an x point):
-        // their offsets fit the records unless rows are very long, which
-        // take the other way.
-        if (3 * X <= std::numeric_limits<std::uint16_t>::max())
-            for (auto& m : made)
-                m.assign(static_cast<std::size_t>((X + 2) * (Y + 2)), MadeIds{0, 0, 0});
+    if (inOrder) {
+        std::vector<MadeIds> made[2];
+        for (auto& m : made)
+            m.assign(static_cast<std::size_t>((X + 2) * (Y + 2)), MadeIds{0, 0, 0});
+        const auto grow = [&](vtkIdType need) {
+            const vtkIdType room = std::max(need, triangleRoom + triangleRoom / 2);
+            void* c = std::realloc(out.connectivity, static_cast<std::size_t>(3 * room + 1) * sizeof(vtkIdType));
+            if (c == nullptr)
+                throw std::bad_alloc();
+            out.connectivity = static_cast<vtkIdType*>(c);
+            void* o = std::realloc(out.offsets, static_cast<std::size_t>(room + 1) * sizeof(vtkIdType));
+            if (o == nullptr)
+                throw std::bad_alloc();
+            out.offsets = static_cast<vtkIdType*>(o);
+            triangleRoom = room;
+        };
+        vtkIdType pointAt = 0, triangleAt = 0;
+        for (std::int64_t zi = 0; zi < slabs && !stop.load(); ++zi) {
+            if (filter.GetAbortExecute())
+                break;
+            filter.UpdateProgress(static_cast<double>(zi) / static_cast<double>(denominator));
+            MadeIds* here = made[zi & 1].data();
+            const MadeIds* below = made[(zi + 1) & 1].data();
+            for (std::int64_t yi = 0; yi <= Y; ++yi) {
+                const std::size_t r = rowIndex(yi, zi);
+                const vtkIdType cubesHere = rowTriangleFirst[r + 1];
+                rowPointFirst[r] = pointAt;
+                rowTriangleFirst[r] = triangleAt;
+                rowPointFirst[r + 1] = pointAt;
+                rowTriangleFirst[r + 1] = triangleAt;
+                if (cubesHere == 0)
+                    continue;
+                // At most 5 triangles a cube.
+                if (triangleAt + 5 * cubesHere > triangleRoom)
+                    grow(triangleAt + 5 * cubesHere);
+                vtkIdType madeHere = 0, written = 0;
+                if (!emitRowAfter(yi, zi, out, triangleAt, below, here, madeHere, written)) {
+                    corner.store(true);
+                    stop.store(true);
+                    break;
+                }
+                for (vtkIdType t = triangleAt; t < triangleAt + written; ++t)
+                    out.offsets[t] = 3 * t;
+                pointAt += madeHere;
+                triangleAt += written;
+                rowPointFirst[r + 1] = pointAt;
+                rowTriangleFirst[r + 1] = triangleAt;
+            }
+            if (!stop.load())
+                slabDone[static_cast<std::size_t>(zi)] = 1;
+        }
+    } else if (threads < 2 || slabs < 32) {
         for (std::int64_t zi = 0; zi < slabs && !stop.load(); ++zi) {
             if (filter.GetAbortExecute())
                 break;
@@ -1467,7 +1548,8 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     }
     bitVolume = std::vector<std::uint64_t>();
     if (corner.load()) {
-        std::free(connectivity);
+        std::free(out.connectivity);
+        std::free(out.offsets);
         directPoints->SetNumberOfTuples(0);
         return false;
     }
@@ -1516,15 +1598,16 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     });
 
     if (keptTriangles == 0) {
-        std::free(connectivity);
+        std::free(out.connectivity);
+        std::free(out.offsets);
         return true;
     }
-    offsets->SetValue(keptTriangles, 3 * keptTriangles);
-    if (keptTriangles < triangles)
-        offsets->SetNumberOfValues(keptTriangles + 1);
+    out.offsets[keptTriangles] = 3 * keptTriangles;
+    // The walk's own blocks become the arrays: no copy.
+    vtkNew<vtkIdTypeArray> offsets;
+    offsets->SetArray(out.offsets, keptTriangles + 1, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
     vtkNew<vtkIdTypeArray> conn;
-    // The walk's own block becomes the array: no copy.
-    conn->SetArray(connectivity, 3 * keptTriangles, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
+    conn->SetArray(out.connectivity, 3 * keptTriangles, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
     cells->SetData(offsets, conn);
     return true;
 }

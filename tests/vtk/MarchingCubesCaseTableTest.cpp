@@ -125,6 +125,19 @@ TEST(MarchingCubesCaseTable, RowsUseExactlyTheCutEdgesWithoutDegenerateTriangles
     }
 }
 
+// The one-thread walk sizes its triangle output before it walks, from the
+// cut edges (four cubes each) and the cubes with triangles: that holds only
+// while no case has more triangles than its cut edges less two.
+TEST(MarchingCubesCaseTable, TrianglesAreAtMostTheCutEdgesLessTwo)
+{
+    for (int c = 1; c < 255; ++c) {
+        int cut = 0;
+        for (int e = 0; e < 12; ++e)
+            cut += isSet(c, kEdge[e][0]) != isSet(c, kEdge[e][1]) ? 1 : 0;
+        EXPECT_LE(marchingCubesTrianglesPerCase[c], cut - 2) << "case " << c;
+    }
+}
+
 // Two cubes sharing an ambiguous face must cut it alike, or the surface cracks.
 TEST(MarchingCubesCaseTable, AmbiguousFacesSeparateTheSetCorners)
 {
