@@ -23,6 +23,7 @@ END = "<!-- compare-all end -->"
 NOISE = re.compile(
     r"^(--|\[\d+/\d+\]|In file included|/\S+:\d+|\s+\d+ \||\s+\||Running /|Run on \(|CPU Caches|"
     r"\s+L[123] |Load Average|\*\*\*WARNING|\d{4}-\d\d-\d\dT|-{10,}|Benchmark\s+Time|ninja:|make:)")
+SUMMARY = re.compile(r"^\d+ comparisons; ")
 NUMBER = re.compile(r"^-?\d+(\.\d+)?$")
 TARGET = re.compile(r"target(?: at most| <=)?\s*([0-9]+(?:\.[0-9]+)?)")
 # A row the guide holds to more than 1.0 says so with "limit X".
@@ -34,6 +35,8 @@ def sections(lines):
     name, body = None, []
     for line in lines:
         line = line.rstrip("\n")
+        if SUMMARY.match(line):
+            break  # this script's own list at the end of a run of all
         if line.startswith("== "):
             if name:
                 yield name, body
