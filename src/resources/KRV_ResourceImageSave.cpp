@@ -150,9 +150,10 @@ bool KRV_ResourceImage::saveVti(const QString& name, vorl::ImageDataset* dataset
     }
     int written = 0;
     unsigned long code = 0;
-    writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written, code);
-    const bool ok = written == 1 && code == 0;
-    *out << saveResultMessages(written != 0, name,
+    // Placed only when written, error-free, not cancelled and renamed in.
+    const bool ok =
+        writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written, code);
+    *out << saveResultMessages(ok, name,
                                {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), name, typeWord())});
     return ok;
 }

@@ -201,8 +201,8 @@ bool KRV_ResourceMesh::writeWithVtk(const QString& fileName, ThreadProgress* pro
         return false;
     int written = 0;
     unsigned long code = 0;
-    writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code);
-    const bool ok = written == 1 && code == 0;
+    // Placed only when written, error-free, not cancelled and renamed in.
+    const bool ok = writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code);
     reportWritten(ok, code, fileName, progress, messageList, reportDone);
     return ok;
 }

@@ -143,6 +143,24 @@ TEST(ImageResource, FailedOrCancelledSaveLeavesBothOldFilesUntouched)
     EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files).size(), 2);  // no siblings left behind
 }
 
+// The VTK writer's path: a cancelled save places nothing and says so.
+TEST(ImageResource, CancelledVtiSaveReportsFailureAndKeepsTheOldFile)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    vorl::test::writeFile(dir.file("v.vti"), "old");
+    HeldDataset volume(restest::rampVolume(8, 8, 8));
+    KRV_ResourceImage image(q(dir.file("v.vti")), volume.get());
+    ThreadProgress cancelled;
+    cancelled.cancel();
+    QStringList lines;
+    EXPECT_FALSE(image.save(q(dir.file("v.vti")), "", {}, &cancelled, &lines));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file("v.vti")));
+    EXPECT_EQ(vorl::test::readFile(dir.file("v.vti")), "old");
+    EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST(ImageResource, SavingByFormatWord)
 {
     TempDir dir;

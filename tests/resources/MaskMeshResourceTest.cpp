@@ -9,6 +9,7 @@
 #include "resources/ThreadProgress.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 
@@ -203,6 +204,31 @@ TEST(MeshResource, SavesThroughVtkAndStreams)
     EXPECT_TRUE(stl.loaded);
     EXPECT_EQ(stl.messages.last(),
               "KRV_ResourceMesh: Unknown file extension \"stl\", don't know how to load from stream");
+}
+
+// A cancelled save places nothing and says so, whichever writer it takes.
+TEST(MeshResource, ACancelledSaveReportsFailureAndKeepsTheOldFile)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    KRV_ResourceMesh withNormals("m.vtp", sphere(true));
+    KRV_ResourceMesh plain("p.vtp", sphere(false));
+    const struct {
+        const char* name;
+        KRV_ResourceMesh* mesh;
+    } cases[] = {{"a.vtp", &withNormals}, {"a.stl", &withNormals}, {"b.stl", &plain}, {"a.iv", &withNormals}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorl::test::writeFile(dir.file(c.name), "old");
+        ThreadProgress cancelled;
+        cancelled.cancel();
+        QStringList lines;
+        EXPECT_FALSE(c.mesh->save(q(dir.file(c.name)), "", {}, &cancelled, &lines));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file(c.name)));
+        EXPECT_EQ(vorl::test::readFile(dir.file(c.name)), "old");
+    }
+    EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no siblings left behind
 }
 
 TEST(MeshResource, InventorWriterKeepsTheProcessLocale)
