@@ -102,8 +102,9 @@ TEST(InformationTreeNodeTest, ChildrenComeInUnsignedByteOrder)
 // change (add, replace, take, delete, rename), also for a list's own order.
 TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
 {
-    // Both sizes: a long sorted vector, and past it the hashed one.
-    for (const int n : {300, 1500})
+    // A dozen children are scanned, a few hundred halved in a sorted
+    // vector, more hashed.
+    for (const int n : {12, 300, 1500})
     for (const bool list : {false, true}) {
         SCOPED_TRACE(std::to_string(n) + (list ? " list entries" : " node children"));
         std::unique_ptr<InformationTreeNode> node(list ? new ITListDataContainer("Entries")

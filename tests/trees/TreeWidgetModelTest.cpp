@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -583,6 +584,73 @@ TEST_F(TreeWidgetModelTest, DropsMoveRowsAndRecordEntriesAndRefuseForeignPayload
     EXPECT_EQ(namesBelow(model), QStringList({"Abdomen", "Kidneys"}));
     EXPECT_EQ(groupKeys(maskTop(record)), (std::vector<std::string>{"Abdomen", "Kidneys"}));
     EXPECT_GE(collapsed.size(), 1);
+}
+
+// Groups of a few and of many structures: every link key is found again in
+// its group's list, and the list holds the keys of the group's rows in row
+// order, after adds under taken names, removals, a link renamed in the
+// record, drops in and out and a paste. The small group's list is scanned,
+// the largest one's halved.
+TEST_F(TreeWidgetModelTest, LinkKeysOfSmallAndLargeGroupsStayFoundThroughEdits)
+{
+    for (const int count : {3, 9, 40}) {
+        SCOPED_TRACE(count);
+        kernel::MedicalCaseRecord many;
+        auto* ward = addGroup(maskTop(many), "Ward");
+        auto* side = addGroup(maskTop(many), "Side");
+        addStructure(many, side, "Bed");
+        TreeWidgetModel beds(&columns.set, TreeWidgetItem::Mask);
+        beds.setCaseRecord(&many);
+        auto groupIndex = [&](const char* name) {
+            for (const QModelIndex& g : beds.groupIndexesBelow(beds.rootIndex()))
+                if (beds.itemOf(g)->attribute(TW_ATT_NAME).toString() == name)
+                    return g;
+            return QModelIndex();
+        };
+        auto check = [&](kernel::CRSegmentedStructureGroup* group, const char* name, const char* step) {
+            SCOPED_TRACE(step);
+            kernel::ITListDataContainer* entries = kernel::getStructures(group)->getEntries();
+            std::vector<std::string> rowKeys;
+            const QModelIndex g = groupIndex(name);
+            for (int r = 0; r < beds.rowCount(g); ++r) {
+                kernel::InformationTreeLinkURI* link = beds.linkOfItem(beds.itemOf(beds.index(r, 0, g)));
+                ASSERT_TRUE(link);
+                EXPECT_EQ(entries->findByPath(link->getKey()), link) << link->getKey();
+                rowKeys.push_back(link->getKey());
+            }
+            EXPECT_EQ(linkKeys(group), rowKeys);
+            std::vector<std::string> sorted = rowKeys;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(entries->getKeys(), sorted);
+            EXPECT_EQ(entries->findByPath("Nowhere"), nullptr);
+        };
+        // Every third name is taken already: its link gets "_0", "_1".
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(beds.addItem(QString("B%1").arg(i % 3 == 2 ? 0 : i), groupIndex("Ward"), Qt::red, nullptr));
+        check(ward, "Ward", "added");
+        for (int i = 0; i < count / 3; ++i)
+            ASSERT_TRUE(beds.removeStructureItem(beds.index(count / 3, 0, groupIndex("Ward")), true));
+        check(ward, "Ward", "removed");
+        // Renamed in the record: the old key is free, the new one taken.
+        kernel::InformationTreeLinkURI* first = beds.linkOfItem(beds.itemOf(beds.index(0, 0, groupIndex("Ward"))));
+        ASSERT_TRUE(first->setName("Renamed"));
+        check(ward, "Ward", "renamed");
+        ASSERT_TRUE(beds.addItem("B0", groupIndex("Ward"), Qt::red, nullptr));
+        ASSERT_TRUE(beds.addItem("Renamed", groupIndex("Ward"), Qt::red, nullptr));
+        EXPECT_EQ(linkKeys(ward).back(), "Renamed_0");
+        check(ward, "Ward", "added after the rename");
+        // Out to the other group, and its bed in before the ward's first row.
+        std::unique_ptr<QMimeData> out(beds.mimeData({beds.index(1, 0, groupIndex("Ward"))}));
+        ASSERT_TRUE(beds.dropMimeData(out.get(), Qt::MoveAction, -1, -1, groupIndex("Side")));
+        std::unique_ptr<QMimeData> in(beds.mimeData({beds.index(0, 0, groupIndex("Side"))}));
+        ASSERT_TRUE(beds.dropMimeData(in.get(), Qt::MoveAction, -1, -1, beds.index(0, 0, groupIndex("Ward"))));
+        check(ward, "Ward", "dropped");
+        check(side, "Side", "dropped");
+        beds.addToClipboard(beds.index(0, 0, groupIndex("Side")), false);
+        beds.paste(groupIndex("Ward"));
+        check(ward, "Ward", "pasted");
+        EXPECT_EQ(beds.rowCount(groupIndex("Ward")), count - count / 3 + 2 + 1);
+    }
 }
 
 }  // namespace
