@@ -133,14 +133,15 @@ BENCHMARK(BM_RegionGrowingSetInput)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // The whole growth wave by wave, as the worker runs it (input preparation
 // included), with the processor time of all threads beside the wall time
-// (`cpu_seconds`, per growth). RG_BENCH_EDGE=512 RG_BENCH_THREADS=8 times a
-// 512^3 region on 8 threads.
+// (`cpu_seconds`, per growth, and `cpu_ns_per_pop`). RG_BENCH_EDGE=512
+// RG_BENCH_THREADS=8 times a 512^3 region on 8 threads.
 void BM_RegionGrowingFull(benchmark::State& state)
 {
     image();
     std::int64_t region = 0;
     int waves = 0;
     double cpu = 0, sum = 0;
+    std::uint64_t pops = 0;
     for (auto _ : state) {
         const std::clock_t c0 = std::clock();
         IRGA a(&image());
@@ -152,12 +153,17 @@ void BM_RegionGrowingFull(benchmark::State& state)
         state.PauseTiming();
         region = regionSize(a);
         waves = a.getMaxWave();
+        pops = a.getPosition();
         sum = checksum(a.getWaveDataset()->blocks[0].voxels, true);
         state.ResumeTiming();
     }
     state.counters["region"] = double(region);
     state.counters["waves"] = waves;
     state.counters["cpu_seconds"] = cpu / double(state.iterations());
+    // Processor time per pop, input preparation included: the figure that
+    // follows the per-pop work whatever the thread count.
+    state.counters["pops"] = double(pops);
+    state.counters["cpu_ns_per_pop"] = pops ? cpu / double(state.iterations()) / double(pops) * 1e9 : 0.0;
     state.counters["region_checksum"] = sum;
 }
 BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
