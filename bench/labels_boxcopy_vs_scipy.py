@@ -11,8 +11,13 @@ has no output argument: the 121 KB it allocates for the packed label region
 comes from the heap in under a microsecond (0.3 % of that job), so that row
 stays comparable. Our masks are packed bits, so the mask jobs are also timed
 with numpy on packed bits, whose copy of whole bytes without a bit shift is a
-floor for any packed copy. Our box copies of over four million voxels share
-their slices among up to four threads; numpy copies on one.
+floor for any packed copy: it does less than ours (its rows keep 57 bytes each,
+ours are packed end to end at every bit offset), and it stays that floor. Our
+box copies of over four million voxels share their slices among up to four
+threads; numpy copies on one, so the packed row is timed with ours on one
+thread too (BM_BoxCopyMaskOneThread) and the threaded figure has its own row.
+Large bool arrays of both sides lie on huge pages: numpy advises them for
+arrays of several MiB, our program for its masks as for every voxel type.
 
 Usage: bench/labels_boxcopy_vs_scipy.py [path/to/bench_datasetops_regions]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_regions
@@ -95,7 +100,10 @@ def their_jobs(labels, image, mask):
                                    into(bf, lambda: np.copyto(bf, image[BOX])), None),
         "BM_BoxCopyMask": ("b[...] = m[box], bool (1 byte a voxel)", into(bm, lambda: np.copyto(bm, mask[BOX])),
                            None),
-        "BM_BoxCopyMask/packed": ("packed bytes over the box rows, no shift",
+        "BM_BoxCopyMaskOneThread/packed": ("packed bytes over the box rows, no shift (both one thread)",
+                                           into(pb, lambda: np.copyto(pb, packed[BOX[0], BOX[1], 3:60])),
+                                           packed_box),
+        "BM_BoxCopyMask/packed": ("the same, ours on up to four threads",
                                   into(pb, lambda: np.copyto(pb, packed[BOX[0], BOX[1], 3:60])), packed_box),
         "BM_BoxCopyMaskToUint8": ("b8[...] = m[box] (uint8, preallocated)",
                                   into(b8, lambda: np.copyto(b8, mask[BOX])), None),
