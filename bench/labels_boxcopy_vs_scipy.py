@@ -16,6 +16,7 @@ ours are packed end to end at every bit offset), and it stays that floor. Our
 box copies of over four million voxels share their slices among up to four
 threads; numpy copies on one, so the packed row is timed with ours on one
 thread too (BM_BoxCopyMaskOneThread) and the threaded figure has its own row.
+Jobs of under 10 ms are timed on both sides as the best of 50 single calls.
 Large bool arrays of both sides lie on huge pages: numpy advises them for
 arrays of several MiB, our program for its masks as for every voxel type.
 
@@ -110,6 +111,20 @@ def their_jobs(labels, image, mask):
     }
 
 
+def best_single_calls(program, jobs, repeats=50):
+    """Our fastest single call of each job over `repeats`, as best_of times
+    theirs: each repetition of one iteration is one call."""
+    entries = benchlib.run_benchmarks(program, ["--benchmark_filter=^(" + "|".join(sorted(jobs)) + ")$",
+                                                "--benchmark_min_time=0", f"--benchmark_repetitions={repeats}"])
+    best = {}
+    for e in entries:
+        if e.get("run_type") == "iteration" and e["iterations"] == 1:
+            job = e["name"].split("/")[0]
+            if job not in best or e["seconds"] < best[job]["seconds"]:
+                best[job] = e
+    return best
+
+
 def main():
     program = benchlib.find_bench("bench_datasetops_regions", sys.argv[1] if len(sys.argv) > 1 else None)
     ours = benchlib.entries_by_job(benchlib.run_benchmarks(program))
@@ -119,13 +134,18 @@ def main():
     t = benchlib.best_of(lambda: ndimage.find_objects(labels), 3)
     rows.append(("BM_LabelBoundingBoxesUint16", mine["seconds"], t,
                  mine.get("boxes") == boxes_checksum(labels), "scipy.ndimage.find_objects, uint16 labels"))
+    timed = []
     for name, (what, fn, unpack) in their_jobs(labels, image, mask).items():
         t, result = best_of(fn)
-        if t < 0.01:  # a job this short: more runs for a steady best
+        short = t < 0.01
+        if short:  # a job this short: more runs for a steady best
             t, result = best_of(fn, 50)
-        if unpack is not None:
-            result = unpack(result)
-        mine = ours[name.split("/")[0]]
+        timed.append((name, what, t, unpack(result) if unpack is not None else result, short))
+    # Their short jobs are timed as the best of 50 calls; ours the same way
+    # (a mean over many calls on a busy machine is not their best).
+    singles = best_single_calls(program, {name.split("/")[0] for name, _, _, _, short in timed if short})
+    for name, what, t, result, short in timed:
+        mine = (singles if short else ours)[name.split("/")[0]]
         rows.append((name, mine["seconds"], t, benchlib.checksum_agrees(mine, result), what))
     ok = benchlib.print_rows("their job", rows, "theirs")
     if "BM_MemcpyBoxRows" in ours:
