@@ -13,6 +13,7 @@
 
 #include "core/DatasetBoundingBox.h"
 #include "core/ParallelFor.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/MaskBooleanOps.h"
@@ -40,9 +41,7 @@ vorl::TImageDataset<bool, 3>& mask(int which)
 {
     static vorl::TImageDataset<bool, 3>* masks[2] = {};
     if (!masks[which]) {
-        auto* m = new vorl::TImageDataset<bool, 3>();
-        const std::size_t e[3] = {edge, edge, edge};
-        m->setDimensions(e);
+        auto* m = vorlbench::sizedMaskOnHugePages(edge, edge, edge);
         auto& bits = m->blocks[0].voxels;
         for (std::size_t z = 0; z < edge; ++z)
             for (std::size_t y = 0; y < edge; ++y)
@@ -60,16 +59,23 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The result of the mask jobs: made before timing on huge pages, as numpy's
+// out= array is; the operation then finds it sized.
+vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> maskResult()
+{
+    return vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>(vorlbench::sizedMaskOnHugePages(edge, edge, edge));
+}
+
 template <void (*Op)(const vorl::ImageDataset*, const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*,
                      double, double)>
 void maskOperation(benchmark::State& state)
 {
-    vorl::TImageDataset<bool, 3> result;
-    Op(&mask(0), &mask(1), &result, nullptr, 0, 1);  // data made and pages touched before timing
+    const auto result = maskResult();
+    Op(&mask(0), &mask(1), result.get(), nullptr, 0, 1);  // data made and pages touched before timing
     for (auto _ : state)
-        Op(&mask(0), &mask(1), &result, nullptr, 0, 1);
+        Op(&mask(0), &mask(1), result.get(), nullptr, 0, 1);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
-    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&result);
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(result.get());
 }
 
 void BM_MaskAnd(benchmark::State& state)
@@ -86,12 +92,12 @@ BENCHMARK(BM_MaskOr)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MaskNot(benchmark::State& state)
 {
-    vorl::TImageDataset<bool, 3> result;
-    ImageDatasetOps::maskNot(&mask(0), &image(), &result, nullptr, 0, 1);
+    const auto result = maskResult();
+    ImageDatasetOps::maskNot(&mask(0), &image(), result.get(), nullptr, 0, 1);
     for (auto _ : state)
-        ImageDatasetOps::maskNot(&mask(0), &image(), &result, nullptr, 0, 1);
+        ImageDatasetOps::maskNot(&mask(0), &image(), result.get(), nullptr, 0, 1);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
-    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(&result);
+    state.counters["checksum"] = vorlbench::weightedChecksum<bool>(result.get());
 }
 BENCHMARK(BM_MaskNot)->Unit(benchmark::kMillisecond)->UseRealTime();
 

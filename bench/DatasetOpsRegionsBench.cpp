@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "BenchVolumes.h"
 
 #include "core/DatasetBoundingBox.h"
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/BoxRegionCopy.h"
 #include "datasetops/LabelRegions.h"
@@ -63,7 +65,7 @@ vorl::TImageDataset<std::int16_t, 3>& image()
 vorl::TImageDataset<bool, 3>& mask()
 {
     static auto* d = [] {
-        auto* m = sized<bool>(edge, edge, edge);
+        auto* m = vorlbench::sizedMaskOnHugePages(edge, edge, edge);
         auto& bits = m->blocks[0].voxels;
         std::size_t i = 0;
         for (long z = 0; z < edge; ++z)
@@ -136,7 +138,11 @@ void BM_MemcpyBoxRows(benchmark::State& state)
 template <typename S, typename T>
 void boxCopy(benchmark::State& state, vorl::TImageDataset<S, 3>& source)
 {
-    auto* target = sized<T>(boxSize[0], boxSize[1], boxSize[2]);
+    vorl::TImageDataset<T, 3>* target;
+    if constexpr (std::is_same<T, bool>::value)
+        target = vorlbench::sizedMaskOnHugePages(boxSize[0], boxSize[1], boxSize[2]);
+    else
+        target = sized<T>(boxSize[0], boxSize[1], boxSize[2]);
     const vorl::DatasetCoordinates origin(0, 0, 0, 0, 0);
     ImageDatasetOps::copyBoxRegion(&source, copyBox(), target, origin, nullptr, 0, 1);  // pages touched
     for (auto _ : state) {
@@ -162,6 +168,13 @@ void BM_BoxCopyMask(benchmark::State& state)
     boxCopy<bool, bool>(state, mask());
 }
 
+// The same on the calling thread alone: what one core gives, as numpy's copy.
+void BM_BoxCopyMaskOneThread(benchmark::State& state)
+{
+    vorl::ThreadStartLimit none(0);
+    boxCopy<bool, bool>(state, mask());
+}
+
 void BM_BoxCopyMaskToUint8(benchmark::State& state)
 {
     boxCopy<bool, std::uint8_t>(state, mask());
@@ -175,4 +188,5 @@ BENCHMARK(BM_MemcpyBoxRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxCopyInt16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxCopyInt16ToFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxCopyMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxCopyMaskOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxCopyMaskToUint8)->Unit(benchmark::kMillisecond);

@@ -14,8 +14,13 @@ that job comes from bench_datasetops_queries, on the same image). numpy works
 in float32 for the modality tables, in place on its one temporary, which is
 made before timing where ours reuses a target. Our masks are packed bits, so the mask
 jobs are also timed with numpy on packed bytes (np.packbits, bitwise ops with
-out=): the honest limit. The region histogram is numpy's bincount of the
-masked values, folded into our 256 bins through a table of the values' bins.
+out=): the honest limit. Both sides' masks lie on huge pages: numpy advises
+them for arrays of several MiB, and our program's masks (inputs and the
+result, made before timing as numpy's out= array is) get the advice voxel
+memory gives every other voxel type; both sides run the mask jobs on one
+thread (ours splits packed masks only from tens of MiB of words on). The
+region histogram is numpy's bincount of the masked values, folded into our
+256 bins through a table of the values' bins.
 
     bench/datasetops_vs_numpy.py [path/to/bench_datasetops [path/to/bench_datasetops_queries]]
 """

@@ -11,8 +11,14 @@ has no output argument: the 121 KB it allocates for the packed label region
 comes from the heap in under a microsecond (0.3 % of that job), so that row
 stays comparable. Our masks are packed bits, so the mask jobs are also timed
 with numpy on packed bits, whose copy of whole bytes without a bit shift is a
-floor for any packed copy. Our box copies of over four million voxels share
-their slices among up to four threads; numpy copies on one.
+floor for any packed copy: it does less than ours (its rows keep 57 bytes each,
+ours are packed end to end at every bit offset), and it stays that floor. Our
+box copies of over four million voxels share their slices among up to four
+threads; numpy copies on one, so the packed row is timed with ours on one
+thread too (BM_BoxCopyMaskOneThread) and the threaded figure has its own row.
+Jobs of under 10 ms are timed on both sides as the best of 50 single calls.
+Large bool arrays of both sides lie on huge pages: numpy advises them for
+arrays of several MiB, our program for its masks as for every voxel type.
 
 Usage: bench/labels_boxcopy_vs_scipy.py [path/to/bench_datasetops_regions]
 The default program is $VORL_BENCH_BUILD_DIR/bin/bench_datasetops_regions
@@ -95,11 +101,28 @@ def their_jobs(labels, image, mask):
                                    into(bf, lambda: np.copyto(bf, image[BOX])), None),
         "BM_BoxCopyMask": ("b[...] = m[box], bool (1 byte a voxel)", into(bm, lambda: np.copyto(bm, mask[BOX])),
                            None),
-        "BM_BoxCopyMask/packed": ("packed bytes over the box rows, no shift",
+        "BM_BoxCopyMaskOneThread/packed": ("packed bytes over the box rows, no shift (both one thread)",
+                                           into(pb, lambda: np.copyto(pb, packed[BOX[0], BOX[1], 3:60])),
+                                           packed_box),
+        "BM_BoxCopyMask/packed": ("the same, ours on up to four threads",
                                   into(pb, lambda: np.copyto(pb, packed[BOX[0], BOX[1], 3:60])), packed_box),
         "BM_BoxCopyMaskToUint8": ("b8[...] = m[box] (uint8, preallocated)",
                                   into(b8, lambda: np.copyto(b8, mask[BOX])), None),
     }
+
+
+def best_single_calls(program, jobs, repeats=50):
+    """Our fastest single call of each job over `repeats`, as best_of times
+    theirs: each repetition of one iteration is one call."""
+    entries = benchlib.run_benchmarks(program, ["--benchmark_filter=^(" + "|".join(sorted(jobs)) + ")$",
+                                                "--benchmark_min_time=0", f"--benchmark_repetitions={repeats}"])
+    best = {}
+    for e in entries:
+        if e.get("run_type") == "iteration" and e["iterations"] == 1:
+            job = e["name"].split("/")[0]
+            if job not in best or e["seconds"] < best[job]["seconds"]:
+                best[job] = e
+    return best
 
 
 def main():
@@ -111,13 +134,18 @@ def main():
     t = benchlib.best_of(lambda: ndimage.find_objects(labels), 3)
     rows.append(("BM_LabelBoundingBoxesUint16", mine["seconds"], t,
                  mine.get("boxes") == boxes_checksum(labels), "scipy.ndimage.find_objects, uint16 labels"))
+    timed = []
     for name, (what, fn, unpack) in their_jobs(labels, image, mask).items():
         t, result = best_of(fn)
-        if t < 0.01:  # a job this short: more runs for a steady best
+        short = t < 0.01
+        if short:  # a job this short: more runs for a steady best
             t, result = best_of(fn, 50)
-        if unpack is not None:
-            result = unpack(result)
-        mine = ours[name.split("/")[0]]
+        timed.append((name, what, t, unpack(result) if unpack is not None else result, short))
+    # Their short jobs are timed as the best of 50 calls; ours the same way
+    # (a mean over many calls on a busy machine is not their best).
+    singles = best_single_calls(program, {name.split("/")[0] for name, _, _, _, short in timed if short})
+    for name, what, t, result, short in timed:
+        mine = (singles if short else ours)[name.split("/")[0]]
         rows.append((name, mine["seconds"], t, benchlib.checksum_agrees(mine, result), what))
     ok = benchlib.print_rows("their job", rows, "theirs")
     if "BM_MemcpyBoxRows" in ours:

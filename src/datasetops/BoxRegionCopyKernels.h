@@ -95,7 +95,7 @@ struct BoxRowCopier<S, bool> {
 // the walk over slices and threads is built once for all pairs. Bool
 // targets are written through bit streams: joined runs share one.
 template <typename S, typename T>
-void copyBoxSlice(const BoxRowCopy& rows, const BoxSliceRuns& s)
+inline void copyBoxSliceRuns(const BoxRowCopy& rows, const BoxSliceRuns& s)
 {
     const BoxRowCopier<S, T> copyRow(rows.source, rows.target);
     std::size_t si = s.si, di = s.di;
@@ -119,6 +119,18 @@ void copyBoxSlice(const BoxRowCopy& rows, const BoxSliceRuns& s)
         for (std::size_t y = 0; y < s.runs; ++y, si += s.sourceStride, di += s.targetStride)
             copyRow(si, di, s.runLength);
     }
+}
+
+// The slice copy between packed masks (in BoxRegionCopy_instances_bool.cpp).
+void copyBitBoxSlice(const BoxRowCopy& rows, const BoxSliceRuns& s);
+
+template <typename S, typename T>
+void copyBoxSlice(const BoxRowCopy& rows, const BoxSliceRuns& s)
+{
+    if constexpr (std::is_same<S, bool>::value && std::is_same<T, bool>::value)
+        copyBitBoxSlice(rows, s);
+    else
+        copyBoxSliceRuns<S, T>(rows, s);
 }
 
 template <typename S>

@@ -334,3 +334,47 @@ TEST(BoxRegionCopy, BitRowsOfOddLengthsAndOffsets)
                 expectVoxels(dst.get(), expected);
             }
 }
+
+// Bool to bool boxes whose rows are joined in the target (the target as wide
+// as the box), which move four words of a row at a time: every source bit
+// offset of a word, row widths below, at and across word sizes, one-voxel
+// rows, boxes that reach the source's last row, slice and word (so that a
+// row read past its end would leave the storage), rows spanning the whole
+// source and target width, and targets placed so that rows begin at every
+// target bit offset. Each copy equals the voxel-by-voxel one and leaves the
+// target's other voxels alone.
+TEST(BoxRegionCopy, JoinedBitRowsAtEveryOffset)
+{
+    const std::size_t widths[] = {1, 2, 63, 64, 65, 127, 129, 200, 450};
+    constexpr std::size_t rows = 12, slices = 2;
+    for (const std::size_t w : widths)
+        for (std::size_t offset = 0; offset < 64; ++offset)
+            for (const std::size_t tail : {std::size_t(0), std::size_t(5)}) {
+                // No tail: the box reaches the source's far x, y and z ends.
+                const std::size_t sx = offset + w + tail;
+                SCOPED_TRACE(::testing::Message() << "width " << w << " offset " << offset << " tail " << tail);
+                Held src(make(vorl::TYPE_BOOL, sx, rows + 1, slices));
+                Held dst(make(vorl::TYPE_BOOL, w, rows + 3, slices + 1));
+                for (std::size_t i = 0; i < voxels(src.get()); ++i)
+                    setValue(src.get(), i, int((i * 0x9e3779b1u) >> 7 & 1u));
+                for (std::size_t i = 0; i < voxels(dst.get()); ++i)
+                    setValue(dst.get(), i, int(i % 3 == 1));
+                const auto b = box(int(offset), 1, 0, int(offset + w - 1), int(rows), int(slices - 1));
+                // Row starts in the target move by w per row and by the position.
+                const auto p = at3(0, int(offset % 3), int(offset % 2));
+                const auto expected = expectedCopy(src.get(), b, dst.get(), p);
+                copyBoxRegion(src.get(), b, dst.get(), p, nullptr, 0, 1);
+                expectVoxels(dst.get(), expected);
+            }
+    // Whole rows of source and target: one run per slice.
+    for (const std::size_t w : widths) {
+        SCOPED_TRACE(::testing::Message() << "whole rows of " << w);
+        Held src(make(vorl::TYPE_BOOL, w, rows, slices)), dst(make(vorl::TYPE_BOOL, w, rows, slices));
+        for (std::size_t i = 0; i < voxels(src.get()); ++i)
+            setValue(src.get(), i, int((i * 0x9e3779b1u) >> 9 & 1u));
+        const auto b = box(0, 0, 0, int(w - 1), int(rows - 1), int(slices - 1));
+        const auto expected = expectedCopy(src.get(), b, dst.get(), at3(0, 0, 0));
+        copyBoxRegion(src.get(), b, dst.get(), at3(0, 0, 0), nullptr, 0, 1);
+        expectVoxels(dst.get(), expected);
+    }
+}
