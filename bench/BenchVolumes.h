@@ -11,9 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
-#include "dataset/VoxelMemory.h"
 
 namespace vorlbench {
 
@@ -23,21 +21,6 @@ template <typename T>
 vorl::TImageDataset<T, 3>* sized(std::size_t x, std::size_t y, std::size_t z)
 {
     auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t dims[3] = {x, y, z};
-    d->setDimensions(dims);
-    return d;
-}
-
-// The same for a mask whose words lie on huge pages, as the storage of the
-// other voxel types does (voxel memory advises it) and as numpy's arrays of
-// several MiB do: the bit vector of a bool block is not voxel memory.
-inline vorl::TImageDataset<bool, 3>* sizedMaskOnHugePages(std::size_t x, std::size_t y, std::size_t z)
-{
-    auto* d = new vorl::TImageDataset<bool, 3>();
-    d->blocks.resize(1);
-    auto& bits = d->blocks[0].voxels;
-    bits.reserve(x * y * z);
-    vorl::adviseHugePages(vorl::detail::bitWords(bits), (bits.capacity() + 7) / 8);
     const std::size_t dims[3] = {x, y, z};
     d->setDimensions(dims);
     return d;

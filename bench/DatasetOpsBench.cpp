@@ -41,7 +41,7 @@ vorl::TImageDataset<bool, 3>& mask(int which)
 {
     static vorl::TImageDataset<bool, 3>* masks[2] = {};
     if (!masks[which]) {
-        auto* m = vorlbench::sizedMaskOnHugePages(edge, edge, edge);
+        auto* m = vorlbench::sized<bool>(edge, edge, edge);
         auto& bits = m->blocks[0].voxels;
         for (std::size_t z = 0; z < edge; ++z)
             for (std::size_t y = 0; y < edge; ++y)
@@ -63,7 +63,7 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 // out= array is; the operation then finds it sized.
 vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> maskResult()
 {
-    return vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>(vorlbench::sizedMaskOnHugePages(edge, edge, edge));
+    return vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>(vorlbench::sized<bool>(edge, edge, edge));
 }
 
 template <void (*Op)(const vorl::ImageDataset*, const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*,

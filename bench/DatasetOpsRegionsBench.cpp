@@ -65,7 +65,7 @@ vorl::TImageDataset<std::int16_t, 3>& image()
 vorl::TImageDataset<bool, 3>& mask()
 {
     static auto* d = [] {
-        auto* m = vorlbench::sizedMaskOnHugePages(edge, edge, edge);
+        auto* m = vorlbench::sized<bool>(edge, edge, edge);
         auto& bits = m->blocks[0].voxels;
         std::size_t i = 0;
         for (long z = 0; z < edge; ++z)
@@ -140,7 +140,7 @@ void boxCopy(benchmark::State& state, vorl::TImageDataset<S, 3>& source)
 {
     vorl::TImageDataset<T, 3>* target;
     if constexpr (std::is_same<T, bool>::value)
-        target = vorlbench::sizedMaskOnHugePages(boxSize[0], boxSize[1], boxSize[2]);
+        target = vorlbench::sized<bool>(boxSize[0], boxSize[1], boxSize[2]);
     else
         target = sized<T>(boxSize[0], boxSize[1], boxSize[2]);
     const vorl::DatasetCoordinates origin(0, 0, 0, 0, 0);

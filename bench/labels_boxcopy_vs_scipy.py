@@ -15,7 +15,8 @@ floor for any packed copy: it does less than ours (its rows keep 57 bytes each,
 ours are packed end to end at every bit offset), and it stays that floor. Our
 box copies of over four million voxels share their slices among up to four
 threads; numpy copies on one, so the packed row is timed with ours on one
-thread too (BM_BoxCopyMaskOneThread) and the threaded figure has its own row.
+thread too (BM_BoxCopyMaskOneThread, reported beside: the peer does less) and
+the threaded figure keeps its own row, the one held to a target.
 Jobs of under 10 ms are timed on both sides as the best of 50 single calls.
 Large bool arrays of both sides lie on huge pages: numpy advises them for
 arrays of several MiB, our program for its masks as for every voxel type.
@@ -101,7 +102,7 @@ def their_jobs(labels, image, mask):
                                    into(bf, lambda: np.copyto(bf, image[BOX])), None),
         "BM_BoxCopyMask": ("b[...] = m[box], bool (1 byte a voxel)", into(bm, lambda: np.copyto(bm, mask[BOX])),
                            None),
-        "BM_BoxCopyMaskOneThread/packed": ("packed bytes over the box rows, no shift (both one thread)",
+        "BM_BoxCopyMaskOneThread/packed": ("packed bytes over the box rows, no shift, both one thread (reported beside, no target: the peer copies whole bytes, ours shifts)",
                                            into(pb, lambda: np.copyto(pb, packed[BOX[0], BOX[1], 3:60])),
                                            packed_box),
         "BM_BoxCopyMask/packed": ("the same, ours on up to four threads",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataset/ImageDataset.h"
+#include "dataset/PackedBits.h"
 #include "dataset/VoxelBlock.h"
 #include "dataset/VoxelMemory.h"
 #include "dataset/VoxelTypes.h"
@@ -67,6 +68,13 @@ void TImageDataset<T, N>::resize(const std::size_t newExtent[3], bool zeroAdded)
     try {
         if constexpr (std::is_same<T, bool>::value) {
             (void)zeroAdded;
+            // Large masks lie on huge pages, as the voxel memory of every
+            // other type does; the advice must come before the zero fill
+            // touches the pages.
+            if (count > block.voxels.capacity()) {
+                block.voxels.reserve(count);
+                adviseHugePages(detail::bitWords(block.voxels), (block.voxels.capacity() + 7) / 8);
+            }
             block.voxels.resize(count, false);
         } else {
             // Fresh voxel memory is already zero (and its untouched pages

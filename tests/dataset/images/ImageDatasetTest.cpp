@@ -2,9 +2,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <new>
 #include <thread>
 #include <utility>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ParallelFor.h"
+#include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 
 namespace {
@@ -169,6 +173,53 @@ TEST(ImageDataset, LargeBlocksGrowWithLeadingVoxelsKeptAndZerosAdded)
         EXPECT_EQ(std::count(v.begin(), v.begin() + kept, short(5)), std::ptrdiff_t(kept));
         EXPECT_EQ(std::count(v.begin() + kept, v.end(), short(0)), std::ptrdiff_t(n - kept));
     }
+}
+
+namespace {
+
+// Whether the mapping holding p was advised huge pages ("hg" among the
+// VmFlags the kernel lists for it). The advice covers whole pages only, so
+// callers ask about an address inside the block, not its first byte.
+bool advisedHugePages(const void* p)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long begin = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2 && line.find('-') < line.find(' '))
+            inside = at >= begin && at < end;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return (" " + line + " ").find(" hg ") != std::string::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A large mask's words lie on huge-page-advised memory, as any other voxel
+// type's do, and growing it keeps its leading bits and clears the rest.
+TEST(ImageDataset, LargeMasksLieOnAdvisedMemoryAndGrowWithTheirBitsKept)
+{
+    Owned<short> shorts(makeDataset<short>(512, 512, 16));  // 8 MiB
+    Owned<bool> mask(makeDataset<bool>(512, 512, 64));       // 2 MiB of words
+    auto& bits = mask->blocks[0].voxels;
+    for (std::size_t i = 0; i < bits.size(); i += 7)
+        bits[i] = true;
+    const std::size_t grown[3] = {512, 512, 256};  // 8 MiB of words
+    mask->setDimensions(grown);
+    ASSERT_EQ(bits.size(), std::size_t(512) * 512 * 256);
+    const std::size_t kept = std::size_t(512) * 512 * 64;
+    std::size_t wrong = 0;
+    for (std::size_t i = kept - 100000; i < kept + 100000; ++i)
+        wrong += bits[i] != (i < kept && i % 7 == 0);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(std::count(bits.begin(), bits.end(), true), std::ptrdiff_t((kept + 6) / 7));
+    const auto& voxels = shorts->blocks[0].voxels;
+    if (!advisedHugePages(voxels.data() + voxels.size() / 2))
+        GTEST_SKIP() << "this kernel does not mark advised mappings";
+    EXPECT_TRUE(advisedHugePages(vorl::detail::bitWords(bits) + bits.size() / 128));
 }
 
 // Sizing for a full overwrite keeps what setDimensions keeps (leading
