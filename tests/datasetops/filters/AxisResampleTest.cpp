@@ -225,6 +225,45 @@ TEST(AxisResample, BitMasksAcrossWordBoundariesMatchTheValueKernel)
         }
 }
 
+// 16-bit layers blend eight voxels at a time: rows around that width, the
+// full value range and weights that are not quarters must give what the
+// double kernel gives, truncated toward zero.
+template <typename T>
+void expectSixteenBitBlendsAsDoubles()
+{
+    for (const std::size_t x : {1, 7, 8, 9, 15, 16, 17, 33}) {
+        const std::size_t n[3] = {x, 3, 5};
+        Held ints(volume<T>(n[0], n[1], n[2]));
+        Held real(volume<double>(n[0], n[1], n[2]));
+        std::uint32_t seed = std::uint32_t(x);
+        for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Every eighth voxel at an end of the range.
+            const T v = (seed >> 29) == 0 ? ((seed & 1) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest())
+                                          : T(seed >> 16);
+            put<T>(ints.get(), i, v);
+            put<double>(real.get(), i, double(v));
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            for (int count : {3, 13, 2 * int(n[axis]) + 1}) {
+                SCOPED_TRACE(::testing::Message() << "x " << x << ", axis " << axis << ", count " << count);
+                Held r(resampleAlongAxis(ints.get(), unsigned(axis), count));
+                Held d(resampleAlongAxis(real.get(), unsigned(axis), count));
+                ASSERT_NE(r.get(), nullptr);
+                ASSERT_NE(d.get(), nullptr);
+                const std::size_t* m = r->dimensions();
+                for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
+                    ASSERT_EQ(at<T>(r.get(), i), static_cast<T>(at<double>(d.get(), i))) << i;
+            }
+    }
+}
+
+TEST(AxisResample, SixteenBitBlendsEqualTheDoubleKernelTruncated)
+{
+    expectSixteenBitBlendsAsDoubles<std::int16_t>();
+    expectSixteenBitBlendsAsDoubles<std::uint16_t>();
+}
+
 TEST(AxisResample, RefusesWhatItCannotResample)
 {
     ForeignDataset foreign;
