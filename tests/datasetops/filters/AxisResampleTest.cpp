@@ -198,6 +198,30 @@ TEST(AxisResample, OriginMovesAlongTheAxisWorldDirection)
         EXPECT_NEAR(newFace[i], oldFace[i], 1e-12);
 }
 
+namespace {
+
+// Resamples a dataset and its double twin along every axis to counts below,
+// at and past the old ones; agree(result, i, double result's voxel i) must
+// hold for every voxel.
+template <typename Agree>
+void expectAgreesWithTheDoubleKernel(const vorl::ImageDataset* typed, const vorl::ImageDataset* real, Agree agree)
+{
+    const std::size_t* n = typed->dimensions();
+    for (int axis = 0; axis < 3; ++axis)
+        for (int count : {1, 3, 13, 2 * int(n[axis]) + 1, 3 * int(n[axis])}) {
+            SCOPED_TRACE(::testing::Message() << "axis " << axis << ", count " << count);
+            Held r(resampleAlongAxis(typed, unsigned(axis), count));
+            Held d(resampleAlongAxis(real, unsigned(axis), count));
+            ASSERT_NE(r.get(), nullptr);
+            ASSERT_NE(d.get(), nullptr);
+            const std::size_t* m = r->dimensions();
+            for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
+                ASSERT_TRUE(agree(r.get(), i, at<double>(d.get(), i))) << i << ": " << at<double>(d.get(), i);
+        }
+}
+
+}  // namespace
+
 TEST(AxisResample, BitMasksAcrossWordBoundariesMatchTheValueKernel)
 {
     // Odd sizes put rows and layers at every bit offset; the bit kernel must
@@ -212,17 +236,9 @@ TEST(AxisResample, BitMasksAcrossWordBoundariesMatchTheValueKernel)
         as<bool>(bits.get())->blocks[0].voxels[i] = on;
         put<double>(real.get(), i, on ? 1.0 : 0.0);
     }
-    for (int axis = 0; axis < 3; ++axis)
-        for (int count : {1, 3, 2 * int(n[axis]) + 1, 3 * int(n[axis])}) {
-            SCOPED_TRACE(::testing::Message() << axis << " " << count);
-            Held b(resampleAlongAxis(bits.get(), unsigned(axis), count));
-            Held d(resampleAlongAxis(real.get(), unsigned(axis), count));
-            ASSERT_NE(b.get(), nullptr);
-            ASSERT_NE(d.get(), nullptr);
-            const std::size_t* m = b->dimensions();
-            for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
-                ASSERT_EQ(bool(as<bool>(b.get())->blocks[0].voxels[i]), at<double>(d.get(), i) != 0.0) << i;
-        }
+    expectAgreesWithTheDoubleKernel(bits.get(), real.get(), [](const vorl::ImageDataset* b, std::size_t i, double d) {
+        return bool(as<bool>(b)->blocks[0].voxels[i]) == (d != 0.0);
+    });
 }
 
 // 16-bit layers blend eight voxels at a time: rows around that width, the
@@ -244,17 +260,10 @@ void expectSixteenBitBlendsAsDoubles()
             put<T>(ints.get(), i, v);
             put<double>(real.get(), i, double(v));
         }
-        for (int axis = 0; axis < 3; ++axis)
-            for (int count : {3, 13, 2 * int(n[axis]) + 1}) {
-                SCOPED_TRACE(::testing::Message() << "x " << x << ", axis " << axis << ", count " << count);
-                Held r(resampleAlongAxis(ints.get(), unsigned(axis), count));
-                Held d(resampleAlongAxis(real.get(), unsigned(axis), count));
-                ASSERT_NE(r.get(), nullptr);
-                ASSERT_NE(d.get(), nullptr);
-                const std::size_t* m = r->dimensions();
-                for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
-                    ASSERT_EQ(at<T>(r.get(), i), static_cast<T>(at<double>(d.get(), i))) << i;
-            }
+        SCOPED_TRACE(::testing::Message() << "x " << x);
+        expectAgreesWithTheDoubleKernel(ints.get(), real.get(), [](const vorl::ImageDataset* r, std::size_t i, double d) {
+            return at<T>(r, i) == static_cast<T>(d);
+        });
     }
 }
 
