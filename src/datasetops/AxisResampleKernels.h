@@ -124,10 +124,8 @@ inline void blendRun(const T* a, const T* b, T* out, std::size_t n, double f)
 #if defined(__x86_64__) && defined(__GNUC__)
     if constexpr (std::is_same<T, std::int16_t>::value || std::is_same<T, std::uint16_t>::value) {
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide) {
-            blendRun16Wide(a, b, out, n, f);
-            return;
-        }
+        if (wide)
+            return blendRun16Wide(a, b, out, n, f);
     }
 #endif
     blendRunPortable(a, b, out, n, f);

@@ -158,13 +158,10 @@ void mirrorRange(const T* __restrict in, T* __restrict out, std::size_t n, W sum
     if constexpr (std::is_same<T, std::int16_t>::value) {
 #if defined(__x86_64__) && defined(__GNUC__)
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide) {
-            mirrorRangeInt16Wide(in, out, n, sum, streaming);
-            return;
-        }
+        if (wide)
+            return mirrorRangeInt16Wide(in, out, n, sum, streaming);
 #endif
-        mirrorRangeInt16(in, out, n, sum, streaming);
-        return;
+        return mirrorRangeInt16(in, out, n, sum, streaming);
     }
 #endif
     if constexpr (sizeof(T) < 8) {
