@@ -93,7 +93,7 @@ def main():
         del flipped
     a, b = entry("BM_GaussianXY/8"), entry("BM_GaussianXY_OpenCvLoop/8")
     if a and b:
-        ratio("Gaussian 5 in XY of 512^3 int16 vs per-slice cv::GaussianBlur (8 threads)", a["seconds"], b["seconds"], 1.1)
+        ratio("Gaussian 5 in XY of 512^3 int16 vs per-slice cv::GaussianBlur (8 threads)", a["seconds"], b["seconds"], 1.0)
     m = entry("BM_Memcpy512")
     if m:
         print(f"memcpy of 512^3 int16: {m['seconds'] * 1e3:.1f} ms")

@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "dataset/ImageDatasetPtr.h"
 #include "datasetops/AxisResample.h"
 #include "datasetops/VoxelAccess.h"
@@ -79,11 +83,52 @@ inline T fromBlend(double v)
 }
 
 template <typename T>
-inline void blendRun(const T* a, const T* b, T* out, std::size_t n, double f)
+inline void blendRunPortable(const T* a, const T* b, T* out, std::size_t n, double f)
 {
     const double g = 1.0 - f;
     for (std::size_t i = 0; i < n; ++i)
         out[i] = fromBlend<T>(static_cast<double>(b[i]) * f + static_cast<double>(a[i]) * g);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// 16-bit runs eight voxels at a time, four doubles per vector: the same two
+// products and sum as above, each rounded alone (no fused multiply-add), and
+// the same truncation, so the values are those of the portable loop.
+template <typename T>
+__attribute__((target("avx2"))) void blendRun16Wide(const T* a, const T* b, T* out, std::size_t n, double f)
+{
+    const __m256d fv = _mm256_set1_pd(f), gv = _mm256_set1_pd(1.0 - f);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m256i wa = std::is_signed<T>::value ? _mm256_cvtepi16_epi32(va) : _mm256_cvtepu16_epi32(va);
+        const __m256i wb = std::is_signed<T>::value ? _mm256_cvtepi16_epi32(vb) : _mm256_cvtepu16_epi32(vb);
+        const __m256d alo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(wa));
+        const __m256d ahi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(wa, 1));
+        const __m256d blo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(wb));
+        const __m256d bhi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(wb, 1));
+        const __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(blo, fv), _mm256_mul_pd(alo, gv)));
+        const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(bhi, fv), _mm256_mul_pd(ahi, gv)));
+        // Each value lies between two values of T: the packs never saturate.
+        const __m128i packed = std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed);
+    }
+    blendRunPortable(a + i, b + i, out + i, n - i, f);
+}
+#endif
+
+template <typename T>
+inline void blendRun(const T* a, const T* b, T* out, std::size_t n, double f)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (std::is_same<T, std::int16_t>::value || std::is_same<T, std::uint16_t>::value) {
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide)
+            return blendRun16Wide(a, b, out, n, f);
+    }
+#endif
+    blendRunPortable(a, b, out, n, f);
 }
 
 // n bits at dst bit position d: (a-bits at pa when useA) | (b-bits at pb

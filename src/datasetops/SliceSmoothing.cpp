@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "dataset/TImageDataset.h"
+#include "datasetops/BinomialSmoothing.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
@@ -177,9 +179,14 @@ namespace vorl {
 bool GaussianFilter::apply(const cv::Mat& source, cv::Mat& target) const
 {
     try {
+        // The common int16 case in integers: the same values, a fraction of the work.
+        if (ImageDatasetOps::binomialSmoothInt16(source, target, kernelSize()))
+            return true;
         cv::GaussianBlur(source, target, cv::Size(kernelSize(), kernelSize()), 0.0, 0.0, cv::BORDER_REFLECT_101);
         return true;
     } catch (const cv::Exception&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

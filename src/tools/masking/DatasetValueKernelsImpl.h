@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
@@ -106,6 +109,41 @@ inline void mirrorRangeInt16(const std::int16_t* __restrict in, std::int16_t* __
     for (; i < n; ++i)
         out[i] = scalar(in[i]);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same lanes on 32-byte vectors where the processor has them: half the
+// instructions, and whole 32-byte streaming stores, which a single thread
+// pushes to memory markedly faster than 16-byte ones.
+__attribute__((target("avx2"))) inline void mirrorRangeInt16Wide(const std::int16_t* __restrict in,
+                                                                  std::int16_t* __restrict out, std::size_t n,
+                                                                  std::int32_t sum, bool streaming)
+{
+    std::size_t i = 0;
+    if (streaming)
+        for (; i < n && reinterpret_cast<std::uintptr_t>(out + i) % 32 != 0; ++i)
+            out[i] = static_cast<std::int16_t>(std::min(32767, std::max(-32768, sum - std::int32_t(in[i]))));
+    const __m256i s = _mm256_set1_epi32(sum);
+    // Unpacks and packs stay within each 16-byte half, so the order holds.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 16));
+        const __m256i ra = _mm256_packs_epi32(_mm256_sub_epi32(s, _mm256_srai_epi32(_mm256_unpacklo_epi16(a, a), 16)),
+                                              _mm256_sub_epi32(s, _mm256_srai_epi32(_mm256_unpackhi_epi16(a, a), 16)));
+        const __m256i rb = _mm256_packs_epi32(_mm256_sub_epi32(s, _mm256_srai_epi32(_mm256_unpacklo_epi16(b, b), 16)),
+                                              _mm256_sub_epi32(s, _mm256_srai_epi32(_mm256_unpackhi_epi16(b, b), 16)));
+        if (streaming) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), ra);
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i + 16), rb);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), ra);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16), rb);
+        }
+    }
+    if (streaming)
+        _mm_sfence();
+    mirrorRangeInt16(in + i, out + i, n - i, sum, false);
+}
+#endif
 #endif
 
 // Outputs from this size on are written past the caches.
@@ -118,8 +156,12 @@ void mirrorRange(const T* __restrict in, T* __restrict out, std::size_t n, W sum
 {
 #if defined(__SSE2__)
     if constexpr (std::is_same<T, std::int16_t>::value) {
-        mirrorRangeInt16(in, out, n, sum, streaming);
-        return;
+#if defined(__x86_64__) && defined(__GNUC__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide)
+            return mirrorRangeInt16Wide(in, out, n, sum, streaming);
+#endif
+        return mirrorRangeInt16(in, out, n, sum, streaming);
     }
 #endif
     if constexpr (sizeof(T) < 8) {

@@ -198,6 +198,30 @@ TEST(AxisResample, OriginMovesAlongTheAxisWorldDirection)
         EXPECT_NEAR(newFace[i], oldFace[i], 1e-12);
 }
 
+namespace {
+
+// Resamples a dataset and its double twin along every axis to counts below,
+// at and past the old ones; agree(result, i, double result's voxel i) must
+// hold for every voxel.
+template <typename Agree>
+void expectAgreesWithTheDoubleKernel(const vorl::ImageDataset* typed, const vorl::ImageDataset* real, Agree agree)
+{
+    const std::size_t* n = typed->dimensions();
+    for (int axis = 0; axis < 3; ++axis)
+        for (int count : {1, 3, 13, 2 * int(n[axis]) + 1, 3 * int(n[axis])}) {
+            SCOPED_TRACE(::testing::Message() << "axis " << axis << ", count " << count);
+            Held r(resampleAlongAxis(typed, unsigned(axis), count));
+            Held d(resampleAlongAxis(real, unsigned(axis), count));
+            ASSERT_NE(r.get(), nullptr);
+            ASSERT_NE(d.get(), nullptr);
+            const std::size_t* m = r->dimensions();
+            for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
+                ASSERT_TRUE(agree(r.get(), i, at<double>(d.get(), i))) << i << ": " << at<double>(d.get(), i);
+        }
+}
+
+}  // namespace
+
 TEST(AxisResample, BitMasksAcrossWordBoundariesMatchTheValueKernel)
 {
     // Odd sizes put rows and layers at every bit offset; the bit kernel must
@@ -212,17 +236,41 @@ TEST(AxisResample, BitMasksAcrossWordBoundariesMatchTheValueKernel)
         as<bool>(bits.get())->blocks[0].voxels[i] = on;
         put<double>(real.get(), i, on ? 1.0 : 0.0);
     }
-    for (int axis = 0; axis < 3; ++axis)
-        for (int count : {1, 3, 2 * int(n[axis]) + 1, 3 * int(n[axis])}) {
-            SCOPED_TRACE(::testing::Message() << axis << " " << count);
-            Held b(resampleAlongAxis(bits.get(), unsigned(axis), count));
-            Held d(resampleAlongAxis(real.get(), unsigned(axis), count));
-            ASSERT_NE(b.get(), nullptr);
-            ASSERT_NE(d.get(), nullptr);
-            const std::size_t* m = b->dimensions();
-            for (std::size_t i = 0; i < m[0] * m[1] * m[2]; ++i)
-                ASSERT_EQ(bool(as<bool>(b.get())->blocks[0].voxels[i]), at<double>(d.get(), i) != 0.0) << i;
+    expectAgreesWithTheDoubleKernel(bits.get(), real.get(), [](const vorl::ImageDataset* b, std::size_t i, double d) {
+        return bool(as<bool>(b)->blocks[0].voxels[i]) == (d != 0.0);
+    });
+}
+
+// 16-bit layers blend eight voxels at a time: rows around that width, the
+// full value range and weights that are not quarters must give what the
+// double kernel gives, truncated toward zero.
+template <typename T>
+void expectSixteenBitBlendsAsDoubles()
+{
+    for (const std::size_t x : {1, 7, 8, 9, 15, 16, 17, 33}) {
+        const std::size_t n[3] = {x, 3, 5};
+        Held ints(volume<T>(n[0], n[1], n[2]));
+        Held real(volume<double>(n[0], n[1], n[2]));
+        std::uint32_t seed = std::uint32_t(x);
+        for (std::size_t i = 0; i < n[0] * n[1] * n[2]; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Every eighth voxel at an end of the range.
+            const T v = (seed >> 29) == 0 ? ((seed & 1) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest())
+                                          : T(seed >> 16);
+            put<T>(ints.get(), i, v);
+            put<double>(real.get(), i, double(v));
         }
+        SCOPED_TRACE(::testing::Message() << "x " << x);
+        expectAgreesWithTheDoubleKernel(ints.get(), real.get(), [](const vorl::ImageDataset* r, std::size_t i, double d) {
+            return at<T>(r, i) == static_cast<T>(d);
+        });
+    }
+}
+
+TEST(AxisResample, SixteenBitBlendsEqualTheDoubleKernelTruncated)
+{
+    expectSixteenBitBlendsAsDoubles<std::int16_t>();
+    expectSixteenBitBlendsAsDoubles<std::uint16_t>();
 }
 
 TEST(AxisResample, RefusesWhatItCannotResample)

@@ -104,7 +104,7 @@ TYPED_TEST(ValueKernels, InvertClampsStaleRangeAtEveryLength)
             double min, max;
         } ranges[] = {{"both at the top", highest, highest}, {"both at the bottom", lowest, lowest},
                       {"the true ends", lowest, highest}, {"one apart", highest - 1, highest}};
-        for (std::size_t n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 100}) {
+        for (std::size_t n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100}) {
             std::mt19937_64 rng(n);
             auto in = volume<T>(n, 1, 1, [&rng](std::size_t, std::size_t, std::size_t) { return static_cast<T>(rng()); });
             const auto a = voxels<T>(in.get());
@@ -122,7 +122,7 @@ TYPED_TEST(ValueKernels, InvertClampsStaleRangeAtEveryLength)
 }
 
 // From 32 MiB on the int16 output is written past the caches: the values
-// before its first 16 bytes, the vectors and the tail must all come out
+// before its first aligned vector, the vectors and the tail must all come out
 // right, clamped at both ends under a stale range.
 TEST(ValueKernelCases, LargeInt16InvertMatchesVoxelByVoxel)
 {
