@@ -1,7 +1,5 @@
 #include "vtkAddons/MaskOutlinePass.h"
 
-#include "vtkAddons/MaskOverlayList.h"
-
 #include <QFile>
 
 #include <vtkObjectFactory.h>
@@ -41,22 +39,6 @@ std::string readResource(const char* path)
     if (!file.open(QIODevice::ReadOnly))
         return std::string();
     return file.readAll().toStdString();
-}
-
-// Mask lists that show no overlay are all there is: the pass would draw
-// transparent texels over the view and change no pixel.
-bool drawsNoOverlay(const vtkRenderState* s)
-{
-    std::vector<vtkProp*> parts;
-    for (int i = 0; i < s->GetPropArrayCount(); ++i) {
-        auto* list = MaskOverlayList::SafeDownCast(s->GetPropArray()[i]);
-        if (!list)
-            return false;
-        list->drawnParts(parts);
-        if (!parts.empty())
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -164,10 +146,6 @@ void MaskOutlinePass::Render(const vtkRenderState* s)
         vtkWarningMacro(<< " no delegate.");
         return;
     }
-    // Without an overlay, no texture, clear or quad over the whole view: a
-    // slice view without masks draws every frame without them.
-    if (drawsNoOverlay(s))
-        return;
     vtkOpenGLState* state = window->GetState();
     setUp(renderer, width, height);
 

@@ -213,60 +213,6 @@ TEST(SliceRendering, OutlinesComeBackAfterTheGraphicsResourcesWereReleased)
     EXPECT_NEAR(f.r(75, 75), 164, 3);
 }
 
-// A list that shows no overlay costs the view no outline pass (no texture
-// is made) and leaves the frame as the image alone draws it; an overlay
-// shown again is drawn with its outline.
-TEST(SliceRendering, AListShowingNoOverlayLeavesTheFrameAndMakesNoTexture)
-{
-    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
-    struct Case {
-        const char* name;
-        void (*arrange)(OverlayScene&, vorl::ImageDataset*);
-        bool drawn;
-    };
-    const Case cases[] = {
-        {"no overlay", [](OverlayScene&, vorl::ImageDataset*) {}, false},
-        {"its overlay hidden", [](OverlayScene& s, vorl::ImageDataset* m) {
-             s.add(m, Qt::red, 0.5);
-             s.list->setOverlayVisible(m, false);
-         }, false},
-        {"the list's overlays off", [](OverlayScene& s, vorl::ImageDataset* m) {
-             s.add(m, Qt::red, 0.5);
-             s.list->setOverlaysShown(false);
-         }, false},
-        {"its overlay removed", [](OverlayScene& s, vorl::ImageDataset* m) {
-             s.add(m, Qt::red, 0.5);
-             s.list->removeOverlay(m);
-         }, false},
-        {"hidden, then shown again", [](OverlayScene& s, vorl::ImageDataset* m) {
-             s.add(m, Qt::red, 0.5);
-             s.list->setOverlayVisible(m, false);
-             vorl::test::renderAndCapture(s.window);
-             s.list->setOverlayVisible(m, true);
-         }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        OverlayScene scene;
-        vorl::test::HeldDataset red(squareMask(5, 9, 5, 9));
-        scene.overlayRenderer->DrawOff();
-        const std::vector<std::uint8_t> imageAlone = vorl::test::renderAndCapture(scene.window).rgba;
-        scene.overlayRenderer->DrawOn();
-        c.arrange(scene, red.get());
-        const RenderedFrame f = vorl::test::renderAndCapture(scene.window);
-        int size[2];
-        krv::MaskOutlinePass::SafeDownCast(scene.pass)->textureSize(size);
-        if (c.drawn) {
-            EXPECT_EQ(f.r(50, 75), 255);
-            EXPECT_NEAR(f.r(75, 75), 164, 3);
-            EXPECT_EQ(size[0], 200);
-        } else {
-            EXPECT_TRUE(f.rgba == imageAlone);
-            EXPECT_EQ(size[0], 0);
-        }
-    }
-}
-
 TEST(SliceRendering, HiddenOverlaysAreNotDrawn)
 {
     VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
