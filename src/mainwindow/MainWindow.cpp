@@ -569,9 +569,6 @@ void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QStrin
         fillQvnmUi();
     });
     m_resourceManager.trackTask(task);
-    // The volume is read on a worker; the views meanwhile make what their
-    // first frame would otherwise make on the way to it.
-    m_form->viewContainer->prepareFirstFrame();
 }
 
 void MainWindow::openDicomFiles(QStringList dicomFiles)

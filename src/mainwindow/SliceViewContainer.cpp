@@ -154,13 +154,6 @@ void SliceViewContainer::clearViews()
         v3->setInput(nullptr);
 }
 
-void SliceViewContainer::prepareFirstFrame()
-{
-    for (int i = 0; i < viewCount; ++i)
-        if (krv::View2D* v = view(i))
-            v->prepareFirstFrame();
-}
-
 void SliceViewContainer::followLayoutChoice(krv::ViewStateControl* control)
 {
     krv::ViewportLayoutAnimationControl* layouts = m_renderWidget->layoutAnimationControl();

@@ -32,9 +32,6 @@ public:
     const vorl::ImageDataset* dataset() const { return m_dataset; }
     // Every view drops its input.
     void clearViews();
-    // The slice views make ahead what their first frame of a dataset would
-    // make; for the idle time while a volume is read.
-    void prepareFirstFrame();
 
     static constexpr int viewCount = 3;
     // Viewport 0-3; null once the main window has deleted it.
