@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,6 +55,15 @@
 #include "widgets/AutomaticWindowLevel.h"
 
 namespace {
+
+// CPU time of the calling thread in ms: the GUI thread's own share of the
+// road, which other programs' load on the machine does not stretch.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 std::int64_t checksum(const vorl::ImageDataset* d)
 {
@@ -152,6 +162,7 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         return;
     const QString file = QString::fromLocal8Bit(std::getenv("VORL_BENCH_OPEN_DIR")) + "/vol.mhd";
     std::int64_t sum = 0;
+    double guiCpuMs = 0.0;  // summed over the iterations
     for (auto _ : state) {
         MainWindow window;
         window.lateInit();
@@ -165,12 +176,14 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
+        const double cpuAtStart = threadCpuMs();
         window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
         loop.exec();
         const double filledAt = double(clock.nsecsElapsed()) * 1e-6;
         const int drawn = drawShownViews(window, clock, state);
         state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
         state.counters["filled_ms"] = filledAt;
+        guiCpuMs += threadCpuMs() - cpuAtStart;
         if (!window.currentDataset() || drawn == 0) {
             state.SkipWithError("the volume did not open or no view was drawn");
             return;
@@ -179,6 +192,7 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         sum = checksum(window.currentDataset());
     }
     state.counters["checksum"] = double(sum);
+    state.counters["gui_thread_cpu_ms"] = guiCpuMs / double(state.iterations());
 }
 BENCHMARK(BM_OpenMetaImageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -65,6 +65,8 @@ def main():
             views = sorted(k for k in frame if k.startswith("view") and k.endswith("_ms"))
             print(f"    window filled at {frame['filled_ms']:.1f} ms; views drawn: " +
                   ", ".join(f"{k[:-3]} {frame[k]:.1f} ms" for k in views))
+            if "gui_thread_cpu_ms" in frame:
+                print(f"    GUI thread busy {frame['gui_thread_cpu_ms']:.1f} ms of it (its CPU time)")
         else:
             print("  to the first painted frame: no X display (run under xvfb-run)")
         start = entries.get("BM_StartToFirstFrameOfProject/iterations:3/manual_time")
