@@ -248,16 +248,16 @@ private:
     bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
     bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
                       const MadeIds* below, MadeIds* here, vtkIdType& made, vtkIdType& written) const;
-    struct MaskRule;
-    MaskRule maskRule() const;
+    struct MaskRow;
+    MaskRow maskRow(std::int64_t y, std::int64_t z) const;
     __attribute__((always_inline)) inline void writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x,
                                                          std::int64_t y, std::int64_t z, vtkIdType*& conn,
-                                                         const RowOutput& out, const MaskRule& rule,
+                                                         const RowOutput& out, const MaskRow& rule,
                                                          bool& offCorners) const;
     template <typename IdOf>
     __attribute__((always_inline)) inline void placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t y,
                                                                std::int64_t z, const RowOutput& out,
-                                                               const MaskRule& rule, bool& offCorners) const;
+                                                               const MaskRow& rule, bool& offCorners) const;
     __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
                                                             vtkIdType& triangles, bool cubesOnly) const;
     __attribute__((always_inline)) inline bool emitRowBody(std::int64_t yi, std::int64_t zi,
@@ -284,9 +284,13 @@ private:
     vtkIdType newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis);
     bool placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, float (&f)[3], double (&p)[3],
                     PointKind& kind) const;
-    __attribute__((always_inline)) static inline bool placeMaskPoint(const MaskRule& rule, std::int64_t i,
-                                                                     std::int64_t j, std::int64_t k, int axis,
-                                                                     bool lowInside, float (&f)[3], PointKind& kind);
+    // A point's place along an edge of mask values, and whether it stays
+    // off the edge's ends in single precision.
+    struct MaskAlong {
+        float along;
+        bool offCorners;
+    };
+    static MaskAlong maskAlong(double t, bool swapped, std::int64_t low);
     bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
     {
         return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
@@ -349,6 +353,7 @@ private:
     bool maskValues = false;
     double maskT = 0.5;
     PointKind maskKind = Crossing;
+    std::vector<MaskAlong> maskAlongs[3];  // see MaskRow
 
     // Set while a worker walks a chunk: points and triangles go there.
     Chunk* chunk = nullptr;
@@ -877,44 +882,54 @@ bool SurfaceWalk::placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int
     return f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
 }
 
-// What the row routines read of the walk for placing points, copied into
-// each routine: the stores of the points' classes (bytes, which may alias
-// anything) then do not force these to be read again after every point.
-struct SurfaceWalk::MaskRule {
-    bool on;  // maskValues
-    double t;
-    PointKind kind;
-    std::int64_t X, Y, Z;
-};
-
-SurfaceWalk::MaskRule SurfaceWalk::maskRule() const
+// Where an edge of mask values (a 0 and a 1) has its point: t from the
+// edge's lower end, from its upper end when swapped.
+SurfaceWalk::MaskAlong SurfaceWalk::maskAlong(double t, bool swapped, std::int64_t low)
 {
-    return MaskRule{maskValues, maskT, maskKind, X, Y, Z};
-}
-
-// placePoint for an edge with the values of the mask: the same arithmetic,
-// with the values known from the mask bit of the edge's lower end.
-bool SurfaceWalk::placeMaskPoint(const MaskRule& rule, std::int64_t i, std::int64_t j, std::int64_t k, int axis,
-                                 bool lowInside, float (&f)[3], PointKind& kind)
-{
-    const std::int64_t low = axis == 0 ? i : axis == 1 ? j : k;
-    const std::int64_t extent = axis == 0 ? rule.X : axis == 1 ? rule.Y : rule.Z;
-    double t = 0.5;
-    bool swapped = false;
-    kind = Border;
-    if (i >= 0 && i < rule.X && j >= 0 && j < rule.Y && k >= 0 && k < rule.Z && low + 1 < extent) {
-        t = rule.t;
-        kind = rule.kind;
-        swapped = lowInside;
-    }
     const double pa = static_cast<double>(swapped ? low + 1 : low);
     const double pb = static_cast<double>(swapped ? low : low + 1);
     const float along = static_cast<float>((1.0 - t) * pa + t * pb);
-    f[0] = static_cast<float>(i);
-    f[1] = static_cast<float>(j);
-    f[2] = static_cast<float>(k);
-    f[axis] = along;
-    return along != static_cast<float>(pa) && along != static_cast<float>(pb);
+    return MaskAlong{along, along != static_cast<float>(pa) && along != static_cast<float>(pb)};
+}
+
+// What the row routines read for placing the points of cube row (y, z),
+// copied into each routine: the stores of the points' classes (bytes, which
+// may alias anything) then do not force it to be read again per point.
+// With mask values, a point's place follows from the mask bit of its
+// edge's lower end and whether the edge is inside the grid: the places by
+// lower end come from maskAlongs (per axis, at 3 (low + 1) + variant:
+// 0 an edge not inside, 1 lower end outside the mask, 2 inside), and all
+// but x is fixed along the row.
+struct SurfaceWalk::MaskRow {
+    bool on;  // maskValues
+    PointKind kind;
+    std::int64_t X;
+    const MaskAlong* alongX;  // maskAlongs[0]
+    MaskAlong alongY[3], alongZ[3];
+    bool inside[3];  // per axis: the row's edges inside the grid, but for their x
+    float y1, z1;    // y + 1, z + 1
+};
+
+SurfaceWalk::MaskRow SurfaceWalk::maskRow(std::int64_t y, std::int64_t z) const
+{
+    MaskRow r{};
+    r.on = maskValues;
+    if (!maskValues)
+        return r;
+    r.kind = maskKind;
+    r.X = X;
+    r.alongX = maskAlongs[0].data();
+    for (int v = 0; v < 3; ++v) {
+        r.alongY[v] = maskAlongs[1][static_cast<std::size_t>(3 * (y + 1) + v)];
+        r.alongZ[v] = maskAlongs[2][static_cast<std::size_t>(3 * (z + 1) + v)];
+    }
+    const bool y1In = y + 1 >= 0 && y + 1 < Y, z1In = z + 1 >= 0 && z + 1 < Z;
+    r.inside[0] = y1In && z1In;
+    r.inside[1] = y >= 0 && y + 1 < Y && z1In;
+    r.inside[2] = y1In && z >= 0 && z + 1 < Z;
+    r.y1 = static_cast<float>(y + 1);
+    r.z1 = static_cast<float>(z + 1);
+    return r;
 }
 
 vtkIdType SurfaceWalk::newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis)
@@ -1070,6 +1085,19 @@ __attribute__((always_inline)) inline int bitAt(const std::uint64_t* r, std::int
     return static_cast<int>((r[p >> 6] >> (p & 63)) & 1u);
 }
 
+// The case of a cube from its corner bits as pairs (b, b + 1) of the four
+// corner rows, pair q at bits 2q, 2q + 1: the rows (z, y + 1) and
+// (z + 1, y + 1) hold the corners in the other order (3, 2 and 7, 6).
+struct PairCases {
+    std::uint8_t of[256];
+    constexpr PairCases() : of()
+    {
+        for (int n = 0; n < 256; ++n)
+            of[n] = static_cast<std::uint8_t>((n & 0x33) | ((n >> 1) & 0x44) | ((n << 1) & 0x88));
+    }
+};
+constexpr PairCases kPairCases;
+
 // One word of a cube row, whose corners are bit rows r[0] .. r[3] (z, y),
 // (z, y + 1), (z + 1, y), (z + 1, y + 1): the cubes 64k + b with triangles,
 // and each one's case.
@@ -1095,6 +1123,11 @@ struct CubeWord {
     }
     __attribute__((always_inline)) int caseAt(int b) const
     {
+        // Both bits of a row with one shift, but for the last cube of the
+        // word, whose second bits are in the next word.
+        if (__builtin_expect(b != 63, 1))
+            return kPairCases.of[((w[0] >> b) & 3u) | (((w[1] >> b) & 3u) << 2) | (((w[2] >> b) & 3u) << 4) |
+                                 (((w[3] >> b) & 3u) << 6)];
         return static_cast<int>(((w[0] >> b) & 1u) | (((s[0] >> b) & 1u) << 1) | (((s[1] >> b) & 1u) << 2) |
                                 (((w[1] >> b) & 1u) << 3) | (((w[2] >> b) & 1u) << 4) | (((s[2] >> b) & 1u) << 5) |
                                 (((s[3] >> b) & 1u) << 6) | (((w[3] >> b) & 1u) << 7));
@@ -1241,7 +1274,7 @@ struct SurfaceWalk::RowOutput {
 // Writes cube (x, y, z) of case c: its triangles at conn, which moves past
 // them, and the points it makes, ids[e] being the id of edge e's point.
 void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, std::int64_t y, std::int64_t z,
-                            vtkIdType*& conn, const RowOutput& out, const MaskRule& rule, bool& offCorners) const
+                            vtkIdType*& conn, const RowOutput& out, const MaskRow& rule, bool& offCorners) const
 {
     const std::int8_t* list = marchingCubesCases[c];
     for (int i = 0; i < 15 && list[i] >= 0; ++i)
@@ -1256,7 +1289,7 @@ void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, s
 // edges it has.
 template <typename IdOf>
 void SurfaceWalk::placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t y, std::int64_t z,
-                                  const RowOutput& out, const MaskRule& rule, bool& offCorners) const
+                                  const RowOutput& out, const MaskRow& rule, bool& offCorners) const
 {
     const RowTables& tables = rowTables();
     // The points this cube makes: x edge 6, y edge 5, z edge 11. The axis
@@ -1275,7 +1308,17 @@ void SurfaceWalk::placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t
         if (rule.on) {
             // The edge's lower end: corner 7 for x, 5 for y, 2 for z.
             const bool lowInside = ((c >> (axis == 0 ? 7 : axis == 1 ? 5 : 2)) & 1) != 0;
-            offCorners &= placeMaskPoint(rule, i, j, kk, axis, lowInside, f, kind);
+            // Inside the grid: both ends, x < X for the x edge's upper one.
+            const bool inside = rule.inside[axis] && (axis == 0 ? x >= 0 && x + 1 < rule.X : x + 1 < rule.X);
+            const int variant = inside ? 1 + (lowInside ? 1 : 0) : 0;
+            const MaskAlong a = axis == 0   ? rule.alongX[3 * (x + 1) + variant]
+                                : axis == 1 ? rule.alongY[variant]
+                                            : rule.alongZ[variant];
+            kind = inside ? rule.kind : Border;
+            f[0] = axis == 0 ? a.along : static_cast<float>(i);
+            f[1] = axis == 1 ? a.along : rule.y1;
+            f[2] = axis == 2 ? a.along : rule.z1;
+            offCorners &= a.offCorners;
         } else {
             double p[3];
             offCorners &= placePoint(i, j, kk, axis, f, p, kind);
@@ -1332,7 +1375,7 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
     }
     unsigned next = 0;
     const RowOutput o = out;
-    const MaskRule rule = maskRule();
+    const MaskRow rule = maskRow(yi - 1, zi - 1);
     vtkIdType* const connBegin = out.connectivity + 3 * firstTriangle;
     vtkIdType* conn = connBegin;
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
@@ -1388,7 +1431,7 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
     const vtkIdType* const connEnd = out.connectivity + 3 * rowTriangleFirst[row + 1];
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
     const RowOutput o = out;
-    const MaskRule rule = maskRule();
+    const MaskRow rule = maskRow(y, z);
     bool offCorners = true;
     for (std::size_t k = 0; k < wordsPerRow; ++k) {
         for (auto& s : src)
@@ -1449,6 +1492,17 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
         if (maskT == 0.0 || maskT == 1.0)
             maskT = (maskT + 0.05) * 0.95;
         maskKind = ((0.0 > lower && 1.0 < upper) || 1.0 < lower || 0.0 > upper) ? NonCrossing : Crossing;
+        // An edge not inside the grid takes its midpoint, unswapped.
+        const std::int64_t extents[3] = {X, Y, Z};
+        for (int a = 0; a < 3; ++a) {
+            maskAlongs[a].resize(static_cast<std::size_t>(3 * (extents[a] + 2)));
+            for (std::int64_t low = -1; low <= extents[a]; ++low) {
+                MaskAlong* at = maskAlongs[a].data() + 3 * (low + 1);
+                at[0] = maskAlong(0.5, false, low);
+                at[1] = maskAlong(maskT, false, low);
+                at[2] = maskAlong(maskT, true, low);
+            }
+        }
     }
 
     // The mask planes z = -1 .. Z as bit rows, with a row of margin around.
