@@ -290,7 +290,7 @@ private:
         float along;
         bool offCorners;
     };
-    static MaskAlong maskAlong(double t, bool swapped, std::int64_t low);
+    __attribute__((always_inline)) static inline MaskAlong maskAlong(double t, bool swapped, std::int64_t low);
     bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
     {
         return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
@@ -353,7 +353,6 @@ private:
     bool maskValues = false;
     double maskT = 0.5;
     PointKind maskKind = Crossing;
-    std::vector<MaskAlong> maskAlongs[3];  // see MaskRow
 
     // Set while a worker walks a chunk: points and triangles go there.
     Chunk* chunk = nullptr;
@@ -896,15 +895,17 @@ SurfaceWalk::MaskAlong SurfaceWalk::maskAlong(double t, bool swapped, std::int64
 // copied into each routine: the stores of the points' classes (bytes, which
 // may alias anything) then do not force it to be read again per point.
 // With mask values, a point's place follows from the mask bit of its
-// edge's lower end and whether the edge is inside the grid: the places by
-// lower end come from maskAlongs (per axis, at 3 (low + 1) + variant:
-// 0 an edge not inside, 1 lower end outside the mask, 2 inside), and all
-// but x is fixed along the row.
+// edge's lower end and whether the edge is inside the grid, and all but x
+// is fixed along the row: the places of the row's y and z edges by variant
+// (0 an edge not inside, 1 lower end outside the mask, 2 inside) are set
+// here. (Not from tables by x: such a table, allocated per run, moved the
+// walk's large blocks in the allocator onto fresh pages, which doubled the
+// all-core time of a small surface.)
 struct SurfaceWalk::MaskRow {
     bool on;  // maskValues
     PointKind kind;
     std::int64_t X;
-    const MaskAlong* alongX;  // maskAlongs[0]
+    double t;
     MaskAlong alongY[3], alongZ[3];
     bool inside[3];  // per axis: the row's edges inside the grid, but for their x
     float y1, z1;    // y + 1, z + 1
@@ -918,10 +919,13 @@ SurfaceWalk::MaskRow SurfaceWalk::maskRow(std::int64_t y, std::int64_t z) const
         return r;
     r.kind = maskKind;
     r.X = X;
-    r.alongX = maskAlongs[0].data();
-    for (int v = 0; v < 3; ++v) {
-        r.alongY[v] = maskAlongs[1][static_cast<std::size_t>(3 * (y + 1) + v)];
-        r.alongZ[v] = maskAlongs[2][static_cast<std::size_t>(3 * (z + 1) + v)];
+    r.t = maskT;
+    // An edge not inside the grid takes its midpoint, unswapped.
+    r.alongY[0] = maskAlong(0.5, false, y);
+    r.alongZ[0] = maskAlong(0.5, false, z);
+    for (int v = 1; v < 3; ++v) {
+        r.alongY[v] = maskAlong(maskT, v == 2, y);
+        r.alongZ[v] = maskAlong(maskT, v == 2, z);
     }
     const bool y1In = y + 1 >= 0 && y + 1 < Y, z1In = z + 1 >= 0 && z + 1 < Z;
     r.inside[0] = y1In && z1In;
@@ -1311,7 +1315,7 @@ void SurfaceWalk::placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t
             // Inside the grid: both ends, x < X for the x edge's upper one.
             const bool inside = rule.inside[axis] && (axis == 0 ? x >= 0 && x + 1 < rule.X : x + 1 < rule.X);
             const int variant = inside ? 1 + (lowInside ? 1 : 0) : 0;
-            const MaskAlong a = axis == 0   ? rule.alongX[3 * (x + 1) + variant]
+            const MaskAlong a = axis == 0   ? maskAlong(inside ? rule.t : 0.5, inside && lowInside, x)
                                 : axis == 1 ? rule.alongY[variant]
                                             : rule.alongZ[variant];
             kind = inside ? rule.kind : Border;
@@ -1492,17 +1496,6 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
         if (maskT == 0.0 || maskT == 1.0)
             maskT = (maskT + 0.05) * 0.95;
         maskKind = ((0.0 > lower && 1.0 < upper) || 1.0 < lower || 0.0 > upper) ? NonCrossing : Crossing;
-        // An edge not inside the grid takes its midpoint, unswapped.
-        const std::int64_t extents[3] = {X, Y, Z};
-        for (int a = 0; a < 3; ++a) {
-            maskAlongs[a].resize(static_cast<std::size_t>(3 * (extents[a] + 2)));
-            for (std::int64_t low = -1; low <= extents[a]; ++low) {
-                MaskAlong* at = maskAlongs[a].data() + 3 * (low + 1);
-                at[0] = maskAlong(0.5, false, low);
-                at[1] = maskAlong(maskT, false, low);
-                at[2] = maskAlong(maskT, true, low);
-            }
-        }
     }
 
     // The mask planes z = -1 .. Z as bit rows, with a row of margin around.
@@ -1629,8 +1622,11 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
                     stop.store(true);
                     break;
                 }
-                for (vtkIdType t = triangleAt; t < triangleAt + written; ++t)
-                    out.offsets[t] = 3 * t;
+                // Bounds and array in locals: the stores would alias them.
+                vtkIdType* const offsets = out.offsets;
+                const vtkIdType offsetsEnd = triangleAt + written;
+                for (vtkIdType t = triangleAt; t < offsetsEnd; ++t)
+                    offsets[t] = 3 * t;
                 pointAt += madeHere;
                 triangleAt += written;
                 rowPointFirst[r + 1] = pointAt;
@@ -1712,14 +1708,24 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     }
     // The part's end is read once: the id stores may alias the captured
     // count, which would otherwise be read and divided again per point.
+    // The most common class goes through a cursor in a register, the others
+    // through the general way.
+    int common = 0;
+    for (int k = 1; k < 3; ++k)
+        if (kindFirst[parts][k] > kindFirst[parts][common])
+            common = k;
     vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
         std::array<vtkIdType, 3> at = kindFirst[p];
         vtkIdType* const out[3] = {listOut[0], listOut[1], listOut[2]};
+        vtkIdType* commonAt = out[common] + at[common];
         const std::uint8_t* const k = kinds.get();
         const vtkIdType end = partBegin(p + 1);
         for (vtkIdType i = partBegin(p); i < end; ++i) {
             const int c = k[static_cast<std::size_t>(i)];
-            out[c][at[c]++] = i;
+            if (c == common)
+                *commonAt++ = i;
+            else
+                out[c][at[c]++] = i;
         }
     });
 
