@@ -236,11 +236,9 @@ private:
     }
     struct RowOutput;
     // The ids of the points cube xi of a row made on its x, y and z edge,
-    // less the row's first id (any value where it made none): small, so
-    // that a slab's records stay near the core.
-    struct MadeIds {
-        std::uint16_t x, y, z;
-    };
+    // less the row's first id (any value where it made none), as three
+    // values from 3 xi on: small, so that a slab's records stay near the core.
+    using MadeIds = std::uint16_t;
     // The row routines are compiled twice, once for the POPCNT instruction
     // (without it every bit count is a library call), and picked at run time.
     // With `cubesOnly`, `triangles` is the count of the row's cubes with
@@ -250,9 +248,16 @@ private:
     bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
     bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
                       const MadeIds* below, MadeIds* here, vtkIdType& made, vtkIdType& written) const;
+    struct MaskRow;
+    MaskRow maskRow(std::int64_t y, std::int64_t z) const;
     __attribute__((always_inline)) inline void writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x,
                                                          std::int64_t y, std::int64_t z, vtkIdType*& conn,
-                                                         const RowOutput& out, bool& offCorners) const;
+                                                         const RowOutput& out, const MaskRow& rule,
+                                                         bool& offCorners) const;
+    template <typename IdOf>
+    __attribute__((always_inline)) inline void placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t y,
+                                                               std::int64_t z, const RowOutput& out,
+                                                               const MaskRow& rule, bool& offCorners) const;
     __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
                                                             vtkIdType& triangles, bool cubesOnly) const;
     __attribute__((always_inline)) inline bool emitRowBody(std::int64_t yi, std::int64_t zi,
@@ -279,9 +284,13 @@ private:
     vtkIdType newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis);
     bool placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, float (&f)[3], double (&p)[3],
                     PointKind& kind) const;
-    __attribute__((always_inline)) inline bool placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k,
-                                                              int axis, bool lowInside, float (&f)[3],
-                                                              PointKind& kind) const;
+    // A point's place along an edge of mask values, and whether it stays
+    // off the edge's ends in single precision.
+    struct MaskAlong {
+        float along;
+        bool offCorners;
+    };
+    __attribute__((always_inline)) static inline MaskAlong maskAlong(double t, bool swapped, std::int64_t low);
     bool inGrid(std::int64_t i, std::int64_t j, std::int64_t k) const
     {
         return i >= 0 && i < X && j >= 0 && j < Y && k >= 0 && k < Z;
@@ -872,29 +881,59 @@ bool SurfaceWalk::placePoint(std::int64_t i, std::int64_t j, std::int64_t k, int
     return f[axis] != static_cast<float>(pa) && f[axis] != static_cast<float>(pb);
 }
 
-// placePoint for an edge with the values of the mask: the same arithmetic,
-// with the values known from the mask bit of the edge's lower end.
-bool SurfaceWalk::placeMaskPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis, bool lowInside,
-                                    float (&f)[3], PointKind& kind) const
+// Where an edge of mask values (a 0 and a 1) has its point: t from the
+// edge's lower end, from its upper end when swapped.
+SurfaceWalk::MaskAlong SurfaceWalk::maskAlong(double t, bool swapped, std::int64_t low)
 {
-    const std::int64_t low = axis == 0 ? i : axis == 1 ? j : k;
-    const std::int64_t extent = axis == 0 ? X : axis == 1 ? Y : Z;
-    double t = 0.5;
-    bool swapped = false;
-    kind = Border;
-    if (inGrid(i, j, k) && low + 1 < extent) {
-        t = maskT;
-        kind = maskKind;
-        swapped = lowInside;
-    }
     const double pa = static_cast<double>(swapped ? low + 1 : low);
     const double pb = static_cast<double>(swapped ? low : low + 1);
     const float along = static_cast<float>((1.0 - t) * pa + t * pb);
-    f[0] = static_cast<float>(i);
-    f[1] = static_cast<float>(j);
-    f[2] = static_cast<float>(k);
-    f[axis] = along;
-    return along != static_cast<float>(pa) && along != static_cast<float>(pb);
+    return MaskAlong{along, along != static_cast<float>(pa) && along != static_cast<float>(pb)};
+}
+
+// What the row routines read for placing the points of cube row (y, z),
+// copied into each routine: the stores of the points' classes (bytes, which
+// may alias anything) then do not force it to be read again per point.
+// With mask values, a point's place follows from the mask bit of its
+// edge's lower end and whether the edge is inside the grid, and all but x
+// is fixed along the row: the places of the row's y and z edges by variant
+// (0 an edge not inside, 1 lower end outside the mask, 2 inside) are set
+// here. (Not from tables by x: such a table, allocated per run, moved the
+// walk's large blocks in the allocator onto fresh pages, which doubled the
+// all-core time of a small surface.)
+struct SurfaceWalk::MaskRow {
+    bool on;  // maskValues
+    PointKind kind;
+    std::int64_t X;
+    double t;
+    MaskAlong alongY[3], alongZ[3];
+    bool inside[3];  // per axis: the row's edges inside the grid, but for their x
+    float y1, z1;    // y + 1, z + 1
+};
+
+SurfaceWalk::MaskRow SurfaceWalk::maskRow(std::int64_t y, std::int64_t z) const
+{
+    MaskRow r{};
+    r.on = maskValues;
+    if (!maskValues)
+        return r;
+    r.kind = maskKind;
+    r.X = X;
+    r.t = maskT;
+    // An edge not inside the grid takes its midpoint, unswapped.
+    r.alongY[0] = maskAlong(0.5, false, y);
+    r.alongZ[0] = maskAlong(0.5, false, z);
+    for (int v = 1; v < 3; ++v) {
+        r.alongY[v] = maskAlong(maskT, v == 2, y);
+        r.alongZ[v] = maskAlong(maskT, v == 2, z);
+    }
+    const bool y1In = y + 1 >= 0 && y + 1 < Y, z1In = z + 1 >= 0 && z + 1 < Z;
+    r.inside[0] = y1In && z1In;
+    r.inside[1] = y >= 0 && y + 1 < Y && z1In;
+    r.inside[2] = y1In && z >= 0 && z + 1 < Z;
+    r.y1 = static_cast<float>(y + 1);
+    r.z1 = static_cast<float>(z + 1);
+    return r;
 }
 
 vtkIdType SurfaceWalk::newPoint(std::int64_t i, std::int64_t j, std::int64_t k, int axis)
@@ -1050,6 +1089,19 @@ __attribute__((always_inline)) inline int bitAt(const std::uint64_t* r, std::int
     return static_cast<int>((r[p >> 6] >> (p & 63)) & 1u);
 }
 
+// The case of a cube from its corner bits as pairs (b, b + 1) of the four
+// corner rows, pair q at bits 2q, 2q + 1: the rows (z, y + 1) and
+// (z + 1, y + 1) hold the corners in the other order (3, 2 and 7, 6).
+struct PairCases {
+    std::uint8_t of[256];
+    constexpr PairCases() : of()
+    {
+        for (int n = 0; n < 256; ++n)
+            of[n] = static_cast<std::uint8_t>((n & 0x33) | ((n >> 1) & 0x44) | ((n << 1) & 0x88));
+    }
+};
+constexpr PairCases kPairCases;
+
 // One word of a cube row, whose corners are bit rows r[0] .. r[3] (z, y),
 // (z, y + 1), (z + 1, y), (z + 1, y + 1): the cubes 64k + b with triangles,
 // and each one's case.
@@ -1075,6 +1127,11 @@ struct CubeWord {
     }
     __attribute__((always_inline)) int caseAt(int b) const
     {
+        // Both bits of a row with one shift, but for the last cube of the
+        // word, whose second bits are in the next word.
+        if (__builtin_expect(b != 63, 1))
+            return kPairCases.of[((w[0] >> b) & 3u) | (((w[1] >> b) & 3u) << 2) | (((w[2] >> b) & 3u) << 4) |
+                                 (((w[3] >> b) & 3u) << 6)];
         return static_cast<int>(((w[0] >> b) & 1u) | (((s[0] >> b) & 1u) << 1) | (((s[1] >> b) & 1u) << 2) |
                                 (((w[1] >> b) & 1u) << 3) | (((w[2] >> b) & 1u) << 4) | (((s[2] >> b) & 1u) << 5) |
                                 (((s[3] >> b) & 1u) << 6) | (((w[3] >> b) & 1u) << 7));
@@ -1221,12 +1278,24 @@ struct SurfaceWalk::RowOutput {
 // Writes cube (x, y, z) of case c: its triangles at conn, which moves past
 // them, and the points it makes, ids[e] being the id of edge e's point.
 void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, std::int64_t y, std::int64_t z,
-                            vtkIdType*& conn, const RowOutput& out, bool& offCorners) const
+                            vtkIdType*& conn, const RowOutput& out, const MaskRow& rule, bool& offCorners) const
 {
-    const RowTables& tables = rowTables();
     const std::int8_t* list = marchingCubesCases[c];
     for (int i = 0; i < 15 && list[i] >= 0; ++i)
         *conn++ = ids[list[i]];
+    placeCubePoints(
+        c, [&](auto axis) __attribute__((always_inline)) { return ids[axis == 0 ? 6 : axis == 1 ? 5 : 11]; }, x, y,
+        z, out, rule, offCorners);
+}
+
+// Places the points cube (x, y, z) of case c makes, idOf(axis constant)
+// being the id of the one on its edge along that axis, asked only for the
+// edges it has.
+template <typename IdOf>
+void SurfaceWalk::placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t y, std::int64_t z,
+                                  const RowOutput& out, const MaskRow& rule, bool& offCorners) const
+{
+    const RowTables& tables = rowTables();
     // The points this cube makes: x edge 6, y edge 5, z edge 11. The axis
     // is a constant in each, so that the point stays in registers.
     const auto place = [&](auto axisConstant) {
@@ -1234,16 +1303,26 @@ void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, s
         constexpr int edge = axis == 0 ? 6 : axis == 1 ? 5 : 11;
         if ((tables.edges[c] & (1u << edge)) == 0)
             return;
-        const vtkIdType id = ids[edge];
+        const vtkIdType id = idOf(axisConstant);
         float f[3];
         PointKind kind;
         const std::int64_t i = axis == 0 ? x : x + 1;
         const std::int64_t j = axis == 1 ? y : y + 1;
         const std::int64_t kk = axis == 2 ? z : z + 1;
-        if (maskValues) {
+        if (rule.on) {
             // The edge's lower end: corner 7 for x, 5 for y, 2 for z.
             const bool lowInside = ((c >> (axis == 0 ? 7 : axis == 1 ? 5 : 2)) & 1) != 0;
-            offCorners &= placeMaskPoint(i, j, kk, axis, lowInside, f, kind);
+            // Inside the grid: both ends, x < X for the x edge's upper one.
+            const bool inside = rule.inside[axis] && (axis == 0 ? x >= 0 && x + 1 < rule.X : x + 1 < rule.X);
+            const int variant = inside ? 1 + (lowInside ? 1 : 0) : 0;
+            const MaskAlong a = axis == 0   ? maskAlong(inside ? rule.t : 0.5, inside && lowInside, x)
+                                : axis == 1 ? rule.alongY[variant]
+                                            : rule.alongZ[variant];
+            kind = inside ? rule.kind : Border;
+            f[0] = axis == 0 ? a.along : static_cast<float>(i);
+            f[1] = axis == 1 ? a.along : rule.y1;
+            f[2] = axis == 2 ? a.along : rule.z1;
+            offCorners &= a.offCorners;
         } else {
             double p[3];
             offCorners &= placePoint(i, j, kk, axis, f, p, kind);
@@ -1269,19 +1348,38 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
 {
     const RowTables& tables = rowTables();
     const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
-    const std::size_t stride = static_cast<std::size_t>(X + 2);
-    // Rows yi - 1 and yi of the slab before, row yi - 1 and this row of this slab.
-    const MadeIds* const s0 = below + static_cast<std::size_t>(yi) * stride + 1;
+    const std::size_t stride = 3 * static_cast<std::size_t>(X + 2);
+    // Rows yi - 1 and yi of the slab before, row yi - 1 and this row of this
+    // slab, each from its cube xi = 0 on.
+    const MadeIds* const s0 = below + static_cast<std::size_t>(yi) * stride + 3;
     const MadeIds* const s1 = s0 + stride;
-    const MadeIds* const s2 = here + static_cast<std::size_t>(yi) * stride + 1;
-    MadeIds* const s3 = here + static_cast<std::size_t>(yi + 1) * stride + 1;
+    const MadeIds* const s2 = here + static_cast<std::size_t>(yi) * stride + 3;
+    MadeIds* const s3 = here + static_cast<std::size_t>(yi + 1) * stride + 3;
     const std::size_t row = rowIndex(yi, zi);
     const auto firstOf = [&](std::int64_t ys, std::int64_t zs) {
         return ys >= 0 && zs >= 0 ? rowPointFirst[rowIndex(ys, zs)] : 0;
     };
     const vtkIdType f0 = firstOf(yi - 1, zi - 1), f1 = firstOf(yi, zi - 1), f2 = firstOf(yi - 1, zi),
                     f3 = rowPointFirst[row];
+    // Where the id of each cube edge's point is: in the record of the cube
+    // that made it (at 3 xi from `field`), plus its row's first id. Only
+    // the edges of a cube's triangles are read.
+    struct EdgeSlot {
+        const MadeIds* field;
+        vtkIdType first;
+    };
+    EdgeSlot slots[12];
+    {
+        const MadeIds* const sources[4] = {s0, s1, s2, s3};
+        const vtkIdType firsts[4] = {f0, f1, f2, f3};
+        for (int e = 0; e < 12; ++e) {
+            const EdgeSource& from = kEdgeSources[e];
+            slots[e] = EdgeSlot{sources[from.row] - 3 * from.back + from.axis, firsts[from.row]};
+        }
+    }
     unsigned next = 0;
+    const RowOutput o = out;
+    const MaskRow rule = maskRow(yi - 1, zi - 1);
     vtkIdType* const connBegin = out.connectivity + 3 * firstTriangle;
     vtkIdType* conn = connBegin;
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
@@ -1294,12 +1392,20 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
             const unsigned mx = next + tables.rank[c][0], my = next + tables.rank[c][1],
                            mz = next + tables.rank[c][2];
             next += tables.made[c];
-            const vtkIdType ids[12] = {f0 + s0[xi].x,     f1 + s1[xi].y, f1 + s1[xi].x,     f1 + s1[xi - 1].y,
-                                       f2 + s2[xi].x,     f3 + my,       f3 + mx,           f3 + s3[xi - 1].y,
-                                       f2 + s2[xi - 1].z, f2 + s2[xi].z, f3 + s3[xi - 1].z, f3 + mz};
-            s3[xi] = MadeIds{static_cast<std::uint16_t>(mx), static_cast<std::uint16_t>(my),
-                             static_cast<std::uint16_t>(mz)};
-            writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
+            // The cube's own record first: its own edges (5, 6, 11) are read
+            // from it like all others.
+            const std::size_t at = 3 * static_cast<std::size_t>(xi);
+            s3[at] = static_cast<MadeIds>(mx);
+            s3[at + 1] = static_cast<MadeIds>(my);
+            s3[at + 2] = static_cast<MadeIds>(mz);
+            const std::int8_t* list = marchingCubesCases[c];
+            for (int i = 0; i < 15 && list[i] >= 0; ++i) {
+                const EdgeSlot& slot = slots[list[i]];
+                *conn++ = slot.first + slot.field[at];
+            }
+            placeCubePoints(
+                c, [&](auto axis) __attribute__((always_inline)) { return f3 + (axis == 0 ? mx : axis == 1 ? my : mz); },
+                x0 + xi, y, z, o, rule, offCorners);
         });
     }
     made = next;
@@ -1328,6 +1434,8 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
     vtkIdType* conn = out.connectivity + 3 * triangle;
     const vtkIdType* const connEnd = out.connectivity + 3 * rowTriangleFirst[row + 1];
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
+    const RowOutput o = out;
+    const MaskRow rule = maskRow(y, z);
     bool offCorners = true;
     for (std::size_t k = 0; k < wordsPerRow; ++k) {
         for (auto& s : src)
@@ -1346,7 +1454,7 @@ bool SurfaceWalk::emitRowBody(std::int64_t yi, std::int64_t zi, const RowOutput&
                                                      from.row == 3 && from.back == 0 ? c : -1, tables);
                 };
                 forEachEdge(idOf, std::make_integer_sequence<int, 12>());
-                writeCube(c, ids, x0 + xi, y, z, conn, out, offCorners);
+                writeCube(c, ids, x0 + xi, y, z, conn, o, rule, offCorners);
             });
         }
         // Past the row's last triangle nothing more happens in it.
@@ -1476,7 +1584,7 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     if (inOrder) {
         std::vector<MadeIds> made[2];
         for (auto& m : made)
-            m.assign(static_cast<std::size_t>((X + 2) * (Y + 2)), MadeIds{0, 0, 0});
+            m.assign(3 * static_cast<std::size_t>((X + 2) * (Y + 2)), 0);
         const auto grow = [&](vtkIdType need) {
             const vtkIdType room = std::max(need, triangleRoom + triangleRoom / 2);
             void* c = std::realloc(out.connectivity, static_cast<std::size_t>(3 * room + 1) * sizeof(vtkIdType));
@@ -1514,8 +1622,11 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
                     stop.store(true);
                     break;
                 }
-                for (vtkIdType t = triangleAt; t < triangleAt + written; ++t)
-                    out.offsets[t] = 3 * t;
+                // Bounds and array in locals: the stores would alias them.
+                vtkIdType* const offsets = out.offsets;
+                const vtkIdType offsetsEnd = triangleAt + written;
+                for (vtkIdType t = triangleAt; t < offsetsEnd; ++t)
+                    offsets[t] = 3 * t;
                 pointAt += madeHere;
                 triangleAt += written;
                 rowPointFirst[r + 1] = pointAt;
@@ -1569,11 +1680,17 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
     const std::size_t parts = static_cast<std::size_t>(std::max(1, threads)) * 4;
     std::vector<std::array<vtkIdType, 3>> kindFirst(parts + 1, {0, 0, 0});
     auto partBegin = [&](std::size_t p) { return static_cast<vtkIdType>(static_cast<std::size_t>(keptPoints) * p / parts); };
+    // Counted as sums of comparisons, which vectorise, rather than by
+    // incrementing a counter each class picks, one increment waiting on the last.
     vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
-        std::array<vtkIdType, 3> n = {0, 0, 0};
-        for (vtkIdType i = partBegin(p); i < partBegin(p + 1); ++i)
-            ++n[kinds[static_cast<std::size_t>(i)]];
-        kindFirst[p + 1] = n;
+        const std::uint8_t* const k = kinds.get();
+        const std::size_t begin = static_cast<std::size_t>(partBegin(p)), end = static_cast<std::size_t>(partBegin(p + 1));
+        vtkIdType nonCrossing = 0, border = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            nonCrossing += k[i] == NonCrossing;
+            border += k[i] == Border;
+        }
+        kindFirst[p + 1] = {static_cast<vtkIdType>(end - begin) - nonCrossing - border, nonCrossing, border};
     });
     for (std::size_t p = 0; p < parts; ++p)
         for (int k = 0; k < 3; ++k)
@@ -1589,11 +1706,26 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
         if (listBytes >= (std::size_t(32) << 20))
             vorl::adviseHugePages(listOut[k], listBytes);
     }
+    // The part's end is read once: the id stores may alias the captured
+    // count, which would otherwise be read and divided again per point.
+    // The most common class goes through a cursor in a register, the others
+    // through the general way.
+    int common = 0;
+    for (int k = 1; k < 3; ++k)
+        if (kindFirst[parts][k] > kindFirst[parts][common])
+            common = k;
     vorl::parallelPieces(parts, static_cast<unsigned>(threads), [&](std::size_t p) {
         std::array<vtkIdType, 3> at = kindFirst[p];
-        for (vtkIdType i = partBegin(p); i < partBegin(p + 1); ++i) {
-            const int k = kinds[static_cast<std::size_t>(i)];
-            listOut[k][at[k]++] = i;
+        vtkIdType* const out[3] = {listOut[0], listOut[1], listOut[2]};
+        vtkIdType* commonAt = out[common] + at[common];
+        const std::uint8_t* const k = kinds.get();
+        const vtkIdType end = partBegin(p + 1);
+        for (vtkIdType i = partBegin(p); i < end; ++i) {
+            const int c = k[static_cast<std::size_t>(i)];
+            if (c == common)
+                *commonAt++ = i;
+            else
+                out[c][at[c]++] = i;
         }
     });
 

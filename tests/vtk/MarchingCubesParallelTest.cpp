@@ -121,6 +121,33 @@ TEST(MarchingCubesParallel, EveryThreadCountGivesTheSingleThreadedSurface)
     }
 }
 
+// A bool mask that is its own value dataset places its points from its bits
+// alone. With ranges that put the points off the edges' middles, on either
+// side, or span both values, in one thread and in several, they must be
+// where the same values as bytes put them, with the same classes.
+TEST(MarchingCubesParallel, BoolMaskValuesPlacePointsAsByteValues)
+{
+    const std::size_t nx = 37, ny = 29, nz = 45;
+    Held bits(volume<bool>(nx, ny, nz)), bytes(volume<std::uint8_t>(nx, ny, nz));
+    std::mt19937 rng(11);
+    std::bernoulli_distribution blob(0.35);
+    for (std::size_t z = 0; z < nz; ++z)
+        for (std::size_t y = 0; y < ny; ++y)
+            for (std::size_t x = 0; x < nx; ++x)
+                if (blob(rng)) {
+                    put<bool>(bits.get(), x, y, z, true);
+                    put<std::uint8_t>(bytes.get(), x, y, z, 1);
+                }
+    const double ranges[][2] = {{0.25, 1.5}, {0.5, 0.75}, {-1.0, 2.0}, {0.9, 0.95}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r[0] << ".." << r[1]);
+        for (int threads : {1, 0}) {
+            SCOPED_TRACE(threads);
+            expectSame(run(bytes.get(), bytes.get(), threads, r[0], r[1]), run(bits.get(), bits.get(), threads, r[0], r[1]));
+        }
+    }
+}
+
 // In one thread a row's points are numbered from 16-bit offsets, which a
 // row of 21845 voxels just fits when every cube makes all three of its
 // points (a checkerboard); longer rows are numbered the other way. On

@@ -330,28 +330,43 @@ TEST(MarchingCubesFilter, PointsGoToWorldAndClassesToColors)
 // points for already moved.
 TEST(MarchingCubesFilter, PointsMoveToWorldExactlyOnce)
 {
+    enum Values { Mask, Own, Wide };  // the mask's values, a dataset of their own, wide ones
     struct Case {
         const char* name;
-        bool values;  // a value dataset of its own, else the mask's values
+        Values values;
         double lower, upper;
     };
     const Case cases[] = {
-        {"mask values", false, 0.5, 1.5},
-        {"values on the lower bound", true, 1.0, 1.5},
-        {"mask values again", false, 0.5, 1.5},
-        {"values inside the range", true, 0.25, 0.75},
+        {"mask values", Mask, 0.5, 1.5},
+        {"values on the lower bound", Own, 1.0, 1.5},
+        {"mask values again", Mask, 0.5, 1.5},
+        {"values inside the range", Own, 0.25, 0.75},
+        // 2^31 inside, 1 outside: every point rounds onto the outside
+        // corner, so the walk merges them through the locator.
+        {"values putting points onto corners", Wide, 0.5, 1.5},
+        {"mask values after corners", Mask, 0.5, 1.5},
     };
-    auto makeBlock = [](vorl::ImageDataset* d) {
-        for (std::size_t z = 1; z <= 2; ++z)
-            for (std::size_t y = 1; y <= 2; ++y)
-                put<std::uint8_t>(d, 1, y, z, 1);
-        put<std::uint8_t>(d, 3, 1, 1, 1);
+    auto inBlock = [](std::size_t x, std::size_t y, std::size_t z) {
+        return (x == 1 && y >= 1 && y <= 2 && z >= 1 && z <= 2) || (x == 3 && y == 1 && z == 1);
+    };
+    auto makeBlock = [&](vorl::ImageDataset* d) {
+        for (std::size_t z = 0; z < 4; ++z)
+            for (std::size_t y = 0; y < 4; ++y)
+                for (std::size_t x = 0; x < 5; ++x)
+                    if (inBlock(x, y, z))
+                        put<std::uint8_t>(d, x, y, z, 1);
     };
     Held placed(volume<std::uint8_t>(5, 4, 4)), placedValues(volume<std::uint8_t>(5, 4, 4));
     Held plain(volume<std::uint8_t>(5, 4, 4)), plainValues(volume<std::uint8_t>(5, 4, 4));
+    Held placedWide(volume<std::uint32_t>(5, 4, 4)), plainWide(volume<std::uint32_t>(5, 4, 4));
     for (vorl::ImageDataset* d : {placed.get(), placedValues.get(), plain.get(), plainValues.get()})
         makeBlock(d);
-    for (vorl::ImageDataset* d : {placed.get(), placedValues.get()}) {
+    for (vorl::ImageDataset* d : {placedWide.get(), plainWide.get()})
+        for (std::size_t z = 0; z < 4; ++z)
+            for (std::size_t y = 0; y < 4; ++y)
+                for (std::size_t x = 0; x < 5; ++x)
+                    put<std::uint32_t>(d, x, y, z, inBlock(x, y, z) ? 2147483648u : 1u);
+    for (vorl::ImageDataset* d : {placed.get(), placedValues.get(), placedWide.get()}) {
         d->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(10, -20, 30, 0));
         d->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(2, 0.5, 3, 0));
     }
@@ -359,10 +374,12 @@ TEST(MarchingCubesFilter, PointsMoveToWorldExactlyOnce)
     f->setMaskDataset(placed.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->setValueDataset(c.values ? placedValues.get() : placed.get());
+        vorl::ImageDataset* const placedOnes[] = {placed.get(), placedValues.get(), placedWide.get()};
+        vorl::ImageDataset* const plainOnes[] = {plain.get(), plainValues.get(), plainWide.get()};
+        f->setValueDataset(placedOnes[c.values]);
         f->setValueRange(c.lower, c.upper);
         f->Update();
-        const Extraction ref = extract(plain.get(), c.values ? plainValues.get() : plain.get(), c.lower, c.upper);
+        const Extraction ref = extract(plain.get(), plainOnes[c.values], c.lower, c.upper);
         vtkPolyData* mesh = f->GetOutput();
         ASSERT_EQ(mesh->GetNumberOfPoints(), ref.mesh()->GetNumberOfPoints());
         ASSERT_GT(mesh->GetNumberOfPoints(), 0);
