@@ -152,4 +152,3 @@ void BM_FactoriseAndSolveSystem(benchmark::State& state)
 BENCHMARK(BM_FactoriseAndSolveSystem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-

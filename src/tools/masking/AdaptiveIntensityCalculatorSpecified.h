@@ -293,7 +293,8 @@ private:
                 } else {
                     for (std::size_t k = 0; k < count; ++k) {
                         const T v = s[k];
-                        const T r = (w >> k) & 1u ? datasetvalues::saturatedAdd<T>(v, correction(double(distance[i + k]))) : v;
+                        const T r =
+                            (w >> k) & 1u ? datasetvalues::saturatedAdd<T>(v, correction(double(distance[i + k]))) : v;
                         o[k] = r;
                         lo = r < lo ? r : lo;
                         hi = r > hi ? r : hi;

@@ -392,9 +392,8 @@ void checkMarkerCorrectionAgainstTable(const char* pattern, const std::function<
     const auto src = voxels<T>(in.get()), got = voxels<T>(out.get());
     double lo = INFINITY, hi = -INFINITY;
     for (std::size_t i = 0; i < n; ++i) {
-        const T expected = inside(i) ? datasetvalues::saturatedAdd<T>(src[i], tableCorrection(table, double(map[i]),
-                                                                                               std::is_integral<T>::value))
-                                     : src[i];
+        const double c = tableCorrection(table, double(map[i]), std::is_integral<T>::value);
+        const T expected = inside(i) ? datasetvalues::saturatedAdd<T>(src[i], c) : src[i];
         if (std::isnan(double(expected))) {
             EXPECT_TRUE(std::isnan(double(got[i]))) << i;
             continue;

@@ -537,7 +537,8 @@ TEST(DeformationSolver, InteriorRegionsTakeLdltAndBorderSystemsNeverGiveItsGarba
     };
     // Sphere regions are closed and grid vertex 40 is the centre; 0 is a
     // corner and 4 an edge middle, whose systems are near singular.
-    const Case cases[] = {{true, 300, 4.0, true}, {false, 40, 2.5, true}, {false, 0, 2.5, false}, {false, 4, 2.5, false}};
+    const Case cases[] = {
+        {true, 300, 4.0, true}, {false, 40, 2.5, true}, {false, 0, 2.5, false}, {false, 4, 2.5, false}};
     for (const Case& c : cases)
         for (int degree = 1; degree <= 4; ++degree) {
             SCOPED_TRACE(testing::Message() << c.handle << " degree " << degree);
