@@ -123,8 +123,9 @@ void BM_DragStep(benchmark::State& state)
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The like-for-like part: factorisation with COLAMD ordering plus one solve
-// with three right-hand sides, of the matrix already built.
+// The like-for-like part: factorisation plus one solve with three
+// right-hand sides, of the matrix already built, by the deformation's own
+// solver (which also takes the region rows' masses).
 void BM_FactoriseAndSolveSystem(benchmark::State& state)
 {
     krv::MeshDeformation& deformation = prepared();
@@ -132,13 +133,18 @@ void BM_FactoriseAndSolveSystem(benchmark::State& state)
     const Eigen::SparseMatrix<double>& A = deformation.systemMatrix();
     const Eigen::MatrixXd B = rightHandSide(deformation);
     Eigen::MatrixXd X;
+    bool symmetric = false;
     for (auto _ : state) {
-        Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
-        lu.analyzePattern(A);
-        lu.factorize(A);
-        X = lu.solve(B);
+        krv::DeformationSolver solver;
+        if (!solver.factorize(A, int(deformation.region().size()), deformation.systemRowScale())) {
+            state.SkipWithError(solver.lastError().c_str());
+            break;
+        }
+        X = solver.solve(B);
+        symmetric = solver.symmetric();
         benchmark::DoNotOptimize(X.data());
     }
+    state.counters["symmetric"] = symmetric ? 1 : 0;
     exportSystem(deformation, B, X);
     state.counters["unknowns"] = double(A.rows());
     state.counters["nonzeros"] = double(A.nonZeros());

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Times the factorisation of the mesh deformation's degree-3 system on a
 region of about 10^4 vertices plus one solve with three right-hand sides
-(bench_tools_meshdeform, Eigen's SparseLU with COLAMD ordering) against
-scipy.sparse.linalg.splu with COLAMD on the same exported matrix, in the
-same run. The two solutions must agree before the ratio (ours / theirs; at
-most 1.0 means we are at least as fast) is printed. Also prints our drag
-step, which has to stay within 16 ms.
+(bench_tools_meshdeform: the deformation's own solver, a sparse LDLT of the
+mass-scaled symmetric region block, or Eigen's SparseLU where that block is
+not symmetric definite) against scipy.sparse.linalg.splu with COLAMD (its
+fastest ordering on this matrix; MMD_ATA is close, MMD_AT_PLUS_A and
+NATURAL far slower) on the same exported matrix, in the same run. The two
+solutions must agree before the ratio (ours / theirs; at most 1.0 means we
+are at least as fast) is printed. Also prints our drag step, which has to
+stay within 16 ms.
 
 Usage (after a Release build):
     /usr/bin/python3 bench/mesh_deform_vs_scipy.py [--bench path/to/bench_tools_meshdeform]

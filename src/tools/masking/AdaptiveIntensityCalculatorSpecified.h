@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Mathematics.h"
+#include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 #include "resources/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
@@ -155,26 +156,43 @@ public:
         const std::vector<std::pair<double, double>> table = correctionTable(map);
         if (table.empty())
             return false;
+        // Per interval between neighbouring entries, what every voxel in it
+        // shares: its ends, its rise and, for ends too close to divide by,
+        // its one value.
+        struct Interval {
+            double dl, du, width, rise, base, flat;
+            bool degenerate;
+        };
+        std::vector<Interval> intervals(table.size());
+        for (std::size_t k = 1; k < table.size(); ++k) {
+            const double dl = table[k - 1].first, du = table[k].first;
+            const double rise = table[k].second - table[k - 1].second;
+            intervals[k] = {dl, du, du - dl, rise, table[k - 1].second, rise * 0.0 + table[k - 1].second,
+                            std::fabs(dl - du) * 1e12 <= std::fmin(std::fabs(dl), std::fabs(du))};
+        }
+        const double first = table.front().first, last = table.back().first;
+        const double firstValue = table.front().second, lastValue = table.back().second;
         // Neighbouring voxels mostly fall into the same interval of the
         // table: it is tried before the search.
-        std::size_t last = 1;
-        return correct(area, map, progress, [&table, &last](double d) {
-            if (d <= table.front().first)
-                return table.front().second;
-            if (d >= table.back().first)
-                return table.back().second;
-            if (!(table[last - 1].first <= d && d < table[last].first)) {
+        std::size_t at = 1;
+        return correct(area, map, progress, [&](double d) {
+            if (d <= first)
+                return firstValue;
+            if (d >= last)
+                return lastValue;
+            // A NaN distance has no interval: its correction is NaN, which
+            // leaves integer voxels as they are.
+            if (std::isnan(d))
+                return d;
+            if (!(intervals[at].dl <= d && d < intervals[at].du)) {
                 auto found = std::upper_bound(table.begin(), table.end(), d,
                                               [](double value, const std::pair<double, double>& e) { return value < e.first; });
-                last = std::size_t(found - table.begin());
+                at = std::size_t(found - table.begin());
             }
-            auto upper = table.begin() + std::ptrdiff_t(last);
-            auto lower = upper - 1;
-            if (lower->first == d)
-                return lower->second;
-            const double dl = lower->first, du = upper->first;
-            const double f = std::fabs(dl - du) * 1e12 <= std::fmin(std::fabs(dl), std::fabs(du)) ? 0.0 : (d - dl) / (du - dl);
-            const double c = (upper->second - lower->second) * f + lower->second;
+            const Interval& e = intervals[at];
+            if (e.dl == d)
+                return e.base;
+            const double c = e.degenerate ? e.flat : e.rise * ((d - e.dl) / e.width) + e.base;
             return std::is_integral<T>::value ? std::trunc(c) : c;
         });
     }
@@ -234,29 +252,55 @@ private:
 
     // One pass over the voxels: inside the area v + correction(distance),
     // saturated; outside v. The output's cached range covers what was written.
+    // The area is read a word of bits at a time: runs outside it are plain
+    // copies, and runs wholly inside take their corrections first, so that
+    // the adds and the range run as a loop of their own.
     template <typename C>
     bool correct(const BoolDataset* area, const std::vector<float>& map, ThreadSubProgress* progress,
                  const C& correction)
     {
+        using vorl::detail::BitWord;
+        constexpr std::size_t wordBits = vorl::detail::bitsPerWord;
         const auto* in = static_cast<const vorl::TImageDataset<T, 3>*>(inputDataset);
         auto* out = static_cast<vorl::TImageDataset<T, 3>*>(outputDataset);
         const std::size_t* d = in->extent;
         const std::size_t slice = d[0] * d[1];
         const T* src = in->blocks.front().voxels.data();
         T* dst = out->blocks.front().voxels.data();
-        const std::vector<bool>& bits = area->blocks.front().voxels;
+        const float* distance = map.data();
+        const BitWord* words = vorl::detail::bitWords(area->blocks.front().voxels);
         T lo = std::numeric_limits<T>::max();
         T hi = std::is_integral<T>::value ? std::numeric_limits<T>::lowest() : -std::numeric_limits<T>::max();
+        double c[wordBits];
         for (std::size_t z = 0; z < d[2]; ++z) {
-            const std::size_t base = z * slice;
-            for (std::size_t i = base; i < base + slice; ++i) {
-                const T v = src[i];
-                const T r = bits[i] ? datasetvalues::saturatedAdd<T>(v, correction(double(map[i]))) : v;
-                dst[i] = r;
-                if (r < lo)
-                    lo = r;
-                if (r > hi)
-                    hi = r;
+            const std::size_t end = (z + 1) * slice;
+            for (std::size_t i = z * slice; i < end;) {
+                const std::size_t shift = i % wordBits;
+                const std::size_t count = std::min(wordBits - shift, end - i);
+                const BitWord all = count == wordBits ? ~BitWord(0) : (BitWord(1) << count) - 1;
+                const BitWord w = (words[i / wordBits] >> shift) & all;
+                const T* s = src + i;
+                T* o = dst + i;
+                if (w == all) {
+                    for (std::size_t k = 0; k < count; ++k)
+                        c[k] = correction(double(distance[i + k]));
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const T r = datasetvalues::saturatedAdd<T>(s[k], c[k]);
+                        o[k] = r;
+                        lo = r < lo ? r : lo;
+                        hi = r > hi ? r : hi;
+                    }
+                } else {
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const T v = s[k];
+                        const T r =
+                            (w >> k) & 1u ? datasetvalues::saturatedAdd<T>(v, correction(double(distance[i + k]))) : v;
+                        o[k] = r;
+                        lo = r < lo ? r : lo;
+                        hi = r > hi ? r : hi;
+                    }
+                }
+                i += count;
             }
             if (progress) {
                 progress->update(double(z + 1) / double(d[2]));

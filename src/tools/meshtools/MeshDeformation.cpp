@@ -171,7 +171,8 @@ void MeshLaplacian::assemble(DeformMesh& mesh, const std::vector<int>& region, R
 bool MeshLaplacian::normalize()
 {
     bool allPositive = true;
-    std::vector<double> diag(size_t(L.rows()), 1.0);
+    std::vector<double>& diag = rowMass;
+    diag.assign(size_t(L.rows()), 1.0);
     for (Eigen::Index r = 0; r < M.rows() && r < L.rows(); ++r) {
         const double m = M.coeff(r, r);
         if (m > 0.0 && std::isfinite(m))
@@ -187,7 +188,7 @@ bool MeshLaplacian::normalize()
 }
 
 Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::vector<int>& region, int degree,
-                                                   std::vector<int>& indexOf)
+                                                   std::vector<int>& indexOf, std::vector<double>& rowScale)
 {
     MeshLaplacian laplacian;
     std::vector<int> ring;
@@ -212,12 +213,108 @@ Eigen::SparseMatrix<double> buildDeformationMatrix(DeformMesh& mesh, const std::
         P.coeffRef(n + int(j), n + int(j)) = 1.0;
     // The column ordering needs a compressed matrix.
     P.makeCompressed();
+    rowScale.assign(laplacian.rowMass.begin(), laplacian.rowMass.begin() + n);
     return P;
+}
+
+struct DeformationSolver::Impl {
+    using Sparse = Eigen::SparseMatrix<double>;
+    const Sparse* A = nullptr;
+    int n = 0;
+    std::vector<double> scale;
+    bool symmetric = false;
+    Eigen::SimplicialLDLT<Sparse, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt;
+    Eigen::SparseLU<Sparse, Eigen::COLAMDOrdering<int>> lu;
+
+    // X_r from diag(m) A_rr X_r = diag(m) (B_r - A_rb B_b), X_b = B_b.
+    Eigen::MatrixXd solveOnce(const Eigen::MatrixXd& B) const
+    {
+        Eigen::MatrixXd Z = B;
+        Z.topRows(n).setZero();
+        const Eigen::MatrixXd Y = (*A) * Z;
+        Eigen::MatrixXd R = B.topRows(n) - Y.topRows(n);
+        for (int i = 0; i < n; ++i)
+            R.row(i) *= scale[size_t(i)];
+        Z.topRows(n) = ldlt.solve(R);
+        return Z;
+    }
+};
+
+DeformationSolver::DeformationSolver() : impl(std::make_unique<Impl>()) {}
+DeformationSolver::~DeformationSolver() = default;
+
+bool DeformationSolver::symmetric() const
+{
+    return impl->symmetric;
+}
+
+bool DeformationSolver::factorize(const Eigen::SparseMatrix<double>& A, int regionCount,
+                                  const std::vector<double>& rowScale)
+{
+    Impl& s = *impl;
+    error.clear();
+    s.A = &A;
+    s.symmetric = false;
+    const int n = regionCount;
+    if (n > 0 && n <= A.rows() && A.rows() == A.cols() && rowScale.size() == size_t(n)) {
+        s.n = n;
+        s.scale = rowScale;
+        Eigen::SparseMatrix<double> S = A.topLeftCorner(n, n);
+        double largest = 0.0;
+        for (int col = 0; col < S.outerSize(); ++col)
+            for (Eigen::SparseMatrix<double>::InnerIterator it(S, col); it; ++it) {
+                it.valueRef() *= rowScale[size_t(it.row())];
+                largest = std::max(largest, std::abs(it.value()));
+            }
+        const Eigen::SparseMatrix<double> T = S.transpose();
+        const Eigen::SparseMatrix<double> skew = S - T;
+        double asymmetry = 0.0;
+        for (int col = 0; col < skew.outerSize(); ++col)
+            for (Eigen::SparseMatrix<double>::InnerIterator it(skew, col); it; ++it)
+                asymmetry = std::max(asymmetry, std::abs(it.value()));
+        // Rounding in the product leaves the two halves a few ulps apart;
+        // a border's one-sided weights differ by far more.
+        if (std::isfinite(largest) && largest > 0.0 && asymmetry <= 1e-10 * largest) {
+            S = 0.5 * (S + T);
+            s.ldlt.compute(S);
+            if (s.ldlt.info() == Eigen::Success) {
+                const Eigen::VectorXd D = s.ldlt.vectorD();
+                // Without pivoting an indefinite LDLT can grow without
+                // bound; only a definite one is kept.
+                const bool positive = (D.array() > 0.0).all(), negative = (D.array() < 0.0).all();
+                if ((positive || negative) && D.allFinite()) {
+                    s.symmetric = true;
+                    return true;
+                }
+            }
+        }
+    }
+    s.lu.analyzePattern(A);
+    s.lu.factorize(A);
+    if (s.lu.info() != Eigen::Success) {
+        error = "last error: " + s.lu.lastErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+Eigen::MatrixXd DeformationSolver::solve(const Eigen::MatrixXd& B) const
+{
+    const Impl& s = *impl;
+    if (!s.symmetric)
+        return s.lu.solve(B);
+    // One step of refinement against A itself takes out what symmetrising
+    // the block changed.
+    Eigen::MatrixXd X = s.solveOnce(B);
+    const Eigen::MatrixXd R = B - (*s.A) * X;
+    X += s.solveOnce(R);
+    return X;
 }
 
 struct MeshDeformation::Core {
     DeformMesh mesh;
     Eigen::SparseMatrix<double> system;
+    std::vector<double> rowScale;
     Eigen::VectorXd unitResponse;
 };
 
@@ -238,6 +335,11 @@ const DeformMesh& MeshDeformation::halfEdgeMesh() const
 const DeformMatrix& MeshDeformation::systemMatrix() const
 {
     return core->system;
+}
+
+const std::vector<double>& MeshDeformation::systemRowScale() const
+{
+    return core->rowScale;
 }
 
 const DeformVector& MeshDeformation::response() const
@@ -382,31 +484,34 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
     }
     try {
         std::vector<int> indexOf;
-        core->system = buildDeformationMatrix(core->mesh, regionIds, degree, indexOf);
+        core->system = buildDeformationMatrix(core->mesh, regionIds, degree, indexOf, core->rowScale);
         if (core->system.rows() > maxSystemSize) {
             error = "The region is too large for a smooth deformation; it is moved rigidly.";
             core->system = Eigen::SparseMatrix<double>();
             return regionIds;
         }
-        Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> solver;
-        solver.analyzePattern(core->system);
-        solver.factorize(core->system);
-        if (solver.info() != Eigen::Success) {
-            std::cerr << "last error: " << solver.lastErrorMessage() << std::endl;
-            error = "last error: " + solver.lastErrorMessage();
+        DeformationSolver solver;
+        if (!solver.factorize(core->system, int(regionIds.size()), core->rowScale)) {
+            std::cerr << solver.lastError() << std::endl;
+            error = solver.lastError();
             return regionIds;
         }
         handleRow = indexOf[size_t(handleId)];
         if (handleRow < 0)
             return regionIds;
-        Eigen::VectorXd unit = Eigen::VectorXd::Zero(core->system.cols());
-        unit(handleRow) = 1.0;
-        core->unitResponse = solver.solve(unit);
+        Eigen::MatrixXd unit = Eigen::MatrixXd::Zero(core->system.cols(), 1);
+        unit(handleRow, 0) = 1.0;
+        core->unitResponse = solver.solve(unit).col(0);
         // An ill-conditioned system can still give infinities; those never
         // reach the mesh.
         // The handle's row is an identity row, so its share must come out
         // as 1; far from it the solve is too ill-conditioned to trust.
-        if (solver.info() != Eigen::Success || !core->unitResponse.allFinite() ||
+        // The symmetric path gives the identity rows exactly; its check is
+        // the residual, relative to the response.
+        const double residual =
+            solver.symmetric() ? (unit.col(0) - core->system * core->unitResponse).cwiseAbs().maxCoeff() : 0.0;
+        const double size = core->unitResponse.allFinite() ? core->unitResponse.cwiseAbs().maxCoeff() : 0.0;
+        if (!core->unitResponse.allFinite() || !(residual <= 1e-6 * std::max(1.0, size)) ||
             std::abs(core->unitResponse(handleRow) - 1.0) > 1e-3) {
             error = "The deformation system gave no usable solution; the region is moved rigidly.";
             return regionIds;

@@ -96,6 +96,8 @@ public:
 
     const DeformMatrix& systemMatrix() const;
     int handleIndex() const { return handleRow; }
+    // The masses the system's region rows were divided by (region order).
+    const std::vector<double>& systemRowScale() const;
     // Each vertex's share of the handle's displacement (system order).
     const DeformVector& response() const;
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "resources/KRV_TaskManager.h"
 #include "resources/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
+#include "tools/masking/AdaptiveIntensityCalculatorSpecified.h"
 #include "tools/masking/MaskingTestData.h"
 
 using namespace maskingtest;
@@ -325,4 +328,111 @@ TEST(AdaptiveIntensityCalculator, RunsWithoutOutputAreReported)
     }
     EXPECT_EQ(createAdaptiveIntensityCalculator(1, nullptr, nullptr), nullptr);
     EXPECT_EQ(createAdaptiveIntensityCalculator(12, nullptr, nullptr), nullptr);
+}
+
+namespace {
+
+// The marker correction of one voxel as a plain search of the table.
+double tableCorrection(const std::vector<std::pair<double, double>>& table, double d, bool integral)
+{
+    if (d <= table.front().first)
+        return table.front().second;
+    if (d >= table.back().first)
+        return table.back().second;
+    if (std::isnan(d))
+        return d;
+    auto upper = std::upper_bound(table.begin(), table.end(), d,
+                                  [](double value, const std::pair<double, double>& e) { return value < e.first; });
+    auto lower = upper - 1;
+    if (lower->first == d)
+        return lower->second;
+    const double dl = lower->first, du = upper->first;
+    const double f = std::fabs(dl - du) * 1e12 <= std::fmin(std::fabs(dl), std::fabs(du)) ? 0.0 : (d - dl) / (du - dl);
+    const double c = (upper->second - lower->second) * f + lower->second;
+    return integral ? std::trunc(c) : c;
+}
+
+template <typename T>
+void checkMarkerCorrectionAgainstTable(const char* pattern, const std::function<bool(std::size_t)>& inside)
+{
+    SCOPED_TRACE(pattern);
+    // Rows of 67 voxels: words of the area start mid-row and rows mid-word.
+    const std::size_t nx = 67, ny = 5, nz = 3, n = nx * ny * nz;
+    auto in = volume<T>(nx, ny, nz, [&](std::size_t x, std::size_t y, std::size_t z) {
+        return T(double(((x + nx * (y + ny * z)) * 13) % 200) - 100.0);
+    });
+    std::vector<float> map(n);
+    for (std::size_t i = 0; i < n; ++i)
+        map[i] = float((i * 7) % 40) * 0.5f - 2.0f;
+    map[100] = std::numeric_limits<float>::quiet_NaN();
+    map[101] = std::numeric_limits<float>::infinity();
+    map[102] = -std::numeric_limits<float>::infinity();
+    // Five seeds, two of them at one distance (averaged into one entry).
+    const std::size_t seedAt[] = {6, 13, 53, 22, 34};
+    map[53] = map[13];
+    std::vector<vorl::WorldCoordinates*> seeds;
+    AdaptiveIntensityCalculatorSpecified<T> calc(nullptr, &seeds);
+    calc.setInputDataset(in.get());
+    calc.setCorrectionAreaMask(-1);
+    auto out = outputLike(in.get());
+    calc.setOutputDataset(out.get());
+    for (std::size_t k = 0; k < std::size(seedAt); ++k) {
+        const std::size_t i = seedAt[k];
+        seeds.push_back(new vorl::WorldCoordinates(double(i % nx), double((i / nx) % ny), double(i / (nx * ny)), 0));
+        calc.addSeedIntensity(*seeds.back(), k == 0);
+    }
+    vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> area(new vorl::TImageDataset<bool, 3>);
+    const std::size_t dims[3] = {nx, ny, nz};
+    area->setDimensions(dims);
+    for (std::size_t i = 0; i < n; ++i)
+        area->blocks.front().voxels[i] = inside(i);
+    const auto table = calc.correctionTable(map);
+    ASSERT_GE(table.size(), 3u);
+    ASSERT_TRUE(calc.applyMarkerCorrection(area.get(), map, nullptr));
+    const auto src = voxels<T>(in.get()), got = voxels<T>(out.get());
+    double lo = INFINITY, hi = -INFINITY;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double c = tableCorrection(table, double(map[i]), std::is_integral<T>::value);
+        const T expected = inside(i) ? datasetvalues::saturatedAdd<T>(src[i], c) : src[i];
+        if (std::isnan(double(expected))) {
+            EXPECT_TRUE(std::isnan(double(got[i]))) << i;
+            continue;
+        }
+        ASSERT_EQ(got[i], expected) << i;
+        lo = std::min(lo, double(expected));
+        hi = std::max(hi, double(expected));
+    }
+    EXPECT_EQ(out->getMinValue(), lo);
+    EXPECT_EQ(out->getMaxValue(), hi);
+    for (auto* s : seeds)
+        delete s;
+}
+
+}  // namespace
+
+// Every voxel against a plain search of the table, for areas that fill,
+// miss or cut the words of the mask in every way, on NaN and infinite
+// distances and distances exactly on the table's entries.
+TEST(AdaptiveIntensityCalculator, MarkerCorrectionEqualsThePlainTableSearch)
+{
+    std::mt19937 random(7);
+    std::vector<bool> scattered(67 * 5 * 3);
+    for (std::size_t i = 0; i < scattered.size(); ++i)
+        scattered[i] = random() % 3 != 0;
+    const struct {
+        const char* name;
+        std::function<bool(std::size_t)> inside;
+    } patterns[] = {
+        {"whole", [](std::size_t) { return true; }},
+        {"none", [](std::size_t) { return false; }},
+        {"alternate", [](std::size_t i) { return i % 2 == 0; }},
+        {"first 70 voxels", [](std::size_t i) { return i < 70; }},
+        {"all but voxel 64 and the last", [](std::size_t i) { return i != 64 && i != 67 * 5 * 3 - 1; }},
+        {"word-sized runs", [](std::size_t i) { return (i / 64) % 2 == 1; }},
+        {"scattered", [&](std::size_t i) { return bool(scattered[i]); }},
+    };
+    for (const auto& p : patterns) {
+        checkMarkerCorrectionAgainstTable<float>(p.name, p.inside);
+        checkMarkerCorrectionAgainstTable<std::int16_t>(p.name, p.inside);
+    }
 }

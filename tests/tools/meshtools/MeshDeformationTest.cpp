@@ -2,6 +2,7 @@
 #include <random>
 #include <set>
 
+#include <Eigen/LU>
 #include <gtest/gtest.h>
 #include <vtkCellArray.h>
 #include <vtkNew.h>
@@ -456,5 +457,116 @@ TEST(MeshDeformationFaults, BoundaryHandlesMoveToTheTargetWithFinitePointsAndFix
                 }
             }
             EXPECT_EQ(after[size_t(3 * handle + 2)], target[2]) << handle << " " << degree;
+        }
+}
+
+namespace {
+
+// A system of three region rows, diag(m)^-1 S, over the region and one ring
+// column, and one identity ring row.
+Eigen::SparseMatrix<double> smallSystem(const double S[3][3], const std::vector<double>& m)
+{
+    const double ring[3] = {-1.0, 0.5, 0.0};
+    std::vector<Eigen::Triplet<double>> t;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            if (S[r][c] != 0.0)
+                t.emplace_back(r, c, S[r][c] / m[size_t(r)]);
+        if (ring[r] != 0.0)
+            t.emplace_back(r, 3, ring[r]);
+    }
+    t.emplace_back(3, 3, 1.0);
+    Eigen::SparseMatrix<double> A(4, 4);
+    A.setFromTriplets(t.begin(), t.end());
+    A.makeCompressed();
+    return A;
+}
+
+}  // namespace
+
+TEST(DeformationSolver, SymmetricDefiniteBlocksTakeLdltOthersFallBackAndSingularOnesFail)
+{
+    struct Case {
+        const char* name;
+        double S[3][3];
+        bool solvable;
+        bool symmetric;
+    };
+    const Case cases[] = {
+        {"positive definite", {{4, 1, 0}, {1, 3, 1}, {0, 1, 2}}, true, true},
+        {"negative definite", {{-4, -1, 0}, {-1, -3, -1}, {0, -1, -2}}, true, true},
+        {"not symmetric", {{4, 1, 0}, {1.5, 3, 1}, {0, 1, 2}}, true, false},
+        {"indefinite", {{1, 2, 0}, {2, 1, 0}, {0, 0, 1}}, true, false},
+        {"zero pivot, regular", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, true, false},
+        {"singular symmetric", {{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}, false, false},
+        {"singular not symmetric", {{1, 2, 0}, {1, 2, 0}, {0, 0, 1}}, false, false},
+    };
+    const std::vector<double> m = {1.0, 2.0, 4.0};
+    Eigen::MatrixXd B(4, 2);
+    B << 1, 0, -2, 1, 0.5, 3, 2, -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Eigen::SparseMatrix<double> A = smallSystem(c.S, m);
+        krv::DeformationSolver solver;
+        ASSERT_EQ(solver.factorize(A, 3, m), c.solvable);
+        if (!c.solvable) {
+            EXPECT_FALSE(solver.lastError().empty());
+            continue;
+        }
+        EXPECT_EQ(solver.symmetric(), c.symmetric);
+        const Eigen::MatrixXd X = solver.solve(B);
+        const Eigen::MatrixXd exact = Eigen::MatrixXd(A).fullPivLu().solve(B);
+        EXPECT_LT((X - exact).cwiseAbs().maxCoeff(), 1e-12);
+        EXPECT_EQ(X.row(3), B.row(3));
+    }
+    // Without masses for every region row the general path serves.
+    const Eigen::SparseMatrix<double> A = smallSystem(cases[0].S, m);
+    krv::DeformationSolver solver;
+    ASSERT_TRUE(solver.factorize(A, 3, {1.0, 2.0}));
+    EXPECT_FALSE(solver.symmetric());
+    EXPECT_LT((solver.solve(B) - Eigen::MatrixXd(A).fullPivLu().solve(B)).cwiseAbs().maxCoeff(), 1e-12);
+}
+
+TEST(DeformationSolver, InteriorRegionsTakeLdltAndBorderSystemsNeverGiveItsGarbage)
+{
+    struct Case {
+        bool sphere;
+        int handle;
+        double radius;
+        bool interior;
+    };
+    // Sphere regions are closed and grid vertex 40 is the centre; 0 is a
+    // corner and 4 an edge middle, whose systems are near singular.
+    const Case cases[] = {
+        {true, 300, 4.0, true}, {false, 40, 2.5, true}, {false, 0, 2.5, false}, {false, 4, 2.5, false}};
+    for (const Case& c : cases)
+        for (int degree = 1; degree <= 4; ++degree) {
+            SCOPED_TRACE(testing::Message() << c.handle << " degree " << degree);
+            MeshDeformation deformation;
+            deformation.load(c.sphere ? sphere() : grid(9));
+            deformation.degree = degree;
+            deformation.radius = c.radius;
+            deformation.beginDeformation(c.handle);
+            const Eigen::SparseMatrix<double>& A = deformation.systemMatrix();
+            krv::DeformationSolver solver;
+            ASSERT_TRUE(solver.factorize(A, int(deformation.region().size()), deformation.systemRowScale()));
+            const Eigen::MatrixXd B = Eigen::MatrixXd::Random(A.rows(), 3);
+            const Eigen::MatrixXd X = solver.solve(B);
+            Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu(A);
+            const Eigen::MatrixXd reference = lu.solve(B);
+            if (c.interior) {
+                EXPECT_TRUE(solver.symmetric());
+                ASSERT_TRUE(deformation.systemReady()) << deformation.lastError();
+                EXPECT_LT((X - reference).cwiseAbs().maxCoeff(), 1e-9 * std::max(1.0, reference.cwiseAbs().maxCoeff()));
+                const Eigen::MatrixXd unit = Eigen::VectorXd::Unit(A.rows(), deformation.handleIndex());
+                EXPECT_LT((deformation.response() - solver.solve(unit).col(0)).cwiseAbs().maxCoeff(), 1e-12);
+            } else if (solver.symmetric()) {
+                // A near-singular block that passes as symmetric is refused
+                // by its residual instead of moving the region by 10^11.
+                EXPECT_FALSE(deformation.systemReady());
+                EXPECT_FALSE(deformation.lastError().empty());
+            } else {
+                EXPECT_EQ(X, reference);
+            }
         }
 }
