@@ -502,14 +502,12 @@ std::vector<int> MeshDeformation::beginDeformation(int handle)
         Eigen::MatrixXd unit = Eigen::MatrixXd::Zero(core->system.cols(), 1);
         unit(handleRow, 0) = 1.0;
         core->unitResponse = solver.solve(unit).col(0);
-        // An ill-conditioned system can still give infinities; those never
-        // reach the mesh.
-        // The handle's row is an identity row, so its share must come out
-        // as 1; far from it the solve is too ill-conditioned to trust.
-        // The symmetric path gives the identity rows exactly; its check is
-        // the residual, relative to the response.
-        const double residual =
-            solver.symmetric() ? (unit.col(0) - core->system * core->unitResponse).cwiseAbs().maxCoeff() : 0.0;
+        // An ill-conditioned system can still give infinities, or finite
+        // shares so large (handles on a border) that the region would be
+        // thrown far away; neither reaches the mesh. The handle's row is an
+        // identity row, so its share must come out as 1, and the residual,
+        // relative to the response, must be small on either path.
+        const double residual = (unit.col(0) - core->system * core->unitResponse).cwiseAbs().maxCoeff();
         const double size = core->unitResponse.allFinite() ? core->unitResponse.cwiseAbs().maxCoeff() : 0.0;
         if (!core->unitResponse.allFinite() || !(residual <= 1e-6 * std::max(1.0, size)) ||
             std::abs(core->unitResponse(handleRow) - 1.0) > 1e-3) {

@@ -568,5 +568,9 @@ TEST(DeformationSolver, InteriorRegionsTakeLdltAndBorderSystemsNeverGiveItsGarba
             } else {
                 EXPECT_EQ(X, reference);
             }
+            // On either path a border system is used only when its shares
+            // are sane: a drag never throws the region far past the handle.
+            if (!c.interior && deformation.systemReady())
+                EXPECT_LE(deformation.response().cwiseAbs().maxCoeff(), 10.0);
         }
 }
