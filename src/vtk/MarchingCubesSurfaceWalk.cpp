@@ -246,16 +246,20 @@ private:
     void countRow(std::int64_t yi, std::int64_t zi, vtkIdType& points, vtkIdType& triangles,
                   bool cubesOnly = false) const;
     bool emitRow(std::int64_t yi, std::int64_t zi, const RowOutput& out) const;
-    bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
-                      const MadeIds* below, MadeIds* here, vtkIdType& made, vtkIdType& written) const;
     struct MaskRow;
+    bool emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
+                      const MadeIds* below, MadeIds* here, const MaskRow& slab, vtkIdType& made,
+                      vtkIdType& written) const;
     MaskRow maskRow(std::int64_t y, std::int64_t z) const;
+    MaskRow maskSlab(std::int64_t z) const;
+    MaskRow maskRow(std::int64_t y, const MaskRow& slab) const;
     __attribute__((always_inline)) inline void writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x,
                                                          std::int64_t y, std::int64_t z, vtkIdType*& conn,
                                                          const RowOutput& out, const MaskRow& rule,
                                                          bool& offCorners) const;
     template <typename IdOf>
-    __attribute__((always_inline)) inline void placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t y,
+    __attribute__((always_inline)) inline void placeCubePoints(int c, unsigned edges, IdOf idOf, std::int64_t x,
+                                                               std::int64_t y,
                                                                std::int64_t z, const RowOutput& out,
                                                                const MaskRow& rule, bool& offCorners) const;
     __attribute__((always_inline)) inline void countRowBody(std::int64_t yi, std::int64_t zi, vtkIdType& points,
@@ -909,9 +913,17 @@ struct SurfaceWalk::MaskRow {
     MaskAlong alongY[3], alongZ[3];
     bool inside[3];  // per axis: the row's edges inside the grid, but for their x
     float y1, z1;    // y + 1, z + 1
+    std::int64_t z;  // the slab's
 };
 
 SurfaceWalk::MaskRow SurfaceWalk::maskRow(std::int64_t y, std::int64_t z) const
+{
+    return maskRow(y, maskSlab(z));
+}
+
+// The part of a row's MaskRow fixed for all rows of slab z: made once per
+// slab, and completed per row by maskRow(y, slab).
+SurfaceWalk::MaskRow SurfaceWalk::maskSlab(std::int64_t z) const
 {
     MaskRow r{};
     r.on = maskValues;
@@ -920,19 +932,29 @@ SurfaceWalk::MaskRow SurfaceWalk::maskRow(std::int64_t y, std::int64_t z) const
     r.kind = maskKind;
     r.X = X;
     r.t = maskT;
+    r.z = z;
     // An edge not inside the grid takes its midpoint, unswapped.
-    r.alongY[0] = maskAlong(0.5, false, y);
     r.alongZ[0] = maskAlong(0.5, false, z);
-    for (int v = 1; v < 3; ++v) {
-        r.alongY[v] = maskAlong(maskT, v == 2, y);
+    for (int v = 1; v < 3; ++v)
         r.alongZ[v] = maskAlong(maskT, v == 2, z);
-    }
+    r.z1 = static_cast<float>(z + 1);
+    return r;
+}
+
+SurfaceWalk::MaskRow SurfaceWalk::maskRow(std::int64_t y, const MaskRow& slab) const
+{
+    MaskRow r = slab;
+    if (!r.on)
+        return r;
+    const std::int64_t z = r.z;
+    r.alongY[0] = maskAlong(0.5, false, y);
+    for (int v = 1; v < 3; ++v)
+        r.alongY[v] = maskAlong(maskT, v == 2, y);
     const bool y1In = y + 1 >= 0 && y + 1 < Y, z1In = z + 1 >= 0 && z + 1 < Z;
     r.inside[0] = y1In && z1In;
     r.inside[1] = y >= 0 && y + 1 < Y && z1In;
     r.inside[2] = y1In && z >= 0 && z + 1 < Z;
     r.y1 = static_cast<float>(y + 1);
-    r.z1 = static_cast<float>(z + 1);
     return r;
 }
 
@@ -1198,12 +1220,14 @@ template <typename F>
 __attribute__((always_inline)) inline void forEachActiveCube(const CubeWord& cubes, std::size_t k, std::int64_t X,
                                                              F&& f)
 {
-    for (std::uint64_t active = cubes.active; active != 0; active &= active - 1) {
+    // The cubes past X are cut from the word once, not tested per cube.
+    std::uint64_t active = cubes.active;
+    const std::int64_t first = static_cast<std::int64_t>(k * 64);
+    if (X - first < 63)
+        active &= X < first ? 0 : (std::uint64_t(2) << (X - first)) - 1;
+    for (; active != 0; active &= active - 1) {
         const int b = __builtin_ctzll(active);
-        const std::int64_t xi = static_cast<std::int64_t>(k * 64) + b;
-        if (xi > X)
-            break;
-        f(b, xi, cubes.caseAt(b));
+        f(b, first + b, cubes.caseAt(b));
     }
 }
 
@@ -1284,24 +1308,25 @@ void SurfaceWalk::writeCube(int c, const vtkIdType (&ids)[12], std::int64_t x, s
     for (int i = 0; i < 15 && list[i] >= 0; ++i)
         *conn++ = ids[list[i]];
     placeCubePoints(
-        c, [&](auto axis) __attribute__((always_inline)) { return ids[axis == 0 ? 6 : axis == 1 ? 5 : 11]; }, x, y,
+        c, rowTables().edges[c], [&](auto axis) __attribute__((always_inline)) { return ids[axis == 0 ? 6 : axis == 1 ? 5 : 11]; }, x, y,
         z, out, rule, offCorners);
 }
 
-// Places the points cube (x, y, z) of case c makes, idOf(axis constant)
+// Places the points cube (x, y, z) of case c (intersected edges `edges`,
+// passed in so that the table is not looked up again per cube) makes,
+// idOf(axis constant)
 // being the id of the one on its edge along that axis, asked only for the
 // edges it has.
 template <typename IdOf>
-void SurfaceWalk::placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t y, std::int64_t z,
+void SurfaceWalk::placeCubePoints(int c, unsigned edges, IdOf idOf, std::int64_t x, std::int64_t y, std::int64_t z,
                                   const RowOutput& out, const MaskRow& rule, bool& offCorners) const
 {
-    const RowTables& tables = rowTables();
     // The points this cube makes: x edge 6, y edge 5, z edge 11. The axis
     // is a constant in each, so that the point stays in registers.
     const auto place = [&](auto axisConstant) {
         constexpr int axis = decltype(axisConstant)::value;
         constexpr int edge = axis == 0 ? 6 : axis == 1 ? 5 : 11;
-        if ((tables.edges[c] & (1u << edge)) == 0)
+        if ((edges & (1u << edge)) == 0)
             return;
         const vtkIdType id = idOf(axisConstant);
         float f[3];
@@ -1342,9 +1367,10 @@ void SurfaceWalk::placeCubePoints(int c, IdOf idOf, std::int64_t x, std::int64_t
 // are numbered by a running count, with no bit count per cube. The row's
 // first point is rowPointFirst of its row (those of the rows before are
 // set), its triangles go from `firstTriangle` on; `made` and `written` are
-// its counts. The caller writes the offsets.
+// its counts; `slab` is maskSlab of its slab. The caller writes the offsets.
 bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput& out, vtkIdType firstTriangle,
-                               const MadeIds* below, MadeIds* here, vtkIdType& made, vtkIdType& written) const
+                               const MadeIds* below, MadeIds* here, const MaskRow& slab, vtkIdType& made,
+                               vtkIdType& written) const
 {
     const RowTables& tables = rowTables();
     const std::uint64_t* const r[4] = {bitRow(zi, yi), bitRow(zi, yi + 1), bitRow(zi + 1, yi), bitRow(zi + 1, yi + 1)};
@@ -1379,7 +1405,7 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
     }
     unsigned next = 0;
     const RowOutput o = out;
-    const MaskRow rule = maskRow(yi - 1, zi - 1);
+    const MaskRow rule = maskRow(yi - 1, slab);
     vtkIdType* const connBegin = out.connectivity + 3 * firstTriangle;
     vtkIdType* conn = connBegin;
     const std::int64_t x0 = -1, y = yi - 1, z = zi - 1;
@@ -1404,7 +1430,7 @@ bool SurfaceWalk::emitRowAfter(std::int64_t yi, std::int64_t zi, const RowOutput
                 *conn++ = slot.first + slot.field[at];
             }
             placeCubePoints(
-                c, [&](auto axis) __attribute__((always_inline)) { return f3 + (axis == 0 ? mx : axis == 1 ? my : mz); },
+                c, tables.edges[c], [&](auto axis) __attribute__((always_inline)) { return f3 + (axis == 0 ? mx : axis == 1 ? my : mz); },
                 x0 + xi, y, z, o, rule, offCorners);
         });
     }
@@ -1604,6 +1630,7 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
             filter.UpdateProgress(static_cast<double>(zi) / static_cast<double>(denominator));
             MadeIds* here = made[zi & 1].data();
             const MadeIds* below = made[(zi + 1) & 1].data();
+            const MaskRow slab = maskSlab(zi - 1);
             for (std::int64_t yi = 0; yi <= Y; ++yi) {
                 const std::size_t r = rowIndex(yi, zi);
                 const vtkIdType cubesHere = rowTriangleFirst[r + 1];
@@ -1617,7 +1644,7 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
                 if (triangleAt + 5 * cubesHere > triangleRoom)
                     grow(triangleAt + 5 * cubesHere);
                 vtkIdType madeHere = 0, written = 0;
-                if (!emitRowAfter(yi, zi, out, triangleAt, below, here, madeHere, written)) {
+                if (!emitRowAfter(yi, zi, out, triangleAt, below, here, slab, madeHere, written)) {
                     corner.store(true);
                     stop.store(true);
                     break;

@@ -141,6 +141,11 @@ TEST(MarchingCubesVersusVtk, UnpaddedMasksTouchingTheBorder)
     std::vector<NamedShape> all = shapes();
     all.push_back({"full", 9, [](int, int, int) { return true; }});
     all.push_back({"faces only", 66, [](int x, int y, int z) { return x == 0 || y == 65 || z == 0; }});
+    // The last x face's cubes at bit 62, 63 and 0 of a row word: the cubes
+    // past a row's end are cut from its last word.
+    for (int n : {62, 63, 64})
+        all.push_back({"last x face " + std::to_string(n), n,
+                       [n](int x, int y, int z) { return x == n - 1 && y > 0 && (z < n - 2 || y == 5); }});
     for (const auto& s : all) {
         SCOPED_TRACE(s.name);
         auto* raw = volume<std::int32_t>(s.n, s.n, s.n);
