@@ -145,15 +145,10 @@ protected:
 
 public:
     // The frame window's first paint, done unseen: see RenderWidget::warmUpGL.
-    bool warmUp(QWindow* host, const QSize& size)
+    bool warmUp(const QSize& size)
     {
-        if (context() || isVisible() || !host || !host->handle() || size.isEmpty())
+        if (context() || isVisible() || size.isEmpty())
             return false;
-        // The container gives an orphan its top-level parent on its first
-        // show (and drops the orphan's native window then); given here, the
-        // native window made below is the one later shown.
-        if (parent() != host)
-            setParent(host);
         resize(size);
         create();
         // QOpenGLWindow makes its context on its first resize event and then
@@ -446,11 +441,13 @@ bool RenderWidget::warmUpGL()
 {
     if (!frame || isVisible())
         return false;
+    // The native window is made under the container's stand-in parent,
+    // which hands it to the top-level window on its first show.
     QWidget* top = window();
-    if (!top->isVisible() || !top->windowHandle())
+    if (!top->isVisible())
         return false;
     // The programs built do not depend on the size; the top-level's bounds the views' area.
-    return frame->warmUp(top->windowHandle(), top->size());
+    return frame->warmUp(top->size());
 }
 
 void RenderWidget::setVisible(bool visible)

@@ -68,7 +68,7 @@ public:
     // shown finds the GL's programs compiled and its buffers made (a software
     // GL compiles them inside the frame that first needs them). Nothing is
     // shown; the next paint draws every pixel again. False when it could not
-    // or need not be done (shown, a context exists, no top-level window yet).
+    // or need not be done (shown, a context exists, the top-level not shown).
     bool warmUpGL();
 
 signals:
