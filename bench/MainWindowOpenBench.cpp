@@ -1,8 +1,9 @@
 // Opening a 512^3 int16 MetaImage in the main window, from the open call to
 // the filled window (dataset read, automatic window level, three slice views
 // given their input; nothing is drawn), and, with an X display, from the
-// open call of a shown window to its first painted frame (every view drawn
-// and the GL finished). Beside them the parts of the road, each alone on
+// open call of a shown window that has finished its start (first paint and
+// idle GL warm-up) to its first painted frame (every view drawn and the GL
+// finished). Beside them the parts of the road, each alone on
 // the same file: read, modality table, min/max, window/level and the grey
 // texels of the first slice shown; and, with a display, from the start of a
 // window to the first frame of its four viewports with the volume saved as
@@ -47,6 +48,7 @@
 #include "views/RenderWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/SliceViewContainer.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/StartupRegistrations.h"
 #include "projectui/ProjectScrollTable.h"
@@ -154,7 +156,8 @@ int drawShownViews(MainWindow& window, const QElapsedTimer& clock, benchmark::St
     return drawn;
 }
 
-// A shown window, from the open call to the first frame of every view
+// A shown window that has finished its start (first paint and the idle GL
+// warm-up after it), from the open call to the first frame of every view
 // painted and finished by the GL (the render widget draws the four viewports).
 void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
 {
@@ -170,6 +173,12 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) {
             state.SkipWithError("the window was not shown");
+            return;
+        }
+        // A user's window has long finished its start: its first paint and
+        // the idle warm-up of the views' GL after it.
+        if (!QTest::qWaitFor([&] { return window.viewContainer()->isGLWarmUpEnded(); }, 10000)) {
+            state.SkipWithError("the window's start did not end");
             return;
         }
         QEventLoop loop;

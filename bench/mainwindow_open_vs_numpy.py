@@ -10,9 +10,11 @@ our time divided by numpy's (target at most 2: one read and one pass over the
 values are the floor). Beside it, each part of the road timed alone on the
 same file (read, modality table, min/max, window/level, the first slice's
 grey texels), and, when an X display is there (run under xvfb-run), the
-road of a shown window up to its first painted frame and the start of a
-window to the first frame of its four viewports with the volume saved as a
-container project.
+road of a shown window up to its first painted frame (timed from the open
+call of a window that has finished its start: its first paint and the idle
+warm-up of the views' GL) and the start of a window to the first frame of
+its four viewports with the volume saved as a container project (timed from
+the start: the warm-up's cost is in it).
 
     bench/mainwindow_open_vs_numpy.py [build/release/bin/bench_mainwindow_open]
 """
@@ -60,7 +62,7 @@ def main():
         if frame and not frame.get("error_occurred"):
             if int(frame["checksum"]) != expected:
                 sys.exit("the volume of the painted window differs")
-            print(f"{'  to the first painted frame (shown window)':45s} ours {frame['seconds'] * 1e3:8.1f} ms  "
+            print(f"{'  to the first frame (shown, started window)':45s} ours {frame['seconds'] * 1e3:8.1f} ms  "
                   f"peer {seconds * 1e3:8.1f} ms  ratio {frame['seconds'] / seconds:5.2f}")
             views = sorted(k for k in frame if k.startswith("view") and k.endswith("_ms"))
             print(f"    window filled at {frame['filled_ms']:.1f} ms; views drawn: " +

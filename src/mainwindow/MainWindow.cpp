@@ -362,6 +362,7 @@ void MainWindow::showEvent(QShowEvent* event)
         restoreWindowGeometry();
         loadFullScreenSetting();
         loadSideBarSettings();
+        m_form->viewContainer->warmUpGLAfterFirstPaint();
     }
     QMainWindow::showEvent(event);
 }

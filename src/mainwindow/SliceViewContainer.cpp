@@ -175,6 +175,34 @@ void SliceViewContainer::renderAll()
     m_renderWidget->renderWindow()->Render();
 }
 
+void SliceViewContainer::warmUpGLAfterFirstPaint()
+{
+    if (m_warmUpEnded || m_warmUpWatched)
+        return;
+    m_warmUpWatched = window();
+    m_warmUpWatched->installEventFilter(this);
+}
+
+bool SliceViewContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_warmUpWatched && event->type() == QEvent::Paint) {
+        m_warmUpWatched->removeEventFilter(this);
+        m_warmUpWatched = nullptr;
+        // In a later turn than this paint: input already waiting goes first.
+        QTimer::singleShot(0, this, &SliceViewContainer::warmUpGL);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SliceViewContainer::warmUpGL()
+{
+    // A file opened meanwhile shows its own first frame: nothing is left to warm for it.
+    if (!m_dataset && !isVisible())
+        m_renderWidget->warmUpGL();
+    m_warmUpEnded = true;
+    emit glWarmUpEnded();
+}
+
 void SliceViewContainer::requestRenderTargetUpdate()
 {
     // A viewport's wish reaches the render window at once as well, and its

@@ -43,12 +43,24 @@ public:
     // chosen in the views (Ctrl + double click, a swipe) shows in the menus.
     void followLayoutChoice(krv::ViewStateControl* control);
     void renderAll();
+    // After the next paint of the shown top-level window, in an idle turn:
+    // the render widget's GL is warmed while the views are still hidden
+    // and show no dataset (skipped otherwise). glWarmUpEnded follows either way.
+    void warmUpGLAfterFirstPaint();
+    bool isGLWarmUpEnded() const { return m_warmUpEnded; }
+
+signals:
+    void glWarmUpEnded();
 
 public slots:
     // One render of all views soon; requests made meanwhile join it.
     void requestRenderTargetUpdate();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void warmUpGL();
     // The whole scene stays in view when a viewport changes size.
     void fitView(int index);
 
@@ -58,5 +70,7 @@ private:
     QSize m_fittedSizes[viewCount + 1];
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;
+    QPointer<QWidget> m_warmUpWatched;  // the top-level window whose first paint starts the warm-up
+    bool m_warmUpEnded = false;
     int m_requestedAtFrame = 0;  // the render window's frame count at the latest request
 };

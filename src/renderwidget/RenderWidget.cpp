@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <QVBoxLayout>
@@ -141,8 +143,44 @@ protected:
         }
     }
 
+public:
+    // The frame window's first paint, done unseen: see RenderWidget::warmUpGL.
+    bool warmUp(const QSize& size)
+    {
+        if (context() || isVisible() || size.isEmpty())
+            return false;
+        resize(size);
+        create();
+        // QOpenGLWindow makes its context on its first resize event and then
+        // calls initializeGL, which gives VTK the context.
+        QResizeEvent resized(size, QSize());
+        QCoreApplication::sendEvent(this, &resized);
+        if (!context() || !painted->GetReadyForRendering())
+            return false;
+        makeCurrent();
+        painted->painting = true;
+        QVTKOpenGLWindow::paintGL();
+        painted->painting = false;
+        context()->functions()->glFinish();
+        doneCurrent();
+        painted->ResetPaintEventPending();
+        painted->forgetKeptRegions();
+        // Until its first paint the window renders nothing, as one never
+        // warmed: a render before the views have their size (the fill's)
+        // would fit their texts and cameras to the warm-up's size.
+        painted->SetReadyForRendering(false);
+        warmedUnshown = true;
+        paintOwed = true;
+        return true;
+    }
+
+protected:
     void paintGL() override
     {
+        if (warmedUnshown) {
+            warmedUnshown = false;
+            painted->SetReadyForRendering(true);
+        }
         painted->painting = true;
         QVTKOpenGLWindow::paintGL();
         painted->painting = false;
@@ -156,6 +194,7 @@ private:
     PaintedRenderWindow* painted;
     std::uint64_t shownFrame = 0;  // the frame count the last paint showed
     bool paintOwed = true;  // shown, resized or exposed since that paint
+    bool warmedUnshown = false;  // warmed, not painted since
 };
 
 RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)
@@ -396,6 +435,19 @@ void RenderWidget::showFrame()
     frame->update();
     QEvent update(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(frame, &update);
+}
+
+bool RenderWidget::warmUpGL()
+{
+    if (!frame || isVisible())
+        return false;
+    // The native window is made under the container's stand-in parent,
+    // which hands it to the top-level window on its first show.
+    QWidget* top = window();
+    if (!top->isVisible())
+        return false;
+    // The programs built do not depend on the size; the top-level's bounds the views' area.
+    return frame->warmUp(top->size());
 }
 
 void RenderWidget::setVisible(bool visible)

@@ -63,6 +63,13 @@ public:
     ViewportStateTransitionControl* viewportStateTransitionControl() const { return stateControl; }
 
     void setVisible(bool visible) override;
+    // While this widget is still hidden: makes the native window's GL context
+    // and draws the scene once into its unmapped buffers, so the first frame
+    // shown finds the GL's programs compiled and its buffers made (a software
+    // GL compiles them inside the frame that first needs them). Nothing is
+    // shown; the next paint draws every pixel again. False when it could not
+    // or need not be done (shown, a context exists, the top-level not shown).
+    bool warmUpGL();
 
 signals:
     void viewSplittingChanged(int mode, int focused);

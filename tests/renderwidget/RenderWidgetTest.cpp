@@ -8,6 +8,7 @@
 #include "views/View3D.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QOpenGLWindow>
 #include <QPointer>
@@ -650,3 +651,70 @@ TEST(RenderWidget, AVolumeMixesWithTheSceneByDepth)
 }
 
 }  // namespace
+
+namespace {
+
+// A render widget still hidden in a shown top-level window, its four
+// viewports coloured and a ball in the 3D view.
+struct HiddenWidgetRig {
+    QApplication* application = renderwidgettest::app();
+    std::unique_ptr<QWidget> top = std::make_unique<QWidget>();
+    krv::RenderWidget* widget = new krv::RenderWidget(top.get());
+    vtkNew<vtkSphereSource> sphere;
+    vtkNew<vtkPolyDataMapper> mapper;
+    vtkNew<vtkActor> ball;
+
+    HiddenWidgetRig()
+    {
+        auto* layout = new QVBoxLayout(top.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(widget);
+        widget->hide();
+        for (int i = 0; i < 4; ++i)
+            widget->setViewport(i, new krv::KRVViewport(i));
+        renderwidgettest::colourViews(widget);
+        mapper->SetInputConnection(sphere->GetOutputPort());
+        ball->SetMapper(mapper);
+        widget->viewport(3)->view()->renderer()->AddActor(ball);
+        widget->viewport(3)->view()->renderer()->ResetCamera();
+        top->resize(800, 600);
+        top->show();
+        (void)QTest::qWaitForWindowExposed(top.get());
+    }
+};
+
+}  // namespace
+
+// The GL warmed unseen in a hidden widget: a context then exists, nothing
+// is shown, and the first frame once the widget shows equals the first
+// frame of a widget never warmed. A shown or warmed widget is not warmed.
+TEST(RenderWidget, AWarmUpWhileHiddenLeavesTheFirstShownFrameAsItIs)
+{
+    NEEDS_GL();
+    QImage first[2];
+    for (bool warm : {false, true}) {
+        SCOPED_TRACE(warm ? "warmed" : "not warmed");
+        HiddenWidgetRig rig;
+        if (warm) {
+            EXPECT_FALSE(rig.widget->glContext());
+            ASSERT_TRUE(rig.widget->warmUpGL());
+            EXPECT_TRUE(rig.widget->glContext());
+            EXPECT_FALSE(rig.widget->frameWindow()->isExposed());
+            EXPECT_FALSE(rig.widget->warmUpGL()) << "warmed once only";
+            // Changed after the warm-up: the first frame must show it.
+            rig.ball->AddPosition(0.4, 0, 0);
+        } else {
+            rig.ball->AddPosition(0.4, 0, 0);
+        }
+        rig.widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.widget->frameWindow()));
+        EXPECT_FALSE(rig.widget->warmUpGL()) << "shown";
+        renderwidgettest::drawRequestedFrame(rig.widget);
+        first[warm] = shownImage(rig.widget->renderWindow());
+        ASSERT_FALSE(first[warm].isNull());
+        EXPECT_TRUE(renderwidgettest::nearColour(first[warm].pixel(100, 100),
+                                                 renderwidgettest::viewColours[0]));
+    }
+    EXPECT_EQ(first[0].size(), first[1].size());
+    EXPECT_TRUE(first[0] == first[1]) << "the warm-up changed the first frame";
+}
