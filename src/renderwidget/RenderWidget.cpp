@@ -62,6 +62,10 @@ public:
 
     bool painting = false;
 
+    // The context's GL functions were found: a platform without GL (the
+    // minimal one) still hands out a context, with none.
+    bool glFunctionsLoaded() const { return Initialized && GlewInitValid; }
+
     void Render() override
     {
         if (painting) {
@@ -155,7 +159,7 @@ public:
         // calls initializeGL, which gives VTK the context.
         QResizeEvent resized(size, QSize());
         QCoreApplication::sendEvent(this, &resized);
-        if (!context() || !painted->GetReadyForRendering())
+        if (!context() || !context()->isValid() || !painted->glFunctionsLoaded() || !painted->GetReadyForRendering())
             return false;
         makeCurrent();
         painted->painting = true;
