@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 #include <vtkDiscreteFlyingEdges3D.h>
 #include <vtkDiscreteMarchingCubes.h>
@@ -118,6 +120,36 @@ const Masks& noisy()
     return m;
 }
 
+// Per iteration of the timed loop: the process's page faults, and the
+// calling thread's kernel and user time. Both sides allocate their output
+// fresh, so these tell how much of a one-thread run is the kernel handing
+// out and zeroing memory. (The thread's times, not the process's: VTK's
+// idle pool threads spin in the kernel.)
+class FaultCount {
+public:
+    FaultCount()
+    {
+        getrusage(RUSAGE_SELF, &start);
+        getrusage(RUSAGE_THREAD, &startThread);
+    }
+    void report(benchmark::State& state) const
+    {
+        rusage end, endThread;
+        getrusage(RUSAGE_SELF, &end);
+        getrusage(RUSAGE_THREAD, &endThread);
+        const double n = static_cast<double>(state.iterations());
+        const auto ms = [](const timeval& a, const timeval& b) {
+            return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) * 1e-3;
+        };
+        state.counters["faults"] = static_cast<double>(end.ru_minflt - start.ru_minflt) / n;
+        state.counters["sysMs"] = ms(startThread.ru_stime, endThread.ru_stime) / n;
+        state.counters["userMs"] = ms(startThread.ru_utime, endThread.ru_utime) / n;
+    }
+
+private:
+    rusage start, startThread;
+};
+
 const Masks& masks(int which)
 {
     return which == 0 ? sphere() : noisy();
@@ -127,6 +159,7 @@ void BM_Ours(benchmark::State& state, bool packed, int threads = 0)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
+    const FaultCount faults;
     for (auto _ : state) {
         vtkNew<krv::MarchingCubes> f;
         f->setThreadCount(threads);
@@ -134,6 +167,7 @@ void BM_Ours(benchmark::State& state, bool packed, int threads = 0)
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
     }
+    faults.report(state);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 void BM_OursBool(benchmark::State& state)
@@ -156,6 +190,7 @@ void timeVtk(benchmark::State& state, int threads)
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
     vtkSMPTools::Initialize(threads);
+    const FaultCount faults;
     for (auto _ : state) {
         vtkNew<Filter> f;
         f->SetInputData(m.image);
@@ -166,6 +201,7 @@ void timeVtk(benchmark::State& state, int threads)
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
     }
+    faults.report(state);
     state.counters["vtkThreads"] = vtkSMPTools::GetEstimatedNumberOfThreads();
     vtkSMPTools::Initialize(0);
     state.counters["triangles"] = static_cast<double>(triangles);
