@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -144,6 +145,9 @@ public:
         state.counters["faults"] = static_cast<double>(end.ru_minflt - start.ru_minflt) / n;
         state.counters["sysMs"] = ms(startThread.ru_stime, endThread.ru_stime) / n;
         state.counters["userMs"] = ms(startThread.ru_utime, endThread.ru_utime) / n;
+        // Every thread's time: well above the wall time, work ran on others.
+        state.counters["processCpuMs"] =
+            (ms(start.ru_utime, end.ru_utime) + ms(start.ru_stime, end.ru_stime)) / n;
     }
 
 private:
@@ -183,12 +187,17 @@ void BM_OursBoolOneCore(benchmark::State& state)
     BM_Ours(state, true, 1);
 }
 
-// `threads` of VTK's own thread pool; 0 for all.
+// `threads` of VTK's own thread pool; 0 for all. One thread is VTK's
+// sequential backend: with the TBB backend, Initialize(1) still ran Flying
+// Edges' passes on several pool threads (the process's CPU time several
+// times the wall time, the calling thread's a fraction of it).
 template <typename Filter>
 void timeVtk(benchmark::State& state, int threads)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
+    const std::string backend = vtkSMPTools::GetBackend();
+    const bool sequential = threads == 1 && vtkSMPTools::SetBackend("Sequential");
     vtkSMPTools::Initialize(threads);
     const FaultCount faults;
     for (auto _ : state) {
@@ -203,6 +212,8 @@ void timeVtk(benchmark::State& state, int threads)
     }
     faults.report(state);
     state.counters["vtkThreads"] = vtkSMPTools::GetEstimatedNumberOfThreads();
+    if (sequential)
+        vtkSMPTools::SetBackend(backend.c_str());
     vtkSMPTools::Initialize(0);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
