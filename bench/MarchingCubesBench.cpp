@@ -124,8 +124,8 @@ const Masks& noisy()
 // Per iteration of the timed loop: the process's page faults, and the
 // calling thread's kernel and user time. Both sides allocate their output
 // fresh, so these tell how much of a one-thread run is the kernel handing
-// out and zeroing memory. (The thread's times, not the process's: VTK's
-// idle pool threads spin in the kernel.)
+// out and zeroing memory. (The thread's times, not the process's: those of
+// VTK's pool threads would mix in; processCpuMs has every thread's.)
 class FaultCount {
 public:
     FaultCount()
@@ -145,7 +145,8 @@ public:
         state.counters["faults"] = static_cast<double>(end.ru_minflt - start.ru_minflt) / n;
         state.counters["sysMs"] = ms(startThread.ru_stime, endThread.ru_stime) / n;
         state.counters["userMs"] = ms(startThread.ru_utime, endThread.ru_utime) / n;
-        // Every thread's time: well above the wall time, work ran on others.
+        // Well above the wall time: the run's work went to other threads too
+        // (vtkThreads, VTK's own estimate, did not always tell).
         state.counters["processCpuMs"] =
             (ms(start.ru_utime, end.ru_utime) + ms(start.ru_stime, end.ru_stime)) / n;
     }
