@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 #include <vtkDiscreteFlyingEdges3D.h>
@@ -118,6 +121,40 @@ const Masks& noisy()
     return m;
 }
 
+// Per iteration of the timed loop: the process's page faults, and the
+// calling thread's kernel and user time. Both sides allocate their output
+// fresh, so these tell how much of a one-thread run is the kernel handing
+// out and zeroing memory. (The thread's times, not the process's: those of
+// VTK's pool threads would mix in; processCpuMs has every thread's.)
+class FaultCount {
+public:
+    FaultCount()
+    {
+        getrusage(RUSAGE_SELF, &start);
+        getrusage(RUSAGE_THREAD, &startThread);
+    }
+    void report(benchmark::State& state) const
+    {
+        rusage end, endThread;
+        getrusage(RUSAGE_SELF, &end);
+        getrusage(RUSAGE_THREAD, &endThread);
+        const double n = static_cast<double>(state.iterations());
+        const auto ms = [](const timeval& a, const timeval& b) {
+            return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) * 1e-3;
+        };
+        state.counters["faults"] = static_cast<double>(end.ru_minflt - start.ru_minflt) / n;
+        state.counters["sysMs"] = ms(startThread.ru_stime, endThread.ru_stime) / n;
+        state.counters["userMs"] = ms(startThread.ru_utime, endThread.ru_utime) / n;
+        // Well above the wall time: the run's work went to other threads too
+        // (vtkThreads, VTK's own estimate, did not always tell).
+        state.counters["processCpuMs"] =
+            (ms(start.ru_utime, end.ru_utime) + ms(start.ru_stime, end.ru_stime)) / n;
+    }
+
+private:
+    rusage start, startThread;
+};
+
 const Masks& masks(int which)
 {
     return which == 0 ? sphere() : noisy();
@@ -127,6 +164,7 @@ void BM_Ours(benchmark::State& state, bool packed, int threads = 0)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
+    const FaultCount faults;
     for (auto _ : state) {
         vtkNew<krv::MarchingCubes> f;
         f->setThreadCount(threads);
@@ -134,6 +172,7 @@ void BM_Ours(benchmark::State& state, bool packed, int threads = 0)
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
     }
+    faults.report(state);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 void BM_OursBool(benchmark::State& state)
@@ -149,13 +188,19 @@ void BM_OursBoolOneCore(benchmark::State& state)
     BM_Ours(state, true, 1);
 }
 
-// `threads` of VTK's own thread pool; 0 for all.
+// `threads` of VTK's own thread pool; 0 for all. One thread is VTK's
+// sequential backend: with the TBB backend, Initialize(1) still ran Flying
+// Edges' passes on several pool threads (the process's CPU time several
+// times the wall time, the calling thread's a fraction of it).
 template <typename Filter>
 void timeVtk(benchmark::State& state, int threads)
 {
     const Masks& m = masks(static_cast<int>(state.range(0)));
     vtkIdType triangles = 0;
+    const std::string backend = vtkSMPTools::GetBackend();
+    const bool sequential = threads == 1 && vtkSMPTools::SetBackend("Sequential");
     vtkSMPTools::Initialize(threads);
+    const FaultCount faults;
     for (auto _ : state) {
         vtkNew<Filter> f;
         f->SetInputData(m.image);
@@ -166,7 +211,10 @@ void timeVtk(benchmark::State& state, int threads)
         f->Update();
         triangles = f->GetOutput()->GetNumberOfPolys();
     }
+    faults.report(state);
     state.counters["vtkThreads"] = vtkSMPTools::GetEstimatedNumberOfThreads();
+    if (sequential)
+        vtkSMPTools::SetBackend(backend.c_str());
     vtkSMPTools::Initialize(0);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
