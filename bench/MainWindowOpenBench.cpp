@@ -12,6 +12,7 @@
 // close of a case of 1,000 structures with their masks, on a volume of its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QOpenGLWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vtkImageData.h>
@@ -140,21 +142,123 @@ bool shownWindowPossible(benchmark::State& state)
     return true;
 }
 
-// Draws every shown GL widget of the window and waits for the GL to finish;
-// each one's share of the time is a counter "view<i>_ms", in the order drawn.
-int drawShownViews(MainWindow& window, const QElapsedTimer& clock, benchmark::State& state)
-{
-    int drawn = 0;
-    for (krv::RenderWidget* view : window.findChildren<krv::RenderWidget*>())
-        if (view->isVisible() && view->renderWindow()) {
-            const double before = double(clock.nsecsElapsed()) * 1e-6;
-            view->renderWindow()->Render();
-            view->renderWindow()->WaitForCompletion();
-            state.counters["view" + std::to_string(drawn) + "_ms"] = double(clock.nsecsElapsed()) * 1e-6 - before;
-            ++drawn;
+// Watches the render widgets' native windows from the open call on. A view's
+// first frame is the first one it swaps at the size its layout settles at:
+// a frame drawn at a passing size, before the window's layout took in the
+// views shown, is drawn again and is not the one the user is left with.
+// A render asked for by the filled window is only posted; its frame is drawn
+// in a paint of a later turn.
+class FirstFrames : public QObject {
+public:
+    FirstFrames(MainWindow& window, const QElapsedTimer& clock) : clock(clock)
+    {
+        for (krv::RenderWidget* view : window.findChildren<krv::RenderWidget*>())
+            if (QOpenGLWindow* frame = view->frameWindow()) {
+                const std::size_t i = watched.size();
+                watched.emplace_back();
+                watched.back().view = view;
+                watched.back().frame = frame;
+                frame->installEventFilter(this);
+                connect(frame, &QOpenGLWindow::frameSwapped, this, [this, i] {
+                    Watched& w = watched[i];
+                    w.swaps.push_back({double(this->clock.nsecsElapsed()) * 1e-6, threadCpuMs(), w.frame->size()});
+                });
+            }
+    }
+
+    struct Result {
+        int drawn = 0;  // 0 when a shown view had no settled frame within 10 s
+        double lastAtMs = 0;  // the last of the views' first frames, on the clock
+        double guiCpuMs = 0;  // the GUI thread's CPU time then
+        int passingFrames = 0;  // frames swapped before, at a size not kept
+    };
+
+    // Runs the event loop until every shown view swapped a frame, lets the
+    // layout settle (untimed: the swaps carry their times) and finds each
+    // view's first frame at its settled size; the GL has finished it.
+    // Counters per view: "view<i>_ms" that frame's swap, and the first
+    // paint's start, length and GUI-thread CPU time ("view<i>_paint_at_ms",
+    // "view<i>_paint_ms", "view<i>_paint_cpu_ms": VTK's render, the copy to
+    // the back buffer and the swap).
+    Result wait(benchmark::State& state)
+    {
+        Result r;
+        const auto shownSwapped = [this] {
+            for (const Watched& w : watched)
+                if (w.view->isVisible() && w.swaps.empty())
+                    return false;
+            return true;
+        };
+        if (!QTest::qWaitFor(shownSwapped, 10000))
+            return r;
+        QTest::qWait(200);
+        for (const Watched& w : watched) {
+            if (!w.view->isVisible())
+                continue;
+            const auto settled = [&w]() -> const Swap* {
+                for (const Swap& s : w.swaps)
+                    if (s.size == w.frame->size())
+                        return &s;
+                return nullptr;
+            };
+            if (!QTest::qWaitFor([&] { return settled() != nullptr; }, 10000))
+                return Result{};
+            const Swap* s = settled();
+            w.view->renderWindow()->WaitForCompletion();
+            r.passingFrames += int(s - w.swaps.data());
+            if (s->atMs > r.lastAtMs) {
+                r.lastAtMs = s->atMs;
+                r.guiCpuMs = s->cpuMs;
+            }
+            const std::string name = "view" + std::to_string(r.drawn);
+            state.counters[name + "_ms"] = s->atMs;
+            state.counters[name + "_paint_at_ms"] = w.paintAt;
+            state.counters[name + "_paint_ms"] = w.paintMs;
+            state.counters[name + "_paint_cpu_ms"] = w.paintCpuMs;
+            ++r.drawn;
         }
-    return drawn;
-}
+        return r;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // A window shown paints in its expose, the others in an update.
+        if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint &&
+            event->type() != QEvent::Expose)
+            return false;
+        for (Watched& w : watched)
+            if (w.frame == object && w.swaps.empty() && w.paintAt < 0) {
+                w.paintAt = double(clock.nsecsElapsed()) * 1e-6;
+                const double cpu = threadCpuMs();
+                object->removeEventFilter(this);
+                QCoreApplication::sendEvent(object, event);
+                w.paintMs = double(clock.nsecsElapsed()) * 1e-6 - w.paintAt;
+                w.paintCpuMs = threadCpuMs() - cpu;
+                if (w.swaps.empty()) {
+                    // A paint that swapped nothing: the next one is timed.
+                    w.paintAt = -1;
+                    object->installEventFilter(this);
+                }
+                return true;
+            }
+        return false;
+    }
+
+private:
+    struct Swap {
+        double atMs, cpuMs;
+        QSize size;
+    };
+    struct Watched {
+        krv::RenderWidget* view = nullptr;
+        QOpenGLWindow* frame = nullptr;
+        double paintAt = -1, paintMs = 0, paintCpuMs = 0;
+        std::vector<Swap> swaps;
+    };
+    const QElapsedTimer& clock;
+    std::vector<Watched> watched;
+};
 
 // A shown window that has finished its start (first paint and the idle GL
 // warm-up after it), from the open call to the first frame of every view
@@ -184,20 +288,25 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         QEventLoop loop;
         QObject::connect(&window, &MainWindow::windowFilled, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
+        FirstFrames frames(window, clock);
         clock.start();
         const double cpuAtStart = threadCpuMs();
         window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
         loop.exec();
         const double filledAt = double(clock.nsecsElapsed()) * 1e-6;
-        const int drawn = drawShownViews(window, clock, state);
-        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        const double cpuAtFill = threadCpuMs();
+        const FirstFrames::Result drawn = frames.wait(state);
+        // The road ends with the later of the filled window and the first frames.
+        const bool framesLast = drawn.lastAtMs > filledAt;
+        state.SetIterationTime((framesLast ? drawn.lastAtMs : filledAt) * 1e-3);
         state.counters["filled_ms"] = filledAt;
-        guiCpuMs += threadCpuMs() - cpuAtStart;
-        if (!window.currentDataset() || drawn == 0) {
+        state.counters["passing_frames"] = drawn.passingFrames;
+        guiCpuMs += (framesLast ? drawn.guiCpuMs : cpuAtFill) - cpuAtStart;
+        if (!window.currentDataset() || drawn.drawn == 0) {
             state.SkipWithError("the volume did not open or no view was drawn");
             return;
         }
-        state.counters["views"] = drawn;
+        state.counters["views"] = drawn.drawn;
         sum = checksum(window.currentDataset());
     }
     state.counters["checksum"] = double(sum);
@@ -261,17 +370,19 @@ void BM_StartToFirstFrameOfProject(benchmark::State& state)
         const double shownAt = double(clock.nsecsElapsed()) * 1e-6;
         QEventLoop loop;
         QObject::connect(window.get(), &MainWindow::windowFilled, &loop, &QEventLoop::quit);
+        FirstFrames frames(*window, clock);
         window->openFile(project, QString(), false);
         loop.exec();
         const double filledAt = double(clock.nsecsElapsed()) * 1e-6;
-        const int drawn = drawShownViews(*window, clock, state);
+        const FirstFrames::Result drawn = frames.wait(state);
         int viewports = 0;
         for (int i = 0; i < MainWindow::viewportCount; ++i)
             viewports += window->viewport(i) != nullptr;
-        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        state.SetIterationTime(std::max(drawn.lastAtMs, filledAt) * 1e-3);
         state.counters["shown_ms"] = shownAt;
         state.counters["filled_ms"] = filledAt;
-        if (!window->currentDataset() || drawn == 0 || viewports != MainWindow::viewportCount) {
+        state.counters["passing_frames"] = drawn.passingFrames;
+        if (!window->currentDataset() || drawn.drawn == 0 || viewports != MainWindow::viewportCount) {
             state.SkipWithError("the project did not open, no view was drawn or viewports are missing");
             return;
         }

@@ -34,6 +34,15 @@ EDGE = 512
 checksum = benchlib.weighted_checksum
 
 
+def views_drawn(entry):
+    """Each view's first frame at its settled size: its swap, and the first paint (start, length)."""
+    views = sorted(k[:-3] for k in entry if k.startswith("view") and k.endswith("_ms") and "_paint" not in k)
+    return f"{int(entry.get('passing_frames', 0))} frames at a passing size before; first frames: " + ", ".join(
+        f"{v} swapped at {entry[v + '_ms']:.1f} ms (paint from {entry.get(v + '_paint_at_ms', -1):.1f} ms, "
+        f"{entry.get(v + '_paint_ms', 0):.1f} ms long, GUI thread busy {entry.get(v + '_paint_cpu_ms', 0):.1f} ms)"
+        for v in views)
+
+
 def main():
     program = benchlib.find_bench("bench_mainwindow_open", sys.argv[1] if len(sys.argv) > 1 else None)
     base = "/dev/shm" if os.path.isdir("/dev/shm") else None
@@ -64,9 +73,7 @@ def main():
                 sys.exit("the volume of the painted window differs")
             print(f"{'  to the first frame (shown, started window)':45s} ours {frame['seconds'] * 1e3:8.1f} ms  "
                   f"peer {seconds * 1e3:8.1f} ms  ratio {frame['seconds'] / seconds:5.2f}")
-            views = sorted(k for k in frame if k.startswith("view") and k.endswith("_ms"))
-            print(f"    window filled at {frame['filled_ms']:.1f} ms; views drawn: " +
-                  ", ".join(f"{k[:-3]} {frame[k]:.1f} ms" for k in views))
+            print(f"    window filled at {frame['filled_ms']:.1f} ms; " + views_drawn(frame))
             if "gui_thread_cpu_ms" in frame:
                 print(f"    GUI thread busy {frame['gui_thread_cpu_ms']:.1f} ms of it (its CPU time)")
         else:
@@ -77,6 +84,7 @@ def main():
                 sys.exit("the volume of the opened project differs")
             print(f"{'  start to the first frame, 512^3 project':45s} ours {start['seconds'] * 1e3:8.1f} ms  "
                   f"(window shown at {start['shown_ms']:.1f} ms, filled at {start['filled_ms']:.1f} ms)")
+            print("    " + views_drawn(start))
         parts = [("read", "BM_OpenPartRead/iterations:3/real_time"),
                  ("modality table", "BM_OpenPartModalityTable/real_time"),
                  ("min/max", "BM_OpenPartMinMax/iterations:5/real_time"),
