@@ -5,10 +5,15 @@
 // times scipy.ndimage.label and skimage.segmentation.flood on it.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +107,61 @@ double checksum(const Voxels& v, bool binary)
     return double(sum);
 }
 
+// The process's user and kernel seconds and page faults so far.
+struct Usage {
+    double user = 0, kernel = 0, faults = 0;
+    static Usage now()
+    {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        return {s(r.ru_utime), s(r.ru_stime), double(r.ru_minflt + r.ru_majflt)};
+    }
+    Usage operator-(const Usage& o) const { return {user - o.user, kernel - o.kernel, faults - o.faults}; }
+    Usage& operator+=(const Usage& o)
+    {
+        user += o.user;
+        kernel += o.kernel;
+        faults += o.faults;
+        return *this;
+    }
+};
+
+// With RG_BENCH_PER_THREAD set, each thread's user and kernel seconds and
+// faults since it started, to stderr: the growth's workers live as long as
+// the algorithm, so read before it goes they are this growth's alone (the
+// calling thread's include everything it did before).
+void printThreadTimes()
+{
+    if (!std::getenv("RG_BENCH_PER_THREAD"))
+        return;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return;
+    while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        char path[320];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[1024];
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        // Fields after the command's closing parenthesis: state is 3, minflt
+        // 10, majflt 12, utime 14, stime 15.
+        const char* rest = read ? std::strrchr(line, ')') : nullptr;
+        unsigned long minflt = 0, majflt = 0, utime = 0, stime = 0;
+        if (rest && std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %lu %*u %lu %*u %lu %lu", &minflt, &majflt,
+                                &utime, &stime) == 4)
+            std::fprintf(stderr, "thread %s user_s %.2f kernel_s %.2f faults %lu\n", e->d_name, double(utime) / tick,
+                         double(stime) / tick, minflt + majflt);
+    }
+    closedir(dir);
+}
+
 // A whole growth, kept for the benchmarks that start from one.
 const IRGA& grown()
 {
@@ -133,24 +193,44 @@ BENCHMARK(BM_RegionGrowingSetInput)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // The whole growth wave by wave, as the worker runs it (input preparation
 // included), with the processor time of all threads beside the wall time
-// (`cpu_seconds`, per growth, and `cpu_ns_per_pop`). RG_BENCH_EDGE=512
-// RG_BENCH_THREADS=8 times a 512^3 region on 8 threads.
+// (`cpu_seconds`, per growth, and `cpu_ns_per_pop`), the kernel's part of
+// it and the page faults, and the input preparation's share of wall,
+// kernel time and faults (`setup_*`). RG_BENCH_EDGE=512 RG_BENCH_THREADS=8
+// times a 512^3 region on 8 threads.
 void BM_RegionGrowingFull(benchmark::State& state)
 {
     image();
     std::int64_t region = 0;
     int waves = 0;
-    double cpu = 0, sum = 0;
+    double cpu = 0, sum = 0, setupWall = 0;
+    Usage all, setup;
     std::uint64_t pops = 0;
     for (auto _ : state) {
         const std::clock_t c0 = std::clock();
+        const Usage u0 = Usage::now();
+        timespec w0{}, w1{};
+        clock_gettime(CLOCK_MONOTONIC, &w0);
         IRGA a(&image());
+        clock_gettime(CLOCK_MONOTONIC, &w1);
+        const Usage u1 = Usage::now();
         a.setParameters(parameters());
         growAll(a);
         cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        const Usage whole = Usage::now() - u0;
+        timespec w2{};
+        clock_gettime(CLOCK_MONOTONIC, &w2);
+        all += whole;
+        setup += u1 - u0;
+        const double setupPart = double(w1.tv_sec - w0.tv_sec) + double(w1.tv_nsec - w0.tv_nsec) * 1e-9;
+        setupWall += setupPart;
         // The region of the growth just timed is the one compared, and no
         // second growth runs for it.
         state.PauseTiming();
+        if (std::getenv("RG_BENCH_PER_THREAD"))
+            std::fprintf(stderr, "growth wall_s %.2f user_s %.2f kernel_s %.2f faults %.0f setup wall_s %.2f kernel_s %.2f\n",
+                         double(w2.tv_sec - w0.tv_sec) + double(w2.tv_nsec - w0.tv_nsec) * 1e-9, whole.user,
+                         whole.kernel, whole.faults, setupPart, (u1 - u0).kernel);
+        printThreadTimes();
         region = regionSize(a);
         waves = a.getMaxWave();
         pops = a.getPosition();
@@ -165,6 +245,12 @@ void BM_RegionGrowingFull(benchmark::State& state)
     state.counters["pops"] = double(pops);
     state.counters["cpu_ns_per_pop"] = pops ? cpu / double(state.iterations()) / double(pops) * 1e9 : 0.0;
     state.counters["region_checksum"] = sum;
+    const double n = double(state.iterations());
+    state.counters["kernel_seconds"] = all.kernel / n;
+    state.counters["faults"] = all.faults / n;
+    state.counters["setup_seconds"] = setupWall / n;
+    state.counters["setup_kernel_seconds"] = setup.kernel / n;
+    state.counters["setup_faults"] = setup.faults / n;
 }
 BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
