@@ -191,12 +191,6 @@ private:
     void eraseAt(std::size_t position);
     const NodeChildren& sortedChildren() const;
 
-    // The children, each under its own name, sorted by name. A typed node
-    // holds a few dozen, and one vector costs far fewer allocations than a
-    // tree of string-keyed nodes. A node with many children (a long list)
-    // also keeps a hash index and lets the vector go unsorted until an
-    // ordered walk needs it, so adding and removing stay constant time.
-    mutable NodeChildren m_children;
     std::unique_ptr<NameIndex> m_index;
     const DeferredChildren* m_deferred = nullptr;
     // The block the defaults still to be made are carved from, opened with
@@ -212,6 +206,16 @@ private:
 protected:
     // When false, setChild() only replaces existing names (list nodes).
     bool acceptsNewNames = true;
+
+private:
+    // The children, each under its own name, sorted by name. A typed node
+    // holds a few dozen, and one vector costs far fewer allocations than a
+    // tree of string-keyed nodes. A node with many children (a long list)
+    // also keeps a hash index and lets the vector go unsorted until an
+    // ordered walk needs it, so adding and removing stay constant time.
+    // Last, so that the node's own room for pointers follows the fields
+    // every lookup and teardown reads, in the node's first lines.
+    mutable NodeChildren m_children;
 };
 
 template <class T>
