@@ -171,6 +171,13 @@ protected:
 
     std::string* ownNameSlot() override;
 
+public:
+    // The block this node's defaults are carved from; a caller adding
+    // entries one at a time (a group's links) may carve them from it too,
+    // so that they lie, and are freed, together. Once the defaults are all
+    // made the node lets the block go.
+    ElementReserve& entryReserve() const { return m_reserve; }
+
 private:
     struct NameIndex;
 
