@@ -363,11 +363,9 @@ void InformationTreeNode::makePending(int index) const
     // A new child under a name no child holds: stored without the checks
     // setChild() makes for elements from elsewhere.
     auto* self = const_cast<InformationTreeNode*>(this);
-    // Made one by one, the pointers grow from room for eight: a new
-    // structure makes six to eight of its 21, and room for all would be
-    // most of its pointers' bytes.
-    if (m_children.empty())
-        m_children.reserve(std::min<std::size_t>(8, static_cast<std::size_t>(__builtin_popcount(m_pending))));
+    // Made one by one, the pointers stay in the node's own room for eight
+    // (a new structure makes six to eight of its 21) and grow past it only
+    // as more are made.
     self->insertNew(child.get(), m_index ? m_children.size() : lowerBound(entry.name));
     m_pending &= ~(std::uint32_t(1) << index);
     child.release()->m_parent = self;

@@ -171,6 +171,13 @@ protected:
 
     std::string* ownNameSlot() override;
 
+public:
+    // The block this node's defaults are carved from; a caller adding
+    // entries one at a time (a group's links) may carve them from it too,
+    // so that they lie, and are freed, together. Once the defaults are all
+    // made the node lets the block go.
+    ElementReserve& entryReserve() const { return m_reserve; }
+
 private:
     struct NameIndex;
 
@@ -191,12 +198,6 @@ private:
     void eraseAt(std::size_t position);
     const NodeChildren& sortedChildren() const;
 
-    // The children, each under its own name, sorted by name. A typed node
-    // holds a few dozen, and one vector costs far fewer allocations than a
-    // tree of string-keyed nodes. A node with many children (a long list)
-    // also keeps a hash index and lets the vector go unsorted until an
-    // ordered walk needs it, so adding and removing stay constant time.
-    mutable NodeChildren m_children;
     std::unique_ptr<NameIndex> m_index;
     const DeferredChildren* m_deferred = nullptr;
     // The block the defaults still to be made are carved from, opened with
@@ -212,6 +213,16 @@ private:
 protected:
     // When false, setChild() only replaces existing names (list nodes).
     bool acceptsNewNames = true;
+
+private:
+    // The children, each under its own name, sorted by name. A typed node
+    // holds a few dozen, and one vector costs far fewer allocations than a
+    // tree of string-keyed nodes. A node with many children (a long list)
+    // also keeps a hash index and lets the vector go unsorted until an
+    // ordered walk needs it, so adding and removing stay constant time.
+    // Last, so that the node's own room for pointers follows the fields
+    // every lookup and teardown reads, in the node's first lines.
+    mutable NodeChildren m_children;
 };
 
 template <class T>

@@ -10,13 +10,14 @@ namespace kernel {
 class InformationTreeAttribute;
 
 // The child pointers of an information tree node: a vector of pointers that
-// keeps its first element in the object itself. Most nodes of a record hold
-// exactly one child (every list holds only its "Entries"), and a record
-// holds tens of thousands of them; those then need no block of their own.
-// Same size as a std::vector of pointers. The storage is a heap block of its
-// own, never part of an element block: a node read from a file replaces all
-// its default children, and their block must not outlive them for the sake
-// of the list that held them.
+// keeps its first eight in the object itself. Most nodes of a record hold
+// one child (every list holds only its "Entries"), and a new structure, of
+// which a record holds tens of thousands, makes six to eight of its
+// defaults; those then need no block of their own, which at teardown the
+// heap would otherwise fold, cold, one by one into its bins. More go to a
+// heap block of their own, never part of an element block: a node read
+// from a file replaces all its default children, and their block must not
+// outlive them for the sake of the list that held them.
 class NodeChildren {
 public:
     using value_type = InformationTreeAttribute*;
@@ -26,7 +27,7 @@ public:
     NodeChildren() = default;
     ~NodeChildren()
     {
-        if (m_data != &m_inline)
+        if (m_data != m_inline)
             std::free(m_data);
     }
     NodeChildren(const NodeChildren&) = delete;
@@ -51,7 +52,7 @@ public:
             throw std::bad_alloc();
         if (m_size)
             std::memcpy(grown, m_data, m_size * sizeof(value_type));
-        if (m_data != &m_inline)
+        if (m_data != m_inline)
             std::free(m_data);
         m_data = grown;
         m_capacity = static_cast<std::uint32_t>(capacity);
@@ -61,7 +62,7 @@ public:
     {
         const std::size_t at = static_cast<std::size_t>(position - m_data);
         if (m_size == m_capacity)
-            reserve(m_capacity < 4 ? 4 : std::size_t(m_capacity) * 2);
+            reserve(std::size_t(m_capacity) * 2);
         std::memmove(m_data + at + 1, m_data + at, (m_size - at) * sizeof(value_type));
         m_data[at] = element;
         ++m_size;
@@ -79,10 +80,12 @@ public:
     void clear() { m_size = 0; }
 
 private:
-    value_type* m_data = &m_inline;
+    static constexpr std::uint32_t kInline = 8;
+
+    value_type* m_data = m_inline;
     std::uint32_t m_size = 0;
-    std::uint32_t m_capacity = 1;
-    value_type m_inline = nullptr;
+    std::uint32_t m_capacity = kInline;
+    value_type m_inline[kInline] = {};
 };
 
 }  // namespace kernel

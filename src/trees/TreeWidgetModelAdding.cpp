@@ -5,6 +5,7 @@
 
 #include <QStringBuilder>
 
+#include <atomic>
 #include <charconv>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSegmentedStructureGroup.h"
+#include "kernel/ElementBlock.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
@@ -185,7 +187,19 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         return nullptr;
     created.release();
     const std::string linkKey = treerecord::freeKey(entries, treerecord::storedText(structure, "Name"));
-    auto link = std::make_unique<kernel::InformationTreeLinkURI>(linkKey);
+    // A group's links are made among those of every other group; carved a few
+    // dozen to a block they lie together for the key checks of later adds,
+    // and go as a few blocks instead of one small heap chunk each, which the
+    // heap would otherwise fold one by one into its bins at teardown.
+    static std::atomic<std::size_t> linkBlockBytes{32 * (sizeof(kernel::InformationTreeLinkURI) + 16)};
+    kernel::ElementReserve& linkRoom = entries->entryReserve();
+    if (linkRoom.isOpen() && linkRoom.roomBytes() < sizeof(kernel::InformationTreeLinkURI) + 16)
+        linkRoom.release();
+    std::unique_ptr<kernel::InformationTreeLinkURI> link;
+    {
+        const kernel::ElementBlockScope block(linkBlockBytes, linkRoom);
+        link = std::make_unique<kernel::InformationTreeLinkURI>(linkKey);
+    }
     link->setPath(structure->getAbsolutePath());
     if (!entries->addChild(link.get())) {
         recordEntries->deleteEntry(structure->getKey());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,79 @@ TEST(DeferredDefaultsTest, ReleasedChildrenAreNotMadeLater)
     EXPECT_EQ(structure.getChildCount(), 0u);
     EXPECT_EQ(structure.findByPath("Comment"), nullptr);
     EXPECT_TRUE(structure.getKeys().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A structure's first eight children stay in the node itself, more go to a
+// heap block: set, replaced, removed and added children read back by name,
+// class and value, and in key order, on either side of that line, as they
+// do on a structure whose defaults were all made at once.
+TEST(DeferredDefaultsTest, ChildrenReadBackOnEitherSideOfTheNodesOwnRoom)
+{
+    const std::vector<std::string> strings = {"Clipping", "Comment", "DestinationStructId", "Id",
+                                              "Name", "OriginalDataType", "ParentID", "Side",
+                                              "SourceStructId", "Structure", "StructureGroup",
+                                              "Transparency", "Visibility"};
+    for (const std::size_t set : {std::size_t(1), std::size_t(6), std::size_t(8), std::size_t(9), strings.size()})
+    for (const int extra : {0, 3, 40}) {
+        SCOPED_TRACE(std::to_string(set) + " set, " + std::to_string(extra) + " added");
+        CRSegmentedStructure untouched("s");
+        CRSegmentedStructure made("s");
+        made.getKeys();
+        std::map<std::string, std::pair<std::string, std::string>> expected;  // type, value
+        for (CRSegmentedStructure* s : {&untouched, &made}) {
+            for (std::size_t i = 0; i < set; ++i) {
+                // Short texts and ones too long to stay inside a string.
+                const std::string value = (i % 2 ? "v" : "a value longer than any inline text ") + std::to_string(i);
+                auto* text = dynamic_cast<ITStringAttribute*>(s->findByPath(strings[i]));
+                ASSERT_NE(text, nullptr) << strings[i];
+                text->setValue(value);
+                expected[strings[i]] = {text->getTypeName(), value};
+            }
+            // Replaced by another class, removed, and new names past the
+            // defaults.
+            for (std::size_t i = 0; i < set; i += 3) {
+                auto* number = new ITSIntAttribute(strings[i]);
+                number->setValue(static_cast<int>(i) + 7);
+                ASSERT_TRUE(s->setChild(number));
+                expected[strings[i]] = {number->getTypeName(), std::to_string(i + 7)};
+            }
+            for (std::size_t i = 1; i < set; i += 4) {
+                s->deleteChild(strings[i]);
+                expected.erase(strings[i]);
+            }
+            for (int i = 0; i < extra; ++i) {
+                auto* added = new ITDoubleAttribute("Extra" + std::to_string(i));
+                added->setValue(i * 0.5);
+                ASSERT_TRUE(s->setChild(added));
+                expected[added->getKey()] = {added->getTypeName(), added->toString()};
+            }
+        }
+        for (CRSegmentedStructure* s : {&untouched, &made}) {
+            for (const auto& [key, typeAndValue] : expected) {
+                const InformationTreeAttribute* read = s->readChild(key);
+                ASSERT_NE(read, nullptr) << key;
+                EXPECT_EQ(read->getTypeName(), typeAndValue.first) << key;
+                EXPECT_EQ(read->toString(), typeAndValue.second) << key;
+                EXPECT_EQ(read->getParent(), s) << key;
+            }
+            for (std::size_t i = 1; i < set; i += 4)
+                EXPECT_EQ(s->readChild(strings[i]), nullptr) << strings[i];
+        }
+        EXPECT_EQ(contents(untouched), contents(made));
+        EXPECT_EQ(untouched.serialize(), made.serialize());
+        // Emptied and filled again, past the node's own room and back.
+        untouched.deleteChildren();
+        EXPECT_EQ(untouched.getChildCount(), 0u);
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(untouched.setChild(new ITUIntAttribute("k" + std::to_string(11 - i))));
+        EXPECT_EQ(untouched.childAt(0)->getKey(), "k0");
+        EXPECT_EQ(untouched.childAt(11)->getKey(), "k9");
+        EXPECT_EQ(untouched.getChildCount(), 12u);
+    }
 }
 
 }  // namespace

@@ -102,9 +102,10 @@ TEST(InformationTreeNodeTest, ChildrenComeInUnsignedByteOrder)
 // change (add, replace, take, delete, rename), also for a list's own order.
 TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
 {
-    // A dozen children are scanned, a few hundred halved in a sorted
-    // vector, more hashed.
-    for (const int n : {12, 300, 1500})
+    // Eight children fill the node's own room and the ninth leaves it, a
+    // dozen are scanned, a few hundred halved in a sorted vector, more
+    // hashed.
+    for (const int n : {8, 9, 12, 300, 1500})
     for (const bool list : {false, true}) {
         SCOPED_TRACE(std::to_string(n) + (list ? " list entries" : " node children"));
         std::unique_ptr<InformationTreeNode> node(list ? new ITListDataContainer("Entries")

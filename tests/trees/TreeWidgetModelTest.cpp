@@ -25,6 +25,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ElementBlock.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
@@ -704,3 +705,96 @@ TEST_F(TreeWidgetModelTest, TheWholeTreesStructuresFollowEveryChangeOfItsItems)
         EXPECT_NE(model.structuresBelow(model.rootItem()), before) << change.what << " changed nothing";
     }
 }
+
+namespace {
+
+QModelIndex rowNamed(const QAbstractItemModel& model, const QString& name, const QModelIndex& parent = QModelIndex())
+{
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        if (model.index(r, 1, parent).data().toString() == name)
+            return model.index(r, 0, parent);
+    }
+    return QModelIndex();
+}
+
+// A group's links are carved a few dozen to a block from the group's list:
+// whichever goes first, the model or the record's contents, every link is
+// freed once and every block with its last link, and what the record keeps
+// reads as before.
+TEST(TreeWidgetModelLinkBlocks, LinksAndTheirBlocksGoWithEitherTeardownOrder)
+{
+    application();
+    enum class First { Model, RecordContents };
+    for (const First first : {First::Model, First::RecordContents}) {
+        SCOPED_TRACE(first == First::Model ? "model first" : "record contents first");
+        const std::size_t blocksBefore = kernel::ElementBlockScope::liveBlocks();
+        {
+            kernel::MedicalCaseRecord record;
+            kernel::CRSegmentedStructureGroup* outer = addGroup(maskTop(record), "Outer");
+            kernel::CRSegmentedStructureGroup* inner = addGroup(outer, "Inner");
+            kernel::CRSegmentedStructureGroup* other = addGroup(maskTop(record), "Other");
+            Columns columns;
+            auto model = std::make_unique<TreeWidgetModel>(&columns.set, TreeWidgetItem::Mask);
+            model->setCaseRecord(&record);
+            const QModelIndex outerIndex = rowNamed(*model, "Outer");
+            const QModelIndex innerIndex = rowNamed(*model, "Inner", outerIndex);
+            ASSERT_TRUE(outerIndex.isValid());
+            ASSERT_TRUE(innerIndex.isValid());
+            // Several blocks' worth in one group, a few in the nested one.
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(model->addItem(QStringLiteral("S%1").arg(i), outerIndex, QColor(i, 0, 0), nullptr));
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(model->addItem(QStringLiteral("N%1").arg(i), innerIndex, Qt::green, nullptr));
+            // Links out of the first block and the next, and one moved to
+            // another group.
+            for (int i = 1; i <= 40; ++i)
+                ASSERT_TRUE(model->removeStructureItem(rowNamed(*model, QStringLiteral("S%1").arg(i), outerIndex), true));
+            std::unique_ptr<QMimeData> drag(model->mimeData({rowNamed(*model, "S41", outerIndex)}));
+            ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, -1, -1, rowNamed(*model, "Other")));
+
+            // A carved link renamed in the record, and a copied structure
+            // pasted into the nested group, next to its carved links.
+            kernel::ITListDataContainer* outerLinks = kernel::getStructures(outer)->getEntries();
+            auto* firstLink = dynamic_cast<kernel::InformationTreeLinkURI*>(outerLinks->findByPath("S0"));
+            ASSERT_NE(firstLink, nullptr);
+            const std::string firstTarget = firstLink->getTargetPath();
+            ASSERT_TRUE(firstLink->setName("Renamed"));
+            model->addToClipboard(rowNamed(*model, "S42", outerIndex), false);
+            ASSERT_TRUE(model->canPaste());
+            model->paste(innerIndex);
+
+            std::vector<std::string> outerKeys{"Renamed"};
+            for (int i = 42; i < 100; ++i)
+                outerKeys.push_back("S" + std::to_string(i));
+            EXPECT_EQ(linkKeys(outer), outerKeys);
+            EXPECT_EQ(outerLinks->findByPath("Renamed"), firstLink);
+            EXPECT_EQ(firstLink->getTargetPath(), firstTarget);
+            EXPECT_EQ(firstLink->getTarget(), kernel::getStructures(&record)->getEntries()->findByPath("mask_0_S0"));
+            const std::vector<std::string> innerLinks = linkKeys(inner);
+            ASSERT_EQ(innerLinks.size(), 6u);
+            EXPECT_EQ(std::vector<std::string>(innerLinks.begin(), innerLinks.begin() + 5),
+                      (std::vector<std::string>{"N0", "N1", "N2", "N3", "N4"}));
+            EXPECT_EQ(namesBelow(*model, innerIndex).size(), 6);
+            auto* pasted = dynamic_cast<kernel::InformationTreeLinkURI*>(
+                kernel::getStructures(inner)->getEntries()->findByPath(innerLinks.back()));
+            ASSERT_NE(pasted, nullptr);
+            ASSERT_NE(pasted->getTarget(), nullptr);
+            EXPECT_EQ(text(dynamic_cast<kernel::InformationTreeNode*>(pasted->getTarget()), "Name"), "S42");
+            EXPECT_EQ(linkKeys(other), (std::vector<std::string>{"S41"}));
+            EXPECT_EQ(namesBelow(*model, rowNamed(*model, "Other")), QStringList{"S41"});
+            EXPECT_EQ(text(dynamic_cast<kernel::InformationTreeNode*>(kernel::getStructures(&record)->getEntries()->findByPath("mask_0_S99")), "Name"), "S99");
+
+            if (first == First::Model) {
+                model.reset();
+                kernel::getStructureGroups(maskTop(record))->getEntries()->deleteChildren();
+            } else {
+                kernel::getStructureGroups(maskTop(record))->getEntries()->deleteChildren();
+                kernel::getStructures(&record)->getEntries()->deleteChildren();
+                model.reset();
+            }
+        }
+        EXPECT_EQ(kernel::ElementBlockScope::liveBlocks(), blocksBefore) << "a block outlived its links";
+    }
+}
+
+}  // namespace
