@@ -862,8 +862,11 @@ void MainWindow::setViewContainerVisible(bool visible)
     const QString element = QStringLiteral("ViewContainer");
     m_blocking.setBlocked(WindowBlockingRegistry::ViewContainer, element, !visible);
     const bool shown = !m_blocking.isBlocked(element);
-    m_form->viewContainer->setVisible(shown);
+    // The background goes first: showing the container lays the panel out at
+    // once, and with the background still in it the views would get a size
+    // they lose in the next turn, drawing their first frame twice.
     m_form->widgetBackground->setVisible(!shown);
+    m_form->viewContainer->setVisible(shown);
 }
 
 void MainWindow::setRecentFilesAvailable(bool available)

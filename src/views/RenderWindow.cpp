@@ -646,6 +646,25 @@ void RenderWindow::Render()
         AddRenderRequest();
 }
 
+void RenderWindow::MakeCurrent()
+{
+    vtkOpenGLState* state = Initialized ? GetState() : nullptr;
+    if (!state || !inOwnRender) {
+        vtkGenericOpenGLRenderWindow::MakeCurrent();
+        return;
+    }
+    // The state's record: what the renderer drawing now set.
+    int viewport[4], scissor[4];
+    state->vtkglGetIntegerv(GL_VIEWPORT, viewport);
+    state->vtkglGetIntegerv(GL_SCISSOR_BOX, scissor);
+    vtkGenericOpenGLRenderWindow::MakeCurrent();
+    // Read back what GL holds now, then set the record's values where they differ.
+    state->ResetGLViewportState();
+    state->ResetGLScissorState();
+    state->vtkglViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    state->vtkglScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+}
+
 void RenderWindow::AddRenderRequest()
 {
     QCoreApplication::postEvent(this, new RenderRequestEvent(renderCounter.load(std::memory_order_relaxed)),

@@ -70,6 +70,11 @@ public:
     };
 
     void Render() override;
+    // Making the context current again in a frame (VTK does it when a text
+    // or texture first takes its context) can leave GL's viewport and
+    // scissor at the whole window while VTK's record of them still holds the
+    // renderer's: the props after it then drew stretched over the window.
+    void MakeCurrent() override;
     // Puts back the kept seams before the frame is shown, and copies only
     // the regions drawn in this frame to the display buffer when it holds
     // the last frame.

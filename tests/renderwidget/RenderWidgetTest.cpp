@@ -20,6 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
+#include <vtkActor2D.h>
+#include <vtkCellArray.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper2D.h>
+#include <vtkProperty2D.h>
+#include <vtkTextMapper.h>
+#include <vtkTextProperty.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkColorTransferFunction.h>
@@ -41,6 +49,7 @@
 #include <vtkSphereSource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -335,6 +344,73 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
     }
 }
 
+
+// A text drawn for the first time makes the context current again within the
+// frame, which set GL's viewport to the whole window behind VTK's back: the
+// props its renderer drew after it came out stretched over the window. A
+// rectangle drawn after a new text lies where the viewport puts it, in a
+// viewport away from the window's corner, in the frame that first drew the
+// text and in the next.
+TEST(RenderWidget, PropsDrawnAfterANewTextStayInTheirViewport)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    renderwidgettest::colourViews(rig.widget.get());
+    rig.widget->layoutAnimationControl()->setViewportLayout(3, 0, krv::LayoutTransition{0, 0});
+    // The grid's upper right viewport: widget x 400..800, y 0..300.
+    vtkRenderer* renderer = rig.vp(1)->view()->renderer();
+    (void)rig.widget->grabFrame(800, 600);
+
+    vtkNew<vtkTextMapper> textMapper;
+    textMapper->SetInput("mm 10");
+    textMapper->GetTextProperty()->SetFontSize(18);
+    vtkNew<vtkActor2D> text;
+    text->SetMapper(textMapper);
+    text->SetPosition(300, 250);
+    renderer->AddViewProp(text);
+    // In the renderer's own pixels: x 40..160, y 30..120 from its lower left.
+    vtkNew<vtkPoints> points;
+    for (const double* p : {std::array<double, 3>{40, 30, 0}.data(), std::array<double, 3>{160, 30, 0}.data(),
+                            std::array<double, 3>{160, 120, 0}.data(), std::array<double, 3>{40, 120, 0}.data()})
+        points->InsertNextPoint(p);
+    vtkNew<vtkCellArray> cells;
+    const vtkIdType corners[4] = {0, 1, 2, 3};
+    cells->InsertNextCell(4, corners);
+    vtkNew<vtkPolyData> square;
+    square->SetPoints(points);
+    square->SetPolys(cells);
+    vtkNew<vtkPolyDataMapper2D> squareMapper;
+    squareMapper->SetInputData(square);
+    vtkNew<vtkActor2D> rectangle;
+    rectangle->SetMapper(squareMapper);
+    rectangle->GetProperty()->SetColor(1, 0, 1);
+    renderer->AddViewProp(rectangle);
+
+    const QColor magenta(255, 0, 255);
+    const QColor& background = renderwidgettest::viewColours[1];
+    for (const char* frameName : {"first", "second"}) {
+        rig.widget->requestRenderTargetUpdate();
+        const QImage frame = rig.widget->grabFrame(800, 600);
+        // Widget rows run down from the top: the viewport's row y is 300 - y.
+        struct Probe {
+            int x, y;
+            const QColor& colour;
+        };
+        const Probe probes[] = {
+            {400 + 100, 300 - 75, magenta},     // inside the rectangle
+            {400 + 45, 300 - 35, magenta},      // near its lower left corner
+            {400 + 155, 300 - 115, magenta},    // near its upper right corner
+            {400 + 200, 300 - 200, background}, // above it, where a stretched one lay
+            {400 + 250, 300 - 60, background},  // right of it
+            {400 + 20, 300 - 75, background},   // left of it
+        };
+        for (const Probe& p : probes)
+            EXPECT_TRUE(renderwidgettest::nearColour(frame.pixel(p.x, p.y), p.colour))
+                << frameName << " frame at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
+    }
+    renderer->RemoveViewProp(text);
+    renderer->RemoveViewProp(rectangle);
+}
 
 // What the native window's paint puts on screen: VTK's display buffer as
 // the paint copies it, read from a buffer of our own (the window's back
