@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace benchtiming {
 
 // The fastest of a few runs, in seconds: the run least disturbed by the
@@ -21,5 +23,27 @@ inline double bestSeconds(const std::function<void()>& work, int repeats)
     }
     return best;
 }
+
+// User and kernel seconds and page faults so far, of the process
+// (RUSAGE_SELF) or of the calling thread (RUSAGE_THREAD); differences of two
+// readings give a span's share.
+struct Usage {
+    double user = 0, kernel = 0, faults = 0;
+    static Usage now(int who = RUSAGE_SELF)
+    {
+        rusage r{};
+        getrusage(who, &r);
+        const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        return {s(r.ru_utime), s(r.ru_stime), double(r.ru_minflt + r.ru_majflt)};
+    }
+    Usage operator-(const Usage& o) const { return {user - o.user, kernel - o.kernel, faults - o.faults}; }
+    Usage& operator+=(const Usage& o)
+    {
+        user += o.user;
+        kernel += o.kernel;
+        faults += o.faults;
+        return *this;
+    }
+};
 
 }  // namespace benchtiming

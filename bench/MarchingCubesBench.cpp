@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
 #include <vtkDiscreteFlyingEdges3D.h>
 #include <vtkDiscreteMarchingCubes.h>
@@ -18,6 +16,8 @@
 #include <vtkPolyData.h>
 #include <vtkSMPTools.h>
 #include <vtkSmartPointer.h>
+
+#include "BenchTiming.h"
 
 #include "dataset/TImageDataset.h"
 #include "vtk/MarchingCubes.h"
@@ -128,31 +128,22 @@ const Masks& noisy()
 // VTK's pool threads would mix in; processCpuMs has every thread's.)
 class FaultCount {
 public:
-    FaultCount()
-    {
-        getrusage(RUSAGE_SELF, &start);
-        getrusage(RUSAGE_THREAD, &startThread);
-    }
     void report(benchmark::State& state) const
     {
-        rusage end, endThread;
-        getrusage(RUSAGE_SELF, &end);
-        getrusage(RUSAGE_THREAD, &endThread);
+        const benchtiming::Usage process = benchtiming::Usage::now() - start;
+        const benchtiming::Usage thread = benchtiming::Usage::now(RUSAGE_THREAD) - startThread;
         const double n = static_cast<double>(state.iterations());
-        const auto ms = [](const timeval& a, const timeval& b) {
-            return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) * 1e-3;
-        };
-        state.counters["faults"] = static_cast<double>(end.ru_minflt - start.ru_minflt) / n;
-        state.counters["sysMs"] = ms(startThread.ru_stime, endThread.ru_stime) / n;
-        state.counters["userMs"] = ms(startThread.ru_utime, endThread.ru_utime) / n;
+        state.counters["faults"] = process.faults / n;
+        state.counters["sysMs"] = thread.kernel * 1e3 / n;
+        state.counters["userMs"] = thread.user * 1e3 / n;
         // Well above the wall time: the run's work went to other threads too
         // (vtkThreads, VTK's own estimate, did not always tell).
-        state.counters["processCpuMs"] =
-            (ms(start.ru_utime, end.ru_utime) + ms(start.ru_stime, end.ru_stime)) / n;
+        state.counters["processCpuMs"] = (process.user + process.kernel) * 1e3 / n;
     }
 
 private:
-    rusage start, startThread;
+    const benchtiming::Usage start = benchtiming::Usage::now();
+    const benchtiming::Usage startThread = benchtiming::Usage::now(RUSAGE_THREAD);
 };
 
 const Masks& masks(int which)

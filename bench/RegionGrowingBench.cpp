@@ -12,11 +12,11 @@
 #include <vector>
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
 #include "BenchVolumes.h"
 
 #include "dataset/TImageDataset.h"
@@ -107,25 +107,7 @@ double checksum(const Voxels& v, bool binary)
     return double(sum);
 }
 
-// The process's user and kernel seconds and page faults so far.
-struct Usage {
-    double user = 0, kernel = 0, faults = 0;
-    static Usage now()
-    {
-        rusage r{};
-        getrusage(RUSAGE_SELF, &r);
-        const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-        return {s(r.ru_utime), s(r.ru_stime), double(r.ru_minflt + r.ru_majflt)};
-    }
-    Usage operator-(const Usage& o) const { return {user - o.user, kernel - o.kernel, faults - o.faults}; }
-    Usage& operator+=(const Usage& o)
-    {
-        user += o.user;
-        kernel += o.kernel;
-        faults += o.faults;
-        return *this;
-    }
-};
+using benchtiming::Usage;
 
 // With RG_BENCH_PER_THREAD set, each thread's user and kernel seconds and
 // faults since it started, to stderr: the growth's workers live as long as
