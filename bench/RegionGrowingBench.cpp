@@ -184,7 +184,7 @@ void BM_RegionGrowingFull(benchmark::State& state)
     image();
     std::int64_t region = 0;
     int waves = 0;
-    double cpu = 0, sum = 0, setupWall = 0;
+    double cpu = 0, sum = 0, waveSum = 0, setupWall = 0;
     Usage all, setup;
     std::uint64_t pops = 0;
     for (auto _ : state) {
@@ -217,6 +217,7 @@ void BM_RegionGrowingFull(benchmark::State& state)
         waves = a.getMaxWave();
         pops = a.getPosition();
         sum = checksum(a.getWaveDataset()->blocks[0].voxels, true);
+        waveSum = checksum(a.getWaveDataset()->blocks[0].voxels, false);
         state.ResumeTiming();
     }
     state.counters["region"] = double(region);
@@ -227,6 +228,9 @@ void BM_RegionGrowingFull(benchmark::State& state)
     state.counters["pops"] = double(pops);
     state.counters["cpu_ns_per_pop"] = pops ? cpu / double(state.iterations()) / double(pops) * 1e9 : 0.0;
     state.counters["region_checksum"] = sum;
+    // The wave numbers too, so that two builds can be compared on more than
+    // the region (all digits with --benchmark_format=json).
+    state.counters["wave_checksum"] = waveSum;
     const double n = double(state.iterations());
     state.counters["kernel_seconds"] = all.kernel / n;
     state.counters["faults"] = all.faults / n;
