@@ -175,11 +175,10 @@ void SliceViewContainer::renderAll()
     m_renderWidget->renderWindow()->Render();
 }
 
-void SliceViewContainer::warmUpGLAfterFirstPaint(QWidget* standIn)
+void SliceViewContainer::warmUpGLAfterFirstPaint()
 {
     if (m_warmUpEnded || m_warmUpWatched)
         return;
-    m_standIn = standIn;
     m_warmUpWatched = window();
     m_warmUpWatched->installEventFilter(this);
 }
@@ -199,10 +198,7 @@ void SliceViewContainer::warmUpGL()
 {
     // A file opened meanwhile shows its own first frame: nothing is left to warm for it.
     if (!m_dataset && !isVisible()) {
-        // The frame buffers are made at this size: the views' first frame
-        // keeps them when its size is the same.
-        const bool laidOut = m_standIn && m_standIn->isVisible();
-        m_renderWidget->warmUpGL(laidOut ? m_standIn->size() : window()->size());
+        m_renderWidget->warmUpGL();
         // The slice views' scale bars, made in the first frame otherwise.
         for (int i = 0; i < viewCount; ++i)
             if (krv::View2D* v = view(i))

@@ -469,15 +469,17 @@ void RenderWidget::showFrame()
     QCoreApplication::sendEvent(frame, &update);
 }
 
-bool RenderWidget::warmUpGL(const QSize& shownSize)
+bool RenderWidget::warmUpGL()
 {
     if (!frame || isVisible())
         return false;
     // The native window is made under the container's stand-in parent,
     // which hands it to the top-level window on its first show.
-    if (!window()->isVisible())
+    QWidget* top = window();
+    if (!top->isVisible())
         return false;
-    return frame->warmUp(shownSize);
+    // The programs built do not depend on the size; the top-level's bounds the views' area.
+    return frame->warmUp(top->size());
 }
 
 void RenderWidget::setVisible(bool visible)
