@@ -197,13 +197,8 @@ bool SliceViewContainer::eventFilter(QObject* watched, QEvent* event)
 void SliceViewContainer::warmUpGL()
 {
     // A file opened meanwhile shows its own first frame: nothing is left to warm for it.
-    if (!m_dataset && !isVisible()) {
+    if (!m_dataset && !isVisible())
         m_renderWidget->warmUpGL();
-        // The slice views' scale bars, made in the first frame otherwise.
-        for (int i = 0; i < viewCount; ++i)
-            if (krv::View2D* v = view(i))
-                v->prepareFirstFrame();
-    }
     m_warmUpEnded = true;
     emit glWarmUpEnded();
 }
