@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,39 @@ void BM_MaskAndKernelOneThread(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
 }
 BENCHMARK(BM_MaskAndKernelOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Packed AND of two same-grid masks of edge^3 voxels (the argument), the
+// result reused: how the split over threads and the stores past the caches
+// pay from small masks to ones well past the last-level cache.
+void BM_MaskAndPackedSized(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(state.range(0));
+    std::unique_ptr<vorl::TImageDataset<bool, 3>> a(vorlbench::sized<bool>(n, n, n)), b(vorlbench::sized<bool>(n, n, n)),
+        result(vorlbench::sized<bool>(n, n, n));
+    std::uint64_t x = n;
+    auto& va = a->blocks[0].voxels;
+    auto& vb = b->blocks[0].voxels;
+    for (std::size_t i = 0; i < va.size(); ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        va[i] = (x >> 33) % 3 != 0;
+        vb[i] = (x >> 40) % 5 < 3;
+    }
+    ImageDatasetOps::maskAnd(a.get(), b.get(), result.get(), nullptr, 0, 1);
+    for (auto _ : state)
+        ImageDatasetOps::maskAnd(a.get(), b.get(), result.get(), nullptr, 0, 1);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(n * n * n));
+}
+BENCHMARK(BM_MaskAndPackedSized)
+    ->ArgName("edge")
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(200)
+    ->Arg(256)
+    ->Arg(320)
+    ->Arg(400)
+    ->Arg(512)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_CastInt16ToFloat(benchmark::State& state)
 {

@@ -17,8 +17,9 @@ jobs are also timed with numpy on packed bytes (np.packbits, bitwise ops with
 out=): the honest limit. Both sides' masks lie on huge pages: numpy advises
 them for arrays of several MiB, and our program's masks (inputs and the
 result, made before timing as numpy's out= array is) get the advice voxel
-memory gives every other voxel type; both sides run the mask jobs on one
-thread (ours splits packed masks only from tens of MiB of words on). The
+memory gives every other voxel type. numpy runs the mask jobs on one
+thread; ours splits packed masks past the caches (from 8 MiB of words on)
+over up to four, as it does on a user's machine. The
 region histogram is numpy's bincount of the masked values, folded into our
 256 bins through a table of the values' bins.
 

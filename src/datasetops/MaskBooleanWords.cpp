@@ -179,12 +179,15 @@ void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageD
         // loop is one plain pass the vector unit takes many words at a time.
         constexpr std::size_t wordsPerPiece = std::size_t(1) << 15;
         const std::size_t pieces = (full + wordsPerPiece - 1) / wordsPerPiece;
-        // Two packed masks combine at memory speed on one core: a thread's
-        // start (its stack's faults, a busy machine's wait for a core) costs
-        // more than it takes over until each has tens of MiB of words.
+        // Two packed masks that fit the caches combine at their pace on one
+        // core, sooner than another thread starts (tens of microseconds, more
+        // on a busy machine). Past the caches one core cannot keep memory
+        // busy: from a million words on, a thread per half million of them.
         // Set tests of wider voxels do far more per word and split early.
         const bool packed = a.packed && (!b || b->packed);
-        const std::size_t minWordsPerThread = packed ? std::size_t(1) << 22 : wordsPerPiece;
+        constexpr std::size_t packedSplitWords = std::size_t(1) << 20;
+        const std::size_t minWordsPerThread =
+            !packed ? wordsPerPiece : full >= packedSplitWords ? packedSplitWords / 2 : full + 1;
         const unsigned threads = static_cast<unsigned>(std::max<std::size_t>(
             1, std::min<std::size_t>({vorl::hardwareThreads(), maxVoxelLoopThreads, full / minWordsPerThread})));
         if (pieces > 0) {
