@@ -199,6 +199,79 @@ TEST(InformationTreeNodeTest, ManyChildrenStayFoundAndOrderedThroughChanges)
     }
 }
 
+// A long node orders and finds its children by their first eight bytes
+// first; names alike in those (shorter than eight and padded, a zero byte
+// where another name ends, bytes past 0x7F, one shared head for all) must
+// still be ordered byte-wise and found exactly, through adds out of order,
+// removal, re-adding and replacement, in every size of node.
+TEST(InformationTreeNodeTest, NamesAlikeInTheirFirstBytesStayOrderedAndFound)
+{
+    using namespace std::string_literals;
+    struct Family {
+        const char* what;
+        std::string (*name)(int);
+    };
+    const Family families[] = {
+        {"short", [](int i) { return "k"s + std::to_string(i); }},
+        {"one head", [](int i) { return "mask_0_S"s + std::to_string(i); }},
+        {"head ends in digits", [](int i) { return "mask_"s + std::to_string(i) + "_tail"; }},
+        {"zero bytes", [](int i) { return std::string(std::size_t(i % 7), '\0') + std::to_string(i / 7) +
+                                          std::string(std::size_t(i % 3), '\0'); }},
+        {"high and low bytes", [](int i) {
+             return std::string(1, static_cast<char>(i % 2 ? 0x80 + i % 128 : 'A' + i % 26)) + "\xFF" +
+                    std::to_string(i);
+         }},
+    };
+    for (const Family& family : families)
+    for (const int n : {12, 40, 300, 1500})
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(std::string(family.what) + " " + std::to_string(n) + (list ? " list" : " node"));
+        std::unique_ptr<InformationTreeNode> node(list ? new ITListDataContainer("Entries")
+                                                       : new InformationTreeNode("n"));
+        std::map<std::string, const InformationTreeAttribute*> expected;
+        auto put = [&](const std::string& key) {
+            auto* e = new ITSIntAttribute(key);
+            ASSERT_TRUE(node->setChild(e));
+            expected[key] = e;
+        };
+        auto check = [&] {
+            ASSERT_EQ(node->getChildCount(), expected.size());
+            std::vector<std::string> keys;
+            for (const auto& entry : expected) {
+                keys.push_back(entry.first);
+                ASSERT_EQ(node->findByPath(entry.first), entry.second);
+                ASSERT_EQ(node->readChild(entry.first), entry.second);
+                // Alike but absent: one byte more, one less, a zero more.
+                for (const std::string& near : {entry.first + "0", entry.first.substr(0, entry.first.size() - 1),
+                                                entry.first + std::string(1, '\0')}) {
+                    if (!expected.count(near)) {
+                        ASSERT_EQ(node->findByPath(near), nullptr);
+                    }
+                }
+            }
+            // std::map orders as unsigned bytes, a prefix first.
+            EXPECT_EQ(node->getKeys(), keys);
+        };
+        for (int i = 0; i < n; ++i)
+            put(family.name((i * 7919) % n));
+        check();
+        for (int i = 0; i < n; i += 3) {  // gone and back, in between others
+            node->deleteChild(family.name(i));
+            expected.erase(family.name(i));
+        }
+        check();
+        for (int i = n - 1; i >= 0; --i) {
+            if (i % 3 == 0 || i % 5 == 0)  // re-added, or replaced under its name
+                put(family.name(i));
+        }
+        check();
+        std::unique_ptr<InformationTreeAttribute> taken(node->takeChild(family.name(1)));
+        ASSERT_EQ(taken.get(), expected.at(family.name(1)));
+        expected.erase(family.name(1));
+        check();
+    }
+}
+
 TEST(InformationTreeNodeTest, CursorIsDroppedWhenChildrenChange)
 {
     InformationTreeNode node;

@@ -594,8 +594,11 @@ TEST_F(TreeWidgetModelTest, DropsMoveRowsAndRecordEntriesAndRefuseForeignPayload
 // the largest one's halved.
 TEST_F(TreeWidgetModelTest, LinkKeysOfSmallAndLargeGroupsStayFoundThroughEdits)
 {
-    for (const int count : {3, 9, 40}) {
-        SCOPED_TRACE(count);
+    // Keys short, and alike in their first bytes (a long node tells keys
+    // apart by those first).
+    for (const QString& prefix : {QStringLiteral("B"), QStringLiteral("Bedside monitor ")})
+    for (const int count : {3, 9, 40, 100}) {
+        SCOPED_TRACE(prefix.toStdString() + std::to_string(count));
         kernel::MedicalCaseRecord many;
         auto* ward = addGroup(maskTop(many), "Ward");
         auto* side = addGroup(maskTop(many), "Side");
@@ -627,7 +630,7 @@ TEST_F(TreeWidgetModelTest, LinkKeysOfSmallAndLargeGroupsStayFoundThroughEdits)
         };
         // Every third name is taken already: its link gets "_0", "_1".
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(beds.addItem(QString("B%1").arg(i % 3 == 2 ? 0 : i), groupIndex("Ward"), Qt::red, nullptr));
+            ASSERT_TRUE(beds.addItem(prefix + QString::number(i % 3 == 2 ? 0 : i), groupIndex("Ward"), Qt::red, nullptr));
         check(ward, "Ward", "added");
         for (int i = 0; i < count / 3; ++i)
             ASSERT_TRUE(beds.removeStructureItem(beds.index(count / 3, 0, groupIndex("Ward")), true));
@@ -636,7 +639,7 @@ TEST_F(TreeWidgetModelTest, LinkKeysOfSmallAndLargeGroupsStayFoundThroughEdits)
         kernel::InformationTreeLinkURI* first = beds.linkOfItem(beds.itemOf(beds.index(0, 0, groupIndex("Ward"))));
         ASSERT_TRUE(first->setName("Renamed"));
         check(ward, "Ward", "renamed");
-        ASSERT_TRUE(beds.addItem("B0", groupIndex("Ward"), Qt::red, nullptr));
+        ASSERT_TRUE(beds.addItem(prefix + "0", groupIndex("Ward"), Qt::red, nullptr));
         ASSERT_TRUE(beds.addItem("Renamed", groupIndex("Ward"), Qt::red, nullptr));
         EXPECT_EQ(linkKeys(ward).back(), "Renamed_0");
         check(ward, "Ward", "added after the rename");
