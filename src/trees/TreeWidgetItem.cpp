@@ -191,6 +191,28 @@ std::uint64_t TreeWidgetItem::shapeChanges()
     return itemShapeChanges.load(std::memory_order_relaxed);
 }
 
+void TreeWidgetItem::setParent(TreeWidgetItem* parent)
+{
+    // Neither list of members changes here, but the item's value changes
+    // are told to the new parent from now on: neither keeps what it knew.
+    for (TreeWidgetItem* p : {m_parent, parent}) {
+        if (p) {
+            p->m_childrenMatch = 0;
+            p->m_childrenDiffer = 0;
+        }
+    }
+    m_parent = parent;
+}
+
+void TreeWidgetItem::noteValuesChanged(quint8 columns)
+{
+    m_childrenMatch &= ~columns;
+    if (m_parent) {
+        m_parent->m_childrenMatch &= ~columns;
+        m_parent->m_childrenDiffer &= ~columns;
+    }
+}
+
 void TreeWidgetItem::setStructure(kernel::CRSegmentedStructure* structure)
 {
     if (structure != m_structure)
@@ -244,6 +266,14 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
         m_children.append(child);
     else
         m_children.insert(row, child);
+    // Two members that differ still do after an append; an insert may put
+    // another member first, which the others are compared with. Whether
+    // every member equals this item is kept only where the merge below
+    // finds the new one equal too.
+    if (row != -1)
+        m_childrenDiffer = 0;
+    const quint8 matched = m_childrenMatch;
+    m_childrenMatch = 0;
     if (mode == PropagateNone || !m_parent || !m_attributes)
         return;
     if (mode == PropagateDown) {
@@ -264,7 +294,7 @@ void TreeWidgetItem::appendChild(TreeWidgetItem* child, int mode, int row)
         for (int i = 0; i < child->m_values.size(); ++i)
             values.append(table.has(child->m_attributes, i) ? child->m_values.at(i) : QVariant());
         if (values.size() == valueCount())
-            applyColumnValues(values, PropagateUp, nullptr);
+            applyColumnValues(values, PropagateUp, nullptr, matched);
     }
 }
 
@@ -275,6 +305,8 @@ bool TreeWidgetItem::insertChild(int row, TreeWidgetItem* child)
     noteShapeChange();
     m_children.insert(row, child);
     child->m_parent = this;
+    m_childrenMatch = 0;
+    m_childrenDiffer = 0;
     return true;
 }
 
@@ -292,6 +324,8 @@ TreeWidgetItem* TreeWidgetItem::takeChild(int row)
     noteShapeChange();
     TreeWidgetItem* child = m_children.takeAt(row);
     child->m_parent = nullptr;
+    m_childrenMatch = 0;
+    m_childrenDiffer = 0;
     return child;
 }
 
@@ -342,6 +376,7 @@ void TreeWidgetItem::setValue(int column, const QVariant& value, bool validate)
     if (validate && a->hasRange() && !isValidValue(a, value))
         return;
     m_values[column] = value;
+    noteValuesChanged(columnBit(column));
 }
 
 void TreeWidgetItem::setValue(const TreeWidgetAttribute* attribute, const QVariant& value, bool validate)
@@ -407,8 +442,10 @@ bool TreeWidgetItem::setData(int column, const QVariant& rawValue, int mode, QLi
         for (TreeWidgetItem* d : descendants()) {
             if (!hasColumn(d->m_attributes, column))
                 continue;
-            if (column < d->m_values.size())
+            if (column < d->m_values.size()) {
                 d->m_values[column] = value;
+                d->noteValuesChanged(columnBit(column));
+            }
             if (changes)
                 changes->append(d->changeRecord());
         }
@@ -441,7 +478,8 @@ bool TreeWidgetItem::setColumnValues(const QList<QVariant>& givenValues, int mod
     return applyColumnValues(values, mode, changes);
 }
 
-bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes)
+bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes,
+                                       quint8 rowAdded)
 {
     const ColumnTable table(m_attributes);
     QVarLengthArray<int, 8> changed;
@@ -460,8 +498,12 @@ bool TreeWidgetItem::applyColumnValues(Values& values, int mode, QList<TreeWidge
                 values[c] = replaceInvalidValue(a, values.at(c));
         }
     }
+    // A changed value may have been replaced by its "-2" form: it is no
+    // longer the added row's own.
+    for (int c : changed)
+        rowAdded &= ~columnBit(c);
     if (mode == PropagateUp) {
-        aggregateColumnValues(this, values, table);
+        aggregateColumnValues(this, values, table, rowAdded);
     } else {
         for (int c : changed)
             setValue(c, values.at(c), true);
@@ -490,6 +532,7 @@ void TreeWidgetItem::adoptColumnValues(const QList<QVariant>& values, bool keepI
 {
     if (!keepItemSpecific) {
         m_values = storedValues(values);
+        noteValuesChanged(0xff);
         return;
     }
     for (int i = 0; i < values.size(); ++i) {
@@ -504,7 +547,7 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
 }
 
 void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& value, int column,
-                                    const ColumnTable& table)
+                                    const ColumnTable& table, quint8 rowAdded)
 {
     const TreeWidgetAttribute* a = table.attribute(m_attributes, column);
     if (!target || !a || a->isItemSpecific())
@@ -514,12 +557,23 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
         return;
     // Runs for every column of every add and move: values are compared
     // where they are held, not copied out.
+    const quint8 bit = columnBit(column);
     const QVariant& current = target->m_values.at(column);
-    if (isUndefinedValue(current))
+    if (isUndefinedValue(current)) {
         target->m_values[column] = value;
-    else if (!sameValue(current, value))
+        target->noteValuesChanged(bit);
+    } else if (!sameValue(current, value)) {
         target->m_values[column] = a->mixedValue();
+        target->noteValuesChanged(bit);
+    } else {
+        // The added row equals this item, as every other member did.
+        target->m_childrenMatch |= rowAdded & bit;
+    }
     if (!target->m_children.isEmpty()) {
+        // Every member equals this value, or two differ: either way none is
+        // taken over, and none need be read.
+        if ((target->m_childrenMatch | target->m_childrenDiffer) & bit)
+            return;
         static const QVariant invalid;
         const TreeWidgetItem* firstChild = target->m_children.first();
         const QVariant& first = table.has(firstChild->m_attributes, column) && column < firstChild->m_values.size()
@@ -527,9 +581,16 @@ void TreeWidgetItem::aggregateValue(TreeWidgetItem* target, const QVariant& valu
                                     : invalid;
         // Already the first member's value: agreeing members change nothing,
         // so the members need no look.
-        if (!sameValue(target->m_values.at(column), first) && !isUndefinedValue(first) &&
-            childrenAgree(target->m_children, column, table))
-            target->m_values[column] = first;
+        if (!sameValue(target->m_values.at(column), first) && !isUndefinedValue(first)) {
+            if (childrenAgree(target->m_children, column, table)) {
+                target->m_values[column] = first;
+                target->noteValuesChanged(bit);
+            } else {
+                target->m_childrenDiffer |= bit;
+            }
+        }
+        if (target->m_children.size() == 1 && sameValue(target->m_values.at(column), first))
+            target->m_childrenMatch |= bit;
     }
 }
 
@@ -542,11 +603,12 @@ void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const QList<Q
     }
 }
 
-void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table)
+void TreeWidgetItem::aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table,
+                                           quint8 rowAdded)
 {
     for (int i = 0; i < values.size(); ++i) {
         if (!table.isItemSpecific(m_attributes, i))
-            aggregateValue(target, values.at(i), i, table);
+            aggregateValue(target, values.at(i), i, table, rowAdded);
     }
 }
 

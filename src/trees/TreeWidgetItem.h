@@ -57,7 +57,7 @@ public:
     static std::uint64_t shapeChanges();
 
     TreeWidgetItem* parent() const { return m_parent; }
-    void setParent(TreeWidgetItem* parent) { m_parent = parent; }
+    void setParent(TreeWidgetItem* parent);
     QList<TreeWidgetItem*> children() const { return m_children; }
     TreeWidgetItem* childAt(int row) const;
     int childCount() const { return m_children.size(); }
@@ -156,9 +156,18 @@ private:
     // merge instead of by a search for every column of every item.
     struct ColumnTable;
 
-    bool applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes);
-    void aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table);
-    void aggregateValue(TreeWidgetItem* target, const QVariant& value, int column, const ColumnTable& table);
+    // rowAdded: the columns (bits) whose values are those of a row just
+    // appended to this item, for which it may go on knowing that every
+    // member equals it.
+    bool applyColumnValues(Values& values, int mode, QList<TreeWidgetItemChange>* changes, quint8 rowAdded = 0);
+    void aggregateColumnValues(TreeWidgetItem* target, const Values& values, const ColumnTable& table,
+                               quint8 rowAdded = 0);
+    void aggregateValue(TreeWidgetItem* target, const QVariant& value, int column, const ColumnTable& table,
+                        quint8 rowAdded = 0);
+    static quint8 columnBit(int column) { return column >= 0 && column < 8 ? quint8(1u << column) : quint8(0); }
+    // After a change of this item's values in the given columns: what its
+    // parent knew of its members there, and it of its own, no longer holds.
+    void noteValuesChanged(quint8 columns);
     static bool childrenAgree(const QList<TreeWidgetItem*>& children, int column, const ColumnTable& table);
     TreeWidgetItemChange changeRecord() const;
     // Breadth first, children in row order, this item excluded.
@@ -172,6 +181,15 @@ private:
     QVarLengthArray<QVariant, 6> m_values;
     TreeWidgetItem* m_parent = nullptr;
     bool m_root = false;
+    // What is known of the members' values in each of the first eight
+    // columns (one bit each) without reading them: every member's value
+    // equals this item's (match), or two members differ (differ). Merging
+    // an added row into a group of thousands otherwise reads its first
+    // member, long gone from the cache. A bit is set only when found so and
+    // cleared by any change of the members, their values or, for match,
+    // this item's value.
+    quint8 m_childrenMatch = 0;
+    quint8 m_childrenDiffer = 0;
     int m_category = NoCategory;
     int m_id = -1;
     TreeWidgetAttributeSet* m_attributes = nullptr;

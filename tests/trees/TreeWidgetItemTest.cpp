@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -279,3 +280,221 @@ TEST(TreeWidgetItemValues, AnyNumberOfColumnsIsHeldAndCopied)
         EXPECT_EQ(copy.valueAt(count - 1), QStringLiteral("v%1").arg(count - 1));
     }
 }
+
+namespace {
+
+// What a group knows of its members' values (all equal to its own, or two
+// that differ) spares reading them on a merge. Each case runs on two trees
+// alike; before every change the second tree's groups are made to forget
+// what they knew, so that its merges read the members every time. Every
+// value of every item must come out the same in both.
+class MergeTree {
+public:
+    MergeTree(TreeWidgetAttributeSet* set, bool forgets)
+        : m_set(set)
+        , m_forgets(forgets)
+        , m_root(set, nullptr)
+    {
+        m_root.setRoot(true);
+        for (const char* colour : {"-1,-1,-1,-1", "0,0,0,255"})
+            m_root.appendChild(row(colour, -1), TreeWidgetItem::PropagateUp);
+    }
+    TreeWidgetItem* row(const char* colour, const QVariant& trans) const
+    {
+        auto* item = new TreeWidgetItem(m_set, nullptr);
+        item->setValue(TW_ATT_NAME, colour, false);
+        item->setValue(TW_ATT_COLOR, colour, false);
+        item->setValue(TW_ATT_TRANS, trans, false);
+        item->setValue(TW_ATT_VIS, "2", false);
+        return item;
+    }
+    TreeWidgetItem* group(int g) { return m_root.childAt(g); }
+    // A new group of undefined values; its row.
+    int addGroup()
+    {
+        change([&] { m_root.appendChild(row("-1,-1,-1,-1", -1), TreeWidgetItem::PropagateUp); });
+        return m_root.childCount() - 1;
+    }
+    TreeWidgetItem* at(int g, int r) { return group(g)->childAt(r); }
+    // Every change goes through here.
+    template <class Change>
+    void change(Change change)
+    {
+        if (m_forgets)
+            forget();
+        change();
+    }
+    void add(TreeWidgetItem* parent, const char* colour, const QVariant& trans = "3", int r = -1)
+    {
+        change([&] { parent->appendChild(row(colour, trans), TreeWidgetItem::PropagateUp, r); });
+    }
+    void add(int g, const char* colour, const QVariant& trans = "3", int r = -1) { add(group(g), colour, trans, r); }
+    QStringList values() const
+    {
+        QStringList out;
+        TreeWidgetItem::visitBelow(&m_root, [&](const TreeWidgetItem* item) {
+            QStringList row;
+            for (int c = 0; c < item->valueCount(); ++c) {
+                const QVariant v = item->valueAt(c);
+                row << QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString());
+            }
+            out << QStringLiteral("%1 [%2]").arg(item->depth()).arg(row.join(QLatin1Char(' ')));
+        });
+        return out;
+    }
+
+private:
+    void forget()
+    {
+        TreeWidgetItem::visitBelow(&m_root, [](const TreeWidgetItem* item) {
+            // Told again who its parent is, an item's parent drops what it knew.
+            if (TreeWidgetItem* first = item->childAt(0))
+                first->setParent(const_cast<TreeWidgetItem*>(item));
+        });
+    }
+
+    TreeWidgetAttributeSet* m_set;
+    bool m_forgets;
+    TreeWidgetItem m_root;
+};
+
+struct MergeCase {
+    const char* step;
+    std::function<void(MergeTree& t)> run;
+};
+
+TEST(TreeWidgetItemValues, GroupsKnowingTheirMembersMergeAsReadingThemWould)
+{
+    Columns columns;
+    const auto up = TreeWidgetItem::PropagateUp;
+    const auto both = TreeWidgetItem::PropagateBoth;
+    const MergeCase cases[] = {
+        {"adds of one colour",
+         [](MergeTree& t) {
+             for (int i = 0; i < 3; ++i)
+                 t.add(0, "255,0,0,255");
+         }},
+        {"an add of another colour, then more of the first",
+         [](MergeTree& t) {
+             t.add(0, "0,0,255,255", "3", 2);
+             t.add(0, "255,0,0,255");
+             t.add(0, "255,0,0,255");
+         }},
+        {"the odd member edited to agree, merged up",
+         [&](MergeTree& t) { t.change([&] { t.at(0, 2)->setData(2, "255,0,0,255", up, nullptr); }); }},
+        {"a member edited away and back, then an add",
+         [&](MergeTree& t) {
+             t.change([&] { t.at(0, 1)->setData(3, "1", both, nullptr); });
+             t.change([&] { t.at(0, 1)->setData(3, "3", both, nullptr); });
+             t.add(0, "255,0,0,255");
+         }},
+        {"a member of another colour added, removed, then an add",
+         [](MergeTree& t) {
+             t.add(0, "0,255,0,255", "2");
+             t.change([&] { delete t.group(0)->takeChild(t.group(0)->childCount() - 1); });
+             t.add(0, "255,0,0,255");
+         }},
+        {"the first member removed from a mixed group, then adds",
+         [](MergeTree& t) {
+             t.add(1, "9,9,9,255");
+             t.add(1, "8,8,8,255");
+             t.add(1, "8,8,8,255");
+             t.change([&] { t.group(1)->removeChild(0); });
+             t.add(1, "8,8,8,255");
+         }},
+        {"a member moved to the front of another group, a row inserted",
+         [&](MergeTree& t) {
+             TreeWidgetItem* moved = nullptr;
+             t.change([&] { moved = t.group(0)->takeChild(0); });
+             t.change([&] { moved->setData(2, "8,8,8,255", TreeWidgetItem::PropagateNone, nullptr); });
+             t.change([&] { t.group(1)->appendChild(moved, up, 0); });
+             t.add(1, "8,8,8,255");
+             t.change([&] { t.group(1)->insertChild(1, t.row("7,7,7,255", "3")); });
+             t.add(1, "8,8,8,255");
+         }},
+        {"a group's value spread down, then a member restored as an undo does",
+         [&](MergeTree& t) {
+             t.change([&] { t.group(1)->setData(2, "1,1,1,255", both, nullptr); });
+             t.add(1, "1,1,1,255");
+             QList<QVariant> former = t.at(1, 2)->columnValues();
+             former[2] = "5,5,5,255";
+             t.change([&] { t.at(1, 2)->adoptColumnValues(former, true); });
+             t.add(1, "1,1,1,255");
+             t.change([&] { t.at(1, 2)->adoptColumnValues(former, false); });
+             t.add(1, "5,5,5,255");
+             t.change([&] {
+                 t.at(1, 2)->setColumnValues(t.at(1, 0)->columnValues(), TreeWidgetItem::PropagateNone, nullptr);
+             });
+             t.add(1, "1,1,1,255");
+         }},
+        {"the group's own value set, then adds",
+         [](MergeTree& t) {
+             t.change([&] { t.group(0)->setValue(TW_ATT_COLOR, "-1,-1,-1,-1", false); });
+             t.add(0, "255,0,0,255");
+             t.change([&] { t.group(0)->setValue(TW_ATT_TRANS, "1", false); });
+             t.add(0, "255,0,0,255");
+         }},
+        {"values out of range, a nested group, a group emptied and filled again",
+         [](MergeTree& t) {
+             t.add(0, "300,0,0,255", "7");
+             t.add(0, "255,0,0,255", "-2");
+             TreeWidgetItem* nested = t.row("-1", "-1");
+             t.change([&] { t.group(1)->appendChild(nested, TreeWidgetItem::PropagateUp); });
+             t.add(nested, "4,4,4,255", "2");
+             t.add(nested, "4,4,4,255", "2");
+             t.add(nested, "3,3,3,255", "2");
+             while (t.group(0)->childCount() > 0)
+                 t.change([&] { t.group(0)->removeChild(0); });
+             t.add(0, "6,6,6,255");
+             t.add(0, "6,6,6,255");
+         }},
+        {"members changed without a merge, then the group's own value merged in",
+         [&](MergeTree& t) {
+             const int g = t.addGroup();
+             t.add(g, "2,2,2,255");
+             t.add(g, "2,2,2,255");
+             for (int r = 0; r < 2; ++r)
+                 t.change([&] { t.at(g, r)->setValue(TW_ATT_COLOR, "3,3,3,255", false); });
+             t.change([&] { t.group(g)->setData(2, "2,2,2,255", up, nullptr); });
+         }},
+        // A number and a text are equal when the second converts to the
+        // first one's type: int 3 equals "03", "03" does not equal int 3.
+        {"texts and numbers equal only one way, a row put first",
+         [&](MergeTree& t) {
+             const int g = t.addGroup();
+             t.add(g, "2,2,2,255", 3);
+             t.change([&] { t.group(g)->setValue(TW_ATT_TRANS, "3", false); });
+             t.change([&] { t.group(g)->setData(3, "3", up, nullptr); });
+             t.change([&] { t.group(g)->appendChild(t.row("2,2,2,255", "03"), TreeWidgetItem::PropagateNone, 0); });
+             t.change([&] { t.group(g)->setData(3, "3", up, nullptr); });
+         }},
+        {"texts and numbers equal only one way, members differing until a row is put first",
+         [&](MergeTree& t) {
+             for (const bool merged : {true, false}) {
+                 const int g = t.addGroup();
+                 t.add(g, "2,2,2,255", 3);
+                 t.add(g, "2,2,2,255", "03");
+                 t.change([&] { t.group(g)->setValue(TW_ATT_TRANS, "2", false); });
+                 t.change([&] { t.group(g)->setData(3, "2", up, nullptr); });
+                 if (merged) {
+                     t.add(g, "2,2,2,255", "03", 0);
+                 } else {
+                     t.change([&] { t.group(g)->insertChild(0, t.row("2,2,2,255", "03")); });
+                     t.change([&] { t.group(g)->setData(3, "2", up, nullptr); });
+                 }
+             }
+         }},
+    };
+    MergeTree kept(&columns.set, false);
+    MergeTree read(&columns.set, true);
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        c.run(kept);
+        c.run(read);
+        EXPECT_EQ(kept.values(), read.values());
+    }
+    EXPECT_EQ(kept.group(0)->valueAt(2), "6,6,6,255") << "members that agree: the group takes their value";
+    EXPECT_EQ(kept.group(1)->valueAt(2), "-2,-2,-2") << "members that differ: the mixed value";
+}
+
+}  // namespace

@@ -47,6 +47,14 @@ QStringList namesBelow(TreeWidgetModel& model, const QModelIndex& parent = QMode
     return names;
 }
 
+QModelIndex findNamed(TreeWidgetModel& model, const QString& name)
+{
+    for (const QModelIndex& i : model.groupIndexesBelow(model.rootIndex()) + model.structureIndexesBelow(model.rootIndex()))
+        if (model.itemOf(i)->attribute(TW_ATT_NAME).toString() == name)
+            return i;
+    return QModelIndex();
+}
+
 // Organs: group "Abdomen" with Liver and Spleen, nested group "Kidneys" with
 // KidneyL; top-level Heart; a mesh-only Bone.
 class TreeWidgetModelTest : public ::testing::Test {
@@ -64,13 +72,7 @@ protected:
         model.setCaseRecord(&record);
     }
 
-    QModelIndex find(const QString& name)
-    {
-        for (const QModelIndex& i : model.groupIndexesBelow(model.rootIndex()) + model.structureIndexesBelow(model.rootIndex()))
-            if (model.itemOf(i)->attribute(TW_ATT_NAME).toString() == name)
-                return i;
-        return QModelIndex();
-    }
+    QModelIndex find(const QString& name) { return findNamed(model, name); }
 
     Columns columns;
     kernel::MedicalCaseRecord record;
@@ -798,6 +800,118 @@ TEST(TreeWidgetModelLinkBlocks, LinksAndTheirBlocksGoWithEitherTeardownOrder)
         }
         EXPECT_EQ(kernel::ElementBlockScope::liveBlocks(), blocksBefore) << "a block outlived its links";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One record and its model; the same changes go to two of them, and one
+// has its groups forget what they knew of their rows' values before every
+// change (see TreeWidgetItemTest): every cell must read the same in both.
+struct MergeSide {
+    explicit MergeSide(bool forgets)
+        : forgets(forgets)
+    {
+        application();
+        auto* abdomen = addGroup(maskTop(record), "Abdomen");
+        addGroup(abdomen, "Kidneys");
+        addStructure(record, abdomen, "Liver", Qt::red);
+        addStructure(record, abdomen, "Spleen", Qt::blue);
+        addStructure(record, maskTop(record), "Heart", Qt::red);
+        model.setCaseRecord(&record);
+    }
+    QModelIndex find(const QString& name) { return findNamed(model, name); }
+    template <class Change>
+    void change(Change change)
+    {
+        if (forgets) {
+            for (const QModelIndex& i : model.groupIndexesBelow(model.rootIndex())) {
+                TreeWidgetItem* group = model.itemOf(i);
+                if (TreeWidgetItem* first = group->childAt(0))
+                    first->setParent(group);
+            }
+        }
+        change();
+    }
+    QStringList cells(const QModelIndex& parent = QModelIndex())
+    {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            for (int c = 0; c < model.columnCount(parent); ++c) {
+                const QModelIndex i = model.index(r, c, parent);
+                for (const int role : {Qt::DisplayRole, Qt::EditRole, Qt::DecorationRole, Qt::CheckStateRole})
+                    out << i.data(role).toString();
+            }
+            out << cells(model.index(r, 0, parent));
+        }
+        return out;
+    }
+    bool forgets;
+    Columns columns;
+    kernel::MedicalCaseRecord record;
+    TreeWidgetModel model{&columns.set, TreeWidgetItem::Mask};
+};
+
+struct MergeStep {
+    const char* step;
+    std::function<void(MergeSide&)> run;
+};
+
+TEST(TreeWidgetModelGroupValues, FollowAddsRemovalsEditsDropsAndPastesAsReadingEveryRowWould)
+{
+    const MergeStep steps[] = {
+        {"adds of one colour, one of another, more of the first",
+         [](MergeSide& s) {
+             for (const QColor& colour : {QColor(Qt::red), QColor(Qt::red), QColor(Qt::blue), QColor(Qt::red)})
+                 s.change([&] { s.model.addItem("A", s.find("Kidneys"), colour, nullptr); });
+         }},
+        {"the odd row edited to agree, then an add",
+         [](MergeSide& s) {
+             s.change([&] {
+                 const QModelIndex odd = s.model.index(2, 2, s.find("Kidneys"));
+                 s.model.setData(odd, "255,0,0,255");
+             });
+             s.change([&] { s.model.addItem("B", s.find("Kidneys"), Qt::red, nullptr); });
+         }},
+        {"a row of another colour added to rows of one, removed, then an add",
+         [](MergeSide& s) {
+             s.change([&] { s.model.addItem("G", s.find("Kidneys"), Qt::blue, nullptr); });
+             s.change([&] { s.model.removeStructureItem(s.find("G"), true); });
+             s.change([&] { s.model.addItem("H", s.find("Kidneys"), Qt::red, nullptr); });
+         }},
+        {"the row of another colour removed, then an add",
+         [](MergeSide& s) {
+             s.change([&] { s.model.removeStructureItem(s.find("Spleen"), true); });
+             s.change([&] { s.model.addItem("C", s.find("Abdomen"), Qt::red, nullptr); });
+         }},
+        {"a row dropped into a group, then an add",
+         [](MergeSide& s) {
+             s.change([&] {
+                 std::unique_ptr<QMimeData> data(s.model.mimeData({s.find("Heart")}));
+                 s.model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, s.find("Kidneys"));
+             });
+             s.change([&] { s.model.addItem("D", s.find("Kidneys"), Qt::green, nullptr); });
+         }},
+        {"a row copied and pasted, the group's colour spread down, then adds",
+         [](MergeSide& s) {
+             s.change([&] { s.model.addToClipboard(s.find("Liver"), false); });
+             s.change([&] { s.model.paste(s.find("Kidneys")); });
+             s.change([&] { s.model.setData(s.find("Kidneys").siblingAtColumn(2), "0,0,255,255"); });
+             s.change([&] { s.model.addItem("E", s.find("Kidneys"), Qt::blue, nullptr); });
+             s.change([&] { s.model.addItem("F", s.find("Kidneys"), Qt::red, nullptr); });
+         }},
+    };
+    MergeSide kept(false);
+    MergeSide read(true);
+    QAbstractItemModelTester tester(&kept.model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.run(kept);
+        step.run(read);
+        EXPECT_EQ(kept.cells(), read.cells());
+    }
+    EXPECT_EQ(kept.find("Kidneys").siblingAtColumn(2).data(Qt::EditRole), "-2,-2,-2");
 }
 
 }  // namespace
