@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QExposeEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
@@ -111,12 +110,9 @@ protected:
             if (painted->frameCount() == shownFrame && !paintOwed)
                 return true;
             return QVTKOpenGLWindow::event(e);
-        case QEvent::Show:
-            mapExposePending = true;
-            paintOwed = true;
-            return QVTKOpenGLWindow::event(e);
         case QEvent::Expose:
         case QEvent::Resize:
+        case QEvent::Show:
         case QEvent::PlatformSurface:
         case QEvent::ScreenChangeInternal:
             paintOwed = true;
@@ -183,29 +179,6 @@ public:
     }
 
 protected:
-    // Qt's X11 platform sends an expose of its own when the window is mapped,
-    // and the X server's expose of the newly mapped window follows at once:
-    // painted both, the first frame went to the display twice and the
-    // second copy held up the turn. The first is painted a turn later,
-    // unless the server's expose has painted the window by then.
-    void exposeEvent(QExposeEvent* e) override
-    {
-        if (mapExposePending && isExposed()) {
-            mapExposePending = false;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (paintOwed && isExposed()) {
-                        QExposeEvent whole(QRect(QPoint(), size()));
-                        QVTKOpenGLWindow::exposeEvent(&whole);
-                    }
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        QVTKOpenGLWindow::exposeEvent(e);
-    }
-
     void paintGL() override
     {
         if (warmedUnshown) {
@@ -226,7 +199,6 @@ private:
     std::uint64_t shownFrame = 0;  // the frame count the last paint showed
     bool paintOwed = true;  // shown, resized or exposed since that paint
     bool warmedUnshown = false;  // warmed, not painted since
-    bool mapExposePending = false;  // shown, its first expose not seen yet
 };
 
 RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)
