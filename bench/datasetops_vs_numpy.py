@@ -19,7 +19,14 @@ them for arrays of several MiB, and our program's masks (inputs and the
 result, made before timing as numpy's out= array is) get the advice voxel
 memory gives every other voxel type. numpy runs the mask jobs on one
 thread; ours splits packed masks past the caches (from 8 MiB of words on)
-over up to four, as it does on a user's machine. The
+over up to four, as it does on a user's machine.
+
+Both sides are timed alike: ours by Google Benchmark as the mean over calls
+for at least half a second, three times, the best of those kept; numpy's
+jobs the same way here, after one call untimed (as ours makes its target
+and touches its pages first). A job of a millisecond or less swings by a
+third between single calls on a busy machine, so numpy's best single call
+against our mean would set its luckiest call against our typical one. The
 region histogram is numpy's bincount of the masked values, folded into our
 256 bins through a table of the values' bins.
 
@@ -27,6 +34,7 @@ region histogram is numpy's bincount of the masked values, folded into our
 """
 
 import sys
+import time
 
 import numpy as np
 
@@ -35,8 +43,39 @@ import benchlib
 EDGE = 512
 
 
-def best_of(fn, repeats=5):
-    return benchlib.timed(fn, repeats)
+# Google Benchmark's default least time per run, and the runs both sides make.
+RUN_SECONDS = 0.5
+RUNS = 3
+
+
+def best_of(fn, runs=RUNS):
+    """Best over `runs` runs of the mean wall time of fn() in seconds, each
+    run as many calls as fill RUN_SECONDS (at least one), as Google Benchmark
+    times ours; and the last call's result."""
+    result = fn()
+    best = float("inf")
+    for _ in range(runs):
+        calls, start = 0, time.perf_counter()
+        while True:
+            result = fn()
+            calls += 1
+            elapsed = time.perf_counter() - start
+            if elapsed >= RUN_SECONDS:
+                break
+        best = min(best, elapsed / calls)
+    return best, result
+
+
+def ours_by_job(entries):
+    """Our entries by job, each the run of least real time among the repetitions."""
+    best = {}
+    for b in entries:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        job = b["name"].split("/")[0]
+        if job not in best or b["seconds"] < best[job]["seconds"]:
+            best[job] = b
+    return best
 
 
 def data():
@@ -111,12 +150,13 @@ def main():
     program = benchlib.find_bench("bench_datasetops", sys.argv[1] if len(sys.argv) > 1 else None)
     queries = benchlib.find_bench("bench_datasetops_queries", sys.argv[2] if len(sys.argv) > 2 else None)
     names = "BM_MaskAnd/|BM_MaskOr/|BM_MaskNot/|BM_CastInt16ToFloat|BM_ModalityLutInt16|BM_RegionHistogram|BM_Memcpy"
-    ours = benchlib.entries_by_job(benchlib.run_benchmarks(program, ["--benchmark_filter=" + names]))
-    revert = benchlib.run_benchmarks(queries, ["--benchmark_filter=BM_RevertModalityLutInt16"])
-    ours.update(benchlib.entries_by_job(revert))
+    runs = "--benchmark_repetitions=%d" % RUNS
+    ours = ours_by_job(benchlib.run_benchmarks(program, ["--benchmark_filter=" + names, runs]))
+    revert = benchlib.run_benchmarks(queries, ["--benchmark_filter=BM_RevertModalityLutInt16", runs])
+    ours.update(ours_by_job(revert))
     rows = []
     for job, (what, fn, unpack) in numpy_jobs(*data()).items():
-        t, result = best_of(fn, repeats=3 if "Histogram" in job or "Modality" in job else 5)
+        t, result = best_of(fn)
         if unpack is not None:
             result = unpack(result)
         mine = ours[job.split(" ")[0]]

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -163,6 +164,20 @@ void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t 
 }
 #endif
 
+// Helpers kept for packed masks past the caches. Such a pass takes well
+// under a millisecond at 512^3, of which starting three threads one after
+// another took a seventh to a quarter; kept helpers only need waking.
+// Started at the first split pass, joined by the destructor at exit. One
+// pass at a time uses them (all of them, whatever its thread count); another
+// at the same time starts threads of its own.
+std::mutex packedWorkersInUse;
+vorl::PieceWorkers& packedWorkers()
+{
+    static vorl::PieceWorkers workers(
+        static_cast<unsigned>(std::min<std::size_t>(vorl::hardwareThreads(), maxVoxelLoopThreads)) - 1);
+    return workers;
+}
+
 // result bit = op(set(first), set(second)) over whole words.
 template <typename Op>
 void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageDataset* result,
@@ -192,7 +207,7 @@ void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageD
             1, std::min<std::size_t>({vorl::hardwareThreads(), maxVoxelLoopThreads, full / minWordsPerThread})));
         if (pieces > 0) {
             const bool streaming = full >= streamingWords;
-            vorl::parallelPieces(pieces, threads, [r, &a, b, full, packed, streaming, &op](std::size_t piece) {
+            const auto work = [r, &a, b, full, packed, streaming, &op](std::size_t piece) {
                 const std::size_t begin = piece * wordsPerPiece;
                 const std::size_t end = std::min(full, begin + wordsPerPiece);
                 BitWord* out = r;
@@ -212,7 +227,12 @@ void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageD
                     const BitWord* wb = b ? b->wordsAt(k, m, bufferB) : nullptr;
                     combineWordRun(out + k, wa, wb, 0, m, combine);
                 }
-            });
+            };
+            std::unique_lock<std::mutex> kept(packedWorkersInUse, std::defer_lock);
+            if (packed && threads > 1 && kept.try_lock())
+                packedWorkers().run(pieces, work);
+            else
+                vorl::parallelPieces(pieces, threads, work);
         }
         if (rest)
             r[full] = op(a.readPart(a.data, full, rest), b ? b->readPart(b->data, full, rest) : 0) & lowBits(rest);

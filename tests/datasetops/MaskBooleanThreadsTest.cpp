@@ -1,7 +1,12 @@
 // The mask combinations' tests that start threads (the ThreadSanitizer stage
 // runs these); the others are in MaskBooleanOpsTest.cpp.
+#include <sched.h>
+
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "core/ParallelFor.h"
@@ -37,6 +42,36 @@ void fillWords(vorl::TImageDataset<bool, 3>* a, vorl::TImageDataset<bool, 3>* b,
     }
 }
 
+// Holds the calling thread to one of its cores while it lives: no helper,
+// kept or new, takes a piece then.
+class OneCore {
+public:
+    OneCore()
+    {
+        held = sched_getaffinity(0, sizeof before, &before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; held && c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        held = held && sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore()
+    {
+        if (held)
+            sched_setaffinity(0, sizeof before, &before);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+    bool holds() const { return held; }
+
+private:
+    cpu_set_t before;
+    bool held = false;
+};
+
 }  // namespace
 
 TEST(MaskKernels, PackedMasksAroundTheCacheSizeMatchWordByWord)
@@ -44,9 +79,10 @@ TEST(MaskKernels, PackedMasksAroundTheCacheSizeMatchWordByWord)
     // Packed masks of a million words or more are split over threads and
     // their result is stored past the caches; smaller ones take one thread
     // and plain stores. Both sides of that size, whole and partial last
-    // words, and (with no thread to be had) the calling thread alone must
-    // give the same words: those before the result's first cache line, the
-    // lines, the words after the last line and the last partial word.
+    // words, and the calling thread alone (no thread to be had, on one core,
+    // so that kept helpers stay out too) must give the same words: those
+    // before the result's first cache line, the lines, the words after the
+    // last line and the last partial word.
     const Size sizes[] = {
         {1031, 1017, 63},   // 1032143 words and 49 bits: one thread, plain stores
         {1023, 1025, 64},   // one word short of the switch, no partial word
@@ -78,6 +114,9 @@ TEST(MaskKernels, PackedMasksAroundTheCacheSizeMatchWordByWord)
             for (const auto& op : ops) {
                 if (alone) {
                     const vorl::ThreadStartLimit none(0);
+                    const OneCore core;
+                    ASSERT_TRUE(core.holds());
+                    ASSERT_EQ(vorl::hardwareThreads(), 1u);
                     op.run();
                 } else {
                     op.run();
@@ -94,5 +133,45 @@ TEST(MaskKernels, PackedMasksAroundTheCacheSizeMatchWordByWord)
                 }
             }
         }
+    }
+}
+
+TEST(MaskKernels, PackedPassesAtTheSameTimeMatchWordByWord)
+{
+    // Split passes share the kept helpers one at a time; one that finds them
+    // busy starts threads of its own. Another thread keeps passing over the
+    // same masks, so that most of this thread's passes (each into a result
+    // of its own, all checked) find the helpers taken.
+    const std::size_t nx = 1024, ny = 1024, nz = 64, n = nx * ny * nz, full = n / 64;
+    auto a = makeVolume<bool>(nx, ny, nz);
+    auto b = makeVolume<bool>(nx, ny, nz);
+    fillWords(a.get(), b.get(), n);
+    const BitWord* wa = detail::words(a.get());
+    const BitWord* wb = detail::words(b.get());
+    constexpr int rounds = 4;
+    std::vector<datasetops_test::Ref<vorl::TImageDataset<bool, 3>>> ands;
+    for (int i = 0; i < rounds; ++i)
+        ands.push_back(makeVolume<bool>(1, 1, 1));
+    auto negated = makeVolume<bool>(1, 1, 1);
+    std::atomic<bool> started{false}, done{false};
+    std::thread other([&] {
+        do {
+            maskNot(a.get(), b.get(), negated.get(), nullptr, 0, 1);
+            started.store(true);
+        } while (!done.load());
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    for (auto& r : ands)
+        maskAnd(a.get(), b.get(), r.get(), nullptr, 0, 1);
+    done.store(true);
+    other.join();
+    const BitWord* wNot = detail::words(negated.get());
+    for (std::size_t k = 0; k < full; ++k)
+        ASSERT_EQ(wNot[k], ~wa[k]) << "not, word " << k;
+    for (int i = 0; i < rounds; ++i) {
+        const BitWord* wAnd = detail::words(ands[i].get());
+        for (std::size_t k = 0; k < full; ++k)
+            ASSERT_EQ(wAnd[k], wa[k] & wb[k]) << "and, round " << i << ", word " << k;
     }
 }
