@@ -3,11 +3,11 @@
 #include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/PackedBits.h"
+#include "datasetops/KeptWorkers.h"
 #include "datasetops/TypedDispatch.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace ImageDatasetOps {
 
@@ -41,13 +41,10 @@ constexpr std::size_t wordsPerCopyPiece = (std::size_t(256) << 10) / sizeof(BitW
 
 // Helpers kept for mask copies. A copy takes a few milliseconds, about what
 // a thread started for it may wait for a core on a busy machine, and
-// parallelPieces joins every thread it starts; a kept helper that wakes late
-// finds the pieces taken and holds nobody up. Started at the first large
-// copy, joined by the destructor at exit. One copy at a time uses them.
-std::mutex copyWorkersInUse;
-vorl::PieceWorkers& copyWorkers()
+// parallelPieces joins every thread it starts.
+KeptWorkers& copyWorkers()
 {
-    static vorl::PieceWorkers workers(vorl::hardwareThreads() - 1);
+    static KeptWorkers workers(vorl::hardwareThreads() - 1);
     return workers;
 }
 
@@ -65,11 +62,7 @@ void copyWholeWords(const BitWord* s, BitWord* d, std::size_t n)
     if (pieces == 1) {
         copyPiece(0);
     } else if (pieces > 1) {
-        std::unique_lock<std::mutex> lock(copyWorkersInUse, std::try_to_lock);
-        if (lock.owns_lock())
-            copyWorkers().run(pieces, copyPiece);
-        else  // another copy has the helpers
-            vorl::parallelPieces(pieces, 0, copyPiece);
+        copyWorkers().run(pieces, 0, copyPiece);
     }
     if (rest != 0)
         d[full] = s[full] & ((BitWord(1) << rest) - 1);

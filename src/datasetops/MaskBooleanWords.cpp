@@ -2,9 +2,10 @@
 // voxel types: only the reading of each input's set tests depends on its type.
 #include "datasetops/MaskBooleanKernels.h"
 
+#include "datasetops/KeptWorkers.h"
+
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -166,14 +167,11 @@ void combineWords(BitWord* out, const BitWord* a, const BitWord* b, std::size_t 
 
 // Helpers kept for packed masks past the caches. Such a pass takes well
 // under a millisecond at 512^3, of which starting three threads one after
-// another took a seventh to a quarter; kept helpers only need waking.
-// Started at the first split pass, joined by the destructor at exit. One
-// pass at a time uses them (all of them, whatever its thread count); another
-// at the same time starts threads of its own.
-std::mutex packedWorkersInUse;
-vorl::PieceWorkers& packedWorkers()
+// another took a seventh to a quarter. A pass that has them runs on all of
+// them, whatever its thread count.
+KeptWorkers& packedWorkers()
 {
-    static vorl::PieceWorkers workers(
+    static KeptWorkers workers(
         static_cast<unsigned>(std::min<std::size_t>(vorl::hardwareThreads(), maxVoxelLoopThreads)) - 1);
     return workers;
 }
@@ -228,9 +226,8 @@ void combineSources(const SetWordSource& a, const SetWordSource* b, vorl::ImageD
                     combineWordRun(out + k, wa, wb, 0, m, combine);
                 }
             };
-            std::unique_lock<std::mutex> kept(packedWorkersInUse, std::defer_lock);
-            if (packed && threads > 1 && kept.try_lock())
-                packedWorkers().run(pieces, work);
+            if (packed && threads > 1)
+                packedWorkers().run(pieces, threads, work);
             else
                 vorl::parallelPieces(pieces, threads, work);
         }
