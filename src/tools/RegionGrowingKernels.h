@@ -435,7 +435,7 @@ struct ParallelSteps {
                 st.rows[plane * 3 + row] = (std::int64_t(plane) - 1) * std::int64_t(g.slice) +
                                            (std::int64_t(row) - 1) * std::int64_t(g.row) - 1;
         static const bool vector = __builtin_cpu_supports("avx512f");
-        const bool wide = wideValues && detail::inCell<S> && vector && !g.plainKernel;
+        const bool wide = wideValues && detail::inCell<S> && vector && !g.plainPops;
         const bool anyCut = block.lowCut[0] || block.lowCut[1] || block.lowCut[2] || block.highCut[0] ||
                             block.highCut[1] || block.highCut[2];
         const std::int64_t stride[3] = {1, std::int64_t(g.blockCount[0]), std::int64_t(g.blockCount[0] * g.blockCount[1])};

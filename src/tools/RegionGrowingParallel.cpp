@@ -34,6 +34,11 @@ constexpr double stepRatioLimit = 1000.0;
 constexpr std::size_t piecePops = 2048;
 constexpr std::size_t maxPieces = 64;
 // Edge of a block: its part of a bucket's front stays within the cache.
+// Listed voxels of a bucket per thread up to which the pops classify their
+// neighbours with the vector step: its fewer instructions pay only while a
+// thread's share of the front (about 90 bytes a listed voxel) stays in a
+// 1 MB L2; past it the portable step measures faster.
+constexpr std::size_t vectorShare = 12288;
 constexpr std::uint64_t defaultBlockEdge = 64;
 // Bytes of a page (the least the kernel gives) and of a huge page: the
 // history's fresh pages are taken a huge page per piece.
@@ -361,6 +366,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         if (!(double(k + 2) * g.delta + maxStepLength < lastWaveMargin * waveWidth))
             return decline();
         const bool wide = always || listed >= wideBucket;
+        const std::size_t popThreads = wide && g.workers ? std::size_t(g.workers->helpers()) + 1 : 1;
+        g.plainPops = g.plainKernel || listed > vectorShare * popThreads;
         const std::size_t activeCount = g.active.size();
 
         // Blocks are dealt to the threads largest first, so that a large one

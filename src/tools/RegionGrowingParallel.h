@@ -187,6 +187,7 @@ struct ParallelGrowth {
     std::uint64_t slice = 0, row = 0;  // padded voxels per slice, per row
     bool holdsFront = false;   // the front is in the lists, not in the queue
     bool plainKernel = false;  // the portable pop classification even where a vector one runs
+    bool plainPops = false;    // this bucket's pops classify with the portable step
     unsigned threads = 1;
     std::unique_ptr<vorl::PieceWorkers> workers;
     // Per call: the test parameters (the same for every wave) and target.

@@ -324,21 +324,39 @@ void growAlike(Twins& g, const std::string& name, int leastCalls, const std::fun
 // Buckets of several thousand voxels, whose pop order comes in several
 // pieces (the small volumes above fit one): every call, a stop in any piece,
 // and going back through the history, which reads each pop's records where
-// its piece put them.
+// its piece put them. On one thread the widest buckets of the larger cube
+// hold more voxels than the vector classification takes (they classify with
+// the portable step) and its first and last ones fewer: both steps in one
+// growth, their records in one history.
 TEST(RegionGrowingParallelTest, BucketsInSeveralPiecesAgree)
 {
-    const int n = 44;
-    Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
-        return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
-    }));
-    IRGAH::GrowingParameters p;
-    p.seeds.push_back(at(n / 2 + 1, n / 2, n / 2));
-    p.homogeneity[0] = {90, 130};
-    for (const IRGAH::GrowthThreads& t : {IRGAH::GrowthThreads{IRGAH::GrowthThreads::Always, 4, 13, false}}) {
-        const std::string name = nameOf(Volume{"porous cube", {}, {1, 1, 1, 1}, p.seeds[0], 0, 0, 0}, t);
+    struct Case {
+        int edge;
+        IRGAH::GrowthThreads threads;
+        bool backToFirst;  // also back to wave 1, besides half the highest
+        std::uint64_t leastPops;
+    };
+    const Case cases[] = {
+        {44, {IRGAH::GrowthThreads::Always, 4, 13, false}, true, 75000},
+        {80, {IRGAH::GrowthThreads::Always, 1, 0, false}, false, 400000},
+    };
+    for (const Case& c : cases) {
+        const int n = c.edge;
+        Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
+            return std::int16_t((x * 7 + y * 13 + z * 3) % 16 ? 100 + (x + y + z) % 20 : 0);
+        }));
+        IRGAH::GrowingParameters p;
+        p.seeds.push_back(at(n / 2 + 1, n / 2, n / 2));
+        p.homogeneity[0] = {90, 130};
+        const IRGAH::GrowthThreads& t = c.threads;
+        const std::string name =
+            nameOf(Volume{"porous cube", {}, {1, 1, 1, 1}, p.seeds[0], 0, 0, 0}, t) + ", edge " + std::to_string(n);
         Twins g(in.d, p, t);
-        ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 10, [](int top) { return std::vector<int>{top / 2, 1}; }));
-        EXPECT_GT(g.plain.getPosition(), 75000u) << name;
+        const bool first = c.backToFirst;
+        ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 10, [first](int top) {
+            return first ? std::vector<int>{top / 2, 1} : std::vector<int>{top / 2};
+        }));
+        EXPECT_GT(g.plain.getPosition(), c.leastPops) << name;
     }
 }
 
