@@ -33,12 +33,12 @@ constexpr double stepRatioLimit = 1000.0;
 // Voxels per piece of a bucket's pop order.
 constexpr std::size_t piecePops = 2048;
 constexpr std::size_t maxPieces = 64;
-// Edge of a block: its part of a bucket's front stays within the cache.
 // Listed voxels of a bucket per thread up to which the pops classify their
 // neighbours with the vector step: its fewer instructions pay only while a
 // thread's share of the front (about 90 bytes a listed voxel) stays in a
 // 1 MB L2; past it the portable step measures faster.
 constexpr std::size_t vectorShare = 12288;
+// Edge of a block: its part of a bucket's front stays within the cache.
 constexpr std::uint64_t defaultBlockEdge = 64;
 // Bytes of a page (the least the kernel gives) and of a huge page: the
 // history's fresh pages are taken a huge page per piece.
