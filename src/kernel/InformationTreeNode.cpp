@@ -309,6 +309,65 @@ std::size_t InformationTreeNode::lowerBound(std::string_view key) const
     return first;
 }
 
+void InformationTreeNode::prefetchForSearch(SearchStep step) const
+{
+    if (step == SearchStep::Node) {
+        // Up to the child pointers' header, read by the next step.
+        const char* const self = reinterpret_cast<const char*>(this);
+        const char* const last = reinterpret_cast<const char*>(&m_children) + sizeof(void*) + sizeof(std::uint32_t);
+        for (const char* line = self; line < last; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(last);
+        return;
+    }
+    // An index is searched by its slots, not the pointers.
+    const std::size_t count = m_children.size();
+    if (m_index || count == 0)
+        return;
+    if (step == SearchStep::Pointers) {
+        const char* const first = reinterpret_cast<const char*>(m_children.begin());
+        const char* const end = reinterpret_cast<const char*>(m_children.end());
+        for (const char* line = first; line < end; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(end - 1);
+        return;
+    }
+    auto ask = [](const InformationTreeAttribute* child) {
+        const char* at = reinterpret_cast<const char*>(child);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 48);
+    };
+    // A scan reads every child.
+    if (count <= kScannedUpTo) {
+        for (const InformationTreeAttribute* child : m_children)
+            ask(child);
+        return;
+    }
+    ask(m_children.back());
+    // lowerBound's first three halvings, whichever way each goes.
+    std::size_t firsts[4] = {0};
+    std::size_t counts[4] = {count};
+    std::size_t ranges = 1;
+    for (int level = 0; level < 3; ++level) {
+        std::size_t nextFirsts[4];
+        std::size_t nextCounts[4];
+        std::size_t next = 0;
+        for (std::size_t r = 0; r < ranges; ++r) {
+            const std::size_t half = counts[r] / 2;
+            ask(m_children[firsts[r] + half]);
+            if (level < 2) {
+                nextFirsts[next] = firsts[r];
+                nextCounts[next++] = half;
+                nextFirsts[next] = firsts[r] + half + 1;
+                nextCounts[next++] = counts[r] - half - 1;
+            }
+        }
+        std::copy(nextFirsts, nextFirsts + next, firsts);
+        std::copy(nextCounts, nextCounts + next, counts);
+        ranges = next;
+    }
+}
+
 std::size_t InformationTreeNode::findPosition(std::string_view key) const
 {
     const std::size_t position = findMadePosition(key);

@@ -105,6 +105,14 @@ public:
     // read makes nothing. Null when the node has no such child.
     const InformationTreeAttribute* readChild(std::string_view key) const;
 
+    // Asks memory for what a search of the children by name reads, for a
+    // caller about to search a list last touched long ago. In steps some
+    // work apart, each reading only what the step before asked for: the
+    // node's own lines, the child pointers, the children the search
+    // compares with first.
+    enum class SearchStep { Node, Pointers, Children };
+    void prefetchForSearch(SearchStep step) const;
+
     // Typed access to the "Entries" container of a list node.
     ITListDataContainer* getEntries();
 

@@ -25,6 +25,13 @@ public:
         return v ? *v : fallback;
     }
 
+    // Asks for the key's home slot from memory ahead of a look-up.
+    void prefetch(const Key& key) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[slotOf(tagOf(key))]);
+    }
+
     // The value of the key, value-initialised when the key is new.
     Value& operator[](const Key& key)
     {

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class BaseMaterialLink;
@@ -82,6 +83,16 @@ public:
     bool hasStructure() const { return m_structure != nullptr; }
     bool hasGroup() const { return m_group != nullptr; }
 
+    // Asks for the head of the child list from memory, which an append
+    // reads first: in a large tree a group's was last touched hundreds of
+    // adds before.
+    void prefetchChildList() const
+    {
+        static_assert(sizeof(m_children) == sizeof(void*), "a QList is its data pointer");
+        const void* head = nullptr;
+        std::memcpy(&head, &m_children, sizeof head);
+        __builtin_prefetch(head, 1);
+    }
     void appendChild(TreeWidgetItem* child, int mode, int row = -1);
     bool insertChild(int row, TreeWidgetItem* child);
     // Takes the child out and destroys it with its subtree.

@@ -127,24 +127,44 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         indexItem = m_rootItem;
     const int itemCategory = indexItem->category();
     TreeWidgetItem* receiving = receivingItem(parent);
+    // In a large tree the count of the first free id, the group's child
+    // list and its links were last touched hundreds of adds ago: they are
+    // asked for from memory before they are read, the links in steps while
+    // the structure is made. A tree of fewer structures (a few kilobytes
+    // each) mostly stays in the caches, where asking ahead only costs.
+    constexpr std::size_t kAskAheadFrom = 16384;
+    const bool askAhead = m_idTextUse.size() >= kAskAheadFrom;
+    // "mask_<n>_<name>" (or "mesh_...") with the first n not in use.
+    const QString prefix = itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_") : QStringLiteral("mesh_");
+    QString idText;
+    quint64 idKey = 0;
+    if (!givenStructure) {
+        idText = prefix % QLatin1String("0_") % name;
+        idKey = idTextKey(idText);
+        if (askAhead)
+            m_idTextUse.prefetch(idKey);
+    }
+    if (askAhead)
+        receiving->prefetchChildList();
     kernel::ITListDataContainer* entries = linkEntriesFor(indexItem);
     if (!entries)
         return nullptr;
+    using Step = kernel::InformationTreeNode::SearchStep;
+    if (askAhead)
+        entries->prefetchForSearch(Step::Node);
     auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(givenStructure);
     if (givenStructure && !structure)
         return nullptr;
     std::unique_ptr<kernel::CRSegmentedStructure> created;
-    QString idText;
     if (!structure) {
-        // "mask_<n>_<name>" (or "mesh_...") with the first n not in use.
-        const QString prefix = itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_") : QStringLiteral("mesh_");
-        for (int n = 0;; ++n) {
+        for (int n = 1; m_idTextUse.value(idKey, 0) != 0; ++n) {
             char digits[12];
             const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
             idText = prefix % QLatin1String(digits, length) % QLatin1Char('_') % name;
-            if (m_idTextUse.value(idTextKey(idText), 0) == 0)
-                break;
+            idKey = idTextKey(idText);
         }
+        if (askAhead)
+            entries->prefetchForSearch(Step::Pointers);
         const std::string id = treerecord::toUtf8String(idText);
         created = std::make_unique<kernel::CRSegmentedStructure>(id);
         structure = created.get();
@@ -181,6 +201,8 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
             treerecord::setText(structure, "Id", formerId + suffix);
         }
     }
+    if (askAhead)
+        entries->prefetchForSearch(Step::Children);
     if (m_category == TreeWidgetItem::Mask)
         emit maskStructureChanged(structure);
     if (!recordEntries->addChild(structure))

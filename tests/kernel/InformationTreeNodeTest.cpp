@@ -272,6 +272,36 @@ TEST(InformationTreeNodeTest, NamesAlikeInTheirFirstBytesStayOrderedAndFound)
     }
 }
 
+// Asking memory ahead of a search reads the node, the child pointers and
+// the children a search compares with: for lists scanned, halved or hashed,
+// at and around the sizes where the pointers fill their room exactly (a read
+// one past them is out of the block), in any order of the steps, nothing
+// changes and every child is found.
+TEST(InformationTreeNodeTest, AskingAheadOfASearchChangesNothing)
+{
+    using Step = InformationTreeNode::SearchStep;
+    for (const std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(8), std::size_t(9), std::size_t(32),
+                                std::size_t(33), std::size_t(34), std::size_t(36), std::size_t(64),
+                                std::size_t(100), std::size_t(128), std::size_t(1023), std::size_t(1024),
+                                std::size_t(1500)}) {
+        SCOPED_TRACE(n);
+        auto list = std::make_unique<ITListDataContainer>("Entries");
+        std::vector<std::string> keys;
+        for (std::size_t k = 0; k < n; ++k) {
+            // Out of name order, as structure names come.
+            keys.push_back("S" + std::to_string((k * 7919) % (n + 1)));
+            ASSERT_TRUE(list->addChild(new InformationTreeLinkURI(keys.back())));
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const Step step : {Step::Node, Step::Pointers, Step::Children, Step::Children, Step::Pointers, Step::Node})
+            list->prefetchForSearch(step);
+        EXPECT_EQ(list->getKeys(), keys);
+        for (const std::string& key : keys)
+            ASSERT_NE(list->findByPath(key), nullptr) << key;
+        EXPECT_EQ(list->findByPath("absent"), nullptr);
+    }
+}
+
 TEST(InformationTreeNodeTest, CursorIsDroppedWhenChildrenChange)
 {
     InformationTreeNode node;

@@ -93,4 +93,23 @@ TEST(FlatHashMap, ValueAndContainsOnEmptyAndAfterRemoval)
     EXPECT_EQ(map.size(), 0u);
 }
 
+// Asking memory for a key's slot ahead of a look-up, also of an empty map
+// (which has no table yet) and across growth, changes no entry.
+TEST(FlatHashMap, AskingAheadForAKeyChangesNothing)
+{
+    FlatHashMap<QString, int> map;
+    map.prefetch(QStringLiteral("liver"));
+    EXPECT_EQ(map.size(), 0u);
+    for (int i = 0; i < 100; ++i) {
+        const QString key = QStringLiteral("s%1").arg(i);
+        map.prefetch(key);
+        map.insert(key, i);
+        map.prefetch(QStringLiteral("absent"));
+    }
+    ASSERT_EQ(map.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(map.value(QStringLiteral("s%1").arg(i), -1), i);
+    EXPECT_FALSE(map.contains(QStringLiteral("absent")));
+}
+
 }  // namespace

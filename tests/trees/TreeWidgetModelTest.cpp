@@ -321,6 +321,53 @@ TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
 // Adds into a group follow its record list even after the list was swapped
 // for another behind the model's back: a look-up kept from before would put
 // the new link into the list taken out.
+// A tree of tens of thousands of structures asks memory ahead for what an
+// add reads; its adds give the ids, link keys and rows a small tree's do,
+// into a group whose links are scanned, fill their room exactly or are
+// halved.
+TEST_F(TreeWidgetModelTest, AddsIntoALargeTreeGiveWhatASmallOnesDo)
+{
+    struct Case {
+        const char* group;
+        int links;  // made before the tree grows large, besides the fixture's
+        const char* name;
+        const char* id;
+        const char* linkKey;
+    };
+    const std::vector<Case> cases = {
+        {"Abdomen", 0, "Liver", "mask_0_Liver", "Liver_0"},
+        {"Full", 64, "F5", "mask_1_F5", "F5_0"},
+        {"Wide", 100, "W7", "mask_1_W7", "W7_0"},
+    };
+    for (const Case& c : cases) {
+        if (c.links == 0)
+            continue;
+        const QModelIndex group = model.indexOfItem(model.addGroupItem(c.group, QModelIndex(), Qt::red));
+        for (int i = 0; i < c.links; ++i)
+            ASSERT_TRUE(model.addItem(QString(c.group[0]) + QString::number(i), group, Qt::red, nullptr));
+    }
+    std::vector<QModelIndex> bulk;
+    for (int g = 0; g < 64; ++g)
+        bulk.push_back(model.indexOfItem(model.addGroupItem(QStringLiteral("B%1").arg(g), QModelIndex(), Qt::red)));
+    for (int i = 0; i < 16500; ++i)
+        ASSERT_TRUE(model.addItem(QStringLiteral("S%1").arg(i), bulk[static_cast<std::size_t>(i) % bulk.size()],
+                                  Qt::green, nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QModelIndex group = find(c.group);
+        TreeWidgetItem* groupItem = model.itemOf(group);
+        ASSERT_TRUE(groupItem);
+        const int rows = groupItem->childCount();
+        TreeWidgetItem* added = model.addItem(c.name, group, Qt::yellow, nullptr);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(text(added->structure(), "Id"), c.id);
+        EXPECT_EQ(added->link()->getKey(), std::string(c.linkKey));
+        EXPECT_EQ(linkKeys(groupItem->group()).back(), std::string(c.linkKey));
+        EXPECT_EQ(groupItem->childCount(), rows + 1);
+        EXPECT_EQ(added->parent(), groupItem);
+    }
+}
+
 TEST_F(TreeWidgetModelTest, AddsIntoAGroupFollowItsLinkListSwappedInTheRecord)
 {
     const QModelIndex ab = find("Abdomen");
