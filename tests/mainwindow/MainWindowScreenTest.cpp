@@ -14,14 +14,85 @@
 #include "support/DisplayRequirement.h"
 
 #include <QAction>
+#include <QExposeEvent>
+#include <QOpenGLWindow>
 #include <QPixmap>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 using namespace view3dtest;
+
+// A file opened in a shown, started window whose views show at another size
+// than the window the GL warm-up was made at: the first frame on screen is
+// the frame a repaint shows (not moved down under a black band, its bottom
+// cut), and the 3D view's top left corner shows that view's background.
+TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    QTemporaryDir tmp;
+    MainWindow window;
+    window.show();
+    window.resize(1200, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SliceViewContainer* views = window.viewContainer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return views->isGLWarmUpEnded(); }, 20000));
+    krv::RenderWidget* widget = views->renderWidget();
+    QOpenGLWindow* frame = widget->frameWindow();
+    int swaps = 0;
+    QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    ASSERT_TRUE(openBlocks(window, QDir(tmp.path())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swaps > 0; }, 15000));
+    QTest::qWait(300);
+    const double dpr = widget->devicePixelRatioF();
+    const QRect area(widget->mapTo(&window, QPoint(0, 0)) * dpr, widget->size() * dpr);
+    ASSERT_LT(area.height(), 800 * dpr) << "the views show at the warm-up's size: nothing to tell";
+    const auto grab = [&] { return window.screen()->grabWindow(window.winId()).toImage().copy(area); };
+    const QImage first = grab();
+    ASSERT_EQ(first.size(), area.size());
+    saveShot(first, "screen_first_frame.png");
+
+    const int before = swaps;
+    QExposeEvent again(QRegion(QRect(QPoint(), frame->size())));
+    QCoreApplication::sendEvent(frame, &again);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swaps > before; }, 15000));
+    QTest::qWait(300);
+    const QImage settled = grab();
+    ASSERT_EQ(settled.size(), first.size());
+
+    // Rows that differ, and the first of them from the top and the bottom.
+    int rows = 0, top = -1, bottom = -1;
+    for (int y = 0; y < first.height(); ++y) {
+        bool differs = false;
+        for (int x = 0; x < first.width() && !differs; ++x)
+            differs = first.pixel(x, y) != settled.pixel(x, y);
+        if (differs) {
+            ++rows;
+            bottom = y;
+            if (top < 0)
+                top = y;
+        }
+    }
+    EXPECT_EQ(rows, 0) << "the first frame on screen differs from the settled one in rows " << top << " to "
+                       << bottom << " of " << first.height();
+
+    // The 3D view fills the left of the area and draws first: its background
+    // shows in its top left corner on the first frame.
+    double bg[3] = {0, 0, 0};
+    window.getView3D()->renderer()->GetBackground(bg);
+    const QColor want = QColor::fromRgbF(bg[0], bg[1], bg[2]);
+    const QPoint corner(8, 8);
+    const QColor seen = first.pixelColor(corner);
+    EXPECT_LT(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) +
+                  std::abs(seen.blue() - want.blue()),
+              12)
+        << "the 3D view's top left corner shows " << seen.name().toStdString() << ", its background is "
+        << want.name().toStdString();
+}
 
 TEST(MainWindowScreen, EveryLayoutChosenInTheMenuShowsEachViewportOnScreen)
 {
