@@ -26,6 +26,44 @@
 
 using namespace view3dtest;
 
+// A file opened in a shown, started window: X exposes the views' newly
+// mapped window twice at once, yet their first frame goes to the display
+// once; the views' area on screen is not left blank, and a later expose
+// paints the window again.
+TEST(MainWindowScreen, TheViewsFirstFrameGoesToTheDisplayOnce)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    QTemporaryDir tmp;
+    MainWindow window;
+    window.show();
+    window.resize(1200, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SliceViewContainer* views = window.viewContainer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return views->isGLWarmUpEnded(); }, 20000));
+    krv::RenderWidget* widget = views->renderWidget();
+    QOpenGLWindow* frame = widget->frameWindow();
+    int swaps = 0;
+    QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    ASSERT_TRUE(openBlocks(window, QDir(tmp.path())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swaps > 0; }, 15000));
+    QTest::qWait(300);
+    EXPECT_EQ(swaps, 1) << "the first frame went to the display more than once";
+    const double dpr = widget->devicePixelRatioF();
+    const QRect area(widget->mapTo(&window, QPoint(0, 0)) * dpr, widget->size() * dpr);
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage().copy(area);
+    ASSERT_FALSE(screen.isNull());
+    bool varied = false;
+    for (int y = 0; y < screen.height() && !varied; y += 7)
+        for (int x = 0; x < screen.width() && !varied; x += 7)
+            varied = screen.pixel(x, y) != screen.pixel(0, 0);
+    EXPECT_TRUE(varied) << "the views' area on screen is one colour";
+    const int before = swaps;
+    QExposeEvent again(QRegion(QRect(QPoint(), frame->size())));
+    QCoreApplication::sendEvent(frame, &again);
+    EXPECT_EQ(swaps, before + 1) << "a later expose was not painted";
+}
+
 // A file opened in a shown, started window whose views show at another size
 // than the window the GL warm-up was made at: the first frame on screen is
 // the frame a repaint shows (not moved down under a black band, its bottom
