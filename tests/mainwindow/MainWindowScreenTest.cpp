@@ -64,10 +64,11 @@ TEST(MainWindowScreen, TheViewsFirstFrameGoesToTheDisplayOnce)
     EXPECT_EQ(swaps, before + 1) << "a later expose was not painted";
 }
 
-// A file opened in a shown, started window whose views show at another size
-// than the window the GL warm-up was made at: the first frame on screen is
-// the frame a repaint shows (not moved down under a black band, its bottom
-// cut), and the 3D view's top left corner shows that view's background.
+// A file opened in a shown, started window, resized after the GL warm-up:
+// the views show at another size than the one their GL was warmed at. The
+// first frame on screen is the frame a repaint shows (not moved down under
+// a black band, its bottom cut), and the 3D view's top left corner shows
+// that view's background.
 TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
@@ -79,6 +80,9 @@ TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SliceViewContainer* views = window.viewContainer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return views->isGLWarmUpEnded(); }, 20000));
+    window.resize(1100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(1100, 700); }, 5000));
+    QTest::qWait(100);
     krv::RenderWidget* widget = views->renderWidget();
     QOpenGLWindow* frame = widget->frameWindow();
     int swaps = 0;
@@ -88,7 +92,7 @@ TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
     QTest::qWait(300);
     const double dpr = widget->devicePixelRatioF();
     const QRect area(widget->mapTo(&window, QPoint(0, 0)) * dpr, widget->size() * dpr);
-    ASSERT_LT(area.height(), 800 * dpr) << "the views show at the warm-up's size: nothing to tell";
+    ASSERT_LT(area.height(), 700 * dpr);
     const auto grab = [&] { return window.screen()->grabWindow(window.winId()).toImage().copy(area); };
     const QImage first = grab();
     ASSERT_EQ(first.size(), area.size());
