@@ -511,17 +511,15 @@ void RenderWidget::showFrame()
     QCoreApplication::sendEvent(frame, &update);
 }
 
-bool RenderWidget::warmUpGL()
+bool RenderWidget::warmUpGL(const QSize& shownSize)
 {
     if (!frame || isVisible())
         return false;
     // The native window is made under the container's stand-in parent,
     // which hands it to the top-level window on its first show.
-    QWidget* top = window();
-    if (!top->isVisible())
+    if (!window()->isVisible())
         return false;
-    // The programs built do not depend on the size; the top-level's bounds the views' area.
-    return frame->warmUp(top->size());
+    return frame->warmUp(shownSize);
 }
 
 void RenderWidget::setVisible(bool visible)
