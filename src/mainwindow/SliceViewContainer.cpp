@@ -203,6 +203,10 @@ void SliceViewContainer::warmUpGL()
         // keeps them when its size is the same.
         const bool laidOut = m_standIn && m_standIn->isVisible();
         m_renderWidget->warmUpGL(laidOut ? m_standIn->size() : window()->size());
+        // The slice views' scale bars, made in the first frame otherwise.
+        for (int i = 0; i < viewCount; ++i)
+            if (krv::View2D* v = view(i))
+                v->prepareFirstFrame();
     }
     m_warmUpEnded = true;
     emit glWarmUpEnded();
