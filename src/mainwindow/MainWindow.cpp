@@ -362,7 +362,7 @@ void MainWindow::showEvent(QShowEvent* event)
         restoreWindowGeometry();
         loadFullScreenSetting();
         loadSideBarSettings();
-        m_form->viewContainer->warmUpGLAfterFirstPaint();
+        m_form->viewContainer->warmUpGLAfterFirstPaint(m_form->widgetBackground);
     }
     QMainWindow::showEvent(event);
 }

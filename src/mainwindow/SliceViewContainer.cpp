@@ -175,10 +175,11 @@ void SliceViewContainer::renderAll()
     m_renderWidget->renderWindow()->Render();
 }
 
-void SliceViewContainer::warmUpGLAfterFirstPaint()
+void SliceViewContainer::warmUpGLAfterFirstPaint(QWidget* standIn)
 {
     if (m_warmUpEnded || m_warmUpWatched)
         return;
+    m_standIn = standIn;
     m_warmUpWatched = window();
     m_warmUpWatched->installEventFilter(this);
 }
@@ -197,8 +198,16 @@ bool SliceViewContainer::eventFilter(QObject* watched, QEvent* event)
 void SliceViewContainer::warmUpGL()
 {
     // A file opened meanwhile shows its own first frame: nothing is left to warm for it.
-    if (!m_dataset && !isVisible())
-        m_renderWidget->warmUpGL();
+    if (!m_dataset && !isVisible()) {
+        // The frame buffers are made at this size: the views' first frame
+        // keeps them when its size is the same.
+        const bool laidOut = m_standIn && m_standIn->isVisible();
+        m_renderWidget->warmUpGL(laidOut ? m_standIn->size() : window()->size());
+        // The slice views' scale bars, made in the first frame otherwise.
+        for (int i = 0; i < viewCount; ++i)
+            if (krv::View2D* v = view(i))
+                v->prepareFirstFrame();
+    }
     m_warmUpEnded = true;
     emit glWarmUpEnded();
 }

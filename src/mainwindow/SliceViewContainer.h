@@ -45,8 +45,10 @@ public:
     void renderAll();
     // After the next paint of the shown top-level window, in an idle turn:
     // the render widget's GL is warmed while the views are still hidden
-    // and show no dataset (skipped otherwise). glWarmUpEnded follows either way.
-    void warmUpGLAfterFirstPaint();
+    // and show no dataset (skipped otherwise), at the size of the stand-in
+    // whose place the views take when shown (the top-level's without one).
+    // glWarmUpEnded follows either way.
+    void warmUpGLAfterFirstPaint(QWidget* standIn);
     bool isGLWarmUpEnded() const { return m_warmUpEnded; }
 
 signals:
@@ -71,6 +73,7 @@ private:
     const vorl::ImageDataset* m_dataset = nullptr;
     bool m_renderPending = false;
     QPointer<QWidget> m_warmUpWatched;  // the top-level window whose first paint starts the warm-up
+    QPointer<QWidget> m_standIn;  // shown in the views' place while they are hidden
     bool m_warmUpEnded = false;
     int m_requestedAtFrame = 0;  // the render window's frame count at the latest request
 };

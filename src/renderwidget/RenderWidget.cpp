@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QExposeEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
@@ -24,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include <QVTKOpenGLWindow.h>
 
@@ -110,9 +113,15 @@ protected:
             if (painted->frameCount() == shownFrame && !paintOwed)
                 return true;
             return QVTKOpenGLWindow::event(e);
-        case QEvent::Expose:
-        case QEvent::Resize:
         case QEvent::Show:
+            mapExposePending = true;
+            paintOwed = true;
+            return QVTKOpenGLWindow::event(e);
+        case QEvent::Resize:
+            sizeNewToGL = true;
+            paintOwed = true;
+            return QVTKOpenGLWindow::event(e);
+        case QEvent::Expose:
         case QEvent::PlatformSurface:
         case QEvent::ScreenChangeInternal:
             paintOwed = true;
@@ -161,6 +170,8 @@ public:
         QCoreApplication::sendEvent(this, &resized);
         if (!context() || !context()->isValid() || !painted->glFunctionsLoaded() || !painted->GetReadyForRendering())
             return false;
+        // Made here, idle, not in the first frame's paint.
+        makeSizeProbe();
         makeCurrent();
         painted->painting = true;
         QVTKOpenGLWindow::paintGL();
@@ -179,8 +190,35 @@ public:
     }
 
 protected:
+    // Qt's X11 platform sends an expose of its own when the window is mapped,
+    // and the X server's expose of the newly mapped window follows at once:
+    // painted both, the first frame went to the display twice and the
+    // second copy held up the turn. The first is painted a turn later,
+    // unless the server's expose has painted the window by then.
+    void exposeEvent(QExposeEvent* e) override
+    {
+        if (mapExposePending && isExposed()) {
+            mapExposePending = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (paintOwed && isExposed()) {
+                        QExposeEvent whole(QRect(QPoint(), size()));
+                        QVTKOpenGLWindow::exposeEvent(&whole);
+                    }
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        QVTKOpenGLWindow::exposeEvent(e);
+    }
+
     void paintGL() override
     {
+        if (sizeNewToGL) {
+            sizeNewToGL = false;
+            learnDrawableSize();
+        }
         if (warmedUnshown) {
             warmedUnshown = false;
             painted->SetReadyForRendering(true);
@@ -194,11 +232,43 @@ protected:
     }
 
 private:
+    // Mesa's software GL asks the X server for a window's size only after a
+    // swap or when a context is bound to the window anew; its buffers keep
+    // the old size through a resize between. A frame drawn there (the
+    // first one after the warm-up, made at another size) lay at their
+    // bottom and showed moved down by the difference, its bottom rows cut.
+    // Bound anew, the context learns the window's size before the frame.
+    void learnDrawableSize()
+    {
+        QOpenGLContext* gl = context();
+        if (!gl)
+            return;
+        makeSizeProbe();
+        if (!sizeProbe->isValid() || !gl->makeCurrent(sizeProbe.get()))
+            return;
+        makeCurrent();
+        const QSize device = size() * devicePixelRatio();
+        gl->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        gl->functions()->glViewport(0, 0, device.width(), device.height());
+    }
+
+    void makeSizeProbe()
+    {
+        if (sizeProbe || !context())
+            return;
+        sizeProbe = std::make_unique<QOffscreenSurface>(screen());
+        sizeProbe->setFormat(context()->format());
+        sizeProbe->create();
+    }
+
     QPointer<RenderWidget> owner;
     PaintedRenderWindow* painted;
     std::uint64_t shownFrame = 0;  // the frame count the last paint showed
     bool paintOwed = true;  // shown, resized or exposed since that paint
     bool warmedUnshown = false;  // warmed, not painted since
+    bool mapExposePending = false;  // shown, its first expose not seen yet
+    bool sizeNewToGL = true;  // resized since the context last learnt the window's size
+    std::unique_ptr<QOffscreenSurface> sizeProbe;  // bound between to make the context learn it
 };
 
 RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)
@@ -441,17 +511,15 @@ void RenderWidget::showFrame()
     QCoreApplication::sendEvent(frame, &update);
 }
 
-bool RenderWidget::warmUpGL()
+bool RenderWidget::warmUpGL(const QSize& shownSize)
 {
     if (!frame || isVisible())
         return false;
     // The native window is made under the container's stand-in parent,
     // which hands it to the top-level window on its first show.
-    QWidget* top = window();
-    if (!top->isVisible())
+    if (!window()->isVisible())
         return false;
-    // The programs built do not depend on the size; the top-level's bounds the views' area.
-    return frame->warmUp(top->size());
+    return frame->warmUp(shownSize);
 }
 
 void RenderWidget::setVisible(bool visible)

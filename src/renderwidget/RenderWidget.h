@@ -66,10 +66,12 @@ public:
     // While this widget is still hidden: makes the native window's GL context
     // and draws the scene once into its unmapped buffers, so the first frame
     // shown finds the GL's programs compiled and its buffers made (a software
-    // GL compiles them inside the frame that first needs them). Nothing is
-    // shown; the next paint draws every pixel again. False when it could not
-    // or need not be done (shown, a context exists, the top-level not shown).
-    bool warmUpGL();
+    // GL compiles them inside the frame that first needs them). Made at the
+    // size the widget will show at, the buffers serve its first frame as
+    // they are. Nothing is shown; the next paint draws every pixel again.
+    // False when it could not or need not be done (shown, a context exists,
+    // the top-level not shown, an empty size).
+    bool warmUpGL(const QSize& shownSize);
 
 signals:
     void viewSplittingChanged(int mode, int focused);

@@ -832,6 +832,12 @@ void View2D::resetPanZoom()
     fitCamera(embedding, d);
 }
 
+void View2D::prepareFirstFrame()
+{
+    if (displayAnnotations)
+        ruler->scaleAxis();
+}
+
 void View2D::setImageVisible(bool visible)
 {
     imageVisible = visible;

@@ -92,6 +92,10 @@ public:
     void onCrosshairPositionChanged() override;
 
     void setInput(const vorl::ImageDataset* dataset, bool resetWindowLevel);
+    // Makes the parts the first frame of a dataset draws that need no dataset
+    // (the scale bar's axes, made on first need otherwise), so that a caller
+    // with idle time spares that frame the work. Changes nothing that is shown.
+    void prepareFirstFrame();
     void setViewPerspective(int perspective);
     void setSlice(int index);
     void centerSlice();

@@ -14,14 +14,143 @@
 #include "support/DisplayRequirement.h"
 
 #include <QAction>
+#include <QExposeEvent>
+#include <QOpenGLWindow>
 #include <QPixmap>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 using namespace view3dtest;
+
+// A shown window that has finished its start (its first paint and the idle
+// GL warm-up, made at its size of 1200x800), the swaps of the views' frame
+// window counted from then on.
+struct StartedWindow {
+    QTemporaryDir tmp;
+    MainWindow window;
+    krv::RenderWidget* widget = nullptr;
+    QOpenGLWindow* frame = nullptr;
+    int swaps = 0;
+
+    bool start()
+    {
+        window.show();
+        window.resize(1200, 800);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        SliceViewContainer* views = window.viewContainer();
+        if (!QTest::qWaitFor([&] { return views->isGLWarmUpEnded(); }, 20000))
+            return false;
+        widget = views->renderWidget();
+        frame = widget->frameWindow();
+        QObject::connect(frame, &QOpenGLWindow::frameSwapped, [this] { ++swaps; });
+        return true;
+    }
+    // The blocks opened, their first frame swapped and the window settled.
+    bool openBlocksAndSettle()
+    {
+        if (!openBlocks(window, QDir(tmp.path())) || !QTest::qWaitFor([&] { return swaps > 0; }, 15000))
+            return false;
+        QTest::qWait(300);
+        return true;
+    }
+    QRect viewArea() const
+    {
+        const double dpr = widget->devicePixelRatioF();
+        return QRect(widget->mapTo(&window, QPoint(0, 0)) * dpr, widget->size() * dpr);
+    }
+    QImage screenOfViews() const { return window.screen()->grabWindow(window.winId()).toImage().copy(viewArea()); }
+    void exposeAgain()
+    {
+        QExposeEvent again(QRegion(QRect(QPoint(), frame->size())));
+        QCoreApplication::sendEvent(frame, &again);
+    }
+};
+
+// A file opened in a shown, started window: X exposes the views' newly
+// mapped window twice at once, yet their first frame goes to the display
+// once; the views' area on screen is not left blank, and a later expose
+// paints the window again.
+TEST(MainWindowScreen, TheViewsFirstFrameGoesToTheDisplayOnce)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    StartedWindow started;
+    ASSERT_TRUE(started.start());
+    ASSERT_TRUE(started.openBlocksAndSettle());
+    EXPECT_EQ(started.swaps, 1) << "the first frame went to the display more than once";
+    const QImage screen = started.screenOfViews();
+    ASSERT_FALSE(screen.isNull());
+    bool varied = false;
+    for (int y = 0; y < screen.height() && !varied; y += 7)
+        for (int x = 0; x < screen.width() && !varied; x += 7)
+            varied = screen.pixel(x, y) != screen.pixel(0, 0);
+    EXPECT_TRUE(varied) << "the views' area on screen is one colour";
+    const int before = started.swaps;
+    started.exposeAgain();
+    EXPECT_EQ(started.swaps, before + 1) << "a later expose was not painted";
+}
+
+// A file opened in a shown, started window, resized after the GL warm-up:
+// the views show at another size than the one their GL was warmed at. The
+// first frame on screen is the frame a repaint shows (not moved down under
+// a black band, its bottom cut), and the 3D view's top left corner shows
+// that view's background.
+TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    StartedWindow started;
+    ASSERT_TRUE(started.start());
+    started.window.resize(1100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.window.size() == QSize(1100, 700); }, 5000));
+    QTest::qWait(100);
+    ASSERT_TRUE(started.openBlocksAndSettle());
+    ASSERT_LT(started.viewArea().height(), 700 * started.widget->devicePixelRatioF());
+    const QImage first = started.screenOfViews();
+    ASSERT_EQ(first.size(), started.viewArea().size());
+    saveShot(first, "screen_first_frame.png");
+
+    const int before = started.swaps;
+    started.exposeAgain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.swaps > before; }, 15000));
+    QTest::qWait(300);
+    const QImage settled = started.screenOfViews();
+    ASSERT_EQ(settled.size(), first.size());
+
+    // Rows that differ, and the first of them from the top and the bottom.
+    int rows = 0, top = -1, bottom = -1;
+    for (int y = 0; y < first.height(); ++y) {
+        bool differs = false;
+        for (int x = 0; x < first.width() && !differs; ++x)
+            differs = first.pixel(x, y) != settled.pixel(x, y);
+        if (differs) {
+            ++rows;
+            bottom = y;
+            if (top < 0)
+                top = y;
+        }
+    }
+    EXPECT_EQ(rows, 0) << "the first frame on screen differs from the settled one in rows " << top << " to "
+                       << bottom << " of " << first.height();
+
+    // The 3D view fills the left of the area and draws first: its background
+    // shows in its top left corner on the first frame.
+    double bg[3] = {0, 0, 0};
+    started.window.getView3D()->renderer()->GetBackground(bg);
+    const QColor want = QColor::fromRgbF(bg[0], bg[1], bg[2]);
+    const QPoint corner(8, 8);
+    const QColor seen = first.pixelColor(corner);
+    EXPECT_LT(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) +
+                  std::abs(seen.blue() - want.blue()),
+              12)
+        << "the 3D view's top left corner shows " << seen.name().toStdString() << ", its background is "
+        << want.name().toStdString();
+}
 
 TEST(MainWindowScreen, EveryLayoutChosenInTheMenuShowsEachViewportOnScreen)
 {

@@ -762,8 +762,9 @@ struct HiddenWidgetRig {
 }  // namespace
 
 // The GL warmed unseen in a hidden widget: a context then exists, nothing
-// is shown, and the first frame once the widget shows equals the first
-// frame of a widget never warmed. A shown or warmed widget is not warmed.
+// is shown, its frame buffers have the size it is warmed at, and the first
+// frame once the widget shows equals the first frame of a widget never
+// warmed. A shown or warmed widget is not warmed, nor at an empty size.
 TEST(RenderWidget, AWarmUpWhileHiddenLeavesTheFirstShownFrameAsItIs)
 {
     NEEDS_GL();
@@ -773,10 +774,16 @@ TEST(RenderWidget, AWarmUpWhileHiddenLeavesTheFirstShownFrameAsItIs)
         HiddenWidgetRig rig;
         if (warm) {
             EXPECT_FALSE(rig.widget->glContext());
-            ASSERT_TRUE(rig.widget->warmUpGL());
+            EXPECT_FALSE(rig.widget->warmUpGL(QSize())) << "an empty size";
+            // The widget fills the top-level once shown.
+            ASSERT_TRUE(rig.widget->warmUpGL(rig.top->size()));
             EXPECT_TRUE(rig.widget->glContext());
             EXPECT_FALSE(rig.widget->frameWindow()->isExposed());
-            EXPECT_FALSE(rig.widget->warmUpGL()) << "warmed once only";
+            const double dpr = rig.widget->devicePixelRatioF();
+            int warmed[2] = {0, 0};
+            rig.widget->renderWindow()->GetRenderFramebuffer()->GetLastSize(warmed);
+            EXPECT_EQ(QSize(warmed[0], warmed[1]), rig.top->size() * dpr) << "the frame buffers' size";
+            EXPECT_FALSE(rig.widget->warmUpGL(rig.top->size())) << "warmed once only";
             // Changed after the warm-up: the first frame must show it.
             rig.ball->AddPosition(0.4, 0, 0);
         } else {
@@ -784,7 +791,7 @@ TEST(RenderWidget, AWarmUpWhileHiddenLeavesTheFirstShownFrameAsItIs)
         }
         rig.widget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.widget->frameWindow()));
-        EXPECT_FALSE(rig.widget->warmUpGL()) << "shown";
+        EXPECT_FALSE(rig.widget->warmUpGL(rig.top->size())) << "shown";
         renderwidgettest::drawRequestedFrame(rig.widget);
         first[warm] = shownImage(rig.widget->renderWindow());
         ASSERT_FALSE(first[warm].isNull());

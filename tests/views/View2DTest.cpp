@@ -219,6 +219,45 @@ TEST(View2DInput, EmptyDatasetsActAsNoInput)
     EXPECT_EQ(host.view->zoomPercent(), -1);
 }
 
+// Made ahead (in the idle warm-up), the first frame's parts change no
+// frame: not the empty view's, not the dataset's, with or without the
+// annotations, nor those after the annotations are switched.
+TEST(View2DInput, PreparingTheFirstFrameChangesNoFrame)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    struct Case {
+        const char* name;
+        bool annotations;
+        bool switchAnnotations;  // toggled once the dataset is shown
+    };
+    const Case cases[] = {
+        {"annotations shown", true, false},
+        {"annotations hidden", false, false},
+        {"annotations shown, then hidden", true, true},
+        {"annotations hidden, then shown", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldDataset data(ramp(40, 40, 40));
+        std::vector<std::uint8_t> frames[2][2];  // [prepared][empty, shown]
+        for (int prepared = 0; prepared < 2; ++prepared) {
+            View2DHost host(240, 200);
+            host.view->setProfile(1);
+            host.view->setDisplayAnnotations(c.annotations);
+            if (prepared)
+                host.view->prepareFirstFrame();
+            frames[prepared][0] = vorl::test::renderAndCapture(host.window).rgba;
+            host.show(data.get());
+            if (c.switchAnnotations)
+                host.view->setDisplayAnnotations(!c.annotations);
+            frames[prepared][1] = vorl::test::renderAndCapture(host.window).rgba;
+        }
+        EXPECT_TRUE(frames[0][0] == frames[1][0]) << "the empty view";
+        EXPECT_TRUE(frames[0][1] == frames[1][1]) << "the shown dataset";
+        EXPECT_FALSE(frames[0][0] == frames[0][1]) << "the dataset is drawn";
+    }
+}
+
 TEST(View2DInput, FitMarginRule)
 {
     struct Row {
