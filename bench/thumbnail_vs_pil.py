@@ -45,7 +45,7 @@ def main():
         qt = min((b for b in runs if b["name"].startswith("BM_QtWriterPng")), key=lambda b: b["seconds"], default=None)
         if qt:
             print(f"{'(Qt writer, for reference)':45s} qt   {qt['seconds'] * 1e3:8.1f} ms  "
-                  f"ratio {qt['seconds'] / seconds:5.2f}  bytes {int(qt['bytes'])}")
+                  f"ratio {qt['seconds'] / seconds:5.2f}  bytes {int(qt['bytes'])}  (Qt's own writer, not ours: reported beside, no target)")
 
 
 if __name__ == "__main__":
