@@ -18,8 +18,8 @@ namespace vorl {
 // A large file that a commit replaces is freed beside the caller: commit
 // holds it open across the rename and hands the descriptor to a thread of
 // this module, whose close frees its space; the target's name moves from the
-// complete old file to the complete new one in one rename all the same. A
-// second name of the replaced file (a hard link) keeps the old contents.
+// complete old file to the complete new one in one rename all the same, and
+// a reader that has the replaced file open goes on reading its old contents.
 //
 // Temporary files are named ".<target name>.<pid>-<serial>.vorltmp" in the
 // target's folder. A symbolic link as target is followed: the file it points
