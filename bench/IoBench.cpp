@@ -20,6 +20,7 @@
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
 
+#include "core/AtomicFileWrite.h"
 #include "dataset/TImageDataset.h"
 #include "io/MetaHeaderExport.h"
 #include "io/MetaHeaderImport.h"
@@ -178,6 +179,9 @@ void BM_MetaImageWrite(benchmark::State& state)
             break;
         }
     }
+    // Ours frees each replaced file beside the next write; the last one is
+    // freed before the other side's run starts.
+    vorl::AtomicFileWrite::waitForReplacedFiles();
     state.SetBytesProcessed(state.iterations() * std::int64_t(edge * edge * edge * 2));
 }
 BENCHMARK(BM_MetaImageWrite)->ArgName("vtk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -238,7 +238,9 @@ void BM_RegionGrowingFull(benchmark::State& state)
     state.counters["setup_kernel_seconds"] = setup.kernel / n;
     state.counters["setup_faults"] = setup.faults / n;
 }
-BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Three growths, each alone, so that the comparison script takes the best of
+// three as it does for the flood.
+BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
 BENCHMARK(BM_RegionGrowingFull)->Name("BM_RegionGrowingOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -16,7 +16,10 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
 
 Ratios are printed only when both sides worked on the same region (checked
 voxel by voxel through a weighted checksum). Both sides allocate their
-outputs.
+outputs, and both take the best of three runs: three growths, three floods.
+Beside the growth row: its processor, kernel time and page faults, the load
+before the run and the system's huge page and reclaim counters over our
+program's run, which tell a busy machine from a short memory.
 
     bench/region_growing_vs_scipy.py build/rg-rel/bin/bench_tools_region_growing
 """
@@ -65,18 +68,37 @@ def their_times():
     }
 
 
+VMSTAT_KEYS = ("thp_fault_alloc", "thp_fault_fallback", "compact_stall", "pgsteal_direct", "allocstall_normal")
+
+
+def vmstat():
+    try:
+        with open("/proc/vmstat") as f:
+            return {k: int(v) for k, v in (line.split() for line in f) if k in VMSTAT_KEYS}
+    except OSError:
+        return {}
+
+
 def our_times(binary):
     env = dict(os.environ, RG_BENCH_EDGE=str(EDGE))
     results = {}
+    before = vmstat()
+    results["load"] = os.getloadavg()[0]
     for b in benchlib.run_benchmarks(binary, env=env):
+        if b.get("run_type") == "aggregate":
+            continue
         # "BM_RegionGrowingBackAndForth/50/iterations:2/real_time": keep the
-        # argument, drop the run options.
+        # argument, drop the run options. Of repeated runs the fastest counts.
         name = "/".join(p for p in b["name"].split("/") if ":" not in p and p != "real_time")
+        if name in results and results[name] <= b["seconds"]:
+            continue
         results[name] = b["seconds"]
         for key in ("region", "waves", "components", "region_checksum", "checksum", "labelled_checksum",
-                    "undone", "wave"):
+                    "undone", "wave", "cpu_seconds", "kernel_seconds", "faults"):
             if key in b:
                 results[name + ":" + key] = b[key]
+    after = vmstat()
+    results["vmstat"] = {k: after[k] - before[k] for k in after if k in before}
     return results
 
 
@@ -113,6 +135,13 @@ def main():
             print(f"{title:44} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
                   f"{ours[mine] / theirs[other]:8.2f}{note}")
     full = ours.get("BM_RegionGrowingFull")
+    if full:
+        counters = " ".join(f"{k} {v}" for k, v in sorted(ours["vmstat"].items()))
+        print(f"{'growth: processor / kernel s, page faults':44} "
+              f"{ours.get('BM_RegionGrowingFull:cpu_seconds', 0):10.2f} "
+              f"{ours.get('BM_RegionGrowingFull:kernel_seconds', 0):10.2f} "
+              f"{int(ours.get('BM_RegionGrowingFull:faults', 0)):8d}   (load {ours['load']:.1f} before; "
+              f"over the run: {counters}; reported beside, no target)")
     for name in sorted(k for k in ours if k.startswith("BM_RegionGrowingBackAndForth") and ":" not in k):
         undone = ours.get(name + ":undone")
         if full and undone is not None:

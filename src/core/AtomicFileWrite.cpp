@@ -9,9 +9,15 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vorl {
@@ -68,6 +74,134 @@ long writerOf(const std::string& fileName, const std::string& targetName)
         middle.find('-', dash + 1) != std::string::npos || dash > 9)
         return -1;
     return std::strtol(middle.c_str(), nullptr, 10);
+}
+
+// A replaced file at least this large (allocated bytes) is freed off the
+// caller's path: dropping a large file's blocks or pages costs about as much
+// as a fifth of writing it.
+constexpr std::uint64_t retireBytes = std::uint64_t(64) << 20;
+
+// Closes descriptors of replaced files on one thread of its own, so that
+// freeing their space (done by the system at the last close) runs beside the
+// caller. The thread starts at the first file handed over and is joined by
+// the destructor, after closing what is still queued.
+class ReplacedFileCloser {
+public:
+    ~ReplacedFileCloser()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_wake.notify_all();
+        lock.unlock();
+        if (!m_thread.joinable())
+            return;
+        // A forked child has no copy of the thread to join.
+        if (m_owner != ::getpid())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+
+    void close(int fd)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_stop && start()) {
+            m_queue.push_back(fd);
+            m_wake.notify_all();
+            return;
+        }
+        lock.unlock();
+        ::close(fd);
+    }
+
+    void waitUntilClosed()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_queue.empty() && m_closing == 0; });
+    }
+
+private:
+    // Under the lock. False when no thread runs for this process.
+    bool start()
+    {
+        if (m_thread.joinable())
+            return m_owner == ::getpid();
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        m_owner = ::getpid();
+        return true;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            const int fd = m_queue.front();
+            m_queue.pop_front();
+            ++m_closing;
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+            --m_closing;
+            if (m_queue.empty() && m_closing == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<int> m_queue;
+    int m_closing = 0;
+    bool m_stop = false;
+    pid_t m_owner = 0;
+    std::thread m_thread;
+};
+
+ReplacedFileCloser& replacedFileCloser()
+{
+    static ReplacedFileCloser closer;
+    return closer;
+}
+
+// A descriptor of the file that a rename over `target` will replace, when
+// that file is large enough to be freed off the caller's path, else -1.
+// Holding it open leaves the replaced file's space to its last close; the
+// target's name still moves in one rename from the complete old file to the
+// complete new one.
+int holdReplacedFile(const std::string& target)
+{
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        std::uint64_t(st.st_blocks) * 512 < retireBytes) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// rename(2) over the target, with a large replaced file freed beside the
+// caller instead of inside the rename.
+int renameOver(const std::string& source, const std::string& target)
+{
+    const int replaced = holdReplacedFile(target);
+    const int result = ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+    if (replaced >= 0) {
+        if (result == 0)
+            replacedFileCloser().close(replaced);
+        else
+            ::close(replaced);
+    }
+    return result;
 }
 
 void syncFolder(const std::string& folder)
@@ -165,8 +299,11 @@ bool AtomicFileWrite::commit()
     if (::close(m_fd) != 0)
         fail(errno);
     m_fd = -1;
-    if (m_error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        fail(errno);
+    if (m_error == 0) {
+        const int renamed = renameOver(m_temporary, m_target);
+        if (renamed != 0)
+            fail(renamed);
+    }
     if (m_error != 0) {
         discard();
         return false;
@@ -244,10 +381,15 @@ int AtomicFileWrite::moveIntoPlace(const std::string& source, const std::string&
     if (synced != 0)
         return synced;
     const std::string resolved = resolveLink(target);
-    if (::rename(source.c_str(), resolved.c_str()) != 0)
-        return errno;
+    if (const int renamed = renameOver(source, resolved))
+        return renamed;
     syncFolder(folderOf(resolved));
     return 0;
+}
+
+void AtomicFileWrite::waitForReplacedFiles()
+{
+    replacedFileCloser().waitUntilClosed();
 }
 
 bool AtomicFileWrite::isTemporaryName(const std::string& fileName, const std::string& targetName)

@@ -15,6 +15,12 @@ namespace vorl {
 // mid-write leaves at most a temporary file, which the next write of the same
 // target removes.
 //
+// A large file that a commit replaces is freed beside the caller: commit
+// holds it open across the rename and hands the descriptor to a thread of
+// this module, whose close frees its space; the target's name moves from the
+// complete old file to the complete new one in one rename all the same, and
+// a reader that has the replaced file open goes on reading its old contents.
+//
 // Temporary files are named ".<target name>.<pid>-<serial>.vorltmp" in the
 // target's folder. A symbolic link as target is followed: the file it points
 // to is replaced and the link stays.
@@ -68,6 +74,10 @@ public:
     // disk, then flushes the folder. 0 on success, else the errno; on
     // failure both files stay as they were.
     static int moveIntoPlace(const std::string& source, const std::string& target);
+
+    // Waits until every file replaced so far is closed and its space given
+    // back to the file system.
+    static void waitForReplacedFiles();
 
     // Whether a file name (without folder) is a temporary file of a target
     // name (without folder).

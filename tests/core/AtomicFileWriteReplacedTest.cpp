@@ -1,0 +1,172 @@
+// Large replaced files, which commit frees on a thread of its own.
+#include "core/AtomicFileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace vorl {
+namespace {
+
+using test::TempDir;
+
+// Above the size from which commit frees the replaced file beside the caller.
+constexpr off_t largeBytes = (off_t(64) << 20) + 4096;
+
+// A large file whose first bytes are `head`, the rest allocated but unwritten
+// (cheap to make on any file system that allocates ahead).
+void makeLargeFile(const std::string& path, const std::string& head)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::posix_fallocate(fd, 0, largeBytes), 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+    ::close(fd);
+}
+
+std::string headThrough(int fd, std::size_t bytes)
+{
+    std::string head(bytes, '\0');
+    return ::pread(fd, head.data(), bytes, 0) == ssize_t(bytes) ? head : std::string();
+}
+
+// Descriptors of this process open on the file once named `path`, whether
+// still under that name or deleted since.
+int descriptorsOn(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(entry.path().c_str(), link, sizeof link - 1);
+        if (n <= 0)
+            continue;
+        const std::string target(link, std::size_t(n));
+        if (target == path || target == path + " (deleted)")
+            ++count;
+    }
+    return count;
+}
+
+TEST(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClosedAfterwards)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& target)> replace;
+    };
+    const std::string next = "next version";
+    const Case cases[] = {
+        {"writeBytes", [&](const std::string& t) { return AtomicFileWrite::writeBytes(t, next.data(), next.size()); }},
+        {"writeStream",
+         [&](const std::string& t) {
+             return AtomicFileWrite::writeStream(t, [&](std::ostream& out) { return bool(out << next); });
+         }},
+        {"writeFile",
+         [&](const std::string& t) {
+             return AtomicFileWrite::writeFile(t, [&](const std::string& temporary) {
+                 test::writeFile(temporary, next);
+                 return true;
+             });
+         }},
+        {"moveIntoPlace",
+         [&](const std::string& t) {
+             const std::string beside = t + ".new";
+             test::writeFile(beside, next);
+             return AtomicFileWrite::moveIntoPlace(beside, t) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string target = dir.file("volume.raw");
+        const std::string head = std::string("saved before by ") + c.name;
+        makeLargeFile(target, head);
+        // A viewer that has the old file open.
+        const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+
+        ASSERT_TRUE(c.replace(target));
+        EXPECT_EQ(test::readFile(target), next);
+        EXPECT_EQ(headThrough(reader, head.size()), head);
+        struct stat old {};
+        ASSERT_EQ(::fstat(reader, &old), 0);
+        EXPECT_EQ(old.st_size, largeBytes);
+        AtomicFileWrite::waitForReplacedFiles();
+        EXPECT_EQ(descriptorsOn(target), 1);  // the reader's own
+        ::close(reader);
+        EXPECT_EQ(descriptorsOn(target), 0);
+        EXPECT_EQ(test::folderEntries(dir.path()), std::vector<std::string>{"volume.raw"});
+    }
+}
+
+TEST(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptorOnIt)
+{
+    TempDir dir;
+    const std::string target = dir.file("volume.raw");
+    makeLargeFile(target, "the only copy");
+    // A folder cannot be renamed over a file.
+    const std::string folder = dir.file("folder");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    EXPECT_NE(AtomicFileWrite::moveIntoPlace(folder, target), 0);
+    AtomicFileWrite::waitForReplacedFiles();
+    EXPECT_EQ(descriptorsOn(target), 0);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(headThrough(fd, 13), "the only copy");
+    ::close(fd);
+}
+
+TEST(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEverything)
+{
+    TempDir dir;
+    constexpr int writers = 4, rounds = 3;
+    std::vector<std::string> targets;
+    for (int w = 0; w < writers; ++w) {
+        targets.push_back(dir.file("part" + std::to_string(w) + ".raw"));
+        makeLargeFile(targets.back(), "first");
+    }
+    std::vector<int> ok(writers, 0);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&, w] {
+            for (int r = 0; r < rounds; ++r) {
+                // Each round replaces a large file with a large one.
+                AtomicFileWrite file(targets[w]);
+                if (!file.begin() || ::posix_fallocate(file.descriptor(), 0, largeBytes) != 0)
+                    return;
+                const std::string head = "round " + std::to_string(r);
+                if (::pwrite(file.descriptor(), head.data(), head.size(), 0) != ssize_t(head.size()) ||
+                    !file.commit())
+                    return;
+                ++ok[w];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    AtomicFileWrite::waitForReplacedFiles();
+    for (int w = 0; w < writers; ++w) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(ok[w], rounds);
+        EXPECT_EQ(descriptorsOn(targets[w]), 0);
+        const int fd = ::open(targets[w].c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(headThrough(fd, 7), "round " + std::to_string(rounds - 1));
+        ::close(fd);
+    }
+    EXPECT_EQ(test::folderEntries(dir.path()).size(), std::size_t(writers));
+}
+
+}  // namespace
+}  // namespace vorl
