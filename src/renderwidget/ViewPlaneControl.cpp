@@ -190,7 +190,21 @@ vtkSmartPointer<vtkImageData> ViewPlaneControl::freePlaneImage(int index,
 
 void ViewPlaneControl::freePlaneMoved(int index, double*, double*, double*)
 {
-    buildFreePlane(index, true);
+    // The plane moves with every setting of the 3D view's input and camera;
+    // resliced at once only for a view that shows it. The others ask for
+    // the image when they show it and get it made at the plane's place then.
+    if (freePlaneShown(index))
+        buildFreePlane(index, true);
+    else if (index >= 0 && index <= 1)
+        freePlaneImages[std::size_t(index)] = nullptr;
+}
+
+bool ViewPlaneControl::freePlaneShown(int index) const
+{
+    for (const auto& vp : viewports)
+        if (View2D* view = vp ? vp->view2D() : nullptr; view && view->freePlaneIndex() == index)
+            return true;
+    return false;
 }
 
 vtkSmartPointer<vtkImageData> ViewPlaneControl::freePlaneImageFrom(vtkImageReslice* reslice, int index)

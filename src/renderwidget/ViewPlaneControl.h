@@ -72,6 +72,8 @@ public slots:
 private:
     void onCrosshairPositionChanged();
     void setAlignedPlane(int axis, bool visible);
+    // A slice view shows the free plane as its own plane.
+    bool freePlaneShown(int index) const;
 
     ViewPlaneSwitches switches;
     Crosshair* cross;

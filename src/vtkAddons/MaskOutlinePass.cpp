@@ -16,6 +16,8 @@
 #include <vtkTextureObject.h>
 #include <vtk_glew.h>
 
+#include "vtkAddons/DrawnParts.h"
+
 // Qt registers the resources of a static library only when asked to; this
 // must be called outside any namespace.
 static void initOutlineShaderResources()
@@ -39,6 +41,23 @@ std::string readResource(const char* path)
     if (!file.open(QIODevice::ReadOnly))
         return std::string();
     return file.readAll().toStdString();
+}
+
+// Whether any prop of the pass has something to draw: a prop naming the
+// parts it draws (the mask list) draws nothing when it names none.
+bool anythingToDraw(const vtkRenderState* s)
+{
+    std::vector<vtkProp*> parts;
+    for (int i = 0; i < s->GetPropArrayCount(); ++i) {
+        auto* composite = dynamic_cast<DrawnParts*>(s->GetPropArray()[i]);
+        if (!composite)
+            return true;
+        parts.clear();
+        composite->drawnParts(parts);
+        if (!parts.empty())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -148,6 +167,11 @@ void MaskOutlinePass::Render(const vtkRenderState* s)
     }
     vtkOpenGLState* state = window->GetState();
     setUp(renderer, width, height);
+    // Nothing drawn into the texture leaves it clear, and a clear texture
+    // composites to the frame unchanged: the view's own size of texture,
+    // its clearing and the full-view composite are spared until a mask shows.
+    if (!anythingToDraw(s))
+        return;
 
     if (!Supported) {
         DelegatePass->Render(s);

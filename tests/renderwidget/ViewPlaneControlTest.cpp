@@ -5,6 +5,7 @@
 #include "views/View2D.h"
 #include "views/View3D.h"
 #include "views/Crosshair.h"
+#include "support/HeldDataset.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -108,20 +109,32 @@ TEST(ViewPlaneControl, SecondFreePlaneTurnsEveryTypeAndComponent)
     }
 }
 
+// A shown render widget with its four viewports, which it owns, tied
+// together by a control.
+struct ControlledViewports {
+    krv::RenderWidget widget;
+    std::array<krv::KRVViewport*, 4> viewports{};
+    std::unique_ptr<krv::ViewPlaneControl> control;
+    ControlledViewports()
+    {
+        widget.resize(400, 300);
+        widget.show();
+        (void)QTest::qWaitForWindowExposed(&widget);
+        for (int i = 0; i < 4; ++i) {
+            viewports[std::size_t(i)] = new krv::KRVViewport(i);
+            widget.setViewport(i, viewports[std::size_t(i)]);
+        }
+        control = std::make_unique<krv::ViewPlaneControl>(krv::ViewPlaneSwitches{}, viewports);
+    }
+};
+
 TEST(ViewPlaneControl, ViewsShareTheCrosshairAndLetGoOfItWithTheControl)
 {
     renderwidgettest::app();
     VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the views need an X display");
-    krv::RenderWidget widget;
-    widget.resize(400, 300);
-    widget.show();
-    (void)QTest::qWaitForWindowExposed(&widget);
-    std::array<krv::KRVViewport*, 4> viewports{};
-    for (int i = 0; i < 4; ++i) {
-        viewports[std::size_t(i)] = new krv::KRVViewport(i);
-        widget.setViewport(i, viewports[std::size_t(i)]);
-    }
-    auto control = std::make_unique<krv::ViewPlaneControl>(krv::ViewPlaneSwitches{}, viewports);
+    ControlledViewports views;
+    const auto& viewports = views.viewports;
+    std::unique_ptr<krv::ViewPlaneControl>& control = views.control;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(viewports[std::size_t(i)]->view2D()->getCrosshair(), control->crosshair()) << i;
     QSignalSpy perspectives(viewports[1], &krv::KRVViewport::viewPerspectiveChanged);
@@ -132,6 +145,58 @@ TEST(ViewPlaneControl, ViewsShareTheCrosshairAndLetGoOfItWithTheControl)
     // widget's destruction below then touches no freed crosshair).
     control.reset();
     EXPECT_EQ(viewports[0]->view2D()->getCrosshair(), nullptr);
+}
+
+// The 3D view's input and camera move the free planes again and again: a
+// plane no slice view shows is not resliced for it. A view turning to the
+// plane gets it where it was last moved to, and while shown every move
+// reaches the views at once.
+TEST(ViewPlaneControl, FreePlanesAreReslicedForTheViewsShowingThem)
+{
+    renderwidgettest::app();
+    VORL_NEEDS_DISPLAY(vorl::test::haveDisplay(), "the views need an X display");
+    ControlledViewports views;
+    vorl::test::HeldDataset data(vorl::test::volume<std::int16_t>(20, 20, 20));
+    for (krv::KRVViewport* vp : views.viewports)
+        vp->setInput(data.get(), true);
+    views.viewports[3]->view3D()->setInput(data.get());
+    views.control->setDataset(data.get());
+    QSignalSpy told(views.control.get(), &krv::ViewPlaneControl::updateFreePlaneActor);
+    const auto moveTo = [&](double z) {
+        double origin[3] = {0, 0, z}, p1[3] = {19, 0, z}, p2[3] = {0, 19, z};
+        for (krv::KRVViewport* vp : views.viewports)
+            vp->setFreePlaneGeometry(0, p1, p2, origin);
+        emit views.viewports[0]->freePlaneMoved(0, p1, p2, origin);
+    };
+    const auto heightOfPlane = [&] {
+        const vorl::DatasetWorldEmbedding* embedding = nullptr;
+        const vtkSmartPointer<vtkImageData> image = views.control->freePlaneImage(0, embedding);
+        return image && embedding ? embedding->getDatasetOrigin()[2] : -1.0;
+    };
+    struct Step {
+        const char* what;
+        int perspective;  // of viewport 1 before the move (3: free plane 0)
+        double z;
+        int told;  // reslices the views heard of in the move
+    };
+    const Step steps[] = {
+        {"not shown", 1, 5, 0},
+        {"shown", 3, 12, 1},
+        {"shown again after a move unseen", 1, 8, 0},
+    };
+    for (const Step& step : steps) {
+        views.control->onViewPerspectiveChanged(step.perspective, 1);
+        told.clear();
+        moveTo(step.z);
+        EXPECT_EQ(told.count(), step.told) << step.what;
+        // The view turning to the plane asks for it and gets it here.
+        views.control->onViewPerspectiveChanged(3, 1);
+        EXPECT_DOUBLE_EQ(heightOfPlane(), step.z) << step.what;
+    }
+    views.viewports[3]->view3D()->setInput(nullptr);
+    for (krv::KRVViewport* vp : views.viewports)
+        vp->setInput(nullptr, false);
+    views.control.reset();
 }
 
 }  // namespace

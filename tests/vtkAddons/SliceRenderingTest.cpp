@@ -213,6 +213,48 @@ TEST(SliceRendering, OutlinesComeBackAfterTheGraphicsResourcesWereReleased)
     EXPECT_NEAR(f.r(75, 75), 164, 3);
 }
 
+// Without a mask shown the outline pass draws nothing and keeps no texture
+// of the view's size; the frame is the same pixel for pixel, and a mask
+// shown later gets its outline in its first frame.
+TEST(SliceRendering, AViewWithoutShownMasksSkipsTheOutlinePass)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    OverlayScene scene;
+    auto* outline = krv::MaskOutlinePass::SafeDownCast(scene.pass);
+    const RenderedFrame bare = vorl::test::renderAndCapture(scene.window);
+    int size[2];
+    outline->textureSize(size);
+    const int firstWidth = size[0];
+    EXPECT_NEAR(bare.r(75, 75), 200, 1);
+
+    // Resized with nothing to draw: the texture is not made anew.
+    scene.window->SetSize(160, 120);
+    const RenderedFrame smaller = vorl::test::renderAndCapture(scene.window);
+    outline->textureSize(size);
+    EXPECT_EQ(size[0], firstWidth);
+    EXPECT_EQ(smaller.width, 160);
+
+    // A hidden mask draws nothing either: the frame equals the bare one.
+    vorl::test::HeldDataset red(squareMask(5, 9, 5, 9));
+    scene.add(red.get(), Qt::red, 0.5);
+    scene.list->setOverlayVisible(red.get(), false);
+    EXPECT_EQ(vorl::test::renderAndCapture(scene.window).rgba, smaller.rgba);
+    outline->textureSize(size);
+    EXPECT_EQ(size[0], firstWidth);
+
+    // Shown, it has its rim in its first frame at the view's size.
+    scene.list->setOverlayVisible(red.get(), true);
+    const RenderedFrame shown = vorl::test::renderAndCapture(scene.window);
+    outline->textureSize(size);
+    EXPECT_EQ(size[0], 160);
+    EXPECT_EQ(size[1], 120);
+    EXPECT_NE(shown.rgba, smaller.rgba);
+
+    // Hidden again: no rim is left behind.
+    scene.list->setOverlayVisible(red.get(), false);
+    EXPECT_EQ(vorl::test::renderAndCapture(scene.window).rgba, smaller.rgba);
+}
+
 TEST(SliceRendering, HiddenOverlaysAreNotDrawn)
 {
     VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
