@@ -39,6 +39,8 @@ constexpr std::size_t maxPieces = 64;
 // 1 MB L2; past it the portable step measures faster.
 constexpr std::size_t vectorShare = 12288;
 // Edge of a block: its part of a bucket's front stays within the cache.
+// One edge for every size and thread count: 48, 96 and 128 grew no faster
+// than 64 on 256^3 (8 and 15 threads) nor on 512^3 (8 threads).
 constexpr std::uint64_t defaultBlockEdge = 64;
 // Bytes of a page (the least the kernel gives) and of a huge page: the
 // history's fresh pages are taken a huge page per piece.
