@@ -453,8 +453,22 @@ struct ParallelSteps {
         const ParallelGrowth::Member* members = block.members.data();
         const std::uint64_t px = g.row, slice = g.slice;
         constexpr std::size_t prefetchAhead = 8;
-        const std::uintptr_t waveBase = reinterpret_cast<std::uintptr_t>(g.waves);
-        const std::uint64_t inRow = a.dims[0], inSlice = a.dims[0] * a.dims[1];
+        // A pop's labels are stored at the end of the next pop, their lines
+        // asked for when the pop decides them: a label stored to a line not
+        // at hand holds up the stores behind it, and asking for the label
+        // rows of every neighbourhood ahead fetches nine lines a pop for
+        // about one label. Nothing reads the labels until the call ends.
+        struct HeldLabel {
+            std::uint32_t index;
+            std::uint16_t wave;
+        };
+        HeldLabel held[2][26];
+        unsigned heldCount[2] = {0, 0};
+        auto storeLabels = [&](unsigned k) {
+            for (unsigned j = 0; j < heldCount[k]; ++j)
+                g.waves[held[k][j].index] = held[k][j].wave;
+            heldCount[k] = 0;
+        };
         for (std::size_t i = 0; i < block.pops; ++i) {
             // The pops of a bucket lie all over the block's part of the
             // front: ask for the neighbourhood of one a few pops ahead.
@@ -467,19 +481,6 @@ struct ParallelSteps {
                         if constexpr (!detail::inCell<S>)
                             __builtin_prefetch(padded + row);
                     }
-                // And its labels' rows, to be written: a label stored to a
-                // line not at hand holds up the stores behind it.
-                const std::uint32_t zq = bySlice.divide(std::uint32_t(next));
-                const std::uint32_t r = std::uint32_t(next) - zq * std::uint32_t(slice);
-                const std::uint32_t yq = byRow.divide(r);
-                const std::uint64_t xq = r - yq * std::uint32_t(px);
-                // Input index of the neighbour (-1, -1, -1), in bytes; may lie
-                // before the dataset, which a prefetch does not mind.
-                std::uintptr_t at =
-                    waveBase + 2 * ((std::uint64_t(zq) - 2) * inSlice + (std::uint64_t(yq) - 2) * inRow + (xq - 2));
-                for (unsigned z = 0; z < 3; ++z, at += 2 * (inSlice - 3 * inRow))
-                    for (unsigned y = 0; y < 3; ++y, at += 2 * inRow)
-                        __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
             }
             const std::uint32_t v = members[i].voxel;
             block.unitStart[i] = std::uint32_t(block.units.size());
@@ -559,10 +560,11 @@ struct ParallelSteps {
                     const std::uint16_t nw = std::uint16_t(std::uint16_t(q) + 1);
                     block.tally.label(cell.wave, nw);
                     cell.wave = nw;
-                    // Straight into the wave dataset: no other pop writes this
-                    // voxel's label, and nothing reads the labels until the call ends.
+                    // Into the wave dataset a pop later: no other pop writes
+                    // this voxel's label.
                     const std::uint32_t index = std::uint32_t(std::int64_t(vin) + st.inputOffset[d]);
-                    g.waves[index] = nw;
+                    __builtin_prefetch(g.waves + index, 1);
+                    held[i & 1][heldCount[i & 1]++] = HeldLabel{index, nw};
                     if (g.logLabels)
                         block.logged.push_back(ParallelGrowth::Label{index, nw});
                 } else {
@@ -580,7 +582,10 @@ struct ParallelSteps {
                 cells[v].state &= std::uint8_t(~IRGA::queuedBit);
             else
                 block.outerPops.push_back(v);
+            storeLabels(unsigned(~i & 1));
         }
+        storeLabels(0);
+        storeLabels(1);
         block.unitStart[block.pops] = std::uint32_t(block.units.size());
     }
 
