@@ -17,6 +17,7 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkScalarsToColors.h>
 #include <vtkTexture.h>
 #include <vtkTransform.h>
 #include <vtkUnsignedCharArray.h>
@@ -33,6 +34,10 @@ struct VORLImageActor::Details {
     double rangeHigh = 0;
     vorl::DatasetWorldEmbedding embedding;
     vtkNew<vtkTexture> texture;
+    // Handed to the texture so that it does not make its own, which scans
+    // each upload for its range on VTK's thread pool; unsigned char texels
+    // are taken as colours either way, so the table's range is never used.
+    vtkNew<vtkScalarsToColors> texelColours;
     vtkNew<vtkActor> actor;
     vtkNew<vtkPolyDataMapper> mapper;
     vtkNew<vtkPolyData> polyData;
@@ -86,6 +91,7 @@ VORLImageActor::VORLImageActor() : details(new Details)
     d.texture->RepeatOff();
     d.texture->InterpolateOff();
     d.texture->SetQualityTo32Bit();
+    d.texture->SetLookupTable(d.texelColours);
     d.actor->SetMapper(d.mapper);
     d.actor->SetTexture(d.texture);
     d.actor->GetProperty()->LightingOff();
