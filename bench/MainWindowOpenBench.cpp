@@ -95,6 +95,20 @@ QApplication* app()
     return instance;
 }
 
+// The mean of the iterations is the row's time; the best one is reported
+// beside it, so that a script can take the best of as many runs as it takes
+// of its peer.
+struct BestIteration {
+    double seconds = 0.0;
+    void set(benchmark::State& state, double s)
+    {
+        state.SetIterationTime(s);
+        if (seconds == 0.0 || s < seconds)
+            seconds = s;
+    }
+    void report(benchmark::State& state) const { state.counters["best_ms"] = seconds * 1e3; }
+};
+
 void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
 {
     const char* dir = std::getenv("VORL_BENCH_OPEN_DIR");
@@ -105,6 +119,7 @@ void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
     app();
     const QString file = QString::fromLocal8Bit(dir) + "/vol.mhd";
     std::int64_t sum = 0;
+    BestIteration best;
     for (auto _ : state) {
         MainWindow window;
         window.lateInit();
@@ -114,7 +129,7 @@ void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
         clock.start();
         window.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage);
         loop.exec();
-        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        best.set(state, double(clock.nsecsElapsed()) * 1e-9);
         if (!window.currentDataset()) {
             state.SkipWithError("the volume did not open");
             return;
@@ -122,6 +137,7 @@ void BM_OpenMetaImageToFilledWindow(benchmark::State& state)
         sum = checksum(window.currentDataset());
     }
     state.counters["checksum"] = double(sum);
+    best.report(state);
 }
 BENCHMARK(BM_OpenMetaImageToFilledWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -270,6 +286,7 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
     const QString file = QString::fromLocal8Bit(std::getenv("VORL_BENCH_OPEN_DIR")) + "/vol.mhd";
     std::int64_t sum = 0;
     double guiCpuMs = 0.0;  // summed over the iterations
+    BestIteration best;
     for (auto _ : state) {
         MainWindow window;
         window.lateInit();
@@ -298,7 +315,7 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
         const FirstFrames::Result drawn = frames.wait(state);
         // The road ends with the later of the filled window and the first frames.
         const bool framesLast = drawn.lastAtMs > filledAt;
-        state.SetIterationTime((framesLast ? drawn.lastAtMs : filledAt) * 1e-3);
+        best.set(state, (framesLast ? drawn.lastAtMs : filledAt) * 1e-3);
         state.counters["filled_ms"] = filledAt;
         state.counters["passing_frames"] = drawn.passingFrames;
         guiCpuMs += (framesLast ? drawn.guiCpuMs : cpuAtFill) - cpuAtStart;
@@ -311,6 +328,7 @@ void BM_OpenMetaImageToFirstFrame(benchmark::State& state)
     }
     state.counters["checksum"] = double(sum);
     state.counters["gui_thread_cpu_ms"] = guiCpuMs / double(state.iterations());
+    best.report(state);
 }
 BENCHMARK(BM_OpenMetaImageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

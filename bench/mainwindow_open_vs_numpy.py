@@ -43,6 +43,11 @@ def views_drawn(entry):
         for v in views)
 
 
+def best(entry):
+    """The best iteration of a row in seconds (its mean where the program gives no best)."""
+    return entry["best_ms"] * 1e-3 if "best_ms" in entry else entry["seconds"]
+
+
 def main():
     program = benchlib.find_bench("bench_mainwindow_open", sys.argv[1] if len(sys.argv) > 1 else None)
     base = "/dev/shm" if os.path.isdir("/dev/shm") else None
@@ -61,18 +66,21 @@ def main():
         env = dict(os.environ, VORL_BENCH_OPEN_DIR=folder, GLIBC_TUNABLES="glibc.malloc.hugetlb=1")
         entries = {b["name"]: b for b in benchlib.run_benchmarks(program, [], env)}
         ours = entries["BM_OpenMetaImageToFilledWindow/iterations:3/manual_time"]
-        seconds, a = benchlib.timed(lambda: np.fromfile(os.path.join(folder, "vol.raw"), dtype=np.int16), repeats=5)
+        # Both sides the best of three runs (ours: three windows, each opening
+        # the file once); our mean is printed beside it.
+        seconds, a = benchlib.timed(lambda: np.fromfile(os.path.join(folder, "vol.raw"), dtype=np.int16), repeats=3)
         if checksum(a) != expected or int(ours["checksum"]) != expected:
             sys.exit("opened volumes differ")
-        ratio = ours["seconds"] / seconds
-        print(f"{'open 512^3 int16 MetaImage vs numpy.fromfile':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
-              f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 2)")
+        ratio = best(ours) / seconds
+        print(f"{'open 512^3 int16 MetaImage vs numpy.fromfile':45s} ours {best(ours) * 1e3:8.1f} ms  "
+              f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 2; our mean {ours['seconds'] * 1e3:.1f} ms)")
         frame = entries.get("BM_OpenMetaImageToFirstFrame/iterations:3/manual_time")
         if frame and not frame.get("error_occurred"):
             if int(frame["checksum"]) != expected:
                 sys.exit("the volume of the painted window differs")
-            print(f"{'  to the first frame (shown, started window)':45s} ours {frame['seconds'] * 1e3:8.1f} ms  "
-                  f"peer {seconds * 1e3:8.1f} ms  ratio {frame['seconds'] / seconds:5.2f}")
+            print(f"{'  to the first frame (shown, started window)':45s} ours {best(frame) * 1e3:8.1f} ms  "
+                  f"peer {seconds * 1e3:8.1f} ms  ratio {best(frame) / seconds:5.2f} "
+                  f"(our mean {frame['seconds'] * 1e3:.1f} ms)")
             print(f"    window filled at {frame['filled_ms']:.1f} ms; " + views_drawn(frame))
             if "gui_thread_cpu_ms" in frame:
                 print(f"    GUI thread busy {frame['gui_thread_cpu_ms']:.1f} ms of it (its CPU time)")
