@@ -5,6 +5,7 @@
 #include "export/MeshFileFormats.h"
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
+#include "vtkAddons/TextGlyphCache.h"
 
 #include "dataset/DecodedSizeLimits.h"
 
@@ -59,6 +60,8 @@ void wireProgramServices()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Before any view measures or draws a text.
+        krv::keepTextGlyphsCached();
         krv::registerImporters();
         // The resources read MetaImage files through the importers' reader;
         // the window refuses first what this computer cannot hold.
