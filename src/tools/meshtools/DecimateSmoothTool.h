@@ -88,6 +88,6 @@ public slots:
 private:
     void releaseActor();
 
-    vtkPolyDataMapper* mapper = nullptr;
-    vtkActor* actor = nullptr;
+    vtkSmartPointer<vtkPolyDataMapper> mapper;
+    vtkSmartPointer<vtkActor> actor;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <vtkSmartPointer.h>
 #include <vtkType.h>
 
 #include "tools/framework/ToolView.h"
@@ -65,13 +66,13 @@ private:
     void releaseMesh();
 
     MeshDeformTool* deformTool;
-    vtkPolyDataMapper* mapper = nullptr;
-    vtkActor* actor = nullptr;
+    vtkSmartPointer<vtkPolyDataMapper> mapper;
+    vtkSmartPointer<vtkActor> actor;
     bool dragging = false;
     vtkIdType handle = -1;
     std::vector<int> region;
-    vtkActor* line;
-    vtkActor* points;
+    vtkSmartPointer<vtkActor> line;
+    vtkSmartPointer<vtkActor> points;
     std::vector<std::vector<int>> contourIds;
     std::vector<CurveSegmentationToolCurve*> curves;
     CurveSegmentationToolCurve* circle;

@@ -50,11 +50,12 @@ private:
     void updateReverseSense(vtkTransform* transform);
 
     MeshTransformTool* transformTool;
-    ClippingBoxWidget* box;
-    vtkActor* actor;
-    vtkReverseSense* reverse;
-    ClippingBoxRepresentation* representation;
-    vtkMatrix4x4* offset;
+    // Released in reverse order: the matrix first, the widget last.
+    vtkSmartPointer<ClippingBoxWidget> box;
+    vtkSmartPointer<vtkActor> actor;
+    vtkSmartPointer<vtkReverseSense> reverse;
+    vtkSmartPointer<ClippingBoxRepresentation> representation;
+    vtkSmartPointer<vtkMatrix4x4> offset;
     int reentry = 0;
     vtkSmartPointer<Callback> callback;
     bool sceneBuilt = false;
