@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include <vtkProp3D.h>
 
 #include "vtkAddons/DrawnParts.h"
@@ -59,8 +60,8 @@ protected:
 private:
     int render(vtkViewport* viewport, bool translucent);
 
-    vtkAssembly* inner;
-    vtkProp3DCollection* flipParts;
+    vtkSmartPointer<vtkAssembly> inner;
+    vtkSmartPointer<vtkProp3DCollection> flipParts;
     int alignmentMode = 2;
     bool flipped = false;
     double firstAxis[3] = {0, 1, 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include <memory>
 
 #include <vtkViewport.h>
@@ -60,10 +61,10 @@ private:
     // Weak: a renderer may go before its actors.
     vtkWeakPointer<vtkViewport> lastViewport;
     int fontSize = 14;
-    vtkGlyphSource2D* source;
-    vtkCoordinate* anchor;
-    vtkTextActor* labelText;
-    vtkActor2D* glyphs;
+    vtkSmartPointer<vtkGlyphSource2D> source;
+    vtkSmartPointer<vtkCoordinate> anchor;
+    vtkSmartPointer<vtkTextActor> labelText;
+    vtkSmartPointer<vtkActor2D> glyphs;
     double offSliceOpacity = 0.25;
 };
 

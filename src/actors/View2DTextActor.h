@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include <memory>
 
 #include "actors/ViewTextActor.h"
@@ -35,8 +36,8 @@ protected:
     void setMarkerOpacity(double opacity) override;
 
 private:
-    vtkActor2D* marker;
-    vtkGlyphSource2D* source;
+    vtkSmartPointer<vtkActor2D> marker;
+    vtkSmartPointer<vtkGlyphSource2D> source;
     // The circle in viewport pixels, moved only when the point moves on the
     // screen.
     std::unique_ptr<ScreenGlyph> glyph;

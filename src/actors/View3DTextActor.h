@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include "vtkAddons/DrawnParts.h"
 #include "actors/ViewTextActor.h"
 
@@ -32,8 +33,8 @@ protected:
     void setMarkerOpacity(double opacity) override;
 
 private:
-    vtkActor* marker;
-    vtkSphereSource* sphere;
+    vtkSmartPointer<vtkActor> marker;
+    vtkSmartPointer<vtkSphereSource> sphere;
 };
 
 }  // namespace krv

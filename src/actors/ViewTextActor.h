@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include "actors/AnnotationActor.h"
 
 class vtkCoordinate;
@@ -70,8 +71,8 @@ protected:
     bool pointMode = false;
     std::string labelText;
     int fontSize = 14;
-    vtkCoordinate* anchor;
-    vtkKrvTextActor* label;
+    vtkSmartPointer<vtkCoordinate> anchor;
+    vtkSmartPointer<vtkKrvTextActor> label;
 };
 
 }  // namespace krv

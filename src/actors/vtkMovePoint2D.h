@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include <memory>
 
 #include "actors/vtkMovePoint.h"
@@ -41,9 +42,9 @@ protected:
 
 private:
     double position[3] = {0, 0, 0};
-    vtkGlyphSource2D* source;
+    vtkSmartPointer<vtkGlyphSource2D> source;
     std::unique_ptr<ScreenGlyph> glyph;
-    vtkActor2D* actor;
+    vtkSmartPointer<vtkActor2D> actor;
 };
 
 }  // namespace krv

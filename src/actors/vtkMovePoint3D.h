@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include "actors/vtkMovePoint.h"
 
 class vtkActor;
@@ -35,8 +36,8 @@ protected:
     ~vtkMovePoint3D() override;
 
 private:
-    vtkSphereSource* source;
-    vtkActor* actor;
+    vtkSmartPointer<vtkSphereSource> source;
+    vtkSmartPointer<vtkActor> actor;
 };
 
 }  // namespace krv
