@@ -182,11 +182,12 @@ private:
             m_scanner.putSeries(storeKey, s, files);
     }
 
-    bool inFolder(const QString& cleanPath) const
+    // By path component: "/data/scan-other" does not lie in "/data/scan".
+    bool inFolder(const QString& path) const
     {
         if (m_folder.endsWith(QLatin1Char('/')))  // the root folder
-            return cleanPath.startsWith(m_folder);
-        return cleanPath == m_folder || cleanPath.startsWith(m_folder + QLatin1Char('/'));
+            return path.startsWith(m_folder);
+        return path == m_folder || path.startsWith(m_folder + QLatin1Char('/'));
     }
 
     // Names are folder-relative (the writer strips the folder's path from
@@ -197,10 +198,7 @@ private:
         const QString given = QDir::fromNativeSeparators(name);
         if (given.isEmpty())
             return QString();
-        const QString cleanGiven = QDir::cleanPath(given);
-        const QString path = inFolder(cleanGiven) && QDir::isAbsolutePath(given)
-                                 ? cleanGiven
-                                 : QDir::cleanPath(m_folder + QLatin1Char('/') + given);
+        const QString path = inFolder(given) ? QDir::cleanPath(given) : QDir::cleanPath(m_folder + QLatin1Char('/') + given);
         return inFolder(path) ? QDir::toNativeSeparators(path) : QString();
     }
 
