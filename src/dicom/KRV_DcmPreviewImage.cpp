@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QFileInfo>
-
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -50,6 +48,8 @@ std::unique_ptr<DicomImage> createImage(DcmDataset* dataset, E_TransferSyntax xf
 {
     if (!dataset || !plausibleSize(dataset))
         return nullptr;
+    // JPEG and JPEG-LS data render through DCMTK's decoders.
+    dcm::registerDecoders();
     auto image = std::make_unique<DicomImage>(dataset, xfer, 0ul, 0ul, 0ul);
     if (image->getStatus() != EIS_Normal || image->getFrameCount() == 0)
         return nullptr;
@@ -128,15 +128,13 @@ QImage KRV_DcmPreviewImage::loadPreviewImage(const QString& path, ScratchBuffer&
     DcmDataset* dataset = file.getDataset();
     if (!dataset)
         return QImage();
-    // Pixel Data longer than the file would be allocated at its declared
-    // length when it is loaded.
-    DcmElement* pixels = nullptr;
-    if (dataset->findAndGetElement(DCM_PixelData, pixels).good() && pixels &&
-        static_cast<qint64>(pixels->getLength()) > QFileInfo(path).size())
-        return QImage();
     E_TransferSyntax xfer = dataset->getOriginalXfer();
-    if (dcm::isJpeg2000Compressed(dataset)) {
-        if (!dcm::decompressJpeg2000PixelData(dataset))
+    // DCMTK's own image classes decode neither JPEG 2000 nor (without a
+    // registered codec) RLE; the data layer's decoders make native data.
+    const bool rle = dcm::isRleCompressed(dataset);
+    if (rle || dcm::isJpeg2000Compressed(dataset)) {
+        const bool decoded = rle ? dcm::decompressRlePixelData(dataset) : dcm::decompressJpeg2000PixelData(dataset);
+        if (!decoded)
             return QImage();
         xfer = EXS_LittleEndianExplicit;
     }
