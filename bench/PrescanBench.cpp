@@ -42,7 +42,8 @@ void writeFolder(const std::filesystem::path& folder)
         d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid));
         d->putAndInsertString(DCM_PatientName, ("Bench^Patient" + std::to_string(series / 4)).c_str());
         d->putAndInsertString(DCM_PatientID, ("P" + std::to_string(series / 4)).c_str());
-        d->putAndInsertString(DCM_StudyInstanceUID, ("1.2.826.0.1.3680043.99.20." + std::to_string(series / 2)).c_str());
+        const std::string study = "1.2.826.0.1.3680043.99.20." + std::to_string(series / 2);
+        d->putAndInsertString(DCM_StudyInstanceUID, study.c_str());
         d->putAndInsertString(DCM_SeriesInstanceUID, ("1.2.826.0.1.3680043.99.21." + std::to_string(series)).c_str());
         d->putAndInsertString(DCM_Modality, "CT");
         d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");

@@ -50,25 +50,36 @@ private:
     QTime time(const char* attribute) const { return QTime::fromString(text(attribute), QStringLiteral("hhmmss")); }
     bool complete() const { return !m_xml.hasError(); }
 
+    // Hands each child element to `handle`, which reads it to its end and
+    // returns true, or returns false to have it skipped.
+    template <typename Handle>
+    void forEachChild(Handle handle)
+    {
+        while (m_xml.readNextStartElement()) {
+            if (!handle(m_xml.name()))
+                m_xml.skipCurrentElement();
+        }
+    }
+
     template <typename Each>
     void readList(const QString& childName, Each each)
     {
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == childName)
-                each();
-            else
-                m_xml.skipCurrentElement();
-        }
+        forEachChild([&](const QStringRef& name) {
+            if (name != childName)
+                return false;
+            each();
+            return true;
+        });
     }
 
     // The "Name" values of the children called `childName`.
     void collectNames(const QString& childName, std::set<QString>& names)
     {
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == childName && has("Name"))
+        readList(childName, [&] {
+            if (has("Name"))
                 names.insert(text("Name"));
             m_xml.skipCurrentElement();
-        }
+        });
     }
 
     void readScannedFile()
@@ -92,12 +103,7 @@ private:
         p.birthDate = date("birthDate");
         const bool stored = has("PatientName");
         const QString storeKey = text("PatientName");
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("Studies"))
-                collectNames(QStringLiteral("Study"), p.studies);
-            else
-                m_xml.skipCurrentElement();
-        }
+        readList(QStringLiteral("Studies"), [&] { collectNames(QStringLiteral("Study"), p.studies); });
         if (stored && complete())
             m_scanner.putPatient(storeKey, p);
     }
@@ -113,13 +119,13 @@ private:
         s.descr = text("descr");
         const QString storeKey = text("Name");
         bool first = true;
-        while (m_xml.readNextStartElement()) {
-            if (first && m_xml.name() == QLatin1String("Series"))
-                collectNames(QStringLiteral("Serie"), s.series);
-            else
-                m_xml.skipCurrentElement();
+        forEachChild([&](const QStringRef& name) {
+            const bool series = first && name == QLatin1String("Series");
             first = false;
-        }
+            if (series)
+                collectNames(QStringLiteral("Serie"), s.series);
+            return series;
+        });
         if (complete())
             m_scanner.putStudy(storeKey, s);
     }
@@ -158,26 +164,24 @@ private:
         s.isQvnDcm = flag("isQvnDcm");
         const QString storeKey = text("Name");
         SeriesFileSet files;
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("ValiSums")) {
-                while (m_xml.readNextStartElement()) {
-                    if (m_xml.name() == QLatin1String("ValiSum") && has("Name"))
+        forEachChild([&](const QStringRef& name) {
+            if (name == QLatin1String("ValiSums"))
+                readList(QStringLiteral("ValiSum"), [&] {
+                    if (has("Name"))
                         s.ValiSums.insert(text("Name"), integer("sum", 0));
                     m_xml.skipCurrentElement();
-                }
-            } else if (m_xml.name() == QLatin1String("Files")) {
-                while (m_xml.readNextStartElement()) {
-                    if (m_xml.name() == QLatin1String("File") && has("Name")) {
-                        const QString path = seriesFilePath(text("Name"));
-                        if (!path.isEmpty())
-                            files.emplace(SeriesFile{path, 0.0}, 1);
-                    }
+                });
+            else if (name == QLatin1String("Files"))
+                readList(QStringLiteral("File"), [&] {
+                    const QString path = has("Name") ? seriesFilePath(text("Name")) : QString();
+                    if (!path.isEmpty())
+                        files.emplace(SeriesFile{path, 0.0}, 1);
                     m_xml.skipCurrentElement();
-                }
-            } else {
-                m_xml.skipCurrentElement();
-            }
-        }
+                });
+            else
+                return false;
+            return true;
+        });
         if (complete())
             m_scanner.putSeries(storeKey, s, files);
     }
@@ -198,7 +202,8 @@ private:
         const QString given = QDir::fromNativeSeparators(name);
         if (given.isEmpty())
             return QString();
-        const QString path = inFolder(given) ? QDir::cleanPath(given) : QDir::cleanPath(m_folder + QLatin1Char('/') + given);
+        const QString path =
+            QDir::cleanPath(inFolder(given) ? given : m_folder + QLatin1Char('/') + given);
         return inFolder(path) ? QDir::toNativeSeparators(path) : QString();
     }
 
