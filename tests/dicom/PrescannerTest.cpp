@@ -214,8 +214,26 @@ TEST(Prescanner, DigestFields)
     vorl::test::TempDir dir;
     const dcm::Prescanner prescanner;
     const std::string path = dir.file("ct.dcm");
-    ASSERT_EQ(writeCt(path), "");
+    ASSERT_EQ(writeCt(path, {},
+                      [](DcmDataset* d) {
+                          d->putAndInsertString(DCM_InstitutionName, "Clinic");
+                          d->putAndInsertString(DCM_OperatorsName, "Roe^Ann");
+                          d->putAndInsertString(DCM_BodyPartExamined, "HEAD");
+                          d->putAndInsertString(DCM_Laterality, "R");
+                          d->putAndInsertString(DCM_NumberOfSeriesRelatedInstances, "40");
+                          DcmItem* item = nullptr;
+                          d->findOrCreateSequenceItem(DCM_AnatomicRegionSequence, item, -2);
+                          item->putAndInsertString(DCM_CodeValue, "T-A0100");
+                      }),
+              "");
     dcm::PrescanDigest d = prescanner.prescan(QString::fromStdString(path));
+    EXPECT_EQ(d.institutionName, QStringLiteral("Clinic"));
+    EXPECT_EQ(d.operatorsName.alphabetic.givenNameComplex, QStringLiteral("Ann"));
+    EXPECT_EQ(d.series.bodyPartExamined, QStringLiteral("HEAD"));
+    EXPECT_EQ(d.series.laterality, QStringLiteral("R"));
+    EXPECT_EQ(d.series.elements, 40);
+    EXPECT_EQ(d.series.anatomicalRegion, QString());  // a sequence reads as no text
+    EXPECT_TRUE(d.archiveText.isEmpty());
     EXPECT_EQ(d.series.modality, QStringLiteral("CT"));
     EXPECT_EQ(d.series.photometricInterpretation, QStringLiteral("MONOCHROME2"));
     EXPECT_TRUE(d.series.hasPhotometricInterpretation());
