@@ -1,13 +1,13 @@
 #pragma once
 
-#include <vtkSmartPointer.h>
+#include <vtkAssembly.h>
 #include <vtkProp3D.h>
+#include <vtkProp3DCollection.h>
+#include <vtkSmartPointer.h>
 
 #include "vtkAddons/DrawnParts.h"
 
-class vtkAssembly;
 class vtkCamera;
-class vtkProp3DCollection;
 
 namespace krv {
 

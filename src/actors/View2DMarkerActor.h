@@ -5,13 +5,12 @@
 
 #include <vtkViewport.h>
 #include <vtkWeakPointer.h>
+#include <vtkActor2D.h>
+#include <vtkCoordinate.h>
+#include <vtkGlyphSource2D.h>
+#include <vtkTextActor.h>
 
 #include "actors/MarkerActor.h"
-
-class vtkActor2D;
-class vtkCoordinate;
-class vtkGlyphSource2D;
-class vtkTextActor;
 
 namespace krv {
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <vtkSmartPointer.h>
 #include <memory>
+#include <vtkActor2D.h>
+#include <vtkGlyphSource2D.h>
+#include <vtkSmartPointer.h>
 
 #include "actors/ViewTextActor.h"
-
-class vtkActor2D;
-class vtkGlyphSource2D;
 
 namespace krv {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <vtkActor.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 #include "vtkAddons/DrawnParts.h"
 #include "actors/ViewTextActor.h"
-
-class vtkSphereSource;
 
 namespace krv {
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <vtkCoordinate.h>
 #include <vtkSmartPointer.h>
 #include "actors/AnnotationActor.h"
-
-class vtkCoordinate;
-class vtkKrvTextActor;
+#include "vtkAddons/vtkKrvTextActor.h"
 
 namespace krv {
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <vtkActor.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 #include "actors/vtkMovePoint.h"
-
-class vtkActor;
-class vtkSphereSource;
 
 namespace krv {
 

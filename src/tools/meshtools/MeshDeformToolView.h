@@ -4,14 +4,14 @@
 
 #include <vtkSmartPointer.h>
 #include <vtkType.h>
+#include <vtkActor.h>
+#include <vtkPolyDataMapper.h>
 
 #include "tools/framework/ToolView.h"
 
 class CurveSegmentationToolCurve;
 class MeshDeformTool;
-class vtkActor;
 class vtkPolyData;
-class vtkPolyDataMapper;
 
 // The deform tool in one viewport. 3D: the working mesh, a red line along
 // the normal of the vertex under the mouse and the region it would move as

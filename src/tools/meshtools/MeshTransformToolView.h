@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <vtkActor.h>
 #include <vtkCommand.h>
+#include <vtkMatrix4x4.h>
+#include <vtkReverseSense.h>
 #include <vtkSmartPointer.h>
 
 #include "tools/framework/ToolView.h"
+#include "views/ClippingBoxRepresentation.h"
+#include "views/ClippingBoxWidget.h"
 
-class ClippingBoxRepresentation;
-class ClippingBoxWidget;
-class vtkActor;
-class vtkMatrix4x4;
 class vtkPolyData;
-class vtkReverseSense;
 class vtkTransform;
 
 namespace krv {
