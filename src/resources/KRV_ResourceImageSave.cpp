@@ -94,6 +94,7 @@ bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* d
         error = tr("Can not write to files '%1', '%2': error code %3").arg(header, data).arg(20006);
     // Both files are written beside their targets and renamed only when both
     // are complete, so a failed or cancelled save leaves the old pair intact.
+    QString reason;
     ok = ok && krv::resourceServices().writeBesideAndRename({header, data}, [&](const QStringList& siblings) {
         std::ofstream h(QFile::encodeName(siblings[0]).constData(), std::ios::binary | std::ios::trunc);
         std::ofstream d(QFile::encodeName(siblings[1]).constData(), std::ios::binary | std::ios::trunc);
@@ -108,7 +109,11 @@ bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* d
         if (written && ThreadProgress::canceledOf(progress))
             return false;
         return written && h && d;
-    });
+    }, &reason);
+    if (!ok && !reason.isEmpty())
+        error = reason;
+    if (!ok && error.isEmpty())
+        error = saveFailureDetail({}, 0, progress, name, typeWord());
     if (!ok && error.isEmpty())
         error = tr("Unknown error writing files '%1', '%2'").arg(header, data);
     *out << saveResultMessages(ok, name, {error});
@@ -150,11 +155,11 @@ bool KRV_ResourceImage::saveVti(const QString& name, vorl::ImageDataset* dataset
     }
     int written = 0;
     unsigned long code = 0;
+    QString reason;
     // Placed only when written, error-free, not cancelled and renamed in.
-    const bool ok =
-        writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written, code);
-    *out << saveResultMessages(ok, name,
-                               {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), name, typeWord())});
+    const bool ok = writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written,
+                                                        code, reason);
+    *out << saveResultMessages(ok, name, {ok ? QString() : saveFailureDetail(reason, code, progress, name, typeWord())});
     return ok;
 }
 

@@ -16,6 +16,9 @@
 
 #include <vtkPolyData.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -114,18 +117,37 @@ bool writeMetaImage(const vorl::ImageDataset* dataset, const QString& dataFileNa
 
 // ---- write beside and rename -------------------------------------------------
 
+// Why a file could not be made or placed at the target.
+QString placeFailure(const QString& target, int error)
+{
+    if (error == EISDIR)
+        return QCoreApplication::translate("KRV_Resource", "%1 is a folder").arg(target);
+    const QFileInfo info(target);
+    if (error == EINVAL && info.exists() && !info.isFile())
+        return QCoreApplication::translate("KRV_Resource", "%1 is not a regular file").arg(target);
+    return QCoreApplication::translate("KRV_Resource", "Cannot write %1: %2")
+        .arg(target, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Nested so that every target has its sibling before `write` runs; the
 // innermost (last) target is renamed first, the first target last.
 bool writeAllBeside(const QStringList& targets, int index, QStringList& siblings,
-                    const std::function<bool(const QStringList& siblings)>& write)
+                    const std::function<bool(const QStringList& siblings)>& write, QString& reason)
 {
     if (index == targets.size())
         return write(siblings);
-    return vorl::AtomicFileWrite::writeFile(QFile::encodeName(targets[index]).toStdString(),
-                                            [&](const std::string& temporary) {
-                                                siblings << QFile::decodeName(temporary.c_str());
-                                                return writeAllBeside(targets, index + 1, siblings, write);
-                                            });
+    using Links = vorl::AtomicFileWrite::Links;
+    int error = 0;
+    const bool ok = vorl::AtomicFileWrite::writeFile(
+        QFile::encodeName(targets[index]).toStdString(), index == 0 ? Links::Follow : Links::Replace,
+        [&](const std::string& temporary) {
+            siblings << QFile::decodeName(temporary.c_str());
+            return writeAllBeside(targets, index + 1, siblings, write, reason);
+        },
+        &error);
+    if (!ok && error != 0 && reason.isEmpty())
+        reason = placeFailure(targets[index], error);
+    return ok;
 }
 
 // ---- series of a file, by Series Instance UID ---------------------------------
@@ -173,9 +195,13 @@ ResourceServices standIns()
         return !name.contains(QLatin1Char(';')) && isBareFileNameInFolder(folder.absolutePath(), name);
     };
     s.writeBesideAndRename = [](const QStringList& targets,
-                                const std::function<bool(const QStringList& siblings)>& write) {
+                                const std::function<bool(const QStringList& siblings)>& write, QString* reason) {
         QStringList siblings;
-        return writeAllBeside(targets, 0, siblings, write);
+        QString why;
+        const bool ok = writeAllBeside(targets, 0, siblings, write, why);
+        if (reason)
+            *reason = why;
+        return ok;
     };
     s.seriesFilesOf = seriesFilesOfStandIn;
     s.writeDicomFile = [](QStringList* messages, const QString&, const vorl::ImageDataset*, const void*, bool) {
