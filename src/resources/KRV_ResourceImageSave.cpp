@@ -60,8 +60,9 @@ bool KRV_ResourceImage::saveDataset(const QString& name, const QString& format, 
     if (imageSliceWords().contains(fmt)) {
         const bool supported = QImageWriter::supportedImageFormats().contains(fmt.toLatin1()) ||
                                (fmt == "tif" && QImageWriter::supportedImageFormats().contains("tiff"));
-        const bool ok = supported && writeImageStack(name, fmt, dataset, progress);
-        out << saveResultMessages(ok, name, {});
+        QString error = supported ? QString() : tr("Pictures cannot be written as %1").arg(fmt);
+        const bool ok = supported && writeImageStack(name, fmt, dataset, progress, &error);
+        out << saveResultMessages(ok, name, {ok ? QString() : error});
         return ok;
     }
     if (fmt == "dcmtif") {
