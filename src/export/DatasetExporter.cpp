@@ -37,9 +37,25 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
         emit errorOccured(tr("Could not write dataset."));
         return false;
     }
+    const KRV_SaveOptions options{{QStringLiteral("compressed"), QStringLiteral("0")}};
+    // The chosen name was asked about by the save dialog; the data file or
+    // slices written with it are asked about here.
+    QStringList existing;
+    for (const QString& file : resource->savedFileNames(fileName, format, options)) {
+        const QFileInfo info(file);
+        if (file == fileName || (!info.isSymLink() && !info.exists()))
+            continue;
+        if (!info.isSymLink() && !info.isFile()) {
+            emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(file));
+            return false;
+        }
+        existing << file;
+    }
+    if (!existing.isEmpty() && !krv::exportnames::askReplace(nullptr, tr("Export Dataset"), existing))
+        return false;
     QMap<KRV_Resource*, QString> files;
     files.insert(resource.get(), fileName);
-    auto* task = new KRV_ResourceSaveTask(files, 0, format, {{QStringLiteral("compressed"), QStringLiteral("0")}});
+    auto* task = new KRV_ResourceSaveTask(files, 0, format, options);
     task->setName(tr("Exporting Dataset ..."));
     m_pending.insert(key, task);
     krv::exportnames::claimTarget(key);

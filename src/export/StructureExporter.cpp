@@ -148,12 +148,37 @@ int StructureExporter::confirmTargets(QList<SaveItem>& items)
         } else if (!m_multiFile && !checkWritable(item.fileName)) {
             item.resource = nullptr;
         }
+        if (item.resource && !confirmCompanions(item))
+            item.resource = nullptr;
         if (item.resource) {
             taken.insert(key);
             ++kept;
         }
     }
     return kept;
+}
+
+bool StructureExporter::confirmCompanions(const SaveItem& item)
+{
+    QStringList existing;
+    for (const QString& file : item.resource->savedFileNames(item.fileName, item.format, item.options)) {
+        if (file == item.fileName)
+            continue;  // asked about with the save-file dialog
+        const QFileInfo info(file);
+        // A link counts as there, also one that points nowhere.
+        if (!info.isSymLink() && !info.exists())
+            continue;
+        if (!info.isSymLink() && !info.isFile()) {
+            showWarning(tr("Cannot write %1: it is not a regular file").arg(file));
+            return false;
+        }
+        existing << file;
+    }
+    if (existing.isEmpty())
+        return true;
+    if (m_dialogs.confirmReplace)
+        return m_dialogs.confirmReplace(m_window, title(), existing);
+    return krv::exportnames::askReplace(m_window, title(), existing);
 }
 
 bool StructureExporter::checkWritable(const QString& fileName)

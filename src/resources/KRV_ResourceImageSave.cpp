@@ -20,7 +20,9 @@
 #include <vtkSmartPointer.h>
 #include <vtkXMLImageDataWriter.h>
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -30,7 +32,42 @@ const QStringList& imageSliceWords()
     return words;
 }
 
+// The header and data file of a MetaImage save: the header named, its data
+// beside it, or (for "raw") the data named and its header beside it.
+void metaImageNames(const QString& name, bool compressed, bool rawNamed, QString& header, QString& data)
+{
+    const QFileInfo info(name);
+    const QString stem = info.path() + '/' + info.completeBaseName();
+    header = rawNamed ? stem + ".mhd" : name;
+    data = rawNamed ? name : stem + (compressed ? ".zraw" : ".raw");
+}
+
 }  // namespace
+
+QStringList KRV_ResourceImage::savedFileNames(const QString& fileName, const QString& format,
+                                              const KRV_SaveOptions& options) const
+{
+    return savedFileNamesFor(fileName, format, options, m_dataset ? m_dataset->dimensions()[2] : 0);
+}
+
+QStringList KRV_ResourceImage::savedFileNamesFor(const QString& fileName, const QString& format,
+                                                 const KRV_SaveOptions& options, std::size_t slices) const
+{
+    const QString fmt = format.isEmpty() ? detectFormat(fileName) : format.toLower();
+    if (fmt == "raw" || fmt == "mhd") {
+        QString header, data;
+        metaImageNames(fileName, isOptionTrue(options, QStringLiteral("compressed")), fmt == "raw", header, data);
+        return {header, data};
+    }
+    if (imageSliceWords().contains(fmt)) {
+        QStringList names;
+        const int count = int(std::min<std::size_t>(slices, std::size_t(std::numeric_limits<int>::max())));
+        for (int z = 0; z < count; ++z)
+            names << makeSliceFileName(fileName, z, count);
+        return names;
+    }
+    return {fileName};
+}
 
 bool KRV_ResourceImage::save(const QString& name, const QString& format, const KRV_SaveOptions& options,
                              ThreadProgress* progress, QStringList* messageList)
@@ -85,10 +122,8 @@ bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* d
                                       QStringList* out, bool rawNamed)
 {
     const bool compressed = isOptionTrue(options, QStringLiteral("compressed"));
-    const QFileInfo info(name);
-    const QString stem = info.path() + '/' + info.completeBaseName();
-    const QString header = rawNamed ? stem + ".mhd" : name;
-    const QString data = rawNamed ? name : stem + (compressed ? ".zraw" : ".raw");
+    QString header, data;
+    metaImageNames(name, compressed, rawNamed, header, data);
     QString error;
     bool ok = !name.isEmpty();
     if (!ok)
