@@ -41,15 +41,11 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     // The chosen name was asked about by the save dialog; the data file or
     // slices written with it are asked about here.
     QStringList existing;
-    for (const QString& file : resource->savedFileNames(fileName, format, options)) {
-        const QFileInfo info(file);
-        if (file == fileName || (!info.isSymLink() && !info.exists()))
-            continue;
-        if (!info.isSymLink() && !info.isFile()) {
-            emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(file));
-            return false;
-        }
-        existing << file;
+    QString notRegular;
+    if (!krv::exportnames::existingCompanions(resource->savedFileNames(fileName, format, options), fileName, existing,
+                                              notRegular)) {
+        emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(notRegular));
+        return false;
     }
     if (!existing.isEmpty() && !krv::exportnames::askReplace(nullptr, tr("Export Dataset"), existing))
         return false;

@@ -43,6 +43,23 @@ QString targetKey(const QString& fileName)
     return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
 }
 
+bool existingCompanions(const QStringList& files, const QString& chosen, QStringList& existing,
+                        QString& notRegular)
+{
+    existing.clear();
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (file == chosen || (!info.isSymLink() && !info.exists()))
+            continue;
+        if (!info.isSymLink() && !info.isFile()) {
+            notRegular = file;
+            return false;
+        }
+        existing << file;
+    }
+    return true;
+}
+
 bool askReplace(QWidget* parent, const QString& title, const QStringList& files)
 {
     // Long stacks: the first names in the text, all of them in the details.

@@ -160,19 +160,13 @@ int StructureExporter::confirmTargets(QList<SaveItem>& items)
 
 bool StructureExporter::confirmCompanions(const SaveItem& item)
 {
+    // The item's own name was asked about with the save-file dialog.
     QStringList existing;
-    for (const QString& file : item.resource->savedFileNames(item.fileName, item.format, item.options)) {
-        if (file == item.fileName)
-            continue;  // asked about with the save-file dialog
-        const QFileInfo info(file);
-        // A link counts as there, also one that points nowhere.
-        if (!info.isSymLink() && !info.exists())
-            continue;
-        if (!info.isSymLink() && !info.isFile()) {
-            showWarning(tr("Cannot write %1: it is not a regular file").arg(file));
-            return false;
-        }
-        existing << file;
+    QString notRegular;
+    if (!krv::exportnames::existingCompanions(item.resource->savedFileNames(item.fileName, item.format, item.options),
+                                              item.fileName, existing, notRegular)) {
+        showWarning(tr("Cannot write %1: it is not a regular file").arg(notRegular));
+        return false;
     }
     if (existing.isEmpty())
         return true;

@@ -299,17 +299,29 @@ TEST(MaskExporter, VtiOfARotatedDatasetAsksFirst)
 
 #include <QTest>
 
+#include <tuple>
+
 namespace {
+
+// A 5 x 4 x 3 volume held by an image resource, and the exporter.
+struct VolumeExport {
+    VolumeExport()
+    {
+        resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
+        exporter.setTaskManager(&tasks);
+    }
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    vorl::test::HeldDataset volume{vorl::test::volume<short>(5, 4, 3)};
+    DatasetExporter& exporter = DatasetExporter::instance();
+};
 
 TEST(DatasetExporter, OneExportPerTargetAtATimeInAnySpelling)
 {
-    QTemporaryDir dir;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources(&tasks, nullptr);
-    vorl::test::HeldDataset volume(vorl::test::volume<short>(5, 4, 3));
-    resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
-    DatasetExporter& exporter = DatasetExporter::instance();
-    exporter.setTaskManager(&tasks);
+    VolumeExport v;
+    QTemporaryDir& dir = v.dir;
+    auto [resources, volume, exporter] = std::tie(v.resources, v.volume, v.exporter);
 
     int calls = 0;
     const QString target = dir.filePath(QStringLiteral("d.vti"));
@@ -334,14 +346,10 @@ TEST(DatasetExporter, OneExportPerTargetAtATimeInAnySpelling)
 // that go with it are asked about by the exporter, and "No" starts nothing.
 TEST(DatasetExporter, AsksAboutSlicesAndDataFilesThatExist)
 {
-    QTemporaryDir dir;
+    VolumeExport v;
+    QTemporaryDir& dir = v.dir;
+    auto [resources, volume, exporter] = std::tie(v.resources, v.volume, v.exporter);
     QTemporaryDir outside;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources(&tasks, nullptr);
-    vorl::test::HeldDataset volume(vorl::test::volume<short>(5, 4, 3));
-    resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
-    DatasetExporter& exporter = DatasetExporter::instance();
-    exporter.setTaskManager(&tasks);
     const QString slice = dir.filePath(QStringLiteral("d_1.png"));
     vorl::test::writeFile(slice.toStdString(), "old slice");
     const QString victim = outside.filePath(QStringLiteral("victim"));
