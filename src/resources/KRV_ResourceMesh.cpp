@@ -275,17 +275,16 @@ bool KRV_ResourceMesh::writeByExporter(const QString& format, const QString& fil
     {
         CNumericLocale cLocale;
         QString reason;
+        bool exported = false;
         ok = krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
-            const bool exported =
-                krv::resourceServices().exportMesh(format, m_polyData, siblings[0], options, progress, &detail);
+            exported = krv::resourceServices().exportMesh(format, m_polyData, siblings[0], options, progress, &detail);
             // The VRML exporter reports nothing: an empty or missing file is its failure.
             return exported && QFileInfo(siblings[0]).size() > 0 && !ThreadProgress::canceledOf(progress);
         }, &reason);
-        if (!ok && !reason.isEmpty())
-            detail = reason;
+        // An exporter that said it succeeded gives no reason for the failure.
+        if (!ok && (!reason.isEmpty() || exported || detail.isEmpty()))
+            detail = saveFailureDetail(reason, 0, progress, fileName, typeWord());
     }
-    if (!ok && detail.isEmpty())
-        detail = saveFailureDetail({}, 0, progress, fileName, typeWord());
     if (messageList)
         *messageList << saveResultMessages(ok, fileName, {ok ? QString() : detail});
     ThreadProgress::updateOf(progress, 1.0);

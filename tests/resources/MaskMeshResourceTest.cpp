@@ -191,6 +191,7 @@ TEST(MeshResource, SavesThroughVtkAndStreams)
     lines.clear();
     EXPECT_FALSE(mesh.save(q(dir.file("v.wrl")), "wrl", {{"r", "1"}}, nullptr, &lines));
     EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file("v.wrl")));
+    EXPECT_FALSE(lines.join('\n').contains("Successfully")) << lines.join('\n').toStdString();
     EXPECT_EQ(vorl::test::readFile(dir.file("v.wrl")), "old");
 
     std::stringstream stream;
@@ -233,6 +234,7 @@ TEST(MeshResource, ACancelledSaveReportsFailureAndKeepsTheOldFile)
         EXPECT_FALSE(c.mesh->save(q(dir.file(c.name)), "", {}, &cancelled, &lines));
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file(c.name)));
+        EXPECT_EQ(lines.last(), "The save of " + q(dir.file(c.name)) + " was cancelled");
         EXPECT_EQ(vorl::test::readFile(dir.file(c.name)), "old");
     }
     EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no siblings left behind
