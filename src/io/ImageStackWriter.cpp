@@ -1,6 +1,7 @@
 #include "io/ImageStackWriter.h"
 
 #include "core/AtomicFileWrite.h"
+#include "io/FolderFilePath.h"
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
@@ -12,7 +13,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -104,7 +104,7 @@ public:
         auto file = std::make_unique<vorl::AtomicFileWrite>(QFile::encodeName(sliceName).toStdString(),
                                                             vorl::AtomicFileWrite::Links::Replace);
         if (!file->begin()) {
-            error = placeFailure(sliceName, file->error());
+            error = krv::fileWriteFailure(sliceName, file->error());
             return false;
         }
         QFile device;
@@ -135,21 +135,12 @@ public:
         for (std::size_t i = 0; i < m_files.size(); ++i) {
             if (m_files[i]->commit())
                 continue;
-            error = placeFailure(m_names[int(i)], m_files[i]->error());
+            error = krv::fileWriteFailure(m_names[int(i)], m_files[i]->error());
             for (std::size_t k = 0; k < i; ++k)
                 QFile::remove(m_names[int(k)]);
             return false;
         }
         return true;
-    }
-
-    static QString placeFailure(const QString& sliceName, int error)
-    {
-        if (error == EISDIR)
-            return QObject::tr("%1 is a folder").arg(sliceName);
-        if (error == EINVAL)
-            return QObject::tr("%1 is not a regular file").arg(sliceName);
-        return QObject::tr("Cannot write %1: %2").arg(sliceName, systemText(error));
     }
 
 private:

@@ -16,9 +16,6 @@
 
 #include <vtkPolyData.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -117,18 +114,6 @@ bool writeMetaImage(const vorl::ImageDataset* dataset, const QString& dataFileNa
 
 // ---- write beside and rename -------------------------------------------------
 
-// Why a file could not be made or placed at the target.
-QString placeFailure(const QString& target, int error)
-{
-    if (error == EISDIR)
-        return QCoreApplication::translate("KRV_Resource", "%1 is a folder").arg(target);
-    const QFileInfo info(target);
-    if (error == EINVAL && info.exists() && !info.isFile())
-        return QCoreApplication::translate("KRV_Resource", "%1 is not a regular file").arg(target);
-    return QCoreApplication::translate("KRV_Resource", "Cannot write %1: %2")
-        .arg(target, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 // Nested so that every target has its sibling before `write` runs; the
 // innermost (last) target is renamed first, the first target last.
 bool writeAllBeside(const QStringList& targets, int index, QStringList& siblings,
@@ -146,7 +131,7 @@ bool writeAllBeside(const QStringList& targets, int index, QStringList& siblings
         },
         &error);
     if (!ok && error != 0 && reason.isEmpty())
-        reason = placeFailure(targets[index], error);
+        reason = fileWriteFailure(targets[index], error);
     return ok;
 }
 
