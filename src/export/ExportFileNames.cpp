@@ -70,9 +70,7 @@ bool askReplace(QWidget* parent, const QString& title, const QStringList& files)
     krv::MessageBoxRequest request;
     request.title = title;
     request.iconType = QStringLiteral("Question");
-    request.text = QCoreApplication::translate("StructureExporter",
-                                               "The export also writes these files, which exist already:\n%1\n\n"
-                                               "Replace them?")
+    request.text = QCoreApplication::translate("StructureExporter", "Replace these files of the export?\n%1")
                        .arg(names.join(QLatin1Char('\n')));
     if (files.size() > shown)
         request.details = files.join(QLatin1Char('\n'));
