@@ -146,10 +146,8 @@ bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* d
             return false;
         return written && h && d;
     }, &reason);
-    if (!ok && !reason.isEmpty())
-        error = reason;
-    if (!ok && error.isEmpty())
-        error = saveFailureDetail({}, 0, progress, name, typeWord());
+    if (!ok && (!reason.isEmpty() || ThreadProgress::canceledOf(progress)))
+        error = saveFailureDetail(reason, 0, progress, name, typeWord());
     if (!ok && error.isEmpty())
         error = tr("Unknown error writing files '%1', '%2'").arg(header, data);
     *out << saveResultMessages(ok, name, {error});

@@ -357,6 +357,7 @@ TEST(SaveFailures, ASaveThatCannotWriteSaysWhyAndNeverThatItSucceeded)
         {".stl", [&](const QString& f, QStringList& l) { return plain.save(f, "", {}, nullptr, &l); }},
         {".iv", [&](const QString& f, QStringList& l) { return withNormals.save(f, "", {}, nullptr, &l); }},
         {".vti", [&](const QString& f, QStringList& l) { return mask.save(f, "vti", {}, nullptr, &l); }},
+        {".mhd", [&](const QString& f, QStringList& l) { return mask.save(f, "mhd", {}, nullptr, &l); }},
     };
     const std::string locked = dir.file("locked");
     ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
