@@ -1,0 +1,154 @@
+#include "mainwindow/OpenCheck.h"
+
+#include "dicom/DicomProbe.h"
+#include "project/ContainerFile.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace opencheck {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
+}
+
+QString text(DcmItem* item, const DcmTagKey& tag)
+{
+    OFString value;
+    if (!item || item->findAndGetOFString(tag, value).bad())
+        return QString();
+    return QString::fromLatin1(value.c_str()).trimmed();
+}
+
+bool hasPixels(DcmItem* item)
+{
+    return item && (item->tagExists(DCM_PixelData) || item->tagExists(DCM_FloatPixelData) ||
+                    item->tagExists(DCM_DoubleFloatPixelData));
+}
+
+}  // namespace
+
+QString dicomObjectKind(const QString& uid)
+{
+    struct Kind {
+        const char* uid;
+        bool prefix;
+        const char* name;
+    };
+    // The objects that reach users on discs and in exports without an image.
+    static const Kind kinds[] = {
+        {"1.2.840.10008.5.1.4.1.1.481.5", false, "an RT Plan"},
+        {"1.2.840.10008.5.1.4.1.1.481.8", false, "an RT Ion Plan"},
+        {"1.2.840.10008.5.1.4.1.1.481.3", false, "an RT Structure Set"},
+        {"1.2.840.10008.5.1.4.1.1.481.2", false, "an RT Dose without a dose grid"},
+        {"1.2.840.10008.5.1.4.1.1.481.", true, "an RT treatment record"},
+        {"1.2.840.10008.5.1.4.1.1.88.59", false, "a Key Object Selection"},
+        {"1.2.840.10008.5.1.4.1.1.88.", true, "a Structured Report"},
+        {"1.2.840.10008.5.1.4.1.1.11.", true, "a Presentation State"},
+        {"1.2.840.10008.5.1.4.1.1.104.", true, "an encapsulated document"},
+        {"1.2.840.10008.5.1.4.1.1.9.", true, "a Waveform"},
+        {"1.2.840.10008.5.1.4.1.1.66", true, "a Raw Data object"},
+        {"1.2.840.10008.1.3.10", false, "a DICOMDIR, the index of a DICOM disc"},
+    };
+    for (const Kind& k : kinds)
+        if (k.prefix ? uid.startsWith(QLatin1String(k.uid)) : uid == QLatin1String(k.uid))
+            return tr(k.name);
+    if (uid.isEmpty())
+        return tr("a DICOM object of no stated class");
+    const char* name = dcmFindNameOfUID(uid.toLatin1().constData(), nullptr);
+    return name ? tr("a DICOM object of the class %1").arg(QString::fromLatin1(name))
+                : tr("a DICOM object of the class %1").arg(uid);
+}
+
+Problem dicomImageProblem(const QString& path)
+{
+    const QString name = quoted(path);
+    const QFileInfo info(path);
+    QStringList details{QStringLiteral("File: %1").arg(info.absoluteFilePath()),
+                        QStringLiteral("Size: %1 bytes").arg(info.size())};
+    const dcm::ProbeResult probe = dcm::probeFile(path);
+    if (!probe.isDicom()) {
+        details << QStringLiteral("The file begins neither with the DICOM preamble and its \"DICM\" marker nor with "
+                                  "an element of a DICOM data set.");
+        return {tr("%1 cannot be opened: it is not a DICOM file.").arg(name), details.join(QLatin1Char('\n'))};
+    }
+    // Project archives and disc indexes take their own ways.
+    if (probe.isProjectArchive() || probe.isDicomDir)
+        return {};
+    // Element values over 4 KiB stay on disk; a file cut short still
+    // fails here, since the reader skips over them.
+    DcmFileFormat file;
+    const OFCondition status =
+        file.loadFile(QFile::encodeName(path).constData(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    DcmDataset* data = file.getDataset();
+    const bool pixels = hasPixels(data);
+    const QString sopClass = text(data, DCM_SOPClassUID);
+    if (!sopClass.isEmpty()) {
+        const char* className = dcmFindNameOfUID(sopClass.toLatin1().constData(), nullptr);
+        details << QStringLiteral("SOP Class UID: %1%2").arg(sopClass, className ? QStringLiteral(" (%1)").arg(className)
+                                                                               : QString());
+    }
+    if (const QString modality = text(data, DCM_Modality); !modality.isEmpty())
+        details << QStringLiteral("Modality: %1").arg(modality);
+    details << QStringLiteral("Pixel Data: %1").arg(pixels ? QStringLiteral("present") : QStringLiteral("absent"));
+    if (status.bad()) {
+        details << QStringLiteral("DCMTK: %1").arg(QString::fromLatin1(status.text()));
+        const bool cutShort = status == EC_StreamNotifyClient || status == EC_EndOfStream ||
+                              QString::fromLatin1(status.text()).contains(QLatin1String("end of stream"),
+                                                                           Qt::CaseInsensitive);
+        if (cutShort)
+            return {pixels ? tr("%1 cannot be opened: it ends in the middle of its pixel data (the file is cut short).")
+                                 .arg(name)
+                           : tr("%1 cannot be opened: it ends before its pixel data (the file is cut short).").arg(name),
+                    details.join(QLatin1Char('\n'))};
+        return {tr("%1 cannot be opened: its DICOM data is damaged.").arg(name), details.join(QLatin1Char('\n'))};
+    }
+    // Without pixel data a TIFF file beside it may hold the voxels.
+    if (!pixels && !probe.hasTiffCompanion)
+        return {tr("%1 holds no image: it is %2.").arg(name, dicomObjectKind(sopClass)),
+                details.join(QLatin1Char('\n'))};
+    return {};
+}
+
+Problem containerProblem(const QString& path)
+{
+    krv::file::ContainerFile container(path, krv::file::ContainerFile::Reading);
+    if (container.mode() == krv::file::ContainerFile::Reading && container.entryCount() > 0)
+        return {};
+    const QFileInfo info(path);
+    return {tr("%1 cannot be opened: it is not a Quorvane project, or it is damaged.").arg(quoted(path)),
+            QStringLiteral("File: %1\nSize: %2 bytes\nThe container's directory of entries cannot be read from the "
+                           "end of the file.")
+                .arg(info.absoluteFilePath())
+                .arg(info.size())};
+}
+
+Problem xmlProjectProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = f.read(512).trimmed();
+    // A byte order mark may stand before the XML.
+    const QByteArray body = start.startsWith("\xEF\xBB\xBF") ? start.mid(3).trimmed() : start;
+    if (body.startsWith('<'))
+        return {};
+    return {tr("%1 cannot be opened: it is not a Quorvane project, or it is damaged.").arg(quoted(path)),
+            QStringLiteral("File: %1\nThe file does not begin with XML.").arg(QFileInfo(path).absoluteFilePath())};
+}
+
+}  // namespace opencheck
