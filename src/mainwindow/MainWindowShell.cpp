@@ -2,6 +2,8 @@
 // bar, the view state, the data bar's controller and the help line, and how
 // they reach the window's slots.
 #include "mainwindow/MainWindow.h"
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
@@ -28,6 +30,10 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "tools/framework/ToolPanel.h"
@@ -135,10 +141,25 @@ void MainWindow::registerConditionalPanels()
          f.structureControlsPanel});
     m_viewStateControl->addConditionalVisibleObject(
         {hasItems(2), settings->objectWidgetAction(MeshesWidget), f.actionToggleMeshes, f.meshControlsPanel});
-    // The annotation panel lists no annotation yet.
+    QPointer<QTreeWidget> notes = f.annotationControlsPanel ? f.annotationControlsPanel->treeWidget() : nullptr;
     m_viewStateControl->addConditionalVisibleObject(
-        {[] { return false; }, settings->objectWidgetAction(AnnotationsWidget), f.actionToggleAnnotations,
-         f.annotationControlsPanel});
+        {[notes] { return notes && notes->topLevelItemCount() > 0; }, settings->objectWidgetAction(AnnotationsWidget),
+         f.actionToggleAnnotations, f.annotationControlsPanel});
+    // The panels follow what the case holds as it changes, not only when a
+    // project is opened: the first mask, model or measurement shows its
+    // panel, the last one gone hides it. Looked at once the change is done.
+    auto* later = new QTimer(this);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    connect(later, &QTimer::timeout, this, [this] { m_viewStateControl->updateConditionalVisibleObjects(); });
+    auto schedule = [later] { later->start(); };
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, later, schedule);
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, later, schedule);
+    if (notes) {
+        connect(notes->model(), &QAbstractItemModel::rowsInserted, later, schedule);
+        connect(notes->model(), &QAbstractItemModel::rowsRemoved, later, schedule);
+        connect(notes->model(), &QAbstractItemModel::modelReset, later, schedule);
+    }
 }
 
 void MainWindow::wireShell()

@@ -107,7 +107,9 @@ Problem dicomImageProblem(const QString& path)
     details << QStringLiteral("Pixel Data: %1").arg(pixels ? QStringLiteral("present") : QStringLiteral("absent"));
     if (status.bad()) {
         details << QStringLiteral("DCMTK: %1").arg(QString::fromLatin1(status.text()));
-        const bool cutShort = status == EC_StreamNotifyClient || status == EC_EndOfStream ||
+        // An element that declares more bytes than the file still holds ends
+        // the stream early ("Invalid stream"): the file was cut short.
+        const bool cutShort = status == EC_StreamNotifyClient || status == EC_EndOfStream || status == EC_InvalidStream ||
                               QString::fromLatin1(status.text()).contains(QLatin1String("end of stream"),
                                                                            Qt::CaseInsensitive);
         if (cutShort)

@@ -103,6 +103,7 @@ private:
     bool processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
     bool processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
     bool processAnnotationResult(TreeItemCreationInteraction& interaction, const ToolResult& result);
+    void selectNewStructure(TreeWidgetItem* item, int category);
     bool writeMaskToStructure(TreeWidgetItem* item, const vorl::ImageDataset* mask);
     // The tree item a selection entry shows when it is a structure of that category.
     TreeWidgetItem* structureItem(const QModelIndex& index, int category) const;
