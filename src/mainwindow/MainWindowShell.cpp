@@ -30,6 +30,7 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+#include "resources/KRV_TaskManager.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -118,6 +119,10 @@ void MainWindow::registerConditionalPanels()
     // Until the structure trees arrive, the case record says what they would list.
     auto hasItems = [this](int category) {
         return [this, category] {
+            // The trees once they are there: a mask's structure holds an
+            // empty model entry, which is no model.
+            if (m_treeWrapper && m_treeWrapper->rootItem(category))
+                return !m_treeWrapper->descendantItems(m_treeWrapper->rootItem(category)).isEmpty();
             kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr;
             auto* structures = caseRecord ? kernel::getStructures(caseRecord) : nullptr;
             auto* entries = structures ? structures->getEntries() : nullptr;
@@ -155,6 +160,8 @@ void MainWindow::registerConditionalPanels()
     auto schedule = [later] { later->start(); };
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, later, schedule);
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, later, schedule);
+    // A conversion's new row holds its data once its task has ended.
+    connect(&m_taskManager, &KRV_TaskManager::tasksFinished, later, schedule);
     if (notes) {
         connect(notes->model(), &QAbstractItemModel::rowsInserted, later, schedule);
         connect(notes->model(), &QAbstractItemModel::rowsRemoved, later, schedule);

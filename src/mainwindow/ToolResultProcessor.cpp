@@ -321,8 +321,10 @@ void ToolResultProcessor::selectNewStructure(TreeWidgetItem* item, int category)
     if (!item || !item->structure() || !m_trees)
         return;
     const QModelIndex row = m_trees->structureIndexMap(category).value(item->structure());
-    if (QItemSelectionModel* selection = m_trees->selectionModel(category); selection && row.isValid())
+    if (QItemSelectionModel* selection = m_trees->selectionModel(category); selection && row.isValid()) {
         selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_selectedNew = true;
+    }
 }
 
 bool ToolResultProcessor::writeMaskToStructure(TreeWidgetItem* item, const vorl::ImageDataset* mask)

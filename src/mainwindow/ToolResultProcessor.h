@@ -99,6 +99,9 @@ public:
     // takes the picture's own (at least 1), a larger one is clamped.
     static QSize clampedPictureSize(int width, int height, const QSize& pictureSize);
 
+    // Whether the last results made a new structure and selected it.
+    bool selectedNewStructure() const { return m_selectedNew; }
+
 private:
     bool processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
     bool processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
@@ -122,6 +125,7 @@ private:
     std::function<int(QWidget*)> m_runCreationDialog;
     MaskWrittenHandler m_maskWritten;
     QString m_refusal;
+    bool m_selectedNew = false;
 };
 
 // The annotation record a result of kind 6 carries, whichever of the two
