@@ -544,6 +544,8 @@ bool MainWindow::refuseUnopenable(const QString& fileName, const QString& fileTy
         problem = opencheck::containerProblem(first);
     else if (suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw"))
         problem = opencheck::xmlProjectProblem(first);
+    else if (suffix == QLatin1String("mhd"))
+        problem = opencheck::metaImageProblem(first);
     else if (suffix == QLatin1String("dcm") || fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq"))
         problem = opencheck::dicomImageProblem(first);
     if (!problem.found())

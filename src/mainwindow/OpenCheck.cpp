@@ -8,9 +8,14 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <vtkmetaio/metaImage.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace opencheck {
 
@@ -137,6 +142,44 @@ Problem containerProblem(const QString& path)
                            "end of the file.")
                 .arg(info.absoluteFilePath())
                 .arg(info.size())};
+}
+
+Problem metaImageProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = quoted(path);
+    vtkmetaio::MetaImage image;
+    if (!image.Read(QFile::encodeName(path).constData(), false) || image.NDims() < 1)
+        return {tr("%1 cannot be opened: it is not a MetaImage header, or it is damaged.").arg(name),
+                QStringLiteral("File: %1\nSize: %2 bytes\nThe header does not name the image's size, voxel type "
+                               "and voxel file.")
+                    .arg(info.absoluteFilePath())
+                    .arg(info.size())};
+    const QString dataName = QString::fromLocal8Bit(image.ElementDataFileName());
+    // Voxels inside the header, in a list of files or in numbered files are
+    // the reader's to check.
+    if (dataName.isEmpty() || dataName == QLatin1String("LOCAL") || dataName.startsWith(QLatin1String("LIST")) ||
+        dataName.contains(QLatin1Char('%')) || dataName.contains(QLatin1Char(' ')))
+        return {};
+    const QFileInfo data(QDir::isAbsolutePath(dataName) ? dataName : info.absoluteDir().filePath(dataName));
+    if (!data.isFile())
+        return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName),
+                QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3")
+                    .arg(info.absoluteFilePath(), dataName, data.absoluteFilePath())};
+    int elementBytes = 0;
+    if (image.CompressedData() || !vtkmetaio::MET_SizeOfType(image.ElementType(), &elementBytes) || elementBytes <= 0)
+        return {};
+    // The header alone leaves the image's quantity unset: from its sizes.
+    double needed = double(image.ElementNumberOfChannels()) * elementBytes;
+    for (int axis = 0; axis < image.NDims(); ++axis)
+        needed *= double(std::max(image.DimSize(axis), 0));
+    if (double(data.size()) >= needed)
+        return {};
+    return {tr("%1 cannot be opened: its voxel file \"%2\" is shorter than the header declares.").arg(name, dataName),
+            QStringLiteral("Header: %1\nVoxel file: %2\nThe header declares %3 bytes of voxels; the file holds %4.")
+                .arg(info.absoluteFilePath(), data.absoluteFilePath())
+                .arg(qint64(needed))
+                .arg(data.size())};
 }
 
 Problem xmlProjectProblem(const QString& path)

@@ -21,6 +21,10 @@ Problem dicomImageProblem(const QString& path);
 // A container project (.qvn) whose directory cannot be read.
 Problem containerProblem(const QString& path);
 
+// A MetaImage header (.mhd) that cannot be read, or whose voxel file is
+// missing or shorter than the header declares.
+Problem metaImageProblem(const QString& path);
+
 // An XML project (.qvnm) that does not begin as XML does.
 Problem xmlProjectProblem(const QString& path);
 

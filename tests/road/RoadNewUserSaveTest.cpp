@@ -140,16 +140,22 @@ TEST(RoadNewUserSave, AFailedSaveKeepsNameTitleAndWorkAndAReopenedProjectSavesIn
     ASSERT_EQ(structures(w, 1).size(), 3);
     const QString broken = r.dir.filePath("broken.qvn");
     mainwindowtest::writeFile(broken, QByteArray("not a project at all"));
-    {
-        FileAnswers files(broken);
+    // A volume whose voxel file holds half of what its header declares.
+    mainwindowtest::writeFile(r.dir.filePath("half.raw"), QByteArray(16 * 16 * 8 * 2, 0));
+    mainwindowtest::writeFile(r.dir.filePath("half.mhd"), "ObjectType = Image\nNDims = 3\nDimSize = 16 16 16\n"
+                                                          "ElementType = MET_SHORT\nElementDataFile = half.raw\n");
+    for (const QString& file : {broken, r.dir.filePath("half.mhd")}) {
+        SCOPED_TRACE(file.toStdString());
+        FileAnswers files(file);
         SeenBoxes boxes(&w);
-        boxes.shotName = "n1-broken-open";
+        boxes.shotName = "n1-broken-open-" + QFileInfo(file).suffix();
         ASSERT_TRUE(chooseFromMenu(w, "Project", "Open ..."));
         QTest::qWait(300);
         ASSERT_TRUE(r.idle());
         ASSERT_EQ(boxes.seen.size(), 1) << boxes.titles().join(", ").toStdString();
         EXPECT_NE(boxes.seen.first().title, QStringLiteral("Close Project")) << "not asked to close";
-        EXPECT_TRUE(boxes.seen.first().text.contains("broken.qvn")) << boxes.seen.first().text.toStdString();
+        EXPECT_TRUE(boxes.seen.first().text.startsWith("\"" + QFileInfo(file).fileName() + "\" cannot be opened"))
+            << boxes.seen.first().text.toStdString();
     }
     EXPECT_TRUE(w.currentDataset()) << "the open case stays";
     EXPECT_EQ(structures(w, 1).size(), 3);
