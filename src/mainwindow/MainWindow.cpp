@@ -607,7 +607,8 @@ void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QStrin
 
 void MainWindow::openDicomFiles(QStringList dicomFiles)
 {
-    if (dicomFiles.isEmpty() || !closeCase())
+    // openFile closes the open case, once it has looked at the files.
+    if (dicomFiles.isEmpty())
         return;
     if (dicomFiles.size() == 1 && dcm::probeFile(dicomFiles.first()).isProjectArchive()) {
         openFile(dicomFiles.first(), QString(), true);
