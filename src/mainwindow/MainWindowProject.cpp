@@ -180,8 +180,9 @@ void MainWindowProject::setProjectModified(bool modified)
     const bool changed = modified != m_modified;
     m_modified = modified;
     // One modified state: the project panel's entry, which Close asks, follows.
-    if (MainWindowForm* form = w->form(); form && form->projectsPanel && form->projectsPanel->isProjectModified() != modified)
-        form->projectsPanel->setProjectModified(modified);
+    ProjectScrollTable* panel = w->form() ? w->form()->projectsPanel : nullptr;
+    if (panel && panel->isProjectModified() != modified)
+        panel->setProjectModified(modified);
     m_backups.projectModificationChanged(modified);
     updateWindowTitle();
     w->setWindowModified(modified);

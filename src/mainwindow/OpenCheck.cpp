@@ -104,8 +104,8 @@ Problem dicomImageProblem(const QString& path)
     const QString sopClass = text(data, DCM_SOPClassUID);
     if (!sopClass.isEmpty()) {
         const char* className = dcmFindNameOfUID(sopClass.toLatin1().constData(), nullptr);
-        details << QStringLiteral("SOP Class UID: %1%2").arg(sopClass, className ? QStringLiteral(" (%1)").arg(className)
-                                                                               : QString());
+        const QString known = className ? QStringLiteral(" (%1)").arg(QString::fromLatin1(className)) : QString();
+        details << QStringLiteral("SOP Class UID: %1%2").arg(sopClass, known);
     }
     if (const QString modality = text(data, DCM_Modality); !modality.isEmpty())
         details << QStringLiteral("Modality: %1").arg(modality);
@@ -114,14 +114,14 @@ Problem dicomImageProblem(const QString& path)
         details << QStringLiteral("DCMTK: %1").arg(QString::fromLatin1(status.text()));
         // An element that declares more bytes than the file still holds ends
         // the stream early ("Invalid stream"): the file was cut short.
-        const bool cutShort = status == EC_StreamNotifyClient || status == EC_EndOfStream || status == EC_InvalidStream ||
-                              QString::fromLatin1(status.text()).contains(QLatin1String("end of stream"),
-                                                                           Qt::CaseInsensitive);
+        const bool cutShort =
+            status == EC_StreamNotifyClient || status == EC_EndOfStream || status == EC_InvalidStream ||
+            QString::fromLatin1(status.text()).contains(QLatin1String("end of stream"), Qt::CaseInsensitive);
+        const QString why = pixels ? tr("%1 cannot be opened: it ends in the middle of its pixel data (the file is "
+                                        "cut short).")
+                                   : tr("%1 cannot be opened: it ends before its pixel data (the file is cut short).");
         if (cutShort)
-            return {pixels ? tr("%1 cannot be opened: it ends in the middle of its pixel data (the file is cut short).")
-                                 .arg(name)
-                           : tr("%1 cannot be opened: it ends before its pixel data (the file is cut short).").arg(name),
-                    details.join(QLatin1Char('\n'))};
+            return {why.arg(name), details.join(QLatin1Char('\n'))};
         return {tr("%1 cannot be opened: its DICOM data is damaged.").arg(name), details.join(QLatin1Char('\n'))};
     }
     // Without pixel data a TIFF file beside it may hold the voxels.

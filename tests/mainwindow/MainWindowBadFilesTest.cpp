@@ -141,7 +141,8 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
         {"multi-phase", dicom.firstPhase, "", 4, 2.0, 10},
         {"duplicates", dicom.copy, "", 3, 1.5, 0},
         {"empty-mhd", emptyMhd, "The file \"" + emptyMhd + "\" is empty.", 0, 0, 0},
-        {"short-mhd", shortMhd, "\"short.mhd\" cannot be opened: its voxel file \"short.raw\" is shorter than the header",
+        {"short-mhd", shortMhd,
+         "\"short.mhd\" cannot be opened: its voxel file \"short.raw\" is shorter than the header",
          0, 0, 0},
         {"garbage-vti", garbageVti, unreadable, 0, 0, 0},
         {"missing", missing, "The file \"" + missing + "\" does not exist.", 0, 0, 0},
@@ -188,8 +189,9 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
             EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
             EXPECT_TRUE(box.text.contains(QFileInfo(c.file).fileName())) << box.text.toStdString();
             // A load error and a refused DICOM file say why in the box's details.
-            if (c.message == unreadable || c.file == dicom.plan || c.file == dicom.truncated || c.file == dicom.random ||
-                c.file == shortMhd) {
+            const bool told = c.file == dicom.plan || c.file == dicom.truncated || c.file == dicom.random ||
+                              c.file == shortMhd;
+            if (c.message == unreadable || told) {
                 EXPECT_FALSE(box.details.trimmed().isEmpty());
             }
             continue;
