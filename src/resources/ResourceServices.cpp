@@ -148,12 +148,31 @@ QString seriesUidOf(const QString& path)
     return QString::fromLatin1(uid.c_str());
 }
 
+// An image that cannot be placed among others: no position in the
+// patient, or a secondary capture without a frame of reference (a
+// screenshot). It opens alone, whatever else its series holds.
+bool isStandAloneImage(const QString& path)
+{
+    const dcm::ProbeResult probe = dcm::probeFile(path);
+    DcmDataset* data = probe.fileFormat ? probe.fileFormat->getDataset() : nullptr;
+    if (!data)
+        return false;
+    if (!data->tagExistsWithValue(DCM_ImagePositionPatient))
+        return true;
+    OFString sopClass;
+    data->findAndGetOFString(DCM_SOPClassUID, sopClass);
+    return !data->tagExistsWithValue(DCM_FrameOfReferenceUID) &&
+           QString::fromLatin1(sopClass.c_str()).startsWith(QLatin1String("1.2.840.10008.5.1.4.1.1.7"));
+}
+
 QStringList seriesFilesOfStandIn(const QString& fileName)
 {
     const QFileInfo info(fileName);
     const QString uid = seriesUidOf(info.absoluteFilePath());
     if (uid.isEmpty())
         return {};
+    if (isStandAloneImage(info.absoluteFilePath()))
+        return {info.absoluteFilePath()};
     QStringList files;
     const QDir folder = info.absoluteDir();
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
