@@ -337,10 +337,10 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     target.caseRecord = module ? module->caseRecord() : nullptr;
     target.currentDataset = m_window->currentDataset();
     // A material converted to a mask proposes the material's name and colour.
-    if (!sourceTool && results.size() == 1 && results.first().option == 0 && results.first().materialMode == 1 &&
-        results.first().material) {
-        target.name = results.first().material->name();
-        target.color = results.first().material->color();
+    const MaskResult* converted = results.size() == 1 ? results.first().as<MaskResult>() : nullptr;
+    if (!sourceTool && converted && converted->materialMode == MaskMaterialMode::Link && converted->material) {
+        target.name = converted->material->name();
+        target.color = converted->material->color();
     }
     const bool applied = processor.processResults(target, results);
     if (applied)

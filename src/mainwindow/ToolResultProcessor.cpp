@@ -34,9 +34,6 @@
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/bases/AnnotationsData.h"
-#include "tools/bases/CaseModifierToolOutput.h"
-#include "tools/measure/MeasuringResults.h"
-#include "tools/meshtools/MeshToolResultData.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 #include "volumerender/Material.h"
@@ -44,21 +41,6 @@
 namespace krv {
 
 namespace {
-
-const vorl::ImageDataset* maskOf(const ToolResult& result)
-{
-    if (result.data.userType() != qMetaTypeId<MaskDatasetPointer>())
-        return nullptr;
-    return reinterpret_cast<const vorl::ImageDataset*>(result.data.value<MaskDatasetPointer>());
-}
-
-bool meshOf(const ToolResult& result, MeshToolResultData& out)
-{
-    if (result.data.userType() != qMetaTypeId<MeshToolResultData>())
-        return false;
-    out = result.data.value<MeshToolResultData>();
-    return out.mesh != nullptr;
-}
 
 bool finiteMatrix(vtkMatrix4x4* matrix)
 {
@@ -96,19 +78,6 @@ void setDbId(Entry* entry, long id)
 }
 
 }  // namespace
-
-bool annotationFromResult(const ToolResult& result, AnnotationsData& data)
-{
-    if (result.data.userType() == qMetaTypeId<AnnotationsData>()) {
-        data = result.data.value<AnnotationsData>();
-        return true;
-    }
-    if (result.data.userType() == qMetaTypeId<MeasuredAnnotation>()) {
-        data = result.data.value<MeasuredAnnotation>().record;
-        return true;
-    }
-    return false;
-}
 
 ToolResultProcessor::ToolResultProcessor(TreeWidgetWrapper* trees, KRV_ResourceManager* resources,
                                          AnnotationControlsPanel* annotations, MaterialsController* materials,
@@ -160,19 +129,17 @@ int ToolResultProcessor::askOverwrite(int category, const QString& name) const
 QString ToolResultProcessor::checkResults(const QList<ToolResult>& results) const
 {
     for (const ToolResult& result : results) {
-        if (result.kind == 1) {
-            const vorl::ImageDataset* mask = maskOf(result);
-            if (!mask)
+        if (const MaskResult* mask = result.as<MaskResult>()) {
+            if (!mask->mask)
                 return tr("A tool result holds no segmentation.");
-            if (mask->isEmpty() || !hasContent(mask))
+            if (mask->mask->isEmpty() || !hasContent(mask->mask.get()))
                 return tr("The segmentation is empty. Nothing was stored.");
-        } else if (result.kind == 2) {
-            MeshToolResultData mesh;
-            if (!meshOf(result, mesh))
+        } else if (const MeshResult* mesh = result.as<MeshResult>()) {
+            if (!mesh->mesh)
                 return tr("A tool result holds no 3D model.");
-            if (mesh.mesh->GetNumberOfPoints() == 0)
+            if (mesh->mesh->GetNumberOfPoints() == 0)
                 return tr("The 3D model has no points. Nothing was stored.");
-            if (mesh.transformation && !finiteMatrix(mesh.transformation))
+            if (mesh->transformation && !finiteMatrix(mesh->transformation))
                 return tr("The placement of the 3D model is not valid. Nothing was stored.");
         }
     }
@@ -181,16 +148,6 @@ QString ToolResultProcessor::checkResults(const QList<ToolResult>& results) cons
 
 bool ToolResultProcessor::processResults(ToolResultTarget& target, const QList<ToolResult>& results)
 {
-    // The entries' materials are handed over with them: gone on every way
-    // out, also a refusal, an overwrite or a cancelled question.
-    struct MaterialsHandedOver {
-        const QList<ToolResult>& results;
-        ~MaterialsHandedOver()
-        {
-            for (const ToolResult& result : results)
-                delete result.material;
-        }
-    } handedOver{results};
     // Refused as a whole, so that a bad entry never leaves a list half applied.
     m_refusal = checkResults(results);
     if (!m_refusal.isEmpty()) {
@@ -216,51 +173,30 @@ bool ToolResultProcessor::processResults(ToolResultTarget& target, const QList<T
     target.selectedMeshes = selectedRows(TreeWidgetItem::Mesh);
 
     for (const ToolResult& result : results) {
-        switch (result.kind) {
-        case 1:
-            if (!processMaskResult(interaction, target, result))
+        if (const MaskResult* mask = result.as<MaskResult>()) {
+            if (!processMaskResult(interaction, target, *mask))
                 return false;
-            break;
-        case 2:
-            if (!processMeshResult(interaction, target, result))
+        } else if (const MeshResult* mesh = result.as<MeshResult>()) {
+            if (!processMeshResult(interaction, target, *mesh))
                 return false;
-            break;
-        case 3: {
-            Material* material =
-                result.data.userType() == qMetaTypeId<Material*>() ? result.data.value<Material*>() : nullptr;
-            const bool taken = m_materials && m_materials->takeMaterialFromTool(material);
-            // The controller copies it; the result's material was handed over to us.
-            delete material;
-            if (!taken)
+        } else if (const MaterialResult* material = result.as<MaterialResult>()) {
+            // The controller copies it; the result keeps its own.
+            if (!m_materials || !m_materials->takeMaterialFromTool(material->material.get()))
                 return false;
-            break;
-        }
-        case 4: {
-            vorl::ImageDataset* dataset = result.data.userType() == qMetaTypeId<vorl::ImageDataset*>()
-                                              ? result.data.value<vorl::ImageDataset*>()
-                                              : nullptr;
+        } else if (const DatasetResult* dataset = result.as<DatasetResult>()) {
             if (m_datasetHandler)
-                m_datasetHandler(dataset);
-            if (dataset)
-                target.currentDataset = dataset;
-            break;
-        }
-        case 5: {
-            const auto output = result.data.value<CaseModifierToolOutput>();
+                m_datasetHandler(dataset->dataset.get());
+            if (dataset->dataset)
+                target.currentDataset = dataset->dataset.get();
+        } else if (const CaseModificationResult* change = result.as<CaseModificationResult>()) {
             if (m_caseModifierHandler)
-                m_caseModifierHandler(output.modifier, output.message);
-            break;
-        }
-        case 6:
-            if (!processAnnotationResult(interaction, result))
+                m_caseModifierHandler(change->modifier, change->message);
+        } else if (const AnnotationResult* annotation = result.as<AnnotationResult>()) {
+            if (!processAnnotationResult(interaction, *annotation))
                 return false;
-            break;
-        case 7:
+        } else if (const StructureColoring* coloring = result.as<StructureColoring>()) {
             if (m_annotations)
-                m_annotations->applyAnnotationColors(result.data.value<StructureColoring>().colors);
-            break;
-        default:
-            break;
+                m_annotations->applyAnnotationColors(coloring->colors);
         }
     }
     return true;
@@ -277,9 +213,9 @@ TreeWidgetItem* ToolResultProcessor::structureItem(const QModelIndex& index, int
 }
 
 bool ToolResultProcessor::processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target,
-                                            const ToolResult& result)
+                                            const MaskResult& result)
 {
-    const vorl::ImageDataset* mask = maskOf(result);
+    const vorl::ImageDataset* mask = result.mask.get();
     if (!mask || !m_trees)
         return false;
     if (!target.selectedMasks.isEmpty()) {
@@ -305,9 +241,14 @@ bool ToolResultProcessor::processMaskResult(TreeItemCreationInteraction& interac
     if (!item || !item->structure())
         return false;
     writeMaskToStructure(item, mask);
-    if (result.materialMode == 1 && result.material)
-        result.material->linkAsBaseMaterial(item->structure());
-    else if (result.materialMode == 2 && kernel::hasBaseMaterial(item->structure()))
+    if (result.materialMode == MaskMaterialMode::Link && result.material) {
+        // The structure gets a node of its own: the result's material may
+        // outlive the structure in another copy of the list.
+        Material linked;
+        linked.copyFrom(result.material.get(), true);
+        linked.linkAsBaseMaterial(item->structure());
+    }
+    else if (result.materialMode == MaskMaterialMode::Unlink && kernel::hasBaseMaterial(item->structure()))
         item->structure()->deleteChild("BaseMaterial");
     m_trees->updateAnatomicalStructureTree();
     return true;
@@ -343,10 +284,9 @@ bool ToolResultProcessor::writeMaskToStructure(TreeWidgetItem* item, const vorl:
 }
 
 bool ToolResultProcessor::processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target,
-                                            const ToolResult& result)
+                                            const MeshResult& data)
 {
-    MeshToolResultData data;
-    if (!meshOf(result, data) || !m_trees || !m_resources)
+    if (!data.mesh || !m_trees || !m_resources)
         return false;
     TreeWidgetItem* item = nullptr;
     bool created = false;
@@ -419,18 +359,16 @@ bool ToolResultProcessor::processMeshResult(TreeItemCreationInteraction& interac
     return true;
 }
 
-bool ToolResultProcessor::processAnnotationResult(TreeItemCreationInteraction& interaction, const ToolResult& result)
+bool ToolResultProcessor::processAnnotationResult(TreeItemCreationInteraction& interaction,
+                                                  const AnnotationResult& result)
 {
-    AnnotationsData data;
-    annotationFromResult(result, data);
+    AnnotationsData data = result.record;
     // The project is saved as XML: a character XML cannot hold would make
     // every later save of the project fail.
     data.text = xmlSafeText(data.text);
     if (data.type == AnnotationType::Image) {
         // The picture the tool previewed: the file may have changed or gone since.
-        QImage picture;
-        if (result.data.userType() == qMetaTypeId<MeasuredAnnotation>())
-            picture = result.data.value<MeasuredAnnotation>().picture;
+        QImage picture = result.picture;
         if (picture.isNull())
             picture = QImage(data.imagePath);
         const QSize size = clampedPictureSize(data.imageWidth, data.imageHeight, picture.size());

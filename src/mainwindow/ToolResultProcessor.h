@@ -13,7 +13,6 @@
 #include <QSize>
 #include <QString>
 
-#include "tools/annotate/StructureColoring.h"
 #include "tools/framework/ToolResult.h"
 
 class AnnotationControlsPanel;
@@ -100,9 +99,9 @@ public:
     static QSize clampedPictureSize(int width, int height, const QSize& pictureSize);
 
 private:
-    bool processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
-    bool processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
-    bool processAnnotationResult(TreeItemCreationInteraction& interaction, const ToolResult& result);
+    bool processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const MaskResult& result);
+    bool processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const MeshResult& result);
+    bool processAnnotationResult(TreeItemCreationInteraction& interaction, const AnnotationResult& result);
     bool writeMaskToStructure(TreeWidgetItem* item, const vorl::ImageDataset* mask);
     // The tree item a selection entry shows when it is a structure of that category.
     TreeWidgetItem* structureItem(const QModelIndex& index, int category) const;
@@ -122,9 +121,5 @@ private:
     MaskWrittenHandler m_maskWritten;
     QString m_refusal;
 };
-
-// The annotation record a result of kind 6 carries, whichever of the two
-// annotation payload types the tool used; false for any other payload.
-bool annotationFromResult(const ToolResult& result, AnnotationsData& data);
 
 }  // namespace krv

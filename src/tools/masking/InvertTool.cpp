@@ -25,11 +25,7 @@ QString InvertToolInfo::displayName() const
 
 QList<ToolResult> InvertTool::results()
 {
-    ToolResult r;
-    r.kind = 4;
-    r.option = 1;
-    r.data = QVariant::fromValue<vorl::ImageDataset*>(output.get());
-    return {r};
+    return {ToolResult(DatasetResult{output})};
 }
 
 ToolWidget* InvertTool::createWidget(QWidget* parent)
