@@ -85,8 +85,8 @@ struct StructureColoring {
     QMap<kernel::CRTreeElement*, QColor> colors;
 };
 
-// One entry of a tool's results. Default-made it holds nothing, which the
-// case refuses.
+// One entry of a tool's results. Default-made it holds nothing and is
+// skipped when applied.
 struct ToolResult {
     using Payload = std::variant<std::monostate, MaskResult, MeshResult, MaterialResult, DatasetResult,
                                  CaseModificationResult, AnnotationResult, StructureColoring>;

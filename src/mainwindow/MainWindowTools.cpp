@@ -12,6 +12,7 @@
 #include <vtkSmartPointer.h>
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "caselayer/CaseLayer.h"
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/ColorManager.h"
@@ -295,9 +296,8 @@ void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)
 void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
 {
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
-    kernel::ITSLongAttribute* dbId = structure ? kernel::getDbId(structure->getMask()) : nullptr;
-    auto resource = std::dynamic_pointer_cast<KRV_ResourceMask>(
-        dbId ? m_window->resourceManager()->getResource(int(dbId->getValue())) : KRV_ResourceManager::ResourcePtr());
+    const std::shared_ptr<KRV_ResourceMask> resource =
+        m_window->caseLayer() ? m_window->caseLayer()->structureMask(structure) : nullptr;
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;
@@ -324,7 +324,7 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
         viewports[std::size_t(i)] = m_window->viewport(i);
     MainWindowForm* form = m_window->form();
     krv::ToolResultProcessor processor(
-        trees, m_window->resourceManager(), form ? form->annotationControlsPanel : nullptr,
+        m_window->caseLayer(), trees, form ? form->annotationControlsPanel : nullptr,
         m_window->materialsController(),
         [this](std::shared_ptr<CaseModifier> modifier, QString title) { runCaseModifier(std::move(modifier), title); },
         [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);

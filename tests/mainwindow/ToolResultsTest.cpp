@@ -29,6 +29,8 @@
 #include "resources/KRV_ToolTasks.h"
 #include "mainwindow/MainWindowTools.h"
 #include "mainwindow/ToolResultProcessor.h"
+#include "caselayer/CaseLayer.h"
+#include "datasetsui/MeshSurfaceModes.h"
 #include "materials/MaterialItemsModel.h"
 #include "materials/MaterialsController.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -132,8 +134,8 @@ TEST(ToolResults, ViewIconPictureSizesNamesAndTextureMethods)
         EXPECT_EQ(krv::ToolResultProcessor::clampedPictureSize(s.w, s.h, s.picture), s.expected) << s.w << "x" << s.h;
     EXPECT_EQ(krv::ToolResultProcessor::nameFromText(QString(80, 'a')), QString(64, 'a'));
     EXPECT_EQ(krv::ToolResultProcessor::nameFromText("short"), "short");
-    EXPECT_EQ(krv::ToolResultProcessor::textureMethodFor(true), 3);
-    EXPECT_EQ(krv::ToolResultProcessor::textureMethodFor(false), 0);
+    // The case layer stores the views' coloured-points mode for a mesh with point colours.
+    EXPECT_EQ(int(krv::CaseLayer::colouredPointsTextureMethod), toStoredColorTextureMode(1));
 }
 
 TEST(ToolResults, MaskResultsMeetTheSelectedMasksInOrderAndAreStoredCropped)

@@ -34,6 +34,8 @@ AdaptiveIntensityTool::~AdaptiveIntensityTool()
 
 QList<ToolResult> AdaptiveIntensityTool::results()
 {
+    if (!resultDataset)
+        return {};
     return {ToolResult(DatasetResult{resultDataset})};
 }
 

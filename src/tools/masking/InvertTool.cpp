@@ -25,6 +25,8 @@ QString InvertToolInfo::displayName() const
 
 QList<ToolResult> InvertTool::results()
 {
+    if (!output)
+        return {};
     return {ToolResult(DatasetResult{output})};
 }
 

@@ -40,6 +40,8 @@ MaskingTool::~MaskingTool()
 
 QList<ToolResult> MaskingTool::results()
 {
+    if (!output)
+        return {};
     return {ToolResult(DatasetResult{output})};
 }
 
