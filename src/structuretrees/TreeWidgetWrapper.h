@@ -63,6 +63,11 @@ public:
     TreeWidgetView* viewForCategory(int category) const;
     TreeWidgetAttributeSet* attributeSet() const { return m_attributes.get(); }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
+    // The open case's layer, through which new structures get their empty
+    // mask or mesh and items find their resources; without one the wrapper
+    // keeps a layer of its own over the resource manager.
+    void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
+    krv::CaseLayer* caseLayer() const;
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
 
     void disableTreeManipulation();
@@ -136,11 +141,6 @@ signals:
 
 public slots:
     void setResourceManager(KRV_ResourceManager* resources);
-    // The open case's layer, through which new structures get their empty
-    // mask or mesh; without one the wrapper keeps a layer of its own over
-    // the resource manager.
-    void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
-    krv::CaseLayer* caseLayer() const;
     void updateItem(TreeWidgetItem* item);
     void updateIndex(const QModelIndex& index);
     void setCaseRecordModule(kernel::MedicalCaseRecordModule* module);
