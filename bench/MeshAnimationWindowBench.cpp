@@ -62,7 +62,6 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/framework/ToolResult.h"
-#include "tools/meshtools/MeshToolResultData.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/StructureBatch.h"
 #include "views/InteractorStyleCommon.h"
@@ -134,10 +133,7 @@ void BM_MeshAnimationTickInWindow(benchmark::State& state)
                                       [](int, const QString&) { return int(QDialogButtonBox::Cancel); });
     QList<ToolResult> results;
     for (int i = 0; i < kStructures; ++i) {
-        ToolResult r;
-        r.kind = 2;
-        r.data = QVariant::fromValue(MeshToolResultData{triangleAt(2.0 * i), nullptr});
-        results << r;
+        results << ToolResult(MeshResult{triangleAt(2.0 * i), nullptr});
     }
     for (int v = 0; v < MainWindow::viewportCount; ++v)
         window.viewport(v)->holdUpdates();

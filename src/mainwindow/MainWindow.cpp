@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseLayer.h"
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/BuildInfo.h"

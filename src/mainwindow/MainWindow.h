@@ -40,6 +40,7 @@ class VolumeTransferFunction;
 class ToolSet;
 class TreeWidgetWrapper;
 namespace krv {
+class CaseLayer;
 class KRVViewport;
 class ViewPlaneControl;
 enum class Background3D;
@@ -117,6 +118,8 @@ public:
     SliceViewContainer* viewContainer() const;
     KRV_TaskManager* taskManager() { return &m_taskManager; }
     KRV_ResourceManager* resourceManager() { return &m_resourceManager; }
+    // The one way the open case's structures change their masks and meshes.
+    krv::CaseLayer* caseLayer() const { return m_caseLayer.get(); }
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_caseRecordModule; }
     ToolSet* toolSet() const { return m_toolSet; }
     // The right side bar: the tool panel and its input validator.
@@ -474,6 +477,7 @@ private:
     MainWindowBuildObserver* m_buildObserver = nullptr;
     KRV_TaskManager m_taskManager;
     KRV_ResourceManager m_resourceManager;
+    std::unique_ptr<krv::CaseLayer> m_caseLayer;
     kernel::MedicalCaseRecordModule* m_caseRecordModule = nullptr;
     std::unique_ptr<MainWindowForm> m_form;
     FeedbackManager* m_feedbackManager = nullptr;

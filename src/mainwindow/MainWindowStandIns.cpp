@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Application.h"
+#include "caselayer/CaseLayer.h"
 #include "app/ApplicationState.h"
 #include "views/VolumeRendering.h"
 #include "views/View3D.h"
@@ -132,6 +133,8 @@ void MainWindow::createTreeModules()
     m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, m_structureCommands.get());
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
+    m_caseLayer = std::make_unique<krv::CaseLayer>(&m_resourceManager);
+    m_treeWrapper->setCaseLayer(m_caseLayer.get());
     m_treeWrapper->setCaseRecordModule(nullptr);
     f.annotationControlsPanel->setCaseRecord(nullptr);
     f.annotationControlsPanel->setResourceManager(&m_resourceManager);

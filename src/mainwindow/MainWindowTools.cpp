@@ -12,6 +12,7 @@
 #include <vtkSmartPointer.h>
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "caselayer/CaseLayer.h"
 #include "app/Application.h"
 #include "app/ApplicationState.h"
 #include "app/ColorManager.h"
@@ -318,9 +319,8 @@ void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)
 void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
 {
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
-    kernel::ITSLongAttribute* dbId = structure ? kernel::getDbId(structure->getMask()) : nullptr;
-    auto resource = std::dynamic_pointer_cast<KRV_ResourceMask>(
-        dbId ? m_window->resourceManager()->getResource(int(dbId->getValue())) : KRV_ResourceManager::ResourcePtr());
+    const std::shared_ptr<KRV_ResourceMask> resource =
+        m_window->caseLayer() ? m_window->caseLayer()->structureMask(structure) : nullptr;
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;
@@ -347,7 +347,7 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
         viewports[std::size_t(i)] = m_window->viewport(i);
     MainWindowForm* form = m_window->form();
     krv::ToolResultProcessor processor(
-        trees, m_window->resourceManager(), form ? form->annotationControlsPanel : nullptr,
+        m_window->caseLayer(), trees, form ? form->annotationControlsPanel : nullptr,
         m_window->materialsController(),
         [this](std::shared_ptr<CaseModifier> modifier, QString title) { runCaseModifier(std::move(modifier), title); },
         [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);
@@ -360,10 +360,10 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     target.caseRecord = module ? module->caseRecord() : nullptr;
     target.currentDataset = m_window->currentDataset();
     // A material converted to a mask proposes the material's name and colour.
-    if (!sourceTool && results.size() == 1 && results.first().option == 0 && results.first().materialMode == 1 &&
-        results.first().material) {
-        target.name = results.first().material->name();
-        target.color = results.first().material->color();
+    const MaskResult* converted = results.size() == 1 ? results.first().as<MaskResult>() : nullptr;
+    if (!sourceTool && converted && converted->materialMode == MaskMaterialMode::Link && converted->material) {
+        target.name = converted->material->name();
+        target.color = converted->material->color();
     }
     const bool applied = processor.processResults(target, results);
     if (processor.selectedNewStructure())

@@ -13,14 +13,14 @@
 #include <QSize>
 #include <QString>
 
-#include "tools/annotate/StructureColoring.h"
+#include "caselayer/CaseResultHost.h"
 #include "tools/framework/ToolResult.h"
 
 class AnnotationControlsPanel;
 class CaseModifier;
-class KRV_ResourceManager;
 class MaterialsController;
 class QMainWindow;
+class vtkPolyData;
 class TreeItemCreationInteraction;
 class TreeWidgetItem;
 class TreeWidgetWrapper;
@@ -30,6 +30,7 @@ class CRTreeElement;
 class MedicalCaseRecord;
 }  // namespace kernel
 namespace krv {
+class CaseLayer;
 class KRVViewport;
 }
 
@@ -47,11 +48,14 @@ struct ToolResultTarget {
 
 namespace krv {
 
-// Turns one list of tool results into changes of the project: masks and
-// meshes into new or selected structures, materials, a new current dataset,
-// case modifications, annotations and annotation colourings. Made for one
-// list on the GUI thread and dropped afterwards.
-class ToolResultProcessor : public QObject {
+// The window's side of applying one list of tool results: the case layer
+// changes the case, this answers its questions (overwrite, name and colour,
+// the selected structures), makes and removes structure nodes through the
+// trees, hands materials, datasets, case modifications, annotations and
+// colourings to their owners, and keeps trees and views up to date with the
+// layer's signals. Made for one list on the GUI thread and dropped
+// afterwards.
+class ToolResultProcessor : public QObject, private CaseResultHost {
     Q_OBJECT
 public:
     using DatasetHandler = std::function<void(vorl::ImageDataset*)>;
@@ -68,17 +72,16 @@ public:
     // Names taken from an annotation's text keep this many characters.
     static constexpr int nameFromTextLength = 64;
 
-    ToolResultProcessor(TreeWidgetWrapper* trees, KRV_ResourceManager* resources,
+    ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper* trees,
                         AnnotationControlsPanel* annotations, MaterialsController* materials,
                         CaseModifierHandler caseModifierHandler, DatasetHandler datasetHandler,
                         const std::array<KRVViewport*, 4>& viewports, QMainWindow* mainWindow,
                         QObject* parent = nullptr);
     ~ToolResultProcessor() override;
 
-    // Applies the list in order; true when every result was applied or
-    // skipped. A list with a result that cannot be applied at all (no or a
-    // wrong payload, an empty mask, a mesh without points or with a
-    // non-finite transform) is refused before anything changes.
+    // Applies the list in order through the case layer; true when every
+    // result was applied or skipped. A refused list changes nothing; a
+    // refusal or failure is told to the user, a cancel is not.
     bool processResults(ToolResultTarget& target, const QList<ToolResult>& results);
 
     // Replaces the overwrite question (tests; default: the message boxes).
@@ -87,12 +90,9 @@ public:
     void setCreationDialogRunner(std::function<int(QWidget*)> runner) { m_runCreationDialog = std::move(runner); }
     void setMaskWrittenHandler(MaskWrittenHandler handler) { m_maskWritten = std::move(handler); }
 
-    // Why the last list was refused before it started; empty otherwise.
+    // Why the last list was refused or failed; empty otherwise.
     QString refusal() const { return m_refusal; }
 
-    // The stored texture method of a new mesh: 3 (coloured points) when the
-    // mesh carries an "RGB" or "RGBA" point array, else 0.
-    static int textureMethodFor(bool hasPointColors);
     // The name an annotation result takes from its text.
     static QString nameFromText(const QString& text);
     // The picture size an image annotation is scaled to: a side of 0 or less
@@ -103,18 +103,35 @@ public:
     bool selectedNewStructure() const { return m_selectedNew; }
 
 private:
-    bool processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
-    bool processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
-    bool processAnnotationResult(TreeItemCreationInteraction& interaction, const ToolResult& result);
-    void selectNewStructure(TreeWidgetItem* item, int category);
-    bool writeMaskToStructure(TreeWidgetItem* item, const vorl::ImageDataset* mask);
+    // CaseResultHost
+    kernel::CRSegmentedStructure* takeSelectedStructure(int kind) override;
+    Overwrite askOverwrite(int kind, kernel::CRSegmentedStructure* structure) override;
+    kernel::CRSegmentedStructure* newStructure(int kind) override;
+    void discardStructure(kernel::CRSegmentedStructure* structure) override;
+    void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override;
+    QString takeMaterial(const MaterialResult& result, bool& cancelled) override;
+    QString showDataset(const DatasetResult& result) override;
+    QString runCaseModification(const CaseModificationResult& result) override;
+    QImage annotationPicture(const AnnotationResult& result) override;
+    QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override;
+    QString applyColouring(const StructureColoring& coloring) override;
+
+    // The layer's changes reach the trees and views.
+    void maskChanged(kernel::CRSegmentedStructure* structure);
+    void meshAboutToBeReplaced(kernel::CRSegmentedStructure* structure, vtkPolyData* old);
+    void meshChanged(kernel::CRSegmentedStructure* structure);
+    // Brings the structure's tree item up to date; null when there is none
+    // (or while the trees make the node).
+    TreeWidgetItem* refreshItem(kernel::CRSegmentedStructure* structure, int category);
+
     // The tree item a selection entry shows when it is a structure of that category.
     TreeWidgetItem* structureItem(const QModelIndex& index, int category) const;
-    QString checkResults(const QList<ToolResult>& results) const;
-    int askOverwrite(int category, const QString& name) const;
+    TreeWidgetItem* itemOf(kernel::CRSegmentedStructure* structure, int category) const;
+    void selectNewStructure(kernel::CRSegmentedStructure* structure, int category);
+    int askOverwriteByName(int category, const QString& name) const;
 
+    CaseLayer* m_caseLayer;
     TreeWidgetWrapper* m_trees;
-    KRV_ResourceManager* m_resources;
     AnnotationControlsPanel* m_annotations;
     MaterialsController* m_materials;
     CaseModifierHandler m_caseModifierHandler;
@@ -125,11 +142,16 @@ private:
     std::function<int(QWidget*)> m_runCreationDialog;
     MaskWrittenHandler m_maskWritten;
     QString m_refusal;
+    // Set while processResults runs.
+    ToolResultTarget* m_target = nullptr;
+    TreeItemCreationInteraction* m_interaction = nullptr;
+    // While the trees make a node, the layer's signal of its empty mask waits.
+    bool m_creating = false;
+    bool m_structuresChanged = false;
+    // The last structure of each kind the results made, selected at the end.
+    kernel::CRSegmentedStructure* m_newMask = nullptr;
+    kernel::CRSegmentedStructure* m_newMesh = nullptr;
     bool m_selectedNew = false;
 };
-
-// The annotation record a result of kind 6 carries, whichever of the two
-// annotation payload types the tool used; false for any other payload.
-bool annotationFromResult(const ToolResult& result, AnnotationsData& data);
 
 }  // namespace krv

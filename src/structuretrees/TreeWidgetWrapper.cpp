@@ -5,6 +5,7 @@
 #include "structuretrees/TreeWidgetView.h"
 
 #include "app/TreeItemAttributes.h"
+#include "caselayer/CaseLayer.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "trees/TreeWidgetAttribute.h"
 #include "trees/TreeWidgetCheckboxDelegate.h"

@@ -11,6 +11,9 @@
 #include <memory>
 
 class KRV_ResourceManager;
+namespace krv {
+class CaseLayer;
+}
 class QColor;
 class QItemSelectionModel;
 class StructureTreeCommands;
@@ -60,6 +63,11 @@ public:
     TreeWidgetView* viewForCategory(int category) const;
     TreeWidgetAttributeSet* attributeSet() const { return m_attributes.get(); }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
+    // The open case's layer, through which new structures get their empty
+    // mask or mesh and items find their resources; without one the wrapper
+    // keeps a layer of its own over the resource manager.
+    void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
+    krv::CaseLayer* caseLayer() const;
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
 
     void disableTreeManipulation();
@@ -132,7 +140,7 @@ signals:
     void meshDeleted(kernel::CRSegmentedStructure* structure);
 
 public slots:
-    void setResourceManager(KRV_ResourceManager* resources) { m_resources = resources; }
+    void setResourceManager(KRV_ResourceManager* resources);
     void updateItem(TreeWidgetItem* item);
     void updateIndex(const QModelIndex& index);
     void setCaseRecordModule(kernel::MedicalCaseRecordModule* module);
@@ -196,6 +204,8 @@ private:
     QMap<int, TreeWidgetModel*> m_categoryModels;
     QList<TreeWidgetView*> m_views;
     KRV_ResourceManager* m_resources = nullptr;
+    krv::CaseLayer* m_caseLayer = nullptr;
+    std::unique_ptr<krv::CaseLayer> m_ownCaseLayer;
     std::unique_ptr<TreeWidgetAttributeSet> m_attributes;
     std::vector<std::unique_ptr<TreeWidgetAttribute>> m_ownedAttributes;
     StructureTreeCommands* m_mainWindow;

@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/LocalizationControl.h"
 #include "app/TreeItemAttributes.h"
+#include "caselayer/CaseLayer.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -34,12 +35,6 @@ TreeWidgetModel* modelOf(const QModelIndex& index)
     return qobject_cast<TreeWidgetModel*>(const_cast<QAbstractItemModel*>(index.model()));
 }
 
-long dbIdOf(kernel::InformationTreeNode* entry)
-{
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? long(id->getValue()) : -1;
-}
-
 QString textOf(kernel::InformationTreeNode* node, kernel::ITStringAttribute* (*get)(kernel::InformationTreeNode*))
 {
     kernel::ITStringAttribute* a = node ? get(node) : nullptr;
@@ -65,26 +60,25 @@ TreeWidgetItem* TreeWidgetWrapper::createStructure(int category, const QString& 
     TreeWidgetItem* item = addItem(name, parent, color);
     if (!item || !item->structure())
         return item;
-    kernel::InformationTreeNode* entry = nullptr;
-    long id = -1;
-    if (category == TreeWidgetItem::Mask && m_resources) {
-        auto dataset = vorl::makeDataset<vorl::TImageDataset<unsigned char, 3>>();
-        if (embedding)
-            dataset->worldEmbedding = *embedding;
-        KRV_ResourceMask* resource = m_resources->addMaskResource(dataset.get());
-        entry = item->structure()->getMask();
-        id = resource ? resource->id() : -1;
-    } else if (category == TreeWidgetItem::Mesh && m_resources) {
-        vtkNew<vtkPolyData> polyData;
-        KRV_ResourceMesh* resource = m_resources->addMeshResource(polyData);
-        entry = item->structure()->getMesh(0);
-        id = resource ? resource->id() : -1;
-    } else {
+    krv::CaseLayer* layer = caseLayer();
+    if (!layer)
         return item;
-    }
-    if (kernel::ITSLongAttribute* db = entry ? kernel::getDbId(entry) : nullptr)
-        db->setValue(id);
+    if (category == TreeWidgetItem::Mask)
+        layer->attachEmptyMask(item->structure(), embedding);
+    else if (category == TreeWidgetItem::Mesh)
+        layer->attachEmptyMesh(item->structure());
     return item;
+}
+
+krv::CaseLayer* TreeWidgetWrapper::caseLayer() const
+{
+    return m_caseLayer ? m_caseLayer : m_ownCaseLayer.get();
+}
+
+void TreeWidgetWrapper::setResourceManager(KRV_ResourceManager* resources)
+{
+    m_resources = resources;
+    m_ownCaseLayer = resources ? std::make_unique<krv::CaseLayer>(resources) : nullptr;
 }
 
 TreeWidgetItem* TreeWidgetWrapper::addItem(const QString& name, const QModelIndex& parent, const QColor& color)
@@ -487,14 +481,11 @@ void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
         return;
     }
     kernel::CRSegmentedStructure* structure = item->structure();
-    const KRV_ResourceManager::ResourcePtr mask =
-        m_resources ? m_resources->getResource(int(dbIdOf(structure->getMask()))) : nullptr;
-    auto* maskResource = dynamic_cast<KRV_ResourceMask*>(mask.get());
+    krv::CaseLayer* layer = caseLayer();
+    const std::shared_ptr<KRV_ResourceMask> maskResource = layer ? layer->structureMask(structure) : nullptr;
     if (maskResource)
         emit maskStructureChanged(structure);
-    const KRV_ResourceManager::ResourcePtr mesh =
-        m_resources ? m_resources->getResource(int(dbIdOf(structure->getMesh(0)))) : nullptr;
-    auto* meshResource = dynamic_cast<KRV_ResourceMesh*>(mesh.get());
+    const std::shared_ptr<KRV_ResourceMesh> meshResource = layer ? layer->structureMesh(structure) : nullptr;
     if (meshResource)
         emit meshStructureChanged(structure);
     kernel::ITDoubleAttribute* stored = kernel::getOriginalStructureSize(structure);
@@ -571,9 +562,7 @@ void TreeWidgetWrapper::computeStructuresOriginalDatasize(kernel::CRSegmentedStr
         return;
     const QString type = textOf(structure, kernel::getOriginalDataType);
     if (type == QLatin1String("Mask")) {
-        const KRV_ResourceManager::ResourcePtr r =
-            m_resources ? m_resources->getResource(int(dbIdOf(structure->getMask()))) : nullptr;
-        auto* mask = dynamic_cast<KRV_ResourceMask*>(r.get());
+        const std::shared_ptr<KRV_ResourceMask> mask = caseLayer() ? caseLayer()->structureMask(structure) : nullptr;
         vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
         if (!dataset)
             return applySize(structure, 0, 0, false);
@@ -587,9 +576,7 @@ void TreeWidgetWrapper::computeStructuresOriginalDatasize(kernel::CRSegmentedStr
         }
         applySize(structure, StructureSizeCounter::countMaskVoxels(dataset), TreeWidgetItem::Mask, false);
     } else if (type == QLatin1String("Mesh")) {
-        const KRV_ResourceManager::ResourcePtr r =
-            m_resources ? m_resources->getResource(int(dbIdOf(structure->getMesh(0)))) : nullptr;
-        auto* mesh = dynamic_cast<KRV_ResourceMesh*>(r.get());
+        const std::shared_ptr<KRV_ResourceMesh> mesh = caseLayer() ? caseLayer()->structureMesh(structure) : nullptr;
         if (!mesh || !mesh->polyData())
             return applySize(structure, 0, 0, false);
         applySize(structure, qint64(mesh->polyData()->GetNumberOfPolys()), TreeWidgetItem::Mesh, false);

@@ -215,7 +215,7 @@ TEST(AnnotationToolResults, EveryToolsApplyLandsInTheProjectAndSurvivesSaveReope
             ASSERT_EQ(w.window.tools()->activeTool(), tool) << c.name;
             c.drive(*tool);
             ASSERT_EQ(tool->results().size(), 1) << c.name;
-            const AnnotationsData wanted = tool->results().first().data.value<MeasuredAnnotation>().record;
+            const AnnotationsData wanted = tool->results().first().as<AnnotationResult>()->record;
             const int before = leavesOf(w.window).size();
             tool->rewriteMaskToCaseRecord();  // "Apply"
             w.window.tools()->closeActiveTool();
@@ -256,7 +256,7 @@ TEST(AnnotationToolResults, EveryToolsApplyLandsInTheProjectAndSurvivesSaveReope
         bins[Path].enabledBins = 3;
         colouring.setOutputSeparations(bins);
         ASSERT_EQ(tool->results().size(), 1);
-        EXPECT_EQ(tool->results().first().kind, 7);
+        EXPECT_NE(tool->results().first().as<StructureColoring>(), nullptr);
         tool->rewriteMaskToCaseRecord();
         w.window.tools()->closeActiveTool();
         EXPECT_EQ(annotationAppearanceOf(paths[1]).color, QColor(0, 200, 0)) << "the short path's bin";

@@ -797,10 +797,7 @@ TEST_F(WiredWindow, ToolsSnapshotsAndExport)
              const std::size_t d[3] = {toolresults::volumeSide, toolresults::volumeSide, toolresults::volumeSide};
              mask->setDimensions(d);
              mask->blocks.front().voxels[40] = true;
-             ToolResult r;
-             r.kind = 1;
-             r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask.get()));
-             emit tools->rewriteMaskToCaseRecordClicked(nullptr, {r});
+             emit tools->rewriteMaskToCaseRecordClicked(nullptr, {toolresults::maskResult(mask.get())});
          },
          [&] { EXPECT_EQ(count(1), 1); }},
         {"a changed snapshot list is an edit",

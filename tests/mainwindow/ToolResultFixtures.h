@@ -9,7 +9,6 @@
 #include "dataset/TImageDataset.h"
 #include "tools/bases/AnnotationsData.h"
 #include "tools/framework/ToolResult.h"
-#include "tools/meshtools/MeshToolResultData.h"
 
 #include <vtkCellArray.h>
 #include <vtkMatrix4x4.h>
@@ -38,11 +37,11 @@ inline vorl::DatasetPtr<BoolMask> boxMask(int lo, int hi)
     return mask;
 }
 
+// The result holds a reference of its own, as a tool's does.
 inline ToolResult maskResult(BoolMask* mask)
 {
-    ToolResult r;
-    r.kind = 1;
-    r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask));
+    MaskResult r;
+    r.mask = vorl::ConstImageDatasetPtr::share(mask);
     return r;
 }
 
@@ -72,10 +71,7 @@ inline vtkSmartPointer<vtkPolyData> triangle(bool coloured)
 
 inline ToolResult meshResult(vtkPolyData* mesh, vtkMatrix4x4* transform = nullptr)
 {
-    ToolResult r;
-    r.kind = 2;
-    r.data = QVariant::fromValue(MeshToolResultData{mesh, transform});
-    return r;
+    return MeshResult{mesh, transform};
 }
 
 // A text annotation as the text tool hands it over.
@@ -84,10 +80,7 @@ inline ToolResult textAnnotationResult(const QString& text)
     AnnotationsData note;
     note.type = AnnotationType::Text;
     note.text = text;
-    ToolResult r;
-    r.kind = 6;
-    r.data = QVariant::fromValue(note);
-    return r;
+    return AnnotationResult{note, {}};
 }
 
 }  // namespace toolresults

@@ -29,6 +29,8 @@
 #include "resources/KRV_ToolTasks.h"
 #include "mainwindow/MainWindowTools.h"
 #include "mainwindow/ToolResultProcessor.h"
+#include "caselayer/CaseLayer.h"
+#include "datasetsui/MeshSurfaceModes.h"
 #include "materials/MaterialItemsModel.h"
 #include "materials/MaterialsController.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -40,7 +42,6 @@
 #include "tools/bases/AnnotationsData.h"
 #include "tools/bases/CaseModifier.h"
 #include "tools/bases/CaseModifierToolOutput.h"
-#include "tools/meshtools/MeshToolResultData.h"
 #include "trees/TreeWidgetItem.h"
 #include "app/ColorManager.h"
 #include "tools/framework/Tool.h"
@@ -133,8 +134,8 @@ TEST(ToolResults, ViewIconPictureSizesNamesAndTextureMethods)
         EXPECT_EQ(krv::ToolResultProcessor::clampedPictureSize(s.w, s.h, s.picture), s.expected) << s.w << "x" << s.h;
     EXPECT_EQ(krv::ToolResultProcessor::nameFromText(QString(80, 'a')), QString(64, 'a'));
     EXPECT_EQ(krv::ToolResultProcessor::nameFromText("short"), "short");
-    EXPECT_EQ(krv::ToolResultProcessor::textureMethodFor(true), 3);
-    EXPECT_EQ(krv::ToolResultProcessor::textureMethodFor(false), 0);
+    // The case layer stores the views' coloured-points mode for a mesh with point colours.
+    EXPECT_EQ(int(krv::CaseLayer::colouredPointsTextureMethod), toStoredColorTextureMode(1));
 }
 
 TEST(ToolResults, MaskResultsMeetTheSelectedMasksInOrderAndAreStoredCropped)
@@ -189,9 +190,7 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
     auto nan = vtkSmartPointer<vtkMatrix4x4>::New();
     nan->SetElement(1, 3, std::numeric_limits<double>::quiet_NaN());
     ToolResult nullMask = maskResult(nullptr);
-    ToolResult mistyped;
-    mistyped.kind = 2;
-    mistyped.data = QVariant::fromValue(QString("not a mesh"));
+    ToolResult nullMesh = MeshResult{};
     struct Case {
         const char* name;
         QList<ToolResult> results;
@@ -205,7 +204,7 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         {"cancel stops, the mesh before stays", {meshResult(triangle(false)), maskResult(mask.get()),
                                                  meshResult(triangle(false))}, {}, false, 0, 1, 1, false},
         {"a null mask", {meshResult(triangle(false)), nullMask}, {}, false, 0, 0, 0, true},
-        {"a payload of another type", {mistyped}, {}, false, 0, 0, 0, true},
+        {"a null mesh", {nullMesh}, {}, false, 0, 0, 0, true},
         {"an empty mask", {maskResult(empty.get())}, {}, false, 0, 0, 0, true},
         {"a mesh without points", {meshResult(noPoints)}, {}, false, 0, 0, 0, true},
         {"a NaN placement", {maskResult(mask.get()), meshResult(triangle(false), nan)}, {}, false, 0, 0, 0, true},
@@ -218,21 +217,20 @@ TEST(ToolResults, AnswersAndBadListsDecideWhatLands)
         w.boxes.requests.clear();
         const int masks = w.count(1), meshes = w.count(2);
         const int resources = w.window.resourceManager()->getResources(KrvResourceType::Mask).size();
-        // Each mask result hands over a material, as segmentation tools do:
-        // it goes on every answer (it leaked on all but a new structure).
+        // Each mask result carries a material, as segmentation tools do: it
+        // goes with the list on every answer, nothing else keeps it.
         QList<ToolResult> results = c.results;
-        QList<QPointer<Material>> materials;
+        QList<std::weak_ptr<Material>> materials;
         for (ToolResult& r : results)
-            if (r.kind == 1) {
-                materials << new Material;
-                r.material = materials.last();
-                r.materialMode = 1;
+            if (MaskResult* mask = r.as<MaskResult>()) {
+                mask->material = std::make_shared<Material>();
+                mask->materialMode = MaskMaterialMode::Link;
+                materials << mask->material;
             }
         EXPECT_EQ(w.apply(results), c.applied) << c.name;
-        for (const QPointer<Material>& material : materials) {
-            EXPECT_TRUE(material.isNull()) << c.name << ": the handed-over material went";
-            delete material.data();
-        }
+        results.clear();
+        for (const std::weak_ptr<Material>& material : materials)
+            EXPECT_TRUE(material.expired()) << c.name << ": the result's material went with the list";
         EXPECT_EQ(w.count(1) - masks, c.newMasks) << c.name;
         EXPECT_EQ(w.count(2) - meshes, c.newMeshes) << c.name;
         EXPECT_EQ(w.asked.size(), c.questions) << c.name;
@@ -278,28 +276,20 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
     ToolWindow w;
     ASSERT_TRUE(w.opened);
     // A new dataset, moved by 100 mm, becomes the shown one.
-    vorl::ImageDataset* moved = nullptr;
-    {
-        auto copy = vorl::makeDataset<vorl::TImageDataset<short, 3>>();
-        const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
-        copy->setDimensions(dims);
-        copy->worldEmbedding = w.window.currentDataset()->worldEmbedding;
-        copy->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(100, 0, 0, 0));
-        moved = copy.release();
-    }
-    ToolResult dataset;
-    dataset.kind = 4;
-    dataset.data = QVariant::fromValue(moved);
+    auto copy = vorl::makeDataset<vorl::TImageDataset<short, 3>>();
+    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
+    copy->setDimensions(dims);
+    copy->worldEmbedding = w.window.currentDataset()->worldEmbedding;
+    copy->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(100, 0, 0, 0));
+    const vorl::ImageDataset* moved = copy.get();
+    const ToolResult dataset = DatasetResult{std::move(copy)};
     auto mask = boxMask(0, 1);
-    auto* material = new Material;
+    auto material = std::make_shared<Material>();
     material->setName("Bone");
-    ToolResult materialResult;
-    materialResult.kind = 3;
-    materialResult.data = QVariant::fromValue(material);
+    const ToolResult materialResult = MaterialResult{material};
     const ToolResult annotation = toolresults::textAnnotationResult(QString(80, 'x'));
     const int materials = w.window.materialsController()->caseModel()->rowCount();
     ASSERT_TRUE(w.apply({dataset, maskResult(mask.get()), materialResult, annotation}));
-    moved->UnRegister();
     EXPECT_EQ(w.window.currentDataset(), moved);
     EXPECT_EQ(w.window.materialsController()->caseModel()->rowCount(), materials + 1);
     QList<kernel::CRSegmentedStructure*> masks = w.trees()->descendantItems(w.trees()->rootItem(1));
@@ -315,10 +305,7 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
     StructureColoring coloring;
     coloring.colors.insert(static_cast<kernel::CRTreeElement*>(leaves[0]), QColor(10, 200, 30));
     coloring.colors.insert(reinterpret_cast<kernel::CRTreeElement*>(0x10), Qt::white);
-    ToolResult colouring;
-    colouring.kind = 7;
-    colouring.data = QVariant::fromValue(coloring);
-    ASSERT_TRUE(w.apply({colouring}));
+    ASSERT_TRUE(w.apply({ToolResult(coloring)}));
     EXPECT_EQ(annotationAppearanceOf(leaves[0]).color, QColor(10, 200, 30));
 }
 
@@ -350,11 +337,11 @@ TEST(ToolResults, AnAppliedSegmentationShowsItsOverlayInTheViews)
         ASSERT_EQ(redPixels(v), 0) << "slice view " << v << " before the tool";
     auto mask = boxMask(2, 9);
     ToolResult r = maskResult(mask.get());
-    auto* material = new Material;
+    auto material = std::make_shared<Material>();
     material->setName("Marrow");
     material->setColor(Qt::red);
-    r.material = material;
-    r.materialMode = 1;
+    r.as<MaskResult>()->material = material;
+    r.as<MaskResult>()->materialMode = MaskMaterialMode::Link;
     ASSERT_TRUE(w.window.tools()->rewriteStructures(nullptr, {r}));
     ASSERT_EQ(w.count(1), 1);
     TreeWidgetItem* item = static_cast<TreeWidgetItem*>(
@@ -464,11 +451,9 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         ToolWindow w;
         ASSERT_TRUE(w.opened);
         auto mask = boxMask(3, 6);
-        auto* material = new Material;
+        auto material = std::make_shared<Material>();
         material->setName("Bone");
-        ToolResult materialResult;
-        materialResult.kind = 3;
-        materialResult.data = QVariant::fromValue(material);
+        const ToolResult materialResult = MaterialResult{material};
         const ToolResult annotation = toolresults::textAnnotationResult("kept");
         ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);

@@ -100,23 +100,21 @@ void MaterialConversion::conversionFinished()
     // Only the task started last delivers.
     if (sender() && sender() != runningTask.data())
         return;
-    ToolResult result;
-    result.kind = 1;
-    result.option = 0;
-    result.materialMode = 1;
-    result.data = QVariant::fromValue<MaskDatasetPointer>(mask.get());
-    auto* copy = new Material();
+    MaskResult result;
+    result.mask = mask;
+    result.materialMode = MaskMaterialMode::Link;
+    auto copy = std::make_shared<Material>();
     const Material* current = materialIndex.isValid() ? materialsmodel::materialFromIndex(materialIndex) : nullptr;
     if (current)
         copy->copyFrom(current, false);
     else if (convertedMaterial)
         copy->copyFrom(convertedMaterial.get(), true);
-    result.material = copy;
+    result.material = std::move(copy);
 
     if (!results)
         results = std::make_unique<QList<ToolResult>>();
     results->clear();
-    results->append(result);
+    results->append(ToolResult(std::move(result)));
     forgetTask();
     emit conversionMaterialToMaskFinished(results.get());
 }

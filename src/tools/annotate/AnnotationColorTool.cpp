@@ -156,10 +156,7 @@ QList<ToolResult> AnnotationColorTool::results()
         if ((s.enabledBins & (1u << bin)) && s.colors.value(bin).isValid())
             coloring.colors.insert(it.key(), s.colors.value(bin));
     }
-    ToolResult result;
-    result.kind = 7;
-    result.data = QVariant::fromValue(coloring);
-    return {result};
+    return {ToolResult(std::move(coloring))};
 }
 
 #include "moc_AnnotationColorTool.cpp"

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "actors/AnnotationType.h"
-#include "tools/annotate/StructureColoring.h"
+#include "tools/framework/ToolResult.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 

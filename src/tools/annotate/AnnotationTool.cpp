@@ -15,10 +15,10 @@ QList<ToolResult> AnnotationTool::results()
 {
     if (!isComplete())
         return {};
-    ToolResult result = measuring::annotationResult(record());
+    AnnotationResult result{record(), {}};
     if (const QImage* picture = previewPicture())
-        result.data = QVariant::fromValue(MeasuredAnnotation{record(), *picture});
-    return {result};
+        result.picture = *picture;
+    return {ToolResult(std::move(result))};
 }
 
 void TwoPointAnnotationTool::placePoint(int number, const double* position, bool store)

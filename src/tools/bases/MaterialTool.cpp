@@ -74,16 +74,11 @@ void MaterialTool::saveMaterial()
 QList<ToolResult> MaterialTool::results()
 {
     editedMaterial->setOpacity(savedOpacity);
-    ToolResult entry;
-    entry.kind = 3;
-    entry.option = 1;
-    entry.materialMode = 0;
     // The tool is closed (and destroyed) once the result is processed, so
     // the receiver gets a copy of its own rather than the tool's material.
-    auto* copy = new Material;
+    auto copy = std::make_shared<Material>();
     copy->copyFrom(editedMaterial.get(), true);
-    entry.data = QVariant::fromValue(copy);
-    return {entry};
+    return {ToolResult(MaterialResult{std::move(copy)})};
 }
 
 #include "moc_MaterialTool.cpp"

@@ -129,16 +129,13 @@ QList<ToolResult> SegmentationTool::results()
     if (!saveableFlag)
         computeSegmentation();
     emit synchMaskMaterial();
-    ToolResult entry;
-    entry.kind = 1;
-    entry.option = 0;
-    entry.materialMode = materialMode;
-    entry.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(segmentation.get()));
-    // The receiver owns this copy; maskMaterial itself stays with the tool.
-    auto* copy = new Material;
-    copy->copyFrom(maskMaterial.get(), true);
-    entry.material = copy;
-    return {entry};
+    MaskResult entry;
+    entry.mask = segmentation;
+    entry.materialMode = static_cast<MaskMaterialMode>(materialMode);
+    // The result holds this copy; maskMaterial itself stays with the tool.
+    entry.material = std::make_shared<Material>();
+    entry.material->copyFrom(maskMaterial.get(), true);
+    return {ToolResult(std::move(entry))};
 }
 
 #include "moc_SegmentationTool.cpp"

@@ -18,7 +18,6 @@
 
 AlignmentTool::AlignmentTool(QObject* parent) : Tool(parent)
 {
-    registerCaseModifierToolOutput();
 }
 
 AlignmentTool::~AlignmentTool() = default;

@@ -1,14 +1,12 @@
 #include "tools/casemods/CaseModTools.h"
 
 #include "tools/casemods/AlignmentTool.h"
-#include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/casemods/FlipTool.h"
 #include "tools/casemods/SmoothingTool.h"
 #include "tools/framework/ToolInfo.h"
 
 void registerCaseModTools(ToolRegistry& registry)
 {
-    registerCaseModifierToolOutput();
     registry.registerTool(1, [] { return new AlignmentTool; });
     registry.registerToolInfo(1, [] { return new AlignmentToolInfo; });
     registry.registerTool(2, [] { return new FlipTool; });

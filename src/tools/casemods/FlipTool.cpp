@@ -11,7 +11,6 @@
 
 FlipTool::FlipTool(QObject* parent) : Tool(parent)
 {
-    registerCaseModifierToolOutput();
 }
 
 FlipTool::~FlipTool() = default;

@@ -60,11 +60,7 @@ QList<ToolResult> SmoothingTool::results()
 {
     if (!output)
         return {};
-    ToolResult result;
-    result.kind = 4;
-    result.option = 1;
-    result.data = QVariant::fromValue(output.get());
-    return {result};
+    return {ToolResult(DatasetResult{output})};
 }
 
 void SmoothingTool::setSlicingPlane(int plane)

@@ -373,21 +373,18 @@ QList<ToolResult> ConnectedComponentsAnalysisTool::results()
     connectRefresh(true);
     computeHistogramAndPreview();
     if (separatedMasks) {
-        separateResults.clear();
         QList<ToolResult> list;
         for (int id : analyzer->componentList()) {
             if (analyzer->isHole(id) || analyzer->isOutside(id))
                 continue;
             // Each mask is taken from the current labels, so filled holes
-            // belong to it; the result holds its own reference.
+            // belong to it; the result holds the only reference.
             auto mask = analyzer->currentMask(id);
             if (!mask)
                 continue;
-            ToolResult r;
-            r.kind = 1;
-            r.data = QVariant::fromValue(static_cast<MaskDatasetPointer>(mask.get()));
-            separateResults.push_back(std::move(mask));
-            list.append(r);
+            MaskResult r;
+            r.mask = std::move(mask);
+            list.append(ToolResult(std::move(r)));
         }
         return list;
     }

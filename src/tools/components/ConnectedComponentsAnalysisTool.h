@@ -89,9 +89,6 @@ private:
     bool separatedMasks = false;
     bool savePending = false;
     vtkSmartPointer<VolumeTransferFunction> previewTransferFunction;
-    // The masks of the last "Separate Components" results; valid until the
-    // next results or the tool's end, the receiver copies what it keeps.
-    std::vector<vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>> separateResults;
 };
 
 class ConnectedComponentToolInfo : public SegmentationEnhancedToolInfo {

@@ -202,7 +202,6 @@ void registerToolResultTypes()
     static const bool done = [] {
         qRegisterMetaType<ToolResult>("ToolResult");
         qRegisterMetaType<QList<ToolResult>>("QList<ToolResult>");
-        qMetaTypeId<MaskDatasetPointer>();
         qRegisterMetaType<Material*>("Material*");
         qRegisterMetaType<vorl::ImageDataset*>("vorl::ImageDataset*");
         qRegisterMetaType<ConstDatasetPointer>("const vorl::ImageDataset*");

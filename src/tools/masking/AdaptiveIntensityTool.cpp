@@ -34,11 +34,9 @@ AdaptiveIntensityTool::~AdaptiveIntensityTool()
 
 QList<ToolResult> AdaptiveIntensityTool::results()
 {
-    ToolResult r;
-    r.kind = 4;
-    r.option = 1;
-    r.data = QVariant::fromValue<vorl::ImageDataset*>(resultDataset.get());
-    return {r};
+    if (!resultDataset)
+        return {};
+    return {ToolResult(DatasetResult{resultDataset})};
 }
 
 ToolWidget* AdaptiveIntensityTool::createWidget(QWidget* parent)

@@ -25,11 +25,9 @@ QString InvertToolInfo::displayName() const
 
 QList<ToolResult> InvertTool::results()
 {
-    ToolResult r;
-    r.kind = 4;
-    r.option = 1;
-    r.data = QVariant::fromValue<vorl::ImageDataset*>(output.get());
-    return {r};
+    if (!output)
+        return {};
+    return {ToolResult(DatasetResult{output})};
 }
 
 ToolWidget* InvertTool::createWidget(QWidget* parent)

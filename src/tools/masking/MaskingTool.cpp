@@ -40,11 +40,9 @@ MaskingTool::~MaskingTool()
 
 QList<ToolResult> MaskingTool::results()
 {
-    ToolResult r;
-    r.kind = 4;
-    r.option = 1;
-    r.data = QVariant::fromValue<vorl::ImageDataset*>(output.get());
-    return {r};
+    if (!output)
+        return {};
+    return {ToolResult(DatasetResult{output})};
 }
 
 ToolWidget* MaskingTool::createWidget(QWidget* parent)

@@ -19,10 +19,7 @@ QString roundedMillimetres(double length)
 
 ToolResult annotationResult(const AnnotationsData& data)
 {
-    ToolResult result;
-    result.kind = 6;
-    result.data = QVariant::fromValue(MeasuredAnnotation{data});
-    return result;
+    return AnnotationResult{data, {}};
 }
 
 namespace {

@@ -10,17 +10,6 @@
 #include "annotations/AnnotationsData.h"
 #include "tools/framework/ToolResult.h"
 
-// The annotation record of a measuring result. Wrapped, because the tool
-// bases still declare an interim record of the same name to Qt's type
-// system; a second declaration of that name would clash at run time.
-struct MeasuredAnnotation {
-    AnnotationsData record;
-    // The picture of an image annotation as the tool previewed it, at the
-    // record's size; null for the other kinds.
-    QImage picture;
-};
-Q_DECLARE_METATYPE(MeasuredAnnotation)
-
 class ToolView;
 
 namespace krv {
@@ -44,7 +33,7 @@ inline bool isFinite(const double* p)
 // A length as a result shows it: whole millimetres and " mm" (12.46 -> "12 mm").
 QString roundedMillimetres(double length);
 
-// An annotation result ("Apply") carrying the record as a MeasuredAnnotation.
+// An annotation result ("Apply") carrying the record.
 ToolResult annotationResult(const AnnotationsData& data);
 
 // The world position under the mouse of a measuring view: in a slice view

@@ -20,7 +20,7 @@
 #include "resources/ThreadProgress.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/meshtools/MeshToolInput.h"
-#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/framework/ToolResult.h"
 
 DecimateSmoothTool::DecimateSmoothTool(QObject* parent)
     : Tool(parent), worker(new DecimateSmooth), preview(vtkSmartPointer<vtkPolyData>::New())
@@ -138,10 +138,7 @@ void DecimateSmoothTool::finishedCompute()
 
 QList<ToolResult> DecimateSmoothTool::results()
 {
-    ToolResult result;
-    result.kind = 2;
-    result.data = QVariant::fromValue(MeshToolResultData{preview, nullptr});
-    return {result};
+    return {ToolResult(MeshResult{preview, nullptr})};
 }
 
 DecimateSmoothToolView::DecimateSmoothToolView(DecimateSmoothTool* tool) : ToolView(tool)

@@ -13,7 +13,7 @@
 #include "tools/meshtools/MeshDeformToolWidget.h"
 #include "tools/meshtools/MeshDeformation.h"
 #include "tools/meshtools/MeshToolInput.h"
-#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/framework/ToolResult.h"
 
 MeshDeformToolInfo::MeshDeformToolInfo()
 {
@@ -99,10 +99,7 @@ QList<ToolResult> MeshDeformTool::results()
 {
     if (!hasMesh())
         return {};
-    ToolResult result;
-    result.kind = 2;
-    result.data = QVariant::fromValue(MeshToolResultData{deform->polyData(), nullptr});
-    return {result};
+    return {ToolResult(MeshResult{deform->polyData(), nullptr})};
 }
 
 ToolWidget* MeshDeformTool::createWidget(QWidget* parent)

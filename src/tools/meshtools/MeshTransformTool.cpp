@@ -10,7 +10,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "tools/meshtools/MeshToolInput.h"
-#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshTransformToolView.h"
 #include "tools/meshtools/MeshTransformToolWidget.h"
 
@@ -130,10 +130,7 @@ QList<ToolResult> MeshTransformTool::results()
         return {};
     auto matrix = vtkSmartPointer<vtkMatrix4x4>::New();
     matrix->DeepCopy(current);
-    ToolResult result;
-    result.kind = 2;
-    result.data = QVariant::fromValue(MeshToolResultData{meshData, matrix});
-    return {result};
+    return {ToolResult(MeshResult{meshData, matrix})};
 }
 
 void MeshTransformTool::rewriteMaskToCaseRecord()

@@ -33,7 +33,7 @@ struct Delivery {
     int count = 0;
     ToolResult result;
     std::vector<bool> voxels;
-    std::unique_ptr<Material> material;
+    std::shared_ptr<Material> material;
 };
 
 } // namespace
@@ -61,11 +61,13 @@ protected:
                              ASSERT_EQ(results->size(), 1);
                              delivery.result = results->front();
                              // The receiver copies what it keeps.
-                             const auto* mask = results->front().data.value<MaskDatasetPointer>();
+                             const MaskResult* result = results->front().as<MaskResult>();
+                             ASSERT_NE(result, nullptr);
+                             const auto* mask = dynamic_cast<const BoolMask*>(result->mask.get());
                              ASSERT_NE(mask, nullptr);
                              delivery.voxels.assign(mask->blocks.front().voxels.begin(),
                                                     mask->blocks.front().voxels.end());
-                             delivery.material.reset(results->front().material);
+                             delivery.material = result->material;
                          });
     }
 
@@ -90,10 +92,8 @@ TEST_F(MaterialConversionTest, CtMaterialBecomesTheMaskOfTheUnmappedRange)
     conversion.convertMaterial(&bone, QModelIndex());
     ASSERT_TRUE(waitFor([&] { return delivery.count == 1; }));
     EXPECT_FALSE(conversion.isConverting());
-    EXPECT_EQ(delivery.result.kind, 1);
-    EXPECT_EQ(delivery.result.option, 0);
-    EXPECT_EQ(delivery.result.materialMode, 1);
-    EXPECT_EQ(delivery.result.data.userType(), QMetaType::type("vorl::TImageDataset< bool > *"));
+    ASSERT_NE(delivery.result.as<MaskResult>(), nullptr);
+    EXPECT_EQ(delivery.result.as<MaskResult>()->materialMode, MaskMaterialMode::Link);
     EXPECT_EQ(delivery.voxels, expectedMask(1224, 4024));
 
     // The result's material is a copy of its own.

@@ -43,8 +43,9 @@ inline AnnotationsData onlyRecord(Tool& tool)
     EXPECT_EQ(r.size(), 1);
     if (r.size() != 1)
         return AnnotationsData();
-    EXPECT_EQ(r[0].kind, 6);
-    return r[0].data.value<MeasuredAnnotation>().record;
+    const AnnotationResult* result = r[0].as<AnnotationResult>();
+    EXPECT_NE(result, nullptr);
+    return result ? result->record : AnnotationsData();
 }
 
 template <class W>

@@ -175,8 +175,9 @@ struct ColorPanel {
         EXPECT_LE(results.size(), 1);
         if (results.isEmpty())
             return StructureColoring();
-        EXPECT_EQ(results[0].kind, 7);
-        return results[0].data.value<StructureColoring>();
+        const StructureColoring* coloring = results[0].as<StructureColoring>();
+        EXPECT_NE(coloring, nullptr);
+        return coloring ? *coloring : StructureColoring();
     }
     AnnotationColorTool tool;
     std::unique_ptr<ToolWidget> widget;

@@ -99,7 +99,8 @@ TEST(AnnotationImage, ResultCarriesThePreviewedPictureAndTheRecordFields)
         p.widget->grab().save(QString::fromLocal8Bit(dir) + "/picture_panel.png");
     const QList<ToolResult> results = p.tool.results();
     ASSERT_EQ(results.size(), 1);
-    const MeasuredAnnotation handed = results[0].data.value<MeasuredAnnotation>();
+    ASSERT_NE(results[0].as<AnnotationResult>(), nullptr);
+    const AnnotationResult handed = *results[0].as<AnnotationResult>();
     const AnnotationsData& d = handed.record;
     EXPECT_EQ(d.type, Image);
     EXPECT_EQ(d.displayType, DisplayImage);

@@ -99,19 +99,16 @@ TEST(MaterialTool, OpacityIsRestoredInTheResultWhichOutlivesTheTool)
     ASSERT_EQ(applied.count(), 1);
     const auto results = applied[0][0].value<QList<ToolResult>>();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 3);
-    EXPECT_EQ(results[0].option, 1);
-    EXPECT_EQ(results[0].material, nullptr);
-    Material* handed = results[0].data.value<Material*>();
+    ASSERT_NE(results[0].as<MaterialResult>(), nullptr);
+    const std::shared_ptr<Material> handed = results[0].as<MaterialResult>()->material;
     ASSERT_TRUE(handed);
-    EXPECT_NE(handed, tool->material());
+    EXPECT_NE(handed.get(), tool->material());
     // The main window closes the tool after processing the result: the
     // material it received must stay valid.
     delete tool;
     EXPECT_EQ(handed->name(), "Soft tissue");
     EXPECT_DOUBLE_EQ(handed->opacity(), 0.3);
     EXPECT_EQ(handed->upperThreshold(), 200);
-    delete handed;
 }
 
 TEST(MaterialToolWidget, ApplyCancelAndNoProgressBar)
@@ -131,5 +128,4 @@ TEST(MaterialToolWidget, ApplyCancelAndNoProgressBar)
     w->materialCancelButton()->click();
     EXPECT_EQ(applied.count(), 1);
     EXPECT_EQ(closing.count(), 1);
-    delete applied[0][0].value<QList<ToolResult>>()[0].data.value<Material*>();
 }

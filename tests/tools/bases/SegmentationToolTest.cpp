@@ -100,26 +100,22 @@ TEST(SegmentationTool, TaskResultIsOneMaskWithAMaterialCopy)
     EXPECT_EQ(synch.count(), 2);
     ASSERT_EQ(first.size(), 1);
     const ToolResult& r = first[0];
-    EXPECT_EQ(r.kind, 1);
-    EXPECT_EQ(r.option, 0);
-    EXPECT_EQ(r.data.userType(), QMetaType::type("vorl::TImageDataset< bool > *"));
-    auto* mask = r.data.value<MaskDatasetPointer>();
+    const MaskResult* result = r.as<MaskResult>();
+    ASSERT_NE(result, nullptr);
+    const auto* mask = dynamic_cast<const vorl::TImageDataset<bool, 3>*>(result->mask.get());
     ASSERT_EQ(mask, tool.getSegmentation());
     EXPECT_TRUE(mask->blocks[0].voxels[(0 * 3 + 1) * 4 + 2]);    // 20 at (2, 1, 0)
     EXPECT_FALSE(mask->blocks[0].voxels[(4 * 3 + 2) * 4 + 1]);   // 14 at (1, 2, 4)
     // Each call hands out a material of its own; the tool keeps its own.
-    ASSERT_TRUE(r.material);
-    EXPECT_NE(r.material, tool.getMaskMaterial());
-    EXPECT_NE(r.material, second[0].material);
-    EXPECT_EQ(r.material->lowerThreshold(), tool.getMaskMaterial()->lowerThreshold());
-    EXPECT_EQ(r.material->upperThreshold(), 34);
-    delete r.material;
-    delete second[0].material;
+    ASSERT_TRUE(result->material);
+    EXPECT_NE(result->material.get(), tool.getMaskMaterial());
+    EXPECT_NE(result->material, second[0].as<MaskResult>()->material);
+    EXPECT_EQ(result->material->lowerThreshold(), tool.getMaskMaterial()->lowerThreshold());
+    EXPECT_EQ(result->material->upperThreshold(), 34);
 
     emit tool.segmentationSaveable(false);
     const QList<ToolResult> third = tool.results();
     EXPECT_EQ(tool.computations, 1);
-    delete third[0].material;
 }
 
 TEST(SegmentationTool, DestroyedWhileItsTaskRunsCancelsAndJoins)
@@ -281,6 +277,5 @@ TEST(SegmentationParameterWidget, HistogramAndMaterialBox)
     h->boxChoice = custom;
     const QList<ToolResult> r = tool.results();
     EXPECT_EQ(tool.getMaskMaterial()->name(), "Custom");
-    EXPECT_EQ(r[0].material->name(), "Custom");
-    delete r[0].material;
+    EXPECT_EQ(r[0].as<MaskResult>()->material->name(), "Custom");
 }

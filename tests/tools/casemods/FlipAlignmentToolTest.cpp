@@ -27,16 +27,12 @@ namespace {
 
 using vorl::test::HeldDataset;
 
-CaseModifierToolOutput outputOf(const QList<ToolResult>& results)
+CaseModificationResult outputOf(const QList<ToolResult>& results)
 {
     EXPECT_EQ(results.size(), 1);
-    if (results.size() != 1)
-        return {};
-    EXPECT_EQ(results[0].kind, 5);
-    EXPECT_EQ(results[0].option, 1);
-    EXPECT_EQ(results[0].materialMode, 0);
-    EXPECT_EQ(results[0].material, nullptr);
-    return results[0].data.value<CaseModifierToolOutput>();
+    const CaseModificationResult* output = results.size() == 1 ? results[0].as<CaseModificationResult>() : nullptr;
+    EXPECT_NE(output, nullptr);
+    return output ? *output : CaseModificationResult();
 }
 
 // An alignment tool looking through a chosen camera.
@@ -90,7 +86,7 @@ TEST(FlipTool, WorldSpaceFlipMirrorsTheOriginAndOneOrientationRowKeepingTheExten
         for (int c = 0; c < 3; ++c)
             EXPECT_DOUBLE_EQ(once.getOrientation()(r, c), (r == 2 ? -1 : 1) * original.getOrientation()(r, c));
     EXPECT_FALSE(once.getDatasetOrigin() == original.getDatasetOrigin());
-    CaseModifierToolOutput output = outputOf(tool.results());
+    CaseModificationResult output = outputOf(tool.results());
     auto* modifier = dynamic_cast<CaseWorldEmbeddingFlipModifier*>(output.modifier.get());
     ASSERT_TRUE(modifier);
     EXPECT_TRUE(modifier->oldEmbedding == original);
@@ -122,7 +118,7 @@ TEST(FlipTool, DefaultApplyFlipsDataAlongXAndBadPlanesAreIgnored)
     widget.applyControl()->click();
     EXPECT_FALSE(widget.isEnabled());
     ASSERT_EQ(applied.count(), 1);
-    CaseModifierToolOutput output = outputOf(applied[0][0].value<QList<ToolResult>>());
+    CaseModificationResult output = outputOf(applied[0][0].value<QList<ToolResult>>());
     auto* modifier = dynamic_cast<CaseDatasetFlipModifier*>(output.modifier.get());
     ASSERT_TRUE(modifier);
     EXPECT_EQ(modifier->flipAxis, 0);
@@ -200,7 +196,7 @@ TEST(AlignmentTool, ApplyHandsAModifierWhoseSavedHeaderShowsTheNewOrientation)
     QSignalSpy applied(&tool, &Tool::rewriteMaskToCaseRecordClicked);
     widget.applyControl()->click();
     ASSERT_EQ(applied.count(), 1);
-    CaseModifierToolOutput output = outputOf(applied[0][0].value<QList<ToolResult>>());
+    CaseModificationResult output = outputOf(applied[0][0].value<QList<ToolResult>>());
     ASSERT_TRUE(output.modifier);
     EXPECT_EQ(output.message, "Aligning Structures ...");
     output.modifier->apply(&c.root, &c.resources);

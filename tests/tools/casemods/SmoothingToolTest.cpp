@@ -139,8 +139,8 @@ TEST(SmoothingTool, SliceRunsEqualOpenCvOnEachPlane)
             tool.setGaussianKernelSize(5);
             const QList<ToolResult> results = runTool(tool, SmoothingTool::GAUSSIAN);
             ASSERT_EQ(results.size(), 1);
-            EXPECT_EQ(results[0].kind, 4);
-            auto* out = results[0].data.value<vorl::ImageDataset*>();
+            ASSERT_NE(results[0].as<DatasetResult>(), nullptr);
+            auto* out = results[0].as<DatasetResult>()->dataset.get();
             HeldDataset want = bySlices(input.get(), [](const cv::Mat& a, cv::Mat& b) {
                 cv::GaussianBlur(a, b, cv::Size(5, 5), 0, 0, cv::BORDER_REFLECT_101);
             }, plane);
@@ -155,7 +155,7 @@ TEST(SmoothingTool, SliceRunsEqualOpenCvOnEachPlane)
             const QList<ToolResult> results = runTool(tool, SmoothingTool::MEDIAN);
             ASSERT_EQ(results.size(), 1);
             HeldDataset want = bySlices(input.get(), [](const cv::Mat& a, cv::Mat& b) { cv::medianBlur(a, b, 3); }, plane);
-            EXPECT_TRUE(sameVoxels(results[0].data.value<vorl::ImageDataset*>(), want.get()));
+            EXPECT_TRUE(sameVoxels(results[0].as<DatasetResult>()->dataset.get(), want.get()));
         }
     }
     // The bilateral filter on float slices.
@@ -167,7 +167,7 @@ TEST(SmoothingTool, SliceRunsEqualOpenCvOnEachPlane)
     tool.setBilateralSigmaSpace(7);
     const QList<ToolResult> results = runTool(tool, SmoothingTool::BILATERAL);
     ASSERT_EQ(results.size(), 1);
-    const auto* out = static_cast<vorl::TImageDataset<float, 3>*>(results[0].data.value<vorl::ImageDataset*>());
+    const auto* out = static_cast<vorl::TImageDataset<float, 3>*>(results[0].as<DatasetResult>()->dataset.get());
     const auto* in = static_cast<vorl::TImageDataset<float, 3>*>(floats.get());
     for (int z = 0; z < 5; ++z) {
         cv::Mat slice(6, 8, CV_32F, const_cast<float*>(in->blocks.front().voxels.data()) + 48 * z), want;
@@ -193,7 +193,7 @@ TEST(SmoothingTool, ApproximationRunsThreeShrunkenPassesAndMedianRunsIn3D)
     HeldDataset xy = bySlices(input.get(), blur, 2);
     HeldDataset xz = bySlices(xy.get(), blur, 1);
     HeldDataset yz = bySlices(xz.get(), blur, 0);
-    EXPECT_TRUE(sameVoxels(results[0].data.value<vorl::ImageDataset*>(), yz.get()));
+    EXPECT_TRUE(sameVoxels(results[0].as<DatasetResult>()->dataset.get(), yz.get()));
 
     SmoothingTool median;
     median.setInputDataset(input.get());
@@ -203,7 +203,7 @@ TEST(SmoothingTool, ApproximationRunsThreeShrunkenPassesAndMedianRunsIn3D)
     ASSERT_EQ(medianResults.size(), 1);
     HeldDataset want(vorl::test::volume<std::int16_t>(8, 7, 6));
     ASSERT_EQ(medianFilter3D(input.get(), want.get(), 3, nullptr), MedianRun::Completed);
-    EXPECT_TRUE(sameVoxels(medianResults[0].data.value<vorl::ImageDataset*>(), want.get()));
+    EXPECT_TRUE(sameVoxels(medianResults[0].as<DatasetResult>()->dataset.get(), want.get()));
 }
 
 TEST(SmoothingTool, RefusedAndCancelledRunsHandNothingOverAndFreeTheirBuffers)

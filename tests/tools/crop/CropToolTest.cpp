@@ -145,9 +145,8 @@ TEST(CropTool, ResetApplyAndResults)
     EXPECT_FALSE(f.tool.isCroppingActive());
     const QList<ToolResult> results = applied.first().first().value<QList<ToolResult>>();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 5);
-    EXPECT_EQ(results[0].option, 1);
-    const CaseModifierToolOutput output = results[0].data.value<CaseModifierToolOutput>();
+    ASSERT_NE(results[0].as<CaseModificationResult>(), nullptr);
+    const CaseModificationResult output = *results[0].as<CaseModificationResult>();
     auto* modifier = dynamic_cast<DatasetBoundingBoxModifier*>(output.modifier.get());
     ASSERT_TRUE(modifier);
     EXPECT_EQ(modifier->boundingBox().lower, vorl::DatasetCoordinates(3, 0, 0, 1, 1));

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 
 #include "StubTools.h"
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
 #include "tools/framework/ToolSet.h"
 
 using namespace frameworktest;
@@ -178,20 +180,33 @@ TEST(ToolResult, PayloadsTravelInVariantsAndQueuedSignals)
     app();
     registerToolResultTypes();
     EXPECT_NE(QMetaType::type("QList<ToolResult>"), 0);
-    EXPECT_NE(QMetaType::type("vorl::TImageDataset< bool > *"), 0);
-    auto* mask = reinterpret_cast<MaskDatasetPointer>(0x40);
-    ToolResult r;
-    r.kind = 1;
-    r.data = QVariant::fromValue(mask);
-    EXPECT_EQ(r.data.value<MaskDatasetPointer>(), mask);
-    EXPECT_EQ(QByteArray(r.data.typeName()), QMetaObject::normalizedType("vorl::TImageDataset< bool > *"));
+    auto mask = vorl::makeDataset<vorl::TImageDataset<bool, 3>>();
+    const vorl::ImageDataset* sent = mask.get();
+    MaskResult payload;
+    payload.mask = std::move(mask);
+    ToolResult r = std::move(payload);
+    const QVariant held = QVariant::fromValue(r);
+    ASSERT_NE(held.value<ToolResult>().as<MaskResult>(), nullptr);
+    EXPECT_EQ(held.value<ToolResult>().as<MaskResult>()->mask.get(), sent);
+    EXPECT_EQ(held.value<ToolResult>().as<MeshResult>(), nullptr);
 
     StubTool tool;
     QObject receiver;
     int received = 0;
+    const vorl::ImageDataset* arrived = nullptr;
     QObject::connect(&tool, &Tool::rewriteMaskToCaseRecordClicked, &receiver,
-                     [&](QList<ToolResult> l) { received = l.size(); }, Qt::QueuedConnection);
+                     [&](QList<ToolResult> l) {
+                         received = l.size();
+                         // The queued copy keeps the mask alive after the sender dropped it.
+                         if (!l.isEmpty() && l[0].as<MaskResult>())
+                             arrived = l[0].as<MaskResult>()->mask.get();
+                         if (arrived)
+                             EXPECT_TRUE(arrived->isEmpty());
+                     },
+                     Qt::QueuedConnection);
     emit tool.rewriteMaskToCaseRecordClicked({r, r});
+    r = ToolResult();
     QCoreApplication::processEvents();
     EXPECT_EQ(received, 2);
+    EXPECT_EQ(arrived, sent);
 }

@@ -143,14 +143,14 @@ TEST(ManualTool, InterpolationOffAndOn)
     // Apply: the union of drawn and interpolated voxels, cropped.
     QList<ToolResult> results = f.tool->results();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 1);
-    EXPECT_EQ(results[0].materialMode, 1);
-    auto* mask = results[0].data.value<MaskDatasetPointer>();
+    const MaskResult* result = results[0].as<MaskResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->materialMode, MaskMaterialMode::Link);
+    const vorl::ImageDataset* mask = result->mask.get();
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->dimensions()[0], 8u);
     EXPECT_EQ(mask->dimensions()[1], 8u);
     EXPECT_EQ(mask->dimensions()[2], 9u);
-    delete results[0].material;
 }
 
 TEST(ManualTool, AxisChangeKeepsEveryShownVoxel)

@@ -107,11 +107,10 @@ struct Project {
     }
 };
 
-CaseModifierToolOutput outputOf(const QList<ToolResult>& results)
+CaseModificationResult outputOf(const QList<ToolResult>& results)
 {
-    if (results.size() != 1 || results[0].kind != 5)
-        return {};
-    return results[0].data.value<CaseModifierToolOutput>();
+    const CaseModificationResult* output = results.size() == 1 ? results[0].as<CaseModificationResult>() : nullptr;
+    return output ? *output : CaseModificationResult();
 }
 
 TEST(DatasetCropTool, ApplyCutsTheDatasetToTheRegionsBoxAndTheMasksWithIt)
@@ -148,7 +147,7 @@ TEST(DatasetCropTool, ApplyCutsTheDatasetToTheRegionsBoxAndTheMasksWithIt)
         EXPECT_TRUE(panel->grab().toImage().save(
             QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("dataset_crop_panel.png")));
 
-    CaseModifierToolOutput output = outputOf(tool.results());
+    CaseModificationResult output = outputOf(tool.results());
     ASSERT_TRUE(output.modifier);
     EXPECT_EQ(output.message, "Trimming Structures ...");
     output.modifier->apply(&p.root, &p.resources);
@@ -215,7 +214,7 @@ TEST(DatasetCropTool, ARegionCutToNothingHandsOverNothing)
     tool.setInputDataset(p.original.get());
     settle(tool.engine());
     // No edit: the whole dataset, an equal copy.
-    CaseModifierToolOutput whole = outputOf(tool.results());
+    CaseModificationResult whole = outputOf(tool.results());
     ASSERT_TRUE(whole.modifier);
     cropTo(tool.engine(), [](int, int, int) { return false; });
     EXPECT_EQ(tool.engine()->history().currentIndex(), 1);

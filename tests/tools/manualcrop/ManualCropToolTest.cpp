@@ -81,13 +81,13 @@ TEST(ManualCropTool, ApplyGivesTheCurrentMaskWithinTheRange)
     // What Apply hands over.
     const QList<ToolResult> results = tool.results();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 1);
-    EXPECT_EQ(results[0].materialMode, 1);
-    // The receiver of the results owns the material copy that comes with them.
-    const std::unique_ptr<Material> material(results[0].material);
-    ASSERT_TRUE(material);
-    EXPECT_NE(material.get(), tool.getMaskMaterial());
-    const vorl::ImageDataset* mask = results[0].data.value<MaskDatasetPointer>();
+    const MaskResult* result = results[0].as<MaskResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->materialMode, MaskMaterialMode::Link);
+    // The results carry a material copy of their own.
+    ASSERT_TRUE(result->material);
+    EXPECT_NE(result->material.get(), tool.getMaskMaterial());
+    const vorl::ImageDataset* mask = result->mask.get();
     ASSERT_TRUE(mask);
     std::set<int> got, want;
     const auto* w = ImageDatasetOps::detail::words(mask);

@@ -98,7 +98,7 @@ TEST(AdaptiveIntensityTool, ComputesLevelledResultAndRefusesUnwrittenOnes)
     w->applyDistTransform();
     EXPECT_EQ(tool.addSeedPoint(vorl::WorldCoordinates(5, 4, 1, 0)), nullptr);
     ASSERT_TRUE(done.wait(5000));
-    vorl::ImageDataset* out = done[0][0].value<QList<ToolResult>>()[0].data.value<vorl::ImageDataset*>();
+    vorl::ImageDataset* out = done[0][0].value<QList<ToolResult>>()[0].as<DatasetResult>()->dataset.get();
     ASSERT_NE(out, nullptr);
     const auto v = voxels<std::int16_t>(out);
     for (std::size_t x = 1; x <= 10; ++x)

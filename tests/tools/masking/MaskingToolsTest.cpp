@@ -41,7 +41,8 @@ std::unique_ptr<kernel::CRSegmentedStructure> maskStructure(const char* name, in
 
 vorl::ImageDataset* resultOf(const QList<ToolResult>& results)
 {
-    return results.size() == 1 && results[0].kind == 4 ? results[0].data.value<vorl::ImageDataset*>() : nullptr;
+    const DatasetResult* result = results.size() == 1 ? results[0].as<DatasetResult>() : nullptr;
+    return result ? result->dataset.get() : nullptr;
 }
 
 // A 6 x 5 x 4 int16 dataset (value x + 10 y + 100 z) with origin and
@@ -150,7 +151,6 @@ TEST(InvertTool, InvertsThroughTheTaskAndRefusesBool)
     EXPECT_EQ(v[0], 3071);
     EXPECT_EQ(v[1], 2047);
     EXPECT_EQ(v[23], -1024);
-    EXPECT_EQ(done[0][0].value<QList<ToolResult>>()[0].option, 1);
 
     auto flags = volume<bool>(2, 2, 2, [](std::size_t, std::size_t, std::size_t) { return true; });
     InvertTool boolTool;

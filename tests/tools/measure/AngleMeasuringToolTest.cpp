@@ -20,8 +20,9 @@ QList<AnnotationsData> records(AngleMeasuringTool& tool)
 {
     QList<AnnotationsData> list;
     for (const ToolResult& r : tool.results()) {
-        EXPECT_EQ(r.kind, 6);
-        list.append(r.data.value<MeasuredAnnotation>().record);
+        EXPECT_NE(r.as<AnnotationResult>(), nullptr);
+        if (r.as<AnnotationResult>())
+            list.append(r.as<AnnotationResult>()->record);
     }
     return list;
 }

@@ -46,9 +46,9 @@ QList<AnnotationsData> records(DistanceMeasuringTool& tool)
 {
     QList<AnnotationsData> list;
     for (const ToolResult& r : tool.results()) {
-        EXPECT_EQ(r.kind, 6);
-        EXPECT_TRUE(r.data.canConvert<MeasuredAnnotation>());
-        list.append(r.data.value<MeasuredAnnotation>().record);
+        EXPECT_NE(r.as<AnnotationResult>(), nullptr);
+        if (r.as<AnnotationResult>())
+            list.append(r.as<AnnotationResult>()->record);
     }
     return list;
 }

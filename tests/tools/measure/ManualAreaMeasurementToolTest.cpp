@@ -142,8 +142,8 @@ TEST(AreaMeasuring, TwoClicksDrawACircleThatDraggingTheSecondAxisMakesAnEllipse)
     EXPECT_EQ(records[0].viewports, (std::array<bool, 4>{{true, true, true, true}}));
     const QList<ToolResult> results = rig.tool.results();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 6);
-    EXPECT_EQ(results[0].data.value<MeasuredAnnotation>().record.type, EllipseArea);
+    ASSERT_NE(results[0].as<AnnotationResult>(), nullptr);
+    EXPECT_EQ(results[0].as<AnnotationResult>()->record.type, EllipseArea);
     // Asking again (an "Apply" after a refused one) gives the same, no more.
     EXPECT_EQ(rig.tool.results().size(), 1);
 }

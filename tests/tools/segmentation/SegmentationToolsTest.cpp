@@ -72,15 +72,15 @@ struct Project {
     }
 };
 
-// The one mask of Apply's result; deletes the material copy.
-segtools::Mask* resultMask(const QList<ToolResult>& results, int* mode = nullptr)
+// The one mask of Apply's result (the tool keeps it alive).
+const segtools::Mask* resultMask(const QList<ToolResult>& results, int* mode = nullptr)
 {
-    if (results.size() != 1)
+    const MaskResult* result = results.size() == 1 ? results[0].as<MaskResult>() : nullptr;
+    if (!result)
         return nullptr;
-    delete results[0].material;
     if (mode)
-        *mode = results[0].materialMode;
-    return results[0].data.value<MaskDatasetPointer>();
+        *mode = int(result->materialMode);
+    return dynamic_cast<const segtools::Mask*>(result->mask.get());
 }
 
 QList<ToolResult> apply(SegmentationTool& tool)
@@ -196,7 +196,7 @@ TEST(LogicalOpTool, ChainsOperationsAndWritesTheResultModes)
     const QByteArray bb = maskBytes(b.get()), cc = maskBytes(c.get());
     for (int i = 0; i < expected.size(); ++i)
         expected[i] = !(expected[i] || bb[i]) && cc[i];
-    segtools::Mask* result = resultMask(tool.results(), &mode);
+    const segtools::Mask* result = resultMask(tool.results(), &mode);
     ASSERT_TRUE(result);
     EXPECT_EQ(maskBytes(result), expected);
     EXPECT_EQ(mode, 0);
@@ -438,7 +438,7 @@ TEST(ThresholdTool, ApplyComputesThenWritesAtOnce)
     tool.setInputStructure(nullptr);
     tool.setThreshold(10.5, 20);
     int mode = -1;
-    segtools::Mask* mask = resultMask(apply(tool), &mode);
+    const segtools::Mask* mask = resultMask(apply(tool), &mode);
     ASSERT_TRUE(mask);
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(countSet(mask), 10);  // 11 to 20: the whole values inside the range
@@ -473,7 +473,7 @@ TEST(RegionGrowingTool, SeedsFillAndApply)
     tool.computeAutomaticThresholds();
     EXPECT_EQ(tool.getLowerThreshold(), 100);
     EXPECT_EQ(tool.getUpperThreshold(), 100);
-    segtools::Mask* mask = resultMask(apply(tool));
+    const segtools::Mask* mask = resultMask(apply(tool));
     ASSERT_TRUE(mask);
     EXPECT_EQ(countSet(mask), 4 * 8 * 4);
     EXPECT_TRUE(tool.isSegmentationSaveable());

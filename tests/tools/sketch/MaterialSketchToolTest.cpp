@@ -365,7 +365,8 @@ TEST_F(SketchTool, ApplyHandsAMaterialWithoutColourPoints)
     ASSERT_EQ(applied.count(), 1);
     const auto results = applied.first().at(0).value<QList<ToolResult>>();
     ASSERT_EQ(results.size(), 1);
-    std::unique_ptr<Material> handed(results.first().data.value<Material*>());
+    ASSERT_NE(results.first().as<MaterialResult>(), nullptr);
+    const std::shared_ptr<Material> handed = results.first().as<MaterialResult>()->material;
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->colorPointCount(), 0);
     EXPECT_EQ(handed->opacityPointCount(), tool.material()->opacityPointCount());

@@ -107,7 +107,8 @@ TEST_F(SketchPanel, ApplyHandsTheMaterialWithoutColourPoints)
     ASSERT_EQ(applied.count(), 1);
     const auto results = applied.first().at(0).value<QList<ToolResult>>();
     ASSERT_EQ(results.size(), 1);
-    std::unique_ptr<Material> handed(results.first().data.value<Material*>());
+    ASSERT_NE(results.first().as<MaterialResult>(), nullptr);
+    const std::shared_ptr<Material> handed = results.first().as<MaterialResult>()->material;
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->colorPointCount(), 0);
     QSignalSpy closing(widget.get(), &ToolWidget::closeRequest);

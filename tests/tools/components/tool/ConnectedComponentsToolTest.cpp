@@ -103,8 +103,7 @@ struct ToolFixture : ::testing::Test {
     bool resultAt(int x, int y, int z)
     {
         tool->waitForJob();
-        for (const ToolResult& r : tool->results())
-            delete r.material;  // the receiver owns the copy of the material
+        tool->results();
         return tool->getSegmentation()->blocks[0].voxels[std::size_t((z * N + y) * N + x)];
     }
 
@@ -251,8 +250,8 @@ TEST_F(ToolFixture, SeparateComponentsGivesOneMaskPerRemainingComponentWithItsFi
     long total = 0;
     bool filledHoleSeen = false;
     for (const ToolResult& r : results) {
-        EXPECT_EQ(r.kind, 1);
-        auto* m = r.data.value<MaskDatasetPointer>();
+        ASSERT_NE(r.as<MaskResult>(), nullptr);
+        const auto* m = dynamic_cast<const vorl::TImageDataset<bool, 3>*>(r.as<MaskResult>()->mask.get());
         ASSERT_NE(m, nullptr);
         long count = 0;
         for (bool v : m->blocks[0].voxels)

@@ -170,8 +170,7 @@ TEST(InteractiveRegionGrowingTool, ShiftClickStartsAnAnimatedGrowthWhoseApplyEqu
         for (std::size_t i = 0; i < waves.size(); ++i)
             mismatches += bool(mask->blocks[0].voxels[i]) != (waves[i] > 0 && waves[i] <= d);
         EXPECT_EQ(mismatches, 0u);
-        delete res.front().material;
-    }
+        }
 }
 
 TEST(InteractiveRegionGrowingTool, HistoryStepsBeforeAndAfterARun)

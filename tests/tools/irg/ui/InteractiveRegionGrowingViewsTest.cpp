@@ -157,7 +157,6 @@ TEST(InteractiveRegionGrowingToolView, ShiftClickGrowsWaveByWaveAndBothOverlaysA
     for (std::size_t i = 0; i < w.size(); ++i)
         mismatches += bool(tool.getSegmentation()->blocks[0].voxels[i]) != (w[i] > 0);
     EXPECT_EQ(mismatches, 0u);
-    delete res.front().material;
 
     tool.reset();
     EXPECT_EQ(view->seedCopyCount(), 0);

@@ -27,7 +27,7 @@
 #include "tools/meshtools/MeshDeformTool.h"
 #include "tools/meshtools/MeshDeformation.h"
 #include "tools/meshtools/MeshDeformToolWidget.h"
-#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 
 namespace {
@@ -111,8 +111,8 @@ TEST(MeshDeformTool, LoadsACopyAndChangesTheProjectOnlyThroughItsResult)
 
     const QList<ToolResult> results = f.tool.results();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 2);
-    const auto data = results[0].data.value<MeshToolResultData>();
+    ASSERT_NE(results[0].as<MeshResult>(), nullptr);
+    const MeshResult data = *results[0].as<MeshResult>();
     EXPECT_EQ(data.mesh.Get(), work);
     EXPECT_FALSE(data.transformation);
 }
@@ -151,7 +151,10 @@ TEST(MeshDeformTool, KeepsFacesTheHalfEdgeMeshRefusesAndIgnoresOtherStructures)
     EXPECT_GT(f.tool.deformation().rejectedFaces(), 0);
     EXPECT_EQ(work->GetNumberOfPolys(), input->GetNumberOfPolys());
     EXPECT_EQ(work->GetNumberOfStrips(), input->GetNumberOfStrips());
-    const auto data = f.tool.results()[0].data.value<MeshToolResultData>();
+    const QList<ToolResult> again = f.tool.results();
+    ASSERT_EQ(again.size(), 1);
+    ASSERT_NE(again[0].as<MeshResult>(), nullptr);
+    const MeshResult data = *again[0].as<MeshResult>();
     EXPECT_EQ(data.mesh->GetNumberOfCells(), input->GetNumberOfCells());
 
     // A mask structure reloads the mesh it had; nothing else changes.

@@ -20,7 +20,7 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "MeshToolsTestApp.h"
 #include "tools/framework/ToolInfo.h"
-#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 #include "tools/meshtools/MeshTransformTool.h"
 #include "tools/meshtools/MeshTransformToolWidget.h"
@@ -59,7 +59,10 @@ struct TransformFixture {
         std::array<double, 16> m{};
         if (r.size() != 1)
             return m;
-        const auto data = r[0].data.value<MeshToolResultData>();
+        EXPECT_NE(r[0].as<MeshResult>(), nullptr);
+        if (!r[0].as<MeshResult>())
+            return m;
+        const MeshResult data = *r[0].as<MeshResult>();
         EXPECT_EQ(data.mesh.Get(), resource->polyData());
         EXPECT_TRUE(data.transformation);
         for (int i = 0; i < 16; ++i)

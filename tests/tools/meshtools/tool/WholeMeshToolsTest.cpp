@@ -29,7 +29,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/meshtools/MeshAdjustSizeTool.h"
 #include "tools/meshtools/MeshSmoothTool.h"
-#include "tools/meshtools/MeshToolResultData.h"
+#include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 
 namespace {
@@ -143,8 +143,8 @@ TEST(MeshAdjustSizeTool, OpensOnTheUnchangedMeshAndAppliesThePreview)
     // Apply before any run hands over a copy of the input, never the input.
     QList<ToolResult> results = o.tool->results();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].kind, 2);
-    auto data = results[0].data.value<MeshToolResultData>();
+    ASSERT_NE(results[0].as<MeshResult>(), nullptr);
+    MeshResult data = *results[0].as<MeshResult>();
     EXPECT_EQ(data.mesh.Get(), o.tool->previewMesh());
     EXPECT_NE(data.mesh.Get(), o.resource->polyData());
     EXPECT_EQ(data.mesh->GetNumberOfCells(), cells);

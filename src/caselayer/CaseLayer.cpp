@@ -1,0 +1,333 @@
+#include "caselayer/CaseLayer.h"
+
+#include <cmath>
+
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+
+#include "caselayer/CaseResultHost.h"
+#include "dataset/ImageDataset.h"
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "datasetops/ContentQueries.h"
+#include "datasetops/CropPaste.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_ResourceThumbnail.h"
+
+namespace krv {
+
+namespace {
+
+using Mask8 = vorl::TImageDataset<unsigned char, 3>;
+
+bool finiteMatrix(vtkMatrix4x4* matrix)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (!std::isfinite(matrix->GetElement(row, column)))
+                return false;
+    return true;
+}
+
+bool hasContent(const vorl::ImageDataset* mask)
+{
+    const vorl::DatasetBoundingBox box = ImageDatasetOps::contentBoundingBox(mask);
+    for (int axis = 0; axis < 3; ++axis)
+        if (box.upper[axis] < box.lower[axis])
+            return false;
+    return true;
+}
+
+// The id an entry's "DB_ID" names; -1 without one.
+long storedId(kernel::InformationTreeNode* entry)
+{
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    return id ? id->getValue() : -1;
+}
+
+}  // namespace
+
+CaseLayer::CaseLayer(KRV_ResourceManager* resources, QObject* parent) : QObject(parent), m_resources(resources) {}
+
+CaseLayer::~CaseLayer() = default;
+
+QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
+                                   const vorl::DatasetWorldEmbedding* embedding)
+{
+    kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    if (!id || !m_resources)
+        return tr("The structure cannot hold a segmentation.");
+    auto dataset = vorl::makeDataset<Mask8>();
+    if (embedding)
+        dataset->worldEmbedding = *embedding;
+    KRV_ResourceMask* resource = m_resources->addMaskResource(dataset.get());
+    if (!resource)
+        return tr("The segmentation could not be stored.");
+    id->setValue(resource->id());
+    emit maskChanged(structure);
+    return {};
+}
+
+QString CaseLayer::attachEmptyMesh(kernel::CRSegmentedStructure* structure)
+{
+    kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    if (!id || !m_resources)
+        return tr("The structure cannot hold a 3D model.");
+    vtkNew<vtkPolyData> polyData;
+    KRV_ResourceMesh* resource = m_resources->addMeshResource(polyData);
+    if (!resource)
+        return tr("The 3D model could not be stored.");
+    id->setValue(resource->id());
+    emit meshChanged(structure);
+    return {};
+}
+
+std::shared_ptr<KRV_ResourceMask> CaseLayer::structureMask(kernel::CRSegmentedStructure* structure) const
+{
+    const long id = storedId(structure ? structure->getMask() : nullptr);
+    if (id < 0 || !m_resources)
+        return nullptr;
+    return std::dynamic_pointer_cast<KRV_ResourceMask>(m_resources->getResource(int(id)));
+}
+
+std::shared_ptr<KRV_ResourceMesh> CaseLayer::structureMesh(kernel::CRSegmentedStructure* structure) const
+{
+    const long id = storedId(structure ? structure->getMesh(0) : nullptr);
+    if (id < 0 || !m_resources)
+        return nullptr;
+    return std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(id)));
+}
+
+QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask)
+{
+    kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    if (!id || !m_resources)
+        return tr("The structure cannot hold a segmentation.");
+    if (!mask)
+        return tr("A tool result holds no segmentation.");
+    // Cropped to its content while it is copied: the tool's own mask stays
+    // as it was, so a list that stops later can be applied again.
+    const vorl::DatasetCoordinates noMargin(0, 0, 0, 0, 0);
+    const std::shared_ptr<KRV_ResourceMask> resource = structureMask(structure);
+    if (resource && resource->dataset()) {
+        // Written in place: the views know the mask by its dataset.
+        vorl::ImageDataset* stored = resource->dataset();
+        if (stored == mask) {
+            auto copy = vorl::makeDataset<Mask8>();
+            ImageDatasetOps::cropToContentWithMargin(mask, copy.get(), noMargin);
+            ImageDatasetOps::cropToContentWithMargin(copy.get(), stored, noMargin);
+        } else {
+            ImageDatasetOps::cropToContentWithMargin(mask, stored, noMargin);
+        }
+    } else {
+        auto copy = vorl::makeDataset<Mask8>();
+        ImageDatasetOps::cropToContentWithMargin(mask, copy.get(), noMargin);
+        KRV_ResourceMask* added = m_resources->addMaskResource(copy.get());
+        if (!added)
+            return tr("The segmentation could not be stored.");
+        id->setValue(added->id());
+    }
+    emit maskChanged(structure);
+    return {};
+}
+
+QString CaseLayer::replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh, vtkMatrix4x4* placement,
+                               bool fresh)
+{
+    kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    if (!id || !m_resources)
+        return tr("The structure cannot hold a 3D model.");
+    if (!mesh)
+        return tr("A tool result holds no 3D model.");
+    if (placement && !finiteMatrix(placement))
+        return tr("The placement of the 3D model is not valid. Nothing was stored.");
+    const long oldId = id->getValue();
+    // The new resource first: the entry never names a resource that is gone.
+    KRV_ResourceMesh* added = m_resources->addMeshResource(mesh);
+    if (!added)
+        return tr("The 3D model could not be stored.");
+    if (placement)
+        if (kernel::ITVec16dAttribute* matrix = kernel::getWorldMatrix(entry)) {
+            kernel::ITVec16dAttribute::ValueType values{};
+            for (int i = 0; i < 16; ++i)
+                values[std::size_t(i)] = placement->GetElement(i / 4, i % 4);
+            matrix->setValue(values);
+        }
+    id->setValue(added->id());
+    if (kernel::ITStringAttribute* fileName = kernel::getFilename(entry))
+        fileName->setValue(added->fileName().toStdString());
+    if (fresh)
+        if (kernel::ITUIntAttribute* method = kernel::getTextureMethod(entry))
+            method->setValue(added->hasColors() ? colouredPointsTextureMethod : 0u);
+    if (oldId >= 0 && oldId != added->id())
+        if (auto old = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(oldId)))) {
+            emit meshAboutToBeReplaced(structure, old->polyData());
+            m_resources->removeResource(int(oldId));
+        }
+    emit meshChanged(structure);
+    return {};
+}
+
+void CaseLayer::releaseStructure(kernel::CRSegmentedStructure* structure)
+{
+    if (!structure || !m_resources)
+        return;
+    for (kernel::InformationTreeNode* entry :
+         {static_cast<kernel::InformationTreeNode*>(structure->getMask()),
+          static_cast<kernel::InformationTreeNode*>(structure->getMesh(0))}) {
+        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+        if (!id || id->getValue() < 0)
+            continue;
+        m_resources->removeResource(int(id->getValue()));
+        id->setValue(-1);
+    }
+}
+
+int CaseLayer::addPicture(const QImage& picture)
+{
+    KRV_ResourceThumbnail* resource = m_resources ? m_resources->addPictureResource(picture) : nullptr;
+    return resource ? resource->id() : -1;
+}
+
+QString CaseLayer::checkResults(const QList<ToolResult>& results)
+{
+    for (const ToolResult& result : results) {
+        if (const MaskResult* mask = result.as<MaskResult>()) {
+            if (!mask->mask)
+                return tr("A tool result holds no segmentation.");
+            if (mask->mask->isEmpty() || !hasContent(mask->mask.get()))
+                return tr("The segmentation is empty. Nothing was stored.");
+        } else if (const MeshResult* mesh = result.as<MeshResult>()) {
+            if (!mesh->mesh)
+                return tr("A tool result holds no 3D model.");
+            if (mesh->mesh->GetNumberOfPoints() == 0)
+                return tr("The 3D model has no points. Nothing was stored.");
+            if (mesh->transformation && !finiteMatrix(mesh->transformation))
+                return tr("The placement of the 3D model is not valid. Nothing was stored.");
+        } else if (const MaterialResult* material = result.as<MaterialResult>()) {
+            if (!material->material)
+                return tr("A tool result holds no material.");
+        } else if (const DatasetResult* dataset = result.as<DatasetResult>()) {
+            if (!dataset->dataset)
+                return tr("A tool result holds no dataset.");
+        } else if (const CaseModificationResult* change = result.as<CaseModificationResult>()) {
+            if (!change->modifier)
+                return tr("A tool result holds no change of the project.");
+        }
+    }
+    return {};
+}
+
+CaseLayer::ApplyReport CaseLayer::applyResults(const QList<ToolResult>& results, CaseResultHost& host)
+{
+    // Refused as a whole, so that a bad entry never leaves a list half applied.
+    if (QString why = checkResults(results); !why.isEmpty())
+        return {Outcome::Refused, why};
+    for (const ToolResult& result : results) {
+        QString failure;
+        bool cancelled = false;
+        if (const MaskResult* mask = result.as<MaskResult>())
+            failure = applyMask(*mask, host, cancelled);
+        else if (const MeshResult* mesh = result.as<MeshResult>())
+            failure = applyMesh(*mesh, host, cancelled);
+        else if (const MaterialResult* material = result.as<MaterialResult>())
+            failure = host.takeMaterial(*material, cancelled);
+        else if (const DatasetResult* dataset = result.as<DatasetResult>())
+            failure = host.showDataset(*dataset);
+        else if (const CaseModificationResult* change = result.as<CaseModificationResult>())
+            failure = host.runCaseModification(*change);
+        else if (const AnnotationResult* annotation = result.as<AnnotationResult>())
+            failure = applyAnnotation(*annotation, host, cancelled);
+        else if (const StructureColoring* coloring = result.as<StructureColoring>())
+            failure = host.applyColouring(*coloring);
+        if (!failure.isEmpty())
+            return {Outcome::Failed, failure};
+        if (cancelled)
+            return {Outcome::Cancelled, {}};
+    }
+    return {};
+}
+
+kernel::CRSegmentedStructure* CaseLayer::targetFor(int kind, CaseResultHost& host, bool& fresh, bool& cancelled)
+{
+    if (kernel::CRSegmentedStructure* selected = host.takeSelectedStructure(kind)) {
+        switch (host.askOverwrite(kind, selected)) {
+        case CaseResultHost::Overwrite::Yes:
+            return selected;
+        case CaseResultHost::Overwrite::No:
+            break;
+        case CaseResultHost::Overwrite::Cancel:
+            cancelled = true;
+            return nullptr;
+        }
+    }
+    kernel::CRSegmentedStructure* made = host.newStructure(kind);
+    fresh = made != nullptr;
+    cancelled = !made;
+    return made;
+}
+
+QString CaseLayer::applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled)
+{
+    bool fresh = false;
+    kernel::CRSegmentedStructure* made = targetFor(CaseResultHost::MaskKind, host, fresh, cancelled);
+    if (!made || !fresh)
+        return made ? replaceMask(made, result.mask.get()) : QString();
+    if (QString why = replaceMask(made, result.mask.get()); !why.isEmpty()) {
+        host.discardStructure(made);
+        return why;
+    }
+    if (result.materialMode == MaskMaterialMode::Link && result.material)
+        host.linkBaseMaterial(made, result);
+    else if (result.materialMode == MaskMaterialMode::Unlink && kernel::hasBaseMaterial(made))
+        made->deleteChild("BaseMaterial");
+    return {};
+}
+
+QString CaseLayer::applyMesh(const MeshResult& result, CaseResultHost& host, bool& cancelled)
+{
+    bool fresh = false;
+    kernel::CRSegmentedStructure* made = targetFor(CaseResultHost::MeshKind, host, fresh, cancelled);
+    if (!made || !fresh)
+        return made ? replaceMesh(made, result.mesh, result.transformation, false) : QString();
+    // A new structure owns its mesh: the tool may go on changing its own.
+    auto copy = vtkSmartPointer<vtkPolyData>::New();
+    copy->DeepCopy(result.mesh);
+    if (QString why = replaceMesh(made, copy, result.transformation, true); !why.isEmpty()) {
+        host.discardStructure(made);
+        return why;
+    }
+    return {};
+}
+
+QString CaseLayer::applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled)
+{
+    AnnotationsData record = result.record;
+    int pictureId = -1;
+    if (record.type == AnnotationType::Image) {
+        pictureId = addPicture(host.annotationPicture(result));
+        if (pictureId < 0)
+            return tr("The picture of the annotation could not be stored.");
+        record.imageResourceId = pictureId;
+    }
+    const QString failure = host.storeAnnotation(record, cancelled);
+    if ((!failure.isEmpty() || cancelled) && pictureId >= 0)
+        m_resources->removeResource(pictureId);
+    return failure;
+}
+
+}  // namespace krv
+
+#include "moc_CaseLayer.cpp"

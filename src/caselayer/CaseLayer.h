@@ -1,0 +1,117 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "caselayer/ToolResult.h"
+
+class KRV_ResourceManager;
+class KRV_ResourceMask;
+class KRV_ResourceMesh;
+class vtkMatrix4x4;
+class vtkPolyData;
+namespace kernel {
+class CRSegmentedStructure;
+}
+namespace vorl {
+class DatasetWorldEmbedding;
+class ImageDataset;
+}  // namespace vorl
+
+namespace krv {
+
+class CaseResultHost;
+
+// The one place that changes what the structures of the open case hold:
+// a structure's mask or mesh entry in the case record (its "DB_ID", file
+// name and placement) and the resource the entry names change together
+// here, so record and resources never disagree. The structure nodes
+// themselves are made and listed by the trees; materials, the shown
+// dataset, case-wide runs and annotation rows belong to their owners above,
+// which the layer reaches through a CaseResultHost while it applies tool
+// results.
+//
+// Every operation returns an empty text when it succeeded, else why it
+// failed, and a failed operation leaves the case as it was. Nothing throws.
+// GUI thread only, like the resource manager's signals it relies on.
+class CaseLayer : public QObject {
+    Q_OBJECT
+public:
+    // The stored texture method of a new mesh with "RGB"/"RGBA" point
+    // colours (coloured points); 0 for one without.
+    static constexpr unsigned colouredPointsTextureMethod = 3;
+
+    explicit CaseLayer(KRV_ResourceManager* resources, QObject* parent = nullptr);
+    ~CaseLayer() override;
+
+    KRV_ResourceManager* resources() const { return m_resources; }
+
+    // A new mask structure's empty mask, in the given world embedding (null:
+    // the default one).
+    QString attachEmptyMask(kernel::CRSegmentedStructure* structure, const vorl::DatasetWorldEmbedding* embedding);
+    // A new mesh structure's empty mesh.
+    QString attachEmptyMesh(kernel::CRSegmentedStructure* structure);
+    // The structure's mask becomes a copy of mask cropped to its content
+    // (the caller's mask is left as it is). A structure without a mask
+    // resource gets one.
+    QString replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask);
+    // The structure's mesh becomes mesh (held, not copied) with the given
+    // placement (null: the stored one stays). A fresh structure also gets
+    // the texture method of the mesh's point colours. The old resource goes
+    // only after the new one is in place.
+    QString replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh, vtkMatrix4x4* placement,
+                        bool fresh);
+    // The resources the structure's entries name; null without one. Held,
+    // so that a receiver of a signal removing one meanwhile frees nothing
+    // under the caller.
+    std::shared_ptr<KRV_ResourceMask> structureMask(kernel::CRSegmentedStructure* structure) const;
+    std::shared_ptr<KRV_ResourceMesh> structureMesh(kernel::CRSegmentedStructure* structure) const;
+    // Removes the resources the structure's entries name and clears the
+    // entries, before the trees drop its node.
+    void releaseStructure(kernel::CRSegmentedStructure* structure);
+    // A picture resource of an annotation; its id, or -1 when none was made.
+    int addPicture(const QImage& picture);
+
+    // Why the list cannot be applied at all (no or an empty mask, a mesh
+    // without points or with a non-finite placement, an empty material or
+    // dataset); empty when it can.
+    static QString checkResults(const QList<ToolResult>& results);
+
+    enum class Outcome { Applied, Refused, Cancelled, Failed };
+    struct ApplyReport {
+        Outcome outcome = Outcome::Applied;
+        // Why it was refused or failed; empty otherwise.
+        QString text;
+    };
+    // Applies the list in order. A list checkResults refuses changes
+    // nothing. Otherwise it stops at the first entry the user declines or
+    // that fails; that entry leaves the case as it was, the ones before it
+    // stay applied. Entries that hold nothing are skipped.
+    ApplyReport applyResults(const QList<ToolResult>& results, CaseResultHost& host);
+
+signals:
+    // After a structure's mask changed (also a new structure's first one).
+    void maskChanged(kernel::CRSegmentedStructure* structure);
+    // Before the resource of a structure's replaced mesh goes: views drop
+    // the old mesh by its poly data.
+    void meshAboutToBeReplaced(kernel::CRSegmentedStructure* structure, vtkPolyData* old);
+    // After a structure's mesh changed.
+    void meshChanged(kernel::CRSegmentedStructure* structure);
+
+private:
+    // The structure a mask or mesh result goes to: the selected one when the
+    // user lets it be overwritten (fresh false), else a new one; null when
+    // the user cancels.
+    kernel::CRSegmentedStructure* targetFor(int kind, CaseResultHost& host, bool& fresh, bool& cancelled);
+    QString applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled);
+    QString applyMesh(const MeshResult& result, CaseResultHost& host, bool& cancelled);
+    QString applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled);
+
+    KRV_ResourceManager* m_resources;
+};
+
+}  // namespace krv

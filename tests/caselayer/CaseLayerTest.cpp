@@ -1,0 +1,479 @@
+// The case layer without a window: every kind of tool result applied to a
+// small case (structures under a record root, their resources, a host that
+// answers as the user would), and afterwards each mask or mesh entry names
+// a live resource of its kind and no mask, mesh or picture resource is left
+// without an entry.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <vtkCellArray.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+
+#include "caselayer/CaseLayer.h"
+#include "caselayer/CaseResultHost.h"
+#include "dataset/ImageDatasetPtr.h"
+#include "dataset/TImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericVectorAttribute.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "tools/bases/CaseModifierToolOutput.h"
+#include "tools/components/ConnectedComponentsAnalysisTool.h"
+#include "tools/crop/CropModifiers.h"
+#include "tools/framework/ToolResult.h"
+#include "volumerender/Material.h"
+
+namespace {
+
+constexpr int side = 10;
+using BoolMask = vorl::TImageDataset<bool, 3>;
+using Mask8 = vorl::TImageDataset<unsigned char, 3>;
+using Grey = vorl::TImageDataset<short, 3>;
+
+QApplication* app()
+{
+    static QApplication* instance = nullptr;
+    if (!instance) {
+        static int argc = 1;
+        static char name[] = "test_caselayer";
+        static char* argv[] = {name, nullptr};
+        instance = new QApplication(argc, argv);
+        registerToolResultTypes();
+    }
+    return instance;
+}
+
+template <typename D>
+vorl::DatasetPtr<D> volume()
+{
+    auto d = vorl::makeDataset<D>();
+    const std::size_t dims[3] = {side, side, side};
+    d->setDimensions(dims);
+    return d;
+}
+
+std::size_t at(int x, int y, int z)
+{
+    return (std::size_t(z) * side + std::size_t(y)) * side + std::size_t(x);
+}
+
+// A bool mask set in the box [lo, hi] on every axis.
+vorl::DatasetPtr<BoolMask> box(int lo, int hi)
+{
+    auto mask = volume<BoolMask>();
+    for (int z = lo; z <= hi; ++z)
+        for (int y = lo; y <= hi; ++y)
+            for (int x = lo; x <= hi; ++x)
+                mask->blocks.front().voxels[at(x, y, z)] = true;
+    return mask;
+}
+
+vtkSmartPointer<vtkPolyData> triangle()
+{
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    vtkNew<vtkPoints> points;
+    points->InsertNextPoint(0, 0, 0);
+    points->InsertNextPoint(5, 0, 0);
+    points->InsertNextPoint(0, 5, 0);
+    vtkNew<vtkCellArray> cells;
+    const vtkIdType ids[3] = {0, 1, 2};
+    cells->InsertNextCell(3, ids);
+    mesh->SetPoints(points);
+    mesh->SetPolys(cells);
+    return mesh;
+}
+
+ToolResult maskResult(const vorl::DatasetPtr<BoolMask>& mask)
+{
+    MaskResult r;
+    r.mask = mask;
+    return r;
+}
+
+long idOf(kernel::InformationTreeNode* entry)
+{
+    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
+    return id ? id->getValue() : -1;
+}
+
+// The count of set voxels of a stored mask and its box's lower corner.
+long voxelsOf(const vorl::ImageDataset* mask)
+{
+    const auto* m = dynamic_cast<const Mask8*>(mask);
+    return m ? long(std::count_if(m->blocks.front().voxels.begin(), m->blocks.front().voxels.end(),
+                                  [](unsigned char v) { return v != 0; }))
+             : -1;
+}
+
+// A case as the window holds it: structures in the record's list, their
+// resources in the manager, the trees' part played by this host.
+class Case : public krv::CaseResultHost {
+public:
+    Case() : layer(&resources)
+    {
+        app();
+        structures = new kernel::InformationTreeNode("Structures");
+        root.setChild(structures);
+        auto image = volume<Grey>();
+        imageResource = new KRV_ResourceImage("/case/image.mhd", image.get());
+        resources.addResource(imageResource);
+        auto* series = new kernel::InformationTreeNode("image");
+        series->setChild(new kernel::ITSLongAttribute("DB_ID"));
+        static_cast<kernel::ITSLongAttribute*>(series->findByPath("DB_ID"))->getValue() = imageResource->id();
+        root.setChild(series);
+    }
+
+    // Record and resources agree: each entry names a live resource of its
+    // kind, and each mask, mesh and picture resource is named once.
+    void expectInStep(const char* when)
+    {
+        SCOPED_TRACE(when);
+        QList<int> named;
+        for (kernel::CRSegmentedStructure* s : list()) {
+            const long mask = idOf(s->getMask());
+            const long mesh = idOf(s->getMesh(0));
+            if (mask >= 0) {
+                EXPECT_TRUE(dynamic_cast<KRV_ResourceMask*>(resources.getResource(int(mask)).get())) << s->getKey();
+                EXPECT_EQ(layer.structureMask(s).get(), resources.getResource(int(mask)).get());
+                named << int(mask);
+            }
+            if (mesh >= 0) {
+                EXPECT_TRUE(dynamic_cast<KRV_ResourceMesh*>(resources.getResource(int(mesh)).get())) << s->getKey();
+                EXPECT_EQ(layer.structureMesh(s).get(), resources.getResource(int(mesh)).get());
+                named << int(mesh);
+            }
+            EXPECT_TRUE(mask >= 0 || mesh >= 0) << s->getKey() << " holds neither";
+        }
+        for (const AnnotationsData& a : annotations)
+            if (a.imageResourceId >= 0)
+                named << a.imageResourceId;
+        for (KrvResourceType type : {KrvResourceType::Mask, KrvResourceType::Mesh, KrvResourceType::Picture,
+                                     KrvResourceType::Thumbnail})
+            for (const KRV_ResourceManager::ResourcePtr& r : resources.getResources(type))
+                EXPECT_EQ(named.count(r->id()), 1) << "resource " << r->id() << " named " << named.count(r->id());
+    }
+
+    QList<kernel::CRSegmentedStructure*> list() const
+    {
+        QList<kernel::CRSegmentedStructure*> out;
+        for (std::uint32_t i = 0; i < structures->getChildCount(); ++i)
+            if (auto* s = dynamic_cast<kernel::CRSegmentedStructure*>(structures->childAt(int(i))))
+                out << s;
+        return out;
+    }
+
+    KRV_ResourceMask* maskOf(int index) { return layer.structureMask(list().value(index)).get(); }
+
+    // CaseResultHost
+    kernel::CRSegmentedStructure* takeSelectedStructure(int kind) override
+    {
+        QList<kernel::CRSegmentedStructure*>& s = selected[kind == MaskKind ? 0 : 1];
+        return s.isEmpty() ? nullptr : s.takeFirst();
+    }
+    Overwrite askOverwrite(int, kernel::CRSegmentedStructure*) override
+    {
+        ++questions;
+        return answers.isEmpty() ? Overwrite::Cancel : answers.takeFirst();
+    }
+    kernel::CRSegmentedStructure* newStructure(int kind) override
+    {
+        if (declineNew)
+            return nullptr;
+        auto* s = new kernel::CRSegmentedStructure("s" + std::to_string(++made));
+        structures->setChild(s);
+        if (kind == MaskKind)
+            layer.attachEmptyMask(s, nullptr);
+        else
+            layer.attachEmptyMesh(s);
+        return s;
+    }
+    void discardStructure(kernel::CRSegmentedStructure* structure) override
+    {
+        layer.releaseStructure(structure);
+        structures->deleteChild(structure->getKey());
+    }
+    void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override
+    {
+        Material linked;
+        linked.copyFrom(result.material.get(), true);
+        linked.linkAsBaseMaterial(structure);
+    }
+    QString takeMaterial(const MaterialResult& result, bool& cancelled) override
+    {
+        cancelled = declineMaterial;
+        if (!cancelled)
+            materials << result.material->name();
+        return {};
+    }
+    QString showDataset(const DatasetResult& result) override
+    {
+        imageResource->setDataset(result.dataset.get());
+        return {};
+    }
+    QString runCaseModification(const CaseModificationResult& result) override
+    {
+        // The window runs it on a copy of the record and swaps; the same
+        // steps in place here, then the emptied structures go.
+        result.modifier->apply(&root, &resources);
+        for (int id : result.modifier->removedMaskIds)
+            for (kernel::CRSegmentedStructure* s : list())
+                if (idOf(s->getMask()) == id)
+                    discardStructure(s);
+        return {};
+    }
+    QImage annotationPicture(const AnnotationResult& result) override { return result.picture; }
+    QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override
+    {
+        cancelled = declineAnnotation;
+        if (!cancelled)
+            annotations << record;
+        return {};
+    }
+    QString applyColouring(const StructureColoring& coloring) override
+    {
+        colourings << coloring;
+        return {};
+    }
+
+    KRV_ResourceManager resources{nullptr, nullptr};
+    kernel::InformationTreeNode root{"case"};
+    kernel::InformationTreeNode* structures = nullptr;
+    KRV_ResourceImage* imageResource = nullptr;
+    krv::CaseLayer layer;
+    QList<kernel::CRSegmentedStructure*> selected[2];
+    QList<Overwrite> answers;
+    int questions = 0;
+    int made = 0;
+    bool declineNew = false;
+    bool declineMaterial = false;
+    bool declineAnnotation = false;
+    QStringList materials;
+    QList<AnnotationsData> annotations;
+    QList<StructureColoring> colourings;
+};
+
+}  // namespace
+
+TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
+{
+    Case c;
+    // Mask with its material linked, mesh with a placement, material, dataset,
+    // annotation with picture, colouring: one list.
+    auto mask = box(2, 5);
+    MaskResult linked;
+    linked.mask = mask;
+    linked.materialMode = MaskMaterialMode::Link;
+    linked.material = std::make_shared<Material>();
+    linked.material->setName("Bone");
+    auto placement = vtkSmartPointer<vtkMatrix4x4>::New();
+    placement->SetElement(0, 3, 7.5);
+    auto material = std::make_shared<Material>();
+    material->setName("Soft");
+    auto shown = volume<Grey>();
+    AnnotationsData note;
+    note.type = AnnotationType::Image;
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    StructureColoring coloring;
+    coloring.colors.insert(reinterpret_cast<kernel::CRTreeElement*>(0x10), Qt::green);
+    int masks = 0;
+    QObject::connect(&c.layer, &krv::CaseLayer::maskChanged, [&] { ++masks; });
+    const krv::CaseLayer::ApplyReport report = c.layer.applyResults(
+        {ToolResult(std::move(linked)), ToolResult(MeshResult{triangle(), placement}), ToolResult(MaterialResult{material}),
+         ToolResult(DatasetResult{shown}), ToolResult(AnnotationResult{note, picture}), ToolResult(coloring), ToolResult()},
+        c);
+    ASSERT_EQ(report.outcome, krv::CaseLayer::Outcome::Applied) << report.text.toStdString();
+    ASSERT_EQ(c.list().size(), 2);
+    kernel::CRSegmentedStructure* maskStructure = c.list()[0];
+    kernel::CRSegmentedStructure* meshStructure = c.list()[1];
+    // The mask is a copy cropped to its content; the tool's own is untouched.
+    const vorl::ImageDataset* stored = c.maskOf(0)->dataset();
+    EXPECT_NE(stored, mask.get());
+    EXPECT_EQ(stored->dimensions()[0], 4u);
+    EXPECT_EQ(voxelsOf(stored), 64);
+    EXPECT_TRUE(mask->blocks.front().voxels[at(2, 2, 2)]);
+    EXPECT_EQ(masks, 2) << "the empty mask, then the result's";
+    EXPECT_TRUE(kernel::hasBaseMaterial(maskStructure));
+    // The mesh: a copy with the placement, row by row, and no colours.
+    const std::shared_ptr<KRV_ResourceMesh> mesh = c.layer.structureMesh(meshStructure);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->polyData()->GetNumberOfPoints(), 3);
+    EXPECT_DOUBLE_EQ(kernel::getWorldMatrix(meshStructure->getMesh(0))->getValue()[3], 7.5);
+    EXPECT_EQ(kernel::getTextureMethod(meshStructure->getMesh(0))->getValue(), 0u);
+    EXPECT_EQ(QString::fromStdString(kernel::getFilename(meshStructure->getMesh(0))->getValue()), mesh->fileName());
+    EXPECT_EQ(c.materials, QStringList{"Soft"});
+    EXPECT_EQ(c.imageResource->dataset(), shown.get());
+    ASSERT_EQ(c.annotations.size(), 1);
+    EXPECT_GE(c.annotations[0].imageResourceId, 0) << "the picture became a resource";
+    ASSERT_EQ(c.colourings.size(), 1);
+    EXPECT_EQ(c.colourings[0].colors, coloring.colors);
+    c.expectInStep("after the list");
+
+    // Overwriting: the selected structures keep their entries' places; the
+    // mesh gets a new resource and the old one goes, after it.
+    const long oldMesh = idOf(meshStructure->getMesh(0));
+    int replaced = 0;
+    QObject::connect(&c.layer, &krv::CaseLayer::meshAboutToBeReplaced, [&](kernel::CRSegmentedStructure*, vtkPolyData* old) {
+        ++replaced;
+        EXPECT_TRUE(c.resources.getResource(int(oldMesh))) << "told before the old resource goes";
+        EXPECT_NE(idOf(meshStructure->getMesh(0)), oldMesh) << "after the entry names the new one";
+        EXPECT_TRUE(old);
+    });
+    c.selected[0] = {maskStructure};
+    c.selected[1] = {meshStructure};
+    c.answers = {krv::CaseResultHost::Overwrite::Yes, krv::CaseResultHost::Overwrite::Yes};
+    ASSERT_EQ(c.layer.applyResults({maskResult(box(0, 1)), ToolResult(MeshResult{triangle(), nullptr})}, c).outcome,
+              krv::CaseLayer::Outcome::Applied);
+    EXPECT_EQ(c.list().size(), 2);
+    EXPECT_EQ(c.maskOf(0)->dataset(), stored) << "written in place: the views know it by its dataset";
+    EXPECT_EQ(voxelsOf(stored), 8);
+    EXPECT_NE(idOf(meshStructure->getMesh(0)), oldMesh);
+    EXPECT_FALSE(c.resources.getResource(int(oldMesh)));
+    EXPECT_EQ(replaced, 1);
+    EXPECT_DOUBLE_EQ(kernel::getWorldMatrix(meshStructure->getMesh(0))->getValue()[3], 7.5)
+        << "no placement keeps the stored one";
+    c.expectInStep("after overwriting");
+
+    // A case modification (the crop tool's) cuts every mask; the emptied
+    // structure goes with its resource.
+    c.answers.clear();
+    ASSERT_EQ(c.layer.applyResults({maskResult(box(8, 9))}, c).outcome, krv::CaseLayer::Outcome::Applied);
+    ASSERT_EQ(c.list().size(), 3);
+    const vorl::DatasetBoundingBox crop(vorl::DatasetCoordinates(0, 0, 0, 0, 0), vorl::DatasetCoordinates(5, 5, 5, 0, 0));
+    ToolResult change = caseModifierResult(std::make_shared<DatasetBoundingBoxModifier>(crop, vorl::DatasetWorldEmbedding()),
+                                           "Cropping ...");
+    ASSERT_EQ(c.layer.applyResults({change}, c).outcome, krv::CaseLayer::Outcome::Applied);
+    EXPECT_EQ(c.list().size(), 2) << "the mask outside the box went";
+    EXPECT_EQ(c.imageResource->dataset()->dimensions()[0], 6u);
+    c.expectInStep("after the case modification");
+}
+
+TEST(CaseLayer, ARefusedFailedOrDeclinedResultLeavesTheCaseAsItWas)
+{
+    Case c;
+    auto empty = volume<BoolMask>();
+    vtkNew<vtkPolyData> noPoints;
+    auto nan = vtkSmartPointer<vtkMatrix4x4>::New();
+    nan->SetElement(1, 3, std::numeric_limits<double>::quiet_NaN());
+    const struct {
+        const char* name;
+        QList<ToolResult> results;
+        const char* text;
+    } refused[] = {
+        {"a null mask", {ToolResult(MeshResult{triangle(), nullptr}), ToolResult(MaskResult{})},
+         "A tool result holds no segmentation."},
+        {"an empty mask", {maskResult(empty)}, "The segmentation is empty. Nothing was stored."},
+        {"a mesh without points", {ToolResult(MeshResult{noPoints.Get(), nullptr})},
+         "The 3D model has no points. Nothing was stored."},
+        {"a NaN placement", {maskResult(box(1, 2)), ToolResult(MeshResult{triangle(), nan})},
+         "The placement of the 3D model is not valid. Nothing was stored."},
+        {"no material", {ToolResult(MaterialResult{})}, "A tool result holds no material."},
+        {"no dataset", {ToolResult(DatasetResult{})}, "A tool result holds no dataset."},
+        {"no modifier", {ToolResult(CaseModificationResult{})}, "A tool result holds no change of the project."},
+    };
+    for (const auto& r : refused) {
+        const krv::CaseLayer::ApplyReport report = c.layer.applyResults(r.results, c);
+        EXPECT_EQ(report.outcome, krv::CaseLayer::Outcome::Refused) << r.name;
+        EXPECT_EQ(report.text, r.text) << r.name;
+        EXPECT_TRUE(c.list().isEmpty()) << r.name;
+        EXPECT_EQ(c.questions, 0) << r.name;
+    }
+    c.expectInStep("after the refusals");
+
+    // Declined: the entries before stay, the declined one and those after
+    // change nothing; its picture resource goes again.
+    c.declineAnnotation = true;
+    AnnotationsData note;
+    note.type = AnnotationType::Image;
+    const krv::CaseLayer::ApplyReport declined = c.layer.applyResults(
+        {maskResult(box(1, 2)), ToolResult(AnnotationResult{note, QImage(2, 2, QImage::Format_RGB32)}),
+         maskResult(box(3, 4))},
+        c);
+    EXPECT_EQ(declined.outcome, krv::CaseLayer::Outcome::Cancelled);
+    EXPECT_TRUE(declined.text.isEmpty());
+    EXPECT_EQ(c.list().size(), 1);
+    EXPECT_TRUE(c.resources.getResources(KrvResourceType::Picture).isEmpty());
+    EXPECT_TRUE(c.resources.getResources(KrvResourceType::Thumbnail).isEmpty());
+    c.expectInStep("after a declined annotation");
+
+    // A structure the user does not name, an overwrite cancelled.
+    c.declineNew = true;
+    EXPECT_EQ(c.layer.applyResults({ToolResult(MeshResult{triangle(), nullptr})}, c).outcome,
+              krv::CaseLayer::Outcome::Cancelled);
+    c.declineNew = false;
+    c.selected[0] = {c.list()[0]};
+    const vorl::ImageDataset* before = c.maskOf(0)->dataset();
+    const long voxels = voxelsOf(before);
+    EXPECT_EQ(c.layer.applyResults({maskResult(box(0, 9))}, c).outcome, krv::CaseLayer::Outcome::Cancelled);
+    EXPECT_EQ(voxelsOf(before), voxels);
+    EXPECT_EQ(c.list().size(), 1);
+    c.expectInStep("after the cancels");
+
+    // Operations that cannot be done say why and change nothing.
+    EXPECT_FALSE(c.layer.replaceMask(nullptr, box(1, 2).get()).isEmpty());
+    EXPECT_FALSE(c.layer.replaceMask(c.list()[0], nullptr).isEmpty());
+    EXPECT_FALSE(c.layer.replaceMesh(c.list()[0], nullptr, nullptr, false).isEmpty());
+    EXPECT_FALSE(c.layer.replaceMesh(c.list()[0], triangle(), nan, false).isEmpty());
+    EXPECT_EQ(idOf(c.list()[0]->getMesh(0)), -1);
+    c.expectInStep("after a failed replacement");
+}
+
+// The components tool's undo reaches the case: an edit taken back before
+// Apply leaves the selected structure's mask as it was.
+TEST(CaseLayer, TheComponentsToolsUndoneEditIsWhatIsApplied)
+{
+    Case c;
+    ASSERT_EQ(c.layer.applyResults({maskResult(box(1, 3)), maskResult(box(6, 6))}, c).outcome,
+              krv::CaseLayer::Outcome::Applied);
+    ASSERT_EQ(c.list().size(), 2);
+    // One structure holding both boxes: a 27-voxel cube and a loose voxel.
+    auto both = box(1, 3);
+    both->blocks.front().voxels[at(6, 6, 6)] = true;
+    c.selected[0] = {c.list()[0]};
+    c.answers = {krv::CaseResultHost::Overwrite::Yes};
+    ASSERT_EQ(c.layer.applyResults({maskResult(both)}, c).outcome, krv::CaseLayer::Outcome::Applied);
+    kernel::getOriginalDataType(c.list()[0])->getValue() = "Mask";
+    const long stored = voxelsOf(c.maskOf(0)->dataset());
+    ASSERT_EQ(stored, 28);
+
+    auto image = volume<Grey>();
+    ConnectedComponentsAnalysisTool tool;
+    tool.setResourceManager(&c.resources);
+    tool.setInputDataset(image.get());
+    tool.setInputStructure(c.list()[0]);
+    tool.waitForJob();
+    tool.applyDefault();  // keeps the largest component: the loose voxel goes
+    tool.waitForJob();
+    QList<ToolResult> edited = tool.results();
+    ASSERT_EQ(edited.size(), 1);
+    ASSERT_TRUE(edited[0].as<MaskResult>());
+    tool.undo();
+    tool.waitForJob();
+    const QList<ToolResult> undone = tool.results();
+    ASSERT_EQ(undone.size(), 1);
+
+    c.selected[0] = {c.list()[0]};
+    c.answers = {krv::CaseResultHost::Overwrite::Yes};
+    ASSERT_EQ(c.layer.applyResults(undone, c).outcome, krv::CaseLayer::Outcome::Applied);
+    EXPECT_EQ(voxelsOf(c.maskOf(0)->dataset()), stored);
+    // The edit itself, applied, drops the voxel.
+    c.selected[0] = {c.list()[0]};
+    c.answers = {krv::CaseResultHost::Overwrite::Yes};
+    ASSERT_EQ(c.layer.applyResults(edited, c).outcome, krv::CaseLayer::Outcome::Applied);
+    EXPECT_EQ(voxelsOf(c.maskOf(0)->dataset()), 27);
+    c.expectInStep("after the tool's results");
+}
