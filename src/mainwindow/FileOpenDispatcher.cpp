@@ -44,8 +44,7 @@ void openFileList(FileOpenLoaders& loaders, const QStringList& fileNames, int ty
 
 void openFile(FileOpenLoaders& loaders, const QString& fileName, const QString& fileType, bool addRecentFiles)
 {
-    // A file that cannot open never costs the user the open case.
-    if (fileName.isEmpty() || loaders.refuseBeforeClose(fileName, fileType) || !loaders.closeCase())
+    if (fileName.isEmpty())
         return;
     const QString suffix = lowerSuffix(fileName);
     const bool xml = suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw");
@@ -57,9 +56,15 @@ void openFile(FileOpenLoaders& loaders, const QString& fileName, const QString& 
     const bool byType = !byProject && !bySuffix
                         && (fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq")
                             || fileType == QLatin1String("raw"));
+    // A file that cannot open, of a kind or in a state, never costs the user
+    // the open case: both are told before it closes.
     if (!byProject && !bySuffix && !byType) {
         loaders.showUnsupportedFormat();
-    } else if (loaders.restoreBackup(fileName)) {
+        return;
+    }
+    if (loaders.refuseBeforeClose(fileName, fileType) || !loaders.closeCase())
+        return;
+    if (loaders.restoreBackup(fileName)) {
         // The backup opens as a container in place of whatever was chosen.
         loaders.openBackup(byProject ? fileName : QString());
     } else if (xml) {
