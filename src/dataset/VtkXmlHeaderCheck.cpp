@@ -2,7 +2,12 @@
 
 #include "dataset/DecodedSizeLimits.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <memory>
 
 namespace vorl::detail {
 
@@ -216,6 +221,43 @@ bool checkVtkXmlText(const std::string& text, std::string& reason)
                                   return offset < text.size() ? text.substr(std::size_t(offset), bytes) : std::string();
                               },
                               reason);
+}
+
+namespace {
+
+std::string readFileAt(std::FILE* file, std::uint64_t offset, std::size_t bytes)
+{
+    std::string out(bytes, '\0');
+    if (bytes == 0 || ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return std::string();
+    out.resize(std::fread(&out[0], 1, bytes, file));
+    return out;
+}
+
+}  // namespace
+
+bool checkVtkXmlFile(const std::string& path, std::string& reason)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "cannot open " + (path.empty() ? std::string("a file without name") : path) + ": not a regular file";
+        return false;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        reason = "cannot open " + path;
+        return false;
+    }
+    const std::uint64_t bytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    // The XML part comes first; appended data, if any, follows it.
+    const std::string head =
+        readFileAt(file.get(), 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::uint64_t(16) << 20)));
+    if (checkVtkXmlHeaders(head, bytes,
+                           [&file](std::uint64_t offset, std::size_t n) { return readFileAt(file.get(), offset, n); },
+                           reason))
+        return true;
+    reason = "the header of " + path + ": " + reason;
+    return false;
 }
 
 }  // namespace vorl::detail

@@ -54,6 +54,8 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
         {"zero components", polyDataPiece(onePoint, "NumberOfComponents=\"0\" format=\"ascii\"")},
         {"a huge tuple count", polyDataPiece(onePoint, ascii + " NumberOfTuples=\"4000000000\"")},
         {"a zero block size", polyDataPiece(onePoint, appended, zlib, words({1, 0, 0, 4}) + "abcd")},
+        // VTK divides the first byte it reads by the block size.
+        {"a zero block size before a last block", polyDataPiece(onePoint, appended, zlib, words({2, 0, 12, 4, 4}) + "abcdabcd")},
         {"a huge block size", polyDataPiece(onePoint, appended, zlib, words({1, 0xF0000000u, 0, 4}) + "abcd")},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
