@@ -10,8 +10,17 @@
 
 #include <vtkPolyData.h>
 
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "importui/MeshImportControl.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -195,4 +204,72 @@ TEST_F(MeshImportControlTest, FailuresAreReportedAndNothingHalfAdded)
     EXPECT_FALSE(import("arm.obj", "obj"));
     EXPECT_EQ(meshResources(), 0);
     EXPECT_TRUE(structures().isEmpty());
+}
+
+// A model without any cell would be an invisible structure no tool can use:
+// refused with the reason, as a file VTK cannot read is.
+TEST_F(MeshImportControlTest, ModelsWithoutCellsAreRefused)
+{
+    QSettings().setValue("import/meshes", true);
+    QSignalSpy errors(control.get(), &krv::StructureImporter::errorOccured);
+    write(dir.filePath("nofacet.stl"), "solid s\nendsolid s\n");
+    write(dir.filePath("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    write(dir.filePath("novertex.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
+                                        "property float z\nelement face 0\nproperty list uchar int vertex_indices\n"
+                                        "end_header\n");
+    for (const char* file : {"nofacet.stl", "points.obj", "novertex.ply"}) {
+        errors.clear();
+        EXPECT_TRUE(import(file, QFileInfo(file).suffix())) << file;
+        ASSERT_FALSE(errors.isEmpty()) << file;
+        EXPECT_EQ(errors.last()[0].toString(), "Critical") << file;
+        EXPECT_EQ(errors.last()[2].toString(), "Cannot import mesh from file '" + dir.filePath(file) + "'");
+    }
+    EXPECT_EQ(meshResources(), 0);
+    EXPECT_TRUE(structures().isEmpty());
+}
+
+// With a task manager the files are read as a task that can be cancelled
+// while the event loop goes on; a FIFO named like the model's material file
+// (a real one) does not hold it up, and a cancelled reading adds nothing.
+TEST_F(MeshImportControlTest, FilesAreReadAsACancelableTask)
+{
+    QSettings().setValue("import/meshes", true);
+    control->setTaskManager(&tasks);
+    const std::string fifo = QFile::encodeName(dir.filePath("trap.mtl")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write(dir.filePath("trap.obj"), "mtllib trap.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl skin\nf 1 2 3\n");
+    // Should the import wait on the FIFO, it is opened for writing after 5 s
+    // so that the test ends, and fails.
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    std::thread guard([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            released = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    QSignalSpy started(&tasks, &KRV_TaskManagerInterface::taskStarted);
+    const bool imported = import("trap.obj", "obj");
+    done = true;
+    guard.join();
+    EXPECT_FALSE(released) << "the import waited on the FIFO named like its material file";
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(ticked) << "the event loop did not run while the files were read";
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(meshResources(), 1);
+
+    // Cancelled once it has started: nothing is added.
+    QObject::connect(&tasks, &KRV_TaskManagerInterface::taskStarted, &tasks, &KRV_TaskManager::cancelTasks,
+                     Qt::QueuedConnection);
+    EXPECT_FALSE(import("arm.obj", "obj"));
+    EXPECT_EQ(meshResources(), 1);
+    EXPECT_EQ(structures().size(), 1);
 }
