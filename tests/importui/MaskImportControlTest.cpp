@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
 #include <vector>
@@ -215,4 +216,29 @@ TEST_F(MaskImportControlTest, AMillionLabelsStopAtTheLimitWithAWarning)
     EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 255);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0][2].toString().startsWith("Only 255 of the 1000000 labels")) << errors[0][2].toString().toStdString();
+}
+
+// With a task manager the masks are loaded as a task that can be cancelled,
+// while the event loop goes on; a cancelled load adds nothing.
+TEST_F(MaskImportControlTest, FilesAreLoadedAsACancelableTask)
+{
+    std::vector<std::uint8_t> binary(nx * ny * nz, 0);
+    binary[7] = 1;
+    writeMask(dir.filePath("binary.mhd"), "MET_UCHAR", binary);
+    control->setTaskManager(&tasks);
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    QSignalSpy started(&tasks, &KRV_TaskManagerInterface::taskStarted);
+    ASSERT_TRUE(import("binary.mhd"));
+    EXPECT_TRUE(ticked) << "the event loop did not run while the file was loaded";
+    EXPECT_EQ(started.size(), 1);
+    ASSERT_EQ(structures().size(), 1);
+    EXPECT_EQ(maskOf(structures()[0])->thread(), control->thread());
+    EXPECT_DOUBLE_EQ(kernel::getOriginalStructureSize(structures()[0])->getValue(), 1.0);
+
+    QObject::connect(&tasks, &KRV_TaskManagerInterface::taskStarted, &tasks, &KRV_TaskManager::cancelTasks,
+                     Qt::QueuedConnection);
+    EXPECT_FALSE(import("binary.mhd"));
+    EXPECT_EQ(structures().size(), 1);
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 1);
 }
