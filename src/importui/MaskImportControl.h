@@ -5,8 +5,8 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "importui/StructureImporter.h"
+#include "resources/KRV_ResourceMask.h"
 
-class KRV_ResourceMask;
 class ThreadProgress;
 
 namespace krv {

@@ -198,10 +198,14 @@ bool MainWindow::structureImport(krv::StructureImporter& importer, const QList<Q
     importer.setTaskManager(&m_taskManager);
     StatusBarWidget* status = m_form->statusBarWidget;
     status->showCancelAllTasksButton();
+    // Once read, nothing is left to cancel: the naming questions follow.
+    const QMetaObject::Connection read = connect(&m_taskManager, &KRV_TaskManagerInterface::tasksFinished, status,
+                                                 &StatusBarWidget::hideCancelAllTasksButton);
     const bool wasLoading = m_loading;
     m_loading = true;
     const bool imported = importer.importFiles(files, parent);
     m_loading = wasLoading;
+    disconnect(read);
     status->hideCancelAllTasksButton();
     if (imported)
         m_structureCommands->consistency().run();
