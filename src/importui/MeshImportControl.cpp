@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "core/Progress.h"
-
 #include "datasetsui/MeshSurfaceModes.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"

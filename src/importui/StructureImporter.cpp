@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QPointer>
 
 #include "core/Progress.h"
 #include "resources/KRV_Resource.h"
