@@ -369,6 +369,11 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
         const std::uint64_t lastSize = word(header, 2, width, bigEndian);
         if (blocks > totalBytes / width)
             return fail(reason, "the compression header of an array claims more blocks than the file can hold");
+        // Without blocks VTK takes the size as 0 blocks less one plus the
+        // last one's: only a last size of 0 keeps it from reading a table
+        // it never made.
+        if (blocks == 0 && lastSize != 0)
+            return fail(reason, "the compression header of an array gives a last block but no blocks");
         if (blocks == 0)
             continue;
         if (blockSize == 0 || lastSize > blockSize || !decodedSizeIsPlausible(totalBytes, blockSize) ||

@@ -78,6 +78,7 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
                        // Read as 32-bit words these look sound; as the 64-bit ones VTK reads,
                        // the block count is in the tens of billions.
                        words({2, 12, 0, 0, 4, 0, 4, 0}) + "abcd")},
+        {"a last block but no blocks", polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd")},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
     };
