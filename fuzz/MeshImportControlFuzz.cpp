@@ -20,19 +20,14 @@
 #include <vtkPolyData.h>
 
 #include "FuzzSupport.h"
+#include "importui/ImportWindow.h"
 #include "importui/MeshImportControl.h"
 #include "io/ImportedMeshCheck.h"
 #include "io/ImporterRegistration.h"
 #include "io/VtkQuietOutputWindow.h"
-#include "pictures/TextureImageDatabase.h"
-#include "project/MedicalCaseRecordModule.h"
 #include "project/StartupRegistrations.h"
-#include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
 #include "structuretrees/StructureTreeTestSupport.h"
-#include "structuretrees/TreeWidgetView.h"
-#include "structuretrees/TreeWidgetWrapper.h"
 #include "support/HostileVtkXml.h"
 #include "trees/TreeWidgetItem.h"
 
@@ -45,28 +40,13 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The window's side of an import: a case, its trees and resource manager.
-struct Window {
-    kernel::MedicalCaseRecordModule module;
-    structuretest::FakeCommands commands;
-    TreeWidgetView maskView;
-    TreeWidgetView meshView;
-    std::unique_ptr<TreeWidgetWrapper> wrapper;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources{&tasks, nullptr};
-    TextureImageDatabase textures{&resources};
-
+// The window's side of an import, with a resource manager that answers its
+// own questions.
+struct Window : importtest::ImportWindow {
     Window()
     {
-        module.resetCaseRecord();
-        maskView.setCategory(TreeWidgetItem::Mask);
-        meshView.setCategory(TreeWidgetItem::Mesh);
-        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
-        wrapper->setCaseRecordModule(&module);
-        textures.setTextureCaseRecord(module.caseRecord());
         resources.setAsker([](const krv::ResourceQuestion&) { return 0; });
     }
-    ~Window() { wrapper.reset(); }
 };
 
 // The models' folder, made once with its trap: a FIFO named like the

@@ -213,7 +213,10 @@ bool plyHeaderFitsFile(const QString& fileName, QString& reason)
                 return refuse(QStringLiteral("a character that is not plain text"));
         const QStringList words =
             QString::fromLatin1(raw).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (words.isEmpty() || words[0] == QLatin1String("comment") || words[0] == QLatin1String("obj_info"))
+        // VTK's parser stumbles over a header line without words.
+        if (words.isEmpty())
+            return refuse(QStringLiteral("an empty line"));
+        if (words[0] == QLatin1String("comment") || words[0] == QLatin1String("obj_info"))
             continue;
         if (words[0] == QLatin1String("format")) {
             if (words.size() != 3 || haveFormat ||

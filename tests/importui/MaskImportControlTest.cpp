@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dataset/TImageDataset.h"
+#include "ImportWindow.h"
 #include "importui/MaskImportControl.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -58,37 +59,17 @@ std::vector<std::int16_t> labelVolume(int labels)
     return v;
 }
 
-class MaskImportControlTest : public ::testing::Test {
+class MaskImportControlTest : public ::testing::Test, protected importtest::ImportWindow {
 protected:
     void SetUp() override
     {
-        structuretest::application();
-        kernel::registerStartupRegistrations();
-        module.resetCaseRecord();
-        maskView.setCategory(TreeWidgetItem::Mask);
-        meshView.setCategory(TreeWidgetItem::Mesh);
-        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
-        wrapper->setCaseRecordModule(&module);
         QSettings().clear();
         QSettings().setValue("import/masks", true);
         control = std::make_unique<krv::MaskImportControl>(
             wrapper.get(), [this] { return module.caseRecord(); }, &resources, nullptr, nullptr);
     }
-    void TearDown() override
-    {
-        control.reset();
-        wrapper.reset();
-    }
-    QList<kernel::CRSegmentedStructure*> structures()
-    {
-        QList<kernel::CRSegmentedStructure*> out;
-        TreeWidgetModel* model = wrapper->modelForCategory(TreeWidgetItem::Mask);
-        const QModelIndex root = wrapper->rootIndex(TreeWidgetItem::Mask);
-        for (int r = 0; r < model->rowCount(root); ++r)
-            if (TreeWidgetItem* item = model->itemOf(model->index(r, 0, root)))
-                out << item->structure();
-        return out;
-    }
+    void TearDown() override { control.reset(); }
+    QList<kernel::CRSegmentedStructure*> structures() { return structuresOf(TreeWidgetItem::Mask); }
     KRV_ResourceMask* maskOf(kernel::CRSegmentedStructure* s)
     {
         auto r = resources.getResource(int(kernel::getDbId(s->getMask())->getValue()));
@@ -100,13 +81,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    kernel::MedicalCaseRecordModule module;
-    structuretest::FakeCommands commands;
-    TreeWidgetView maskView;
-    TreeWidgetView meshView;
-    std::unique_ptr<TreeWidgetWrapper> wrapper;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources{&tasks, nullptr};
     std::unique_ptr<krv::MaskImportControl> control;
 };
 

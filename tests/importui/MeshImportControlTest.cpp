@@ -22,6 +22,7 @@
 #include <limits>
 #include <thread>
 
+#include "ImportWindow.h"
 #include "importui/MeshImportControl.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -52,18 +53,10 @@ void write(const QString& path, const QByteArray& bytes)
 const char* armObj = "mtllib arm.mtl\nv 8 18 30\nv 12 18 30\nv 12 22 30\nv 8 22 30\nv 0 0 0\n"
                      "usemtl skin\nf 1 2 3\nf 1 3 4\nusemtl bone\nf 1 2 5\n";
 
-class MeshImportControlTest : public ::testing::Test {
+class MeshImportControlTest : public ::testing::Test, protected importtest::ImportWindow {
 protected:
     void SetUp() override
     {
-        structuretest::application();
-        kernel::registerStartupRegistrations();
-        module.resetCaseRecord();
-        maskView.setCategory(TreeWidgetItem::Mask);
-        meshView.setCategory(TreeWidgetItem::Mesh);
-        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
-        wrapper->setCaseRecordModule(&module);
-        textures.setTextureCaseRecord(module.caseRecord());
         QSettings().clear();
         control = std::make_unique<krv::MeshImportControl>(
             wrapper.get(), [this] { return module.caseRecord(); }, &resources, &textures, nullptr);
@@ -73,20 +66,8 @@ protected:
         ASSERT_TRUE(texture.save(dir.filePath("skin.png")));
         write(dir.filePath("ARM.MTL"), "newmtl skin\nmap_Kd skin.png\nnewmtl bone\n");
     }
-    void TearDown() override
-    {
-        control.reset();
-        wrapper.reset();
-    }
-    QList<kernel::CRSegmentedStructure*> structures()
-    {
-        QList<kernel::CRSegmentedStructure*> out;
-        TreeWidgetModel* model = wrapper->modelForCategory(TreeWidgetItem::Mesh);
-        for (int r = 0; r < model->rowCount(wrapper->rootIndex(TreeWidgetItem::Mesh)); ++r)
-            if (TreeWidgetItem* item = model->itemOf(model->index(r, 0, wrapper->rootIndex(TreeWidgetItem::Mesh))))
-                out << item->structure();
-        return out;
-    }
+    void TearDown() override { control.reset(); }
+    QList<kernel::CRSegmentedStructure*> structures() { return structuresOf(TreeWidgetItem::Mesh); }
     int meshResources() { return resources.getResources(KrvResourceType::Mesh).size(); }
     bool import(const QString& file, const QString& format)
     {
@@ -94,14 +75,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    kernel::MedicalCaseRecordModule module;
-    structuretest::FakeCommands commands;
-    TreeWidgetView maskView;
-    TreeWidgetView meshView;
-    std::unique_ptr<TreeWidgetWrapper> wrapper;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources{&tasks, nullptr};
-    TextureImageDatabase textures{&resources};
     std::unique_ptr<krv::MeshImportControl> control;
 };
 

@@ -461,6 +461,9 @@ TEST(MeshImporters, PlyElementsWithoutPropertiesOrBeyondTheFileAreRefused)
     write(dir.filePath("text.ply"), QByteArray(asciiPly).replace("element face 2", "element junk 1\nelement face 2"));
     write(dir.filePath("many.ply"), binaryPly("", "4000000000"));
     write(dir.filePath("manytext.ply"), QByteArray(asciiPly).replace("element vertex 4", "element vertex 60"));
+    write(dir.filePath("blank.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
+                                     "property float z\nelement face 0\n\r\nproperty list uchar int vertex_indices\n"
+                                     "end_header\n");
     unsigned long code = 1;
     QStringList warnings;
     ASSERT_EQ(importFile(dir.filePath("sound.ply"), code, warnings).front().mesh->GetNumberOfPolys(), 1);
@@ -474,6 +477,7 @@ TEST(MeshImporters, PlyElementsWithoutPropertiesOrBeyondTheFileAreRefused)
         {"text.ply", "the element junk has no properties"},
         {"many.ply", "the file ends before its vertex elements"},
         {"manytext.ply", "the file ends before its vertex elements"},
+        {"blank.ply", "the PLY header is not valid: an empty line"},
     };
     for (const auto& c : cases) {
         const auto meshes = importFile(dir.filePath(c.file), code, warnings);
