@@ -48,12 +48,19 @@ bool checkImportedMesh(vtkPolyData* mesh, QString& reason)
             continue;
         vtkIdType count = 0;
         const vtkIdType* ids = nullptr;
-        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
+        for (cells->InitTraversal(); cells->GetNextCell(count, ids);) {
+            // The normals filter that every mesh passes trips over a cell
+            // without points.
+            if (count <= 0) {
+                reason = QStringLiteral("a cell names no point");
+                return false;
+            }
             for (vtkIdType k = 0; k < count; ++k)
                 if (ids[k] < 0 || ids[k] >= points) {
                     reason = QStringLiteral("a cell names point %1 of %2").arg(ids[k]).arg(points);
                     return false;
                 }
+        }
     }
     if (const int i = mismatchedArray(mesh->GetPointData(), points); i >= 0) {
         vtkAbstractArray* a = mesh->GetPointData()->GetAbstractArray(i);

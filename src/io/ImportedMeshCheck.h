@@ -8,7 +8,7 @@ class vtkPolyData;
 namespace krv {
 
 // Whether a mesh that a VTK reader produced can be used: every cell names
-// points that exist, every point has finite coordinates (a NaN would
+// at least one point and only points that exist, every point has finite coordinates (a NaN would
 // poison the bounds that scaling and centring rely on), and every point and
 // cell array holds one tuple per point or cell. False with the reason, in
 // English, otherwise. An empty mesh passes.
