@@ -16,6 +16,7 @@
 #include "io/ImporterFactory.h"
 #include "io/ImporterRegistration.h"
 #include "io/MeshFileImporters.h"
+#include "support/HostileVtkXml.h"
 
 namespace {
 
@@ -64,6 +65,17 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const std::uint8_t*, std::size_t
                                  "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">3</DataArray></Polys>"
                                  "</Piece></PolyData></VTKFile>\n");
     vorl::fuzz::addSeed(add, std::string(1, '\4') + "newmtl a\nmap_Kd /etc/passwd\nnewmtl b\nmap_Kd ../../b.png\n");
+    // Headers whose sizes VTK's XML reader would trust.
+    for (const vorl::test::HostileVtkXmlCase& c : vorl::test::hostileVtkXmlCases())
+        vorl::fuzz::addSeed(add, std::string(1, '\0') + c.text);
+    // PLY elements without properties: once, and 2^64-1 times.
+    for (const char* count : {"1", "18446744073709551615"}) {
+        std::string ply = std::string(1, '\3') + "ply\nformat binary_little_endian 1.0\nelement vertex 1\n"
+                          "property float x\nproperty float y\nproperty float z\nelement junk " + count +
+                          "\nend_header\n";
+        ply.append(12, '\0');
+        vorl::fuzz::addSeed(add, ply);
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -330,37 +330,6 @@ void turnSingleSliceForTiff(vtkImageData* image)
     }
 }
 
-// ---- VTI -------------------------------------------------------------------
-
-std::string readAt(std::FILE* file, std::uint64_t offset, std::size_t bytes)
-{
-    std::string out(bytes, '\0');
-    if (bytes == 0 || ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
-        return std::string();
-    out.resize(std::fread(&out[0], 1, bytes, file));
-    return out;
-}
-
-// VTK's XML reader allocates pieces, arrays and the block tables of
-// compressed arrays as the file says, before it reads them: what the file
-// cannot hold is refused here.
-bool checkVti(const std::string& path, std::string& reason)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        reason = "cannot open " + path;
-        return false;
-    }
-    const std::uint64_t bytes = fileSize(path);
-    const std::string head =
-        readAt(file.get(), 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::uint64_t(16) << 20)));
-    if (checkVtkXmlHeaders(head, bytes, [&file](std::uint64_t offset, std::size_t n) { return readAt(file.get(), offset, n); },
-                           reason))
-        return true;
-    reason = "the header of " + path + ": " + reason;
-    return false;
-}
-
 }  // namespace
 
 bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error)
@@ -473,8 +442,10 @@ bool checkFileBeforeVtk(vtkAlgorithm* reader, const std::string& path, std::stri
         return checkPng(path, reason);
     if (reader->IsA("vtkTIFFReader"))
         return checkTiff(path, reason);
+    // VTK's XML reader allocates pieces, arrays and the block tables of
+    // compressed arrays as the file says, before it reads them.
     if (reader->IsA("vtkXMLImageDataReader"))
-        return checkVti(path, reason);
+        return checkVtkXmlFile(path, reason);
     return true;
 }
 

@@ -2,7 +2,14 @@
 
 #include "dataset/DecodedSizeLimits.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace vorl::detail {
 
@@ -10,33 +17,183 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The value of an attribute of the tag text [from, to), either quote; an
-// empty string when it is missing. `found` tells a missing one from an empty one.
+// An attribute value with its character references and the predefined
+// entities replaced, as the XML parser hands it to VTK. Anything else
+// after "&" stays as it is (no number reads through it).
+std::string decodeReferences(const std::string& value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::size_t semicolon = value[i] == '&' ? value.find(';', i) : std::string::npos;
+        if (semicolon == std::string::npos || semicolon - i > 12) {
+            out += value[i];
+            continue;
+        }
+        const std::string ref = value.substr(i + 1, semicolon - i - 1);
+        static const char* const names[][2] = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+        bool replaced = false;
+        for (const auto& n : names)
+            if (ref == n[0]) {
+                out += n[1];
+                replaced = true;
+            }
+        if (!replaced && ref.size() > 1 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x';
+            unsigned long code = 0;
+            bool digits = ref.size() > (hex ? 2u : 1u);
+            for (std::size_t k = hex ? 2 : 1; k < ref.size() && digits; ++k) {
+                const char c = ref[k];
+                digits = hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : std::isdigit(static_cast<unsigned char>(c)) != 0;
+                code = code * (hex ? 16 : 10) + unsigned(hex && !std::isdigit(static_cast<unsigned char>(c))
+                                                             ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                                             : c - '0');
+            }
+            // Only plain ASCII matters to the values read here.
+            if (digits && code > 0 && code < 128) {
+                out += static_cast<char>(code);
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            out += value[i];
+            continue;
+        }
+        i = semicolon;
+    }
+    return out;
+}
+
+// The position of the ">" that ends the tag whose attributes start at
+// `from`: quoted values may hold ">" themselves.
+std::size_t tagEnd(const std::string& text, std::size_t from)
+{
+    char quote = 0;
+    for (std::size_t p = from; p < text.size(); ++p) {
+        const char c = text[p];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return p;
+        }
+    }
+    return std::string::npos;
+}
+
+// One start tag of the XML part: where it begins and ends, and its name.
+struct Tag {
+    std::size_t at;
+    std::size_t end;
+    std::string name;
+};
+
+// The start tags in document order, as the XML parser meets them: comments,
+// CDATA sections, processing instructions, end tags and text are passed
+// over, and the walk ends with the first AppendedData tag (its content is
+// raw bytes, not XML). False for a document type declaration: entities it
+// declares would reach VTK expanded.
+bool startTags(const std::string& text, std::vector<Tag>& tags)
+{
+    std::size_t p = 0;
+    while ((p = text.find('<', p)) != std::string::npos) {
+        auto skipTo = [&](const char* close, std::size_t after) {
+            const std::size_t q = text.find(close, after);
+            p = q == std::string::npos ? text.size() : q + std::char_traits<char>::length(close);
+        };
+        if (text.compare(p, 4, "<!--") == 0) {
+            skipTo("-->", p + 4);
+        } else if (text.compare(p, 9, "<![CDATA[") == 0) {
+            skipTo("]]>", p + 9);
+        } else if (text.compare(p, 2, "<?") == 0) {
+            skipTo("?>", p + 2);
+        } else if (text.compare(p, 2, "<!") == 0) {
+            return false;
+        } else if (text.compare(p, 2, "</") == 0) {
+            skipTo(">", p + 2);
+        } else {
+            std::size_t n = p + 1;
+            while (n < text.size() && !isSpace(text[n]) && text[n] != '>' && text[n] != '/')
+                ++n;
+            const std::size_t end = tagEnd(text, n);
+            if (end == std::string::npos)
+                return true;  // cut off: VTK reports the rest
+            tags.push_back({p, end, text.substr(p + 1, n - p - 1)});
+            if (tags.back().name == "AppendedData")
+                return true;
+            p = end + 1;
+        }
+    }
+    return true;
+}
+
+// Up to `count` characters of the text that starts at `from`, as the XML
+// parser hands them on: blanks and comments left out, CDATA sections
+// opened; it ends at the next element.
+std::string characterData(const std::string& text, std::size_t from, std::size_t count)
+{
+    std::string out;
+    std::size_t p = from;
+    while (p < text.size() && out.size() < count) {
+        if (text.compare(p, 4, "<!--") == 0) {
+            const std::size_t q = text.find("-->", p + 4);
+            p = q == std::string::npos ? text.size() : q + 3;
+        } else if (text.compare(p, 9, "<![CDATA[") == 0) {
+            const std::size_t q = text.find("]]>", p + 9);
+            const std::size_t stop = q == std::string::npos ? text.size() : q;
+            for (std::size_t k = p + 9; k < stop && out.size() < count; ++k)
+                if (!isSpace(text[k]))
+                    out += text[k];
+            p = stop + 3;
+        } else if (text[p] == '<') {
+            break;
+        } else {
+            if (!isSpace(text[p]))
+                out += text[p];
+            ++p;
+        }
+    }
+    return out;
+}
+
+// The value of an attribute of the tag text [from, to), either quote, its
+// references replaced; an empty string when it is missing. `found` tells a
+// missing one from an empty one. The attributes are read one after the
+// other, so text inside another attribute's value is never taken for one.
 std::string attribute(const std::string& text, std::size_t from, std::size_t to, const std::string& name,
                       bool* found = nullptr)
 {
     if (found)
         *found = false;
-    for (std::size_t at = text.find(name, from); at != std::string::npos && at < to;
-         at = text.find(name, at + 1)) {
-        if (at == 0 || !isSpace(text[at - 1]))
-            continue;
-        std::size_t p = at + name.size();
+    std::size_t p = from + 1;
+    while (p < to && !isSpace(text[p]))
+        ++p;  // the tag's name
+    while (p < to) {
+        while (p < to && isSpace(text[p]))
+            ++p;
+        const std::size_t nameStart = p;
+        while (p < to && !isSpace(text[p]) && text[p] != '=')
+            ++p;
+        const std::string key = text.substr(nameStart, p - nameStart);
         while (p < to && isSpace(text[p]))
             ++p;
         if (p >= to || text[p] != '=')
-            continue;
+            return std::string();  // not well formed: the parser refuses it
         ++p;
         while (p < to && isSpace(text[p]))
             ++p;
         if (p >= to || (text[p] != '"' && text[p] != '\''))
-            continue;
-        const std::size_t end = text.find(text[p], p + 1);
-        if (end == std::string::npos || end > to)
             return std::string();
-        if (found)
-            *found = true;
-        return text.substr(p + 1, end - p - 1);
+        const std::size_t close = text.find(text[p], p + 1);
+        if (close == std::string::npos || close > to)
+            return std::string();
+        if (key == name) {
+            if (found)
+                *found = true;
+            return decodeReferences(text.substr(p + 1, close - p - 1));
+        }
+        p = close + 1;
     }
     return std::string();
 }
@@ -124,20 +281,28 @@ bool fail(std::string& reason, const std::string& text)
 bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const ReadBytesAt& readAt,
                         std::string& reason)
 {
-    const std::size_t fileTag = head.find("<VTKFile");
-    const std::size_t fileTagEnd = fileTag == std::string::npos ? std::string::npos : head.find('>', fileTag);
-    if (fileTagEnd == std::string::npos)
+    std::vector<Tag> tags;
+    if (!startTags(head, tags))
+        return fail(reason, "the file declares a document type");
+    const auto named = [&tags](const char* name) {
+        return std::find_if(tags.begin(), tags.end(), [name](const Tag& t) { return t.name == name; });
+    };
+    const auto file = named("VTKFile");
+    if (file == tags.end())
         return true;  // VTK reports a file that is no VTK XML file itself
-    const std::size_t appendedTag = head.find("<AppendedData");
-    const std::size_t xmlEnd = appendedTag == std::string::npos ? head.size() : appendedTag;
+    const std::size_t fileTag = file->at;
+    const std::size_t fileTagEnd = file->end;
+    const auto appended = named("AppendedData");
+    const std::size_t appendedTag = appended == tags.end() ? std::string::npos : appended->at;
 
     // Piece sizes: VTK allocates points and cells as the piece says.
     static const char* const cellCounts[] = {"NumberOfVerts", "NumberOfLines", "NumberOfStrips", "NumberOfPolys",
                                              "NumberOfCells"};
-    for (std::size_t at = head.find("<Piece"); at < xmlEnd; at = head.find("<Piece", at + 1)) {
-        const std::size_t tagEnd = head.find('>', at);
-        if (tagEnd == std::string::npos)
-            break;
+    for (const Tag& piece : tags) {
+        if (piece.name != "Piece")
+            continue;
+        const std::size_t at = piece.at;
+        const std::size_t tagEnd = piece.end;
         std::uint64_t points = 0, cells = 0;
         if (!countAttribute(head, at, tagEnd, "NumberOfPoints", points))
             return fail(reason, "a piece gives no plain number of points");
@@ -157,17 +322,18 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
     const bool bigEndian = attribute(head, fileTag, fileTagEnd, "byte_order") == "BigEndian";
     // Appended data start one byte after the first non-space behind the tag,
     // which is meant to be "_" (VTK skips that byte whatever it is).
-    const std::size_t appendedTagEnd =
-        appendedTag == std::string::npos ? std::string::npos : head.find('>', appendedTag);
+    const std::size_t appendedTagEnd = appendedTag == std::string::npos ? std::string::npos : appended->end;
     const std::size_t underscore =
         appendedTagEnd == std::string::npos ? std::string::npos : head.find_first_not_of(" \t\r\n", appendedTagEnd + 1);
     const bool appendedBase64 =
         underscore != std::string::npos && attribute(head, appendedTag, appendedTagEnd, "encoding") != "raw";
 
-    for (std::size_t at = head.find("<DataArray"); at < xmlEnd; at = head.find("<DataArray", at + 1)) {
-        const std::size_t tagEnd = head.find('>', at);
-        if (tagEnd == std::string::npos)
-            break;
+    for (const Tag& array : tags) {
+        // Field data may hold its arrays as "Array".
+        if (array.name != "DataArray" && array.name != "Array")
+            continue;
+        const std::size_t at = array.at;
+        const std::size_t tagEnd = array.end;
         bool hasComponents = false;
         attribute(head, at, tagEnd, "NumberOfComponents", &hasComponents);
         std::uint64_t components = 1, tuples = 0;
@@ -179,19 +345,22 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
             return fail(reason, "an array claims more values than the file can hold");
         if (!compressed)
             continue;
-        const std::string format = attribute(head, at, tagEnd, "format");
+        // VTK reads an array with an offset from the appended data, whatever
+        // its format says, and any other that is not ascii as binary.
+        bool hasOffset = false;
+        attribute(head, at, tagEnd, "offset", &hasOffset);
         std::string header;
-        if (format == "appended" && underscore != std::string::npos) {
+        if (hasOffset) {
             std::uint64_t offset = 0;
             if (!countAttribute(head, at, tagEnd, "offset", offset))
                 return fail(reason, "an array gives no plain offset");
+            if (underscore == std::string::npos)
+                continue;  // no appended data: VTK reports the array
             const std::uint64_t start = underscore + 1 + offset;
             // The block count, the block sizes and one compressed size.
             header = appendedBase64 ? base64Prefix(readAt(start, 8 * width), 4 * width) : readAt(start, 4 * width);
-        } else if (format == "binary") {
-            const std::size_t text = head.find_first_not_of(" \t\r\n", tagEnd + 1);
-            if (text != std::string::npos)
-                header = base64Prefix(head.substr(text, 8 * width), 4 * width);
+        } else if (attribute(head, at, tagEnd, "format") != "ascii") {
+            header = base64Prefix(characterData(head, tagEnd + 1, 8 * width), 4 * width);
         }
         if (header.size() < 3 * width)
             continue;  // VTK reports a short array itself
@@ -200,6 +369,11 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
         const std::uint64_t lastSize = word(header, 2, width, bigEndian);
         if (blocks > totalBytes / width)
             return fail(reason, "the compression header of an array claims more blocks than the file can hold");
+        // Without blocks VTK takes the size as 0 blocks less one plus the
+        // last one's: only a last size of 0 keeps it from reading a table
+        // it never made.
+        if (blocks == 0 && lastSize != 0)
+            return fail(reason, "the compression header of an array gives a last block but no blocks");
         if (blocks == 0)
             continue;
         if (blockSize == 0 || lastSize > blockSize || !decodedSizeIsPlausible(totalBytes, blockSize) ||
@@ -216,6 +390,43 @@ bool checkVtkXmlText(const std::string& text, std::string& reason)
                                   return offset < text.size() ? text.substr(std::size_t(offset), bytes) : std::string();
                               },
                               reason);
+}
+
+namespace {
+
+std::string readFileAt(std::FILE* file, std::uint64_t offset, std::size_t bytes)
+{
+    std::string out(bytes, '\0');
+    if (bytes == 0 || ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return std::string();
+    out.resize(std::fread(&out[0], 1, bytes, file));
+    return out;
+}
+
+}  // namespace
+
+bool checkVtkXmlFile(const std::string& path, std::string& reason)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "cannot open " + (path.empty() ? std::string("a file without name") : path) + ": not a regular file";
+        return false;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        reason = "cannot open " + path;
+        return false;
+    }
+    const std::uint64_t bytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    // The XML part comes first; appended data, if any, follows it.
+    const std::string head =
+        readFileAt(file.get(), 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::uint64_t(16) << 20)));
+    if (checkVtkXmlHeaders(head, bytes,
+                           [&file](std::uint64_t offset, std::size_t n) { return readFileAt(file.get(), offset, n); },
+                           reason))
+        return true;
+    reason = "the header of " + path + ": " + reason;
+    return false;
 }
 
 }  // namespace vorl::detail

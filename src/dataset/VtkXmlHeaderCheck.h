@@ -27,4 +27,9 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
 // The same for a whole file held in memory (a container entry).
 bool checkVtkXmlText(const std::string& text, std::string& reason);
 
+// The same for a file on disk, read from its start. A path that is no
+// regular file (a FIFO would keep the caller waiting) or cannot be opened is
+// refused; the reason names the path.
+bool checkVtkXmlFile(const std::string& path, std::string& reason);
+
 }  // namespace vorl::detail

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "core/AtomicFileWrite.h"
-#include "export/ThreadNumericLocale.h"
+#include "core/ThreadNumericLocale.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/ThreadProgress.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
 
@@ -42,12 +43,42 @@ std::shared_ptr<StructureImporter::ImportOptions> MaskImportControl::importOptio
     return StructureImporter::importOptions();
 }
 
+std::unique_ptr<KRV_ResourceMask> MaskImportControl::load(const QString& fileName, const QString& format,
+                                                          ThreadProgress* progress)
+{
+    // The manager's name index is guarded for loader threads.
+    std::unique_ptr<KRV_ResourceMask> resource(resources->createMaskResource());
+    resource->load(fileName, format, progress);
+    resource->setFileName(fileName);
+    if (resource->thread() != thread())
+        resource->moveToThread(thread());
+    return resource;
+}
+
+void MaskImportControl::readInBackground(const QList<QPair<QString, QString>>& files, vorl::Progress* progress)
+{
+    loads.clear();
+    nextLoad = 0;
+    // The task's progress is a thread progress (owning the parts made of
+    // it); the files share it.
+    auto* threadProgress = dynamic_cast<ThreadProgress*>(progress);
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress && progress->canceled())
+            return;
+        ThreadSubProgress* part = ThreadProgress::createSubProgressOf(threadProgress, double(i) / files.size(),
+                                                                      double(i + 1) / files.size());
+        loads.push_back({files[i].first, files[i].second, load(files[i].first, files[i].second, part)});
+    }
+}
+
 StructureImporter::Loaded MaskImportControl::readFile(const QString& fileName, const QString& format, vorl::Progress*)
 {
     Loaded loaded;
-    std::unique_ptr<KRV_ResourceMask> resource(resources->createMaskResource());
-    resource->load(fileName, format, nullptr);
-    resource->setFileName(fileName);
+    // The load of readInBackground, or one now when the files came another way.
+    std::unique_ptr<KRV_ResourceMask> resource =
+        nextLoad < loads.size() && loads[nextLoad].fileName == fileName && loads[nextLoad].format == format
+            ? std::move(loads[nextLoad++].resource)
+            : load(fileName, format, nullptr);
     if (!resource->dataset() || !resource->hasData) {
         resources->confirmLoadResult(resource.get());
         return loaded;

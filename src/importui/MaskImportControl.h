@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "dataset/ImageDatasetPtr.h"
 #include "importui/StructureImporter.h"
+#include "resources/KRV_ResourceMask.h"
 
-class KRV_ResourceMask;
 class ThreadProgress;
 
 namespace krv {
@@ -27,6 +30,8 @@ public:
     Loaded splitLabels(KRV_ResourceMask* resource, int maxCount, ThreadProgress* progress);
 
 protected:
+    // Loads every file into a new mask resource; readFile checks and splits.
+    void readInBackground(const QList<QPair<QString, QString>>& files, vorl::Progress* progress) override;
     Loaded readFile(const QString& fileName, const QString& format, vorl::Progress* progress) override;
     bool addStructure(const std::shared_ptr<ImportOptions>& options, const QModelIndex& parent,
                       KRV_Resource* resource, const QVariant& value) override;
@@ -34,8 +39,18 @@ protected:
 
 private:
     void reportImportError(const QString& icon, const QString& fileName, const QString& details);
+    // A new mask resource with the file loaded; its thread is this control's.
+    std::unique_ptr<KRV_ResourceMask> load(const QString& fileName, const QString& format, ThreadProgress* progress);
 
     vorl::ImageDatasetPtr referenceDataset;
+    // Filled by readInBackground in file order, taken by readFile.
+    struct FileLoad {
+        QString fileName;
+        QString format;
+        std::unique_ptr<KRV_ResourceMask> resource;
+    };
+    std::vector<FileLoad> loads;
+    std::size_t nextLoad = 0;
 };
 
 }  // namespace krv

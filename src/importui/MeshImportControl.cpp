@@ -12,11 +12,10 @@
 #include <vtkTransformFilter.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 
+#include "core/Progress.h"
 #include "datasetsui/MeshSurfaceModes.h"
-#include "io/ImporterFactory.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -59,25 +58,66 @@ std::shared_ptr<StructureImporter::ImportOptions> MeshImportControl::importOptio
     return StructureImporter::importOptions();
 }
 
+MeshImportControl::FileRead MeshImportControl::read(const QString& fileName, const QString& format,
+                                                   vorl::Progress* progress, double from, double to)
+{
+    FileRead r;
+    r.fileName = fileName;
+    r.format = format;
+    std::shared_ptr<MeshImporter> importer = createMeshImporter(format);
+    if (!importer)
+        return r;
+    r.supported = true;
+    importer->setProgress(progress, from, to);
+    r.meshes = importer->import(fileName);
+    r.errorCode = importer->errorCode();
+    r.errorText = importer->errorText(r.errorCode);
+    r.warnings = importer->warnings();
+    return r;
+}
+
+void MeshImportControl::readInBackground(const QList<QPair<QString, QString>>& files, vorl::Progress* progress)
+{
+    reads.clear();
+    nextRead = 0;
+    const double n = files.isEmpty() ? 1.0 : double(files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress && progress->canceled())
+            return;
+        reads.push_back(read(files[i].first, files[i].second, progress, i / n, (i + 1) / n));
+        if (progress)
+            progress->report((i + 1) / n);
+    }
+}
+
 StructureImporter::Loaded MeshImportControl::readFile(const QString& fileName, const QString& format, vorl::Progress*)
 {
     Loaded loaded;
-    // The VTK readers parse numbers by the C library's locale.
-    std::setlocale(LC_NUMERIC, "C");
-    std::shared_ptr<MeshImporter> importer = createMeshImporter(format);
-    if (!importer) {
+    // The read of readInBackground, or one now when the files came another way.
+    FileRead r = nextRead < reads.size() && reads[nextRead].fileName == fileName && reads[nextRead].format == format
+                     ? std::move(reads[nextRead++])
+                     : read(fileName, format, nullptr, 0.0, 1.0);
+    if (!r.supported) {
         reportImportError(fileName, tr("The file format (%1) is not supported.").arg(format));
         return loaded;
     }
-    const QVector<MeshImporter::ImportedMesh> meshes = importer->import(fileName);
-    if (meshes.isEmpty() || !meshes.front().mesh || importer->errorCode() != 0) {
+    const QVector<MeshImporter::ImportedMesh>& meshes = r.meshes;
+    if (meshes.isEmpty() || !meshes.front().mesh || r.errorCode != 0) {
         // The reader's own words (e.g. "not enough memory") say more than the code.
-        QStringList details{importer->errorText(importer->errorCode())};
-        details << importer->warnings();
+        QStringList details{r.errorText};
+        details << r.warnings;
         reportImportError(fileName, details.join('\n'));
         return loaded;
     }
-    const QStringList warnings = importer->warnings();
+    // A model without a face, line or point cell would be an invisible
+    // structure that no tool can use.
+    if (std::none_of(meshes.begin(), meshes.end(), [](const MeshImporter::ImportedMesh& m) {
+            return m.mesh && m.mesh->GetNumberOfCells() > 0;
+        })) {
+        reportImportError(fileName, tr("The file holds no faces, lines or points to show."));
+        return loaded;
+    }
+    const QStringList& warnings = r.warnings;
     if (!warnings.isEmpty())
         emit errorOccured(QStringLiteral("Warning"), tr("Warning"),
                           tr("Some warnings occured during import of '%1'").arg(fileName), warnings.join('\n'));

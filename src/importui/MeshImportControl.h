@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "importui/StructureImporter.h"
+#include "io/ImporterFactory.h"
 
 class KRV_ResourceMesh;
 class vtkTransform;
@@ -26,16 +28,35 @@ public:
     void reportImportError(const QString& fileName, const QString& details);
 
 protected:
+    // Reads every file through its mesh importer; readFile makes the
+    // resources of each read and reports its problems.
+    void readInBackground(const QList<QPair<QString, QString>>& files, vorl::Progress* progress) override;
     Loaded readFile(const QString& fileName, const QString& format, vorl::Progress* progress) override;
     bool addStructure(const std::shared_ptr<ImportOptions>& options, const QModelIndex& parent,
                       KRV_Resource* resource, const QVariant& value) override;
     std::shared_ptr<ImportOptions> importOptions() override;
 
 private:
+    // What one importer gave for one file.
+    struct FileRead {
+        QString fileName;
+        QString format;
+        bool supported = false;
+        QVector<MeshImporter::ImportedMesh> meshes;
+        unsigned long errorCode = 0;
+        QString errorText;
+        QStringList warnings;
+    };
+    static FileRead read(const QString& fileName, const QString& format, vorl::Progress* progress, double from,
+                         double to);
+
     void applyImportTransform(const TreeItemCreationResult& result, KRV_ResourceMesh* resource);
     static void transformMeshResource(KRV_ResourceMesh* resource, vtkTransform* transform);
 
     std::function<void(double*)> centerProvider;
+    // Filled by readInBackground in file order, taken by readFile.
+    std::vector<FileRead> reads;
+    std::size_t nextRead = 0;
 };
 
 }  // namespace krv

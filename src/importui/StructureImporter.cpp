@@ -1,9 +1,13 @@
 #include "importui/StructureImporter.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include "core/Progress.h"
 #include "resources/KRV_Resource.h"
+#include "resources/KRV_TaskManager.h"
+#include "resources/KRV_TaskSingle.h"
+#include "resources/ThreadProgress.h"
 
 namespace krv {
 
@@ -30,9 +34,41 @@ QString StructureImporter::structureName(const QString& fileName, const QString&
     return partName.isEmpty() ? base : base + QLatin1Char(' ') + partName;
 }
 
+void StructureImporter::readInBackground(const QList<QPair<QString, QString>>&, vorl::Progress*) {}
+
+bool StructureImporter::runReadInBackground(const QList<QPair<QString, QString>>& files)
+{
+    if (!taskManager) {
+        // The caller's progress counts the files below.
+        readInBackground(files, nullptr);
+        return true;
+    }
+    bool ended = false;
+    bool cancelled = false;
+    QEventLoop loop;
+    auto* task = new KRV_TaskSingle(
+        [this, files](ThreadProgress* threadProgress) { readInBackground(files, threadProgress); }, 1);
+    task->setName(tr("Importing ..."));
+    connect(task, &KRV_Task::taskFinished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    // Cancelled: the worker has stopped when this arrives.
+    connect(task, &KRV_Task::taskTerminated, &loop, [&] {
+        ended = cancelled = true;
+        loop.quit();
+    });
+    taskManager->addTask(task, true);
+    if (!ended)
+        loop.exec();
+    return !cancelled;
+}
+
 bool StructureImporter::importFiles(const QList<QPair<QString, QString>>& files, const QModelIndex& parent,
                                     vorl::Progress* progress)
 {
+    if (!runReadInBackground(files))
+        return false;
     // Owned here until addStructure takes them one by one.
     std::vector<std::pair<std::unique_ptr<KRV_Resource>, QVariant>> loaded;
     for (int i = 0; i < files.size(); ++i) {

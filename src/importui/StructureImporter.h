@@ -14,6 +14,7 @@
 
 class KRV_Resource;
 class KRV_ResourceManager;
+class KRV_TaskManager;
 class QWidget;
 class TextureImageDatabase;
 class TreeWidgetWrapper;
@@ -33,7 +34,9 @@ namespace krv {
 // order the file gave them (not in the order of their addresses); whatever
 // is not handed to the resource manager is deleted when the import ends,
 // also when it stops early. Problems go out through errorOccured. GUI
-// thread only.
+// thread only; with a task manager set, the long part of reading the files
+// runs as a task the user can follow and cancel while the window keeps
+// painting.
 class StructureImporter : public QObject {
     Q_OBJECT
 public:
@@ -49,9 +52,13 @@ public:
     ~StructureImporter() override;
 
     void setAcceptCallback(PreAddCheck check) { preAddCheck = std::move(check); }
+    // The manager that runs readInBackground as a cancelable task; none:
+    // it runs on the calling thread.
+    void setTaskManager(KRV_TaskManager* manager) { taskManager = manager; }
 
     // Reads the (file name, format word) pairs, then adds what they gave
-    // under parent; true when every structure was added.
+    // under parent; true when every structure was added. A cancelled
+    // reading adds nothing and gives false.
     bool importFiles(const QList<QPair<QString, QString>>& files, const QModelIndex& parent,
                      vorl::Progress* progress = nullptr);
 
@@ -63,6 +70,11 @@ signals:
     void errorOccured(const QString& icon, const QString& title, const QString& message, const QString& details);
 
 protected:
+    // The long part of reading the files, before readFile is called for
+    // each: on a worker thread of the task when a task manager is set, so it
+    // touches no resource, widget or tree. Reports to progress and stops
+    // early once it is cancelled. The default does nothing.
+    virtual void readInBackground(const QList<QPair<QString, QString>>& files, vorl::Progress* progress);
     // New resources of one file with what adding each needs; ownership
     // passes to the caller.
     virtual Loaded readFile(const QString& fileName, const QString& format, vorl::Progress* progress) = 0;
@@ -77,6 +89,12 @@ protected:
     TextureImageDatabase* textures;
     ImportOptions options;
     PreAddCheck preAddCheck;
+
+private:
+    // False when the reading was cancelled.
+    bool runReadInBackground(const QList<QPair<QString, QString>>& files);
+
+    KRV_TaskManager* taskManager = nullptr;
 };
 
 }  // namespace krv

@@ -2,11 +2,33 @@
 
 #include <cmath>
 
+#include <vtkAbstractArray.h>
 #include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
 namespace krv {
+
+namespace {
+
+// The first array of data whose tuple count is not `tuples`, or -1.
+int mismatchedArray(vtkDataSetAttributes* data, vtkIdType tuples)
+{
+    for (int i = 0; data && i < data->GetNumberOfArrays(); ++i)
+        if (vtkAbstractArray* a = data->GetAbstractArray(i))
+            if (a->GetNumberOfTuples() != tuples)
+                return i;
+    return -1;
+}
+
+QString arrayName(vtkAbstractArray* a)
+{
+    return a && a->GetName() ? QString::fromUtf8(a->GetName()) : QStringLiteral("(unnamed)");
+}
+
+}  // namespace
 
 bool checkImportedMesh(vtkPolyData* mesh, QString& reason)
 {
@@ -26,14 +48,59 @@ bool checkImportedMesh(vtkPolyData* mesh, QString& reason)
             continue;
         vtkIdType count = 0;
         const vtkIdType* ids = nullptr;
-        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
+        for (cells->InitTraversal(); cells->GetNextCell(count, ids);) {
+            // The normals filter that every mesh passes trips over a cell
+            // without points.
+            if (count <= 0) {
+                reason = QStringLiteral("a cell names no point");
+                return false;
+            }
             for (vtkIdType k = 0; k < count; ++k)
                 if (ids[k] < 0 || ids[k] >= points) {
                     reason = QStringLiteral("a cell names point %1 of %2").arg(ids[k]).arg(points);
                     return false;
                 }
+        }
+    }
+    if (const int i = mismatchedArray(mesh->GetPointData(), points); i >= 0) {
+        vtkAbstractArray* a = mesh->GetPointData()->GetAbstractArray(i);
+        reason = QStringLiteral("the point array %1 holds %2 values for %3 points")
+                     .arg(arrayName(a))
+                     .arg(a->GetNumberOfTuples())
+                     .arg(points);
+        return false;
+    }
+    if (const int i = mismatchedArray(mesh->GetCellData(), mesh->GetNumberOfCells()); i >= 0) {
+        vtkAbstractArray* a = mesh->GetCellData()->GetAbstractArray(i);
+        reason = QStringLiteral("the cell array %1 holds %2 values for %3 cells")
+                     .arg(arrayName(a))
+                     .arg(a->GetNumberOfTuples())
+                     .arg(mesh->GetNumberOfCells());
+        return false;
     }
     return true;
+}
+
+void dropMismatchedArrays(vtkPolyData* mesh, QStringList& notes)
+{
+    if (!mesh)
+        return;
+    const struct {
+        vtkDataSetAttributes* data;
+        vtkIdType tuples;
+        const char* what;
+    } kinds[] = {{mesh->GetPointData(), mesh->GetNumberOfPoints(), "points"},
+                 {mesh->GetCellData(), mesh->GetNumberOfCells(), "cells"}};
+    for (const auto& kind : kinds)
+        for (int i = mismatchedArray(kind.data, kind.tuples); i >= 0; i = mismatchedArray(kind.data, kind.tuples)) {
+            vtkAbstractArray* a = kind.data->GetAbstractArray(i);
+            notes << QStringLiteral("The array %1 holds %2 values for %3 %4: it is not used.")
+                         .arg(arrayName(a))
+                         .arg(a->GetNumberOfTuples())
+                         .arg(kind.tuples)
+                         .arg(QLatin1String(kind.what));
+            kind.data->RemoveArray(i);
+        }
 }
 
 }  // namespace krv

@@ -4,6 +4,11 @@
 #include <QFileInfo>
 
 #include <vtkAlgorithm.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkNew.h>
+
+#include "core/Progress.h"
 
 namespace krv {
 
@@ -44,6 +49,32 @@ MeshImporter::~MeshImporter()
 {
     if (reader)
         reader->Delete();
+}
+
+void MeshImporter::reportReaderProgress(vtkObject* caller, unsigned long, void* importer, void* fraction)
+{
+    const auto* self = static_cast<const MeshImporter*>(importer);
+    if (!self->readerProgress)
+        return;
+    if (self->readerProgress->canceled() && caller && caller->IsA("vtkAlgorithm"))
+        static_cast<vtkAlgorithm*>(caller)->AbortExecuteOn();
+    if (fraction)
+        self->readerProgress->report(self->progressFrom +
+                                     (self->progressTo - self->progressFrom) * *static_cast<const double*>(fraction));
+}
+
+void MeshImporter::setProgress(vorl::Progress* progress, double from, double to)
+{
+    readerProgress = progress;
+    progressFrom = from;
+    progressTo = to;
+    if (!reader || !progress || observed)
+        return;  // one observer serves every later range
+    observed = true;
+    vtkNew<vtkCallbackCommand> command;
+    command->SetClientData(this);
+    command->SetCallback(&MeshImporter::reportReaderProgress);
+    reader->AddObserver(vtkCommand::ProgressEvent, command);
 }
 
 unsigned long MeshImporter::errorCode() const

@@ -14,6 +14,7 @@
 
 class QWidget;
 class vtkAlgorithm;
+class vtkObject;
 class vtkPolyData;
 
 namespace vorl {
@@ -65,6 +66,10 @@ public:
     MeshImporter& operator=(const MeshImporter&) = delete;
 
     virtual QVector<MeshImportItem> import(const QString& fileName) = 0;
+    // The reader's progress goes to [from, to] of progress (may be null,
+    // must outlive the import); once that is cancelled the reader stops
+    // at its next report. For the reader in place when called.
+    void setProgress(vorl::Progress* progress, double from = 0.0, double to = 1.0);
     virtual unsigned long errorCode() const;
     virtual QString errorText(unsigned long errorCode) const;
     virtual QStringList warnings() const;
@@ -75,6 +80,14 @@ protected:
     // A VTK error code for what the importer itself refused (a file the reader
     // would misread); it wins over the reader's own code.
     unsigned long refusedCode = 0;
+
+private:
+    static void reportReaderProgress(vtkObject* caller, unsigned long, void* importer, void* fraction);
+
+    vorl::Progress* readerProgress = nullptr;
+    double progressFrom = 0.0;
+    double progressTo = 1.0;
+    bool observed = false;
 };
 
 // Factory of one importer format, and the registry of its family. The

@@ -23,6 +23,8 @@
 #include <exception>
 #include <new>
 
+#include "core/ThreadNumericLocale.h"
+#include "dataset/VtkXmlHeaderCheck.h"
 #include "io/CatalogueText.h"
 #include "io/FolderFilePath.h"
 #include "io/ImportedMeshCheck.h"
@@ -53,9 +55,11 @@ QString existingIgnoringCase(const QString& path)
     return path;
 }
 
-// The output checked: a mesh that cannot be used fails the import.
+// The output checked: arrays that do not fit the points or cells are
+// dropped, and a mesh that cannot be used fails the import.
 void checkOutput(vtkPolyData* mesh, unsigned long& refusedCode, QStringList& warnings, const QString& fileName)
 {
+    dropMismatchedArrays(mesh, warnings);
     QString reason;
     if (!checkImportedMesh(mesh, reason)) {
         refusedCode = vtkErrorCode::FileFormatError;
@@ -209,7 +213,10 @@ bool plyHeaderFitsFile(const QString& fileName, QString& reason)
                 return refuse(QStringLiteral("a character that is not plain text"));
         const QStringList words =
             QString::fromLatin1(raw).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (words.isEmpty() || words[0] == QLatin1String("comment") || words[0] == QLatin1String("obj_info"))
+        // VTK's parser stumbles over a header line without words.
+        if (words.isEmpty())
+            return refuse(QStringLiteral("an empty line"));
+        if (words[0] == QLatin1String("comment") || words[0] == QLatin1String("obj_info"))
             continue;
         if (words[0] == QLatin1String("format")) {
             if (words.size() != 3 || haveFormat ||
@@ -257,6 +264,26 @@ bool plyHeaderFitsFile(const QString& fileName, QString& reason)
             if (!vertexAxes.contains(QStringLiteral("x")) || !vertexAxes.contains(QStringLiteral("y")) ||
                 !vertexAxes.contains(QStringLiteral("z")) || (faces && !faceIndices))
                 return refuse(QStringLiteral("no vertex x, y, z or no face vertex_indices"));
+            // Every element takes bytes of the data: one without properties
+            // takes none (VTK's parser frees what it never set for it, and a
+            // count walk over it would not end), and no count may exceed
+            // what the bytes left can hold.
+            const quint64 left = quint64(std::max<qint64>(file.size() - file.pos(), 0));
+            for (const PlyElement& e : elements) {
+                if (e.properties.empty())
+                    return refuse(QStringLiteral("the element %1 has no properties").arg(e.name.left(40)));
+                // A binary element takes at least its scalars and list
+                // counts; a text one a word and a separator per property.
+                quint64 least = 0;
+                for (const PlyProperty& p : e.properties)
+                    least += binary ? quint64(p.countBytes) : 2;
+                if (!binary)
+                    least -= 1;  // the file's last line may end without a line feed
+                if (e.count > left / least) {
+                    reason = QStringLiteral("the file ends before its %1 elements").arg(e.name.left(40));
+                    return false;
+                }
+            }
             return plyBodyFits(file, binary, bigEndian, elements, reason);
         } else {
             return refuse(words[0].left(40));
@@ -318,6 +345,13 @@ QVector<MeshImporter::ImportedMesh> guardedImport(const QString& fileName, unsig
                                                   QStringList& warningList, Import&& import)
 {
     QString reason;
+    // Opening a FIFO or a device named like a model waits for ever: only a
+    // regular file is read (a missing one is left to the reader to report).
+    if (QFileInfo::exists(fileName) && !isRegularFileToRead(fileName, &reason))
+        return refusedImport(fileName, reason, vtkErrorCode::CannotOpenFileError, refusedCode, warningList);
+    // The readers parse numbers by the C library's locale; this thread's
+    // alone is set, as imports run on worker threads too.
+    ThreadNumericLocale cNumbers;
     try {
         return import();
     } catch (const std::bad_alloc&) {
@@ -341,6 +375,12 @@ QVector<MeshImporter::ImportedMesh> VtpImporter::import(const QString& fileName)
     return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
         auto* xml = static_cast<StreamXMLPolyDataReader*>(reader);
         refusedCode = 0;
+        // VTK's XML reader sizes its allocations (and divides) by what the
+        // header says: what the file cannot hold is refused first.
+        std::string why;
+        if (!vorl::detail::checkVtkXmlFile(QFile::encodeName(fileName).toStdString(), why))
+            return refusedImport(fileName, QString::fromStdString(why), vtkErrorCode::FileFormatError, refusedCode,
+                                 warningList);
         xml->SetFileName(readerFileName(fileName).constData());
         xml->Update();
         const std::string errors = xml->errorMessages();
@@ -371,6 +411,14 @@ QString ObjImporter::materialFileName(const QString& objFileName)
 QMap<QString, QString> ObjImporter::readMaterials(const QString& mtlFileName, QStringList* notes)
 {
     QMap<QString, QString> table;
+    // A FIFO named like the material file would keep the import waiting.
+    QString why;
+    if (QFileInfo::exists(mtlFileName) && !isRegularFileToRead(mtlFileName, &why)) {
+        if (notes)
+            notes->append(QStringLiteral("The material file %1 is not read: %2")
+                              .arg(QDir::toNativeSeparators(mtlFileName), why));
+        return table;
+    }
     QFile file(mtlFileName);
     if (!file.open(QIODevice::ReadOnly))
         return table;
@@ -408,7 +456,7 @@ QMap<QString, QString> ObjImporter::readMaterials(const QString& mtlFileName, QS
             name = kept;
         }
         QString path = existingIgnoringCase(folder + QLatin1Char('/') + name);
-        QString inside, why;
+        QString inside;
         if (QFileInfo::exists(path) && !resolveFileInFolder(folder, path.mid(folder.size() + 1), inside, &why)) {
             if (notes)
                 notes->append(QStringLiteral("The texture %1 of material %2 is not used: %3").arg(it.value(), it.key(), why));
@@ -427,8 +475,11 @@ QStringList ObjImporter::faceMaterials(const QString& objFileName)
     return names;
 }
 
-bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason)
+bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason,
+                               bool* namesMaterialLibrary)
 {
+    if (namesMaterialLibrary)
+        *namesMaterialLibrary = false;
     QFile file(objFileName);
     if (!file.open(QIODevice::ReadOnly))
         return true;  // the reader says it cannot open it
@@ -454,6 +505,9 @@ bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMate
                     return refuse(lineNumber, QStringLiteral("not a number"));
             }
             ++counts[k];
+        } else if (key == "mtllib") {
+            if (namesMaterialLibrary)
+                *namesMaterialLibrary = true;
         } else if (key == "usemtl") {
             current = words.size() > 1 ? QString::fromUtf8(words[1]) : QString();
         } else if (key == "f" || key == "l" || key == "p") {
@@ -566,7 +620,8 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
         refusedCode = 0;
         QStringList faces;
         QString reason;
-        if (!checkObjFile(fileName, &faces, reason)) {
+        bool namesLibrary = false;
+        if (!checkObjFile(fileName, &faces, reason, &namesLibrary)) {
             return refusedImport(fileName, reason, vtkErrorCode::FileFormatError, refusedCode, warningList);
         }
         auto* obj = static_cast<vtkOBJReader*>(reader);
@@ -578,8 +633,10 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
         checkOutput(output, refusedCode, warningList, fileName);
         if (refusedCode != 0)
             return oneMesh(reader);
+        // A model that names no material library has none to look for.
         const QMap<QString, QString> materials =
-            readMaterials(existingIgnoringCase(materialFileName(fileName)), &warningList);
+            namesLibrary ? readMaterials(existingIgnoringCase(materialFileName(fileName)), &warningList)
+                         : QMap<QString, QString>();
         return splitByMaterial(output, materials, faces);
     });
 }

@@ -28,8 +28,9 @@ public:
     QVector<ImportedMesh> import(const QString& fileName) override;
 };
 
-// Wavefront OBJ with the materials of the MTL file of the same name: one mesh
-// per material, each with its diffuse texture picture. The MTL file and the
+// Wavefront OBJ with the materials of the MTL file of the same name, looked
+// for when the OBJ names a material library: one mesh per material, each
+// with its diffuse texture picture. The MTL file and the
 // texture names are found without regard to case; a texture name written
 // with "\", absolute or stepping out through ".." is looked for by its last
 // component in the MTL file's folder, so a model never pulls pictures from
@@ -60,8 +61,10 @@ public:
     // Whether the OBJ text is one VTK's reader can take safely (it trusts
     // the file): points of three numbers, face corners naming points,
     // texture coordinates and normals defined before them. Fills the face
-    // materials on the way.
-    static bool checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason);
+    // materials on the way, and tells whether the file names a material
+    // library ("mtllib").
+    static bool checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason,
+                             bool* namesMaterialLibrary = nullptr);
 };
 
 // VTK's STL reader with its error and warning events kept from VTK's

@@ -703,6 +703,12 @@ void MainWindow::fillQvnmUi()
     m_windowLevelWidget->setValueRange(m_currentDataset->getMinValue(), m_currentDataset->getMaxValue());
     m_windowLevelWidget->setAutomaticWindowLevel();
     updateViewMetaData();
+    // The files given with the volume are read while the window runs: it
+    // shows the volume meanwhile.
+    if (!m_masksToImport.isEmpty() || !m_meshesToImport.isEmpty()) {
+        setViewContainerVisible(true);
+        m_form->viewContainer->renderAll();
+    }
     if (!m_masksToImport.isEmpty()) {
         importMasks(m_masksToImport);
         m_masksToImport.clear();

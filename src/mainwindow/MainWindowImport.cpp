@@ -14,6 +14,7 @@
 #include "trees/TreeWidgetItem.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/RawImportDialog.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -192,7 +193,20 @@ bool MainWindow::structureImport(krv::StructureImporter& importer, const QList<Q
                 request.parent = this;
                 krv::MessageBoxPresenter::show(request);
             });
+    // The files are read as a task that the status bar follows and can
+    // cancel; meanwhile the window paints and the case cannot be closed.
+    importer.setTaskManager(&m_taskManager);
+    StatusBarWidget* status = m_form->statusBarWidget;
+    status->showCancelAllTasksButton();
+    // Once read, nothing is left to cancel: the naming questions follow.
+    const QMetaObject::Connection read = connect(&m_taskManager, &KRV_TaskManagerInterface::tasksFinished, status,
+                                                 &StatusBarWidget::hideCancelAllTasksButton);
+    const bool wasLoading = m_loading;
+    m_loading = true;
     const bool imported = importer.importFiles(files, parent);
+    m_loading = wasLoading;
+    disconnect(read);
+    status->hideCancelAllTasksButton();
     if (imported)
         m_structureCommands->consistency().run();
     setMainWindowControlsEnabled(true, false);

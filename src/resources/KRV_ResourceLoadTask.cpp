@@ -31,23 +31,33 @@ void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
         if (!mesh)
             continue;
         const QString name = fileNames[i];
+        // A failed mesh is loaded without data, so that the manager reports
+        // it with these messages and deletes it.
+        auto fail = [mesh, &name](const QStringList& messages) {
+            mesh->messages = messages;
+            mesh->setSourceFileName(name);
+            mesh->hasData = false;
+            mesh->loaded = true;
+        };
         // A FIFO or device named like a mesh would keep this thread waiting.
         QString reason;
         if (QFileInfo::exists(name) && !krv::isRegularFileToRead(name, &reason)) {
-            krv::ResourceUserInterface::deferMessages({QStringLiteral("Cannot open file %1: %2").arg(name, reason)});
+            fail({QStringLiteral("Cannot open file %1: %2").arg(name, reason)});
             continue;
         }
         const QString type = fileTypes[i].isEmpty() ? meshTypeForFile(name) : fileTypes[i];
         std::unique_ptr<krv::MeshImporterService> importer = krv::resourceServices().createMeshImporter(type);
-        if (!importer)
+        if (!importer) {
+            fail({QStringLiteral("Cannot read %1: not a mesh format this program reads").arg(name)});
             continue;
+        }
         const std::vector<krv::ImportedMesh> entries = importer->import(name);
         const QStringList importerMessages = importer->messages();
         if (!entries.empty() && entries.front().polyData) {
             mesh->setPolyData(entries.front().polyData, &importerMessages);
             mesh->setSourceFileName(name);
         } else {
-            krv::ResourceUserInterface::deferMessages(importerMessages);
+            fail(importerMessages);
         }
     }
 }

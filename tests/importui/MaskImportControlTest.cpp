@@ -5,11 +5,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
 #include <vector>
 
 #include "dataset/TImageDataset.h"
+#include "ImportWindow.h"
 #include "importui/MaskImportControl.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -57,37 +59,17 @@ std::vector<std::int16_t> labelVolume(int labels)
     return v;
 }
 
-class MaskImportControlTest : public ::testing::Test {
+class MaskImportControlTest : public ::testing::Test, protected importtest::ImportWindow {
 protected:
     void SetUp() override
     {
-        structuretest::application();
-        kernel::registerStartupRegistrations();
-        module.resetCaseRecord();
-        maskView.setCategory(TreeWidgetItem::Mask);
-        meshView.setCategory(TreeWidgetItem::Mesh);
-        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
-        wrapper->setCaseRecordModule(&module);
         QSettings().clear();
         QSettings().setValue("import/masks", true);
         control = std::make_unique<krv::MaskImportControl>(
             wrapper.get(), [this] { return module.caseRecord(); }, &resources, nullptr, nullptr);
     }
-    void TearDown() override
-    {
-        control.reset();
-        wrapper.reset();
-    }
-    QList<kernel::CRSegmentedStructure*> structures()
-    {
-        QList<kernel::CRSegmentedStructure*> out;
-        TreeWidgetModel* model = wrapper->modelForCategory(TreeWidgetItem::Mask);
-        const QModelIndex root = wrapper->rootIndex(TreeWidgetItem::Mask);
-        for (int r = 0; r < model->rowCount(root); ++r)
-            if (TreeWidgetItem* item = model->itemOf(model->index(r, 0, root)))
-                out << item->structure();
-        return out;
-    }
+    void TearDown() override { control.reset(); }
+    QList<kernel::CRSegmentedStructure*> structures() { return structuresOf(TreeWidgetItem::Mask); }
     KRV_ResourceMask* maskOf(kernel::CRSegmentedStructure* s)
     {
         auto r = resources.getResource(int(kernel::getDbId(s->getMask())->getValue()));
@@ -99,13 +81,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    kernel::MedicalCaseRecordModule module;
-    structuretest::FakeCommands commands;
-    TreeWidgetView maskView;
-    TreeWidgetView meshView;
-    std::unique_ptr<TreeWidgetWrapper> wrapper;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources{&tasks, nullptr};
     std::unique_ptr<krv::MaskImportControl> control;
 };
 
@@ -215,4 +190,29 @@ TEST_F(MaskImportControlTest, AMillionLabelsStopAtTheLimitWithAWarning)
     EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 255);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0][2].toString().startsWith("Only 255 of the 1000000 labels")) << errors[0][2].toString().toStdString();
+}
+
+// With a task manager the masks are loaded as a task that can be cancelled,
+// while the event loop goes on; a cancelled load adds nothing.
+TEST_F(MaskImportControlTest, FilesAreLoadedAsACancelableTask)
+{
+    std::vector<std::uint8_t> binary(nx * ny * nz, 0);
+    binary[7] = 1;
+    writeMask(dir.filePath("binary.mhd"), "MET_UCHAR", binary);
+    control->setTaskManager(&tasks);
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    QSignalSpy started(&tasks, &KRV_TaskManagerInterface::taskStarted);
+    ASSERT_TRUE(import("binary.mhd"));
+    EXPECT_TRUE(ticked) << "the event loop did not run while the file was loaded";
+    EXPECT_EQ(started.size(), 1);
+    ASSERT_EQ(structures().size(), 1);
+    EXPECT_EQ(maskOf(structures()[0])->thread(), control->thread());
+    EXPECT_DOUBLE_EQ(kernel::getOriginalStructureSize(structures()[0])->getValue(), 1.0);
+
+    QObject::connect(&tasks, &KRV_TaskManagerInterface::taskStarted, &tasks, &KRV_TaskManager::cancelTasks,
+                     Qt::QueuedConnection);
+    EXPECT_FALSE(import("binary.mhd"));
+    EXPECT_EQ(structures().size(), 1);
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 1);
 }

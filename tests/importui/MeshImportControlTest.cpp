@@ -10,9 +10,19 @@
 
 #include <vtkPolyData.h>
 
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
+#include "ImportWindow.h"
 #include "importui/MeshImportControl.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -43,18 +53,10 @@ void write(const QString& path, const QByteArray& bytes)
 const char* armObj = "mtllib arm.mtl\nv 8 18 30\nv 12 18 30\nv 12 22 30\nv 8 22 30\nv 0 0 0\n"
                      "usemtl skin\nf 1 2 3\nf 1 3 4\nusemtl bone\nf 1 2 5\n";
 
-class MeshImportControlTest : public ::testing::Test {
+class MeshImportControlTest : public ::testing::Test, protected importtest::ImportWindow {
 protected:
     void SetUp() override
     {
-        structuretest::application();
-        kernel::registerStartupRegistrations();
-        module.resetCaseRecord();
-        maskView.setCategory(TreeWidgetItem::Mask);
-        meshView.setCategory(TreeWidgetItem::Mesh);
-        wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
-        wrapper->setCaseRecordModule(&module);
-        textures.setTextureCaseRecord(module.caseRecord());
         QSettings().clear();
         control = std::make_unique<krv::MeshImportControl>(
             wrapper.get(), [this] { return module.caseRecord(); }, &resources, &textures, nullptr);
@@ -64,20 +66,8 @@ protected:
         ASSERT_TRUE(texture.save(dir.filePath("skin.png")));
         write(dir.filePath("ARM.MTL"), "newmtl skin\nmap_Kd skin.png\nnewmtl bone\n");
     }
-    void TearDown() override
-    {
-        control.reset();
-        wrapper.reset();
-    }
-    QList<kernel::CRSegmentedStructure*> structures()
-    {
-        QList<kernel::CRSegmentedStructure*> out;
-        TreeWidgetModel* model = wrapper->modelForCategory(TreeWidgetItem::Mesh);
-        for (int r = 0; r < model->rowCount(wrapper->rootIndex(TreeWidgetItem::Mesh)); ++r)
-            if (TreeWidgetItem* item = model->itemOf(model->index(r, 0, wrapper->rootIndex(TreeWidgetItem::Mesh))))
-                out << item->structure();
-        return out;
-    }
+    void TearDown() override { control.reset(); }
+    QList<kernel::CRSegmentedStructure*> structures() { return structuresOf(TreeWidgetItem::Mesh); }
     int meshResources() { return resources.getResources(KrvResourceType::Mesh).size(); }
     bool import(const QString& file, const QString& format)
     {
@@ -85,14 +75,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    kernel::MedicalCaseRecordModule module;
-    structuretest::FakeCommands commands;
-    TreeWidgetView maskView;
-    TreeWidgetView meshView;
-    std::unique_ptr<TreeWidgetWrapper> wrapper;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources{&tasks, nullptr};
-    TextureImageDatabase textures{&resources};
     std::unique_ptr<krv::MeshImportControl> control;
 };
 
@@ -195,4 +177,72 @@ TEST_F(MeshImportControlTest, FailuresAreReportedAndNothingHalfAdded)
     EXPECT_FALSE(import("arm.obj", "obj"));
     EXPECT_EQ(meshResources(), 0);
     EXPECT_TRUE(structures().isEmpty());
+}
+
+// A model without any cell would be an invisible structure no tool can use:
+// refused with the reason, as a file VTK cannot read is.
+TEST_F(MeshImportControlTest, ModelsWithoutCellsAreRefused)
+{
+    QSettings().setValue("import/meshes", true);
+    QSignalSpy errors(control.get(), &krv::StructureImporter::errorOccured);
+    write(dir.filePath("nofacet.stl"), "solid s\nendsolid s\n");
+    write(dir.filePath("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    write(dir.filePath("novertex.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
+                                        "property float z\nelement face 0\nproperty list uchar int vertex_indices\n"
+                                        "end_header\n");
+    for (const char* file : {"nofacet.stl", "points.obj", "novertex.ply"}) {
+        errors.clear();
+        EXPECT_TRUE(import(file, QFileInfo(file).suffix())) << file;
+        ASSERT_FALSE(errors.isEmpty()) << file;
+        EXPECT_EQ(errors.last()[0].toString(), "Critical") << file;
+        EXPECT_EQ(errors.last()[2].toString(), "Cannot import mesh from file '" + dir.filePath(file) + "'");
+    }
+    EXPECT_EQ(meshResources(), 0);
+    EXPECT_TRUE(structures().isEmpty());
+}
+
+// With a task manager the files are read as a task that can be cancelled
+// while the event loop goes on; a FIFO named like the model's material file
+// (a real one) does not hold it up, and a cancelled reading adds nothing.
+TEST_F(MeshImportControlTest, FilesAreReadAsACancelableTask)
+{
+    QSettings().setValue("import/meshes", true);
+    control->setTaskManager(&tasks);
+    const std::string fifo = QFile::encodeName(dir.filePath("trap.mtl")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write(dir.filePath("trap.obj"), "mtllib trap.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl skin\nf 1 2 3\n");
+    // Should the import wait on the FIFO, it is opened for writing after 5 s
+    // so that the test ends, and fails.
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    std::thread guard([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            released = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    QSignalSpy started(&tasks, &KRV_TaskManagerInterface::taskStarted);
+    const bool imported = import("trap.obj", "obj");
+    done = true;
+    guard.join();
+    EXPECT_FALSE(released) << "the import waited on the FIFO named like its material file";
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(ticked) << "the event loop did not run while the files were read";
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(meshResources(), 1);
+
+    // Cancelled once it has started: nothing is added.
+    QObject::connect(&tasks, &KRV_TaskManagerInterface::taskStarted, &tasks, &KRV_TaskManager::cancelTasks,
+                     Qt::QueuedConnection);
+    EXPECT_FALSE(import("arm.obj", "obj"));
+    EXPECT_EQ(meshResources(), 1);
+    EXPECT_EQ(structures().size(), 1);
 }

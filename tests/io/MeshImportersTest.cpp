@@ -10,21 +10,34 @@
 #include <vtkNew.h>
 #include <vtkOBJReader.h>
 #include <vtkPLYReader.h>
+#include <vtkFloatArray.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkXMLPolyDataWriter.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vtkCellData.h>
+#include <vtkPointData.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "io/ImporterFactory.h"
 #include "io/ImporterRegistration.h"
 #include "io/MeshFileImporters.h"
+#include "io/ImportedMeshCheck.h"
 #include "io/VtkXmlReaders.h"
 #include "support/DisplayRequirement.h"
+#include "support/HostileVtkXml.h"
 
 namespace {
 
@@ -386,4 +399,216 @@ TEST(MeshImporters, BadFilesFailWithAReason)
         EXPECT_EQ(meshes.size(), 1) << c.file;
         EXPECT_TRUE(warnings.join('\n').contains(c.reason)) << c.file << ": " << warnings.join('\n').toStdString();
     }
+}
+
+// The header and size check of VTK XML files runs for files too, not only
+// for container entries: each damage is refused before VTK's reader sees it
+// (a zero block size made it divide by zero, a huge one take gigabytes).
+TEST(MeshImporters, DamagedVtpFilesAreRefusedBeforeVtkReadsThem)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("hostile.vtp");
+    for (const vorl::test::HostileVtkXmlCase& c : vorl::test::hostileVtkXmlCases()) {
+        write(file, QByteArray::fromStdString(c.text));
+        unsigned long code = 1;
+        QStringList warnings;
+        const auto meshes = importFile(file, code, warnings);
+        ASSERT_EQ(meshes.size(), 1) << c.what;
+        ASSERT_TRUE(meshes[0].mesh) << c.what;
+        if (std::string(c.what) == "a sound piece") {
+            EXPECT_EQ(code, 0u) << warnings.join('\n').toStdString();
+            EXPECT_EQ(meshes[0].mesh->GetNumberOfPoints(), 1);
+            continue;
+        }
+        EXPECT_EQ(code, static_cast<unsigned long>(vtkErrorCode::FileFormatError)) << c.what;
+        EXPECT_EQ(meshes[0].mesh->GetNumberOfPoints(), 0) << c.what;
+        EXPECT_TRUE(warnings.join('\n').contains("the header of")) << c.what << ": " << warnings.join('\n').toStdString();
+    }
+    // Cells naming points the file does not have fail the file as they fail an entry.
+    write(file, "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+                "<PolyData><Piece NumberOfPoints=\"1\" NumberOfPolys=\"1\"><Points>"
+                "<DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0</DataArray></Points><Polys>"
+                "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 5 0</DataArray>"
+                "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">3</DataArray></Polys>"
+                "</Piece></PolyData></VTKFile>\n");
+    unsigned long code = 0;
+    QStringList warnings;
+    importFile(file, code, warnings);
+    EXPECT_NE(code, 0u);
+    EXPECT_TRUE(warnings.join('\n').contains("a cell names point 5 of 1")) << warnings.join('\n').toStdString();
+}
+
+// An element without properties takes no bytes: VTK's parser freed a pointer
+// it never set for it, and with a count of 2^64-1 the pre-check walked it
+// for ever. Such elements are refused, and no count may exceed the bytes left.
+TEST(MeshImporters, PlyElementsWithoutPropertiesOrBeyondTheFileAreRefused)
+{
+    auto binaryPly = [](const QByteArray& extra, const QByteArray& vertices) {
+        QByteArray bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " + vertices +
+                           "\nproperty float x\nproperty float y\nproperty float z\n" + extra +
+                           "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+        const float points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        bytes.append(reinterpret_cast<const char*>(points), sizeof points);
+        const std::int32_t ids[3] = {0, 1, 2};
+        bytes.append(char(3));
+        bytes.append(reinterpret_cast<const char*>(ids), sizeof ids);
+        return bytes;
+    };
+    QTemporaryDir dir;
+    write(dir.filePath("sound.ply"), binaryPly("", "3"));
+    write(dir.filePath("empty.ply"), binaryPly("element junk 1\n", "3"));
+    write(dir.filePath("endless.ply"), binaryPly("element junk 18446744073709551615\n", "3"));
+    write(dir.filePath("text.ply"), QByteArray(asciiPly).replace("element face 2", "element junk 1\nelement face 2"));
+    write(dir.filePath("many.ply"), binaryPly("", "4000000000"));
+    write(dir.filePath("manytext.ply"), QByteArray(asciiPly).replace("element vertex 4", "element vertex 60"));
+    // A face of no corners: VTK's normals filter, which every mesh passes, read through a null pointer.
+    QByteArray noCorners = binaryPly("", "3");
+    noCorners.chop(13);
+    noCorners.append(char(0));
+    write(dir.filePath("corners.ply"), noCorners);
+    write(dir.filePath("blank.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
+                                     "property float z\nelement face 0\n\r\nproperty list uchar int vertex_indices\n"
+                                     "end_header\n");
+    unsigned long code = 1;
+    QStringList warnings;
+    ASSERT_EQ(importFile(dir.filePath("sound.ply"), code, warnings).front().mesh->GetNumberOfPolys(), 1);
+    EXPECT_EQ(code, 0u) << warnings.join('\n').toStdString();
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"empty.ply", "the element junk has no properties"},
+        {"endless.ply", "the element junk has no properties"},
+        {"text.ply", "the element junk has no properties"},
+        {"many.ply", "the file ends before its vertex elements"},
+        {"manytext.ply", "the file ends before its vertex elements"},
+        {"blank.ply", "the PLY header is not valid: an empty line"},
+        {"corners.ply", "a cell names no point"},
+    };
+    for (const auto& c : cases) {
+        const auto meshes = importFile(dir.filePath(c.file), code, warnings);
+        EXPECT_NE(code, 0u) << c.file;
+        EXPECT_EQ(meshes.size(), 1) << c.file;
+        EXPECT_TRUE(warnings.join('\n').contains(c.reason)) << c.file << ": " << warnings.join('\n').toStdString();
+    }
+}
+
+namespace {
+
+// Imports on another thread. Should it wait on one of the FIFOs for 5 s,
+// they are opened for writing so that the test ends, and false tells it.
+bool importsWithoutWaiting(const QString& file, const std::vector<std::string>& fifos,
+                           QVector<krv::MeshImportItem>& meshes, unsigned long& code, QStringList& warnings)
+{
+    std::atomic<bool> done{false};
+    std::thread reading([&] {
+        meshes = importFile(file, code, warnings);
+        done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool inTime = done;
+    while (!done) {
+        for (const std::string& fifo : fifos) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reading.join();
+    return inTime;
+}
+
+}  // namespace
+
+// A model and its companions are opened only when they are regular files: a
+// FIFO named like the OBJ's material file froze the import for good. The
+// material file is looked for only when the OBJ names a material library.
+TEST(MeshImporters, FifosAreNeverOpenedAndTheMaterialFileOnlyWhenNamed)
+{
+    QTemporaryDir dir;
+    const QString triangle = QStringLiteral("v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl skin\nf 1 2 3\n");
+    write(dir.filePath("named.obj"), ("mtllib named.mtl\n" + triangle).toUtf8());
+    const std::string namedMtl = QFile::encodeName(dir.filePath("named.mtl")).toStdString();
+    ASSERT_EQ(::mkfifo(namedMtl.c_str(), 0600), 0);
+    QVector<krv::MeshImportItem> meshes;
+    unsigned long code = 1;
+    QStringList warnings;
+    EXPECT_TRUE(importsWithoutWaiting(dir.filePath("named.obj"), {namedMtl}, meshes, code, warnings))
+        << "the import waited on the FIFO named like its material file";
+    EXPECT_EQ(code, 0u);
+    ASSERT_EQ(meshes.size(), 1);
+    EXPECT_TRUE(meshes[0].textureFile.isEmpty());
+    EXPECT_TRUE(warnings.join('\n').contains("not a regular file")) << warnings.join('\n').toStdString();
+
+    // No "mtllib": the material file beside it is not read.
+    write(dir.filePath("plain.obj"), triangle.toUtf8());
+    write(dir.filePath("plain.mtl"), "newmtl skin\nmap_Kd skin.png\n");
+    write(dir.filePath("skin.png"), "x");
+    meshes = importFile(dir.filePath("plain.obj"), code, warnings);
+    EXPECT_EQ(code, 0u);
+    ASSERT_EQ(meshes.size(), 1);
+    EXPECT_TRUE(meshes[0].textureFile.isEmpty()) << meshes[0].textureFile.toStdString();
+
+    // FIFOs named like the models themselves.
+    for (const char* name : {"f.obj", "f.stl", "f.ply", "f.vtp"}) {
+        const std::string fifo = QFile::encodeName(dir.filePath(name)).toStdString();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << name;
+        EXPECT_TRUE(importsWithoutWaiting(dir.filePath(name), {fifo}, meshes, code, warnings)) << name;
+        EXPECT_EQ(code, static_cast<unsigned long>(vtkErrorCode::CannotOpenFileError)) << name;
+        EXPECT_TRUE(warnings.join('\n').contains("not a regular file")) << name;
+    }
+}
+
+// Point arrays whose tuple count is not the point count are not handed on:
+// every later step indexes them by point id.
+TEST(MeshImporters, ArraysThatDoNotFitThePointsAreDropped)
+{
+    QTemporaryDir dir;
+    // VTK's reader gives one normal for four points (and four for three).
+    write(dir.filePath("fewer.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\nf 1 2 3\nf 2 4 3\n");
+    write(dir.filePath("more.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\nf 1//1 2//2 3//3\n");
+    QString reason;
+    for (const char* name : {"fewer.obj", "more.obj"}) {
+        unsigned long code = 1;
+        QStringList warnings;
+        const auto meshes = importFile(dir.filePath(name), code, warnings);
+        ASSERT_EQ(code, 0u) << name << warnings.join('\n').toStdString();
+        ASSERT_EQ(meshes.size(), 1);
+        vtkPolyData* mesh = meshes[0].mesh;
+        EXPECT_TRUE(krv::checkImportedMesh(mesh, reason)) << name << reason.toStdString();
+        EXPECT_FALSE(mesh->GetPointData()->GetNormals()) << name;
+        EXPECT_TRUE(warnings.join('\n').contains("The array Normals holds")) << name << warnings.join('\n').toStdString();
+    }
+
+    // The check itself, on a mesh made here.
+    vtkNew<vtkPolyData> made;
+    vtkNew<vtkPoints> points;
+    for (int i = 0; i < 3; ++i)
+        points->InsertNextPoint(i, 0, 0);
+    made->SetPoints(points);
+    vtkNew<vtkCellArray> polys;
+    const vtkIdType tri[3] = {0, 1, 2};
+    polys->InsertNextCell(3, tri);
+    made->SetPolys(polys);
+    vtkNew<vtkFloatArray> normals;
+    normals->SetName("Normals");
+    normals->SetNumberOfComponents(3);
+    normals->InsertNextTuple3(0, 0, 1);
+    made->GetPointData()->SetNormals(normals);
+    vtkNew<vtkFloatArray> perCell;
+    perCell->SetName("Quality");
+    perCell->InsertNextValue(1);
+    perCell->InsertNextValue(2);
+    made->GetCellData()->AddArray(perCell);
+    EXPECT_FALSE(krv::checkImportedMesh(made, reason));
+    EXPECT_TRUE(reason.contains("Normals")) << reason.toStdString();
+    QStringList notes;
+    krv::dropMismatchedArrays(made, notes);
+    EXPECT_EQ(made->GetPointData()->GetNumberOfArrays(), 0);
+    EXPECT_EQ(made->GetCellData()->GetNumberOfArrays(), 0);
+    EXPECT_EQ(notes.size(), 2);
+    EXPECT_TRUE(krv::checkImportedMesh(made, reason)) << reason.toStdString();
 }

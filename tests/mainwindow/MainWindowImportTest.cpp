@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include "datasetops/Predicates.h"
 #include "mainwindow/MainWindowForm.h"
+#include "resources/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
 #include "resources/KRV_ResourceMask.h"
 #include "trees/TreeWidgetItem.h"
 
@@ -129,6 +131,32 @@ TEST_F(ImportFixture, MeshImportTakesKnownKindsAndNamesTheRest)
     EXPECT_TRUE(window.form()->volumeRendererMeshesButton->isChecked());
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_TRUE(boxes.requests.first().text.contains("notes.txt"));
+}
+
+// The files are read as a task that the status bar offers to cancel: a
+// click on its button while they are read brings nothing, the button goes
+// and the window is unlocked again.
+TEST_F(ImportFixture, MeshImportCanBeCancelledFromTheStatusBar)
+{
+    const QString stl = writeStl(dir, "tetra.stl", 2, 10);
+    StatusBarWidget* status = window.form()->statusBarWidget;
+    bool shown = false;
+    const QMetaObject::Connection click = QObject::connect(
+        window.taskManager(), &KRV_TaskManagerInterface::taskStarted, status,
+        [status, &shown] {
+            shown = status->cancelButton()->isVisibleTo(status);
+            status->cancelButton()->click();
+        },
+        Qt::QueuedConnection);
+    window.importMeshes(QStringList{stl});
+    QObject::disconnect(click);
+    EXPECT_TRUE(shown) << "the status bar offered no cancel while the files were read";
+    EXPECT_TRUE(structureNames(window, TreeWidgetItem::Mesh).isEmpty());
+    EXPECT_FALSE(status->cancelButton()->isVisibleTo(status));
+    EXPECT_TRUE(window.form()->meshControlsImportStructures->isEnabled());
+    // Not cancelled, the same file arrives.
+    window.importMeshes(QStringList{stl});
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mesh), QStringList{"tetra 1"});
 }
 
 // The side panels' Import buttons ask with the dialogs of their kind; a

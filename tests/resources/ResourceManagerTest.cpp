@@ -27,6 +27,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 
 #include "dicom/DcmHeader.h"
+#include "support/HostileVtkXml.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,60 @@ TEST(ResourceTasks, LoadTaskNeverWaitsOnAFifo)
     EXPECT_FALSE(mask.hasData);
     EXPECT_FALSE(mesh.hasData);
     EXPECT_TRUE(image.messages.join('\n').contains("Cannot open file")) << image.messages.join('\n').toStdString();
+    deleteLaterNow();
+}
+
+// The meshes of an XML project are read from its folder by the load task,
+// on a worker thread: each damaged VTK XML file is refused by the header and
+// size check before VTK reads it (a zero block size killed the program from
+// that thread), and so is a cell naming a missing point. The sound ones load.
+TEST(ResourceTasks, ProjectMeshesPassTheVtkXmlCheckBeforeVtkReadsThem)
+{
+    krv::resetResourceServices();
+    restest::ServicesGuard guard;
+    TempDir dir;
+    QDir(q(dir.path())).mkdir("data");
+    const std::string data = dir.file("data");
+    vtkNew<vtkSphereSource> sphere;
+    sphere->Update();
+    ASSERT_TRUE(KRV_ResourceMesh("m", sphere->GetOutput()).save(q(data + "/mesh0.vtp"), "", {}, nullptr, nullptr));
+    QMap<QString, KrvResourceType> files{{"mesh0.vtp", KrvResourceType::None}};
+    int sound = 1;
+    int n = 1;
+    for (const vorl::test::HostileVtkXmlCase& c : vorl::test::hostileVtkXmlCases()) {
+        const std::string name = "mesh" + std::to_string(n++) + ".vtp";
+        vorl::test::writeFile(data + "/" + name, c.text);
+        files.insert(QString::fromStdString(name), KrvResourceType::None);
+        sound += std::string(c.what) == "a sound piece" ? 1 : 0;
+    }
+    vorl::test::writeFile(data + "/mesh99.vtp",
+                          "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">"
+                          "<PolyData><Piece NumberOfPoints=\"1\" NumberOfPolys=\"1\"><Points>"
+                          "<DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0</DataArray>"
+                          "</Points><Polys><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 5 0"
+                          "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">3</DataArray>"
+                          "</Polys></Piece></PolyData></VTKFile>\n");
+    files.insert("mesh99.vtp", KrvResourceType::None);
+
+    KRV_TaskManager tasks;
+    KRV_ResourceManager manager(&tasks, nullptr);
+    Asker asker;
+    manager.setAsker(asker.function());
+    manager.dataDirectory = QDir(q(data));
+    QSignalSpy complete(&manager, qOverload<KRV_Task*>(&KRV_ResourceManager::loadingComplete));
+    manager.loadResourceFiles(files, nullptr, nullptr);
+    ASSERT_TRUE(complete.count() == 1 || complete.wait(60000));
+    const QList<KRV_ResourceManager::ResourcePtr> meshes = manager.getResources(KrvResourceType::Mesh);
+    EXPECT_EQ(meshes.size(), sound);
+    // Each refused file is told, and its resource goes.
+    EXPECT_EQ(int(asker.asked.size()), files.size() - sound);
+    for (const auto& r : asker.asked)
+        EXPECT_EQ(r.title, "Resource Load Error");
+    for (const KRV_ResourceManager::ResourcePtr& r : meshes) {
+        auto* mesh = static_cast<KRV_ResourceMesh*>(r.get());
+        ASSERT_TRUE(mesh->polyData());
+        EXPECT_TRUE(KRV_ResourceMesh::cellsNameExistingPoints(mesh->polyData())) << mesh->fileName().toStdString();
+    }
     deleteLaterNow();
 }
 

@@ -32,6 +32,13 @@ inline std::string words(const std::vector<std::uint32_t>& values)
     return out;
 }
 
+// The text with a comment naming the appended data before its first piece.
+inline std::string commentFirst(std::string text)
+{
+    const std::string::size_type at = text.find("<PolyData>");
+    return text.insert(at, "<!-- <AppendedData encoding=\"raw\"> -->\n");
+}
+
 struct HostileVtkXmlCase {
     const char* what;
     std::string text;
@@ -44,6 +51,8 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
     const std::string ascii = "NumberOfComponents=\"3\" format=\"ascii\"";
     const std::string zlib = " header_type=\"UInt32\" compressor=\"vtkZLibDataCompressor\"";
     const std::string appended = "NumberOfComponents=\"3\" format=\"appended\" offset=\"0\"";
+    // Two blocks of size 0, the last of 12 bytes: VTK divides by the 0.
+    const std::string zeroBlocks = words({2, 0, 12, 4, 4}) + "abcdabcd";
     return {
         {"a sound piece", polyDataPiece(onePoint, ascii)},
         {"a billion points", polyDataPiece("NumberOfPoints=\"1000000000\"", ascii)},
@@ -54,7 +63,22 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
         {"zero components", polyDataPiece(onePoint, "NumberOfComponents=\"0\" format=\"ascii\"")},
         {"a huge tuple count", polyDataPiece(onePoint, ascii + " NumberOfTuples=\"4000000000\"")},
         {"a zero block size", polyDataPiece(onePoint, appended, zlib, words({1, 0, 0, 4}) + "abcd")},
+        // VTK divides the first byte it reads by the block size.
+        {"a zero block size before a last block", polyDataPiece(onePoint, appended, zlib, zeroBlocks)},
         {"a huge block size", polyDataPiece(onePoint, appended, zlib, words({1, 0xF0000000u, 0, 4}) + "abcd")},
+        // The same zero block size where a plain text search looked past it.
+        {"an offset under a format VTK does not know",
+         polyDataPiece(onePoint, "NumberOfComponents=\"3\" format=\"/appended\" offset=\"0\"", zlib, zeroBlocks)},
+        {"a \">\" in a value before the format",
+         polyDataPiece(onePoint, "Name=\"a>b\" " + appended, zlib, zeroBlocks)},
+        {"an appended-data tag in a comment first",
+         commentFirst(polyDataPiece(onePoint, appended, zlib, zeroBlocks))},
+        {"the header type as a character reference",
+         polyDataPiece(onePoint, appended, " header_type=\"UInt&#54;4\" compressor=\"vtkZLibDataCompressor\"",
+                       // Read as 32-bit words these look sound; as the 64-bit ones VTK reads,
+                       // the block count is in the tens of billions.
+                       words({2, 12, 0, 0, 4, 0, 4, 0}) + "abcd")},
+        {"a last block but no blocks", polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd")},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
     };
