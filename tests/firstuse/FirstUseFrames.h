@@ -8,6 +8,7 @@
 #include "views/View3D.h"
 
 #include <QScreen>
+#include <QWheelEvent>
 
 namespace firstuse {
 
@@ -57,6 +58,15 @@ inline double nonBackgroundShare(const QImage& frame)
         for (int x = 0; x < frame.width(); ++x)
             n += colourDistance(frame.pixel(x, y), corner) > 60;
     return double(n) / (double(frame.width()) * frame.height());
+}
+
+// One turn of the wheel over a widget, in eighths of a degree (120 a notch).
+inline void turnWheel(QWidget* widget, QPoint at, int delta)
+{
+    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+    QTest::qWait(10);
 }
 
 // Pixels of a mid grey: a slice of tissue in a soft tissue window.

@@ -13,14 +13,6 @@ using namespace firstuse;
 
 namespace {
 
-void turnWheel(QWidget* widget, QPoint at, int delta)
-{
-    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-    QTest::qWait(5);
-}
-
 // The centre of a view's renderer on the render widget, in its logical
 // coordinates.
 QPoint centreOf(QWidget* widget, vtkRenderer* renderer)
