@@ -67,4 +67,11 @@ TEST(MeasurementsStay, ALengthOverAMaskStaysVisibleAndListed)
             for (int c = 0; c < tree->columnCount(); ++c)
                 rows += (*it)->text(c).startsWith(QLatin1String("Length"));
     EXPECT_GE(rows, 1) << "the length is not listed";
+
+    // The statistics table of the measurements has its button on the
+    // window; it opens for a group of annotations chosen in the panel.
+    bool offered = false;
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+        offered = offered || (b->property("Tool").isValid() && b->property("Tool").toInt() == 20);
+    EXPECT_TRUE(offered) << "no button opens the measurement statistics";
 }
