@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QRegularExpression>
+#include <QSet>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +59,34 @@ TEST(PanelTexts, ToolPanelsSpeakEnglishAndSpellRight)
             click(panel->cancelButton());
         r.idle();
     }
+}
+
+// The tool sections' header buttons: each draws an arrow (not a blank tile)
+// that turns as its section opens, and its tooltip says what it does.
+TEST(PanelTexts, SectionHeaderButtonsShowAndSayWhatTheyDo)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    ASSERT_TRUE(r.open(writeVolume(r.dir), MainWindow::OpenProject | MainWindow::OpenImage));
+    settle(300);
+    const QImage screen = screenOf(*r.window);
+    keep(screen, "firstuse-section-headers");
+    int seen = 0;
+    for (QToolButton* b : r.window->findChildren<QToolButton*>(QStringLiteral("expandButton"))) {
+        if (!b->isVisible())
+            continue;
+        ++seen;
+        SCOPED_TRACE(b->toolTip().toStdString());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_NE(b->arrowType(), Qt::NoArrow);
+        // Its pixels on the screen: more than one flat colour.
+        const QRect at(b->mapTo(r.window.get(), QPoint(0, 0)), b->size());
+        const QImage tile = screen.copy(at.adjusted(2, 2, -2, -2));
+        QSet<QRgb> colours;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                colours.insert(tile.pixel(x, y));
+        EXPECT_GT(colours.size(), 2) << "a blank tile";
+    }
+    EXPECT_GT(seen, 0);
 }
