@@ -90,3 +90,37 @@ TEST(PanelTexts, SectionHeaderButtonsShowAndSayWhatTheyDo)
     }
     EXPECT_GT(seen, 0);
 }
+
+// The boolean operations' buttons, with a mask chosen: each shows a
+// picture of its operation and a label of the panel's font size.
+TEST(PanelTexts, BooleanOperationButtonsAreDrawn)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    ASSERT_TRUE(r.open(writeVolume(r.dir), MainWindow::OpenProject | MainWindow::OpenImage));
+    ToolWidget* panel = r.startTool(29);
+    ASSERT_TRUE(panel);
+    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    r.apply(panel, true);
+    r.select(1, structures(*r.window, 1).first());
+    panel = r.startTool(36);
+    ASSERT_TRUE(panel);
+    settle(300);
+    const QImage screen = screenOf(*r.window);
+    keep(screen, "firstuse-boolean");
+    int seen = 0;
+    for (QToolButton* b : panel->findChildren<QToolButton*>()) {
+        if (b->property("Type").toString() != QLatin1String("ButtonGroup") || !b->isVisible())
+            continue;
+        ++seen;
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_GE(QFontInfo(b->font()).pixelSize(), 11) << "a label too small to read";
+        const QImage icon = b->icon().pixmap(b->iconSize()).toImage();
+        int drawn = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                drawn += qAlpha(icon.pixel(x, y)) > 128;
+        EXPECT_GT(drawn, 100) << "a blank picture";
+    }
+    EXPECT_EQ(seen, 6);
+}
