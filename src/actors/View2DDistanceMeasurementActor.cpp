@@ -512,7 +512,7 @@ void View2DDistanceMeasurementActor::setColor(double r, double g, double b)
 
 void View2DDistanceMeasurementActor::setHaloFor(double r, double g, double b)
 {
-    const double rim = (r + g + b) / 3 >= 0.5 ? 0.0 : 1.0;
+    const double rim = 0.299 * r + 0.587 * g + 0.114 * b >= 0.4 ? 0.0 : 1.0;
     halo->setInsideColor(rim, rim, rim);
     halo->setOutsideColor(rim, rim, rim);
 }

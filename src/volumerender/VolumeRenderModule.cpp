@@ -333,12 +333,6 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
     if (!output.message.isEmpty())
         emit message(output.message);
     emit requestRenderTargetUpdate();
-    // The result mostly arrives from the chain's worker after the view has
-    // drawn its last frame: the window is asked directly, as nothing else
-    // would draw it again before the user touches the view.
-    if (renderer)
-        if (vtkRenderWindow* w = renderer->GetRenderWindow())
-            w->InvokeEvent(RenderRequestEvent, nullptr);
 }
 
 }  // namespace krv
