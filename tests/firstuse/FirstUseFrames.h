@@ -69,6 +69,17 @@ inline void turnWheel(QWidget* widget, QPoint at, int delta)
     QTest::qWait(10);
 }
 
+// The pixels of a button's picture that are drawn (not transparent).
+inline int drawnPixels(const QIcon& icon, QSize size)
+{
+    const QImage image = icon.pixmap(size).toImage();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += qAlpha(image.pixel(x, y)) > 128;
+    return drawn;
+}
+
 // Pixels of a mid grey: a slice of tissue in a soft tissue window.
 inline double greyShare(const QImage& frame)
 {

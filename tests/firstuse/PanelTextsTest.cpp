@@ -115,12 +115,7 @@ TEST(PanelTexts, BooleanOperationButtonsAreDrawn)
         ++seen;
         SCOPED_TRACE(b->text().toStdString());
         EXPECT_GE(QFontInfo(b->font()).pixelSize(), 11) << "a label too small to read";
-        const QImage icon = b->icon().pixmap(b->iconSize()).toImage();
-        int drawn = 0;
-        for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x)
-                drawn += qAlpha(icon.pixel(x, y)) > 128;
-        EXPECT_GT(drawn, 100) << "a blank picture";
+        EXPECT_GT(drawnPixels(b->icon(), b->iconSize()), 100) << "a blank picture";
     }
     EXPECT_EQ(seen, 6);
 }

@@ -29,12 +29,7 @@ TEST(SnapshotControls, ButtonsAreDrawnAndADisabledVideoSaysWhy)
     for (QToolButton* b : {create, play, exportButton}) {
         SCOPED_TRACE(b->toolTip().toStdString());
         EXPECT_FALSE(b->toolTip().isEmpty()) << "says nothing of what it does";
-        const QImage icon = b->icon().pixmap(b->iconSize()).toImage();
-        int drawn = 0;
-        for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x)
-                drawn += qAlpha(icon.pixel(x, y)) > 128;
-        EXPECT_GT(drawn, 30) << "a blank tile";
+        EXPECT_GT(drawnPixels(b->icon(), b->iconSize()), 30) << "a blank tile";
     }
 
     click(create);
