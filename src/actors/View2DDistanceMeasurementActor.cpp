@@ -51,6 +51,9 @@ void setUpText(vtkTextActor* t, vtkCoordinate* anchor, int fontSize, bool left, 
         p->SetVerticalJustificationToBottom();
     p->SetLineOffset(lineOffset);
     p->SetColor(0, 1, 0);
+    // Its shadow, dark under a bright text, keeps the label legible over a
+    // mask overlay.
+    p->ShadowOn();
     t->GetPositionCoordinate()->SetReferenceCoordinate(anchor);
     t->GetPositionCoordinate()->SetCoordinateSystemToViewport();
     t->GetPositionCoordinate()->SetValue(0, 0);
@@ -140,6 +143,18 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
     line->setOutsideColor(0, 1, 0);
     line->setOutsideOpacity(0.2);
     line->setOutsideStipplePattern(0xFFFF);
+    // A rim of the opposite brightness under the line keeps it apart from
+    // a mask overlay of a colour near its own.
+    halo = View2DPolyDataClippingActor::New();
+    halo->setInputEdges(lineData);
+    halo->setWholeVisible(false);
+    halo->setInsideVisible(true);
+    halo->setFrontVisible(true);
+    halo->setBehindVisible(true);
+    halo->setOutsideOpacity(0.2);
+    halo->setOutsideStipplePattern(0xFFFF);
+    halo->setLineWidth(line->getLineWidth() + 2);
+    setHaloFor(0, 1, 0);
 
     upper = vtkTextActor::New();
     lower = vtkTextActor::New();
@@ -174,7 +189,7 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
 View2DDistanceMeasurementActor::~View2DDistanceMeasurementActor()
 {
     for (vtkObject* o : std::initializer_list<vtkObject*>{
-             picture, pictureMapper, captionText, marker1, marker2, upper, lower, line, labelAnchor,
+             picture, pictureMapper, captionText, marker1, marker2, upper, lower, line, halo, labelAnchor,
              captionAnchor, imageAnchor, source, lineData, lineCells, linePoints})
         o->Delete();
 }
@@ -434,6 +449,7 @@ int View2DDistanceMeasurementActor::RenderOverlay(vtkViewport* vp)
     };
     auto drawLine = [&] {
         if (endMarkerType != 2) {
+            count += halo->RenderOverlay(vp);
             count += line->RenderOverlay(vp);
             drawOrder += 'l';
         }
@@ -491,6 +507,14 @@ void View2DDistanceMeasurementActor::setColor(double r, double g, double b)
     setEndMarkerColor(r, g, b);
     line->setInsideColor(r, g, b);
     line->setOutsideColor(r, g, b);
+    setHaloFor(r, g, b);
+}
+
+void View2DDistanceMeasurementActor::setHaloFor(double r, double g, double b)
+{
+    const double rim = 0.299 * r + 0.587 * g + 0.114 * b >= 0.4 ? 0.0 : 1.0;
+    halo->setInsideColor(rim, rim, rim);
+    halo->setOutsideColor(rim, rim, rim);
 }
 
 void View2DDistanceMeasurementActor::setText(std::string text)
@@ -536,6 +560,7 @@ void View2DDistanceMeasurementActor::setEndPoint(double x, double y, double z)
 void View2DDistanceMeasurementActor::setLineWidth(unsigned int w)
 {
     line->setLineWidth(float(w));
+    halo->setLineWidth(float(w) + 2);
     marker1->GetProperty()->SetLineWidth(float(w));
     marker2->GetProperty()->SetLineWidth(float(w));
     const bool circles = endMarkerType == 1 || endMarkerType == 2;
@@ -602,6 +627,7 @@ void View2DDistanceMeasurementActor::setEndMarkerColor(double r, double g, doubl
 void View2DDistanceMeasurementActor::setLineInsideColor(double r, double g, double b)
 {
     line->setInsideColor(r, g, b);
+    setHaloFor(r, g, b);
 }
 
 void View2DDistanceMeasurementActor::setLineOutsideColor(double r, double g, double b)
@@ -612,6 +638,7 @@ void View2DDistanceMeasurementActor::setLineOutsideColor(double r, double g, dou
 void View2DDistanceMeasurementActor::setLineOutsideOpacity(double opacity)
 {
     line->setOutsideOpacity(opacity);
+    halo->setOutsideOpacity(opacity);
 }
 
 double View2DDistanceMeasurementActor::getLineOutsideOpacity()
@@ -705,6 +732,7 @@ double* View2DDistanceMeasurementActor::GetBounds()
 void View2DDistanceMeasurementActor::ReleaseGraphicsResources(vtkWindow* window)
 {
     line->ReleaseGraphicsResources(window);
+    halo->ReleaseGraphicsResources(window);
     marker1->ReleaseGraphicsResources(window);
     marker2->ReleaseGraphicsResources(window);
     for (vtkTextActor* t : {upper, lower, captionText})

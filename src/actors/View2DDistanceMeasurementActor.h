@@ -111,6 +111,8 @@ protected:
     ~View2DDistanceMeasurementActor() override;
 
 private:
+    // The rim under the line: black for a bright line colour, white for a dark one.
+    void setHaloFor(double r, double g, double b);
     void refresh();
     void refreshText();
     void placeLine();
@@ -142,6 +144,7 @@ private:
     // The arrowheads (or circles) in viewport pixels.
     std::unique_ptr<ScreenGlyph> glyph1, glyph2;
     View2DPolyDataClippingActor* line;
+    View2DPolyDataClippingActor* halo;  // drawn under the line, of the opposite brightness
     vtkTextActor* upper;
     vtkTextActor* lower;
     bool upperLabelVisible = true, lowerLabelVisible = false;

@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <cstdlib>
+
 #include <vtkCommand.h>
 #include <vtkRenderWindowInteractor.h>
 
@@ -457,7 +459,20 @@ void InteractionEventFilterRoot::wheel(QWheelEvent* e)
         return;
     }
     const QPoint pos = e->position().toPoint();
-    const int delta = e->angleDelta().y();
+    // Whole notches only: the parts of one add up to one step.
+    const int turned = e->angleDelta().y();
+    if (turned == 0)
+        return;
+    if ((turned > 0) != (wheelRest > 0))
+        wheelRest = 0;
+    wheelRest += turned;
+    const int notch = QWheelEvent::DefaultDeltasPerStep;
+    if (std::abs(wheelRest) < notch) {
+        e->accept();
+        return;
+    }
+    const int delta = wheelRest > 0 ? notch : -notch;
+    wheelRest -= delta;
     if (e->modifiers() & Qt::ControlModifier) {
         if (stepPerspectiveAt(pos, delta < 0)) {
             e->accept();
@@ -466,7 +481,7 @@ void InteractionEventFilterRoot::wheel(QWheelEvent* e)
     }
     KRVViewport* vp = viewportAt(pos);
     vtkRenderWindowInteractor* iren = enabledInteractor(vp);
-    if (!iren || delta == 0)
+    if (!iren)
         return;
     iren->SetEventInformationFlipY(pos.x(), pos.y(), (e->modifiers() & Qt::ControlModifier) ? 1 : 0,
                                    (e->modifiers() & Qt::ShiftModifier) ? 1 : 0, 0, 0, nullptr);

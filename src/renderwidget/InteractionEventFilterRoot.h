@@ -92,6 +92,9 @@ private:
     bool perspectiveDragArmed = false;
     QPoint lastPerspectiveDragPosition;
     bool multiTouchActive = false;
+    // The part of a wheel notch (120 eighths of a degree) turned so far: a
+    // smooth wheel or a touchpad reports a notch in several small events.
+    int wheelRest = 0;
 };
 
 }  // namespace krv

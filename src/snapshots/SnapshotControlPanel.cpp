@@ -8,12 +8,57 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+enum class Picture { Camera, Play, Export };
+
+// The buttons' pictures, drawn here so that they show with any style sheet:
+// a camera for a new snapshot, the play triangle and a box with an arrow
+// out of it for the export.
+QIcon pictureOf(Picture kind)
+{
+    QPixmap picture(40, 28);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(70, 110, 160);
+    p.setPen(QPen(ink, 2));
+    switch (kind) {
+    case Picture::Camera:
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(9, 8, 22, 15), 2, 2);
+        p.drawRect(QRectF(15, 5, 8, 3));
+        p.drawEllipse(QPointF(20, 15.5), 4.5, 4.5);
+        break;
+    case Picture::Play: {
+        QPainterPath triangle;
+        triangle.moveTo(14, 5);
+        triangle.lineTo(29, 14);
+        triangle.lineTo(14, 23);
+        triangle.closeSubpath();
+        p.fillPath(triangle, ink);
+        break;
+    }
+    case Picture::Export:
+        p.drawPolyline(QPolygonF({QPointF(16, 9), QPointF(10, 9), QPointF(10, 23), QPointF(30, 23), QPointF(30, 17)}));
+        p.drawLine(QPointF(17, 17), QPointF(29, 6));
+        p.drawPolyline(QPolygonF({QPointF(22, 6), QPointF(29, 6), QPointF(29, 13)}));
+        break;
+    }
+    return QIcon(picture);
+}
+
+}  // namespace
 
 namespace krv {
 
@@ -66,6 +111,9 @@ SnapshotControlPanel::SnapshotControlPanel(SnapshotManager* manager, QWidget*, Q
     m_meshAnimation = makeButton(nullptr, "MeshAnimation", false, true);
     m_play = makeButton("videoButton", "video", true, true);
     m_export = makeButton(nullptr, "Export", true, false);
+    m_create->setIcon(pictureOf(Picture::Camera));
+    m_play->setIcon(pictureOf(Picture::Play));
+    m_export->setIcon(pictureOf(Picture::Export));
     m_stepDuration = new QDoubleSpinBox(m_controls);
     m_stepDuration->setProperty("SpinBoxType", QStringLiteral("AnimationStepDuration"));
     m_stepDuration->setFixedWidth(50);
@@ -160,6 +208,7 @@ void SnapshotControlPanel::retranslate()
     m_create->setToolTip(createSnapshotToolTip());
     m_meshAnimation->setToolTip(tr("Animate 3D Models"));
     m_play->setToolTip(tr("Play snapshots"));
+    m_export->setToolTip(tr("Export snapshots as pictures or a video"));
     m_stepDuration->setToolTip(tr("Animation step duration in seconds"));
 }
 

@@ -1208,6 +1208,8 @@ void View3D::setVolumeRendering(std::unique_ptr<VolumeRendering> rendering)
         return;
     }
     volume = std::move(rendering);
+    // The module's results reach the screen through the view's own request.
+    volume->setRenderRequest([this] { emit requestRenderTargetUpdate(); });
     volume->setRenderer(renderer());
     volume->setInputDataset(volumeDataset.get());
 }

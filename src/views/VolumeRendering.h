@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFuture>
 
 class VolumeTransferFunction;
@@ -65,6 +67,10 @@ public:
     virtual void setMaskDatasetBlending(bool) {}
     virtual void maskDataChanged(const vorl::ImageDataset*) {}
     virtual void setHighQuality(bool) {}
+    // Called whenever a result computed in the background is ready to be
+    // drawn: it mostly arrives after the view's last frame, and nothing
+    // else would draw the view again before the user touches it.
+    virtual void setRenderRequest(std::function<void()>) {}
 };
 
 }  // namespace krv

@@ -55,6 +55,13 @@ View3DVolumeRendering::~View3DVolumeRendering()
     renderModule.reset();
 }
 
+void View3DVolumeRendering::setRenderRequest(std::function<void()> request)
+{
+    QObject::disconnect(renderModule.get(), &VolumeRenderModule::requestRenderTargetUpdate, nullptr, nullptr);
+    if (request)
+        QObject::connect(renderModule.get(), &VolumeRenderModule::requestRenderTargetUpdate, request);
+}
+
 void View3DVolumeRendering::setRenderer(vtkRenderer* renderer)
 {
     renderModule->setRenderer(renderer);

@@ -60,6 +60,7 @@ public:
 
     void applyVolumeRenderOptions(const VolumeRenderOptions& options);
     VolumeRenderModule* module() const { return renderModule.get(); }
+    void setRenderRequest(std::function<void()> request) override;
     VolumeManagerChain* chain() const { return volumeChain; }
     TransferFunctionManager* transferFunctions() const { return manager.get(); }
 

@@ -377,6 +377,9 @@ void MultimediaExportDialog::updateButtonsAndLabels()
     const int n = m_snapshotSelection->selectedSnapshots().size();
     f.videoExportRadioButton->setEnabled(n >= 2);
     f.pictureExportRadioButton->setEnabled(n >= 1);
+    // A choice that cannot be taken says why.
+    f.videoExportRadioButton->setToolTip(n >= 2 ? QString() : tr("A video needs at least two snapshots chosen."));
+    f.pictureExportRadioButton->setToolTip(n >= 1 ? QString() : tr("Pictures need at least one snapshot chosen."));
     const bool running = m_control && m_control->isExportRunning();
     f.exportRunningLabel->setVisible(running);
     const bool pictures = f.pictureExportRadioButton->isChecked() && n >= 1;

@@ -54,6 +54,24 @@ ToolPanel::SectionPanel::SectionPanel(int group, QWidget* parent) : QWidget(pare
     expandToolButton->setDefaultAction(expand);
     connect(headerFrame, &SectionHeaderFrame::leftMBClicked, expand, &QAction::toggle);
     connect(expand, &QAction::toggled, this, &SectionPanel::reactOnExpandButtonClicked);
+    buttonFrame->installEventFilter(this);
+    showOpenState();
+}
+
+bool ToolPanel::SectionPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == buttonFrame && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+        showOpenState();
+    return QWidget::eventFilter(watched, e);
+}
+
+void ToolPanel::SectionPanel::showOpenState()
+{
+    const bool open = !buttonFrame->isHidden();
+    expandToolButton->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    // On the action: the button takes its tooltip from it.
+    expand->setToolTip(open ? tr("Hide the %1 tools").arg(title->text().simplified())
+                            : tr("Show the %1 tools").arg(title->text().simplified()));
 }
 
 void ToolPanel::SectionPanel::setupUi()

@@ -95,9 +95,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void setupUi();
+    // The header's button points down while the section's tools show, right
+    // while they are folded away, and says so in its tooltip.
+    void showOpenState();
 
     SectionHeaderFrame* headerFrame = nullptr;
     QLabel* title = nullptr;

@@ -1,17 +1,85 @@
 #include "tools/framework/ToolWidget.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "tools/framework/Tool.h"
+
+namespace {
+
+// A panel is scrolled with the wheel: a value control the pointer passes
+// over on the way takes the wheel only once the user has clicked into it.
+// Without the focus the event goes to the controls' parents, and so to the
+// scroll area around the panel. It is handed on here rather than ignored:
+// Qt passes only the wheel events of the window system on to parents.
+class UnfocusedWheelGuard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || !watched->isWidgetType() || static_cast<QWidget*>(watched)->hasFocus())
+            return QObject::eventFilter(watched, event);
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QPointF at = wheel->position();
+        for (QWidget* w = static_cast<QWidget*>(watched); w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+            at += w->pos();
+            QWheelEvent copy(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                             wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+            QCoreApplication::sendEvent(w->parentWidget(), &copy);
+            if (copy.isAccepted())
+                break;
+        }
+        event->accept();
+        return true;
+    }
+};
+
+bool takesTheWheel(QWidget* w)
+{
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w));
+}
+
+}  // namespace
 
 ToolWidget::ToolWidget(Tool* tool, QWidget* parent) : QFrame(parent), toolObject(tool)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     if (tool)
         connect(tool, &Tool::toolReset, this, [this] { reset(); });
+}
+
+bool ToolWidget::event(QEvent* e)
+{
+    // Controls are made by the panels after this base, some only later
+    // (a histogram's fields): each show, and the pointer entering the panel
+    // before it can wheel over one, guards those there are by then.
+    if (e->type() == QEvent::Show || e->type() == QEvent::Enter || e->type() == QEvent::LayoutRequest)
+        guardControlsFromTheWheel();
+    return QFrame::event(e);
+}
+
+void ToolWidget::guardControlsFromTheWheel()
+{
+    if (!wheelGuard)
+        wheelGuard = new UnfocusedWheelGuard(this);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!takesTheWheel(w) || w->window() != window() || w->property("wheelGuarded").toBool())
+            continue;
+        w->setProperty("wheelGuarded", true);
+        if (w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(wheelGuard);
+    }
 }
 
 ToolWidget::~ToolWidget()

@@ -36,12 +36,19 @@ protected slots:
     virtual void applyClicked();
     virtual void cancelClicked();
 
+protected:
+    bool event(QEvent* e) override;
+
 signals:
     void closeRequest();
     void requestSliceChange(int slice, int direction);
 
 private:
+    // Value controls without the focus pass the wheel on to the panel.
+    void guardControlsFromTheWheel();
+
     Tool* toolObject;
+    QObject* wheelGuard = nullptr;
     QProgressBar* progress = nullptr;
     QToolButton* apply = nullptr;
     QToolButton* cancel = nullptr;

@@ -89,7 +89,7 @@ void DistanceMeasuringToolParameterWidget::retranslate()
     labelTotalResult->setText(lengthNotMeasured());
     pushButtonReset->setText(lengthFormText("Reset"));
     pushButtonSeries->setText(lengthFormText("Connected Measurement"));
-    pushButtonCloseMeasurement->setText(lengthFormText("Close Connected Measurment"));
+    pushButtonCloseMeasurement->setText(lengthFormText("Close Connected Measurement"));
     pushButtonNew->setText(lengthFormText("Next Measurement"));
     pushButtonClose->setText(lengthFormText("Close"));
     pushButtonApply->setText(lengthFormText("Apply"));

@@ -70,8 +70,8 @@ MeshSmoothToolWidget::~MeshSmoothToolWidget() = default;
 void MeshSmoothToolWidget::retranslateButtons()
 {
     header->setText(tr("Smooth"));
-    minLabel->setText(tr("Stufe") + QStringLiteral(" 1"));
-    maxLabel->setText(tr("Stufe") + QStringLiteral(" 100"));
+    minLabel->setText(tr("Level") + QStringLiteral(" 1"));
+    maxLabel->setText(tr("Level") + QStringLiteral(" 100"));
     applyPush->setText(tr("Apply"));
     cancelPush->setText(tr("Cancel"));
     progressCancel->setText(tr("Cancel"));
@@ -89,7 +89,7 @@ void MeshSmoothToolWidget::connectToTool()
 
 void MeshSmoothToolWidget::updateSliderText()
 {
-    valueLabel->setText(tr("Stufe") + QLatin1Char(' ') + QString::number(slider->value()));
+    valueLabel->setText(tr("Level") + QLatin1Char(' ') + QString::number(slider->value()));
 }
 
 void MeshSmoothToolWidget::showMeshProgressBar(bool visible)

@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 
 #include "tools/bases/StructureInputField.h"
@@ -62,13 +64,8 @@ void LogicalOpWidget::addProgressBar(Tool*, QGridLayout* layout)
     line->setProperty("LayoutType", "background");
     grid->addWidget(line, 2, 0, 1, 3);
     const char* names[] = {"emptyButton", "fillButton", "notButton", "andButton", "orButton", "diffButton"};
-    QPixmap clear(64, 52);
-    clear.fill(Qt::transparent);
     for (int i = 0; i < 6; ++i) {
         auto* b = new QToolButton(controls);
-        QFont f = b->font();
-        f.setPixelSize(9);
-        b->setFont(f);
         b->setProperty("LayoutType", "ParamWidButton");
         b->setProperty("Type", "ButtonGroup");
         b->setProperty("Name", names[i]);
@@ -77,7 +74,7 @@ void LogicalOpWidget::addProgressBar(Tool*, QGridLayout* layout)
         if (i == Not || i == Sub)
             b->setProperty("RoundBorderRight", true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setIcon(QIcon(clear));
+        b->setIcon(QIcon(operationPicture(i)));
         b->setIconSize(QSize(64, 52));
         b->setFixedHeight(87);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -85,6 +82,38 @@ void LogicalOpWidget::addProgressBar(Tool*, QGridLayout* layout)
         buttons.append(b);
     }
     layout->addWidget(controls, 0, 0);
+}
+
+QPixmap LogicalOpWidget::operationPicture(int operation)
+{
+    // The two masks as overlapping circles, the result filled: a picture
+    // that tells each operation apart without reading its name.
+    QPixmap picture(64, 52);
+    picture.fill(Qt::transparent);
+    QPainterPath a, b, all;
+    a.addEllipse(QPointF(25, 26), 15, 15);
+    b.addEllipse(QPointF(39, 26), 15, 15);
+    all.addRect(QRectF(4, 6, 56, 40));
+    QPainterPath result;
+    switch (operation) {
+    case Fill: result = all; break;
+    case Not: result = all.subtracted(a); break;
+    case And: result = a.intersected(b); break;
+    case Or: result = a.united(b); break;
+    case Sub: result = a.subtracted(b); break;
+    default: break;
+    }
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(result, QColor(48, 100, 160));
+    painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+    painter.drawRect(all.boundingRect());
+    painter.drawPath(a);
+    painter.drawPath(b);
+    painter.setPen(QColor(20, 20, 20));
+    painter.drawText(QRectF(12, 18, 14, 16), Qt::AlignCenter, QStringLiteral("A"));
+    painter.drawText(QRectF(38, 18, 14, 16), Qt::AlignCenter, QStringLiteral("B"));
+    return picture;
 }
 
 void LogicalOpWidget::retranslateButtons()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+
 #include <QList>
 
 #include "tools/bases/SegmentationParameterWidget.h"
@@ -31,6 +33,8 @@ public slots:
     void triggerAlgorithmIsRunning(bool isRunning);
 
 private:
+    // The picture of one operation (a Button) on its button.
+    static QPixmap operationPicture(int operation);
     LogicalOpTool* logicalTool;
     QFrame* controls = nullptr;
     QLabel* settingsLabel = nullptr;

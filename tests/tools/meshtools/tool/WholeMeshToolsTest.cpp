@@ -265,7 +265,7 @@ TEST(MeshSmoothTool, LevelSetsIterationsAndFactorAndKeepsTheCount)
 {
     Opened<MeshSmoothTool> o(sphere(60, 0.3));
     EXPECT_EQ(o.slider()->value(), 1);
-    EXPECT_EQ(o.label("labelValueSliderSmooth")->text(), QCoreApplication::translate("MeshSmoothToolWidget", "Stufe") + " 1");
+    EXPECT_EQ(o.label("labelValueSliderSmooth")->text(), QCoreApplication::translate("MeshSmoothToolWidget", "Level") + " 1");
     EXPECT_EQ(o.widget->findChild<QLabel*>("labelCountOfCells"), nullptr);
     const vtkIdType cells = o.resource->polyData()->GetNumberOfCells();
     struct Case {
