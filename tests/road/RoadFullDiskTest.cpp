@@ -15,8 +15,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     // Like the other real full-disk tests: a machine that refuses a private
     // mount namespace (no root, a confined container) cannot make one.
-    if (!roadHasPrivateMounts)
-        GTEST_SKIP() << "no private mount namespace on this machine";
+    VORL_NEEDS(roadHasPrivateMounts, "no private mount namespace on this machine");
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
