@@ -59,7 +59,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     MainWindow& w = *r.window;
     const QString helpLineOfEmptyWindow = helpLine(w);
     const QString volume = writeVolume(r.dir);
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
     ToolWidget* panel = r.startTool(29);
@@ -107,7 +107,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         click(growPanel->cancelButton());
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w.tools()->activeTool(); })) << "the tool closed";
         QTest::qWait(300);
-        keep(w.grab().toImage(), "c1-growth-cancelled");
+        keep(&w, "c1-growth-cancelled");
         EXPECT_LT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 10) << "no waves left";
         EXPECT_FALSE(idleHelp.isEmpty());
         EXPECT_EQ(helpLine(w).toStdString(), idleHelp.toStdString()) << "the help line back to the window's own";
@@ -137,7 +137,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         click(w.form()->structureControlsConvertStructures);
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.answered() == 1; }));
         if (mainwindowtest::waitFor([&] { return cancel->isVisible(); }, 10000)) {
-            cancel->click();
+            click(cancel);
             clicked = true;
         }
         EXPECT_TRUE(clicked) << "the status bar offered to cancel the conversion";
@@ -147,22 +147,21 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     // Export: a refused folder question, then the window's cancel of its
     // tasks while the file is written.
     {
-        QAction* action = nullptr;
-        for (QAction* a : w.form()->structureControlsExportStructures->menu()->actions())
-            if (a->text() == QLatin1String("Export MetaIO / RAW"))
-                action = a;
-        ASSERT_TRUE(action);
+        QToolButton* exportButton = w.form()->structureControlsExportStructures;
+        const auto chooseExport = [&] {
+            return chooseFromMenu(exportButton, exportButton->rect().center(), QStringLiteral("Export MetaIO / RAW"));
+        };
         QString target;
         StructureExportDialogs dialogs;
         dialogs.chooseFolder = [&target](QWidget*, const QString&, const QString&) { return target; };
         dialogs.warn = [](QWidget*, const QString&, const QString&) {};
         w.maskExporter()->setDialogs(dialogs);
-        action->trigger();
+        ASSERT_TRUE(chooseExport());
         QTest::qWait(300);
         asItWas("export folder refused");
         target = out;
         QSignalSpy ended(w.maskExporter(), &StructureExporter::showSummary);
-        action->trigger();
+        ASSERT_TRUE(chooseExport());
         w.taskManager()->cancelAllTasks();
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !ended.isEmpty(); }, 120000));
         EXPECT_EQ(ended.first().first().toString(), QStringLiteral("0 files saved")) << "the export cancelled";
@@ -174,13 +173,13 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     {
         const KRV_FileDialog::Backend previous =
             KRV_FileDialog::setBackend([](const KRV_FileDialog::Request&) { return QStringList(); });
-        EXPECT_FALSE(w.project()->saveCaseAs());
+        EXPECT_TRUE(chooseFromMenuBar(w, QStringLiteral("Project"), QStringLiteral("Save Project As ...")));
         KRV_FileDialog::setBackend(previous);
         asItWas("save question refused");
         QSignalSpy ended(w.project(), &MainWindowProject::saveEnded);
         const KRV_FileDialog::Backend again =
             KRV_FileDialog::setBackend([project](const KRV_FileDialog::Request&) { return QStringList{project}; });
-        w.project()->saveAsAction()->trigger();
+        EXPECT_TRUE(chooseFromMenuBar(w, QStringLiteral("Project"), QStringLiteral("Save Project As ...")));
         KRV_FileDialog::setBackend(again);
         w.taskManager()->cancelAllTasks();
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !ended.isEmpty(); }, 180000));
@@ -203,7 +202,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
                 return int(request.title == QLatin1String("Close Project") ? QDialogButtonBox::Cancel
                                                                               : QDialogButtonBox::Ok);
             });
-        w.openFile(QStringList{volume}, MainWindow::OpenProject | MainWindow::OpenImage);
+        ASSERT_TRUE(r.startOpening(volume));
         r.idle();
         krv::MessageBoxPresenter::setPresenter(previous);
         EXPECT_EQ(asked, QStringList{"Close Project"});
@@ -231,7 +230,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
                              [&](double p) {
                                  if (cancelledAt < 0 && p < 1 && cancel->isVisible()) {
                                      cancelledAt = p;
-                                     cancel->click();
+                                     click(cancel);
                                  }
                              });
         const krv::MessageBoxPresenter::Presenter previous =
@@ -240,7 +239,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
                                                                               : QDialogButtonBox::Ok);
             });
         r.boxes.requests.clear();
-        const bool filled = r.open(large, MainWindow::OpenProject | MainWindow::OpenImage);
+        const bool filled = r.open(large);
         krv::MessageBoxPresenter::setPresenter(previous);
         QObject::disconnect(reading);
         EXPECT_TRUE(filled) << "the window left the opening";
@@ -258,9 +257,9 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_FALSE(cancel->isVisible()) << "nothing left to cancel";
         EXPECT_EQ(helpLine(w).toStdString(), helpLineOfEmptyWindow.toStdString()) << "the empty window's help line";
         QTest::qWait(300);
-        keep(w.grab().toImage(), "c2-opening-cancelled");
+        keep(&w, "c2-opening-cancelled");
         // The window is not left locked: the saved project opens again.
-        ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
+        ASSERT_TRUE(r.open(project));
         EXPECT_EQ(structures(w, 1).size(), saved.masks);
     }
 }

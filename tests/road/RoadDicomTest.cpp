@@ -42,7 +42,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
         files << path;
     }
 
-    ASSERT_TRUE(r.open(files.at(5), MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(files.at(5)));
     const vorl::ImageDataset* image = w.currentDataset();
     ASSERT_TRUE(image);
     const std::size_t* d = image->dimensions();
@@ -73,7 +73,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     const int z = seed[2] - from[2];
     r.axial()->getCrosshair()->setPosition(2, z);
     QTest::qWait(300);
-    keep(w.grab().toImage(), "d1-series");
+    keep(&w, "d1-series");
     const QImage frame = r.axialFrame();
     vtkRenderer* renderer = r.axial()->renderer();
     const auto at = [&](int x, int y) {

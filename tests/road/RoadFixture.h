@@ -1,6 +1,10 @@
 // The road tests' scene and window: a CT-like volume of two bony blobs in
 // noisy soft tissue, its oracles, and the real main window with the
-// program's tools, driven through its buttons and menus.
+// program's tools, driven as a person drives it: clicks on the buttons, the
+// tree rows and the menu entries they can see (a hidden or disabled one
+// fails the step), and pictures read from the screen as the window last
+// drew them (nothing is rendered for the test, so a view that does not
+// redraw on its own fails).
 #pragma once
 
 #include "MainWindowTestApp.h"
@@ -17,6 +21,7 @@
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
@@ -32,13 +37,16 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_TaskManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "support/EventLoopWait.h"
 #include "support/DisplayRequirement.h"
 #include "support/ModalAnswer.h"
 #include "tools/annotate/AnnotationTextTool.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/bases/ProgramTools.h"
 #include "tools/framework/Tool.h"
+#include "tools/framework/SectionHeaderFrame.h"
 #include "tools/framework/ToolInfo.h"
+#include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
 #include "tools/framework/ToolWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
@@ -49,6 +57,7 @@
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/segmentation/ThresholdTool.h"
 #include "trees/TreeWidgetItem.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "views/Crosshair.h"
 #include "views/Annotations2D.h"
 #include "widgets/StatusBarWidget.h"
@@ -61,8 +70,12 @@
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 #include <vtkImageData.h>
@@ -267,10 +280,22 @@ inline std::size_t differing(const Voxels& a, const Voxels& b)
     return n;
 }
 
-inline void keep(const QImage& image, const char* name)
+// What the display shows of a widget and what lies over it, read from the
+// X server's root window: the GL window's last swapped frame, not one
+// rendered for the test.
+inline QImage onScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+inline void keep(QWidget* window, const char* name)
 {
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
-        image.save(QString("%1/road-%2.png").arg(shots, name));
+        onScreen(window).save(QString("%1/road-%2.png").arg(shots, name));
 }
 
 inline int colourDistance(QRgb a, QRgb b)
@@ -361,14 +386,116 @@ inline QList<AnnotationsData> annotations(MainWindow& window)
     return records;
 }
 
+inline std::string nameOf(QWidget* widget)
+{
+    const QString text = qobject_cast<QAbstractButton*>(widget) ? static_cast<QAbstractButton*>(widget)->text() : QString();
+    return (widget->objectName() + (text.isEmpty() ? QString() : " \"" + text + "\"")).toStdString();
+}
+
+// A left click on the middle of a widget a person can see and reach: shown,
+// not clipped away by its parents, and the topmost widget at that point.
+inline void clickWidget(QWidget* widget, QPoint at = QPoint(-1, -1))
+{
+    ASSERT_TRUE(widget);
+    if (at == QPoint(-1, -1))
+        at = widget->rect().center();
+    ASSERT_TRUE(widget->isVisible()) << nameOf(widget) << " is hidden";
+    ASSERT_TRUE(widget->visibleRegion().contains(at)) << nameOf(widget) << " is covered or scrolled away";
+    QWidget* top = QApplication::widgetAt(widget->mapToGlobal(at));
+    ASSERT_TRUE(top == widget || widget->isAncestorOf(top))
+        << nameOf(widget) << " lies under " << (top ? nameOf(top) : std::string("nothing of this program"));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 inline void click(QAbstractButton* button)
 {
     ASSERT_TRUE(button);
-    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    if (button->isVisible())
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        button->click();
+    ASSERT_TRUE(button->isEnabled()) << nameOf(button) << " is disabled";
+    clickWidget(button);
+}
+
+// The entry of a menu by its text as shown, the accelerator's & left out.
+inline QAction* entryOf(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (QString(a->text()).remove(QLatin1Char('&')) == text)
+            return a;
+    return nullptr;
+}
+
+// Clicks `opener` at `at` and then, in the menu that opens, the entry
+// `entry`: as a person chooses from a menu bar's menu or a tool button's.
+// A button's menu runs its own event loop, so the entry is chosen from a
+// timer. False when no menu opened or it had no such enabled, visible entry.
+inline bool chooseFromMenu(QWidget* opener, QPoint at, const QString& entry)
+{
+    bool chosen = false;
+    std::string fault;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        QAction* action = entryOf(menu, entry);
+        if (!action || !action->isVisible() || !action->isEnabled() || menu->actionGeometry(action).isEmpty()) {
+            fault = "the menu has no enabled entry \"" + entry.toStdString() + "\"";
+            menu->close();
+            return;
+        }
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    });
+    poll.start();
+    clickWidget(opener, at);
+    const bool opened = vorl::test::becomesTrue(std::chrono::seconds(10), [&] { return !poll.isActive(); });
+    poll.stop();
+    EXPECT_TRUE(opened) << "no menu opened";
+    EXPECT_EQ(fault, "");
+    return opened && chosen;
+}
+
+// An entry of one of the menu bar's menus ("Project", "Open ...").
+inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QString& entry)
+{
+    krv::MainMenuBar* bar = window.mainMenuBar();
+    EXPECT_TRUE(bar);
+    if (!bar)
+        return false;
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions())
+        if (QString(a->text()).remove(QLatin1Char('&')) == menuTitle)
+            title = a;
+    EXPECT_TRUE(title && title->isVisible()) << "no menu " << menuTitle.toStdString() << " in the menu bar";
+    if (!title || !title->isVisible())
+        return false;
+    return chooseFromMenu(bar, bar->actionGeometry(title).center(), entry);
+}
+
+// The pixels one renderer of the view area shows on the screen, as the
+// window last drew them (its viewport as of that frame).
+inline QImage shownFrame(MainWindow& window, vtkRenderer* renderer)
+{
+    krv::RenderWidget* widget = window.viewContainer()->renderWidget();
+    const QImage whole = onScreen(widget);
+    const int* origin = renderer->GetOrigin();
+    const int* size = renderer->GetSize();
+    return whole.copy(origin[0], whole.height() - origin[1] - size[1], size[0], size[1]);
+}
+
+// Pixels of a frame that differ clearly from its corner's colour: how much
+// of a view shows something other than its background.
+inline int drawnPixels(const QImage& frame)
+{
+    if (frame.isNull())
+        return 0;
+    const QRgb background = frame.pixel(2, 2);
+    int n = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            n += colourDistance(frame.pixel(x, y), background) > 60;
+    return n;
 }
 
 // The window, shown, with the program's tools and mesh services.
@@ -378,7 +505,6 @@ struct Road : mainwindowtest::AppFirst {
     QDir dir{folder.path()};
     std::unique_ptr<MainWindow> window;
     QStringList overwriteAsked;
-    std::vector<std::unique_ptr<ToolWidget>> panels;  // of tools started without a button
     int overwriteAnswer = QDialogButtonBox::No;
 
     Road()
@@ -419,11 +545,28 @@ struct Road : mainwindowtest::AppFirst {
                                                return overwriteAnswer;
                                            });
     }
-    bool open(const QString& file, MainWindow::OpenFileTypes flags)
+    // Project > Open ..., the file question answered with `file`; waits
+    // until the window is filled and idle.
+    bool open(const QString& file)
     {
         QSignalSpy filled(window.get(), &MainWindow::windowFilled);
-        window->openFile(QStringList{file}, flags);
-        return mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000) && idle();
+        return startOpening(file) && mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000) && idle();
+    }
+    // The menu's Open takes every file type; the types are not the caller's to choose.
+    bool open(const QString& file, MainWindow::OpenFileTypes) { return open(file); }
+    // Project > Open ..., without waiting for the opening.
+    bool startOpening(const QString& file)
+    {
+        QStringList asked;
+        const KRV_FileDialog::Backend previous =
+            KRV_FileDialog::setBackend([&asked, file](const KRV_FileDialog::Request& request) {
+                asked << request.caption;
+                return QStringList{file};
+            });
+        const bool chosen = chooseFromMenuBar(*window, QStringLiteral("Project"), QStringLiteral("Open ..."));
+        KRV_FileDialog::setBackend(previous);
+        EXPECT_EQ(asked.size(), 1) << "the file question";
+        return chosen;
     }
     bool idle() { return mainwindowtest::waitFor([&] { return window->taskManager()->isIdle(); }, 300000); }
     krv::View2D* axial() const
@@ -460,7 +603,13 @@ struct Road : mainwindowtest::AppFirst {
         const QPoint b = mainwindowtest::framePixelOf(axial()->renderer(), to.data());
         return {number.toDouble(), std::abs(b.x() - a.x()) / mm * finest * 100};
     }
-    QImage axialFrame() { return mainwindowtest::rendererFrame(window->viewContainer(), axial()->renderer()); }
+    QImage axialFrame() { return shownFrame(*window, axial()->renderer()); }
+    vtkRenderer* renderer3D() const
+    {
+        krv::KRVViewport* view = window->getViewport3D();
+        return view ? view->mainRenderer() : nullptr;
+    }
+    QImage frame3D() { return renderer3D() ? shownFrame(*window, renderer3D()) : QImage(); }
     QPoint axialPixel(int x, int y, int z)
     {
         const auto w = world(x, y, z);
@@ -487,23 +636,28 @@ struct Road : mainwindowtest::AppFirst {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(widget, &leave);
     }
-    // Starts a tool from its button in the tool panel, or, for a tool the
-    // panel shows no button of, through the window's tool set as the panel
-    // would; returns its parameter panel.
+    // Starts a tool from its button in the tool panel, opening the button's
+    // section by a click on its header first when it is closed; returns the
+    // tool's parameter panel. Null, and a failure, when the panel shows no
+    // such button.
     ToolWidget* startTool(int id)
     {
         QToolButton* button = nullptr;
-        for (QToolButton* b : window->findChildren<QToolButton*>())
-            if (b->property("Tool").isValid() && b->property("Tool").toInt() == id)
+        krv::ToolPanel::SectionPanel* section = nullptr;
+        for (krv::ToolPanel* tools : window->findChildren<krv::ToolPanel*>())
+            if (QToolButton* b = tools->button(id)) {
                 button = b;
-        if (!button) {
-            std::shared_ptr<Tool> tool = window->toolSet()->createTool(id);
-            EXPECT_TRUE(tool) << "tool " << id;
-            if (!tool)
-                return nullptr;
-            panels.emplace_back(tool->createWidget(nullptr));
-            window->tools()->setActiveTool(tool, panels.back().get());
-            return panels.back().get();
+                for (krv::ToolPanel::SectionPanel* s : tools->sections())
+                    if (s->toolButtons().contains(b))
+                        section = s;
+            }
+        EXPECT_TRUE(button) << "the tool panel has no button of tool " << id;
+        if (!button)
+            return nullptr;
+        if (!button->isVisible() && section) {
+            clickWidget(section->header(), QPoint(10, section->header()->height() / 2));
+            EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return button->isVisible(); }))
+                << "the section of tool " << id << " opened";
         }
         click(button);
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return window->tools()->activeTool() != nullptr; }));
@@ -525,20 +679,30 @@ struct Road : mainwindowtest::AppFirst {
         vorl::test::ModalAnswer answers(20000);
         if (asksForAName)
             answers.click(QDialogButtonBox::Ok);
-        // Panels without the common button row apply through the tool.
-        if (panel->applyButton())
-            click(panel->applyButton());
-        else
-            window->tools()->activeTool()->rewriteMaskToCaseRecord();
+        ASSERT_TRUE(panel->applyButton()) << "the tool's panel has no Apply button";
+        click(panel->applyButton());
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == (asksForAName ? 1 : 0); }));
         EXPECT_TRUE(idle());
     }
+    // A click on the structure's name in its tree (1 masks, 2 meshes), the
+    // tree scrolled to it first as a person would.
     void select(int category, kernel::CRSegmentedStructure* s)
     {
         TreeWidgetWrapper* trees = window->treeWrapper();
         const QModelIndex row = trees->structureIndexMap(category).value(s);
         ASSERT_TRUE(row.isValid());
-        trees->selectionModel(category)->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        TreeWidgetView* view = trees->viewForCategory(category);
+        ASSERT_TRUE(view);
+        const QModelIndex name = row.siblingAtColumn(1);
+        view->scrollTo(name);
+        const QRect cell = view->visualRect(name);
+        ASSERT_FALSE(cell.isEmpty()) << "the structure's row is not shown";
+        // Left of the name's middle: the row, not the text an edit would start on.
+        clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] {
+            const QList<kernel::CRSegmentedStructure*> chosen = trees->selectedStructures(category);
+            return chosen.size() == 1 && chosen.first() == s;
+        })) << "the structure selected";
     }
     // Chooses an entry of an export button's menu; the folder question is
     // answered with `target`. Returns the summary line.
@@ -548,21 +712,15 @@ struct Road : mainwindowtest::AppFirst {
         dialogs.chooseFolder = [target](QWidget*, const QString&, const QString&) { return target; };
         dialogs.warn = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
         exporter->setDialogs(dialogs);
-        QAction* action = nullptr;
-        for (QAction* a : button->menu()->actions())
-            if (a->text() == QLatin1String(entry))
-                action = a;
-        EXPECT_TRUE(action) << entry;
-        if (!action)
-            return QString();
         QSignalSpy summary(exporter, &StructureExporter::showSummary);
-        action->trigger();
+        if (!button || !chooseFromMenu(button, button->rect().center(), QLatin1String(entry)))
+            return QString();
         if (!mainwindowtest::waitFor([&] { return !summary.isEmpty(); }, 120000))
             return QString();
         idle();
         return summary.first().first().toString();
     }
-    // Save Project As from the Project menu, the file question answered
+    // Save Project As ... from the Project menu, the file question answered
     // with `path`; Save Project when the project is that file already.
     bool save(const QString& path)
     {
@@ -574,8 +732,11 @@ struct Road : mainwindowtest::AppFirst {
                 return QStringList{path};
             });
         const bool again = projectFile == path;
-        (again ? window->project()->saveAction() : window->project()->saveAsAction())->trigger();
+        const bool chosen = chooseFromMenuBar(*window, QStringLiteral("Project"),
+                                              again ? QStringLiteral("Save Project") : QStringLiteral("Save Project As ..."));
         KRV_FileDialog::setBackend(previous);
+        if (!chosen)
+            return false;
         EXPECT_EQ(asked.size(), again ? 0 : 1);
         projectFile = path;
         // A save refused before it starts (no room, say) ends nothing.

@@ -19,7 +19,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
     r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
@@ -61,7 +61,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
         EXPECT_TRUE(after == saved) << "the old project byte for byte";
         ASSERT_FALSE(r.boxes.requests.isEmpty()) << "the error shown";
         QTest::qWait(300);
-        keep(w.grab().toImage(), "s1-full-disk");
+        keep(&w, "s1-full-disk");
         EXPECT_GT(colourDistance(around(r.axialFrame(), tissue), around(withoutTissue, tissue)), 30)
             << "the unsaved mask still shown over the tissue";
         for (const auto& box : r.boxes.requests)

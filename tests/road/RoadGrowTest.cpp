@@ -87,7 +87,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const Voxels region = expectedRegion();
     ASSERT_GT(count(region), 100000u);
 
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
     QTest::qWait(300);
@@ -114,7 +114,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     EXPECT_EQ(grow->seedHandles().size(), 1) << "the click placed the seed";
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return finished.count() > 0; }, 240000)) << "the growth ended";
     QTest::qWait(300);
-    keep(w.grab().toImage(), "g1-grown");
+    keep(&w, "g1-grown");
     const QImage grown = r.axialFrame();
     EXPECT_GT(colourDistance(around(grown, blob), around(opened, blob)), 30) << "waves over the seeded blob";
     EXPECT_LT(colourDistance(around(grown, other), around(opened, other)), 10) << "none over the other";
@@ -163,7 +163,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     EXPECT_EQ(inSquareLeft, 0u);
     EXPECT_GT(taken, std::size_t(4 * (h - 1) * (h - 1)));
     QTest::qWait(300);
-    keep(w.grab().toImage(), "g2-corrected");
+    keep(&w, "g2-corrected");
     const QImage correctedFrame = r.axialFrame();
     const QPoint kept = r.axialPixel(seed[0] - 20, seed[1], slice);
     EXPECT_GT(colourDistance(around(correctedFrame, blob), around(beforeCorrection, blob)), 30)
@@ -188,7 +188,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const Voxels grownTwice = dilated(corrected, 2);
     EXPECT_EQ(differing(onGrid(maskOf(w, dilatedMask)), grownTwice), 0u);
     QTest::qWait(300);
-    keep(w.grab().toImage(), "g3-dilated");
+    keep(&w, "g3-dilated");
     const QImage dilatedFrame = r.axialFrame();
     const QPoint ring = r.axialPixel(seed[0] - 31, seed[1], slice);
     EXPECT_GT(colourDistance(around(dilatedFrame, ring), around(correctedFrame, ring)), 20) << "the dilated rim";
@@ -198,7 +198,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     krv::KRVViewport* view3D = w.getViewport3D();
     ASSERT_TRUE(view3D);
     vtkRenderer* renderer3D = view3D->mainRenderer();
-    const QImage before3D = mainwindowtest::rendererFrame(w.viewContainer(), renderer3D);
+    const QImage before3D = r.frame3D();
     r.select(1, dilatedMask);
     int estimate = -1;
     vorl::test::ModalAnswer meshDialog(120000);
@@ -237,8 +237,8 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const double meshVolume = enclosedVolume(mesh);
     EXPECT_NEAR(meshVolume, maskVolume, 0.05 * maskVolume);
     QTest::qWait(300);
-    keep(w.grab().toImage(), "g4-mesh");
-    const QImage mesh3D = mainwindowtest::rendererFrame(w.viewContainer(), renderer3D);
+    keep(&w, "g4-mesh");
+    const QImage mesh3D = r.frame3D();
     // The silhouette: points half a radius from the blob's centre across the
     // view changed, points one and a half radii off on the far side from the
     // other blob did not.
@@ -296,9 +296,9 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     r.window.reset();
     r.makeWindow();
     MainWindow& reopened = *r.window;
-    ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
+    ASSERT_TRUE(r.open(project));
     QTest::qWait(500);
-    keep(reopened.grab().toImage(), "g5-reopened");
+    keep(&reopened, "g5-reopened");
     const QList<kernel::CRSegmentedStructure*> masks = structures(reopened, 1);
     ASSERT_EQ(std::size_t(masks.size()), savedMasks.size());
     for (int i = 0; i < masks.size(); ++i)

@@ -19,7 +19,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const Voxels thresholded = expectedThreshold();
 
     // Opening: the voxels and geometry of the file.
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     const vorl::ImageDataset* image = w.currentDataset();
     ASSERT_TRUE(image);
     for (int a = 0; a < 3; ++a)
@@ -34,7 +34,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     r.axial()->getCrosshair()->setPosition(2, slice);
     QTest::qWait(300);
     const QImage opened = r.axialFrame();
-    keep(w.grab().toImage(), "1-opened");
+    keep(&w, "1-opened");
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
     const QPoint tissue = r.axialPixel(80, 30, slice);
@@ -62,7 +62,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     EXPECT_DOUBLE_EQ(window, 500);
     EXPECT_DOUBLE_EQ(level, 500);
     const QImage leveled = r.axialFrame();
-    keep(w.grab().toImage(), "2-bone-window");
+    keep(&w, "2-bone-window");
     EXPECT_LT(qGray(around(leveled, tissue)), 10) << "tissue below the bone window is black";
     EXPECT_GT(qGray(around(leveled, blob)), qGray(around(opened, blob)) + 20) << "bone brighter in the bone window";
 
@@ -78,7 +78,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     w.tools()->closeActiveTool();
     QTest::qWait(300);
     const QImage thresholdShown = r.axialFrame();
-    keep(w.grab().toImage(), "3-threshold");
+    keep(&w, "3-threshold");
     EXPECT_GT(colourDistance(around(thresholdShown, blob), around(leveled, blob)), 30) << "overlay over the blob";
     EXPECT_GT(colourDistance(around(thresholdShown, other), around(leveled, other)), 30) << "and over the other";
 
@@ -95,7 +95,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     w.tools()->closeActiveTool();
     QTest::qWait(300);
     const QImage lengthShown = r.axialFrame();
-    keep(w.grab().toImage(), "6-length");
+    keep(&w, "6-length");
     const QPoint a = r.axialPixel(seed[0] - 30, seed[1], slice), b = r.axialPixel(seed[0] + 30, seed[1], slice);
     EXPECT_GT(changedPixels(beforeLength, lengthShown, QRect(a, b).normalized().adjusted(-5, -40, 5, 40)), 50)
         << "the line and its label";
@@ -111,7 +111,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     r.apply(panel, true);
     w.tools()->closeActiveTool();
     QTest::qWait(300);
-    keep(w.grab().toImage(), "7-text");
+    keep(&w, "7-text");
     const QPoint textPixel = r.axialPixel(otherBlob[0], otherBlob[1] - 40, slice);
     EXPECT_GT(changedPixels(beforeText, r.axialFrame(), QRect(textPixel, QSize(1, 1)).adjusted(-60, -30, 60, 30)), 20)
         << "the text drawn";
@@ -153,9 +153,9 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     r.window.reset();
     r.makeWindow();
     MainWindow& reopened = *r.window;
-    ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
+    ASSERT_TRUE(r.open(project));
     QTest::qWait(500);
-    keep(reopened.grab().toImage(), "8-reopened");
+    keep(&reopened, "8-reopened");
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
     QTest::qWait(300);
