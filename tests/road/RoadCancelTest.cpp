@@ -88,7 +88,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
 
     // Region growing: the panel's Cancel while the waves still grow.
     {
-        QTest::qWait(300);
+        r.settle();
         const QImage before = r.axialFrame();
         const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
         const QString idleHelp = helpLine(w);
@@ -106,7 +106,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_GT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 30) << "the first waves shown";
         click(growPanel->cancelButton());
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w.tools()->activeTool(); })) << "the tool closed";
-        QTest::qWait(300);
+        r.settle();
         keep(&w, "c1-growth-cancelled");
         EXPECT_LT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 10) << "no waves left";
         EXPECT_FALSE(idleHelp.isEmpty());
@@ -157,7 +157,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         dialogs.warn = [](QWidget*, const QString&, const QString&) {};
         w.maskExporter()->setDialogs(dialogs);
         ASSERT_TRUE(chooseExport());
-        QTest::qWait(300);
+        r.settle();
         asItWas("export folder refused");
         target = out;
         QSignalSpy ended(w.maskExporter(), &StructureExporter::showSummary);
@@ -256,7 +256,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_FALSE(now.modified);
         EXPECT_FALSE(cancel->isVisible()) << "nothing left to cancel";
         EXPECT_EQ(helpLine(w).toStdString(), helpLineOfEmptyWindow.toStdString()) << "the empty window's help line";
-        QTest::qWait(300);
+        r.settle();
         keep(&w, "c2-opening-cancelled");
         // The window is not left locked: the saved project opens again.
         ASSERT_TRUE(r.open(project));

@@ -72,7 +72,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     ASSERT_TRUE(r.axial());
     const int z = seed[2] - from[2];
     r.axial()->getCrosshair()->setPosition(2, z);
-    QTest::qWait(300);
+    r.settle();
     keep(&w, "d1-series");
     const QImage frame = r.axialFrame();
     vtkRenderer* renderer = r.axial()->renderer();

@@ -30,6 +30,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/WindowLevelSubmenu.h"
+#include "widgets/CategoryFrame.h"
 #include "widgets/KRV_FileDialog.h"
 #include "meshgen/MeshServices.h"
 #include "project/StartupRegistrations.h"
@@ -57,6 +58,7 @@
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/segmentation/ThresholdTool.h"
 #include "trees/TreeWidgetItem.h"
+#include "viewport/KRVViewport.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "views/Crosshair.h"
 #include "views/Annotations2D.h"
@@ -70,7 +72,9 @@
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QOpenGLWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -292,6 +296,12 @@ inline QImage onScreen(QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+inline void keepImage(const QImage& image, const char* name)
+{
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        image.save(QString("%1/road-%2.png").arg(shots, name));
+}
+
 inline void keep(QWidget* window, const char* name)
 {
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
@@ -400,7 +410,14 @@ inline void clickWidget(QWidget* widget, QPoint at = QPoint(-1, -1))
     if (at == QPoint(-1, -1))
         at = widget->rect().center();
     ASSERT_TRUE(widget->isVisible()) << nameOf(widget) << " is hidden";
-    ASSERT_TRUE(widget->visibleRegion().contains(at)) << nameOf(widget) << " is covered or scrolled away";
+    // Not clipped away by a parent (a scroll area's viewport, a panel too small).
+    QRect shown = widget->rect();
+    for (QWidget* p = widget->parentWidget(); p && !widget->isWindow(); p = p->parentWidget()) {
+        shown &= QRect(widget->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    ASSERT_TRUE(shown.contains(at)) << nameOf(widget) << " is scrolled or clipped away";
     QWidget* top = QApplication::widgetAt(widget->mapToGlobal(at));
     ASSERT_TRUE(top == widget || widget->isAncestorOf(top))
         << nameOf(widget) << " lies under " << (top ? nameOf(top) : std::string("nothing of this program"));
@@ -423,41 +440,71 @@ inline QAction* entryOf(QMenu* menu, const QString& text)
     return nullptr;
 }
 
-// Clicks `opener` at `at` and then, in the menu that opens, the entry
-// `entry`: as a person chooses from a menu bar's menu or a tool button's.
-// A button's menu runs its own event loop, so the entry is chosen from a
-// timer. False when no menu opened or it had no such enabled, visible entry.
-inline bool chooseFromMenu(QWidget* opener, QPoint at, const QString& entry)
+// Clicks `opener` at `at` and then, in the menu that opens, the entries of
+// `path` in turn (all but the last open a submenu): as a person chooses
+// from a menu bar's menu or a tool button's. A button's menu runs its own
+// event loop, so the entries are chosen from a timer. False when no menu
+// opened or one had no such enabled, visible entry.
+inline bool chooseFromMenuOnce(QWidget* opener, QPoint at, const QStringList& path, std::string& fault)
 {
     bool chosen = false;
-    std::string fault;
+    int step = 0;
+    QPointer<QMenu> previous;
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
+        if (!menu || !menu->isVisible() || menu == previous)
             return;
-        poll.stop();
-        QAction* action = entryOf(menu, entry);
+        QAction* action = entryOf(menu, path[step]);
         if (!action || !action->isVisible() || !action->isEnabled() || menu->actionGeometry(action).isEmpty()) {
-            fault = "the menu has no enabled entry \"" + entry.toStdString() + "\"";
+            poll.stop();
+            fault = "the menu has no enabled entry \"" + path[step].toStdString() + "\"";
             menu->close();
             return;
         }
-        chosen = true;
+        previous = menu;
+        if (++step == path.size()) {
+            poll.stop();
+            chosen = true;
+        }
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     });
     poll.start();
     clickWidget(opener, at);
-    const bool opened = vorl::test::becomesTrue(std::chrono::seconds(10), [&] { return !poll.isActive(); });
+    const bool ended = vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return !poll.isActive(); });
     poll.stop();
-    EXPECT_TRUE(opened) << "no menu opened";
-    EXPECT_EQ(fault, "");
-    return opened && chosen;
+    if (!ended)
+        fault = "no menu stayed open for \"" + path.join(" > ").toStdString() + "\"";
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && !chosen)
+        popup->close();
+    return ended && chosen;
+}
+
+// Under the test's bare X server a menu bar's menu is now and then closed
+// by the window's own focus change at once after it opened; a person then
+// clicks the title again, and so does this, up to three times.
+inline bool chooseFromMenu(QWidget* opener, QPoint at, const QStringList& path)
+{
+    std::string fault;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fault.clear();
+        if (chooseFromMenuOnce(opener, at, path, fault))
+            return true;
+        if (fault.rfind("no menu stayed open", 0) != 0)
+            break;
+    }
+    ADD_FAILURE() << fault;
+    return false;
+}
+
+inline bool chooseFromMenu(QWidget* opener, QPoint at, const QString& entry)
+{
+    return chooseFromMenu(opener, at, QStringList{entry});
 }
 
 // An entry of one of the menu bar's menus ("Project", "Open ...").
-inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QString& entry)
+inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QStringList& entries)
 {
     krv::MainMenuBar* bar = window.mainMenuBar();
     EXPECT_TRUE(bar);
@@ -470,7 +517,14 @@ inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, cons
     EXPECT_TRUE(title && title->isVisible()) << "no menu " << menuTitle.toStdString() << " in the menu bar";
     if (!title || !title->isVisible())
         return false;
-    return chooseFromMenu(bar, bar->actionGeometry(title).center(), entry);
+    // The pointer comes to the title before it presses there.
+    QTest::mouseMove(bar, bar->actionGeometry(title).center());
+    return chooseFromMenu(bar, bar->actionGeometry(title).center(), entries);
+}
+
+inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QString& entry)
+{
+    return chooseFromMenuBar(window, menuTitle, QStringList{entry});
 }
 
 // The pixels one renderer of the view area shows on the screen, as the
@@ -610,6 +664,22 @@ struct Road : mainwindowtest::AppFirst {
         return view ? view->mainRenderer() : nullptr;
     }
     QImage frame3D() { return renderer3D() ? shownFrame(*window, renderer3D()) : QImage(); }
+    // The 3D view as shown on the screen holds the scene: both blobs' centres
+    // drawn in something other than the background.
+    void expect3DShowsTheBlobs(const char* step, const char* name)
+    {
+        ASSERT_TRUE(renderer3D()) << step;
+        const QImage frame = frame3D();
+        keepImage(frame, name);
+        const QRgb background = frame.pixel(2, 2);
+        for (const int* at : {seed, otherBlob}) {
+            const auto centre = world(at[0], at[1], at[2]);
+            const QPoint p = mainwindowtest::framePixelOf(renderer3D(), centre.data());
+            EXPECT_TRUE(frame.rect().adjusted(2, 2, -2, -2).contains(p)) << step << ": the blob lies in the 3D view";
+            EXPECT_GT(colourDistance(around(frame, p), background), 30)
+                << step << ": the 3D view shows the blob at " << p.x() << "," << p.y();
+        }
+    }
     QPoint axialPixel(int x, int y, int z)
     {
         const auto w = world(x, y, z);
@@ -672,6 +742,33 @@ struct Road : mainwindowtest::AppFirst {
     {
         return dynamic_cast<T*>(window->tools()->activeTool().get());
     }
+    // The panel's Apply: the common button row's, or a panel's own button
+    // of that text.
+    static QAbstractButton* applyButtonOf(ToolWidget* panel)
+    {
+        if (panel->applyButton() && panel->applyButton()->isVisible())
+            return panel->applyButton();
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Apply"))
+                return b;
+        ADD_FAILURE() << "the tool's panel shows no Apply button";
+        return nullptr;
+    }
+    // Waits until the views have drawn what the last step made them draw:
+    // no frame swapped to the screen for `quietMs` (at most `limitMs`).
+    // Nothing is rendered here; a view that does not redraw stays as it was.
+    void settle(int quietMs = 400, int limitMs = 20000)
+    {
+        QOpenGLWindow* frame = window->viewContainer()->renderWidget()->frameWindow();
+        ASSERT_TRUE(frame);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        const QMetaObject::Connection swapped =
+            QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
+        vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] { return clock.elapsed() - last >= quietMs; });
+        QObject::disconnect(swapped);
+    }
     // Clicks Apply; a structure's creation dialog is accepted as it opens.
     void apply(ToolWidget* panel, bool asksForAName)
     {
@@ -679,8 +776,7 @@ struct Road : mainwindowtest::AppFirst {
         vorl::test::ModalAnswer answers(20000);
         if (asksForAName)
             answers.click(QDialogButtonBox::Ok);
-        ASSERT_TRUE(panel->applyButton()) << "the tool's panel has no Apply button";
-        click(panel->applyButton());
+        click(applyButtonOf(panel));
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == (asksForAName ? 1 : 0); }));
         EXPECT_TRUE(idle());
     }
@@ -693,6 +789,14 @@ struct Road : mainwindowtest::AppFirst {
         ASSERT_TRUE(row.isValid());
         TreeWidgetView* view = trees->viewForCategory(category);
         ASSERT_TRUE(view);
+        if (!view->isVisible()) {
+            // The panel's list is closed: a click on its header opens it.
+            QWidget* head = category == 1 ? static_cast<QWidget*>(window->form()->structureControlsHeadPanel)
+                                          : static_cast<QWidget*>(window->form()->meshControlsHeadPanel);
+            clickWidget(head, QPoint(20, head->height() / 2));
+            EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return view->isVisible(); }))
+                << "the structure list opened";
+        }
         const QModelIndex name = row.siblingAtColumn(1);
         view->scrollTo(name);
         const QRect cell = view->visualRect(name);

@@ -36,7 +36,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     // Unsaved work: a second mask, of the soft tissue.
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle();
     const QImage withoutTissue = r.axialFrame();
     const QPoint tissue = r.axialPixel(80, 30, slice);
     panel = r.startTool(29);
@@ -60,7 +60,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
         EXPECT_EQ(after.keys(), saved.keys()) << "no partial file left";
         EXPECT_TRUE(after == saved) << "the old project byte for byte";
         ASSERT_FALSE(r.boxes.requests.isEmpty()) << "the error shown";
-        QTest::qWait(300);
+        r.settle();
         keep(&w, "s1-full-disk");
         EXPECT_GT(colourDistance(around(r.axialFrame(), tissue), around(withoutTissue, tissue)), 30)
             << "the unsaved mask still shown over the tissue";

@@ -90,7 +90,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle();
     const QImage opened = r.axialFrame();
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
@@ -113,7 +113,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
                       r.axialWidgetPoint(seed[0], seed[1], slice));
     EXPECT_EQ(grow->seedHandles().size(), 1) << "the click placed the seed";
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return finished.count() > 0; }, 240000)) << "the growth ended";
-    QTest::qWait(300);
+    r.settle();
     keep(&w, "g1-grown");
     const QImage grown = r.axialFrame();
     EXPECT_GT(colourDistance(around(grown, blob), around(opened, blob)), 30) << "waves over the seeded blob";
@@ -162,7 +162,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     EXPECT_EQ(outsideSquare, 0u);
     EXPECT_EQ(inSquareLeft, 0u);
     EXPECT_GT(taken, std::size_t(4 * (h - 1) * (h - 1)));
-    QTest::qWait(300);
+    r.settle();
     keep(&w, "g2-corrected");
     const QImage correctedFrame = r.axialFrame();
     const QPoint kept = r.axialPixel(seed[0] - 20, seed[1], slice);
@@ -187,7 +187,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     kernel::CRSegmentedStructure* dilatedMask = structures(w, 1).last();
     const Voxels grownTwice = dilated(corrected, 2);
     EXPECT_EQ(differing(onGrid(maskOf(w, dilatedMask)), grownTwice), 0u);
-    QTest::qWait(300);
+    r.settle();
     keep(&w, "g3-dilated");
     const QImage dilatedFrame = r.axialFrame();
     const QPoint ring = r.axialPixel(seed[0] - 31, seed[1], slice);
@@ -236,7 +236,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const double maskVolume = double(count(grownTwice)) * spacing * spacing * spacing;
     const double meshVolume = enclosedVolume(mesh);
     EXPECT_NEAR(meshVolume, maskVolume, 0.05 * maskVolume);
-    QTest::qWait(300);
+    r.settle();
     keep(&w, "g4-mesh");
     const QImage mesh3D = r.frame3D();
     // The silhouette: points half a radius from the blob's centre across the
@@ -297,7 +297,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     r.makeWindow();
     MainWindow& reopened = *r.window;
     ASSERT_TRUE(r.open(project));
-    QTest::qWait(500);
+    r.settle();
     keep(&reopened, "g5-reopened");
     const QList<kernel::CRSegmentedStructure*> masks = structures(reopened, 1);
     ASSERT_EQ(std::size_t(masks.size()), savedMasks.size());
