@@ -251,7 +251,10 @@ TEST(MeshCreator, AwkwardMasksGiveSaneMeshes)
             }
         }
         EXPECT_EQ(notFinite, 0);
-        EXPECT_EQ(outside, 0) << "of " << mesh->GetNumberOfPoints() << " points";
+        double b[6];
+        mesh->GetBounds(b);
+        EXPECT_EQ(outside, 0) << "of " << mesh->GetNumberOfPoints() << " points; the mesh spans " << b[0] << ".." << b[1]
+                              << ", " << b[2] << ".." << b[3] << ", " << b[4] << ".." << b[5];
     }
 }
 

@@ -66,7 +66,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
     r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     const QString folder = r.dir.filePath("project"), out = r.dir.filePath("out");
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(out));
     const QString project = QDir(folder).filePath("road.qvn");
@@ -191,7 +191,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     panel = r.startTool(29);
     r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     ASSERT_TRUE(w.project()->isModified());
     {
         const ProjectState before = stateOf(w, folder, out);

@@ -78,6 +78,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -407,17 +408,32 @@ inline std::string nameOf(QWidget* widget)
 inline void clickWidget(QWidget* widget, QPoint at = QPoint(-1, -1))
 {
     ASSERT_TRUE(widget);
-    if (at == QPoint(-1, -1))
+    const bool middle = at == QPoint(-1, -1);
+    if (middle)
         at = widget->rect().center();
     ASSERT_TRUE(widget->isVisible()) << nameOf(widget) << " is hidden";
-    // Not clipped away by a parent (a scroll area's viewport, a panel too small).
-    QRect shown = widget->rect();
-    for (QWidget* p = widget->parentWidget(); p && !widget->isWindow(); p = p->parentWidget()) {
-        shown &= QRect(widget->mapFrom(p, QPoint(0, 0)), p->size());
-        if (p->isWindow())
-            break;
-    }
-    ASSERT_TRUE(shown.contains(at)) << nameOf(widget) << " is scrolled or clipped away";
+    // Not clipped away by a parent (a scroll area's viewport, a panel too
+    // small); a panel taller than its place is scrolled to the widget first.
+    const auto shown = [widget] {
+        QRect r = widget->rect();
+        for (QWidget* p = widget->parentWidget(); p && !widget->isWindow(); p = p->parentWidget()) {
+            r &= QRect(widget->mapFrom(p, QPoint(0, 0)), p->size());
+            if (p->isWindow())
+                break;
+        }
+        return r;
+    };
+    if (!shown().contains(at))
+        for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(widget, 0, 0);
+                QCoreApplication::processEvents();
+            }
+    // Of a widget cut off at an edge, the middle of the part one sees.
+    if (middle && !shown().contains(at) && shown().width() > 4 && shown().height() > 4)
+        at = shown().center();
+    ASSERT_TRUE(shown().contains(at)) << nameOf(widget) << " is scrolled or clipped away: " << shown().x() << ","
+                                      << shown().y() << " " << shown().width() << "x" << shown().height();
     QWidget* top = QApplication::widgetAt(widget->mapToGlobal(at));
     ASSERT_TRUE(top == widget || widget->isAncestorOf(top))
         << nameOf(widget) << " lies under " << (top ? nameOf(top) : std::string("nothing of this program"));
@@ -665,15 +681,17 @@ struct Road : mainwindowtest::AppFirst {
     }
     QImage frame3D() { return renderer3D() ? shownFrame(*window, renderer3D()) : QImage(); }
     // The 3D view as shown on the screen holds the scene: both blobs' centres
-    // drawn in something other than the background.
-    void expect3DShowsTheBlobs(const char* step, const char* name)
+    // (or the one world point given) drawn in something other than the
+    // background.
+    void expect3DShowsTheBlobs(const char* step, const char* name, std::vector<std::array<double, 3>> points = {})
     {
         ASSERT_TRUE(renderer3D()) << step;
         const QImage frame = frame3D();
         keepImage(frame, name);
         const QRgb background = frame.pixel(2, 2);
-        for (const int* at : {seed, otherBlob}) {
-            const auto centre = world(at[0], at[1], at[2]);
+        if (points.empty())
+            points = {world(seed[0], seed[1], seed[2]), world(otherBlob[0], otherBlob[1], otherBlob[2])};
+        for (const std::array<double, 3>& centre : points) {
             const QPoint p = mainwindowtest::framePixelOf(renderer3D(), centre.data());
             EXPECT_TRUE(frame.rect().adjusted(2, 2, -2, -2).contains(p)) << step << ": the blob lies in the 3D view";
             EXPECT_GT(colourDistance(around(frame, p), background), 30)
@@ -736,6 +754,22 @@ struct Road : mainwindowtest::AppFirst {
             if (w->isVisible())
                 panel = w;
         return panel;
+    }
+    // Closes the active tool as a person does: a click on its checked
+    // button in the tool panel.
+    void closeTool()
+    {
+        if (!window->tools()->activeTool())
+            return;  // Apply closed it
+        QToolButton* button = nullptr;
+        for (krv::ToolPanel* tools : window->findChildren<krv::ToolPanel*>())
+            for (int id : tools->toolIds())
+                if (QToolButton* b = tools->button(id); b && b->isChecked())
+                    button = b;
+        ASSERT_TRUE(button) << "no tool button is down";
+        click(button);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return window->tools()->activeTool() == nullptr; }, 20000))
+            << "the tool closed";
     }
     template <class T>
     T* activeTool()
@@ -801,12 +835,15 @@ struct Road : mainwindowtest::AppFirst {
         view->scrollTo(name);
         const QRect cell = view->visualRect(name);
         ASSERT_FALSE(cell.isEmpty()) << "the structure's row is not shown";
+        const auto chosen = [&] {
+            const QList<kernel::CRSegmentedStructure*> selected = trees->selectedStructures(category);
+            return selected.size() == 1 && selected.first() == s;
+        };
+        if (chosen())
+            return;  // shown selected already: a click would start renaming it
         // Left of the name's middle: the row, not the text an edit would start on.
         clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
-        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] {
-            const QList<kernel::CRSegmentedStructure*> chosen = trees->selectedStructures(category);
-            return chosen.size() == 1 && chosen.first() == s;
-        })) << "the structure selected";
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), chosen)) << "the structure selected";
     }
     // Chooses an entry of an export button's menu; the folder question is
     // answered with `target`. Returns the summary line.

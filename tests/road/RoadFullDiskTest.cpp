@@ -24,7 +24,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
     r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     const QString folder = r.dir.filePath("project");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString project = QDir(folder).filePath("road.qvn");
@@ -42,7 +42,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     panel = r.startTool(29);
     r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     ASSERT_EQ(structures(w, 1).size(), 2);
     ASSERT_TRUE(w.project()->isModified());
     const Voxels unsaved = onGrid(maskOf(w, structures(w, 1).last()));

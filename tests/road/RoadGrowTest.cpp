@@ -93,6 +93,9 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     r.settle();
     const QImage opened = r.axialFrame();
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
+    r.expect3DShowsTheBlobs("opened", "g0-opened-3d");
+    // Once a mask exists the 3D view shows the masks: the seeded blob only.
+    const std::array<double, 3> seedCentre = world(seed[0], seed[1], seed[2]);
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
 
     // Interactive region growing: the bone range on the panel's histogram,
@@ -118,6 +121,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const QImage grown = r.axialFrame();
     EXPECT_GT(colourDistance(around(grown, blob), around(opened, blob)), 30) << "waves over the seeded blob";
     EXPECT_LT(colourDistance(around(grown, other), around(opened, other)), 10) << "none over the other";
+    r.expect3DShowsTheBlobs("grown", "g1-grown-3d", {seedCentre});
     r.boxes.requests.clear();
     r.apply(panel, true);
     for (const auto& box : r.boxes.requests)
@@ -170,8 +174,10 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
         << "the overlay left the square";
     EXPECT_LT(colourDistance(around(correctedFrame, kept), around(beforeCorrection, kept)), 10)
         << "and stayed beside it";
+    r.expect3DShowsTheBlobs("corrected", "g2-corrected-3d", {seedCentre});
 
     // Morphology: two dilations of the corrected mask as a new structure.
+    r.closeTool();
     kernel::CRSegmentedStructure* correctedMask = structures(w, 1).first();
     r.select(1, correctedMask);
     panel = r.startTool(33);
@@ -192,6 +198,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const QImage dilatedFrame = r.axialFrame();
     const QPoint ring = r.axialPixel(seed[0] - 31, seed[1], slice);
     EXPECT_GT(colourDistance(around(dilatedFrame, ring), around(correctedFrame, ring)), 20) << "the dilated rim";
+    r.expect3DShowsTheBlobs("dilated", "g3-dilated-3d", {seedCentre});
 
     // A mesh of the dilated mask with smoothing and half the triangles,
     // through the Convert button and the mesh dialog.
@@ -299,6 +306,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     ASSERT_TRUE(r.open(project));
     r.settle();
     keep(&reopened, "g5-reopened");
+    r.expect3DShowsTheBlobs("reopened", "g5-reopened-3d", {seedCentre});
     const QList<kernel::CRSegmentedStructure*> masks = structures(reopened, 1);
     ASSERT_EQ(std::size_t(masks.size()), savedMasks.size());
     for (int i = 0; i < masks.size(); ++i)

@@ -74,7 +74,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     ASSERT_EQ(structures(w, 1).size(), 1);
     kernel::CRSegmentedStructure* thresholdMask = structures(w, 1).first();
     EXPECT_EQ(differing(onGrid(maskOf(w, thresholdMask)), thresholded), 0u);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     r.settle();
     const QImage thresholdShown = r.axialFrame();
     keep(&w, "3-threshold");
@@ -92,7 +92,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     ASSERT_TRUE(length->placePoint(to.data(), -1));
     EXPECT_NEAR(length->getDistance(), 60 * spacing, 1e-9);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     r.settle();
     const QImage lengthShown = r.axialFrame();
     keep(&w, "6-length");
@@ -114,7 +114,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     clickWidget(edit);
     QTest::keyClicks(edit, QStringLiteral("Second blob"));
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     r.settle();
     keep(&w, "7-text");
     const QPoint textPixel = r.axialPixel(otherBlob[0], otherBlob[1] - 40, slice);

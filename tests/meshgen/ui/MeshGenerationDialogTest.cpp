@@ -399,9 +399,10 @@ TEST(MeshGenerationDialog, Screenshot)
                 dark += qGray(picture.pixel(x, y)) < 100;
         EXPECT_GT(dark, 10);
     }
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
         EXPECT_TRUE(
             picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("mesh-generation-dialog.png"))));
+    }
 }
 
 TEST(MeshGenerationDialog, RemovingTheMaskStopsBothRunsBeforeItGoes)

@@ -248,6 +248,7 @@ TEST_F(PanelFixture, Screenshot)
     QCoreApplication::processEvents();
     const QImage picture = panel.grab().toImage();
     EXPECT_EQ(picture.size(), panel.size() * panel.devicePixelRatioF());
-    if (dir)
+    if (dir) {
         EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + "/toolpanel.png"));
+    }
 }
