@@ -23,22 +23,15 @@ inline bool onCi()
 }  // namespace vorl::test
 
 // Use in a test body: returns from it unless `available` holds.
-#define VORL_NEEDS(available, reason)                                          \
+#define VORL_NEEDS_WITH(available, reason, onCiText)                           \
     do {                                                                       \
         if (!(available)) {                                                    \
             if (vorl::test::onCi())                                            \
-                FAIL() << (reason) << " (CI=true: this is required)";         \
+                FAIL() << (reason) << " (CI=true: " onCiText ")";              \
             else                                                               \
                 GTEST_SKIP() << (reason);                                      \
         }                                                                      \
     } while (0)
 
-#define VORL_NEEDS_DISPLAY(available, reason)                                  \
-    do {                                                                       \
-        if (!(available)) {                                                    \
-            if (vorl::test::onCi())                                            \
-                FAIL() << (reason) << " (CI=true: a display is required)";    \
-            else                                                               \
-                GTEST_SKIP() << (reason);                                      \
-        }                                                                      \
-    } while (0)
+#define VORL_NEEDS(available, reason) VORL_NEEDS_WITH(available, reason, "this is required")
+#define VORL_NEEDS_DISPLAY(available, reason) VORL_NEEDS_WITH(available, reason, "a display is required")
