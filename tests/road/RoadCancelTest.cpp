@@ -11,6 +11,7 @@
 
 #include "export/MaskExporter.h"
 #include "meshgen/ui/MeshGenerationDialog.h"
+#include "meshgen/ui/MeshGenerationDialogForm.h"
 #include "tools/bases/ToolHistogram.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
@@ -132,7 +133,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         dialog.then([&](QWidget* modal) {
             auto* d = qobject_cast<MeshGenerationDialog*>(modal);
             ASSERT_TRUE(d);
-            d->generate();
+            click(d->form().buttonBox->button(QDialogButtonBox::Ok));  // Generate
         });
         click(w.form()->structureControlsConvertStructures);
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.answered() == 1; }));

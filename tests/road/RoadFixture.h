@@ -665,7 +665,8 @@ struct Road : mainwindowtest::AppFirst {
     // between two world points `mm` apart along the view's x axis.
     std::pair<double, double> axialZoom(const std::array<double, 3>& from, double mm, double finest)
     {
-        axialFrame();  // rendered at the widget's present size
+        // As the frame was last drawn: a zoom text the view did not redraw
+        // for shows as a mismatch.
         const QString text = axial()->annotations()->text(krv::Annotations2D::Zoom);
         const QString number = text.section(QLatin1Char(' '), 1, 1);
         const std::array<double, 3> to{from[0] + mm, from[1], from[2]};

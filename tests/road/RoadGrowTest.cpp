@@ -220,13 +220,13 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
             estimate = dialog->estimateWithoutCorrectionValue();
             Ui::MeshGenerationDialog& f = dialog->form();
             if (f.checkBoxcubify->isChecked())
-                f.checkBoxcubify->click();
+                click(f.checkBoxcubify);
             if (!f.checkBoxMeshSmoothing->isChecked())
-                f.checkBoxMeshSmoothing->click();
+                click(f.checkBoxMeshSmoothing);
             if (!f.checkBoxMeshDecimation->isChecked())
-                f.checkBoxMeshDecimation->click();
+                click(f.checkBoxMeshDecimation);
             f.meshSizeSpinBox->setValue(estimate / 2);
-            dialog->generate();
+            click(f.buttonBox->button(QDialogButtonBox::Ok));  // Generate
         });
         poll->start(50);
     });
