@@ -44,7 +44,8 @@ void openFileList(FileOpenLoaders& loaders, const QStringList& fileNames, int ty
 
 void openFile(FileOpenLoaders& loaders, const QString& fileName, const QString& fileType, bool addRecentFiles)
 {
-    if (fileName.isEmpty() || !loaders.closeCase())
+    // A file that cannot open never costs the user the open case.
+    if (fileName.isEmpty() || loaders.refuseBeforeClose(fileName, fileType) || !loaders.closeCase())
         return;
     const QString suffix = lowerSuffix(fileName);
     const bool xml = suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw");

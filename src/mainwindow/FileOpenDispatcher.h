@@ -14,6 +14,14 @@ public:
     virtual ~FileOpenLoaders() = default;
     // False when the user keeps the open case (or saving it failed).
     virtual bool closeCase() = 0;
+    // True when the file cannot be opened as what it was chosen for; the
+    // user has been told why and the open case stays.
+    virtual bool refuseBeforeClose(const QString& fileName, const QString& fileType)
+    {
+        (void)fileName;
+        (void)fileType;
+        return false;
+    }
     virtual DicomKind probe(const QString& fileName) = 0;
     virtual QStringList datasetImporterSuffixes() = 0;
     virtual QStringList meshImporterSuffixes() = 0;

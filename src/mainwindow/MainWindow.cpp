@@ -59,6 +59,7 @@
 #include "widgets/WindowLevelWidget.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/OpenCheck.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "viewport/KRVViewport.h"
@@ -100,6 +101,10 @@ class MainWindow::Loaders : public FileOpenLoaders {
 public:
     explicit Loaders(MainWindow* window) : w(window) {}
     bool closeCase() override { return w->closeCase(); }
+    bool refuseBeforeClose(const QString& fileName, const QString& fileType) override
+    {
+        return w->refuseUnopenable(fileName, fileType);
+    }
     DicomKind probe(const QString& fileName) override
     {
         const dcm::ProbeResult result = dcm::probeFile(fileName);
@@ -521,6 +526,34 @@ bool MainWindow::refuseUnreadableDataset(const QString& fileName)
     return false;
 }
 
+bool MainWindow::refuseUnopenable(const QString& fileName, const QString& fileType)
+{
+    if (refuseUnreadableDataset(fileName))
+        return true;
+    const QString first = fileName.contains(';') && !QFileInfo::exists(fileName) ? fileName.section(';', 0, 0)
+                                                                                    : fileName;
+    QFile file(first);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportFileError(tr("The file \"%1\" cannot be read: %2.").arg(first, file.errorString()));
+        return true;
+    }
+    file.close();
+    const QString suffix = QFileInfo(first).suffix().toLower();
+    opencheck::Problem problem;
+    if (suffix == QLatin1String("qvn") && fileType != QLatin1String("raw"))
+        problem = opencheck::containerProblem(first);
+    else if (suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw"))
+        problem = opencheck::xmlProjectProblem(first);
+    else if (suffix == QLatin1String("mhd"))
+        problem = opencheck::metaImageProblem(first);
+    else if (suffix == QLatin1String("dcm") || fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq"))
+        problem = opencheck::dicomImageProblem(first);
+    if (!problem.found())
+        return false;
+    reportFileError(problem.text, problem.details);
+    return true;
+}
+
 void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QString filetype)
 {
     if (filename.isEmpty() || refuseUnreadableDataset(filename))
@@ -574,7 +607,8 @@ void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QStrin
 
 void MainWindow::openDicomFiles(QStringList dicomFiles)
 {
-    if (dicomFiles.isEmpty() || !closeCase())
+    // openFile closes the open case, once it has looked at the files.
+    if (dicomFiles.isEmpty())
         return;
     if (dicomFiles.size() == 1 && dcm::probeFile(dicomFiles.first()).isProjectArchive()) {
         openFile(dicomFiles.first(), QString(), true);
@@ -883,12 +917,18 @@ void MainWindow::showFileErrorDialog(QString message)
 
 void MainWindow::reportFileError(const QString& message)
 {
+    reportFileError(message, QString());
+}
+
+void MainWindow::reportFileError(const QString& message, const QString& details)
+{
     qWarning("%s", qUtf8Printable(message));
     // Not blocking: start-up goes on, and the box closes with the window.
     krv::MessageBoxRequest request;
     request.iconType = QStringLiteral("Warning");
     request.title = tr("File Error");
     request.text = message;
+    request.details = details;
     request.buttons = QDialogButtonBox::Ok;
     request.parent = this;
     krv::MessageBoxPresenter::notify(request);

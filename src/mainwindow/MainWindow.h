@@ -435,6 +435,10 @@ private:
     void resetAfterEmptyLoad();
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
+    void reportFileError(const QString& message, const QString& details);
+    // Before the open case is closed for a file: true, with the user told
+    // why, when the file cannot be opened.
+    bool refuseUnopenable(const QString& fileName, const QString& fileType);
     // Tell the build observer, if any; a QObject module's teardown is told
     // when it is destroyed, another's by noteTakenDown.
     void noteBuilt(QObject* module, const char* name);

@@ -10,6 +10,8 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "projectui/ProjectScrollTable.h"
 #include "mainwindow/ProjectMenu.h"
 #include "project/CaseRecordFreeze.h"
 #include "project/CaseRecordQueries.h"
@@ -61,8 +63,14 @@ MainWindowProject::MainWindowProject(MainWindow* window)
     m_saver.lastDirectory = w->m_lastDir;
     m_saver.saveEnded = [this](bool success, bool backup) {
         m_backupWriting = false;
-        if (!backup)
-            emit saveEnded(success);
+        if (backup)
+            return;
+        // A Save As names the window's project only once its file is in place.
+        w->m_projectFileName = m_saver.projectFileName;
+        w->m_lastDir = m_saver.lastDirectory;
+        updateWindowTitle();
+        w->form()->projectsPanel->updateProjectLabel();
+        emit saveEnded(success);
     };
     connect(&m_backups, &kernel::BackupModule::caseBackupTriggered, this, &MainWindowProject::qvnExport);
     // Every fill after a load starts the project unmodified; a restored
@@ -171,6 +179,10 @@ void MainWindowProject::setProjectModified(bool modified)
 {
     const bool changed = modified != m_modified;
     m_modified = modified;
+    // One modified state: the project panel's entry, which Close asks, follows.
+    ProjectScrollTable* panel = w->form() ? w->form()->projectsPanel : nullptr;
+    if (panel && panel->isProjectModified() != modified)
+        panel->setProjectModified(modified);
     m_backups.projectModificationChanged(modified);
     updateWindowTitle();
     w->setWindowModified(modified);

@@ -2,6 +2,8 @@
 // bar, the view state, the data bar's controller and the help line, and how
 // they reach the window's slots.
 #include "mainwindow/MainWindow.h"
+#include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
@@ -28,6 +30,11 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+#include "resources/KRV_TaskManager.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "tools/framework/ToolPanel.h"
@@ -112,6 +119,10 @@ void MainWindow::registerConditionalPanels()
     // Until the structure trees arrive, the case record says what they would list.
     auto hasItems = [this](int category) {
         return [this, category] {
+            // The trees once they are there: a mask's structure holds an
+            // empty model entry, which is no model.
+            if (m_treeWrapper && m_treeWrapper->rootItem(category))
+                return !m_treeWrapper->descendantItems(m_treeWrapper->rootItem(category)).isEmpty();
             kernel::MedicalCaseRecord* caseRecord = m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr;
             auto* structures = caseRecord ? kernel::getStructures(caseRecord) : nullptr;
             auto* entries = structures ? structures->getEntries() : nullptr;
@@ -135,10 +146,27 @@ void MainWindow::registerConditionalPanels()
          f.structureControlsPanel});
     m_viewStateControl->addConditionalVisibleObject(
         {hasItems(2), settings->objectWidgetAction(MeshesWidget), f.actionToggleMeshes, f.meshControlsPanel});
-    // The annotation panel lists no annotation yet.
+    QPointer<QTreeWidget> notes = f.annotationControlsPanel ? f.annotationControlsPanel->treeWidget() : nullptr;
     m_viewStateControl->addConditionalVisibleObject(
-        {[] { return false; }, settings->objectWidgetAction(AnnotationsWidget), f.actionToggleAnnotations,
-         f.annotationControlsPanel});
+        {[notes] { return notes && notes->topLevelItemCount() > 0; }, settings->objectWidgetAction(AnnotationsWidget),
+         f.actionToggleAnnotations, f.annotationControlsPanel});
+    // The panels follow what the case holds as it changes, not only when a
+    // project is opened: the first mask, model or measurement shows its
+    // panel, the last one gone hides it. Looked at once the change is done.
+    auto* later = new QTimer(this);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    connect(later, &QTimer::timeout, this, [this] { m_viewStateControl->updateConditionalVisibleObjects(); });
+    auto schedule = [later] { later->start(); };
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, later, schedule);
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, later, schedule);
+    // A conversion's new row holds its data once its task has ended.
+    connect(&m_taskManager, &KRV_TaskManager::tasksFinished, later, schedule);
+    if (notes) {
+        connect(notes->model(), &QAbstractItemModel::rowsInserted, later, schedule);
+        connect(notes->model(), &QAbstractItemModel::rowsRemoved, later, schedule);
+        connect(notes->model(), &QAbstractItemModel::modelReset, later, schedule);
+    }
 }
 
 void MainWindow::wireShell()

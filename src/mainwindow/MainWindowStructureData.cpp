@@ -24,6 +24,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowTools.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
@@ -226,6 +227,25 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
     if (!task)
         return;
     QObject::connect(task, &KRV_Task::taskTerminated, m_window, [this](KRV_Task* t) { conversionTaskCanceled(t); });
+    // The new mask or model is selected once it holds its data, as a tool's
+    // new structure is; a conversion that made nothing has removed its row.
+    const int category = qobject_cast<KRV_TaskCreateMesh*>(task)   ? TreeWidgetItem::Mesh
+                         : qobject_cast<KRV_TaskCreateMask*>(task) ? TreeWidgetItem::Mask
+                                                                   : 0;
+    TreeWidgetItem* item = category == TreeWidgetItem::Mesh ? static_cast<KRV_TaskCreateMesh*>(task)->getTreeItem()
+                           : category == TreeWidgetItem::Mask ? static_cast<KRV_TaskCreateMask*>(task)->getTreeItem()
+                                                              : nullptr;
+    if (TreeWidgetWrapper* trees = m_window->treeWrapper(); trees && item) {
+        const QPersistentModelIndex row(trees->indexOfItemInCategory(item, category));
+        QObject::connect(task, &KRV_Task::taskFinished, m_window, [this, trees, row, category] {
+            QItemSelectionModel* selection = trees->selectionModel(category);
+            if (!selection || !row.isValid())
+                return;
+            selection->select(QModelIndex(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            if (MainWindowTools* tools = m_window->tools())
+                tools->noteOwnSelection();
+        });
+    }
     StatusBarWidget* status = m_window->form() ? m_window->form()->statusBarWidget : nullptr;
     QObject::connect(task, &KRV_Task::taskFinished, m_window, [status] {
         if (status)

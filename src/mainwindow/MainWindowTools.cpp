@@ -148,6 +148,29 @@ kernel::CRSegmentedStructure* MainWindowTools::structureFromSelection() const
     return nullptr;
 }
 
+void MainWindowTools::noteOwnSelection()
+{
+    m_ownSelection.clear();
+    if (TreeWidgetWrapper* trees = m_window->treeWrapper())
+        for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)})
+            if (QItemSelectionModel* selection = trees->selectionModel(category))
+                for (const QModelIndex& row : selection->selectedRows(0))
+                    m_ownSelection << QPersistentModelIndex(row);
+}
+
+bool MainWindowTools::selectionIsOwn() const
+{
+    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    if (!trees || m_ownSelection.isEmpty())
+        return false;
+    QList<QPersistentModelIndex> now;
+    for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)})
+        if (QItemSelectionModel* selection = trees->selectionModel(category))
+            for (const QModelIndex& row : selection->selectedRows(0))
+                now << QPersistentModelIndex(row);
+    return now == m_ownSelection;
+}
+
 void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* parameterWidget)
 {
     (void)parameterWidget;
@@ -155,7 +178,7 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
         return;
     krv::RightControlPanel* bar = m_window->toolSideBar();
     m_inputStructure = structureFromSelection();
-    if (m_inputStructure)
+    if (m_inputStructure && !selectionIsOwn())
         ColorManager::setTemporaryAnnotationColor(structureColor(m_inputStructure));
     const std::shared_ptr<ToolInfo> info = ToolRegistry::instance().createToolInfo(tool->getToolId());
     // The validator is asked before the tool-in-use lock, which disables every tool button.
@@ -343,6 +366,8 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
         target.color = results.first().material->color();
     }
     const bool applied = processor.processResults(target, results);
+    if (processor.selectedNewStructure())
+        noteOwnSelection();
     if (applied)
         if (krv::RightControlPanel* bar = m_window->toolSideBar())
             bar->panel()->closeAllTools(false);

@@ -5,7 +5,9 @@
 
 #include <QImage>
 #include <QList>
+#include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include "tools/framework/ToolResult.h"
@@ -68,10 +70,15 @@ public slots:
     void runCaseModifier(std::shared_ptr<CaseModifier> modifier, QString title);
     // A dataset result becomes the shown dataset; null does nothing.
     void setCurrentDatasetFromTool(vorl::ImageDataset* dataset);
+    // The structure rows selected now are the window's choice (a new
+    // structure), not the user's: a tool started on them still takes them
+    // as its input, but its new annotations keep their own colour.
+    void noteOwnSelection();
 
 private:
     void askForNewMaterial(Material* material, bool* accepted);
     kernel::CRSegmentedStructure* structureFromSelection() const;
+    bool selectionIsOwn() const;
     // The active tool follows the crosshair, the line width and the
     // annotation colour, and moves slice views; the links end with the tool.
     void linkTool(Tool* tool);
@@ -81,6 +88,7 @@ private:
     MainWindow* m_window;
     std::shared_ptr<Tool> m_activeTool;
     kernel::CRSegmentedStructure* m_inputStructure = nullptr;
+    QList<QPersistentModelIndex> m_ownSelection;
     int m_toolRenderMode = 0;
     std::function<int(QWidget*)> m_runCreationDialog;
     OverwriteQuestion m_overwriteQuestion;

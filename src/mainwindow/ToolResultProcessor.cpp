@@ -305,12 +305,26 @@ bool ToolResultProcessor::processMaskResult(TreeItemCreationInteraction& interac
     if (!item || !item->structure())
         return false;
     writeMaskToStructure(item, mask);
+    selectNewStructure(item, TreeWidgetItem::Mask);
     if (result.materialMode == 1 && result.material)
         result.material->linkAsBaseMaterial(item->structure());
     else if (result.materialMode == 2 && kernel::hasBaseMaterial(item->structure()))
         item->structure()->deleteChild("BaseMaterial");
     m_trees->updateAnatomicalStructureTree();
     return true;
+}
+
+// The new structure is the one the user goes on with: selected alone, so
+// that the tools that work on a selected mask or model take it.
+void ToolResultProcessor::selectNewStructure(TreeWidgetItem* item, int category)
+{
+    if (!item || !item->structure() || !m_trees)
+        return;
+    const QModelIndex row = m_trees->structureIndexMap(category).value(item->structure());
+    if (QItemSelectionModel* selection = m_trees->selectionModel(category); selection && row.isValid()) {
+        selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_selectedNew = true;
+    }
 }
 
 bool ToolResultProcessor::writeMaskToStructure(TreeWidgetItem* item, const vorl::ImageDataset* mask)
@@ -412,6 +426,8 @@ bool ToolResultProcessor::processMeshResult(TreeItemCreationInteraction& interac
             method->setValue(unsigned(textureMethodFor(resource->hasColors())));
     m_trees->updateItem(item);
     m_trees->computeStructuresOriginalDatasize(item->structure());
+    if (created)
+        selectNewStructure(item, TreeWidgetItem::Mesh);
     for (KRVViewport* viewport : m_viewports)
         if (viewport)
             viewport->updateClipingPlanes();

@@ -99,10 +99,14 @@ public:
     // takes the picture's own (at least 1), a larger one is clamped.
     static QSize clampedPictureSize(int width, int height, const QSize& pictureSize);
 
+    // Whether the last results made a new structure and selected it.
+    bool selectedNewStructure() const { return m_selectedNew; }
+
 private:
     bool processMaskResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
     bool processMeshResult(TreeItemCreationInteraction& interaction, ToolResultTarget& target, const ToolResult& result);
     bool processAnnotationResult(TreeItemCreationInteraction& interaction, const ToolResult& result);
+    void selectNewStructure(TreeWidgetItem* item, int category);
     bool writeMaskToStructure(TreeWidgetItem* item, const vorl::ImageDataset* mask);
     // The tree item a selection entry shows when it is a structure of that category.
     TreeWidgetItem* structureItem(const QModelIndex& index, int category) const;
@@ -121,6 +125,7 @@ private:
     std::function<int(QWidget*)> m_runCreationDialog;
     MaskWrittenHandler m_maskWritten;
     QString m_refusal;
+    bool m_selectedNew = false;
 };
 
 // The annotation record a result of kind 6 carries, whichever of the two

@@ -4,8 +4,14 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kernel {
 
@@ -46,19 +52,47 @@ bool ProjectSaver::saveCaseAs()
     if (name.isEmpty())
         return false;
     const QString suffix = QFileInfo(name).suffix();
-    const bool started = saveCaseAsync(name, suffix);
-    if (started) {
-        m_host.addRecentFile(name);
-        lastDirectory = QFileInfo(name).absolutePath();
-        if (!projectFileName.isEmpty() &&
-            m_host.projectDisplayName() == QFileInfo(projectFileName).baseName())
-            m_host.setProjectName(QFileInfo(name).completeBaseName());
-        projectFileName = name;
-        if (suffix == QLatin1String("qvn") || suffix == QLatin1String("dcm"))
-            projectOrigin = ContainerOrArchive;
-        m_clearModifiedOnSuccess = true;
+    // The project takes the new name only once its file is in place; the
+    // name stored in the file is given before the writer copies the record,
+    // and taken back when the save fails.
+    m_pending = PendingName();
+    m_pending.active = true;
+    m_pending.fileName = name;
+    if (!projectFileName.isEmpty() && m_host.projectDisplayName() == QFileInfo(projectFileName).baseName()) {
+        m_pending.renamed = true;
+        m_pending.previousProjectName = m_host.projectDisplayName();
+        m_host.setProjectName(QFileInfo(name).completeBaseName());
     }
-    return started;
+    const bool started = saveCaseAsync(name, suffix);
+    if (!started) {
+        dropPendingName();
+        return false;
+    }
+    m_clearModifiedOnSuccess = true;
+    return true;
+}
+
+void ProjectSaver::takePendingName()
+{
+    if (!m_pending.active)
+        return;
+    const QString name = m_pending.fileName;
+    const QString suffix = QFileInfo(name).suffix();
+    m_pending = PendingName();
+    m_host.addRecentFile(name);
+    lastDirectory = QFileInfo(name).absolutePath();
+    projectFileName = name;
+    if (suffix == QLatin1String("qvn") || suffix == QLatin1String("dcm"))
+        projectOrigin = ContainerOrArchive;
+}
+
+void ProjectSaver::dropPendingName()
+{
+    if (!m_pending.active)
+        return;
+    if (m_pending.renamed)
+        m_host.setProjectName(m_pending.previousProjectName);
+    m_pending = PendingName();
 }
 
 bool ProjectSaver::saveCaseAsync(const QString& filename, const QString& filetype)
@@ -131,7 +165,8 @@ bool ProjectSaver::startWriter(const QString& filename, bool backup, const std::
     m_shadow.generateShadowFileName(filename);
     m_writerErrored = m_changedDuringSave = false;
     m_backupRunning = backup;
-    if (!backup && m_backups)
+    // A Save As tells the backups its file once the file is in place.
+    if (!backup && m_backups && !m_pending.active)
         m_backups->setProjectPath(filename);
     if (!start(m_shadow.shadowFile())) {
         writerFailed();
@@ -173,10 +208,34 @@ bool ProjectSaver::qvnDcmExport(const QString& filename)
     });
 }
 
+namespace {
+
+// Why a folder cannot take the save, as the system says it; empty when
+// nothing is known against it.
+QString folderRefusal(const QString& folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno)).toLower();
+}
+
+}  // namespace
+
 void ProjectSaver::writerError(const QString& message)
 {
     m_writerErrored = true;
-    m_host.showFileErrorDialog(message);
+    if (m_backupRunning || m_shadow.saveTarget().isEmpty())
+        return m_host.showFileErrorDialog(message);
+    // The user's file and the reason first; the writer's own account after it.
+    const QFileInfo target(m_shadow.saveTarget());
+    const QString reason = folderRefusal(target.absolutePath());
+    QString text = reason.isEmpty()
+                       ? QStringLiteral("The project could not be saved as \"%1\".").arg(target.fileName())
+                       : QStringLiteral("The project could not be saved as \"%1\": the folder \"%2\" cannot be "
+                                        "written to (%3).")
+                             .arg(target.fileName(), target.absolutePath(), reason);
+    text += QStringLiteral(" The project stays open as it was.\n\n") + message;
+    m_host.showFileErrorDialog(text);
 }
 
 void ProjectSaver::writerFinished(const QStringList& errors)
@@ -201,8 +260,13 @@ void ProjectSaver::writerSucceeded()
             if (m_backups)
                 m_backups->backupSaved();
         } else {
-            if (m_backups)
+            const bool renamedFile = m_pending.active;
+            takePendingName();
+            if (m_backups) {
+                if (renamedFile)
+                    m_backups->setProjectPath(target);
                 m_backups->projectSavedOrClosed();
+            }
             if (m_clearModifiedOnSuccess && !m_changedDuringSave)
                 m_host.setProjectModified(false);
         }
@@ -225,6 +289,8 @@ void ProjectSaver::writerFailed()
 void ProjectSaver::endSave(bool success)
 {
     const bool backup = m_backupRunning;
+    if (!backup && !success)
+        dropPendingName();
     m_host.setControlsEnabled(true);
     m_host.checkToolInput();
     m_shadow.clear();

@@ -93,6 +93,17 @@ private:
     // Picks the shadow name and starts the writer on it.
     bool startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start);
     void endSave(bool success);
+    // The Save As file name, applied when its save succeeded, dropped (with
+    // the project name given for it) when it failed.
+    void takePendingName();
+    void dropPendingName();
+    struct PendingName {
+        bool active = false;
+        bool renamed = false;
+        QString fileName;
+        QString previousProjectName;
+    };
+    PendingName m_pending;
 
     ProjectSaveHost& m_host;
     BackupModule* m_backups;

@@ -117,15 +117,22 @@ bool writeMetaImage(const vorl::ImageDataset* dataset, const QString& dataFileNa
 // Nested so that every target has its sibling before `write` runs; the
 // innermost (last) target is renamed first, the first target last.
 bool writeAllBeside(const QStringList& targets, int index, QStringList& siblings,
-                    const std::function<bool(const QStringList& siblings)>& write)
+                    const std::function<bool(const QStringList& siblings)>& write, QString& reason)
 {
     if (index == targets.size())
         return write(siblings);
-    return vorl::AtomicFileWrite::writeFile(QFile::encodeName(targets[index]).toStdString(),
-                                            [&](const std::string& temporary) {
-                                                siblings << QFile::decodeName(temporary.c_str());
-                                                return writeAllBeside(targets, index + 1, siblings, write);
-                                            });
+    using Links = vorl::AtomicFileWrite::Links;
+    int error = 0;
+    const bool ok = vorl::AtomicFileWrite::writeFile(
+        QFile::encodeName(targets[index]).toStdString(), index == 0 ? Links::Follow : Links::Replace,
+        [&](const std::string& temporary) {
+            siblings << QFile::decodeName(temporary.c_str());
+            return writeAllBeside(targets, index + 1, siblings, write, reason);
+        },
+        &error);
+    if (!ok && error != 0 && reason.isEmpty())
+        reason = fileWriteFailure(targets[index], error);
+    return ok;
 }
 
 // ---- series of a file, by Series Instance UID ---------------------------------
@@ -141,12 +148,31 @@ QString seriesUidOf(const QString& path)
     return QString::fromLatin1(uid.c_str());
 }
 
+// An image that cannot be placed among others: no position in the
+// patient, or a secondary capture without a frame of reference (a
+// screenshot). It opens alone, whatever else its series holds.
+bool isStandAloneImage(const QString& path)
+{
+    const dcm::ProbeResult probe = dcm::probeFile(path);
+    DcmDataset* data = probe.fileFormat ? probe.fileFormat->getDataset() : nullptr;
+    if (!data)
+        return false;
+    if (!data->tagExistsWithValue(DCM_ImagePositionPatient))
+        return true;
+    OFString sopClass;
+    data->findAndGetOFString(DCM_SOPClassUID, sopClass);
+    return !data->tagExistsWithValue(DCM_FrameOfReferenceUID) &&
+           QString::fromLatin1(sopClass.c_str()).startsWith(QLatin1String("1.2.840.10008.5.1.4.1.1.7"));
+}
+
 QStringList seriesFilesOfStandIn(const QString& fileName)
 {
     const QFileInfo info(fileName);
     const QString uid = seriesUidOf(info.absoluteFilePath());
     if (uid.isEmpty())
         return {};
+    if (isStandAloneImage(info.absoluteFilePath()))
+        return {info.absoluteFilePath()};
     QStringList files;
     const QDir folder = info.absoluteDir();
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
@@ -173,9 +199,13 @@ ResourceServices standIns()
         return !name.contains(QLatin1Char(';')) && isBareFileNameInFolder(folder.absolutePath(), name);
     };
     s.writeBesideAndRename = [](const QStringList& targets,
-                                const std::function<bool(const QStringList& siblings)>& write) {
+                                const std::function<bool(const QStringList& siblings)>& write, QString* reason) {
         QStringList siblings;
-        return writeAllBeside(targets, 0, siblings, write);
+        QString why;
+        const bool ok = writeAllBeside(targets, 0, siblings, write, why);
+        if (reason)
+            *reason = why;
+        return ok;
     };
     s.seriesFilesOf = seriesFilesOfStandIn;
     s.writeDicomFile = [](QStringList* messages, const QString&, const vorl::ImageDataset*, const void*, bool) {

@@ -143,7 +143,12 @@ TreeItemCreationResult TreeItemCreationInteraction::askForNewItem(int category, 
     if (answer != QDialog::Accepted)
         return result;
     result.accepted = true;
-    name = kernel::makeUniqueName(caseRecord, dialog.name(), kind, isGroup);
+    // The name as the user typed it; the dialog takes only a free one, and
+    // a number is added only to a name that has become taken meanwhile.
+    const QString typed = dialog.name();
+    name = !typed.isEmpty() && kernel::isElementNameUnique(caseRecord, typed, kind, isGroup)
+               ? typed
+               : kernel::makeUniqueName(caseRecord, typed, kind, isGroup);
     if (dialog.color().isValid())
         color = dialog.color();
     if (scale)

@@ -363,11 +363,15 @@ TreeWidgetItem* TreeWidgetModel::convertStructure(const QModelIndex& index, Tree
     if (kernel::ITDoubleAttribute* d = kernel::getOriginalStructureSize(copy.get()))
         d->setValue(0.0);
     const QString copyName = textOf(copy.get(), "Name");
+    // The structure's own name carries over while the other kind has none
+    // of that name; a taken one gets the next number.
     QString newName;
-    if (c == TreeWidgetItem::Mask)
-        newName = kernel::makeUniqueSegmentationName(m_caseRecord, copyName, false);
-    else if (c == TreeWidgetItem::Mesh)
-        newName = kernel::makeUniqueMeshName(m_caseRecord, copyName, false);
+    if (c == TreeWidgetItem::Mask || c == TreeWidgetItem::Mesh) {
+        const int kind = c == TreeWidgetItem::Mask ? kernel::MaskName : kernel::MeshName;
+        newName = !copyName.isEmpty() && kernel::isElementNameUnique(m_caseRecord, copyName, kind, false)
+                      ? copyName
+                      : kernel::makeUniqueName(m_caseRecord, copyName, kind, false);
+    }
     treerecord::setText(copy.get(), "Name", newName);
     kernel::InformationTreeNode* sourceEntry = nullptr;
     {

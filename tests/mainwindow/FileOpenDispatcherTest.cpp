@@ -12,6 +12,13 @@ struct FakeLoaders : FileOpenLoaders {
     QStringList calls;
     QMap<QString, DicomKind> probes;
     bool refuseClose = false;
+    QStringList unopenable, checked;
+
+    bool refuseBeforeClose(const QString& fileName, const QString& fileType) override
+    {
+        checked << fileName + " [" + fileType + "]";
+        return unopenable.contains(fileName);
+    }
 
     bool closeCase() override
     {
@@ -110,4 +117,17 @@ TEST(FileOpenDispatcher, AKeptCaseStopsEveryOpen)
     fileopen::openFile(loaders, "v.mhd", QString(), true);
     fileopen::openFileList(loaders, {"p.qvn"}, fileopen::ProjectFiles);
     EXPECT_EQ(loaders.calls, QStringList({"close", "close"}));
+    EXPECT_EQ(loaders.checked, QStringList({"v.mhd []", "p.qvn []"})) << "each looked at first";
+}
+
+TEST(FileOpenDispatcher, AFileThatCannotOpenIsRefusedBeforeTheOpenCaseCloses)
+{
+    FakeLoaders loaders;
+    loaders.unopenable = QStringList{"broken.qvn", "plan.dcm"};
+    loaders.probes["plan.dcm"] = DicomKind::Dicom;
+    fileopen::openFileList(loaders, {"broken.qvn"}, fileopen::ProjectFiles | fileopen::ImageFiles);
+    fileopen::openFileList(loaders, {"plan.dcm"}, fileopen::ImageFiles);
+    EXPECT_EQ(loaders.checked, QStringList({"broken.qvn []", "plan.dcm [dcm]"}));
+    // Neither closed nor remembered among the recent files.
+    EXPECT_TRUE(loaders.calls.isEmpty()) << qPrintable(loaders.calls.join(", "));
 }

@@ -130,15 +130,20 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
     };
     const QString unreadable = "Could not read file";
     const Case cases[] = {
-        {"rt-plan", dicom.plan, unreadable, 0, 0, 0},
+        // DICOM files are looked at before the open case is closed for them;
+        // the box says why in its first line.
+        {"rt-plan", dicom.plan, "\"plan.dcm\" holds no image: it is an RT Plan.", 0, 0, 0},
         {"no-meta-header", dicom.noMeta, "", 1, 1.0, -32768},
-        {"truncated", dicom.truncated, unreadable, 0, 0, 0},
-        {"random-bytes", dicom.random, unreadable, 0, 0, 0},
+        {"truncated", dicom.truncated, "\"truncated.dcm\" cannot be opened: it ends in the middle of its pixel data",
+         0, 0, 0},
+        {"random-bytes", dicom.random, "\"random.dcm\" cannot be opened: it is not a DICOM file.", 0, 0, 0},
         {"multi-echo", dicom.secondEcho, "", 3, 3.0, 200},
         {"multi-phase", dicom.firstPhase, "", 4, 2.0, 10},
         {"duplicates", dicom.copy, "", 3, 1.5, 0},
         {"empty-mhd", emptyMhd, "The file \"" + emptyMhd + "\" is empty.", 0, 0, 0},
-        {"short-mhd", shortMhd, unreadable, 0, 0, 0},
+        {"short-mhd", shortMhd,
+         "\"short.mhd\" cannot be opened: its voxel file \"short.raw\" is shorter than the header",
+         0, 0, 0},
         {"garbage-vti", garbageVti, unreadable, 0, 0, 0},
         {"missing", missing, "The file \"" + missing + "\" does not exist.", 0, 0, 0},
         {"folder", aFolder, "\"" + aFolder + "\" is a folder, not a file.", 0, 0, 0},
@@ -183,8 +188,10 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
             EXPECT_TRUE(box.overTheWindow);
             EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
             EXPECT_TRUE(box.text.contains(QFileInfo(c.file).fileName())) << box.text.toStdString();
-            // A load error says why in the box's details.
-            if (c.message == unreadable) {
+            // A load error and a refused DICOM file say why in the box's details.
+            const bool told = c.file == dicom.plan || c.file == dicom.truncated || c.file == dicom.random ||
+                              c.file == shortMhd;
+            if (c.message == unreadable || told) {
                 EXPECT_FALSE(box.details.trimmed().isEmpty());
             }
             continue;

@@ -801,7 +801,13 @@ TEST(MainWindowStateHelper, MeshTicksFollowTheRecordWhenItChangesShape)
     } changes[] = {
         {"a structure deleted",
          [&] { ASSERT_TRUE(trees->deleteIndex(trees->structureIndexMap(2).value(first()))); }},
-        {"a structure added", [&] { ASSERT_TRUE(w.apply({toolresults::meshResult(toolresults::triangle(false))})); }},
+        // The last new model is selected: asked whether to overwrite it, the
+        // answer is a new one.
+        {"a structure added",
+         [&] {
+             w.answers << int(QDialogButtonBox::No);
+             ASSERT_TRUE(w.apply({toolresults::meshResult(toolresults::triangle(false))}));
+         }},
         {"a mesh's matrix element replaced",
          [&] {
              kernel::InformationTreeNode* entry = first()->getMesh(0);

@@ -143,7 +143,46 @@ TEST(ProjectSaver, AWriterThatReportedAnyErrorNeverReplacesTheFile)
         EXPECT_TRUE(f.host.modified) << c.what;
         EXPECT_TRUE(f.host.controlsEnabled) << c.what;
     }
-    EXPECT_EQ(f.host.errors, QStringList({"Failed to save project data.", "a\nb"}));
+    // Each told with the user's file first and the writer's account after it.
+    ASSERT_EQ(f.host.errors.size(), 2);
+    const QStringList accounts{"Failed to save project data.", "a\nb"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(f.host.errors[i].startsWith("The project could not be saved as \"p.qvn\".")) << i;
+        EXPECT_TRUE(f.host.errors[i].endsWith("\n\n" + accounts[i])) << f.host.errors[i].toStdString();
+    }
+}
+
+TEST(ProjectSaver, AFailedSaveAsKeepsTheProjectsFileNameAndOrigin)
+{
+    Fixture f;
+    f.saver.projectFileName = f.path("knee.qvnm");
+    f.saver.projectOrigin = ProjectSaver::XmlProject;
+    f.saver.lastDirectory = f.dir.path();
+    ASSERT_TRUE(QDir(f.dir.path()).mkpath("other"));
+    f.host.dialogAnswer = f.path("other/hip.qvn");
+    ASSERT_TRUE(f.saver.saveCaseAs());
+    EXPECT_EQ(f.host.storedNames, QStringList("hip")) << "the file is written under the new name";
+    EXPECT_EQ(f.host.name, "hip");
+    EXPECT_EQ(f.saver.projectFileName, f.path("knee.qvnm")) << "not before the file is in place";
+    f.saver.writerError("Failed to save project data.");
+    f.saver.writerFailed();
+    EXPECT_EQ(f.saver.projectFileName, f.path("knee.qvnm"));
+    EXPECT_EQ(f.saver.projectOrigin, ProjectSaver::XmlProject);
+    EXPECT_EQ(f.saver.lastDirectory, f.dir.path());
+    EXPECT_EQ(f.host.name, "knee") << "the project keeps its name";
+    EXPECT_TRUE(f.host.recent.isEmpty());
+    EXPECT_TRUE(f.host.modified);
+    EXPECT_FALSE(QFile::exists(f.path("other/hip.qvn")));
+
+    // The same Save As that succeeds takes all of them.
+    ASSERT_TRUE(f.saver.saveCaseAs());
+    f.saver.writerSucceeded();
+    EXPECT_EQ(f.saver.projectFileName, f.path("other/hip.qvn"));
+    EXPECT_EQ(f.saver.projectOrigin, ProjectSaver::ContainerOrArchive);
+    EXPECT_EQ(f.saver.lastDirectory, f.path("other"));
+    EXPECT_EQ(f.host.name, "hip");
+    EXPECT_EQ(f.host.recent, QStringList(f.path("other/hip.qvn")));
+    EXPECT_FALSE(f.host.modified);
 }
 
 TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)

@@ -104,6 +104,32 @@ TEST_F(CreationTest, DefaultNamesAreProposedUniqueAndColoursAreValid)
     EXPECT_EQ(name, "Mask 2");
 }
 
+TEST_F(CreationTest, ATypedFreeNameStaysAsTypedAndATakenOneIsNumbered)
+{
+    struct Case {
+        const char* typed;
+        const char* expected;
+    } cases[] = {{"Blobs", "Blobs"}, {"Big Blob 3", "Big Blob 3"}, {"2024", "2024"}};
+    for (const Case& c : cases) {
+        ask.runDialog = [&](QWidget* d) { return answer(d, c.typed, QDialogButtonBox::Ok); };
+        QString name;
+        QColor color;
+        ASSERT_TRUE(ask.askForNewItem(1, false, name, color).accepted) << c.typed;
+        EXPECT_EQ(name, c.expected);
+        addMask(name);
+    }
+    // A name the dialog took that another entry took meanwhile is numbered.
+    ask.runDialog = [&](QWidget* d) {
+        answer(d, "Kidney", QDialogButtonBox::Ok);
+        addMask("Kidney");
+        return int(QDialog::Accepted);
+    };
+    QString name;
+    QColor color;
+    ASSERT_TRUE(ask.askForNewItem(1, false, name, color).accepted);
+    EXPECT_EQ(name, "Kidney 1");
+}
+
 TEST_F(CreationTest, ApplyToAllRemembersTheNameAndNeverRepeatsOne)
 {
     ask.offerApplyToAll = true;
@@ -122,7 +148,8 @@ TEST_F(CreationTest, ApplyToAllRemembersTheNameAndNeverRepeatsOne)
         addMask(name);  // the caller creates it
     }
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(names, QStringList({"Liver 1", "Liver 2", "Liver 3"}));
+    // The typed name as typed; the ones after it numbered on.
+    EXPECT_EQ(names, QStringList({"Liver", "Liver 1", "Liver 2"}));
     EXPECT_TRUE(ask.applyToAllChosen());
     TreeItemCreationInteraction copy(ask);
     EXPECT_FALSE(copy.applyToAllChosen()) << "copies start without the memory";

@@ -167,4 +167,21 @@ FullFolder::~FullFolder()
         ::umount2(path.c_str(), MNT_DETACH);
 }
 
+ReadOnlyFolder::ReadOnlyFolder(const std::string& folder) : path(folder)
+{
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return;
+    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        ::umount2(folder.c_str(), MNT_DETACH);
+        return;
+    }
+    mounted = true;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (mounted)
+        ::umount2(path.c_str(), MNT_DETACH);
+}
+
 }  // namespace vorl::test

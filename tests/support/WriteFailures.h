@@ -51,4 +51,19 @@ private:
     bool mounted = false;
 };
 
+// The folder read-only for the lifetime of the object, also for root: a
+// read-only bind mount over it in the private namespace entered above.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool available() const { return mounted; }
+
+private:
+    std::string path;
+    bool mounted = false;
+};
+
 }  // namespace vorl::test

@@ -455,6 +455,7 @@ TEST_F(TreeWidgetModelTest, ConversionMirrorsTheGroupPath)
     kernel::CRSegmentedStructure* copy = converted->structure();
     EXPECT_EQ(text(copy, "Id"), "mesh_3_KidneyL1");
     EXPECT_EQ(text(copy, "OriginalDataType"), "Mesh");
+    EXPECT_EQ(text(copy, "Name"), "KidneyL") << "the mask's name, which no model has";
     EXPECT_EQ(text(copy, "SourceStructId"), "mask_3_KidneyL");
     EXPECT_EQ(text(kidneyL, "DestinationStructId"), "mesh_3_KidneyL1");
     EXPECT_EQ(kernel::getDbId(copy->getMask())->getValue(), -1);

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <cstdint>
 #include <memory>
+#include <vtkSmartPointer.h>
 
 #include "core/DatasetCoordinates.h"
 #include "core/WorldCoordinates.h"
@@ -11,6 +12,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/bases/SegmentationTool.h"
 #include "tools/framework/ToolInfo.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 
 class InteractiveRegionGrowingController;
 class InteractiveRegionGrowingParameterWidget;
@@ -120,7 +122,7 @@ private:
     InteractiveRegionGrowingParameterWidget* parameterWidget = nullptr;
     bool overlayShown = false;
     bool barrierShown = false;
-    VolumeTransferFunction* previewTransferFunction = nullptr;
+    vtkSmartPointer<VolumeTransferFunction> previewTransferFunction;
 };
 
 class InteractiveRegionGrowingToolInfo : public SegmentationEnhancedToolInfo {

@@ -1,0 +1,199 @@
+#include "mainwindow/OpenCheck.h"
+
+#include "dicom/DicomProbe.h"
+#include "project/ContainerFile.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <vtkmetaio/metaImage.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace opencheck {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
+}
+
+QString text(DcmItem* item, const DcmTagKey& tag)
+{
+    OFString value;
+    if (!item || item->findAndGetOFString(tag, value).bad())
+        return QString();
+    return QString::fromLatin1(value.c_str()).trimmed();
+}
+
+bool hasPixels(DcmItem* item)
+{
+    return item && (item->tagExists(DCM_PixelData) || item->tagExists(DCM_FloatPixelData) ||
+                    item->tagExists(DCM_DoubleFloatPixelData));
+}
+
+}  // namespace
+
+QString dicomObjectKind(const QString& uid)
+{
+    struct Kind {
+        const char* uid;
+        bool prefix;
+        const char* name;
+    };
+    // The objects that reach users on discs and in exports without an image.
+    static const Kind kinds[] = {
+        {"1.2.840.10008.5.1.4.1.1.481.5", false, "an RT Plan"},
+        {"1.2.840.10008.5.1.4.1.1.481.8", false, "an RT Ion Plan"},
+        {"1.2.840.10008.5.1.4.1.1.481.3", false, "an RT Structure Set"},
+        {"1.2.840.10008.5.1.4.1.1.481.2", false, "an RT Dose without a dose grid"},
+        {"1.2.840.10008.5.1.4.1.1.481.", true, "an RT treatment record"},
+        {"1.2.840.10008.5.1.4.1.1.88.59", false, "a Key Object Selection"},
+        {"1.2.840.10008.5.1.4.1.1.88.", true, "a Structured Report"},
+        {"1.2.840.10008.5.1.4.1.1.11.", true, "a Presentation State"},
+        {"1.2.840.10008.5.1.4.1.1.104.", true, "an encapsulated document"},
+        {"1.2.840.10008.5.1.4.1.1.9.", true, "a Waveform"},
+        {"1.2.840.10008.5.1.4.1.1.66", true, "a Raw Data object"},
+        {"1.2.840.10008.1.3.10", false, "a DICOMDIR, the index of a DICOM disc"},
+    };
+    for (const Kind& k : kinds)
+        if (k.prefix ? uid.startsWith(QLatin1String(k.uid)) : uid == QLatin1String(k.uid))
+            return tr(k.name);
+    if (uid.isEmpty())
+        return tr("a DICOM object of no stated class");
+    const char* name = dcmFindNameOfUID(uid.toLatin1().constData(), nullptr);
+    return name ? tr("a DICOM object of the class %1").arg(QString::fromLatin1(name))
+                : tr("a DICOM object of the class %1").arg(uid);
+}
+
+Problem dicomImageProblem(const QString& path)
+{
+    const QString name = quoted(path);
+    const QFileInfo info(path);
+    QStringList details{QStringLiteral("File: %1").arg(info.absoluteFilePath()),
+                        QStringLiteral("Size: %1 bytes").arg(info.size())};
+    const dcm::ProbeResult probe = dcm::probeFile(path);
+    if (!probe.isDicom()) {
+        details << QStringLiteral("The file begins neither with the DICOM preamble and its \"DICM\" marker nor with "
+                                  "an element of a DICOM data set.");
+        return {tr("%1 cannot be opened: it is not a DICOM file.").arg(name), details.join(QLatin1Char('\n'))};
+    }
+    // Project archives and disc indexes take their own ways.
+    if (probe.isProjectArchive() || probe.isDicomDir)
+        return {};
+    // Element values over 4 KiB stay on disk; a file cut short still
+    // fails here, since the reader skips over them.
+    DcmFileFormat file;
+    const OFCondition status =
+        file.loadFile(QFile::encodeName(path).constData(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    DcmDataset* data = file.getDataset();
+    const bool pixels = hasPixels(data);
+    const QString sopClass = text(data, DCM_SOPClassUID);
+    if (!sopClass.isEmpty()) {
+        const char* className = dcmFindNameOfUID(sopClass.toLatin1().constData(), nullptr);
+        const QString known = className ? QStringLiteral(" (%1)").arg(QString::fromLatin1(className)) : QString();
+        details << QStringLiteral("SOP Class UID: %1%2").arg(sopClass, known);
+    }
+    if (const QString modality = text(data, DCM_Modality); !modality.isEmpty())
+        details << QStringLiteral("Modality: %1").arg(modality);
+    details << QStringLiteral("Pixel Data: %1").arg(pixels ? QStringLiteral("present") : QStringLiteral("absent"));
+    if (status.bad()) {
+        details << QStringLiteral("DCMTK: %1").arg(QString::fromLatin1(status.text()));
+        // An element that declares more bytes than the file still holds ends
+        // the stream early ("Invalid stream"): the file was cut short.
+        const bool cutShort =
+            status == EC_StreamNotifyClient || status == EC_EndOfStream || status == EC_InvalidStream ||
+            QString::fromLatin1(status.text()).contains(QLatin1String("end of stream"), Qt::CaseInsensitive);
+        const QString why = pixels ? tr("%1 cannot be opened: it ends in the middle of its pixel data (the file is "
+                                        "cut short).")
+                                   : tr("%1 cannot be opened: it ends before its pixel data (the file is cut short).");
+        if (cutShort)
+            return {why.arg(name), details.join(QLatin1Char('\n'))};
+        return {tr("%1 cannot be opened: its DICOM data is damaged.").arg(name), details.join(QLatin1Char('\n'))};
+    }
+    // Without pixel data a TIFF file beside it may hold the voxels.
+    if (!pixels && !probe.hasTiffCompanion)
+        return {tr("%1 holds no image: it is %2.").arg(name, dicomObjectKind(sopClass)),
+                details.join(QLatin1Char('\n'))};
+    return {};
+}
+
+Problem containerProblem(const QString& path)
+{
+    krv::file::ContainerFile container(path, krv::file::ContainerFile::Reading);
+    if (container.mode() == krv::file::ContainerFile::Reading && container.entryCount() > 0)
+        return {};
+    const QFileInfo info(path);
+    return {tr("%1 cannot be opened: it is not a Quorvane project, or it is damaged.").arg(quoted(path)),
+            QStringLiteral("File: %1\nSize: %2 bytes\nThe container's directory of entries cannot be read from the "
+                           "end of the file.")
+                .arg(info.absoluteFilePath())
+                .arg(info.size())};
+}
+
+Problem metaImageProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = quoted(path);
+    vtkmetaio::MetaImage image;
+    if (!image.Read(QFile::encodeName(path).constData(), false) || image.NDims() < 1)
+        return {tr("%1 cannot be opened: it is not a MetaImage header, or it is damaged.").arg(name),
+                QStringLiteral("File: %1\nSize: %2 bytes\nThe header does not name the image's size, voxel type "
+                               "and voxel file.")
+                    .arg(info.absoluteFilePath())
+                    .arg(info.size())};
+    const QString dataName = QString::fromLocal8Bit(image.ElementDataFileName());
+    // Voxels inside the header, in a list of files or in numbered files are
+    // the reader's to check.
+    if (dataName.isEmpty() || dataName == QLatin1String("LOCAL") || dataName.startsWith(QLatin1String("LIST")) ||
+        dataName.contains(QLatin1Char('%')) || dataName.contains(QLatin1Char(' ')))
+        return {};
+    const QFileInfo data(QDir::isAbsolutePath(dataName) ? dataName : info.absoluteDir().filePath(dataName));
+    if (!data.isFile())
+        return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName),
+                QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3")
+                    .arg(info.absoluteFilePath(), dataName, data.absoluteFilePath())};
+    int elementBytes = 0;
+    if (image.CompressedData() || !vtkmetaio::MET_SizeOfType(image.ElementType(), &elementBytes) || elementBytes <= 0)
+        return {};
+    // The header alone leaves the image's quantity unset: from its sizes.
+    double needed = double(image.ElementNumberOfChannels()) * elementBytes;
+    for (int axis = 0; axis < image.NDims(); ++axis)
+        needed *= double(std::max(image.DimSize(axis), 0));
+    if (double(data.size()) >= needed)
+        return {};
+    return {tr("%1 cannot be opened: its voxel file \"%2\" is shorter than the header declares.").arg(name, dataName),
+            QStringLiteral("Header: %1\nVoxel file: %2\nThe header declares %3 bytes of voxels; the file holds %4.")
+                .arg(info.absoluteFilePath(), data.absoluteFilePath())
+                .arg(qint64(needed))
+                .arg(data.size())};
+}
+
+Problem xmlProjectProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = f.read(512).trimmed();
+    // A byte order mark may stand before the XML.
+    const QByteArray body = start.startsWith("\xEF\xBB\xBF") ? start.mid(3).trimmed() : start;
+    if (body.startsWith('<'))
+        return {};
+    return {tr("%1 cannot be opened: it is not a Quorvane project, or it is damaged.").arg(quoted(path)),
+            QStringLiteral("File: %1\nThe file does not begin with XML.").arg(QFileInfo(path).absoluteFilePath())};
+}
+
+}  // namespace opencheck

@@ -1,0 +1,35 @@
+#pragma once
+
+// A look at a file before the open case is closed for it: what would stop
+// it from opening, in the user's words, with the technical account for the
+// box's details. Nothing is loaded beyond the headers.
+
+#include <QString>
+
+namespace opencheck {
+
+struct Problem {
+    QString text;     // empty: nothing stands in the way
+    QString details;  // the technical account
+    bool found() const { return !text.isEmpty(); }
+};
+
+// A DICOM file to be opened as an image: not DICOM at all, cut short,
+// damaged, or an object without pixel data (a plan, a report, ...).
+Problem dicomImageProblem(const QString& path);
+
+// A container project (.qvn) whose directory cannot be read.
+Problem containerProblem(const QString& path);
+
+// A MetaImage header (.mhd) that cannot be read, or whose voxel file is
+// missing or shorter than the header declares.
+Problem metaImageProblem(const QString& path);
+
+// An XML project (.qvnm) that does not begin as XML does.
+Problem xmlProjectProblem(const QString& path);
+
+// What the file is, from its SOP Class UID, as an article and a name ("an
+// RT Plan"); empty for classes of images.
+QString dicomObjectKind(const QString& sopClassUid);
+
+}  // namespace opencheck

@@ -1,0 +1,135 @@
+// What a new user meets on the road: the road's window, driven through its
+// menus with the mouse and its shortcuts with the keys, and the boxes it
+// raises seen as the user sees them (a picture of the window with the box
+// over its middle).
+#pragma once
+
+#include "RoadFixture.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include <functional>
+
+namespace road {
+
+// The window as the X display shows it, its views' frames included (a
+// widget's own grab leaves the GL views empty).
+inline QPixmap screenOf(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    const QRect frame = window->frameGeometry();
+    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+inline void keepScreen(QWidget* window, const char* name)
+{
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        screenOf(window).save(QString("%1/road-%2.png").arg(shots, name));
+}
+
+// A box as the user saw it.
+struct SeenBox {
+    QString title, text, details;
+    int buttons = 0;
+};
+
+// Every message box of the window is recorded, drawn over the window into a
+// picture (when QV_SCREENSHOT_DIR is set) and answered with `answer` (Ok
+// when it returns 0).
+struct SeenBoxes {
+    QList<SeenBox> seen;
+    QString shotName;
+    std::function<int(const SeenBox&)> answer;
+    krv::MessageBoxPresenter::Presenter previous;
+    QWidget* window = nullptr;
+    explicit SeenBoxes(QWidget* w) : window(w)
+    {
+        previous = krv::MessageBoxPresenter::setPresenter([this](const krv::MessageBoxRequest& r) {
+            SeenBox box{r.title, r.text, r.details, r.buttons};
+            seen << box;
+            if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"); shots && !shotName.isEmpty() && window) {
+                QMessageBox shown(QMessageBox::NoIcon, r.title, r.text, QMessageBox::NoButton, window);
+                shown.setIcon(r.iconType == QLatin1String("Critical")  ? QMessageBox::Critical
+                              : r.iconType == QLatin1String("Warning") ? QMessageBox::Warning
+                              : r.iconType == QLatin1String("Question") ? QMessageBox::Question
+                                                                         : QMessageBox::Information);
+                shown.setStandardButtons(QMessageBox::StandardButtons(r.buttons));
+                if (!r.details.isEmpty())
+                    shown.setDetailedText(r.details);
+                shown.adjustSize();
+                QPixmap picture = screenOf(window);
+                const QPixmap boxPicture = shown.grab();
+                QPainter painter(&picture);
+                painter.drawPixmap((picture.width() - boxPicture.width()) / 2,
+                                   (picture.height() - boxPicture.height()) / 2, boxPicture);
+                painter.end();
+                picture.save(QString("%1/road-%2-%3.png").arg(shots, shotName).arg(seen.size()));
+            }
+            const int a = answer ? answer(box) : 0;
+            return a ? a : int(QDialogButtonBox::Ok);
+        });
+    }
+    ~SeenBoxes() { krv::MessageBoxPresenter::setPresenter(previous); }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const SeenBox& b : seen)
+            t << b.title;
+        return t;
+    }
+};
+
+// Opens a menu of the menu bar with a click on its title and clicks one of
+// its entries, as the user does.
+inline bool chooseFromMenu(MainWindow& window, const QString& menuTitle, const QString& entry)
+{
+    QMenuBar* bar = window.menuBar();
+    QAction* menuAction = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text().remove(QLatin1Char('&')) == menuTitle)
+            menuAction = a;
+    if (!menuAction) {
+        ADD_FAILURE() << "no menu " << menuTitle.toStdString();
+        return false;
+    }
+    QMenu* menu = menuAction->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menuAction).center());
+    if (!mainwindowtest::waitFor([&] { return menu->isVisible(); }, 5000)) {
+        ADD_FAILURE() << "the menu " << menuTitle.toStdString() << " did not open";
+        return false;
+    }
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == entry)
+            chosen = a;
+    if (!chosen || !chosen->isEnabled() || !chosen->isVisible()) {
+        ADD_FAILURE() << "no enabled entry " << entry.toStdString() << " in " << menuTitle.toStdString();
+        menu->hide();
+        return false;
+    }
+    // The click's slot may run a modal loop; the click returns after it.
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    return true;
+}
+
+// The file dialogs answer with `path` while the object lives and count
+// what they were asked.
+struct FileAnswers {
+    QStringList asked;
+    QString path;
+    KRV_FileDialog::Backend previous;
+    explicit FileAnswers(QString p) : path(std::move(p))
+    {
+        previous = KRV_FileDialog::setBackend([this](const KRV_FileDialog::Request& request) {
+            asked << request.caption;
+            return path.isEmpty() ? QStringList() : QStringList{path};
+        });
+    }
+    ~FileAnswers() { KRV_FileDialog::setBackend(previous); }
+};
+
+}  // namespace road
