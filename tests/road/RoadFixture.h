@@ -815,6 +815,23 @@ struct Road : mainwindowtest::AppFirst {
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == (asksForAName ? 1 : 0); }));
         EXPECT_TRUE(idle());
     }
+    // Opens the Segmentations (1) or 3D Models (2) panel, shown once the
+    // case holds such a structure, by a click on its header when its list
+    // and buttons are closed.
+    void openStructurePanel(int category)
+    {
+        MainWindowForm* f = window->form();
+        QWidget* head = category == 1 ? static_cast<QWidget*>(f->structureControlsHeadPanel)
+                                      : static_cast<QWidget*>(f->meshControlsHeadPanel);
+        QWidget* list = window->treeWrapper()->viewForCategory(category);
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return head->isVisible(); }))
+            << "the panel of category " << category << " shows";
+        if (list->isVisible())
+            return;
+        clickWidget(head, QPoint(20, head->height() / 2));
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return list->isVisible(); }))
+            << "the panel of category " << category << " opened";
+    }
     // A click on the structure's name in its tree (1 masks, 2 meshes), the
     // tree scrolled to it first as a person would.
     void select(int category, kernel::CRSegmentedStructure* s)
@@ -824,14 +841,7 @@ struct Road : mainwindowtest::AppFirst {
         ASSERT_TRUE(row.isValid());
         TreeWidgetView* view = trees->viewForCategory(category);
         ASSERT_TRUE(view);
-        if (!view->isVisible()) {
-            // The panel's list is closed: a click on its header opens it.
-            QWidget* head = category == 1 ? static_cast<QWidget*>(window->form()->structureControlsHeadPanel)
-                                          : static_cast<QWidget*>(window->form()->meshControlsHeadPanel);
-            clickWidget(head, QPoint(20, head->height() / 2));
-            EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return view->isVisible(); }))
-                << "the structure list opened";
-        }
+        openStructurePanel(category);
         const QModelIndex name = row.siblingAtColumn(1);
         view->scrollTo(name);
         const QRect cell = view->visualRect(name);
