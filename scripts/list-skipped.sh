@@ -19,6 +19,7 @@ tmp="$1/Testing/Temporary"
     ' "$tmp/LastTest-run.log"
   fi
   if [ -f "$tmp/ctest-run.out" ]; then
-    grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$tmp/ctest-run.out" | sed -E 's/^[[:space:]]*[0-9]+ - /  /'
+    grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$tmp/ctest-run.out" | sed -E 's/^[[:space:]]*[0-9]+ - /  /' || true
   fi
 } | sort -u
+exit 0
