@@ -297,7 +297,7 @@ inline QImage onScreen(QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-inline void keepImage(const QImage& image, const char* name)
+inline void keep(const QImage& image, const char* name)
 {
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         image.save(QString("%1/road-%2.png").arg(shots, name));
@@ -688,7 +688,7 @@ struct Road : mainwindowtest::AppFirst {
     {
         ASSERT_TRUE(renderer3D()) << step;
         const QImage frame = frame3D();
-        keepImage(frame, name);
+        keep(frame, name);
         const QRgb background = frame.pixel(2, 2);
         if (points.empty())
             points = {world(seed[0], seed[1], seed[2]), world(otherBlob[0], otherBlob[1], otherBlob[2])};

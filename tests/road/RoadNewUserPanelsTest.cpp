@@ -125,7 +125,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     QTest::qWait(300);
     // Drawn so that it shows over the selected mask it crosses.
     const QImage lengthShown = r.axialFrame();
-    keepImage(lengthShown, "n2-axial-length");
+    keep(lengthShown, "n2-axial-length");
     const QPoint a = r.axialPixel(seed[0] - 30, seed[1], slice), b = r.axialPixel(seed[0] + 30, seed[1], slice);
     EXPECT_GT(changedPixels(beforeLength, lengthShown, QRect(a, b).normalized().adjusted(-5, -40, 5, 40)), 50)
         << "the line and its label";
