@@ -41,12 +41,39 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scrip
 # still alive when a test process exits, can crash LeakSanitizer's tracer
 # while it stops them for the leak check. Without -noreset the server resets
 # whenever its last client leaves and refuses the next test's window meanwhile.
+# Each test has a time limit of its own (tests/cmake/EveryTestHasATimeLimit.cmake
+# fails on one without), so ctest's default limit never applies.
 export LP_NUM_THREADS=0
-ctest_cmd=(scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 "$@")
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "${ctest_cmd[@]}"
-else
-  "${ctest_cmd[@]}"
+
+# The cases skipped, printed at the end of the run whatever its result, so
+# that a green run cannot hide one. With CI=true a missing prerequisite fails
+# its test instead (tests/support/DisplayRequirement.h).
+report_skipped() {
+  local dir listed any=0
+  for dir in "$@"; do
+    listed=$(scripts/list-skipped.sh "$dir")
+    if [ -n "$listed" ]; then
+      any=1
+      echo "test.sh: skipped in $dir:"
+      echo "$listed"
+    fi
+  done
+  [ "$any" -eq 1 ] || echo "test.sh: no test skipped"
+}
+
+on_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"
+  else
+    "$@"
+  fi
+}
+
+rc=0
+on_display scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || rc=$?
+if [ "$rc" -ne 0 ]; then
+  report_skipped "$BUILD_DIR"
+  exit "$rc"
 fi
 
 # ThreadSanitizer: a second, small build of only the tests that start
@@ -68,5 +95,9 @@ if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   # threads checked are ours.
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   export VTK_SMP_BACKEND_IN_USE=Sequential
-  ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$JOBS" --timeout 900 -L '^threaded$' "$@"
+  rc=0
+  on_display scripts/ctest-rerun-infra.sh "$TSAN_DIR" --output-on-failure -j "$JOBS" -L '^threaded$' "$@" || rc=$?
+  report_skipped "$BUILD_DIR" "$TSAN_DIR"
+  exit "$rc"
 fi
+report_skipped "$BUILD_DIR"

@@ -4,9 +4,14 @@
 #  - README's wall table names, for every vorl_wall() line of
 #    src/CMakeLists.txt, the same folders it may use, and no other rows: a
 #    reader picks a dependency from the README.
-#  - A test that finds no display goes through VORL_NEEDS_DISPLAY
-#    (tests/support/DisplayRequirement.h), which fails on CI instead of
-#    skipping; a bare GTEST_SKIP for a missing display would pass unseen.
+#  - A test that misses a prerequisite (a display, a tool, a locale) goes
+#    through VORL_NEEDS_DISPLAY or VORL_NEEDS (tests/support/
+#    DisplayRequirement.h), which fail on CI instead of skipping; a bare
+#    GTEST_SKIP would pass unseen.
+#  - No Qt Test assertion macro (QVERIFY, QCOMPARE, QTRY_*, ...) in the
+#    GoogleTest tests: there they only return from the function on failure
+#    and report nothing, so the case passes; tests/support/EventLoopWait.h
+#    waits as a GoogleTest assertion.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.22)
 
@@ -80,7 +85,20 @@ function(_vorl_conv_walls root out_errors)
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
 
-function(_vorl_conv_display_skips root out_errors)
+# Appends to the list `errors_var` one message per line of `file` matching
+# `regex`: "<rel>: "<line>" <why>".
+function(_vorl_conv_lines file regex rel why errors_var)
+  set(errors ${${errors_var}})
+  file(STRINGS ${file} hits REGEX "${regex}")
+  foreach(hit IN LISTS hits)
+    string(STRIP "${hit}" hit)
+    string(REPLACE ";" "" hit "${hit}")
+    list(APPEND errors "${rel}: \"${hit}\" ${why}")
+  endforeach()
+  set(${errors_var} "${errors}" PARENT_SCOPE)
+endfunction()
+
+function(_vorl_conv_test_macros root out_errors)
   set(errors)
   file(GLOB_RECURSE files ${root}/tests/*.cpp ${root}/tests/*.h)
   foreach(file IN LISTS files)
@@ -89,12 +107,12 @@ function(_vorl_conv_display_skips root out_errors)
     if(rel STREQUAL "tests/support/DisplayRequirement.h" OR rel MATCHES "^tests/cmake/")
       continue()
     endif()
-    file(STRINGS ${file} hits REGEX "GTEST_SKIP.*[Dd]isplay")
-    foreach(hit IN LISTS hits)
-      string(STRIP "${hit}" hit)
-      string(REPLACE ";" "" hit "${hit}")
-      list(APPEND errors "${rel}: \"${hit}\" skips on CI too, use VORL_NEEDS_DISPLAY (tests/support/DisplayRequirement.h)")
-    endforeach()
+    _vorl_conv_lines(${file} "GTEST_SKIP[ \t]*\\(" "${rel}"
+      "skips on CI too, use VORL_NEEDS_DISPLAY or VORL_NEEDS (tests/support/DisplayRequirement.h)" errors)
+    _vorl_conv_lines(${file}
+      "(^|[^A-Za-z0-9_])(QVERIFY[A-Z0-9_]*|QCOMPARE[A-Z0-9_]*|QTRY_[A-Z0-9_]+|QFAIL|QSKIP|QEXPECT_FAIL|QFETCH)[ \t]*\\("
+      "${rel}" "is a Qt Test macro, which fails no GoogleTest case, use EXPECT_/ASSERT_ and tests/support/EventLoopWait.h"
+      errors)
   endforeach()
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
@@ -105,7 +123,7 @@ function(vorl_check_conventions root)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${root}/README.md)
   endif()
   _vorl_conv_walls(${root} wall_errors)
-  _vorl_conv_display_skips(${root} skip_errors)
+  _vorl_conv_test_macros(${root} skip_errors)
   set(errors ${wall_errors} ${skip_errors})
   if(errors)
     list(JOIN errors "\n  " text)

@@ -118,11 +118,7 @@ print(json.dumps(out))
 
 TEST(AnnotationFile, PythonReadsEveryFieldAndThePictureAsTheWriterWritesThem)
 {
-    if (QProcess::execute("/usr/bin/python3", {"-c", "import PIL.Image"}) != 0) {
-        if (vorl::test::onCi())
-            FAIL() << "Python's PIL (python3-pil) is missing (CI=true: it is required)";
-        GTEST_SKIP() << "Python's PIL is missing";
-    }
+    VORL_NEEDS(QProcess::execute("/usr/bin/python3", {"-c", "import PIL.Image"}) == 0, "Python's PIL is missing");
     QTemporaryDir dir;
     KRV_ResourceManager manager(nullptr, nullptr);
     AnnotationsData plain;
@@ -244,8 +240,7 @@ TEST(AnnotationFile, WriteFailuresAreReportedAndKeepTheOldFile)
             return !writeAnnotationFile({big}, path, nullptr, &message) && !message.isEmpty() &&
                    vorl::test::readFile(path.toStdString()) == "old contents";
         });
-        if (outcome == vorl::test::ChildOutcome::Unavailable)
-            continue;
+        VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "cannot set up the write failure here");
         EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
     }
     EXPECT_EQ(vorl::test::readFile(path.toStdString()), "old contents");

@@ -31,11 +31,4 @@ inline QJsonDocument runPython(const char* script, const QJsonDocument& input)
 
 }  // namespace annotationstest
 
-#define ANNOTATIONS_REQUIRE_NUMPY()                                                    \
-    do {                                                                               \
-        if (!annotationstest::haveNumpy()) {                                           \
-            if (vorl::test::onCi())                                                    \
-                FAIL() << "numpy is missing (CI=true: it is required)";                \
-            GTEST_SKIP() << "numpy is missing";                                        \
-        }                                                                              \
-    } while (false)
+#define ANNOTATIONS_REQUIRE_NUMPY() VORL_NEEDS(annotationstest::haveNumpy(), "numpy is missing")

@@ -57,7 +57,8 @@ ChildResult runCrashingChild(const char* mode, const QString& dataHome)
                                       "handle_abort=0:detect_leaks=0:use_sigaltstack=0"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=CrashHandlerChild.CrashesAsToldByParent")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=CrashHandlerChild.DISABLED_CrashesAsToldByParent")});
     ChildResult result;
     if (!child.waitForFinished(120000)) {
         child.kill();
@@ -79,12 +80,12 @@ ChildResult runCrashingChild(const char* mode, const QString& dataHome)
 
 }  // namespace
 
-// The crashing side of the tests below; does nothing in a normal run.
-TEST(CrashHandlerChild, CrashesAsToldByParent)
+// The crashing side of the tests below, run only as their child: disabled,
+// so that a normal run neither runs nor skips it.
+TEST(CrashHandlerChild, DISABLED_CrashesAsToldByParent)
 {
     const QByteArray mode = qgetenv(ChildModeVariable);
-    if (mode.isEmpty())
-        GTEST_SKIP() << "only runs as the child of CrashHandlerTest";
+    ASSERT_FALSE(mode.isEmpty()) << "runs as the child of CrashHandlerTest";
     ASSERT_TRUE(installCrashHandlers());
     if (mode == "segv")
         writeThroughNull();

@@ -35,12 +35,4 @@ inline std::string run(const std::string& command)
 
 }  // namespace vorl::test::dicom
 
-#define VORL_NEEDS_PROGRAM(name)                                                          \
-    do {                                                                                  \
-        if (!vorl::test::dicom::haveProgram(name)) {                                      \
-            if (vorl::test::onCi())                                                       \
-                FAIL() << (name) << " is missing (CI=true: the test needs it)";           \
-            else                                                                          \
-                GTEST_SKIP() << (name) << " is missing";                                  \
-        }                                                                                 \
-    } while (0)
+#define VORL_NEEDS_PROGRAM(name) VORL_NEEDS(vorl::test::dicom::haveProgram(name), std::string(name) + " is missing")

@@ -100,11 +100,7 @@ unsigned char maskVoxel(std::size_t x, std::size_t y, std::size_t z)
 
 TEST(MaskPictureStacks, PillowReadsTheMaskVoxelsOfEverySlice)
 {
-    if (!havePillow()) {
-        if (vorl::test::onCi())
-            FAIL() << "Python's PIL (python3-pil) is missing (CI=true: it is required)";
-        GTEST_SKIP() << "Python's PIL is missing";
-    }
+    VORL_NEEDS(havePillow(), "Python's PIL is missing");
     QTemporaryDir dir;
     KRV_TaskManager tasks;
     KRV_ResourceManager resources(&tasks, nullptr);

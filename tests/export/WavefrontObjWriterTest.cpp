@@ -13,6 +13,7 @@
 
 #include "ExportTestMeshes.h"
 #include "support/TestSupport.h"
+#include "support/DisplayRequirement.h"
 #include "support/WriteFailures.h"
 
 namespace {
@@ -147,8 +148,7 @@ TEST(WavefrontObjWriter, FailuresGiveAnErrorCodeAndKeepTheOldFile)
                 vorl::test::writeFile(path, "old contents");
             return writeObj(big, path) != 0 && vorl::test::readFile(path) == "old contents";
         });
-        if (outcome == vorl::test::ChildOutcome::Unavailable)
-            continue;
+        VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "cannot set up the write failure here");
         EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
     }
     EXPECT_EQ(vorl::test::readFile(path), "old contents");

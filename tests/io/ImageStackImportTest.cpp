@@ -329,11 +329,9 @@ TEST(ImageStackImporter, BadInputGivesNoDatasetAndAReason)
 // PIL is the reference decoder: every format, a gap, mixed sizes.
 TEST(ImageStackImporter, EqualsPillowsPictures)
 {
-    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import PIL.Image, numpy")}) != 0) {
-        if (vorl::test::onCi())
-            FAIL() << "python3-pil and python3-numpy are required on CI";
-        GTEST_SKIP() << "PIL or numpy missing";
-    }
+    VORL_NEEDS(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"), QStringLiteral("import PIL.Image, numpy")}) == 0,
+               "PIL or numpy missing");
     QTemporaryDir dir;
     const char* formats[] = {"png", "tif", "bmp", "jpg"};
     const int width = 40, height = 30;

@@ -260,11 +260,7 @@ TEST(MeshImporters, RegistryOrderAndLookup)
 // the mesh VTK's writer was given.
 TEST(MeshImporters, TrianglesEqualMeshio)
 {
-    if (!haveMeshio()) {
-        if (vorl::test::onCi())
-            FAIL() << "python3-meshio is required on CI";
-        GTEST_SKIP() << "meshio missing";
-    }
+    VORL_NEEDS(haveMeshio(), "meshio missing");
     QTemporaryDir dir;
     write(dir.filePath("a.stl"), asciiStl);
     write(dir.filePath("b.stl"), binaryStl(2, {{0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, -2, 0.5, 3}}));

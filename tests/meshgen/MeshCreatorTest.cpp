@@ -230,6 +230,31 @@ TEST(MeshCreator, AwkwardMasksGiveSaneMeshes)
         creator.setImage(mask.get());
         creator.setMask(mask.get());
         EXPECT_NO_THROW(creator.run());
+        vtkPolyData* mesh = creator.polyData();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_GT(mesh->GetNumberOfPoints(), 0);
+        // Every point finite and on the mask's box, which reaches half a
+        // voxel past the outer voxel centres (one voxel allowed).
+        const vorl::WorldCoordinates o = mask->worldEmbedding.getDatasetOrigin();
+        const std::size_t dims[3] = {c.x, c.y, c.z};
+        vtkIdType outside = 0, notFinite = 0;
+        for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+            double p[3];
+            mesh->GetPoint(i, p);
+            for (int a = 0; a < 3; ++a) {
+                if (!std::isfinite(p[a])) {
+                    ++notFinite;
+                    continue;
+                }
+                const double s = c.spacing[a], slack = s + 1e-9;
+                outside += p[a] < o[a] - slack || p[a] > o[a] + double(dims[a] - 1) * s + slack;
+            }
+        }
+        EXPECT_EQ(notFinite, 0);
+        double b[6];
+        mesh->GetBounds(b);
+        EXPECT_EQ(outside, 0) << "of " << mesh->GetNumberOfPoints() << " points; the mesh spans " << b[0] << ".." << b[1]
+                              << ", " << b[2] << ".." << b[3] << ", " << b[4] << ".." << b[5];
     }
 }
 

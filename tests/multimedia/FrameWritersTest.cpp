@@ -1,6 +1,7 @@
 #include "multimedia/FrameWriters.h"
 
 #include "core/Progress.h"
+#include "support/DisplayRequirement.h"
 #include "support/WriteFailures.h"
 
 #include "VideoDecoding.h"
@@ -122,8 +123,7 @@ TEST(ScreenshotWriter, FullDiskRemovesThePicturesAlreadyWritten)
         return writer.errorString() == QStringLiteral("Can not write to file '%1'.").arg(pattern.arg(2))
                && QDir(dir.path()).entryList(QDir::Files).isEmpty();
     });
-    if (outcome == vorl::test::ChildOutcome::Unavailable)
-        GTEST_SKIP() << "no private mount namespace here";
+    VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no private mount namespace here");
     EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
 }
 
@@ -272,7 +272,6 @@ TEST(VideoWriter, WriteErrorsAreReportedOnceAndLeaveNoFile)
         writer.run(true);
         return writer.hasError() && progress.canceled() && !QFile::exists(path);
     });
-    if (outcome == vorl::test::ChildOutcome::Unavailable)
-        GTEST_SKIP() << "no private mount namespace here";
+    VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no private mount namespace here");
     EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
 }

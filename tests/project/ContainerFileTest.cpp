@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DisplayRequirement.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QProcess>
@@ -281,8 +283,7 @@ TEST(SettingsCipher, ValuesAreAes256CbcUnderTheInstallationPair)
         openssl.start("openssl", {"enc", "-aes-256-cbc", "-K",
                                   QByteArray(SettingsCipher::defaultKey).toHex(), "-iv",
                                   QByteArray(SettingsCipher::defaultIv).toHex()});
-        if (!openssl.waitForStarted())
-            GTEST_SKIP() << "no openssl tool";
+        VORL_NEEDS(openssl.waitForStarted(), "no openssl tool (the openssl package)");
         openssl.write(value.toUtf8());
         openssl.closeWriteChannel();
         openssl.waitForFinished();

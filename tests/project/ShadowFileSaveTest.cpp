@@ -1,5 +1,9 @@
 #include "project/ShadowFileSave.h"
 
+#include "support/DisplayRequirement.h"
+#include "support/TestSupport.h"
+#include "support/WriteFailures.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -129,20 +133,24 @@ TEST(ShadowFileSave, AFailedMoveKeepsTheOldTargetAndSaysSo)
     EXPECT_TRUE(QFileInfo::exists(save.shadowFile()));
     EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    const QString locked = dir.filePath("locked");
-    QDir().mkpath(locked);
-    const QString lockedTarget = locked + "/p.qvnm";
+    // A folder its saver may not write to: made read-only and the save run
+    // as an unprivileged user in a child (permissions do not bind root).
+    vorl::test::TempDir lockedDir;
+    const QString lockedTarget = QString::fromStdString(lockedDir.file("p.qvnm"));
     writeProject(lockedTarget, "old");
     save.generateShadowFileName(lockedTarget);
     writeProject(save.shadowFile(), "new");
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    window.errors.clear();
-    EXPECT_FALSE(save.copyAndRemoveShadowSaveFile());
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(window.errors, QStringList("Could not write to " + lockedTarget + "."));
+    const auto outcome = vorl::test::runWithWriteFailure(vorl::test::WriteFailure::Unprivileged, lockedDir.path(), [&] {
+        window.errors.clear();
+        const bool moved = save.copyAndRemoveShadowSaveFile();
+        // Told in the exit code: the child's own failures do not reach the test.
+        return !moved && window.errors == QStringList("Could not write to " + lockedTarget + ".") &&
+               loadProject(lockedTarget) == "old";
+    });
+    VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "cannot run a save as an unprivileged user here");
+    EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed) << "refused with its message, the old project kept";
     EXPECT_EQ(loadProject(lockedTarget), "old");
+    EXPECT_EQ(readText(save.shadowFile()), "project new");
 }
 
 // A save killed at any point of its run leaves the previous project whole:

@@ -4,6 +4,7 @@
 #include "viewport/KRVViewport.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
+#include "support/EventLoopWait.h"
 #include "support/HeldDataset.h"
 
 #include <QSignalSpy>
@@ -59,7 +60,7 @@ TEST(ViewportStateTransition, TimedTransitionEndsExactlyOnTheTarget)
     const krv::ViewportState halfWay = rig.widget->viewport(3)->viewportState();
     EXPECT_FALSE(near(halfWay.camPos, target.camPos));
     rig.control->animateTo(3, target, {0, 150});
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::seconds(3), [&] { return finished.count(); }, 1));
     EXPECT_TRUE(near(rig.widget->viewport(3)->viewportState().camPos, target.camPos));
 }
 
@@ -104,7 +105,7 @@ TEST(ViewportStateTransition, SliceJumpEndsOnTheSliceAndCameraResetLeavesSliceVi
         rig.control->animateToSlice(target, 0);
         auto* anim = rig.control->animation(0);
         ASSERT_NE(anim, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(anim->state(), QAbstractAnimation::Stopped, 3000);
+        ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::seconds(3), [&] { return anim->state(); }, QAbstractAnimation::Stopped));
         EXPECT_EQ(axial->viewportState().slice, target);
     }
     rig.control->stopAnimations();

@@ -1,6 +1,7 @@
 #include "renderwidget/ViewportLayout.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "viewport/Viewport.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -61,7 +62,9 @@ struct Rig {
     }
     void waitForTarget()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(control->state() == QAbstractAnimation::Stopped && control->atTarget(), 5000);
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] {
+            return control->state() == QAbstractAnimation::Stopped && control->atTarget();
+        }));
     }
 };
 

@@ -112,11 +112,9 @@ vorl::test::dicom::DicomImageFixture sliceSpec(int z, unsigned frames)
     return spec;
 }
 
+#ifdef QV_TEST_ASAN  // the allocation hooks are the address sanitizer's
 TEST(ImageResourceNoCopy, DicomLoadsHoldTheReadersVolume)
 {
-#ifndef QV_TEST_ASAN
-    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
-#endif
     TempDir dir;
     QStringList series;
     for (unsigned z = 0; z < kSlices; ++z) {
@@ -163,14 +161,13 @@ TEST(ImageResourceNoCopy, DicomLoadsHoldTheReadersVolume)
         EXPECT_EQ(byResource, byReader);
     }
 }
+#endif
 
 // Every slice read into the one volume, the modality table applied in it:
 // at no point does a load hold much more than the volume it returns.
+#ifdef QV_TEST_ASAN  // the allocation hooks are the address sanitizer's
 TEST(ImageResourceNoCopy, DicomLoadsPeakNearOneVolume)
 {
-#ifndef QV_TEST_ASAN
-    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
-#endif
     constexpr unsigned side = 512, slices = 8;
     constexpr double volumeBytes = double(side) * side * slices * sizeof(short);
     auto spec = [&](int z, unsigned frames, bool rescale) {
@@ -252,6 +249,7 @@ TEST(ImageResourceNoCopy, DicomLoadsPeakNearOneVolume)
     const double sliceBytes = volumeBytes / slices;
     EXPECT_LE(double(peakBytes), (compressedSlices + 6) * sliceBytes) << peakBytes / sliceBytes << " slices";
 }
+#endif
 
 TEST(ImageResourceNoCopy, LoadResultHoldsTheResourcesDataset)
 {

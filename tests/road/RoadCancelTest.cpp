@@ -11,6 +11,7 @@
 
 #include "export/MaskExporter.h"
 #include "meshgen/ui/MeshGenerationDialog.h"
+#include "meshgen/ui/MeshGenerationDialogForm.h"
 #include "tools/bases/ToolHistogram.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
@@ -59,14 +60,14 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     MainWindow& w = *r.window;
     const QString helpLineOfEmptyWindow = helpLine(w);
     const QString volume = writeVolume(r.dir);
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
     r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     const QString folder = r.dir.filePath("project"), out = r.dir.filePath("out");
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(out));
     const QString project = QDir(folder).filePath("road.qvn");
@@ -88,7 +89,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
 
     // Region growing: the panel's Cancel while the waves still grow.
     {
-        QTest::qWait(300);
+        r.settle();
         const QImage before = r.axialFrame();
         const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
         const QString idleHelp = helpLine(w);
@@ -106,8 +107,8 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_GT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 30) << "the first waves shown";
         click(growPanel->cancelButton());
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w.tools()->activeTool(); })) << "the tool closed";
-        QTest::qWait(300);
-        keep(w.grab().toImage(), "c1-growth-cancelled");
+        r.settle();
+        keep(&w, "c1-growth-cancelled");
         EXPECT_LT(colourDistance(around(r.axialFrame(), blob), around(before, blob)), 10) << "no waves left";
         EXPECT_FALSE(idleHelp.isEmpty());
         EXPECT_EQ(helpLine(w).toStdString(), idleHelp.toStdString()) << "the help line back to the window's own";
@@ -132,12 +133,12 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         dialog.then([&](QWidget* modal) {
             auto* d = qobject_cast<MeshGenerationDialog*>(modal);
             ASSERT_TRUE(d);
-            d->generate();
+            click(d->form().buttonBox->button(QDialogButtonBox::Ok));  // Generate
         });
         click(w.form()->structureControlsConvertStructures);
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.answered() == 1; }));
         if (mainwindowtest::waitFor([&] { return cancel->isVisible(); }, 10000)) {
-            cancel->click();
+            click(cancel);
             clicked = true;
         }
         EXPECT_TRUE(clicked) << "the status bar offered to cancel the conversion";
@@ -147,22 +148,21 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     // Export: a refused folder question, then the window's cancel of its
     // tasks while the file is written.
     {
-        QAction* action = nullptr;
-        for (QAction* a : w.form()->structureControlsExportStructures->menu()->actions())
-            if (a->text() == QLatin1String("Export MetaIO / RAW"))
-                action = a;
-        ASSERT_TRUE(action);
+        QToolButton* exportButton = w.form()->structureControlsExportStructures;
+        const auto chooseExport = [&] {
+            return chooseFromMenu(exportButton, exportButton->rect().center(), QStringLiteral("Export MetaIO / RAW"));
+        };
         QString target;
         StructureExportDialogs dialogs;
         dialogs.chooseFolder = [&target](QWidget*, const QString&, const QString&) { return target; };
         dialogs.warn = [](QWidget*, const QString&, const QString&) {};
         w.maskExporter()->setDialogs(dialogs);
-        action->trigger();
-        QTest::qWait(300);
+        ASSERT_TRUE(chooseExport());
+        r.settle();
         asItWas("export folder refused");
         target = out;
         QSignalSpy ended(w.maskExporter(), &StructureExporter::showSummary);
-        action->trigger();
+        ASSERT_TRUE(chooseExport());
         w.taskManager()->cancelAllTasks();
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !ended.isEmpty(); }, 120000));
         EXPECT_EQ(ended.first().first().toString(), QStringLiteral("0 files saved")) << "the export cancelled";
@@ -174,13 +174,13 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     {
         const KRV_FileDialog::Backend previous =
             KRV_FileDialog::setBackend([](const KRV_FileDialog::Request&) { return QStringList(); });
-        EXPECT_FALSE(w.project()->saveCaseAs());
+        EXPECT_TRUE(chooseFromMenuBar(w, QStringLiteral("Project"), QStringLiteral("Save Project As ...")));
         KRV_FileDialog::setBackend(previous);
         asItWas("save question refused");
         QSignalSpy ended(w.project(), &MainWindowProject::saveEnded);
         const KRV_FileDialog::Backend again =
             KRV_FileDialog::setBackend([project](const KRV_FileDialog::Request&) { return QStringList{project}; });
-        w.project()->saveAsAction()->trigger();
+        EXPECT_TRUE(chooseFromMenuBar(w, QStringLiteral("Project"), QStringLiteral("Save Project As ...")));
         KRV_FileDialog::setBackend(again);
         w.taskManager()->cancelAllTasks();
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !ended.isEmpty(); }, 180000));
@@ -192,7 +192,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     panel = r.startTool(29);
     r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     ASSERT_TRUE(w.project()->isModified());
     {
         const ProjectState before = stateOf(w, folder, out);
@@ -203,7 +203,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
                 return int(request.title == QLatin1String("Close Project") ? QDialogButtonBox::Cancel
                                                                               : QDialogButtonBox::Ok);
             });
-        w.openFile(QStringList{volume}, MainWindow::OpenProject | MainWindow::OpenImage);
+        ASSERT_TRUE(r.startOpening(volume));
         r.idle();
         krv::MessageBoxPresenter::setPresenter(previous);
         EXPECT_EQ(asked, QStringList{"Close Project"});
@@ -231,7 +231,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
                              [&](double p) {
                                  if (cancelledAt < 0 && p < 1 && cancel->isVisible()) {
                                      cancelledAt = p;
-                                     cancel->click();
+                                     click(cancel);
                                  }
                              });
         const krv::MessageBoxPresenter::Presenter previous =
@@ -240,7 +240,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
                                                                               : QDialogButtonBox::Ok);
             });
         r.boxes.requests.clear();
-        const bool filled = r.open(large, MainWindow::OpenProject | MainWindow::OpenImage);
+        const bool filled = r.open(large);
         krv::MessageBoxPresenter::setPresenter(previous);
         QObject::disconnect(reading);
         EXPECT_TRUE(filled) << "the window left the opening";
@@ -257,10 +257,10 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         EXPECT_FALSE(now.modified);
         EXPECT_FALSE(cancel->isVisible()) << "nothing left to cancel";
         EXPECT_EQ(helpLine(w).toStdString(), helpLineOfEmptyWindow.toStdString()) << "the empty window's help line";
-        QTest::qWait(300);
-        keep(w.grab().toImage(), "c2-opening-cancelled");
+        r.settle();
+        keep(&w, "c2-opening-cancelled");
         // The window is not left locked: the saved project opens again.
-        ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
+        ASSERT_TRUE(r.open(project));
         EXPECT_EQ(structures(w, 1).size(), saved.masks);
     }
 }

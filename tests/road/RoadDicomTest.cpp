@@ -1,5 +1,6 @@
 // The road's start from a scanner's series: a multi-file CT series of the
-// scene opened in the real window has the series' voxels and geometry.
+// scene opened from the Project menu has the series' voxels and geometry,
+// shows in the slice and 3D views, and its bone is segmented on its grid.
 
 #include "RoadFixture.h"
 
@@ -42,7 +43,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
         files << path;
     }
 
-    ASSERT_TRUE(r.open(files.at(5), MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(files.at(5)));
     const vorl::ImageDataset* image = w.currentDataset();
     ASSERT_TRUE(image);
     const std::size_t* d = image->dimensions();
@@ -72,8 +73,8 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     ASSERT_TRUE(r.axial());
     const int z = seed[2] - from[2];
     r.axial()->getCrosshair()->setPosition(2, z);
-    QTest::qWait(300);
-    keep(w.grab().toImage(), "d1-series");
+    r.settle();
+    keep(&w, "d1-series");
     const QImage frame = r.axialFrame();
     vtkRenderer* renderer = r.axial()->renderer();
     const auto at = [&](int x, int y) {
@@ -88,4 +89,50 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
         {position[0] + columnSpacing * 5, position[1], position[2] + sliceStep * z}, 86 * columnSpacing, columnSpacing);
     EXPECT_GT(zoomDrawn, 10.0);
     EXPECT_NEAR(zoomShown, zoomDrawn, 0.02 * zoomDrawn) << "the zoom text";
+    // The first blob's centre in the series' world.
+    const std::array<double, 3> blobCentre{position[0] + columnSpacing * (seed[0] - from[0]),
+                                           position[1] + rowSpacing * (seed[1] - from[1]), position[2] + sliceStep * z};
+    r.expect3DShowsTheBlobs("series opened", "d1-series-3d", {blobCentre});
+
+    // Segmenting the series: the bone range thresholded from the tool's
+    // button, applied as a new mask on the series' grid.
+    ToolWidget* panel = r.startTool(29);
+    auto* threshold = r.activeTool<ThresholdTool>();
+    ASSERT_TRUE(threshold && panel);
+    threshold->setThreshold(boneLower, boneUpper);
+    r.apply(panel, true);
+    r.closeTool();
+    ASSERT_EQ(structures(w, 1).size(), 1);
+    const vorl::ImageDataset* mask = maskOf(w, structures(w, 1).first());
+    ASSERT_TRUE(mask);
+    const vorl::WorldCoordinates mo = mask->worldEmbedding.getDatasetOrigin();
+    const vorl::WorldCoordinates ms = mask->worldEmbedding.getVoxelSpacing();
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(ms[a], spacings[a], 1e-6) << "the mask on the series' grid, axis " << a;
+    // Every voxel in the bone range is in the mask and no other, wherever the
+    // mask's stored box lies on the series' grid.
+    const std::size_t* md = mask->dimensions();
+    const int off[3] = {int(std::lround((mo[0] - position[0]) / columnSpacing)),
+                        int(std::lround((mo[1] - position[1]) / rowSpacing)),
+                        int(std::lround((mo[2] - position[2]) / sliceStep))};
+    std::size_t wrong = 0, inside = 0;
+    for (int zz = 0; zz < slices; ++zz)
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                const int mx = x - off[0], my = y - off[1], mz = zz - off[2];
+                const bool stored = mx >= 0 && my >= 0 && mz >= 0 && mx < int(md[0]) && my < int(md[1]) &&
+                                    mz < int(md[2]) && segtools::voxelValue(mask, mx, my, mz) != 0;
+                const short v = hu(x, y, zz);
+                const bool expected = v >= boneLower && v <= boneUpper;
+                wrong += stored != expected;
+                inside += expected;
+            }
+    EXPECT_GT(inside, 10000u);
+    EXPECT_EQ(wrong, 0u) << "the mask is the bone range of the series";
+    r.settle();
+    keep(&w, "d2-segmented");
+    const QImage segmented = r.axialFrame();
+    EXPECT_GT(colourDistance(around(segmented, blob), around(frame, blob)), 30) << "the mask's overlay over the blob";
+    EXPECT_LT(colourDistance(around(segmented, tissue), around(frame, tissue)), 10) << "and none over tissue";
+    r.expect3DShowsTheBlobs("series segmented", "d2-segmented-3d", {blobCentre});
 }

@@ -1,6 +1,10 @@
 // The road tests' scene and window: a CT-like volume of two bony blobs in
 // noisy soft tissue, its oracles, and the real main window with the
-// program's tools, driven through its buttons and menus.
+// program's tools, driven as a person drives it: clicks on the buttons, the
+// tree rows and the menu entries they can see (a hidden or disabled one
+// fails the step), and pictures read from the screen as the window last
+// drew them (nothing is rendered for the test, so a view that does not
+// redraw on its own fails).
 #pragma once
 
 #include "MainWindowTestApp.h"
@@ -17,6 +21,7 @@
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
@@ -25,6 +30,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
 #include "mainwindow/WindowLevelSubmenu.h"
+#include "widgets/CategoryFrame.h"
 #include "widgets/KRV_FileDialog.h"
 #include "meshgen/MeshServices.h"
 #include "project/StartupRegistrations.h"
@@ -32,13 +38,16 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_TaskManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "support/EventLoopWait.h"
 #include "support/DisplayRequirement.h"
 #include "support/ModalAnswer.h"
 #include "tools/annotate/AnnotationTextTool.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/bases/ProgramTools.h"
 #include "tools/framework/Tool.h"
+#include "tools/framework/SectionHeaderFrame.h"
 #include "tools/framework/ToolInfo.h"
+#include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
 #include "tools/framework/ToolWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
@@ -49,6 +58,8 @@
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/segmentation/ThresholdTool.h"
 #include "trees/TreeWidgetItem.h"
+#include "viewport/KRVViewport.h"
+#include "structuretrees/TreeWidgetView.h"
 #include "views/Crosshair.h"
 #include "views/Annotations2D.h"
 #include "widgets/StatusBarWidget.h"
@@ -61,8 +72,15 @@
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QOpenGLWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 #include <vtkImageData.h>
@@ -267,10 +285,28 @@ inline std::size_t differing(const Voxels& a, const Voxels& b)
     return n;
 }
 
+// What the display shows of a widget and what lies over it, read from the
+// X server's root window: the GL window's last swapped frame, not one
+// rendered for the test.
+inline QImage onScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 inline void keep(const QImage& image, const char* name)
 {
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         image.save(QString("%1/road-%2.png").arg(shots, name));
+}
+
+inline void keep(QWidget* window, const char* name)
+{
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        onScreen(window).save(QString("%1/road-%2.png").arg(shots, name));
 }
 
 inline int colourDistance(QRgb a, QRgb b)
@@ -361,14 +397,175 @@ inline QList<AnnotationsData> annotations(MainWindow& window)
     return records;
 }
 
+inline std::string nameOf(QWidget* widget)
+{
+    const QString text = qobject_cast<QAbstractButton*>(widget) ? static_cast<QAbstractButton*>(widget)->text() : QString();
+    return (widget->objectName() + (text.isEmpty() ? QString() : " \"" + text + "\"")).toStdString();
+}
+
+// A left click on the middle of a widget a person can see and reach: shown,
+// not clipped away by its parents, and the topmost widget at that point.
+inline void clickWidget(QWidget* widget, QPoint at = QPoint(-1, -1))
+{
+    ASSERT_TRUE(widget);
+    const bool middle = at == QPoint(-1, -1);
+    if (middle)
+        at = widget->rect().center();
+    ASSERT_TRUE(widget->isVisible()) << nameOf(widget) << " is hidden";
+    // Not clipped away by a parent (a scroll area's viewport, a panel too
+    // small); a panel taller than its place is scrolled to the widget first.
+    const auto shown = [widget] {
+        QRect r = widget->rect();
+        for (QWidget* p = widget->parentWidget(); p && !widget->isWindow(); p = p->parentWidget()) {
+            r &= QRect(widget->mapFrom(p, QPoint(0, 0)), p->size());
+            if (p->isWindow())
+                break;
+        }
+        return r;
+    };
+    if (!shown().contains(at))
+        for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(widget, 0, 0);
+                QCoreApplication::processEvents();
+            }
+    // Of a widget cut off at an edge, the middle of the part one sees.
+    if (middle && !shown().contains(at) && shown().width() > 4 && shown().height() > 4)
+        at = shown().center();
+    ASSERT_TRUE(shown().contains(at)) << nameOf(widget) << " is scrolled or clipped away: " << shown().x() << ","
+                                      << shown().y() << " " << shown().width() << "x" << shown().height();
+    QWidget* top = QApplication::widgetAt(widget->mapToGlobal(at));
+    ASSERT_TRUE(top == widget || widget->isAncestorOf(top))
+        << nameOf(widget) << " lies under " << (top ? nameOf(top) : std::string("nothing of this program"));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 inline void click(QAbstractButton* button)
 {
     ASSERT_TRUE(button);
-    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    if (button->isVisible())
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        button->click();
+    ASSERT_TRUE(button->isEnabled()) << nameOf(button) << " is disabled";
+    clickWidget(button);
+}
+
+// The entry of a menu by its text as shown, the accelerator's & left out.
+inline QAction* entryOf(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (QString(a->text()).remove(QLatin1Char('&')) == text)
+            return a;
+    return nullptr;
+}
+
+// Clicks `opener` at `at` and then, in the menu that opens, the entries of
+// `path` in turn (all but the last open a submenu): as a person chooses
+// from a menu bar's menu or a tool button's. A button's menu runs its own
+// event loop, so the entries are chosen from a timer. False when no menu
+// opened or one had no such enabled, visible entry.
+inline bool chooseFromMenuOnce(QWidget* opener, QPoint at, const QStringList& path, std::string& fault)
+{
+    bool chosen = false;
+    int step = 0;
+    QPointer<QMenu> previous;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || menu == previous)
+            return;
+        QAction* action = entryOf(menu, path[step]);
+        if (!action || !action->isVisible() || !action->isEnabled() || menu->actionGeometry(action).isEmpty()) {
+            poll.stop();
+            fault = "the menu has no enabled entry \"" + path[step].toStdString() + "\"";
+            menu->close();
+            return;
+        }
+        previous = menu;
+        if (++step == path.size()) {
+            poll.stop();
+            chosen = true;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    });
+    poll.start();
+    clickWidget(opener, at);
+    const bool ended = vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return !poll.isActive(); });
+    poll.stop();
+    if (!ended)
+        fault = "no menu stayed open for \"" + path.join(" > ").toStdString() + "\"";
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && !chosen)
+        popup->close();
+    return ended && chosen;
+}
+
+// Under the test's bare X server a menu bar's menu is now and then closed
+// by the window's own focus change at once after it opened; a person then
+// clicks the title again, and so does this, up to three times.
+inline bool chooseFromMenu(QWidget* opener, QPoint at, const QStringList& path)
+{
+    std::string fault;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fault.clear();
+        if (chooseFromMenuOnce(opener, at, path, fault))
+            return true;
+        if (fault.rfind("no menu stayed open", 0) != 0)
+            break;
+    }
+    ADD_FAILURE() << fault;
+    return false;
+}
+
+inline bool chooseFromMenu(QWidget* opener, QPoint at, const QString& entry)
+{
+    return chooseFromMenu(opener, at, QStringList{entry});
+}
+
+// An entry of one of the menu bar's menus ("Project", "Open ...").
+inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QStringList& entries)
+{
+    krv::MainMenuBar* bar = window.mainMenuBar();
+    EXPECT_TRUE(bar);
+    if (!bar)
+        return false;
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions())
+        if (QString(a->text()).remove(QLatin1Char('&')) == menuTitle)
+            title = a;
+    EXPECT_TRUE(title && title->isVisible()) << "no menu " << menuTitle.toStdString() << " in the menu bar";
+    if (!title || !title->isVisible())
+        return false;
+    // The pointer comes to the title before it presses there.
+    QTest::mouseMove(bar, bar->actionGeometry(title).center());
+    return chooseFromMenu(bar, bar->actionGeometry(title).center(), entries);
+}
+
+inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QString& entry)
+{
+    return chooseFromMenuBar(window, menuTitle, QStringList{entry});
+}
+
+// The pixels one renderer of the view area shows on the screen, as the
+// window last drew them (its viewport as of that frame).
+inline QImage shownFrame(MainWindow& window, vtkRenderer* renderer)
+{
+    krv::RenderWidget* widget = window.viewContainer()->renderWidget();
+    const QImage whole = onScreen(widget);
+    const int* origin = renderer->GetOrigin();
+    const int* size = renderer->GetSize();
+    return whole.copy(origin[0], whole.height() - origin[1] - size[1], size[0], size[1]);
+}
+
+// Pixels of a frame that differ clearly from its corner's colour: how much
+// of a view shows something other than its background.
+inline int drawnPixels(const QImage& frame)
+{
+    if (frame.isNull())
+        return 0;
+    const QRgb background = frame.pixel(2, 2);
+    int n = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            n += colourDistance(frame.pixel(x, y), background) > 60;
+    return n;
 }
 
 // The window, shown, with the program's tools and mesh services.
@@ -378,7 +575,6 @@ struct Road : mainwindowtest::AppFirst {
     QDir dir{folder.path()};
     std::unique_ptr<MainWindow> window;
     QStringList overwriteAsked;
-    std::vector<std::unique_ptr<ToolWidget>> panels;  // of tools started without a button
     int overwriteAnswer = QDialogButtonBox::No;
 
     Road()
@@ -419,11 +615,28 @@ struct Road : mainwindowtest::AppFirst {
                                                return overwriteAnswer;
                                            });
     }
-    bool open(const QString& file, MainWindow::OpenFileTypes flags)
+    // Project > Open ..., the file question answered with `file`; waits
+    // until the window is filled and idle.
+    bool open(const QString& file)
     {
         QSignalSpy filled(window.get(), &MainWindow::windowFilled);
-        window->openFile(QStringList{file}, flags);
-        return mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000) && idle();
+        return startOpening(file) && mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000) && idle();
+    }
+    // The menu's Open takes every file type; the types are not the caller's to choose.
+    bool open(const QString& file, MainWindow::OpenFileTypes) { return open(file); }
+    // Project > Open ..., without waiting for the opening.
+    bool startOpening(const QString& file)
+    {
+        QStringList asked;
+        const KRV_FileDialog::Backend previous =
+            KRV_FileDialog::setBackend([&asked, file](const KRV_FileDialog::Request& request) {
+                asked << request.caption;
+                return QStringList{file};
+            });
+        const bool chosen = chooseFromMenuBar(*window, QStringLiteral("Project"), QStringLiteral("Open ..."));
+        KRV_FileDialog::setBackend(previous);
+        EXPECT_EQ(asked.size(), 1) << "the file question";
+        return chosen;
     }
     bool idle() { return mainwindowtest::waitFor([&] { return window->taskManager()->isIdle(); }, 300000); }
     krv::View2D* axial() const
@@ -452,7 +665,8 @@ struct Road : mainwindowtest::AppFirst {
     // between two world points `mm` apart along the view's x axis.
     std::pair<double, double> axialZoom(const std::array<double, 3>& from, double mm, double finest)
     {
-        axialFrame();  // rendered at the widget's present size
+        // As the frame was last drawn: a zoom text the view did not redraw
+        // for shows as a mismatch.
         const QString text = axial()->annotations()->text(krv::Annotations2D::Zoom);
         const QString number = text.section(QLatin1Char(' '), 1, 1);
         const std::array<double, 3> to{from[0] + mm, from[1], from[2]};
@@ -460,7 +674,31 @@ struct Road : mainwindowtest::AppFirst {
         const QPoint b = mainwindowtest::framePixelOf(axial()->renderer(), to.data());
         return {number.toDouble(), std::abs(b.x() - a.x()) / mm * finest * 100};
     }
-    QImage axialFrame() { return mainwindowtest::rendererFrame(window->viewContainer(), axial()->renderer()); }
+    QImage axialFrame() { return shownFrame(*window, axial()->renderer()); }
+    vtkRenderer* renderer3D() const
+    {
+        krv::KRVViewport* view = window->getViewport3D();
+        return view ? view->mainRenderer() : nullptr;
+    }
+    QImage frame3D() { return renderer3D() ? shownFrame(*window, renderer3D()) : QImage(); }
+    // The 3D view as shown on the screen holds the scene: both blobs' centres
+    // (or the one world point given) drawn in something other than the
+    // background.
+    void expect3DShowsTheBlobs(const char* step, const char* name, std::vector<std::array<double, 3>> points = {})
+    {
+        ASSERT_TRUE(renderer3D()) << step;
+        const QImage frame = frame3D();
+        keep(frame, name);
+        const QRgb background = frame.pixel(2, 2);
+        if (points.empty())
+            points = {world(seed[0], seed[1], seed[2]), world(otherBlob[0], otherBlob[1], otherBlob[2])};
+        for (const std::array<double, 3>& centre : points) {
+            const QPoint p = mainwindowtest::framePixelOf(renderer3D(), centre.data());
+            EXPECT_TRUE(frame.rect().adjusted(2, 2, -2, -2).contains(p)) << step << ": the blob lies in the 3D view";
+            EXPECT_GT(colourDistance(around(frame, p), background), 30)
+                << step << ": the 3D view shows the blob at " << p.x() << "," << p.y();
+        }
+    }
     QPoint axialPixel(int x, int y, int z)
     {
         const auto w = world(x, y, z);
@@ -487,23 +725,28 @@ struct Road : mainwindowtest::AppFirst {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(widget, &leave);
     }
-    // Starts a tool from its button in the tool panel, or, for a tool the
-    // panel shows no button of, through the window's tool set as the panel
-    // would; returns its parameter panel.
+    // Starts a tool from its button in the tool panel, opening the button's
+    // section by a click on its header first when it is closed; returns the
+    // tool's parameter panel. Null, and a failure, when the panel shows no
+    // such button.
     ToolWidget* startTool(int id)
     {
         QToolButton* button = nullptr;
-        for (QToolButton* b : window->findChildren<QToolButton*>())
-            if (b->property("Tool").isValid() && b->property("Tool").toInt() == id)
+        krv::ToolPanel::SectionPanel* section = nullptr;
+        for (krv::ToolPanel* tools : window->findChildren<krv::ToolPanel*>())
+            if (QToolButton* b = tools->button(id)) {
                 button = b;
-        if (!button) {
-            std::shared_ptr<Tool> tool = window->toolSet()->createTool(id);
-            EXPECT_TRUE(tool) << "tool " << id;
-            if (!tool)
-                return nullptr;
-            panels.emplace_back(tool->createWidget(nullptr));
-            window->tools()->setActiveTool(tool, panels.back().get());
-            return panels.back().get();
+                for (krv::ToolPanel::SectionPanel* s : tools->sections())
+                    if (s->toolButtons().contains(b))
+                        section = s;
+            }
+        EXPECT_TRUE(button) << "the tool panel has no button of tool " << id;
+        if (!button)
+            return nullptr;
+        if (!button->isVisible() && section) {
+            clickWidget(section->header(), QPoint(10, section->header()->height() / 2));
+            EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return button->isVisible(); }))
+                << "the section of tool " << id << " opened";
         }
         click(button);
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return window->tools()->activeTool() != nullptr; }));
@@ -513,10 +756,53 @@ struct Road : mainwindowtest::AppFirst {
                 panel = w;
         return panel;
     }
+    // Closes the active tool as a person does: a click on its checked
+    // button in the tool panel.
+    void closeTool()
+    {
+        if (!window->tools()->activeTool())
+            return;  // Apply closed it
+        QToolButton* button = nullptr;
+        for (krv::ToolPanel* tools : window->findChildren<krv::ToolPanel*>())
+            for (int id : tools->toolIds())
+                if (QToolButton* b = tools->button(id); b && b->isChecked())
+                    button = b;
+        ASSERT_TRUE(button) << "no tool button is down";
+        click(button);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return window->tools()->activeTool() == nullptr; }, 20000))
+            << "the tool closed";
+    }
     template <class T>
     T* activeTool()
     {
         return dynamic_cast<T*>(window->tools()->activeTool().get());
+    }
+    // The panel's Apply: the common button row's, or a panel's own button
+    // of that text.
+    static QAbstractButton* applyButtonOf(ToolWidget* panel)
+    {
+        if (panel->applyButton() && panel->applyButton()->isVisible())
+            return panel->applyButton();
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Apply"))
+                return b;
+        ADD_FAILURE() << "the tool's panel shows no Apply button";
+        return nullptr;
+    }
+    // Waits until the views have drawn what the last step made them draw:
+    // no frame swapped to the screen for `quietMs` (at most `limitMs`).
+    // Nothing is rendered here; a view that does not redraw stays as it was.
+    void settle(int quietMs = 400, int limitMs = 20000)
+    {
+        QOpenGLWindow* frame = window->viewContainer()->renderWidget()->frameWindow();
+        ASSERT_TRUE(frame);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        const QMetaObject::Connection swapped =
+            QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
+        vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] { return clock.elapsed() - last >= quietMs; });
+        QObject::disconnect(swapped);
     }
     // Clicks Apply; a structure's creation dialog is accepted as it opens.
     void apply(ToolWidget* panel, bool asksForAName)
@@ -525,20 +811,50 @@ struct Road : mainwindowtest::AppFirst {
         vorl::test::ModalAnswer answers(20000);
         if (asksForAName)
             answers.click(QDialogButtonBox::Ok);
-        // Panels without the common button row apply through the tool.
-        if (panel->applyButton())
-            click(panel->applyButton());
-        else
-            window->tools()->activeTool()->rewriteMaskToCaseRecord();
+        click(applyButtonOf(panel));
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == (asksForAName ? 1 : 0); }));
         EXPECT_TRUE(idle());
     }
+    // Opens the Segmentations (1) or 3D Models (2) panel, shown once the
+    // case holds such a structure, by a click on its header when its list
+    // and buttons are closed.
+    void openStructurePanel(int category)
+    {
+        MainWindowForm* f = window->form();
+        QWidget* head = category == 1 ? static_cast<QWidget*>(f->structureControlsHeadPanel)
+                                      : static_cast<QWidget*>(f->meshControlsHeadPanel);
+        QWidget* list = window->treeWrapper()->viewForCategory(category);
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return head->isVisible(); }))
+            << "the panel of category " << category << " shows";
+        if (list->isVisible())
+            return;
+        clickWidget(head, QPoint(20, head->height() / 2));
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return list->isVisible(); }))
+            << "the panel of category " << category << " opened";
+    }
+    // A click on the structure's name in its tree (1 masks, 2 meshes), the
+    // tree scrolled to it first as a person would.
     void select(int category, kernel::CRSegmentedStructure* s)
     {
         TreeWidgetWrapper* trees = window->treeWrapper();
         const QModelIndex row = trees->structureIndexMap(category).value(s);
         ASSERT_TRUE(row.isValid());
-        trees->selectionModel(category)->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        TreeWidgetView* view = trees->viewForCategory(category);
+        ASSERT_TRUE(view);
+        openStructurePanel(category);
+        const QModelIndex name = row.siblingAtColumn(1);
+        view->scrollTo(name);
+        const QRect cell = view->visualRect(name);
+        ASSERT_FALSE(cell.isEmpty()) << "the structure's row is not shown";
+        const auto chosen = [&] {
+            const QList<kernel::CRSegmentedStructure*> selected = trees->selectedStructures(category);
+            return selected.size() == 1 && selected.first() == s;
+        };
+        if (chosen())
+            return;  // shown selected already: a click would start renaming it
+        // Left of the name's middle: the row, not the text an edit would start on.
+        clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), chosen)) << "the structure selected";
     }
     // Chooses an entry of an export button's menu; the folder question is
     // answered with `target`. Returns the summary line.
@@ -548,21 +864,15 @@ struct Road : mainwindowtest::AppFirst {
         dialogs.chooseFolder = [target](QWidget*, const QString&, const QString&) { return target; };
         dialogs.warn = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
         exporter->setDialogs(dialogs);
-        QAction* action = nullptr;
-        for (QAction* a : button->menu()->actions())
-            if (a->text() == QLatin1String(entry))
-                action = a;
-        EXPECT_TRUE(action) << entry;
-        if (!action)
-            return QString();
         QSignalSpy summary(exporter, &StructureExporter::showSummary);
-        action->trigger();
+        if (!button || !chooseFromMenu(button, button->rect().center(), QLatin1String(entry)))
+            return QString();
         if (!mainwindowtest::waitFor([&] { return !summary.isEmpty(); }, 120000))
             return QString();
         idle();
         return summary.first().first().toString();
     }
-    // Save Project As from the Project menu, the file question answered
+    // Save Project As ... from the Project menu, the file question answered
     // with `path`; Save Project when the project is that file already.
     bool save(const QString& path)
     {
@@ -574,8 +884,11 @@ struct Road : mainwindowtest::AppFirst {
                 return QStringList{path};
             });
         const bool again = projectFile == path;
-        (again ? window->project()->saveAction() : window->project()->saveAsAction())->trigger();
+        const bool chosen = chooseFromMenuBar(*window, QStringLiteral("Project"),
+                                              again ? QStringLiteral("Save Project") : QStringLiteral("Save Project As ..."));
         KRV_FileDialog::setBackend(previous);
+        if (!chosen)
+            return false;
         EXPECT_EQ(asked.size(), again ? 0 : 1);
         projectFile = path;
         // A save refused before it starts (no room, say) ends nothing.

@@ -15,17 +15,16 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     // Like the other real full-disk tests: a machine that refuses a private
     // mount namespace (no root, a confined container) cannot make one.
-    if (!roadHasPrivateMounts)
-        GTEST_SKIP() << "no private mount namespace on this machine";
+    VORL_NEEDS(roadHasPrivateMounts, "no private mount namespace on this machine");
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
     r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     const QString folder = r.dir.filePath("project");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString project = QDir(folder).filePath("road.qvn");
@@ -37,13 +36,13 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     // Unsaved work: a second mask, of the soft tissue.
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle();
     const QImage withoutTissue = r.axialFrame();
     const QPoint tissue = r.axialPixel(80, 30, slice);
     panel = r.startTool(29);
     r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     ASSERT_EQ(structures(w, 1).size(), 2);
     ASSERT_TRUE(w.project()->isModified());
     const Voxels unsaved = onGrid(maskOf(w, structures(w, 1).last()));
@@ -61,8 +60,8 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
         EXPECT_EQ(after.keys(), saved.keys()) << "no partial file left";
         EXPECT_TRUE(after == saved) << "the old project byte for byte";
         ASSERT_FALSE(r.boxes.requests.isEmpty()) << "the error shown";
-        QTest::qWait(300);
-        keep(w.grab().toImage(), "s1-full-disk");
+        r.settle();
+        keep(&w, "s1-full-disk");
         EXPECT_GT(colourDistance(around(r.axialFrame(), tissue), around(withoutTissue, tissue)), 30)
             << "the unsaved mask still shown over the tissue";
         for (const auto& box : r.boxes.requests)

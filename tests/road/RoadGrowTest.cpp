@@ -87,12 +87,15 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const Voxels region = expectedRegion();
     ASSERT_GT(count(region), 100000u);
 
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle();
     const QImage opened = r.axialFrame();
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
+    r.expect3DShowsTheBlobs("opened", "g0-opened-3d");
+    // Once a mask exists the 3D view shows the masks: the seeded blob only.
+    const std::array<double, 3> seedCentre = world(seed[0], seed[1], seed[2]);
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
 
     // Interactive region growing: the bone range on the panel's histogram,
@@ -113,11 +116,12 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
                       r.axialWidgetPoint(seed[0], seed[1], slice));
     EXPECT_EQ(grow->seedHandles().size(), 1) << "the click placed the seed";
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return finished.count() > 0; }, 240000)) << "the growth ended";
-    QTest::qWait(300);
-    keep(w.grab().toImage(), "g1-grown");
+    r.settle();
+    keep(&w, "g1-grown");
     const QImage grown = r.axialFrame();
     EXPECT_GT(colourDistance(around(grown, blob), around(opened, blob)), 30) << "waves over the seeded blob";
     EXPECT_LT(colourDistance(around(grown, other), around(opened, other)), 10) << "none over the other";
+    r.expect3DShowsTheBlobs("grown", "g1-grown-3d", {seedCentre});
     r.boxes.requests.clear();
     r.apply(panel, true);
     for (const auto& box : r.boxes.requests)
@@ -162,16 +166,18 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     EXPECT_EQ(outsideSquare, 0u);
     EXPECT_EQ(inSquareLeft, 0u);
     EXPECT_GT(taken, std::size_t(4 * (h - 1) * (h - 1)));
-    QTest::qWait(300);
-    keep(w.grab().toImage(), "g2-corrected");
+    r.settle();
+    keep(&w, "g2-corrected");
     const QImage correctedFrame = r.axialFrame();
     const QPoint kept = r.axialPixel(seed[0] - 20, seed[1], slice);
     EXPECT_GT(colourDistance(around(correctedFrame, blob), around(beforeCorrection, blob)), 30)
         << "the overlay left the square";
     EXPECT_LT(colourDistance(around(correctedFrame, kept), around(beforeCorrection, kept)), 10)
         << "and stayed beside it";
+    r.expect3DShowsTheBlobs("corrected", "g2-corrected-3d", {seedCentre});
 
     // Morphology: two dilations of the corrected mask as a new structure.
+    r.closeTool();
     kernel::CRSegmentedStructure* correctedMask = structures(w, 1).first();
     r.select(1, correctedMask);
     panel = r.startTool(33);
@@ -187,18 +193,19 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     kernel::CRSegmentedStructure* dilatedMask = structures(w, 1).last();
     const Voxels grownTwice = dilated(corrected, 2);
     EXPECT_EQ(differing(onGrid(maskOf(w, dilatedMask)), grownTwice), 0u);
-    QTest::qWait(300);
-    keep(w.grab().toImage(), "g3-dilated");
+    r.settle();
+    keep(&w, "g3-dilated");
     const QImage dilatedFrame = r.axialFrame();
     const QPoint ring = r.axialPixel(seed[0] - 31, seed[1], slice);
     EXPECT_GT(colourDistance(around(dilatedFrame, ring), around(correctedFrame, ring)), 20) << "the dilated rim";
+    r.expect3DShowsTheBlobs("dilated", "g3-dilated-3d", {seedCentre});
 
     // A mesh of the dilated mask with smoothing and half the triangles,
     // through the Convert button and the mesh dialog.
     krv::KRVViewport* view3D = w.getViewport3D();
     ASSERT_TRUE(view3D);
     vtkRenderer* renderer3D = view3D->mainRenderer();
-    const QImage before3D = mainwindowtest::rendererFrame(w.viewContainer(), renderer3D);
+    const QImage before3D = r.frame3D();
     r.select(1, dilatedMask);
     int estimate = -1;
     vorl::test::ModalAnswer meshDialog(120000);
@@ -213,13 +220,13 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
             estimate = dialog->estimateWithoutCorrectionValue();
             Ui::MeshGenerationDialog& f = dialog->form();
             if (f.checkBoxcubify->isChecked())
-                f.checkBoxcubify->click();
+                click(f.checkBoxcubify);
             if (!f.checkBoxMeshSmoothing->isChecked())
-                f.checkBoxMeshSmoothing->click();
+                click(f.checkBoxMeshSmoothing);
             if (!f.checkBoxMeshDecimation->isChecked())
-                f.checkBoxMeshDecimation->click();
+                click(f.checkBoxMeshDecimation);
             f.meshSizeSpinBox->setValue(estimate / 2);
-            dialog->generate();
+            click(f.buttonBox->button(QDialogButtonBox::Ok));  // Generate
         });
         poll->start(50);
     });
@@ -236,9 +243,9 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const double maskVolume = double(count(grownTwice)) * spacing * spacing * spacing;
     const double meshVolume = enclosedVolume(mesh);
     EXPECT_NEAR(meshVolume, maskVolume, 0.05 * maskVolume);
-    QTest::qWait(300);
-    keep(w.grab().toImage(), "g4-mesh");
-    const QImage mesh3D = mainwindowtest::rendererFrame(w.viewContainer(), renderer3D);
+    r.settle();
+    keep(&w, "g4-mesh");
+    const QImage mesh3D = r.frame3D();
     // The silhouette: points half a radius from the blob's centre across the
     // view changed, points one and a half radii off on the far side from the
     // other blob did not.
@@ -296,9 +303,10 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     r.window.reset();
     r.makeWindow();
     MainWindow& reopened = *r.window;
-    ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
-    QTest::qWait(500);
-    keep(reopened.grab().toImage(), "g5-reopened");
+    ASSERT_TRUE(r.open(project));
+    r.settle();
+    keep(&reopened, "g5-reopened");
+    r.expect3DShowsTheBlobs("reopened", "g5-reopened-3d", {seedCentre});
     const QList<kernel::CRSegmentedStructure*> masks = structures(reopened, 1);
     ASSERT_EQ(std::size_t(masks.size()), savedMasks.size());
     for (int i = 0; i < masks.size(); ++i)

@@ -84,36 +84,10 @@ struct SeenBoxes {
 };
 
 // Opens a menu of the menu bar with a click on its title and clicks one of
-// its entries, as the user does.
+// its entries, as the user does (chooseFromMenuBar of RoadFixture.h).
 inline bool chooseFromMenu(MainWindow& window, const QString& menuTitle, const QString& entry)
 {
-    QMenuBar* bar = window.menuBar();
-    QAction* menuAction = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->menu() && a->text().remove(QLatin1Char('&')) == menuTitle)
-            menuAction = a;
-    if (!menuAction) {
-        ADD_FAILURE() << "no menu " << menuTitle.toStdString();
-        return false;
-    }
-    QMenu* menu = menuAction->menu();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menuAction).center());
-    if (!mainwindowtest::waitFor([&] { return menu->isVisible(); }, 5000)) {
-        ADD_FAILURE() << "the menu " << menuTitle.toStdString() << " did not open";
-        return false;
-    }
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == entry)
-            chosen = a;
-    if (!chosen || !chosen->isEnabled() || !chosen->isVisible()) {
-        ADD_FAILURE() << "no enabled entry " << entry.toStdString() << " in " << menuTitle.toStdString();
-        menu->hide();
-        return false;
-    }
-    // The click's slot may run a modal loop; the click returns after it.
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-    return true;
+    return chooseFromMenuBar(window, menuTitle, entry);
 }
 
 // The file dialogs answer with `path` while the object lives and count

@@ -8,6 +8,7 @@
 
 #include "export/MeshExporter.h"
 #include "meshgen/ui/MeshGenerationDialog.h"
+#include "meshgen/ui/MeshGenerationDialogForm.h"
 
 #include <QLineEdit>
 
@@ -45,7 +46,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     Road r;
     MainWindow& w = *r.window;
     MainWindowForm& f = *w.form();
-    ASSERT_TRUE(r.open(writeVolume(r.dir), MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(writeVolume(r.dir)));
     QTest::qWait(200);
     EXPECT_FALSE(f.structureControlsPanel->isVisible()) << "no mask yet";
     EXPECT_FALSE(f.meshControlsPanel->isVisible()) << "no model yet";
@@ -63,7 +64,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }));
         ASSERT_TRUE(r.idle());
     }
-    w.tools()->closeActiveTool();
+    r.closeTool();
     ASSERT_EQ(structures(w, 1).size(), 1);
     kernel::CRSegmentedStructure* blobs = structures(w, 1).first();
     EXPECT_EQ(nameOf(blobs), QStringLiteral("Blobs")) << "the name as typed";
@@ -81,8 +82,9 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
         answers.then([](QWidget* modal) {
             auto* d = qobject_cast<MeshGenerationDialog*>(modal);
             ASSERT_TRUE(d) << "the mesh dialog";
-            d->generate();
+            click(d->form().buttonBox->button(QDialogButtonBox::Ok));  // Generate
         });
+        r.openStructurePanel(1);
         click(f.structureControlsConvertStructures);
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000));
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !structures(w, 2).isEmpty(); }, 120000));
@@ -100,6 +102,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     // Exported under its name.
     const QString out = r.dir.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
+    r.openStructurePanel(2);
     EXPECT_EQ(r.exportTo(f.meshControlsExportStructures, w.meshExporter(), "Export STL Model", out),
               QStringLiteral("1 files saved"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"Blobs.stl"});
@@ -116,7 +119,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     ASSERT_TRUE(length->placePoint(from.data(), -1));
     ASSERT_TRUE(length->placePoint(to.data(), -1));
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
+    r.closeTool();
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return f.annotationControlsPanel->isVisible(); }, 5000))
         << "the Annotations panel with the first measurement";
     QTest::qWait(300);

@@ -19,7 +19,7 @@ void threshold(Road& r, double lower, double upper)
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
     r.activeTool<ThresholdTool>()->setThreshold(lower, upper);
     r.apply(panel, true);
-    r.window->tools()->closeActiveTool();
+    r.closeTool();
 }
 
 }  // namespace
@@ -27,10 +27,7 @@ void threshold(Road& r, double lower, double upper)
 TEST(RoadNewUserSave, AFailedSaveKeepsNameTitleAndWorkAndAReopenedProjectSavesInPlace)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    if (!roadHasPrivateMounts && std::getenv("CI"))
-        FAIL() << "no private mount namespace for the read-only folder";
-    if (!roadHasPrivateMounts)
-        GTEST_SKIP() << "no private mount namespace on this machine";
+    VORL_NEEDS(roadHasPrivateMounts, "no private mount namespace for the read-only folder");
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);

@@ -7,6 +7,8 @@
 
 #include "RoadFixture.h"
 
+#include <QPlainTextEdit>
+
 
 using namespace road;
 
@@ -19,7 +21,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const Voxels thresholded = expectedThreshold();
 
     // Opening: the voxels and geometry of the file.
-    ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    ASSERT_TRUE(r.open(volume));
     const vorl::ImageDataset* image = w.currentDataset();
     ASSERT_TRUE(image);
     for (int a = 0; a < 3; ++a)
@@ -32,13 +34,14 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
                   ctValue(probe % N, probe / N % N, probe / N / N));
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle();
     const QImage opened = r.axialFrame();
-    keep(w.grab().toImage(), "1-opened");
+    keep(&w, "1-opened");
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
     const QPoint tissue = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(opened, blob)), qGray(around(opened, tissue)) + 20) << "bone brighter than tissue";
+    r.expect3DShowsTheBlobs("opened", "1-opened-3d");
     // The zoom text tells the scale the slice is drawn at, also when the
     // window's layout settled after the views were fitted.
     const auto [zoomShown, zoomDrawn] = r.axialZoom(world(5, seed[1], slice), 150 * spacing, spacing);
@@ -50,21 +53,17 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     // The medical profile, as the program's state hands it over.
     ASSERT_TRUE(w.windowLevelMenu());
     w.windowLevelMenu()->setProfile(0);
-    QAction* bones = nullptr;
-    for (QAction* a : w.windowLevelMenu()->actions())
-        if (a->text() == QLatin1String("Bones") && a->isVisible())
-            bones = a;
-    ASSERT_TRUE(bones);
-    bones->trigger();
-    QTest::qWait(300);
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), {QStringLiteral("Contrast"), QStringLiteral("Bones")}));
+    r.settle();
     double window = 0, level = 0;
     w.windowLevel(window, level);
     EXPECT_DOUBLE_EQ(window, 500);
     EXPECT_DOUBLE_EQ(level, 500);
     const QImage leveled = r.axialFrame();
-    keep(w.grab().toImage(), "2-bone-window");
+    keep(&w, "2-bone-window");
     EXPECT_LT(qGray(around(leveled, tissue)), 10) << "tissue below the bone window is black";
     EXPECT_GT(qGray(around(leveled, blob)), qGray(around(opened, blob)) + 20) << "bone brighter in the bone window";
+    r.expect3DShowsTheBlobs("bone window", "2-bone-window-3d");
 
     // Threshold: the bone range, applied as a new mask.
     ToolWidget* panel = r.startTool(29);
@@ -75,12 +74,13 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     ASSERT_EQ(structures(w, 1).size(), 1);
     kernel::CRSegmentedStructure* thresholdMask = structures(w, 1).first();
     EXPECT_EQ(differing(onGrid(maskOf(w, thresholdMask)), thresholded), 0u);
-    w.tools()->closeActiveTool();
-    QTest::qWait(300);
+    r.closeTool();
+    r.settle();
     const QImage thresholdShown = r.axialFrame();
-    keep(w.grab().toImage(), "3-threshold");
+    keep(&w, "3-threshold");
     EXPECT_GT(colourDistance(around(thresholdShown, blob), around(leveled, blob)), 30) << "overlay over the blob";
     EXPECT_GT(colourDistance(around(thresholdShown, other), around(leveled, other)), 30) << "and over the other";
+    r.expect3DShowsTheBlobs("threshold", "3-threshold-3d");
 
     // A length across the first blob on the axial slice.
     const QImage beforeLength = r.axialFrame();
@@ -92,13 +92,14 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     ASSERT_TRUE(length->placePoint(to.data(), -1));
     EXPECT_NEAR(length->getDistance(), 60 * spacing, 1e-9);
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
-    QTest::qWait(300);
+    r.closeTool();
+    r.settle();
     const QImage lengthShown = r.axialFrame();
-    keep(w.grab().toImage(), "6-length");
+    keep(&w, "6-length");
     const QPoint a = r.axialPixel(seed[0] - 30, seed[1], slice), b = r.axialPixel(seed[0] + 30, seed[1], slice);
     EXPECT_GT(changedPixels(beforeLength, lengthShown, QRect(a, b).normalized().adjusted(-5, -40, 5, 40)), 50)
         << "the line and its label";
+    r.expect3DShowsTheBlobs("length", "6-length-3d");
 
     // A text beside the second blob.
     const QImage beforeText = r.axialFrame();
@@ -107,14 +108,19 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     ASSERT_TRUE(text && panel);
     const auto textAt = world(otherBlob[0], otherBlob[1] - 40, slice);
     text->setPosition(textAt.data());
-    text->setText(QStringLiteral("Second blob"));
+    // The text typed into the panel, as a person writes it.
+    auto* edit = panel->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(edit);
+    clickWidget(edit);
+    QTest::keyClicks(edit, QStringLiteral("Second blob"));
     r.apply(panel, true);
-    w.tools()->closeActiveTool();
-    QTest::qWait(300);
-    keep(w.grab().toImage(), "7-text");
+    r.closeTool();
+    r.settle();
+    keep(&w, "7-text");
     const QPoint textPixel = r.axialPixel(otherBlob[0], otherBlob[1] - 40, slice);
     EXPECT_GT(changedPixels(beforeText, r.axialFrame(), QRect(textPixel, QSize(1, 1)).adjusted(-60, -30, 60, 30)), 20)
         << "the text drawn";
+    r.expect3DShowsTheBlobs("text", "7-text-3d");
     const QList<AnnotationsData> notes = annotations(w);
     ASSERT_EQ(notes.size(), 2);
 
@@ -153,16 +159,17 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     r.window.reset();
     r.makeWindow();
     MainWindow& reopened = *r.window;
-    ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
-    QTest::qWait(500);
-    keep(reopened.grab().toImage(), "8-reopened");
+    ASSERT_TRUE(r.open(project));
+    r.settle();
+    keep(&reopened, "8-reopened");
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle();
     const QImage reopenedFrame = r.axialFrame();
     const QPoint blobAgain = r.axialPixel(seed[0], seed[1], slice), tissueAgain = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(reopenedFrame, blobAgain)), qGray(around(reopenedFrame, tissueAgain)) + 20)
         << "the reopened volume shows in the slice view";
+    r.expect3DShowsTheBlobs("reopened", "8-reopened-3d");
     ASSERT_EQ(structures(reopened, 1).size(), 1);
     EXPECT_EQ(differing(onGrid(maskOf(reopened, structures(reopened, 1).first())), savedThreshold), 0u);
     const QList<AnnotationsData> keptNotes = annotations(reopened);

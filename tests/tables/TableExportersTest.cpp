@@ -254,7 +254,9 @@ TEST_F(TableExport, PdfHasTheTablesAsTextOnA4PagesAndMarkupInNamesStaysText)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
-TEST_F(TableExport, AThousandRowPdfSpreadsOverPagesWithinTwoSeconds)
+// Two seconds of processor time in an optimised build, twelve under the
+// sanitizers (the build ./test.sh runs): the limit of the build at hand.
+TEST_F(TableExport, AThousandRowPdfSpreadsOverPagesInBoundedProcessorTime)
 {
     TextTableModel model(3);
     model.setHeader({"Name", "Value", "Comment"});
@@ -278,7 +280,7 @@ TEST_F(TableExport, AThousandRowPdfSpreadsOverPagesWithinTwoSeconds)
 #else
     constexpr qint64 limit = 2000;
 #endif
-    EXPECT_LE(elapsed, limit);
+    EXPECT_LE(elapsed, limit) << "ms of processor time";
     const QString info = runTool("pdfinfo", {path("big.pdf")});
     const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
     ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
@@ -302,10 +304,14 @@ TEST_F(TableExport, BytesDoNotDependOnTheLocale)
     const QLocale previous;
     const std::string previousC = std::setlocale(LC_ALL, nullptr);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");  // may be missing; Qt's default still changes
+    // scripts/install-deps.sh generates it; without it only Qt's default changes.
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const std::string decimal = std::localeconv()->decimal_point;
     exportBoth("DE");
     QLocale::setDefault(previous);
     std::setlocale(LC_ALL, previousC.c_str());
+    ASSERT_TRUE(german) << "no de_DE.UTF-8 locale (scripts/install-deps.sh makes it)";
+    EXPECT_EQ(decimal, ",");
     EXPECT_EQ(readAll(path("t.csvDE")), readAll(path("t.csvC")));
     EXPECT_EQ(readAll(path("t.mdDE")), readAll(path("t.mdC")));
     EXPECT_TRUE(readAll(path("t.csvC")).contains("\"Länge\",\"1.5\",\"mm²\",\"ü\"\r\n"));

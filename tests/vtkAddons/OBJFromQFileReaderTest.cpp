@@ -128,9 +128,10 @@ TEST(ObjReader, DecimalPointWhateverTheLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
+    // scripts/install-deps.sh generates it; without it the case proves nothing.
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        << "no locale with a decimal comma installed (scripts/install-deps.sh makes de_DE.UTF-8)";
+    ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     QByteArray bytes("v 1.5 -2.25 3e-1\n");
     QBuffer buffer(&bytes);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DisplayRequirement.h"
+
 #include "core/ParallelFor.h"
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
@@ -217,8 +219,8 @@ TEST(ImageDataset, LargeMasksLieOnAdvisedMemoryAndGrowWithTheirBitsKept)
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(std::count(bits.begin(), bits.end(), true), std::ptrdiff_t((kept + 6) / 7));
     const auto& voxels = shorts->blocks[0].voxels;
-    if (!advisedHugePages(voxels.data() + voxels.size() / 2))
-        GTEST_SKIP() << "this kernel does not mark advised mappings";
+    VORL_NEEDS(advisedHugePages(voxels.data() + voxels.size() / 2),
+               "this kernel does not mark advised mappings (transparent huge pages off)");
     EXPECT_TRUE(advisedHugePages(vorl::detail::bitWords(bits) + bits.size() / 128));
 }
 

@@ -365,13 +365,12 @@ TEST(MeshGenerationDialog, ParameterQueryIsAnsweredByGenerateOrEscape)
     EXPECT_EQ(stored, 1);
 }
 
-// Under a display, VORL_SCREENSHOT_DIR receives a picture of the dialog with
-// its estimate, the size controls and the preview switched on.
+// The dialog with its estimate, the size controls and the preview switched
+// on draws the estimate's and the size's texts; VORL_SCREENSHOT_DIR, when
+// set, receives the picture.
 TEST(MeshGenerationDialog, Screenshot)
 {
     const QByteArray dir = qgetenv("VORL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VORL_SCREENSHOT_DIR not set";
     Input in;
     MeshGenerationDialog dialog;
     dialog.setupConnections();
@@ -400,7 +399,10 @@ TEST(MeshGenerationDialog, Screenshot)
                 dark += qGray(picture.pixel(x, y)) < 100;
         EXPECT_GT(dark, 10);
     }
-    EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("mesh-generation-dialog.png"))));
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(
+            picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("mesh-generation-dialog.png"))));
+    }
 }
 
 TEST(MeshGenerationDialog, RemovingTheMaskStopsBothRunsBeforeItGoes)

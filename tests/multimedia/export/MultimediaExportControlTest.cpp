@@ -5,6 +5,7 @@
 
 #include "app/ApplicationState.h"
 #include "resources/KRV_TaskManager.h"
+#include "support/DisplayRequirement.h"
 #include "support/WriteFailures.h"
 
 #include <QCoreApplication>
@@ -305,8 +306,7 @@ TEST_F(ExportControl, FullDiskIsShownOnceAndLeavesNoFile)
         return control.exportVideo(p) && finished() && errors.count() == 1 && recorder.internalSnapshots == 0
                && QDir(dir.path()).entryList(QDir::Files).isEmpty() && state.stereo3DParameters() == before;
     });
-    if (outcome == vorl::test::ChildOutcome::Unavailable)
-        GTEST_SKIP() << "no private mount namespace here";
+    VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no private mount namespace here");
     EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
 }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "BasesTestFixtures.h"
@@ -31,12 +32,16 @@ public:
     std::atomic<int> rows{0};
     int computations = 0;
     std::thread worker;
+    // Told at destruction, after the join: how many slices the worker did.
+    int* rowsAtDestruction = nullptr;
 
     ~ThresholdTestTool() override
     {
         cancel = true;
         if (worker.joinable())
             worker.join();
+        if (rowsAtDestruction)
+            *rowsAtDestruction = rows;
     }
     ToolWidget* createWidget(QWidget* parent) override { return new SegmentationParameterWidget(this, parent); }
     ToolView* createView(int) override { return new SegmentationToolView(this); }
@@ -123,11 +128,21 @@ TEST(SegmentationTool, DestroyedWhileItsTaskRunsCancelsAndJoins)
     HeldDataset input(vorl::test::volume<short>(8, 8, 200));
     auto* tool = new ThresholdTestTool;
     tool->setInputDataset(input.get());
+    QSignalSpy available(tool, &SegmentationTool::segmentationAvailable);
+    int rowsDone = -1;
+    tool->rowsAtDestruction = &rowsDone;
     tool->start(static_cast<vorl::TImageDataset<short, 3>*>(input.get()), 1, true);
     while (tool->rows == 0)
         std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
     delete tool;  // the worker stops before the tool's members go
+    const auto waited = std::chrono::steady_clock::now() - start;
     QCoreApplication::processEvents();
+    // 200 slices of 20 ms each: a worker that was not cancelled runs 4 s.
+    EXPECT_GE(rowsDone, 1);
+    EXPECT_LT(rowsDone, 100) << "the worker stopped at the cancel";
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(available.count(), 0) << "no result from a cancelled run";
 }
 
 TEST(SegmentationTool, MaskMaterialRules)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
@@ -235,16 +236,19 @@ TEST_F(PanelFixture, IconsFollowTheStyleAndTextsAreRetranslated)
     EXPECT_EQ(section(4)->titleLabel()->text(), "3D-Model");
 }
 
+// QV_SCREENSHOT_DIR, when set, receives a picture of the panel.
 TEST_F(PanelFixture, Screenshot)
 {
     const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-    if (!dir)
-        GTEST_SKIP() << "QV_SCREENSHOT_DIR not set";
     panel.resize(300, 900);
     panel.show();
     section(3)->expandAction()->setChecked(true);
     panel.updateSectionLayout();
     click(29);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel.grab().save(QString::fromLocal8Bit(dir) + "/toolpanel.png"));
+    const QImage picture = panel.grab().toImage();
+    EXPECT_EQ(picture.size(), panel.size() * panel.devicePixelRatioF());
+    if (dir) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + "/toolpanel.png"));
+    }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "ManualTestVolumes.h"
 #include "tools/manual/ManualMasks.h"
@@ -69,10 +70,39 @@ TEST(ManualPreviewRule, InterpolatedVoxelsGetLabelOne)
 TEST(ManualPreviewRule, SliceIndicesAndAxesOffTheGridDoNothing)
 {
     ManualMasks m = masksOver<short>(4, 5, 6, 1);
+    // Every voxel drawn and in range, the previews holding a pattern: a call
+    // that wrote anywhere would change one of them.
+    for (std::size_t z = 0; z < 6; ++z)
+        for (std::size_t y = 0; y < 5; ++y)
+            for (std::size_t x = 0; x < 4; ++x) {
+                setDrawn(m, x, y, z, true);
+                m.labelPreview->blocks.front().voxels[at(m, x, y, z)] = (x + y + z) % 3 == 0 ? 2 : 0;
+                m.drawnPreview->blocks.front().voxels[at(m, x, y, z)] = (x + 2 * y + z) % 2;
+            }
+    const auto masks = [&] {
+        std::vector<int> all;
+        for (std::size_t z = 0; z < 6; ++z)
+            for (std::size_t y = 0; y < 5; ++y)
+                for (std::size_t x = 0; x < 4; ++x)
+                    all.insert(all.end(), {int(drawn(m, x, y, z)), label(m, x, y, z), drawnPreview(m, x, y, z),
+                                           int(m.interpolated->blocks.front().voxels[at(m, x, y, z)])});
+        return all;
+    };
+    const std::vector<int> before = masks();
+    // Where the axis and slice are on the grid, the call does write.
+    ManualMasks probe = masksOver<short>(4, 5, 6, 1);
+    setDrawn(probe, 1, 1, 5, true);
+    manualseg::writeSliceThresholded(probe, 2, 5, probe.drawn.get(), 0, 2);
+    ASSERT_EQ(label(probe, 1, 1, 5), 2);
     for (int axis : {-1, 0, 1, 2, 3})
-        for (int slice : {-1, 4, 5, 6, 1 << 30})
+        for (int slice : {-1, 4, 5, 6, 1 << 30}) {
+            const int extent = axis >= 0 && axis < 3 ? int(m.input->dimensions()[axis]) : 0;
+            if (slice >= 0 && slice < extent)
+                continue;  // on the grid
+            SCOPED_TRACE(testing::Message() << "axis " << axis << ", slice " << slice);
             manualseg::writeSliceThresholded(m, axis, slice, m.drawn.get(), 0, 2);
-    SUCCEED();  // the sanitizer build reports any write outside
+            EXPECT_EQ(masks(), before);  // and the sanitizer build reports any write outside
+        }
 }
 
 TEST(ManualStructureMask, LandsAtItsOffsetAndIsClippedOffTheGrid)

@@ -279,11 +279,7 @@ TEST(ManualSliceClear, KeepsTheInterpolatedMask)
 TEST(ManualSliceFill, MatchesScikitImagePolygon)
 {
     const char* python = "/usr/bin/python3";
-    if (std::system("/usr/bin/python3 -c 'import skimage.draw' 2>/dev/null") != 0) {
-        if (vorl::test::onCi())
-            FAIL() << "python3-skimage is missing (CI=true: it is required)";
-        GTEST_SKIP() << "python3-skimage is missing";
-    }
+    VORL_NEEDS(std::system("/usr/bin/python3 -c 'import skimage.draw' 2>/dev/null") == 0, "python3-skimage is missing");
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> radius(5, 30);
     for (int round = 0; round < 5; ++round) {

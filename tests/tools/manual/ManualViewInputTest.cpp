@@ -136,11 +136,7 @@ std::string skimagePolygon(const std::vector<std::pair<double, double>>& xy)
 TEST(ManualViewInput, OutlinesFillOnReleaseAsScikitImageDoes)
 {
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
-    if (std::system("/usr/bin/python3 -c 'import skimage.draw' 2>/dev/null") != 0) {
-        if (vorl::test::onCi())
-            FAIL() << "python3-skimage is missing (CI=true: it is required)";
-        GTEST_SKIP() << "python3-skimage is missing";
-    }
+    VORL_NEEDS(std::system("/usr/bin/python3 -c 'import skimage.draw' 2>/dev/null") == 0, "python3-skimage is missing");
     Scene s;
     const std::vector<std::vector<std::pair<int, int>>> outlines = {
         {{53, 61}, {131, 57}, {147, 121}, {97, 149}, {61, 113}},

@@ -106,11 +106,7 @@ TEST(CropEdits, ClickKeepsOrErasesTheScipyComponentWithinRange)
         const int sx = seed % N, sy = (seed / N) % N, sz = seed / (N * N);
         bool ok = false;
         const std::set<int> want = scipyComponent(sx, sy, sz, ok);
-        if (!ok) {
-            if (vorl::test::onCi())
-                FAIL() << "python3 with scipy is missing (CI=true: it is required)";
-            GTEST_SKIP() << "python3 with scipy is missing";
-        }
+        VORL_NEEDS(ok, "python3 with scipy is missing");
         const auto kept = mc::componentCropStep(image.get(), step, range, {sx, sy, sz, 0, 0}, true, nullptr);
         const auto erased = mc::componentCropStep(image.get(), step, range, {sx, sy, sz, 0, 0}, false, nullptr);
         ASSERT_TRUE(kept && erased);

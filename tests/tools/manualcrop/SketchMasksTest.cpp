@@ -104,12 +104,7 @@ std::set<std::pair<int, int>> skimagePolygon(const std::vector<std::pair<double,
 const std::vector<std::pair<double, double>> star = {{1.3, 2.2},  {4.6, 9.7},  {1.8, 17.4}, {9.4, 13.1},
                                                      {17.7, 18.3}, {13.2, 9.9}, {16.6, 1.6},  {8.7, 6.3}};
 
-#define REQUIRE_SKIMAGE(ok)                                                                          \
-    if (!(ok)) {                                                                                      \
-        if (vorl::test::onCi())                                                                       \
-            FAIL() << "python3 with skimage is missing (CI=true: it is required)";                    \
-        GTEST_SKIP() << "python3 with skimage is missing";                                            \
-    }
+#define REQUIRE_SKIMAGE(ok) VORL_NEEDS(ok, "python3 with skimage is missing")
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/DisplayRequirement.h"
+
 namespace segtest {
 
 inline bool pythonOracleAvailable()
@@ -21,14 +23,8 @@ inline bool pythonOracleAvailable()
 }
 
 // Skips (or, with CI=true, fails) a test when the oracle is missing.
-#define SEGTEST_REQUIRE_ORACLE()                                                          \
-    do {                                                                                  \
-        if (!segtest::pythonOracleAvailable()) {                                          \
-            if (std::getenv("CI"))                                                        \
-                FAIL() << "python3-numpy, python3-scipy and python3-skimage are required"; \
-            GTEST_SKIP() << "no numpy/scipy/skimage";                                     \
-        }                                                                                 \
-    } while (0)
+#define SEGTEST_REQUIRE_ORACLE() \
+    VORL_NEEDS(segtest::pythonOracleAvailable(), "python3-numpy, python3-scipy and python3-skimage are missing")
 
 class PythonOracle {
 public:

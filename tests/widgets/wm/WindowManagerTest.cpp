@@ -2,6 +2,9 @@
 // jwm, started here, so the result does not depend on the display of the run.
 #include "widgets/KRV_Dialog.h"
 
+#include "support/DisplayRequirement.h"
+#include "support/EventLoopWait.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -20,6 +23,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace std::chrono_literals;
+using vorl::test::becomesEqual;
+using vorl::test::becomesTrue;
 
 namespace {
 
@@ -139,8 +146,7 @@ public:
 };
 
 #define REQUIRE_WINDOW_MANAGER()                         \
-    if (!unavailable.empty())                            \
-        GTEST_SKIP() << unavailable;                     \
+    VORL_NEEDS(unavailable.empty(), unavailable);        \
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
 
 }  // namespace
@@ -152,7 +158,7 @@ TEST(UnderWindowManager, FramelessDialogGetsNoFrameButAPlainDialogDoes)
     framed.resize(200, 100);
     framed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed));
-    QTRY_VERIFY_WITH_TIMEOUT(framed.frameGeometry() != framed.geometry(), 15000);
+    ASSERT_TRUE(becomesTrue(15s, [&] { return framed.frameGeometry() != framed.geometry(); })) << "a frame";
 
     FormDialog dialog;
     dialog.show();
@@ -168,13 +174,13 @@ TEST(UnderWindowManager, TitleBarDragMovesTheWindow)
     dialog.move(200, 150);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(200, 150), 15000);
+    ASSERT_TRUE(becomesEqual(15s, [&] { return dialog.pos(); }, QPoint(200, 150)));
     KRV_Dialog::TitleBar* bar = dialog.titleBarWidget();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(130, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(130, 60));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(300, 200), 15000);
+    EXPECT_TRUE(becomesEqual(15s, [&] { return dialog.pos(); }, QPoint(300, 200))) << "moved by the drag";
 }
 
 TEST(UnderWindowManager, MinimiseAndRestore)
@@ -187,7 +193,7 @@ TEST(UnderWindowManager, MinimiseAndRestore)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.titleBarWidget()->minimizeButtonWidget()->click();
     EXPECT_EQ(minimised.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isMinimized(), 15000);
+    ASSERT_TRUE(becomesTrue(15s, [&] { return dialog.isMinimized(); }));
     // Restore only once the window manager has iconified the window too; a late
     // iconify after the restore is a second, real round trip.
     const std::string iconic = "xprop -id " + std::to_string(dialog.winId()) + " WM_STATE | grep -q Iconic";
@@ -201,7 +207,7 @@ TEST(UnderWindowManager, MinimiseAndRestore)
     QTest::qWait(100);
     EXPECT_EQ(normalized.count(), 0);
     dialog.showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(normalized.count(), 1, 15000);
+    ASSERT_TRUE(becomesEqual(15s, [&] { return normalized.count(); }, 1));
     QTest::qWait(200);
     EXPECT_EQ(normalized.count(), 1);
     EXPECT_FALSE(dialog.isMinimized());
@@ -216,7 +222,7 @@ TEST(UnderWindowManager, CentredOnTheScreen)
     centerOnScreen(&dialog, 0);
     const QRect screen = QGuiApplication::screens().at(0)->geometry();
     EXPECT_EQ(screen.size(), QSize(1280, 1024));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pos() + dialog.rect().center(), screen.center(), 15000);
+    EXPECT_TRUE(becomesEqual(15s, [&] { return dialog.pos() + dialog.rect().center(); }, screen.center()));
 }
 
 // A modal question of a window comes over it and takes the keyboard, and
@@ -241,9 +247,9 @@ TEST(UnderWindowManager, ModalQuestionStaysOverItsWindowWithTheKeyboard)
     };
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY_WITH_TIMEOUT(onTopWithKeyboard(), 15000);
+    EXPECT_TRUE(becomesTrue(15s, onTopWithKeyboard)) << "over its window with the keyboard when shown";
     window.activateWindow();
     window.raise();
     QTest::qWait(500);
-    QTRY_VERIFY_WITH_TIMEOUT(onTopWithKeyboard(), 15000);
+    EXPECT_TRUE(becomesTrue(15s, onTopWithKeyboard)) << "still over it after the window asked to be raised";
 }

@@ -181,17 +181,12 @@ const char* const pyHead =
 
 bool needPython()
 {
-    if (std::system("/usr/bin/python3 -c 'import skimage.draw, scipy.ndimage' 2>/dev/null") == 0)
-        return true;
-    if (vorl::test::onCi())
-        ADD_FAILURE() << "python3-skimage and python3-scipy are required on CI";
-    return false;
+    return std::system("/usr/bin/python3 -c 'import skimage.draw, scipy.ndimage' 2>/dev/null") == 0;
 }
 
 #define NEEDS_ORACLE()                                                   \
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");        \
-    if (!needPython())                                                   \
-    GTEST_SKIP() << "python3-skimage or python3-scipy is missing"
+    VORL_NEEDS(needPython(), "python3-skimage or python3-scipy is missing")
 
 TEST(ManualCropView, OutlinesKeepOrCutTheirExtrusionAsScikitImageFillsThem)
 {

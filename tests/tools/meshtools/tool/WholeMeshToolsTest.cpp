@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QThreadPool>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -18,6 +19,7 @@
 #include <vtkSphereSource.h>
 
 #include "MeshToolsTestApp.h"
+#include "support/EventLoopWait.h"
 #include "app/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -254,11 +256,20 @@ TEST(MeshAdjustSizeTool, RestartAbortsTheRunningComputation)
 
 TEST(MeshAdjustSizeTool, DestroyingDuringARunWaitsForIt)
 {
-    auto o = std::make_unique<Opened<MeshAdjustSizeTool>>(sphere(150));
+    const vtkSmartPointer<vtkPolyData> mesh = sphere(150);
+    const vtkIdType cells = mesh->GetNumberOfCells();
+    auto o = std::make_unique<Opened<MeshAdjustSizeTool>>(mesh);
     o->slider()->setValue(300);
     o->tool->startWorker();
-    EXPECT_TRUE(o->tool->isComputing());
+    ASSERT_TRUE(o->tool->isComputing());
+    ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0);
     o.reset();  // must neither crash nor leave the run behind
+    // The run ended inside the destructor: its pool thread is free a moment
+    // later (it hands itself back after the run's end was reported), where
+    // the run itself would still take seconds; nothing it queued arrives.
+    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::milliseconds(250),
+                                        [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    EXPECT_EQ(mesh->GetNumberOfCells(), cells) << "the input mesh untouched";
 }
 
 TEST(MeshSmoothTool, LevelSetsIterationsAndFactorAndKeepsTheCount)
