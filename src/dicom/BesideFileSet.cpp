@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dcm {
@@ -43,6 +44,11 @@ std::string BesideFileSet::temporary(std::size_t i)
     if (!m_temporaries[i].empty())
         ::unlink(m_temporaries[i].c_str());
     m_temporaries[i].clear();
+    // A folder or device under a target's name would refuse the move only
+    // after other files of the set were in place.
+    struct stat existing {};
+    if (::stat(m_targets[i].c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return {};
     // Serials of their own, far from AtomicFileWrite's; O_EXCL settles any
     // meeting all the same.
     static std::atomic<unsigned> serial{1u << 28};

@@ -20,7 +20,8 @@ public:
     ~BesideFileSet();
 
     // A fresh, empty file beside target i for the caller to write; empty
-    // when the folder does not take a new file.
+    // when the folder does not take a new file or the target exists and is
+    // not a regular file.
     std::string temporary(std::size_t i);
     // Moves every temporary over its target, in order. False (with the
     // errno) when one is missing or a move fails; the temporaries not moved

@@ -4,7 +4,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/ImageDatasetTiff.h"
 #include "dicom/BesideFileSet.h"
-#include "dicom/DcmOutputStreamStream.h"
+#include "dicom/DicomFileWriting.h"
 #include "dicom/DcmStreams.h"
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomModule.h"
@@ -73,17 +73,6 @@ bool putSigned16(DcmItem* item, const DcmTagKey& tag, double value)
         return false;
     }
     return item->insert(element, OFTrue).good();
-}
-
-OFCondition writePairFileFormat(DcmFileFormat& file, std::ostream& stream)
-{
-    DcmOutputStreamStream out(stream);
-    DcmWriteCache cache;
-    file.transferInit();
-    const OFCondition status = file.write(out, EXS_LittleEndianExplicit, EET_UndefinedLength, &cache, EGL_recalcGL,
-                                          EPD_noChange, 0, 0, 0, EWM_fileformat);
-    file.transferEnd();
-    return status;
 }
 
 QString pairPathOf(const QString& folder, const QString& base, const char* suffix)
@@ -275,9 +264,7 @@ bool writeDcmTiffFile(const QString& path, const vorl::ImageDataset* dataset, co
     const std::string tifTemporary = files.temporary(1);
     if (dcmTemporary.empty() || tifTemporary.empty())
         return false;
-    if (file->saveFile(OFFilename(dcmTemporary.c_str()), EXS_LittleEndianExplicit, EET_UndefinedLength, EGL_recalcGL,
-                       EPD_noChange, 0, 0, EWM_fileformat)
-            .bad())
+    if (dcm::saveFileFormat(*file, dcmTemporary, true).bad())
         return false;
     {
         std::ofstream tif(tifTemporary, std::ios::binary | std::ios::trunc);
@@ -306,7 +293,7 @@ bool writeDcmTiffStream(const QString& name, std::ostream* dcmStream, std::ostre
             messages << prefix + pairText("failed to create DcmDataset");
             return false;
         }
-        if (writePairFileFormat(*file, *dcmStream).bad() || !dcmStream->good()) {
+        if (dcm::writeFileFormat(*file, *dcmStream, true).bad() || !dcmStream->good()) {
             messages << prefix + pairText("failed to write DCM file %1 to stream").arg(name);
             return false;
         }
@@ -326,7 +313,7 @@ bool writeDcmTiffStream(const QString& name, std::ostream* dcmStream, std::ostre
     return true;
 }
 
-vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages)
+vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages, std::shared_ptr<DcmDataset>* header)
 {
     messages << pairText("Loading DICOM+TIFF image data from %1 ...").arg(path);
     const QString given = QDir::toNativeSeparators(path);
@@ -358,8 +345,8 @@ vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages)
         messages << pairText("-- FAILED to read DICOM data from %1").arg(dcmPath);
         return nullptr;
     }
-    DcmDataset* header = probe.fileFormat->getDataset();
-    if (!header) {
+    DcmDataset* attributes = probe.fileFormat->getDataset();
+    if (!attributes) {
         messages << pairText("-- FAILED to get DICOM data from %1").arg(dcmPath);
         return nullptr;
     }
@@ -368,11 +355,13 @@ vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages)
         messages << pairText("-- FAILED to read TIFF component from %1").arg(tifPath);
         return nullptr;
     }
-    return placedPair(std::move(dataset), header, messages);
+    if (header)
+        *header = dcm::makeSharedDataset(*attributes);
+    return placedPair(std::move(dataset), attributes, messages);
 }
 
 vorl::ImageDataset* readDcmTiffStreams(const QString& name, std::istream& dcmStream, std::istream& tifStream,
-                                       QStringList& messages)
+                                       QStringList& messages, std::shared_ptr<DcmDataset>* header)
 {
     messages << pairText("Loading DICOM+TIFF image data from %1 ...").arg(name);
     std::vector<char> bytes;
@@ -408,6 +397,8 @@ vorl::ImageDataset* readDcmTiffStreams(const QString& name, std::istream& dcmStr
         messages << pairText("-- FAILED to read TIFF component from %1").arg(name);
         return nullptr;
     }
+    if (header)
+        *header = dcm::makeSharedDataset(*file.getDataset());
     return placedPair(std::move(dataset), file.getDataset(), messages);
 }
 

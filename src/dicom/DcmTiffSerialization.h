@@ -64,10 +64,12 @@ bool writeDcmTiffStream(const QString& name, std::ostream* dcmStream, std::ostre
 
 // A new dataset (one reference, the caller's) or null, from either part of
 // a pair on disk; progress and failure lines go to messages.
-vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages);
+// When header is given it gets a copy of the DICOM part's data set.
+vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages,
+                                    std::shared_ptr<DcmDataset>* header = nullptr);
 // The same from the two parts' streams (a project container's entries);
 // `name` names the pair in the lines.
 vorl::ImageDataset* readDcmTiffStreams(const QString& name, std::istream& dcmStream, std::istream& tifStream,
-                                       QStringList& messages);
+                                       QStringList& messages, std::shared_ptr<DcmDataset>* header = nullptr);
 
 }  // namespace krv::DcmTiffSerialization

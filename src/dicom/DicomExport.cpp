@@ -5,7 +5,7 @@
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelTypeTable.h"
 #include "dicom/BesideFileSet.h"
-#include "dicom/DcmOutputStreamStream.h"
+#include "dicom/DicomFileWriting.h"
 #include "dicom/GeneralSeriesModule.h"
 #include "dicom/ImagePixelModule.h"
 #include "dicom/ImagePlaneModule.h"
@@ -127,12 +127,6 @@ bool fitsDicom(QStringList& messages, const vorl::ImageDataset* dataset, bool on
                         .arg(qulonglong(d[1]))
                         .arg(qulonglong(d[2]));
     return fits;
-}
-
-OFCondition saveFileFormat(DcmFileFormat& file, const std::string& path)
-{
-    return file.saveFile(OFFilename(path.c_str()), EXS_LittleEndianExplicit, EET_UndefinedLength, EGL_recalcGL,
-                         EPD_noChange, 0, 0, EWM_fileformat);
 }
 
 }  // namespace
@@ -312,8 +306,10 @@ bool buildMultiFrameDataset(QStringList& messages, const vorl::ImageDataset* dat
                          isMultiFrameSecondaryCapture(sopClass);
         copyTemplate(*header, target, own);
     }
-    // The class follows the voxels, also over an older export of ours.
+    // The class follows the voxels, also over an older export of ours; an
+    // older spacing between slices would override the thickness written now.
     target->findAndDeleteElement(DCM_SOPClassUID);
+    target->findAndDeleteElement(DCM_SpacingBetweenSlices);
     if (!writeSecondaryCaptureIdentity(type, target, messages))
         return false;
     writeImagePlane(messages, target, dataset->worldEmbedding, -1);
@@ -340,7 +336,7 @@ bool exportDatasetToFile(QStringList& messages, const QString& fileName, const v
     OFCondition status = EC_Normal;
     const bool written = vorl::AtomicFileWrite::writeFile(
         QFile::encodeName(fileName).toStdString(), [&](const std::string& temporary) {
-            status = saveFileFormat(file, temporary);
+            status = saveFileFormat(file, temporary, true);
             return status.good();
         });
     if (!written) {
@@ -357,15 +353,7 @@ bool exportDatasetToStream(QStringList& messages, std::ostream& stream, const vo
     DcmFileFormat file;
     if (!buildMultiFrameDataset(messages, dataset, header, file.getDataset()))
         return false;
-    OFCondition status = EC_Normal;
-    {
-        krv::DcmOutputStreamStream out(stream);
-        DcmWriteCache cache;
-        file.transferInit();
-        status = file.write(out, EXS_LittleEndianExplicit, EET_UndefinedLength, &cache, EGL_recalcGL, EPD_noChange,
-                            0, 0, 0, EWM_fileformat);
-        file.transferEnd();
-    }
+    const OFCondition status = writeFileFormat(file, stream, false);
     if (status.bad() || !stream.good()) {
         messages << exportText("Failed to write DCM file to stream.");
         return false;
@@ -429,7 +417,7 @@ bool exportDatasetToSliceFiles(QStringList& messages, const QString& fileName, c
             return false;
         insertNewSopInstanceUid(item);
         const std::string temporary = files.temporary(i);
-        const OFCondition status = temporary.empty() ? OFCondition(EC_InvalidFilename) : saveFileFormat(file, temporary);
+        const OFCondition status = temporary.empty() ? OFCondition(EC_InvalidFilename) : saveFileFormat(file, temporary, true);
         if (status.bad()) {
             messages << exportText("Error (%1) writing DICOM to file '%2'.")
                             .arg(QString::fromLatin1(status.text()), sliceFileName(fileName, i, z));
