@@ -33,7 +33,7 @@
 #include "support/TestSupport.h"
 #include "support/WriteFailures.h"
 
-namespace {
+namespace dicomexport {
 
 using vorl::test::TempDir;
 
@@ -444,4 +444,4 @@ for path in sys.argv[1:]:
     }
 }
 
-}  // namespace
+}  // namespace dicomexport
