@@ -32,10 +32,13 @@ bool settingFlag(const char* key)
     return QSettings().value(QString::fromLatin1(key), true).toBool();
 }
 
+// An empty Pixel Data element (the DICOM part of a DICOM+TIFF pair) holds
+// no image either.
 bool hasPixelData(DcmDataset* dataset)
 {
     DcmElement* element = nullptr;
-    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good();
+    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good() && element &&
+           element->getLength() > 0;
 }
 
 bool hasTiffCompanion(const QString& fileName)
