@@ -5,24 +5,23 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcostrmf.h>
 #include <dcmtk/dcmdata/dcwcache.h>
 
 namespace dcm {
 
 namespace {
 
-// The meta information made now, with the identity put back after DCMTK
-// filled it; the file is then written with the meta information as it is.
-OFCondition prepareMetaInfo(DcmFileFormat& file, bool identity, E_FileWriteMode& mode)
+// DCMTK fills the meta information when it writes a file format, and puts
+// its own implementation identity there each time. So the meta information
+// is filled here, the identity put back, and the meta information and the
+// data set are written one after the other, as the file format would.
+OFCondition writeParts(DcmFileFormat& file, DcmOutputStream& out)
 {
     DcmMetaInfo* meta = file.getMetaInfo();
-    if (!meta)
+    DcmDataset* data = file.getDataset();
+    if (!meta || !data)
         return EC_IllegalCall;
-    meta->findAndDeleteElement(DCM_MediaStorageSOPInstanceUID);
-    meta->findAndDeleteElement(DCM_MediaStorageSOPClassUID);
-    mode = EWM_fileformat;
-    if (!identity)
-        return EC_Normal;
     OFCondition status = file.validateMetaInfo(EXS_LittleEndianExplicit, EWM_fileformat);
     if (status.good())
         status = meta->putAndInsertString(DCM_ImplementationClassUID, implementationClassUid().constData());
@@ -31,33 +30,56 @@ OFCondition prepareMetaInfo(DcmFileFormat& file, bool identity, E_FileWriteMode&
     if (status.good())
         status = meta->computeGroupLengthAndPadding(EGL_withGL, EPD_noChange, EXS_LittleEndianExplicit,
                                                     EET_ExplicitLength);
-    mode = EWM_dontUpdateMeta;
-    return status;
+    if (status.bad())
+        return status;
+    DcmWriteCache cache;
+    meta->transferInit();
+    status = meta->write(out, EXS_LittleEndianExplicit, EET_ExplicitLength, &cache);
+    meta->transferEnd();
+    if (status.good()) {
+        data->transferInit();
+        status = data->write(out, EXS_LittleEndianExplicit, EET_UndefinedLength, &cache, EGL_recalcGL, EPD_noChange);
+        data->transferEnd();
+    }
+    if (status.good())
+        out.flush();
+    return status.good() ? out.status() : status;
+}
+
+// The instance of the data set, also when one file format is written again
+// with a new one.
+void dropInstanceOfMeta(DcmFileFormat& file)
+{
+    if (DcmMetaInfo* meta = file.getMetaInfo()) {
+        meta->findAndDeleteElement(DCM_MediaStorageSOPInstanceUID);
+        meta->findAndDeleteElement(DCM_MediaStorageSOPClassUID);
+    }
 }
 
 }  // namespace
 
 OFCondition saveFileFormat(DcmFileFormat& file, const std::string& path, bool identity)
 {
-    E_FileWriteMode mode = EWM_fileformat;
-    const OFCondition prepared = prepareMetaInfo(file, identity, mode);
-    if (prepared.bad())
-        return prepared;
-    return file.saveFile(OFFilename(path.c_str()), EXS_LittleEndianExplicit, EET_UndefinedLength, EGL_recalcGL,
-                         EPD_noChange, 0, 0, mode);
+    dropInstanceOfMeta(file);
+    if (!identity)
+        return file.saveFile(OFFilename(path.c_str()), EXS_LittleEndianExplicit, EET_UndefinedLength, EGL_recalcGL,
+                             EPD_noChange, 0, 0, EWM_fileformat);
+    DcmOutputFileStream out(OFFilename(path.c_str()));
+    if (out.status().bad())
+        return out.status();
+    return writeParts(file, out);
 }
 
 OFCondition writeFileFormat(DcmFileFormat& file, std::ostream& stream, bool identity)
 {
-    E_FileWriteMode mode = EWM_fileformat;
-    const OFCondition prepared = prepareMetaInfo(file, identity, mode);
-    if (prepared.bad())
-        return prepared;
+    dropInstanceOfMeta(file);
     krv::DcmOutputStreamStream out(stream);
+    if (identity)
+        return writeParts(file, out);
     DcmWriteCache cache;
     file.transferInit();
-    const OFCondition status =
-        file.write(out, EXS_LittleEndianExplicit, EET_UndefinedLength, &cache, EGL_recalcGL, EPD_noChange, 0, 0, 0, mode);
+    const OFCondition status = file.write(out, EXS_LittleEndianExplicit, EET_UndefinedLength, &cache, EGL_recalcGL,
+                                          EPD_noChange, 0, 0, 0, EWM_fileformat);
     file.transferEnd();
     return status;
 }
