@@ -1,6 +1,7 @@
 #include "dicom/DicomExport.h"
 
 #include "core/AtomicFileWrite.h"
+#include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelTypeTable.h"
@@ -102,7 +103,9 @@ void copyTemplate(const DcmItem& header, DcmItem* target, bool whole)
 bool secondaryCaptureTypeOf(int typeId, SecondaryCaptureType& type)
 {
     switch (typeId) {
-    case vorl::TYPE_BOOL: type = SingleBit; return true;
+    // Masks go as bytes of 0 and 1: DICOM's single-bit class has no reader
+    // among the program's peers, and a segmentation must reach them.
+    case vorl::TYPE_BOOL:
     case vorl::TYPE_INT8:
     case vorl::TYPE_UINT8: type = GrayscaleByte; return true;
     case vorl::TYPE_INT16:
@@ -114,10 +117,15 @@ bool secondaryCaptureTypeOf(int typeId, SecondaryCaptureType& type)
 // Rows and Columns are 16-bit, frames a 32-bit count and the pixel data one
 // element of at most 2^32 - 2 bytes; checked in 64 bits before anything is
 // sized from them.
+int sampleBytes(int typeId)
+{
+    return typeId == vorl::TYPE_BOOL ? 1 : ImageDatasetOps::bytesPerVoxel(typeId);
+}
+
 bool fitsDicom(QStringList& messages, const vorl::ImageDataset* dataset, bool oneSlice)
 {
     const std::size_t* d = dataset->dimensions();
-    const std::uint64_t bytes = std::uint64_t(ImageDatasetOps::bytesPerVoxel(dataset->type_id()));
+    const std::uint64_t bytes = std::uint64_t(sampleBytes(dataset->type_id()));
     const std::uint64_t frames = oneSlice ? 1 : std::uint64_t(d[2]);
     const bool fits = d[0] <= 65535 && d[1] <= 65535 && d[2] <= std::uint64_t(std::numeric_limits<int>::max()) &&
                       std::uint64_t(d[0]) * d[1] * frames * bytes <= 0xFFFFFFFEull;
@@ -133,7 +141,7 @@ bool fitsDicom(QStringList& messages, const vorl::ImageDataset* dataset, bool on
 
 bool isExportableType(int typeId)
 {
-    return typeId >= vorl::TYPE_INT8 && typeId <= vorl::TYPE_UINT16;
+    return typeId >= vorl::TYPE_BOOL && typeId <= vorl::TYPE_UINT16;
 }
 
 bool writeSecondaryCaptureIdentity(SecondaryCaptureType type, DcmItem* item, QStringList& messages)
@@ -206,7 +214,7 @@ bool writeImagePixelDescription(QStringList&, const vorl::ImageDataset* dataset,
 {
     const std::size_t* d = dataset->dimensions();
     const int typeId = dataset->type_id();
-    const auto bits = static_cast<unsigned short>(8 * ImageDatasetOps::bytesPerVoxel(typeId));
+    const auto bits = static_cast<unsigned short>(8 * sampleBytes(typeId));
     ImagePixelModule pixels(item);
     pixels.setRows(static_cast<unsigned short>(d[1]), true);
     pixels.setColumns(static_cast<unsigned short>(d[0]), true);
@@ -252,18 +260,25 @@ bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, Dc
         messages << exportText("Slice %1 is outside the dataset.").arg(slice);
         return false;
     }
-    // The voxels go straight from the dataset into the element: one copy.
+    // The voxels go straight from the dataset into the element: one copy;
+    // packed mask bits are spread into bytes first.
+    const std::size_t offset = slice < 0 ? 0 : std::size_t(slice) * perSlice;
+    std::vector<std::uint8_t> bytesOfBits;
     const void* first = ImageDatasetOps::dispatchVoxelType(typeId, static_cast<const void*>(nullptr), [&](auto tag) {
         using T = typename decltype(tag)::type;
         const auto& typed = static_cast<const vorl::TImageDataset<T, 3>&>(*dataset);
-        if constexpr (std::is_same<T, bool>::value)
+        if (typed.blocks.empty())
             return static_cast<const void*>(nullptr);
-        else
-            return typed.blocks.empty() ? static_cast<const void*>(nullptr)
-                                        : static_cast<const void*>(typed.blocks.front().voxels.data() +
-                                                                   (slice < 0 ? 0 : std::size_t(slice) * perSlice));
+        if constexpr (std::is_same<T, bool>::value) {
+            bytesOfBits.resize(std::size_t(count));
+            vorl::detail::readBits(vorl::detail::bitWords(typed.blocks.front().voxels), offset, std::size_t(count),
+                                   bytesOfBits.data());
+            return static_cast<const void*>(bytesOfBits.data());
+        } else {
+            return static_cast<const void*>(typed.blocks.front().voxels.data() + offset);
+        }
     });
-    const int bytes = ImageDatasetOps::bytesPerVoxel(typeId);
+    const int bytes = sampleBytes(typeId);
     DcmElement* element = nullptr;
     if (first) {
         ImagePixelModule(item).setPixelData(first, true);
@@ -271,7 +286,9 @@ bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, Dc
     }
     // setPixelData sizes the element from the item's attributes and writes
     // nothing when they disagree with the voxels: that must not pass.
-    if (!element || std::uint64_t(element->getLength()) != count * std::uint64_t(bytes)) {
+    // An odd number of bytes is padded to an even length.
+    const std::uint64_t expected = count * std::uint64_t(bytes);
+    if (!element || std::uint64_t(element->getLength()) != expected + (expected % 2)) {
         messages << exportText("Failed to write the pixel data.");
         return false;
     }

@@ -20,7 +20,8 @@ namespace dcm {
 enum SecondaryCaptureType : std::int32_t { SingleBit = 0, GrayscaleByte = 1, GrayscaleWord = 2, TrueColor = 3 };
 
 // Image datasets written as DICOM Secondary Capture: int8, uint8, int16 and
-// uint16 volumes, one frame per z slice, x fastest. Every operation appends
+// uint16 volumes, and masks (bool) as bytes of 0 and 1; one frame per z
+// slice, x fastest. Every operation appends
 // user-facing lines (context "KRV_Resource") to `messages` and reports by
 // its result; none throws. The header template (the attributes the image
 // was read with; may be null) is copied, never changed.
@@ -69,7 +70,8 @@ bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, Dc
 // replaced; a name without one keeps all its characters.
 QString sliceFileName(const QString& fileName, std::size_t slice, std::size_t count);
 
-// True when the voxel type can be written as DICOM pixel data (8 or 16 bits).
+// True when the voxel type can be written as DICOM pixel data (bool, 8 or
+// 16 bits).
 bool isExportableType(int typeId);
 
 }  // namespace dcm

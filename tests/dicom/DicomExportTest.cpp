@@ -45,7 +45,11 @@ vorl::ImageDatasetPtr volume(std::size_t x, std::size_t y, std::size_t z)
     const std::size_t extent[3] = {x, y, z};
     d->setDimensions(extent);
     std::size_t i = 0;
-    if constexpr (!std::is_same<T, bool>::value)
+    if constexpr (std::is_same<T, bool>::value) {
+        auto& bits = d->blocks.front().voxels;
+        for (std::size_t k = 0; k < bits.size(); ++k)
+            bits[k] = (k * 7919) % 3 == 0;
+    } else
     for (T& v : d->blocks.front().voxels) {
         if constexpr (std::is_floating_point<T>::value)
             v = T(i) * T(0.5);
@@ -285,8 +289,7 @@ TEST(DicomExport, TypesDicomCannotHoldAreRefusedBeforeAnyFile)
     };
     const Case cases[] = {{volume<float>(3, 3, 2), "float"},
                           {volume<int>(3, 3, 2), "int32"},
-                          {volume<double>(3, 3, 2), "double"},
-                          {volume<bool>(3, 3, 2), "bool"}};
+                          {volume<double>(3, 3, 2), "double"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList messages;
@@ -295,21 +298,43 @@ TEST(DicomExport, TypesDicomCannotHoldAreRefusedBeforeAnyFile)
         EXPECT_FALSE(dcm::exportDatasetToStream(messages, stream, c.data.get(), nullptr));
         EXPECT_FALSE(dcm::exportDatasetToSliceFiles(messages, QString::fromStdString(dir.file("s.dcm")), c.data.get(),
                                                    nullptr));
-        const bool isBool = std::string(c.name) == "bool";
         const QString refused = QStringLiteral("Datatype (%1) is not supported by DICOM.").arg(c.name);
-        if (isBool) {
-            // bool chooses a class but has no pixel data.
-            EXPECT_EQ(messages, (QStringList{refused, refused, refused}));
-        } else {
-            EXPECT_EQ(messages, (QStringList{"Invalid datatype for DICOM export!", "Invalid datatype for DICOM export!",
-                                             refused}));
-        }
+        EXPECT_EQ(messages,
+                  (QStringList{"Invalid datatype for DICOM export!", "Invalid datatype for DICOM export!", refused}));
         EXPECT_TRUE(stream.str().empty());
     }
     EXPECT_TRUE(vorl::test::folderEntries(dir.path()).empty());
     QStringList messages;
     EXPECT_FALSE(dcm::writeSecondaryCaptureIdentity(dcm::SecondaryCaptureType(4), nullptr, messages));
     EXPECT_EQ(messages, QStringList{"Invalid SC type 4 for DICOM export."});
+}
+
+// A segmentation mask (packed bits) goes as bytes of 0 and 1, which every
+// reader reads back as the mask.
+TEST(DicomExport, MasksAreWrittenAsBytesOfZeroAndOne)
+{
+    TempDir dir;
+    const vorl::ImageDatasetPtr mask = volume<bool>(67, 5, 3);  // rows not a whole number of words
+    std::vector<long long> expected;
+    const auto& bits = static_cast<const vorl::TImageDataset<bool, 3>&>(*mask).blocks.front().voxels;
+    for (bool b : bits)
+        expected.push_back(b ? 1 : 0);
+    QStringList messages;
+    const QString file = QString::fromStdString(dir.file("mask.dcm"));
+    ASSERT_TRUE(dcm::exportDatasetToFile(messages, file, mask.get(), nullptr)) << messages.join('\n').toStdString();
+    std::unique_ptr<DcmFileFormat> f = load(file);
+    EXPECT_EQ(text(f->getDataset(), DCM_SOPClassUID), UID_MultiframeGrayscaleByteSecondaryCaptureImageStorage);
+    EXPECT_EQ(us(f->getDataset(), DCM_BitsAllocated), 8);
+    EXPECT_EQ(us(f->getDataset(), DCM_PixelRepresentation), 0);
+    EXPECT_EQ(readBack(file), expected);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("stack"))));
+    ASSERT_TRUE(dcm::exportDatasetToSliceFiles(messages, QString::fromStdString(dir.file("stack/m.dcm")), mask.get(),
+                                               nullptr));
+    krv::DcmReadSeries reader;
+    std::shared_ptr<DcmDataset> header;
+    const vorl::ReadResult read = reader.load(sliceFiles(QString::fromStdString(dir.file("stack"))), &header);
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(vorl::test::dicom::voxels(*read.dataset), expected);
 }
 
 // Columns are 16-bit: a wider volume is refused, not cut.
