@@ -1,6 +1,7 @@
 // The road of a scanner's series through the DICOM writers: a CT series
 // opened in the real window is exported from the Datasets panel as one
-// DICOM file and as a slice stack, saved as a project from the Project menu
+// DICOM file and as a slice stack, its bone threshold exported as a DICOM
+// mask, the whole saved as a project from the Project menu
 // (Save As, then Save on its Ctrl+S action), closed and reopened, with its
 // voxels, geometry and patient and study attributes each time. A series of
 // 32-bit samples, which DICOM export cannot write, goes through the project
@@ -207,6 +208,34 @@ TEST(RoadDicomSave, ASeriesExportsAndSavesAsAProjectWithItsVoxelsAndHeader)
     EXPECT_TRUE(stack.first().endsWith("ct_00.dcm"));
     EXPECT_EQ(exportedHu(stack), opened.voxels);
     EXPECT_TRUE(r.boxes.requests.isEmpty()) << r.boxes.requests.first().text.toStdString();
+
+    // The bone threshold as a structure, its mask exported as DICOM from the
+    // structures' Export button: at the image's full size, 1 on bone.
+    ToolWidget* panel = r.startTool(29);
+    auto* threshold = r.activeTool<ThresholdTool>();
+    ASSERT_TRUE(threshold && panel);
+    threshold->setThreshold(boneLower, boneUpper);
+    r.apply(panel, true);
+    ASSERT_EQ(structures(*r.window, 1).size(), 1);
+    kernel::CRSegmentedStructure* bone = structures(*r.window, 1).first();
+    r.window->tools()->closeActiveTool();
+    r.select(1, bone);
+    EXPECT_EQ(r.exportTo(r.window->form()->structureControlsExportStructures, r.window->maskExporter(), "Export DICOM",
+                         r.dir.filePath("export")),
+              QStringLiteral("1 files saved"));
+    const QString maskFile =
+        r.dir.filePath("export/" + QString::fromStdString(kernel::getName(bone)->getValue()) + ".dcm");
+    krv::DcmReadImage maskReader;
+    std::shared_ptr<DcmDataset> maskHeader;
+    const vorl::ReadResult maskRead = maskReader.loadFile(&maskHeader, maskFile);
+    ASSERT_TRUE(maskRead.ok) << maskRead.message;
+    const std::size_t* md = maskRead.dataset->dimensions();
+    ASSERT_EQ(md[0] * md[1] * md[2], opened.voxels.size());
+    const std::vector<double> mask = voxelsOf(maskRead.dataset.get());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        wrong += mask[i] != ((opened.voxels[i] >= boneLower && opened.voxels[i] <= boneUpper) ? 1.0 : 0.0);
+    EXPECT_EQ(wrong, 0u) << "the mask read back";
 
     // Save Project As, close, reopen.
     const QString project = r.dir.filePath("ct.qvnm");
