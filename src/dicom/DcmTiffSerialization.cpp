@@ -169,9 +169,15 @@ bool fillHeader(DcmItem* item, const vorl::ImageDataset* dataset)
                       dsTexts({row[0], row[1], row[2], column[0], column[1], column[2]})) &&
               putSigned16(item, DCM_SmallestImagePixelValue, std::trunc(dataset->getMinValue())) &&
               putSigned16(item, DCM_LargestImagePixelValue, std::trunc(dataset->getMaxValue() + 0.5));
-    if (ok && dataset->modalityLut.isValid())
+    if (ok && dataset->modalityLut.isValid()) {
         ok = putPairText(item, DCM_RescaleSlope, dsText(dataset->modalityLut.getSlope())) &&
              putPairText(item, DCM_RescaleIntercept, dsText(dataset->modalityLut.getIntercept()));
+    } else if (ok) {
+        // A table copied with the header would be applied to voxels that
+        // never went through it.
+        item->findAndDeleteElement(DCM_RescaleSlope);
+        item->findAndDeleteElement(DCM_RescaleIntercept);
+    }
     return ok && dcm::appendProductComment(*item);
 }
 

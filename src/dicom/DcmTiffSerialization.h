@@ -31,8 +31,9 @@ std::pair<QString, QString> companionFileNames(const QString& path);
 QString typeName(int typeId);
 
 // Size, origin, spacing, direction cosines and modality table of the image
-// into the item, replacing present values; then the product note. False at
-// the first write that fails.
+// into the item, replacing present values (without a valid table, one the
+// item holds is removed); then the product note. False at the first write
+// that fails.
 bool fillHeader(DcmItem* item, const vorl::ImageDataset* dataset);
 // The DICOM part ready to be written, or empty.
 std::shared_ptr<DcmFileFormat> createFileFormat(const vorl::ImageDataset* dataset,

@@ -150,7 +150,11 @@ TEST(DcmTiffSerialization, TheDicomPartHoldsTheGeometryAsText)
     data->setMinMaxValue(1.0, 0.0);
     data->worldEmbedding =
         vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, 33.0, 0.25, 0), vorl::WorldCoordinates(0.5, 0.5, 1.0, 0));
-    ASSERT_TRUE(dcmtif::writeDcmTiffFile(QString::fromStdString(dir.file("g.dcm")), data.get(), nullptr));
+    // The header's table belongs to other voxels: it must not come back.
+    const std::shared_ptr<DcmItem> header = ctHeader();
+    header->putAndInsertString(DCM_RescaleSlope, "1");
+    header->putAndInsertString(DCM_RescaleIntercept, "-1024");
+    ASSERT_TRUE(dcmtif::writeDcmTiffFile(QString::fromStdString(dir.file("g.dcm")), data.get(), header));
     std::unique_ptr<DcmFileFormat> file = load(dir.file("g.dcm"));
     DcmDataset* d = file->getDataset();
     EXPECT_EQ(text(d, DCM_ImagePositionPatient), "-120.5\\33\\0.25");
@@ -165,7 +169,7 @@ TEST(DcmTiffSerialization, TheDicomPartHoldsTheGeometryAsText)
     EXPECT_TRUE(d->findAndGetSint16(DCM_LargestImagePixelValue, largest).good());
     EXPECT_EQ(smallest, -3) << "-3.7 toward zero";
     EXPECT_EQ(largest, 100) << "99.5 + 0.5";
-    // No valid table: no rescale at all.
+    // No valid table: no rescale at all, none of the header's either.
     EXPECT_FALSE(d->tagExists(DCM_RescaleSlope));
     EXPECT_FALSE(d->tagExists(DCM_RescaleIntercept));
     EXPECT_FALSE(d->tagExists(DCM_PixelData));

@@ -155,6 +155,34 @@ TEST(ImageResourceDicomSave, AProjectSavesAThirtyTwoBitSeriesAsADicomTiffPair)
     expectSameImage(streamed, image);
 }
 
+// A float volume that came with DICOM attributes (a filtered CT, say): the
+// project keeps it as a pair too, values and attributes alike.
+TEST(ImageResourceDicomSave, AFloatVolumeWithDicomAttributesSavesAsAPair)
+{
+    TempDir dir;
+    const QStringList series = writeSeries(dir, 16);
+    KRV_ResourceImage source("x", nullptr);
+    ASSERT_TRUE(source.load(series[0], "", nullptr));
+    auto* volume = new vorl::TImageDataset<float, 3>();
+    const std::size_t extent[3] = {4, 3, 2};
+    volume->setDimensions(extent);
+    float f = -2.75f;
+    for (float& v : volume->blocks.front().voxels)
+        v = f += 1.125f;
+    KRV_ResourceImage image("y", volume);
+    volume->UnRegister();
+    image.dicomHeader = source.dicomHeader;
+    EXPECT_TRUE(KRV_ResourceImage::savesAsTiffPair(image.dataset()));
+    const QString saved = q(dir.file("img_2.dcm"));
+    QStringList lines;
+    ASSERT_TRUE(image.save(saved, "", {}, nullptr, &lines)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(q(dir.file("img_2.tif"))));
+    KRV_ResourceImage reopened("z", nullptr);
+    ASSERT_TRUE(reopened.load(saved, "", nullptr)) << reopened.messages.join('\n').toStdString();
+    EXPECT_EQ(reopened.dataset()->type_id(), vorl::TYPE_FLOAT);
+    expectSameImage(reopened, image);
+}
+
 // "dcmtif" keeps the mapped values with an identity table; the exports write
 // the stored values with the table, one file or one per slice.
 TEST(ImageResourceDicomSave, TheFormatWordsOfTheExports)
