@@ -19,6 +19,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 
+#include "DicomTestSupport.h"
 #include "QtPrinters.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
@@ -33,24 +34,15 @@ namespace dcmtiftest {
 namespace dcmtif = krv::DcmTiffSerialization;
 using vorl::test::TempDir;
 
+// Rotated, at (-120.5, 33, 0.25) with spacing 0.5, 0.5, 1.
 template <typename T>
 vorl::ImageDatasetPtr volume(std::size_t x, std::size_t y, std::size_t z)
 {
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t extent[3] = {x, y, z};
-    d->setDimensions(extent);
-    std::size_t i = 0;
-    for (T& v : d->blocks.front().voxels) {
-        if constexpr (std::is_floating_point<T>::value)
-            v = T(i) * T(0.25) - T(3.7);
-        else
-            v = static_cast<T>(std::numeric_limits<T>::max() - T((i * 7919) % 97));
-        ++i;
-    }
-    d->worldEmbedding = vorl::DatasetWorldEmbedding(
-        vorl::WorldCoordinates(-120.5, 33.0, 0.25, 0), vorl::WorldCoordinates(0.5, 0.5, 1.0, 0),
-        vorl::Vector3D(0.0, 1.0, 0.0), vorl::Vector3D(0.0, 0.0, -1.0));
-    return vorl::ImageDatasetPtr(d);
+    return vorl::test::dicom::spreadVolume<T>(
+        x, y, z,
+        vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, 33.0, 0.25, 0),
+                                    vorl::WorldCoordinates(0.5, 0.5, 1.0, 0), vorl::Vector3D(0.0, 1.0, 0.0),
+                                    vorl::Vector3D(0.0, 0.0, -1.0)));
 }
 
 // Same type, extent and voxel bits.

@@ -37,29 +37,14 @@ namespace dicomexport {
 
 using vorl::test::TempDir;
 
-// A volume of x * y * z voxels whose values run over the type's range.
+// Placed at (-120.5, 33, 0.25) with spacing 0.5, 0.8, 2.
 template <typename T>
 vorl::ImageDatasetPtr volume(std::size_t x, std::size_t y, std::size_t z)
 {
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t extent[3] = {x, y, z};
-    d->setDimensions(extent);
-    std::size_t i = 0;
-    if constexpr (std::is_same<T, bool>::value) {
-        auto& bits = d->blocks.front().voxels;
-        for (std::size_t k = 0; k < bits.size(); ++k)
-            bits[k] = (k * 7919) % 3 == 0;
-    } else
-    for (T& v : d->blocks.front().voxels) {
-        if constexpr (std::is_floating_point<T>::value)
-            v = T(i) * T(0.5);
-        else
-            v = static_cast<T>(std::numeric_limits<T>::min() + T((i * 7919) % 251) * T(sizeof(T) > 1 ? 257 : 1));
-        ++i;
-    }
-    d->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, 33.0, 0.25, 0),
-                                                    vorl::WorldCoordinates(0.5, 0.8, 2.0, 0));
-    return vorl::ImageDatasetPtr(d);
+    return vorl::test::dicom::spreadVolume<T>(
+        x, y, z,
+        vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, 33.0, 0.25, 0),
+                                    vorl::WorldCoordinates(0.5, 0.8, 2.0, 0)));
 }
 
 std::unique_ptr<DcmFileFormat> load(const QString& path)
