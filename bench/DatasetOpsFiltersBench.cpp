@@ -80,13 +80,11 @@ void BM_ResampleAlongAxisZInt16(benchmark::State& state)
 {
     image();
     for (auto _ : state) {
-        vorl::ImageDataset* r = ImageDatasetOps::resampleAlongAxis(&image(), 2, 2 * edge);
-        benchmark::DoNotOptimize(r);
-        r->UnRegister();
+        vorl::ImageDatasetPtr r = ImageDatasetOps::resampleAlongAxis(&image(), 2, 2 * edge);
+        benchmark::DoNotOptimize(r.get());
     }
-    vorl::ImageDataset* r = ImageDatasetOps::resampleAlongAxis(&image(), 2, 2 * edge);  // for the script's check
-    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(r);
-    r->UnRegister();
+    const vorl::ImageDatasetPtr r = ImageDatasetOps::resampleAlongAxis(&image(), 2, 2 * edge);  // for the script's check
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(r.get());
 }
 
 // 512 -> 1024 voxels along x: two neighbours per new voxel within each row.
@@ -94,13 +92,11 @@ void BM_ResampleAlongAxisXInt16(benchmark::State& state)
 {
     image();
     for (auto _ : state) {
-        vorl::ImageDataset* r = ImageDatasetOps::resampleAlongAxis(&image(), 0, 2 * edge);
-        benchmark::DoNotOptimize(r);
-        r->UnRegister();
+        vorl::ImageDatasetPtr r = ImageDatasetOps::resampleAlongAxis(&image(), 0, 2 * edge);
+        benchmark::DoNotOptimize(r.get());
     }
-    vorl::ImageDataset* r = ImageDatasetOps::resampleAlongAxis(&image(), 0, 2 * edge);  // for the script's check
-    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(r);
-    r->UnRegister();
+    const vorl::ImageDatasetPtr r = ImageDatasetOps::resampleAlongAxis(&image(), 0, 2 * edge);  // for the script's check
+    state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(r.get());
 }
 
 void interpolate(benchmark::State& state, vorl::TImageDataset<bool, 3>& mask)

@@ -113,18 +113,14 @@ BENCHMARK(BM_NewInt16Dataset)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RevertModalityLutInt16(benchmark::State& state)
 {
     image().originalModalityLut.set(1.0, -1024.0);
-    ImageDatasetOps::revertModalityLut(&image())->UnRegister();
+    ImageDatasetOps::revertModalityLut(&image());
     for (auto _ : state) {
-        vorl::ImageDataset* stored = ImageDatasetOps::revertModalityLut(&image());
-        benchmark::DoNotOptimize(stored);
-        if (stored)
-            stored->UnRegister();
+        vorl::ImageDatasetPtr stored = ImageDatasetOps::revertModalityLut(&image());
+        benchmark::DoNotOptimize(stored.get());
     }
     // One more, outside the timing, for the script's check of the values.
-    if (vorl::ImageDataset* stored = ImageDatasetOps::revertModalityLut(&image())) {
-        state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(stored);
-        stored->UnRegister();
-    }
+    if (const vorl::ImageDatasetPtr stored = ImageDatasetOps::revertModalityLut(&image()))
+        state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(stored.get());
     image().originalModalityLut.reset();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
 }

@@ -87,11 +87,11 @@ void BM_PasteMask512(benchmark::State& state)
 {
     const vorl::ImageDataset* source = mask();
     for (auto _ : state) {
-        vorl::ImageDatasetPtr copy(cloneMaskData(source));
+        vorl::ImageDatasetPtr copy = cloneMaskData(source);
         benchmark::DoNotOptimize(copy.get());
     }
     vorl::ImageDatasetPtr ours;
-    const double ourSeconds = benchtiming::bestSeconds([&] { ours = vorl::ImageDatasetPtr(cloneMaskData(source)); }, repeats);
+    const double ourSeconds = benchtiming::bestSeconds([&] { ours = cloneMaskData(source); }, repeats);
     QProcess python;
     python.start("/usr/bin/python3", {"-c", numpySide, QString::number(edge), QString::number(repeats)});
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {

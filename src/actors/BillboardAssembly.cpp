@@ -20,14 +20,12 @@ vtkStandardNewMacro(BillboardAssembly);
 
 BillboardAssembly::BillboardAssembly()
 {
-    inner = vtkAssembly::New();
-    flipParts = vtkProp3DCollection::New();
+    inner = vtkSmartPointer<vtkAssembly>::New();
+    flipParts = vtkSmartPointer<vtkProp3DCollection>::New();
 }
 
 BillboardAssembly::~BillboardAssembly()
 {
-    flipParts->Delete();
-    inner->Delete();
 }
 
 void BillboardAssembly::GetFirstAxis(double out[3])

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <vtkAssembly.h>
 #include <vtkProp3D.h>
+#include <vtkProp3DCollection.h>
+#include <vtkSmartPointer.h>
 
 #include "vtkAddons/DrawnParts.h"
 
-class vtkAssembly;
 class vtkCamera;
-class vtkProp3DCollection;
 
 namespace krv {
 
@@ -59,8 +60,8 @@ protected:
 private:
     int render(vtkViewport* viewport, bool translucent);
 
-    vtkAssembly* inner;
-    vtkProp3DCollection* flipParts;
+    vtkSmartPointer<vtkAssembly> inner;
+    vtkSmartPointer<vtkProp3DCollection> flipParts;
     int alignmentMode = 2;
     bool flipped = false;
     double firstAxis[3] = {0, 1, 0};

@@ -27,9 +27,9 @@ namespace krv {
 
 ViewTextActor::ViewTextActor()
 {
-    anchor = vtkCoordinate::New();
+    anchor = vtkSmartPointer<vtkCoordinate>::New();
     anchor->SetCoordinateSystemToWorld();
-    label = vtkKrvTextActor::New();
+    label = vtkSmartPointer<vtkKrvTextActor>::New();
     label->SetInput(labelText.c_str());
     vtkTextProperty* tp = label->GetTextProperty();
     tp->SetFontFamilyToArial();
@@ -45,8 +45,6 @@ ViewTextActor::ViewTextActor()
 
 ViewTextActor::~ViewTextActor()
 {
-    label->Delete();
-    anchor->Delete();
 }
 
 void ViewTextActor::setColor(double r, double g, double b)
@@ -155,7 +153,7 @@ vtkStandardNewMacro(View2DTextActor);
 
 View2DTextActor::View2DTextActor()
 {
-    source = vtkGlyphSource2D::New();
+    source = vtkSmartPointer<vtkGlyphSource2D>::New();
     source->SetGlyphTypeToCircle();
     source->SetScale(3);
     source->FilledOn();
@@ -163,7 +161,7 @@ View2DTextActor::View2DTextActor()
     glyph = std::make_unique<ScreenGlyph>();
     vtkNew<vtkPolyDataMapper2D> mapper;
     mapper->SetInputData(glyph->output());
-    marker = vtkActor2D::New();
+    marker = vtkSmartPointer<vtkActor2D>::New();
     marker->SetMapper(mapper);
     marker->GetProperty()->SetColor(0, 1, 0);
     update();
@@ -171,8 +169,6 @@ View2DTextActor::View2DTextActor()
 
 View2DTextActor::~View2DTextActor()
 {
-    marker->Delete();
-    source->Delete();
 }
 
 const double* View2DTextActor::markerColor()
@@ -229,13 +225,13 @@ vtkStandardNewMacro(View3DTextActor);
 
 View3DTextActor::View3DTextActor()
 {
-    sphere = vtkSphereSource::New();
+    sphere = vtkSmartPointer<vtkSphereSource>::New();
     sphere->SetRadius(1);
     sphere->SetThetaResolution(30);
     sphere->SetPhiResolution(30);
     vtkNew<vtkPolyDataMapper> mapper;
     mapper->SetInputConnection(sphere->GetOutputPort());
-    marker = vtkActor::New();
+    marker = vtkSmartPointer<vtkActor>::New();
     marker->SetMapper(mapper);
     marker->GetProperty()->SetColor(0, 1, 0);
     update();
@@ -243,8 +239,6 @@ View3DTextActor::View3DTextActor()
 
 View3DTextActor::~View3DTextActor()
 {
-    marker->Delete();
-    sphere->Delete();
 }
 
 const double* View3DTextActor::markerColor()

@@ -23,9 +23,9 @@ vtkStandardNewMacro(View2DMarkerActor);
 
 View2DMarkerActor::View2DMarkerActor()
 {
-    anchor = vtkCoordinate::New();
+    anchor = vtkSmartPointer<vtkCoordinate>::New();
     anchor->SetCoordinateSystemToWorld();
-    labelText = vtkTextActor::New();
+    labelText = vtkSmartPointer<vtkTextActor>::New();
     labelText->SetInput(text.c_str());
     vtkTextProperty* tp = labelText->GetTextProperty();
     tp->SetFontFamilyToArial();
@@ -38,7 +38,7 @@ View2DMarkerActor::View2DMarkerActor()
     labelText->GetPositionCoordinate()->SetCoordinateSystemToViewport();
     labelText->GetPositionCoordinate()->SetValue(0, 0);
 
-    source = vtkGlyphSource2D::New();
+    source = vtkSmartPointer<vtkGlyphSource2D>::New();
     source->SetGlyphTypeToCross();
     source->SetScale(10);
     source->CrossOff();
@@ -47,7 +47,7 @@ View2DMarkerActor::View2DMarkerActor()
     glyph = std::make_unique<ScreenGlyph>();
     vtkNew<vtkPolyDataMapper2D> mapper;
     mapper->SetInputData(glyph->output());
-    glyphs = vtkActor2D::New();
+    glyphs = vtkSmartPointer<vtkActor2D>::New();
     glyphs->SetMapper(mapper);
     glyphs->GetProperty()->SetColor(0, 1, 0);
     refresh();
@@ -55,10 +55,6 @@ View2DMarkerActor::View2DMarkerActor()
 
 View2DMarkerActor::~View2DMarkerActor()
 {
-    glyphs->Delete();
-    labelText->Delete();
-    anchor->Delete();
-    source->Delete();
 }
 
 void View2DMarkerActor::refresh()

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
 #include <memory>
 
 #include <vtkViewport.h>
 #include <vtkWeakPointer.h>
+#include <vtkActor2D.h>
+#include <vtkCoordinate.h>
+#include <vtkGlyphSource2D.h>
+#include <vtkTextActor.h>
 
 #include "actors/MarkerActor.h"
-
-class vtkActor2D;
-class vtkCoordinate;
-class vtkGlyphSource2D;
-class vtkTextActor;
 
 namespace krv {
 
@@ -60,10 +60,10 @@ private:
     // Weak: a renderer may go before its actors.
     vtkWeakPointer<vtkViewport> lastViewport;
     int fontSize = 14;
-    vtkGlyphSource2D* source;
-    vtkCoordinate* anchor;
-    vtkTextActor* labelText;
-    vtkActor2D* glyphs;
+    vtkSmartPointer<vtkGlyphSource2D> source;
+    vtkSmartPointer<vtkCoordinate> anchor;
+    vtkSmartPointer<vtkTextActor> labelText;
+    vtkSmartPointer<vtkActor2D> glyphs;
     double offSliceOpacity = 0.25;
 };
 

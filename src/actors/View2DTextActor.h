@@ -1,11 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vtkActor2D.h>
+#include <vtkGlyphSource2D.h>
+#include <vtkSmartPointer.h>
 
 #include "actors/ViewTextActor.h"
-
-class vtkActor2D;
-class vtkGlyphSource2D;
 
 namespace krv {
 
@@ -35,8 +35,8 @@ protected:
     void setMarkerOpacity(double opacity) override;
 
 private:
-    vtkActor2D* marker;
-    vtkGlyphSource2D* source;
+    vtkSmartPointer<vtkActor2D> marker;
+    vtkSmartPointer<vtkGlyphSource2D> source;
     // The circle in viewport pixels, moved only when the point moves on the
     // screen.
     std::unique_ptr<ScreenGlyph> glyph;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <vtkActor.h>
+#include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 #include "vtkAddons/DrawnParts.h"
 #include "actors/ViewTextActor.h"
-
-class vtkSphereSource;
 
 namespace krv {
 
@@ -32,8 +33,8 @@ protected:
     void setMarkerOpacity(double opacity) override;
 
 private:
-    vtkActor* marker;
-    vtkSphereSource* sphere;
+    vtkSmartPointer<vtkActor> marker;
+    vtkSmartPointer<vtkSphereSource> sphere;
 };
 
 }  // namespace krv

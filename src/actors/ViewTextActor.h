@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vtkCoordinate.h>
+#include <vtkSmartPointer.h>
 #include "actors/AnnotationActor.h"
-
-class vtkCoordinate;
-class vtkKrvTextActor;
+#include "vtkAddons/vtkKrvTextActor.h"
 
 namespace krv {
 
@@ -70,8 +70,8 @@ protected:
     bool pointMode = false;
     std::string labelText;
     int fontSize = 14;
-    vtkCoordinate* anchor;
-    vtkKrvTextActor* label;
+    vtkSmartPointer<vtkCoordinate> anchor;
+    vtkSmartPointer<vtkKrvTextActor> label;
 };
 
 }  // namespace krv

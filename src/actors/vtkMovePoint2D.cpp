@@ -23,7 +23,7 @@ vtkStandardNewMacro(vtkMovePoint2D);
 
 vtkMovePoint2D::vtkMovePoint2D()
 {
-    source = vtkGlyphSource2D::New();
+    source = vtkSmartPointer<vtkGlyphSource2D>::New();
     source->SetGlyphTypeToCircle();
     source->SetScale(8);
     source->CrossOff();
@@ -31,14 +31,12 @@ vtkMovePoint2D::vtkMovePoint2D()
     glyph = std::make_unique<ScreenGlyph>();
     vtkNew<vtkPolyDataMapper2D> mapper;
     mapper->SetInputData(glyph->output());
-    actor = vtkActor2D::New();
+    actor = vtkSmartPointer<vtkActor2D>::New();
     actor->SetMapper(mapper);
 }
 
 vtkMovePoint2D::~vtkMovePoint2D()
 {
-    actor->Delete();
-    source->Delete();
 }
 
 void vtkMovePoint2D::setPosition(const double p[3])

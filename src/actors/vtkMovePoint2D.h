@@ -1,11 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vtkActor2D.h>
+#include <vtkGlyphSource2D.h>
+#include <vtkSmartPointer.h>
 
 #include "actors/vtkMovePoint.h"
-
-class vtkActor2D;
-class vtkGlyphSource2D;
 
 namespace krv {
 
@@ -41,9 +41,9 @@ protected:
 
 private:
     double position[3] = {0, 0, 0};
-    vtkGlyphSource2D* source;
+    vtkSmartPointer<vtkGlyphSource2D> source;
     std::unique_ptr<ScreenGlyph> glyph;
-    vtkActor2D* actor;
+    vtkSmartPointer<vtkActor2D> actor;
 };
 
 }  // namespace krv

@@ -17,17 +17,15 @@ vtkStandardNewMacro(vtkMovePoint3D);
 
 vtkMovePoint3D::vtkMovePoint3D()
 {
-    source = vtkSphereSource::New();
+    source = vtkSmartPointer<vtkSphereSource>::New();
     vtkNew<vtkPolyDataMapper> mapper;
     mapper->SetInputConnection(source->GetOutputPort());
-    actor = vtkActor::New();
+    actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
 }
 
 vtkMovePoint3D::~vtkMovePoint3D()
 {
-    actor->Delete();
-    source->Delete();
 }
 
 void vtkMovePoint3D::setPosition(const double p[3])

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vtkActor.h>
+#include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 #include "actors/vtkMovePoint.h"
-
-class vtkActor;
-class vtkSphereSource;
 
 namespace krv {
 
@@ -35,8 +35,8 @@ protected:
     ~vtkMovePoint3D() override;
 
 private:
-    vtkSphereSource* source;
-    vtkActor* actor;
+    vtkSmartPointer<vtkSphereSource> source;
+    vtkSmartPointer<vtkActor> actor;
 };
 
 }  // namespace krv

@@ -112,7 +112,7 @@ vtkImageData* toImageData(const ImageDataset* dataset, TypeID type)
     return image.GetPointer();
 }
 
-ImageDataset* toImageDataset(const vtkImageData* image)
+ImageDatasetPtr toImageDataset(const vtkImageData* image)
 {
     if (image == nullptr)
         return nullptr;
@@ -122,7 +122,7 @@ ImageDataset* toImageDataset(const vtkImageData* image)
     return toImageDataset(image, typeIdOfVtkScalarType(scalars->GetDataType()));
 }
 
-ImageDataset* toImageDataset(const vtkImageData* constImage, TypeID type)
+ImageDatasetPtr toImageDataset(const vtkImageData* constImage, TypeID type)
 {
     if (constImage == nullptr || !isBufferType(type))
         return nullptr;
@@ -170,7 +170,7 @@ ImageDataset* toImageDataset(const vtkImageData* constImage, TypeID type)
     result->worldEmbedding.setVoxelSpacing(WorldCoordinates(spacing[0], spacing[1], spacing[2], 0.0));
     if (count > 0)
         dump(scalars->GetVoidPointer(0), sourceType, result.get());
-    return result.release();
+    return result;
 }
 
 }  // namespace vorl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TypeID.h"
 
 class vtkImageData;
@@ -13,9 +14,9 @@ class ImageDataset;
 // voxel spacing cross; orientation, modality tables and cached ranges stay
 // behind. Values are converted as vorl::dump converts them.
 //
-// Every result is new and carries one reference that belongs to the caller:
-// Delete() a vtkImageData, UnRegister() an ImageDataset. Unsupported input
-// gives null.
+// Every result is new and belongs to the caller: a vtkImageData carries one
+// reference to Delete() or hand to a smart pointer, an ImageDataset comes
+// held. Unsupported input gives null.
 
 // Scalar type of the dataset's own TypeID; null for bool.
 vtkImageData* toImageData(const ImageDataset* dataset);
@@ -25,9 +26,9 @@ vtkImageData* toImageData(const ImageDataset* dataset, TypeID type);
 // Dataset of the TypeID the image's scalar type maps to. Null when it maps to
 // none, and for images without single-component point scalars covering
 // every voxel.
-ImageDataset* toImageDataset(const vtkImageData* image);
+ImageDatasetPtr toImageDataset(const vtkImageData* image);
 // Dataset of the given TypeID (2..11), converted from the image's values.
-ImageDataset* toImageDataset(const vtkImageData* image, TypeID type);
+ImageDatasetPtr toImageDataset(const vtkImageData* image, TypeID type);
 
 // The VTK scalar type a TypeID is written as (VTK_CHAR for int8 ...), 0
 // outside 2..11.

@@ -26,16 +26,14 @@ vorl::DatasetWorldEmbedding axisRefinedEmbedding(const vorl::DatasetWorldEmbeddi
     return result;
 }
 
-vorl::ImageDataset* resampleAlongAxis(const vorl::ImageDataset* dataset, unsigned axis, int count)
+vorl::ImageDatasetPtr resampleAlongAxis(const vorl::ImageDataset* dataset, unsigned axis, int count)
 {
-    if (!dataset)
+    if (!dataset || axis > 2)
         return nullptr;
-    return dispatchVoxelType(dataset->type_id(), static_cast<vorl::ImageDataset*>(nullptr), [&](auto tag) {
+    return dispatchVoxelType(dataset->type_id(), vorl::ImageDatasetPtr(), [&](auto tag) {
         using T = typename decltype(tag)::type;
-        if (axis > 2)
-            return static_cast<vorl::ImageDataset*>(nullptr);
-        return static_cast<vorl::ImageDataset*>(resampleAlongAxisTyped<T>(
-            static_cast<const vorl::TImageDataset<T, 3>*>(dataset), static_cast<int>(axis), count));
+        return vorl::ImageDatasetPtr(resampleAlongAxisTyped<T>(static_cast<const vorl::TImageDataset<T, 3>*>(dataset),
+                                                               static_cast<int>(axis), count));
     });
 }
 

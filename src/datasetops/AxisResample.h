@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 
 namespace vorl {
@@ -15,11 +16,10 @@ namespace ImageDatasetOps {
 // direction. New layers are interpolated linearly between the two nearest
 // old layer centres (in double, truncated toward zero for integers; bool set
 // when any neighbour with a non-zero weight is set); layers beyond the
-// outermost old centres copy the border layer. The result has a reference
-// count of 1 owned by the caller, default modality tables and an unknown
-// range. Null for a TypeID outside 1 to 11, an axis above 2, a count below 1
+// outermost old centres copy the border layer. The result is held for the
+// caller, with default modality tables and an unknown range. Null for a TypeID outside 1 to 11, an axis above 2, a count below 1
 // or a source without voxels.
-vorl::ImageDataset* resampleAlongAxis(const vorl::ImageDataset* dataset, unsigned axis, int count);
+vorl::ImageDatasetPtr resampleAlongAxis(const vorl::ImageDataset* dataset, unsigned axis, int count);
 
 // The embedding of a grid whose `axis` is re-divided from oldCount into
 // newCount layers over the same extent: spacing oldCount * e / newCount on
@@ -30,11 +30,11 @@ vorl::DatasetWorldEmbedding axisRefinedEmbedding(const vorl::DatasetWorldEmbeddi
 
 // The kernel for voxel type T; null only for the refused arguments above.
 template <typename T>
-vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3>* source, int axis,
+vorl::DatasetPtr<vorl::TImageDataset<T, 3>> resampleAlongAxisTyped(const vorl::TImageDataset<T, 3>* source, int axis,
                                                  int count);
 
 template <typename T>
-inline vorl::TImageDataset<T, 3>* resampleAlongAxis(const vorl::TImageDataset<T, 3>* source, int axis, int count)
+inline vorl::DatasetPtr<vorl::TImageDataset<T, 3>> resampleAlongAxis(const vorl::TImageDataset<T, 3>* source, int axis, int count)
 {
     return resampleAlongAxisTyped<T>(source, axis, count);
 }

@@ -154,7 +154,7 @@ inline void blendBitRun(BitWord* dst, std::size_t d, const BitWord* src, std::si
 }  // namespace detail
 
 template <typename T>
-vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3>* source, int axis, int count)
+vorl::DatasetPtr<vorl::TImageDataset<T, 3>> resampleAlongAxisTyped(const vorl::TImageDataset<T, 3>* source, int axis, int count)
 {
     using namespace detail;
     if (!source || axis < 0 || axis > 2 || count < 1 || source->isEmpty())
@@ -242,11 +242,11 @@ vorl::TImageDataset<T, 3>* resampleAlongAxisTyped(const vorl::TImageDataset<T, 3
             }
         }
     }
-    return held.release();
+    return held;
 }
 
 }  // namespace ImageDatasetOps
 
 #define VORL_AXIS_RESAMPLE_INSTANCES(T)                                                                   \
-    template vorl::TImageDataset<T, 3>* ImageDatasetOps::resampleAlongAxisTyped<T>(                        \
+    template vorl::DatasetPtr<vorl::TImageDataset<T, 3>> ImageDatasetOps::resampleAlongAxisTyped<T>(                        \
         const vorl::TImageDataset<T, 3>*, int, int);

@@ -7,7 +7,7 @@
 
 namespace ImageDatasetOps {
 
-vorl::ImageDataset* revertModalityLut(const vorl::ImageDataset* dataset)
+vorl::ImageDatasetPtr revertModalityLut(const vorl::ImageDataset* dataset)
 {
     if (!dataset)
         return nullptr;
@@ -18,8 +18,8 @@ vorl::ImageDataset* revertModalityLut(const vorl::ImageDataset* dataset)
     if (slope == 0.0 || !std::isfinite(slope) || !std::isfinite(intercept))
         return nullptr;
     const vorl::TypeID original = dataset->original_type_id();
-    return dispatchVoxelType(dataset->type_id(), static_cast<vorl::ImageDataset*>(nullptr),
-                             [&](auto c) -> vorl::ImageDataset* {
+    return dispatchVoxelType(dataset->type_id(), vorl::ImageDatasetPtr(),
+                             [&](auto c) -> vorl::ImageDatasetPtr {
                                  using C = typename decltype(c)::type;
                                  return revertModalityLutFrom<C>(static_cast<const vorl::TImageDataset<C, 3>*>(dataset),
                                                                  original);

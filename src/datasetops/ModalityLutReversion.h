@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TypeID.h"
 
 namespace vorl {
@@ -13,7 +14,7 @@ class TImageDataset;
 namespace ImageDatasetOps {
 
 // The way back from applyModalityLut, for writing DICOM stored values: a new
-// dataset (one reference, the caller's) of the source's original voxel type
+// dataset, held for the caller, of the source's original voxel type
 // whose voxels are the source's values unmapped through its applied modality
 // table, r = ceil((v - intercept) / slope - 0.5) (halves toward minus
 // infinity). Integer types take r saturated to their range (NaN gives 0),
@@ -25,11 +26,11 @@ namespace ImageDatasetOps {
 // Null, creating nothing, when the TypeID or the original TypeID is outside
 // 1 to 11, when the applied table cannot be inverted (slope 0, a slope or
 // intercept that is not finite) or when the voxels cannot be allocated.
-vorl::ImageDataset* revertModalityLut(const vorl::ImageDataset* dataset);
+vorl::ImageDatasetPtr revertModalityLut(const vorl::ImageDataset* dataset);
 
 // The kernel for current voxel type C (any original voxel type; null for
 // one outside 1 to 11). Expects an invertible applied table.
 template <typename C>
-vorl::ImageDataset* revertModalityLutFrom(const vorl::TImageDataset<C, 3>* source, vorl::TypeID original);
+vorl::ImageDatasetPtr revertModalityLutFrom(const vorl::TImageDataset<C, 3>* source, vorl::TypeID original);
 
 }  // namespace ImageDatasetOps

@@ -129,13 +129,14 @@ RevertedLookup<C> revertedLookup(vorl::TypeID original);
 // The kernel for current voxel type C, into the original voxel type.
 // Expects an invertible applied table.
 template <typename C>
-vorl::ImageDataset* revertModalityLutFrom(const vorl::TImageDataset<C, 3>* source, vorl::TypeID original)
+vorl::ImageDatasetPtr revertModalityLutFrom(const vorl::TImageDataset<C, 3>* source, vorl::TypeID original)
 {
     using namespace detail;
     const RevertedTarget side = revertedTarget(original);
     if (!side.create)
         return nullptr;
-    vorl::ImageDataset* target = side.create(source);
+    vorl::ImageDatasetPtr held(side.create(source));
+    vorl::ImageDataset* const target = held.get();
     if (!target)
         return nullptr;
     // Locals whose address never leaves this function, so that the voxel
@@ -203,11 +204,11 @@ vorl::ImageDataset* revertModalityLutFrom(const vorl::TImageDataset<C, 3>* sourc
         target->setMinMaxValue(fromMax, fromMin);
     else
         target->setMinMaxValue(fromMin, fromMax);
-    return target;
+    return held;
 }
 
 }  // namespace ImageDatasetOps
 
 #define VORL_REVERSION_INSTANCES_FROM(C)                                                                    \
-    template vorl::ImageDataset* ImageDatasetOps::revertModalityLutFrom<C>(const vorl::TImageDataset<C, 3>*, \
-                                                                          vorl::TypeID);
+    template vorl::ImageDatasetPtr ImageDatasetOps::revertModalityLutFrom<C>(const vorl::TImageDataset<C, 3>*, \
+                                                                            vorl::TypeID);

@@ -41,18 +41,17 @@ vorl::DatasetBoundingBox slicesContentBox(const DistanceTransformOptions& option
     });
 }
 
-vorl::ImageDataset* resampleMaskAlongAxis(const DistanceTransformOptions& options, const vorl::ImageDataset* mask,
-                                          const bool& pad, vorl::ImageDataset* target)
+vorl::ImageDatasetPtr resampleMaskAlongAxis(const DistanceTransformOptions& options, const vorl::ImageDataset* mask,
+                                            const bool& pad, vorl::ImageDataset* target)
 {
     if (!mask)
         return nullptr;
-    vorl::ImageDatasetPtr result(
-        dispatchVoxelType(mask->type_id(), static_cast<vorl::ImageDataset*>(nullptr), [&](auto tag) {
-            using T = typename decltype(tag)::type;
-            return resampleMaskAlongAxisTyped<T>(options, typedConst<T>(mask), pad);
-        }));
+    vorl::ImageDatasetPtr result = dispatchVoxelType(mask->type_id(), vorl::ImageDatasetPtr(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        return resampleMaskAlongAxisTyped<T>(options, typedConst<T>(mask), pad);
+    });
     if (!result || !target)
-        return result.release();
+        return result;
     try {
         copyConvert(result.get(), target, nullptr, 0.0, 1.0);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 
 namespace vorl {
@@ -46,12 +47,12 @@ vorl::DatasetBoundingBox slicesContentBox(const DistanceTransformOptions& option
 // linearly and the voxel is inside (1, or a set bit) where the blend is
 // negative. With `pad` the transforms see a cleared one-voxel border around
 // the mask. Without a target the result is a new dataset of the mask's
-// voxel type (reference owned by the caller); with a target the result is
+// voxel type, held for the caller; with a target the result is
 // copied into it and null returned. Null as well, with the target untouched,
 // when cancelled through options.progress or for a TypeID outside 1 to 11,
 // a plane outside 0 to 2, a target size of 0 or a mask without voxels.
-vorl::ImageDataset* resampleMaskAlongAxis(const DistanceTransformOptions& options, const vorl::ImageDataset* mask,
-                                          const bool& pad, vorl::ImageDataset* target);
+vorl::ImageDatasetPtr resampleMaskAlongAxis(const DistanceTransformOptions& options, const vorl::ImageDataset* mask,
+                                            const bool& pad, vorl::ImageDataset* target);
 
 // Fills the slices strictly between consecutive listed slices of the
 // target with the shape blended from the source's distance maps of those
@@ -74,14 +75,14 @@ vorl::DatasetBoundingBox slicesContentBoxTyped(int plane, const vorl::TImageData
 // is that of the region's grid, and the result gets it refined along
 // `plane`. Null when the result cannot be allocated.
 template <typename T>
-vorl::TImageDataset<T, 3>* distanceMapToMaskTyped(const vorl::TImageDataset<float, 3>* map,
-                                                  const vorl::DatasetBoundingBox& region,
-                                                  const vorl::DatasetWorldEmbedding& embedding, int plane,
-                                                  std::size_t targetSize);
+vorl::DatasetPtr<vorl::TImageDataset<T, 3>> distanceMapToMaskTyped(const vorl::TImageDataset<float, 3>* map,
+                                                                   const vorl::DatasetBoundingBox& region,
+                                                                   const vorl::DatasetWorldEmbedding& embedding,
+                                                                   int plane, std::size_t targetSize);
 
 template <typename T>
-vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& options,
-                                               const vorl::TImageDataset<T, 3>* mask, bool pad);
+vorl::ImageDatasetPtr resampleMaskAlongAxisTyped(const DistanceTransformOptions& options,
+                                                 const vorl::TImageDataset<T, 3>* mask, bool pad);
 
 // Writes the slices strictly between f and g of the target from the maps
 // of slices f and g (each a (box size u) x (box size v) float slice, u

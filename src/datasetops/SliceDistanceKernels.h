@@ -175,10 +175,10 @@ vorl::DatasetBoundingBox slicesContentBoxTyped(int plane, const vorl::TImageData
 }
 
 template <typename T>
-vorl::TImageDataset<T, 3>* distanceMapToMaskTyped(const vorl::TImageDataset<float, 3>* map,
-                                                  const vorl::DatasetBoundingBox& region,
-                                                  const vorl::DatasetWorldEmbedding& embedding, int plane,
-                                                  std::size_t targetSize)
+vorl::DatasetPtr<vorl::TImageDataset<T, 3>> distanceMapToMaskTyped(const vorl::TImageDataset<float, 3>* map,
+                                                                   const vorl::DatasetBoundingBox& region,
+                                                                   const vorl::DatasetWorldEmbedding& embedding,
+                                                                   int plane, std::size_t targetSize)
 {
     using namespace detail;
     if (!map || map->isEmpty() || plane < 0 || plane > 2 || targetSize == 0)
@@ -238,12 +238,12 @@ vorl::TImageDataset<T, 3>* distanceMapToMaskTyped(const vorl::TImageDataset<floa
             }
             writeFlags(result, (z * M[1] + y) * M[0], 1, flags.data(), M[0]);
         }
-    return held.release();
+    return held;
 }
 
 template <typename T>
-vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& options,
-                                               const vorl::TImageDataset<T, 3>* mask, bool pad)
+vorl::ImageDatasetPtr resampleMaskAlongAxisTyped(const DistanceTransformOptions& options,
+                                                 const vorl::TImageDataset<T, 3>* mask, bool pad)
 {
     using namespace detail;
     const int a = options.plane;
@@ -329,8 +329,8 @@ vorl::ImageDataset* resampleMaskAlongAxisTyped(const DistanceTransformOptions& o
     for (int i = 0; i < 3; ++i)
         upper[i] = lower[i] + int(d[i]) - 1;
     const vorl::DatasetBoundingBox region{vorl::DatasetCoordinates(lower), vorl::DatasetCoordinates(upper)};
-    vorl::TImageDataset<T, 3>* result =
-        distanceMapToMaskTyped<T>(map.get(), region, mask->worldEmbedding, a, options.targetSize);
+    vorl::ImageDatasetPtr result(
+        distanceMapToMaskTyped<T>(map.get(), region, mask->worldEmbedding, a, options.targetSize));
     if (result)
         report(1.0);
     return result;
@@ -416,10 +416,10 @@ void sliceDistanceMapTyped(vorl::EuclideanDistanceTransform2D& transform, int pl
 #define VORL_SLICE_DISTANCE_INSTANCES(T)                                                                          \
     template vorl::DatasetBoundingBox ImageDatasetOps::slicesContentBoxTyped<T>(                                  \
         int, const vorl::TImageDataset<T, 3>*, const std::vector<int>&);                                          \
-    template vorl::TImageDataset<T, 3>* ImageDatasetOps::distanceMapToMaskTyped<T>(                               \
+    template vorl::DatasetPtr<vorl::TImageDataset<T, 3>> ImageDatasetOps::distanceMapToMaskTyped<T>(              \
         const vorl::TImageDataset<float, 3>*, const vorl::DatasetBoundingBox&, const vorl::DatasetWorldEmbedding&, \
         int, std::size_t);                                                                                        \
-    template vorl::ImageDataset* ImageDatasetOps::resampleMaskAlongAxisTyped<T>(                                  \
+    template vorl::ImageDatasetPtr ImageDatasetOps::resampleMaskAlongAxisTyped<T>(                                \
         const DistanceTransformOptions&, const vorl::TImageDataset<T, 3>*, bool);                                 \
     template void ImageDatasetOps::fillSlicesBetweenTyped<T>(int, vorl::TImageDataset<T, 3>*, const float*,       \
                                                              const float*, const vorl::DatasetBoundingBox&, int, int); \

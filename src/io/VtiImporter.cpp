@@ -39,7 +39,7 @@ vorl::ImageDataset* VtiImporter::import(const QString& fileName, const QString&,
             QString message;
             if (image && !checkImportedGeometry(image->GetDimensions(), image->GetSpacing(), image->GetOrigin(), message))
                 warningList << message;
-            else if (image && (dataset = vorl::toImageDataset(image)) == nullptr)
+            else if (image && (dataset = vorl::toImageDataset(image).release()) == nullptr)
                 warningList << tr("Conversion error while loading %1").arg(fileName);
         }
     } catch (const std::bad_alloc&) {

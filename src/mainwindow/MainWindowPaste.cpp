@@ -37,9 +37,9 @@
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
-vorl::ImageDataset* cloneMaskData(const vorl::ImageDataset* mask)
+vorl::ImageDatasetPtr cloneMaskData(const vorl::ImageDataset* mask)
 {
-    return mask ? ImageDatasetOps::copyConvert(mask, nullptr, nullptr, 0.0, 1.0) : nullptr;
+    return vorl::ImageDatasetPtr(mask ? ImageDatasetOps::copyConvert(mask, nullptr, nullptr, 0.0, 1.0) : nullptr);
 }
 
 vtkSmartPointer<vtkPolyData> cloneMeshData(vtkPolyData* mesh)
@@ -143,7 +143,7 @@ void MainWindow::pasteActionInTreeWidget(int category)
             m_resourceManager.getResource(dbIdOf(source->getMask())));
         if (!mask || !mask->dataset())
             return;
-        const vorl::ImageDatasetPtr clone(cloneMaskData(mask->dataset()));
+        const vorl::ImageDatasetPtr clone = cloneMaskData(mask->dataset());
         if (!clone) {
             reportFileError(tr("The segmentation could not be copied."));
             return;

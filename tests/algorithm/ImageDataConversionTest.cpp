@@ -32,7 +32,6 @@ using vorl::ImageDataset;
 using vorl::TImageDataset;
 using vorl::TypeID;
 using vorl::test::makeDataset;
-using vorl::test::OwnedImageDataset;
 
 // Takes over the one reference a conversion hands out.
 vtkSmartPointer<vtkImageData> adopt(vtkImageData* image)
@@ -146,7 +145,7 @@ void expectRoundTripKeepsTypeGridGeometryAndValues(ImageDataset* dataset, VoxelC
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetScalarType(), vorl::vtkScalarTypeOfTypeId(imageType));
 
-    OwnedImageDataset back(vorl::toImageDataset(image));
+    const vorl::ImageDatasetPtr back = vorl::toImageDataset(image);
     ASSERT_NE(back, nullptr);
     expectSameDataset(*back, *dataset, imageType, expectSameVoxelsOfType);
     // The range is computed anew rather than copied.
@@ -177,7 +176,7 @@ void expectImageFileWrittenFromDatasetOpensAgain(const ImageDataset* dataset, Vo
         EXPECT_EQ(reader->GetOutput()->GetScalarType(), VTK_SIGNED_CHAR);
     }
 
-    OwnedImageDataset back(vorl::toImageDataset(reader->GetOutput()));
+    const vorl::ImageDatasetPtr back = vorl::toImageDataset(reader->GetOutput());
     ASSERT_NE(back, nullptr) << "VTK scalar type " << reader->GetOutput()->GetScalarType();
     expectSameDataset(*back, *dataset, imageType, expectSameVoxelsOfType);
 }
@@ -240,21 +239,21 @@ vtkSmartPointer<vtkImageData> imageWith(int nx, int ny, int nz, vtkIdType tuples
 
 TEST(ImageDataConversion, ImagesFromOtherSourcesMapTheirPlatformTypes)
 {
-    OwnedImageDataset fromSigned(vorl::toImageDataset(imageWith<vtkSignedCharArray>(3, 2, 1, 6, 1)));
+    const vorl::ImageDatasetPtr fromSigned = vorl::toImageDataset(imageWith<vtkSignedCharArray>(3, 2, 1, 6, 1));
     ASSERT_NE(fromSigned, nullptr);
     EXPECT_EQ(fromSigned->type_id(), vorl::TYPE_INT8);
     EXPECT_EQ(vorl::test::voxel(static_cast<TImageDataset<signed char, 3>&>(*fromSigned), 5), 5);
 
-    OwnedImageDataset fromLong(vorl::toImageDataset(imageWith<vtkLongArray>(2, 2, 2, 8, 1)));
+    const vorl::ImageDatasetPtr fromLong = vorl::toImageDataset(imageWith<vtkLongArray>(2, 2, 2, 8, 1));
     ASSERT_NE(fromLong, nullptr);
     EXPECT_EQ(fromLong->type_id(), vorl::TYPE_INT64);
     EXPECT_EQ(vorl::test::voxel(static_cast<TImageDataset<long long, 3>&>(*fromLong), 7), 7);
 
-    OwnedImageDataset fromULong(vorl::toImageDataset(imageWith<vtkUnsignedLongArray>(2, 2, 2, 8, 1)));
+    const vorl::ImageDatasetPtr fromULong = vorl::toImageDataset(imageWith<vtkUnsignedLongArray>(2, 2, 2, 8, 1));
     ASSERT_NE(fromULong, nullptr);
     EXPECT_EQ(fromULong->type_id(), vorl::TYPE_UINT64);
 
-    OwnedImageDataset fromId(vorl::toImageDataset(imageWith<vtkIdTypeArray>(2, 1, 1, 2, 1), vorl::TYPE_FLOAT));
+    const vorl::ImageDatasetPtr fromId = vorl::toImageDataset(imageWith<vtkIdTypeArray>(2, 1, 1, 2, 1), vorl::TYPE_FLOAT);
     ASSERT_NE(fromId, nullptr);
     EXPECT_EQ(vorl::test::voxel(static_cast<TImageDataset<float, 3>&>(*fromId), 1), 1.0f);
 }
@@ -320,7 +319,7 @@ TEST(ImageDataConversion, BoolAndRequestedTypes)
     EXPECT_EQ(scalarsOf<unsigned char>(bytes)[1], 255);
 
     // And back with a requested type: 2 and 255 as doubles.
-    OwnedImageDataset doubles(vorl::toImageDataset(bytes, vorl::TYPE_DOUBLE));
+    const vorl::ImageDatasetPtr doubles = vorl::toImageDataset(bytes, vorl::TYPE_DOUBLE);
     ASSERT_NE(doubles, nullptr);
     EXPECT_EQ(vorl::test::voxel(static_cast<TImageDataset<double, 3>&>(*doubles), 1), 255.0);
 }
@@ -335,7 +334,7 @@ TEST(ImageDataConversion, OrientationStaysBehind)
     EXPECT_EQ(std::vector<double>(image->GetOrigin(), image->GetOrigin() + 3), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(std::vector<double>(image->GetSpacing(), image->GetSpacing() + 3), (std::vector<double>{0.5, 0.25, 4}));
     EXPECT_TRUE(image->GetDirectionMatrix()->IsIdentity());
-    OwnedImageDataset back(vorl::toImageDataset(image));
+    const vorl::ImageDatasetPtr back = vorl::toImageDataset(image);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->worldEmbedding.getOrientation() == vorl::TransformationMatrix());
 }
@@ -350,7 +349,7 @@ TEST(ImageDataConversion, ShiftedExtentMovesOrigin)
     image->AllocateScalars(VTK_INT, 1);
     for (int i = 0; i < 6; ++i)
         scalarsOf<int>(image)[i] = -i;
-    OwnedImageDataset dataset(vorl::toImageDataset(image));
+    const vorl::ImageDatasetPtr dataset = vorl::toImageDataset(image);
     ASSERT_NE(dataset, nullptr);
     EXPECT_EQ(dataset->dimensions()[0], 3u);
     EXPECT_EQ(dataset->dimensions()[1], 2u);
@@ -368,7 +367,7 @@ TEST(ImageDataConversion, EmptyDatasetsAndImages)
     auto image = adopt(vorl::toImageData(empty.get()));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetNumberOfPoints(), 0);
-    OwnedImageDataset back(vorl::toImageDataset(image));
+    const vorl::ImageDatasetPtr back = vorl::toImageDataset(image);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->dimensions()[0], 0u);
     EXPECT_EQ(vorl::toImageData(static_cast<const ImageDataset*>(nullptr)), nullptr);

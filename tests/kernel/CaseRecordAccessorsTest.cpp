@@ -405,6 +405,26 @@ TEST(CaseRecordAccessorsTest, MissingKeysAndNullNodesGiveNullAndCreateNothing)
     EXPECT_EQ(structureAppearanceAt(nullptr, 0), nullptr);
 }
 
+// Every row of the accessor table, on a null node and on a node that lacks
+// the key (a material has none of the snapshot, view or annotation keys).
+TEST(CaseRecordAccessorsTest, EveryTableRowOnANullNodeOrAMissingKeyGivesNull)
+{
+    CRMaterial material("m");
+    const auto count = material.getChildCount();
+    testing::internal::CaptureStderr();
+#define KRV_CR_TYPED(name, Child, key)                                      \
+    EXPECT_EQ(name(nullptr), nullptr) << #name;                            \
+    if (!material.findByPath(key)) {                                        \
+        EXPECT_EQ(name(&material), nullptr) << #name;                       \
+    }
+#define KRV_CR_PLAIN(name, Child, key) KRV_CR_TYPED(name, Child, key)
+#include "kernel/CaseRecordAccessorTable.def"
+#undef KRV_CR_TYPED
+#undef KRV_CR_PLAIN
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(material.getChildCount(), count);
+}
+
 TEST(CaseRecordAccessorsTest, TypedAccessReplacesAChildOfAnotherClassWithAWarning)
 {
     CRAnnotationLeaf annotation("a");

@@ -57,7 +57,7 @@ ConnectedComponentsAnalysisTool::ConnectedComponentsAnalysisTool(QObject* parent
     analyzer->setProgress(progress());
     segmentation.reset(new MaskDataset);
 
-    previewTransferFunction = VolumeTransferFunction::New();
+    previewTransferFunction = vtkSmartPointer<VolumeTransferFunction>::New();
     previewTransferFunction->scalarOpacity()->AddPoint(0, 0);
     previewTransferFunction->scalarOpacity()->AddPoint(1, 0.9, 0.5, 1);
     const QColor a = ColorManager::getAnnotationColor();
@@ -73,7 +73,6 @@ ConnectedComponentsAnalysisTool::~ConnectedComponentsAnalysisTool()
     watcher.waitForFinished();
     watcher.disconnect(this);
     analyzer.reset();
-    previewTransferFunction->Delete();
 }
 
 void ConnectedComponentsAnalysisTool::connectRefresh(bool refresh)

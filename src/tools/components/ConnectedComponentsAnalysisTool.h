@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QList>
+#include <vtkSmartPointer.h>
 #include <memory>
 #include <vector>
 
@@ -86,7 +87,7 @@ private:
     bool shiftSelecting = false;
     bool separatedMasks = false;
     bool savePending = false;
-    VolumeTransferFunction* previewTransferFunction = nullptr;
+    vtkSmartPointer<VolumeTransferFunction> previewTransferFunction;
     // The masks of the last "Separate Components" results; valid until the
     // next results or the tool's end, the receiver copies what it keeps.
     std::vector<vorl::DatasetPtr<vorl::TImageDataset<bool, 3>>> separateResults;

@@ -157,13 +157,9 @@ DecimateSmoothToolView::~DecimateSmoothToolView()
 
 void DecimateSmoothToolView::releaseActor()
 {
-    if (mapper) {
-        mapper->Delete();
-        mapper = nullptr;
-    }
+    mapper = nullptr;
     if (actor) {
         removeActor(actor);
-        actor->Delete();
         actor = nullptr;
     }
 }
@@ -173,9 +169,9 @@ void DecimateSmoothToolView::addDataActor(vtkPolyData* m_tempdata)
     if (!viewport() || viewport()->viewType() != 2)
         return;
     releaseActor();
-    mapper = vtkPolyDataMapper::New();
+    mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
     mapper->SetInputData(m_tempdata);
-    actor = vtkActor::New();
+    actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
     updateMeshColor();
     addActor(actor, 0);

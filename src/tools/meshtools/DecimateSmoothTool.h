@@ -2,6 +2,8 @@
 
 #include <QFutureWatcher>
 #include <QTimer>
+#include <vtkActor.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkSmartPointer.h>
 
 #include "tools/framework/Tool.h"
@@ -9,9 +11,7 @@
 
 class DecimateSmooth;
 class KRV_ResourceMesh;
-class vtkActor;
 class vtkPolyData;
-class vtkPolyDataMapper;
 
 // Base of the tools that change a whole mesh through the post-processing
 // worker: the worker runs on the global pool once the slider has settled, a
@@ -88,6 +88,6 @@ public slots:
 private:
     void releaseActor();
 
-    vtkPolyDataMapper* mapper = nullptr;
-    vtkActor* actor = nullptr;
+    vtkSmartPointer<vtkPolyDataMapper> mapper;
+    vtkSmartPointer<vtkActor> actor;
 };

@@ -23,7 +23,8 @@
 #include "tools/meshtools/MeshDeformTool.h"
 
 MeshDeformToolView::MeshDeformToolView(MeshDeformTool* tool)
-    : ToolView(tool), deformTool(tool), line(vtkActor::New()), points(vtkActor::New()),
+    : ToolView(tool), deformTool(tool), line(vtkSmartPointer<vtkActor>::New()),
+      points(vtkSmartPointer<vtkActor>::New()),
       circle(new CurveSegmentationToolCurve)
 {
     connect(tool, &MeshDeformTool::updateDataView, this, &MeshDeformToolView::addDataActor);
@@ -36,10 +37,8 @@ MeshDeformToolView::MeshDeformToolView(MeshDeformTool* tool)
 MeshDeformToolView::~MeshDeformToolView()
 {
     releaseMesh();
-    for (vtkActor* a : {line, points}) {
+    for (vtkActor* a : {line.Get(), points.Get()})
         removeActor(a);
-        a->Delete();
-    }
     removeActor(circle->actor());
     for (CurveSegmentationToolCurve* c : curves) {
         removeActor(c->actor());
@@ -82,13 +81,9 @@ void MeshDeformToolView::addOnce(vtkProp* prop, int layer)
 
 void MeshDeformToolView::releaseMesh()
 {
-    if (mapper) {
-        mapper->Delete();
-        mapper = nullptr;
-    }
+    mapper = nullptr;
     if (actor) {
         removeActor(actor);
-        actor->Delete();
         actor = nullptr;
     }
 }
@@ -97,9 +92,9 @@ void MeshDeformToolView::addDataActor(vtkPolyData* m_tempdata)
 {
     if (is3D()) {
         releaseMesh();
-        mapper = vtkPolyDataMapper::New();
+        mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
         mapper->SetInputData(m_tempdata);
-        actor = vtkActor::New();
+        actor = vtkSmartPointer<vtkActor>::New();
         actor->SetMapper(mapper);
         updateMeshColor();
         addActor(actor, 0);

@@ -2,15 +2,16 @@
 
 #include <vector>
 
+#include <vtkSmartPointer.h>
 #include <vtkType.h>
+#include <vtkActor.h>
+#include <vtkPolyDataMapper.h>
 
 #include "tools/framework/ToolView.h"
 
 class CurveSegmentationToolCurve;
 class MeshDeformTool;
-class vtkActor;
 class vtkPolyData;
-class vtkPolyDataMapper;
 
 // The deform tool in one viewport. 3D: the working mesh, a red line along
 // the normal of the vertex under the mouse and the region it would move as
@@ -65,13 +66,13 @@ private:
     void releaseMesh();
 
     MeshDeformTool* deformTool;
-    vtkPolyDataMapper* mapper = nullptr;
-    vtkActor* actor = nullptr;
+    vtkSmartPointer<vtkPolyDataMapper> mapper;
+    vtkSmartPointer<vtkActor> actor;
     bool dragging = false;
     vtkIdType handle = -1;
     std::vector<int> region;
-    vtkActor* line;
-    vtkActor* points;
+    vtkSmartPointer<vtkActor> line;
+    vtkSmartPointer<vtkActor> points;
     std::vector<std::vector<int>> contourIds;
     std::vector<CurveSegmentationToolCurve*> curves;
     CurveSegmentationToolCurve* circle;

@@ -31,11 +31,11 @@ void MeshTransformToolView::Callback::Execute(vtkObject*, unsigned long, void*)
 MeshTransformToolView::MeshTransformToolView(MeshTransformTool* tool)
     : ToolView(tool),
       transformTool(tool),
-      box(ClippingBoxWidget::New()),
-      actor(vtkActor::New()),
-      reverse(vtkReverseSense::New()),
-      representation(ClippingBoxRepresentation::New()),
-      offset(vtkMatrix4x4::New())
+      box(vtkSmartPointer<ClippingBoxWidget>::New()),
+      actor(vtkSmartPointer<vtkActor>::New()),
+      reverse(vtkSmartPointer<vtkReverseSense>::New()),
+      representation(vtkSmartPointer<ClippingBoxRepresentation>::New()),
+      offset(vtkSmartPointer<vtkMatrix4x4>::New())
 {
     connect(tool, &MeshTransformTool::inputDataReady, this, &MeshTransformToolView::setupScene);
 }
@@ -53,11 +53,6 @@ MeshTransformToolView::~MeshTransformToolView()
     }
     removeActor(actor);
     callback = nullptr;
-    offset->Delete();
-    representation->Delete();
-    reverse->Delete();
-    actor->Delete();
-    box->Delete();
 }
 
 void MeshTransformToolView::updateBoxWidgetColor()

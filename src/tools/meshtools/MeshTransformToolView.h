@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <vtkActor.h>
 #include <vtkCommand.h>
+#include <vtkMatrix4x4.h>
+#include <vtkReverseSense.h>
 #include <vtkSmartPointer.h>
 
 #include "tools/framework/ToolView.h"
+#include "views/ClippingBoxRepresentation.h"
+#include "views/ClippingBoxWidget.h"
 
-class ClippingBoxRepresentation;
-class ClippingBoxWidget;
-class vtkActor;
-class vtkMatrix4x4;
 class vtkPolyData;
-class vtkReverseSense;
 class vtkTransform;
 
 namespace krv {
@@ -50,11 +50,12 @@ private:
     void updateReverseSense(vtkTransform* transform);
 
     MeshTransformTool* transformTool;
-    ClippingBoxWidget* box;
-    vtkActor* actor;
-    vtkReverseSense* reverse;
-    ClippingBoxRepresentation* representation;
-    vtkMatrix4x4* offset;
+    // Released in reverse order: the matrix first, the widget last.
+    vtkSmartPointer<ClippingBoxWidget> box;
+    vtkSmartPointer<vtkActor> actor;
+    vtkSmartPointer<vtkReverseSense> reverse;
+    vtkSmartPointer<ClippingBoxRepresentation> representation;
+    vtkSmartPointer<vtkMatrix4x4> offset;
     int reentry = 0;
     vtkSmartPointer<Callback> callback;
     bool sceneBuilt = false;

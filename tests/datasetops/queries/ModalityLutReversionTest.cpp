@@ -91,11 +91,11 @@ TEST(ModalityLutReversion, UnmapsAndRoundsHalvesDown)
     EXPECT_EQ(r->originalModalityLut.getIntercept(), 0.0);
 
     Held halves(loaded<std::int32_t>({5, 7, -5, 6}, vorl::TYPE_INT16, 2.0, 0.0));
-    r.reset(revertModalityLut(halves.get()));
+    r = revertModalityLut(halves.get());
     EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::int16_t>, r.get()), (std::vector<double>{2, 3, -3, 3}));
 
     Held reals(loaded<double>({1.3, 2.5, kNaN, -kInf}, vorl::TYPE_FLOAT, 1.0, 0.0));
-    r.reset(revertModalityLut(reals.get()));
+    r = revertModalityLut(reals.get());
     ASSERT_EQ(r->type_id(), vorl::TYPE_FLOAT);
     EXPECT_EQ(at<float>(r.get(), 0), 1.0f);
     EXPECT_EQ(at<float>(r.get(), 1), 2.0f);
@@ -103,7 +103,7 @@ TEST(ModalityLutReversion, UnmapsAndRoundsHalvesDown)
     EXPECT_EQ(at<float>(r.get(), 3), -std::numeric_limits<float>::infinity());
 
     Held toBool(loaded<std::int8_t>({-1, 0, 3}, vorl::TYPE_BOOL, 1.0, 0.0));
-    r.reset(revertModalityLut(toBool.get()));
+    r = revertModalityLut(toBool.get());
     EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<bool>, r.get()), (std::vector<double>{1, 0, 1}));
 }
 
@@ -121,7 +121,7 @@ TEST(ModalityLutReversion, RangeComesFromTheSourceRange)
     vorl::TImageDataset<float, 3> empty;
     empty.setOriginalTypeId(vorl::TYPE_INT16);
     empty.originalModalityLut.set(1.0, 0.0);
-    r.reset(revertModalityLut(&empty));
+    r = revertModalityLut(&empty);
     ASSERT_NE(r.get(), nullptr);
     EXPECT_TRUE(r->isEmpty());
     EXPECT_EQ(r->type_id(), vorl::TYPE_INT16);
@@ -141,11 +141,11 @@ TEST(ModalityLutReversion, IntegerTypesSaturate)
     EXPECT_EQ(r->getMaxValue(), 32767.0);
 
     Held negatives(loaded<std::int16_t>({-5, 300, 20}, vorl::TYPE_UINT8, 1.0, 0.0));
-    r.reset(revertModalityLut(negatives.get()));
+    r = revertModalityLut(negatives.get());
     EXPECT_EQ(rowAsDoubles(vorl::typeIdOf<std::uint8_t>, r.get()), (std::vector<double>{0, 255, 20}));
 
     Held reals(loaded<double>({kNaN, kInf, -kInf, 1e30, -1e30}, vorl::TYPE_INT64, 1.0, 0.0));
-    r.reset(revertModalityLut(reals.get()));
+    r = revertModalityLut(reals.get());
     using I64 = long long;
     EXPECT_EQ(at<I64>(r.get(), 0), 0);
     EXPECT_EQ(at<I64>(r.get(), 1), std::numeric_limits<I64>::max());
@@ -154,7 +154,7 @@ TEST(ModalityLutReversion, IntegerTypesSaturate)
     EXPECT_EQ(at<I64>(r.get(), 4), std::numeric_limits<I64>::lowest());
 
     Held wide(loaded<double>({1e30, -1, 1e19}, vorl::TYPE_UINT64, 1.0, 0.0));
-    r.reset(revertModalityLut(wide.get()));
+    r = revertModalityLut(wide.get());
     using U64 = unsigned long long;
     EXPECT_EQ(at<U64>(r.get(), 0), std::numeric_limits<U64>::max());
     EXPECT_EQ(at<U64>(r.get(), 1), 0u);

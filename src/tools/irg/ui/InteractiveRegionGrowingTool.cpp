@@ -77,8 +77,6 @@ InteractiveRegionGrowingTool::~InteractiveRegionGrowingTool()
     // The workers stop (and their threads are joined) before the copies go.
     controller.reset();
     qDeleteAll(seedPoints);
-    if (previewTransferFunction)
-        previewTransferFunction->Delete();
 }
 
 std::uint16_t InteractiveRegionGrowingTool::displayedWave() const
@@ -503,7 +501,7 @@ void InteractiveRegionGrowingTool::updateComponentPreview()
 
 void InteractiveRegionGrowingTool::updateTransferfunction()
 {
-    auto* tf = VolumeTransferFunction::New();
+    const auto tf = vtkSmartPointer<VolumeTransferFunction>::New();
     vtkColorTransferFunction* colour = tf->colorTransferFunction();
     vtkPiecewiseFunction* opacity = tf->scalarOpacity();
     colour->RemoveAllPoints();
@@ -542,8 +540,6 @@ void InteractiveRegionGrowingTool::updateTransferfunction()
         opacity->AddPoint(barrierValue + 1.1, 0);
     }
     tf->setKind(0);
-    if (previewTransferFunction)
-        previewTransferFunction->Delete();
     previewTransferFunction = tf;
     emit previewTransferFunctionChanged(tf);
 }
@@ -597,12 +593,10 @@ void InteractiveRegionGrowingTool::reset()
     emit viewsUpdated();
     emit previewVolumeChanged(empty.get());
     emptyPreview = std::move(empty);
-    auto* tf = VolumeTransferFunction::New();
+    const auto tf = vtkSmartPointer<VolumeTransferFunction>::New();
     tf->setKind(0);
     tf->setKindParameter(0);
     tf->scalarOpacity()->AddPoint(0, 0);
-    if (previewTransferFunction)
-        previewTransferFunction->Delete();
     previewTransferFunction = tf;
     emit previewTransferFunctionChanged(tf);
     previewVolume.reset();

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <cstdint>
 #include <memory>
+#include <vtkSmartPointer.h>
 
 #include "core/DatasetCoordinates.h"
 #include "core/WorldCoordinates.h"
@@ -120,7 +121,7 @@ private:
     InteractiveRegionGrowingParameterWidget* parameterWidget = nullptr;
     bool overlayShown = false;
     bool barrierShown = false;
-    VolumeTransferFunction* previewTransferFunction = nullptr;
+    vtkSmartPointer<VolumeTransferFunction> previewTransferFunction;
 };
 
 class InteractiveRegionGrowingToolInfo : public SegmentationEnhancedToolInfo {

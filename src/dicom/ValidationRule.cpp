@@ -1,0 +1,73 @@
+#include "dicom/ValidationRule.h"
+
+#include <dcmtk/dcmdata/dcitem.h>
+
+#include "dicom/AttributeGetter.h"
+#include "dicom/ValidationResult.h"
+
+namespace dcm {
+
+QString validationTypeName(ValidationType type)
+{
+    switch (type) {
+    case ValidationType::Ignore: return QStringLiteral("Ignore");
+    case ValidationType::DicomType1: return QStringLiteral("DicomType1");
+    case ValidationType::DicomType2: return QStringLiteral("DicomType2");
+    case ValidationType::FixedValue: return QStringLiteral("FixedValue");
+    case ValidationType::RegexMatch: return QStringLiteral("RegexMatch");
+    case ValidationType::Forbidden: return QStringLiteral("Forbidden");
+    }
+    return QString();
+}
+
+QString validationStatusName(ValidationStatus status)
+{
+    switch (status) {
+    case ValidationStatus::Unknown: return QStringLiteral("Unknown");
+    case ValidationStatus::NotRetrieved: return QStringLiteral("Not Retrieved");
+    case ValidationStatus::Passed: return QStringLiteral("Passed");
+    case ValidationStatus::Failed: return QStringLiteral("Failed");
+    case ValidationStatus::Error: return QStringLiteral("Error");
+    }
+    return QString();
+}
+
+QString tagToString(const DcmTagKey& tag)
+{
+    return QString::fromLatin1(tag.toString().c_str());
+}
+
+ValidationResult ValidationRule::apply(const AttributeGetter& getter) const
+{
+    ValidationResult result;
+    result.rule = *this;
+    DcmItem* item = getter.item();
+    const auto passedIf = [&result](bool ok) {
+        result.status = ok ? ValidationStatus::Passed : ValidationStatus::Failed;
+    };
+    switch (type) {
+    case ValidationType::Ignore: result.status = ValidationStatus::Passed; break;
+    // An item-less getter is a caller's mistake; it reads as a failed rule.
+    case ValidationType::DicomType1: passedIf(item && item->tagExistsWithValue(tag)); break;
+    case ValidationType::DicomType2: passedIf(item && item->tagExists(tag)); break;
+    case ValidationType::FixedValue: {
+        const AttributeResult<QString> read = getter.getStringArray(1, tag);
+        passedIf(read.isOk() && read.value == value);
+        if (result.status != ValidationStatus::Passed)
+            result.message = read.messages.join(QLatin1Char('\n'));
+        break;
+    }
+    case ValidationType::RegexMatch:
+        result.status = ValidationStatus::Error;
+        result.message = QStringLiteral("Validation type 'RegexMatch' is not implemented");
+        break;
+    case ValidationType::Forbidden: passedIf(!(item && item->tagExists(tag))); break;
+    default:
+        result.status = ValidationStatus::Error;
+        result.message = QStringLiteral("FIXME: Unsupported validation type");
+        break;
+    }
+    return result;
+}
+
+}  // namespace dcm
