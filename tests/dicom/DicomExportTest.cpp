@@ -220,6 +220,8 @@ TEST(DicomExport, SliceFilesShareOneSeriesAndReadBackAsTheVolume)
         series.insert(text(d, DCM_SeriesInstanceUID));
         instances.insert(text(d, DCM_SOPInstanceUID));
         EXPECT_EQ(text(d, DCM_SOPClassUID), UID_SecondaryCaptureImageStorage);
+        // Each file's meta information names its own instance.
+        EXPECT_EQ(text(f->getMetaInfo(), DCM_MediaStorageSOPInstanceUID), text(d, DCM_SOPInstanceUID));
         EXPECT_FALSE(d->tagExists(DCM_NumberOfFrames));
         EXPECT_DOUBLE_EQ(std::stod(text(d, DCM_ImagePositionPatient).substr(text(d, DCM_ImagePositionPatient).rfind('\\') + 1)),
                          0.25 + 2.0 * i);
