@@ -11,6 +11,7 @@
 #include "tools/bases/SegmentationTool.h"
 #include "tools/bases/SegmentationToolView.h"
 #include "tools/framework/ToolInfo.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 
 class ConnectedComponentsTwoPass;
 

@@ -12,6 +12,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/bases/SegmentationTool.h"
 #include "tools/framework/ToolInfo.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 
 class InteractiveRegionGrowingController;
 class InteractiveRegionGrowingParameterWidget;
