@@ -24,7 +24,19 @@ namespace {
 // reasonably show (16 megapixels, 64 MB).
 constexpr int kMaxScaledSide = 8192;
 constexpr qint64 kMaxScaledPixels = 16LL * 1024 * 1024;
+// All pictures of one file together (256 MB at four bytes a pixel): the
+// sizes a file states cost it nothing, so a few hundred bytes per picture
+// must not ask for more. A picture whose stated size does not fit stays at
+// its decoded size; one that does not fit decoded is left out.
+constexpr qint64 kFilePixelBudget = 64LL * 1024 * 1024;
 constexpr int kMaxTextSize = 500;
+
+// What the pictures of the file being read have taken so far.
+struct PictureBudget {
+    qint64 left = kFilePixelBudget;
+    int leftOut = 0;
+    int keptSmall = 0;
+};
 
 bool allowedInXml(uint c)
 {
@@ -87,7 +99,7 @@ QByteArray encodePicture(const QImage& image)
 }
 
 // PNG only; the header's size is checked before any pixel is decoded.
-QImage decodePicture(const QString& text)
+QImage decodePicture(const QString& text, PictureBudget& budget)
 {
     const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
     if (bytes.size() <= 4 || qFromBigEndian<qint32>(bytes.constData()) != 1)
@@ -98,12 +110,35 @@ QImage decodePicture(const QString& text)
     QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > std::min(KRV_ResourceThumbnail::maxPixels(), kMaxScaledPixels))
+    if (!size.isValid() || size.isEmpty() ||
+        qint64(size.width()) * size.height() > std::min(KRV_ResourceThumbnail::maxPixels(), kMaxScaledPixels))
         return QImage();
+    if (qint64(size.width()) * size.height() > budget.left) {
+        ++budget.leftOut;
+        return QImage();
+    }
     QImage image;
     if (!reader.read(&image))
         return QImage();
+    budget.left -= qint64(image.width()) * image.height();
     return image;
+}
+
+// The picture at the size the file states, when that is sane and the
+// file's budget still holds it; else as decoded.
+QImage scaledPicture(const QImage& image, int width, int height, PictureBudget& budget)
+{
+    if (image.isNull() || width <= 0 || height <= 0 || width > kMaxScaledSide || height > kMaxScaledSide ||
+        qint64(width) * height > kMaxScaledPixels || image.size() == QSize(width, height))
+        return image;
+    const qint64 decoded = qint64(image.width()) * image.height();
+    const qint64 scaled = qint64(width) * height;
+    if (scaled - decoded > budget.left) {
+        ++budget.keptSmall;
+        return image;
+    }
+    budget.left -= scaled - decoded;
+    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 // The text of an element as a document tree would give it: the character
@@ -154,7 +189,7 @@ struct PendingPicture {
 
 // One record from the reader standing on an "Annotation" start; the picture
 // waits in `picture` until the whole document is known to parse.
-AnnotationsData readAnnotationElement(QXmlStreamReader& xml, QImage& picture)
+AnnotationsData readAnnotationElement(QXmlStreamReader& xml, QImage& picture, PictureBudget& budget)
 {
     AnnotationsData data;
     int width = -1;
@@ -225,11 +260,10 @@ AnnotationsData readAnnotationElement(QXmlStreamReader& xml, QImage& picture)
         } else if (tagText == QLatin1String("File")) {
             if (data.type != Image)
                 continue;
-            QImage image = decodePicture(text);
-            if (!image.isNull() && width > 0 && height > 0 && width <= kMaxScaledSide && height <= kMaxScaledSide &&
-                qint64(width) * height <= kMaxScaledPixels)
-                image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            picture = image;
+            // A second "File" in one annotation replaces the first.
+            if (!picture.isNull())
+                budget.left += qint64(picture.width()) * picture.height();
+            picture = scaledPicture(decodePicture(text, budget), width, height, budget);
             data.imageResourceId = -1;
         }
     }
@@ -375,20 +409,28 @@ QList<AnnotationsData> readAnnotations(QIODevice& device, KRV_ResourceManager* m
     QXmlStreamReader xml(&device);
     QList<AnnotationsData> records;
     QList<PendingPicture> pictures;
+    PictureBudget budget;
     auto readOne = [&] {
         QImage picture;
-        records.append(readAnnotationElement(xml, picture));
+        records.append(readAnnotationElement(xml, picture, budget));
         if (!picture.isNull())
             pictures.append({records.size() - 1, picture});
     };
+    // What stood where the first annotation was looked for.
+    QString root;
+    QString stranger;
     if (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("Annotations")) {
+        root = xml.name().toString();
+        if (root == QLatin1String("Annotations")) {
             while (xml.readNextStartElement()) {
-                if (xml.name() != QLatin1String("Annotation"))
+                if (xml.name() != QLatin1String("Annotation")) {
+                    if (records.isEmpty())
+                        stranger = xml.name().toString();
                     break;
+                }
                 readOne();
             }
-        } else if (xml.name() == QLatin1String("Annotation")) {
+        } else if (root == QLatin1String("Annotation")) {
             readOne();
         }
     }
@@ -402,9 +444,35 @@ QList<AnnotationsData> readAnnotations(QIODevice& device, KRV_ResourceManager* m
                          .arg(xml.errorString());
         return {};
     }
+    if (records.isEmpty()) {
+        if (error) {
+            if (root.isEmpty())
+                *error = QObject::tr("The annotation file holds no XML element.");
+            else if (root != QLatin1String("Annotations"))
+                *error = QObject::tr("The file holds no annotations: its root element is <%1>, not <Annotations>.")
+                             .arg(xmlSafeText(root));
+            else if (!stranger.isEmpty())
+                *error = QObject::tr("The file holds no annotations: <Annotations> begins with <%1>, not "
+                                     "<Annotation>.")
+                             .arg(xmlSafeText(stranger));
+            else
+                *error = QObject::tr("The file holds no annotations.");
+        }
+        return {};
+    }
     for (const PendingPicture& pending : pictures) {
         KRV_ResourceThumbnail* resource = manager ? manager->addPictureResource(pending.image) : nullptr;
         records[pending.record].imageResourceId = resource ? resource->id() : -1;
+    }
+    if (error && (budget.leftOut > 0 || budget.keptSmall > 0)) {
+        QStringList notes;
+        if (budget.leftOut > 0)
+            notes << QObject::tr("%n picture(s) left out", nullptr, budget.leftOut);
+        if (budget.keptSmall > 0)
+            notes << QObject::tr("%n picture(s) kept at their stored size", nullptr, budget.keptSmall);
+        *error = QObject::tr("The pictures of the file take more than %1 megapixels: %2.")
+                     .arg(kFilePixelBudget / (1024 * 1024))
+                     .arg(notes.join(QStringLiteral(", ")));
     }
     return records;
 }

@@ -21,12 +21,17 @@ class QXmlStreamWriter;
 // names are not written.
 //
 // Reading accepts a single "Annotation" as the root and stops at the first
-// element that is not "Annotation"; a document that does not parse gives an
-// empty list. Pictures are decoded as PNG only and their size is checked
-// before decoding or scaling; numbers that are no finite value read as 0,
-// opacity is kept within 0 to 1 and text sizes within 0 to 500. Picture
-// resources are added to the manager only when the whole file parsed; a
-// null manager drops the pictures. No external entity is ever fetched.
+// element that is not "Annotation"; a document that does not parse, or that
+// holds no annotation, gives an empty list and says why in `error`.
+// Pictures are decoded as PNG only and their size is checked before
+// decoding or scaling; all pictures of one file share one pixel budget, so
+// that the sizes a file states cannot exhaust memory: a picture the budget
+// cannot scale stays at its decoded size, one it cannot hold is left out,
+// and `error` then says so beside the records read. Numbers that are no
+// finite value read as 0, opacity is kept within 0 to 1 and text sizes
+// within 0 to 500. Picture resources are added to the manager only when
+// the whole file parsed; a null manager drops the pictures. No external
+// entity is ever fetched.
 bool writeAnnotationFile(const QList<AnnotationsData>& records, const QString& path, KRV_ResourceManager* manager,
                          QString* error = nullptr);
 QList<AnnotationsData> readAnnotationFile(const QString& path, KRV_ResourceManager* manager,

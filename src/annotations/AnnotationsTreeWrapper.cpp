@@ -324,11 +324,10 @@ int AnnotationsTreeWrapper::importFile(const QString& path, QString* error)
 {
     QString readError;
     const QList<AnnotationsData> records = readAnnotationFile(path, m_resources, &readError);
-    if (!readError.isEmpty()) {
-        if (error)
-            *error = readError;
+    if (error)
+        *error = readError;
+    if (records.isEmpty())
         return -1;
-    }
     QTreeWidgetItem* parent = m_widget->currentItem();
     TreeItemCreationInteraction interaction;
     interaction.skipDialog = true;
@@ -375,7 +374,9 @@ void AnnotationsTreeWrapper::importItem()
     if (path.isEmpty())
         return;
     QString error;
-    if (importFile(path, &error) < 0 && reportError)
+    // Also what an import that added annotations left out.
+    importFile(path, &error);
+    if (!error.isEmpty() && reportError)
         reportError(error);
 }
 

@@ -51,7 +51,9 @@ public:
     // and when the current item is no leaf.
     bool exportCurrentItem(const QString& path, QString* error = nullptr);
     // Adds every annotation of the file below the current item; the number
-    // added, or -1 with a text when the file could not be read.
+    // added, or -1 with a text when the file could not be read or holds no
+    // annotation. After an import the text says what the file's pictures
+    // left out, if anything.
     int importFile(const QString& path, QString* error = nullptr);
 
     // Shows an export or import failure; tests replace it. Arguments: text.

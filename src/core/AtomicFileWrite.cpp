@@ -215,7 +215,10 @@ void syncFolder(const std::string& folder)
 
 }  // namespace
 
-AtomicFileWrite::AtomicFileWrite(std::string target) : m_target(resolveLink(target)) {}
+AtomicFileWrite::AtomicFileWrite(std::string target, Links links)
+    : m_target(links == Links::Follow ? resolveLink(target) : std::move(target)), m_links(links)
+{
+}
 
 AtomicFileWrite::~AtomicFileWrite()
 {
@@ -239,10 +242,14 @@ bool AtomicFileWrite::begin()
     removeStaleTemporaries(m_target);
 
     static std::atomic<unsigned> serial{0};
+    // A folder, FIFO or device is never replaced; a link that is to be
+    // replaced is taken for no file at all.
     struct stat existing {};
-    const bool exists = ::stat(m_target.c_str(), &existing) == 0;
+    const bool exists = m_links == Links::Replace
+                            ? ::lstat(m_target.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)
+                            : ::stat(m_target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
-        return fail(EISDIR);
+        return fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     const std::string folder = folderOf(m_target);
     const std::string stem = folder + "/." + nameOf(m_target) + "." + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -285,13 +292,12 @@ bool AtomicFileWrite::write(const void* data, std::size_t bytes)
     return true;
 }
 
-bool AtomicFileWrite::commit()
+bool AtomicFileWrite::finish()
 {
-    if (m_fd < 0 || m_error != 0) {
-        fail(EBADF);
-        discard();
-        return false;
-    }
+    if (m_finished)
+        return m_error == 0;
+    if (m_fd < 0 || m_error != 0)
+        return fail(EBADF);
     // The data reach the disk before the name does: after a crash the target
     // is either the old file or the complete new one.
     if (::fsync(m_fd) != 0)
@@ -299,6 +305,18 @@ bool AtomicFileWrite::commit()
     if (::close(m_fd) != 0)
         fail(errno);
     m_fd = -1;
+    m_finished = true;
+    return m_error == 0;
+}
+
+bool AtomicFileWrite::commit()
+{
+    if ((!m_finished && m_fd < 0) || m_error != 0) {
+        fail(EBADF);
+        discard();
+        return false;
+    }
+    finish();
     if (m_error == 0) {
         const int renamed = renameOver(m_temporary, m_target);
         if (renamed != 0)
@@ -328,9 +346,20 @@ void AtomicFileWrite::discard()
 bool AtomicFileWrite::writeFile(const std::string& target,
                                 const std::function<bool(const std::string& temporaryPath)>& fill)
 {
-    AtomicFileWrite file(target);
-    if (!file.begin())
+    return writeFile(target, Links::Follow, fill, nullptr);
+}
+
+bool AtomicFileWrite::writeFile(const std::string& target, Links links,
+                                const std::function<bool(const std::string& temporaryPath)>& fill, int* error)
+{
+    int scratch = 0;
+    int& reason = error ? *error : scratch;
+    reason = 0;
+    AtomicFileWrite file(target, links);
+    if (!file.begin()) {
+        reason = file.error();
         return false;
+    }
     bool ok = false;
     try {
         ok = fill && fill(file.temporaryPath());
@@ -345,13 +374,18 @@ bool AtomicFileWrite::writeFile(const std::string& target,
     // writers remove and recreate): flush what is there now.
     const int fd = ::open(file.temporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
+        reason = errno != 0 ? errno : EIO;
         if (fd >= 0)
             ::close(fd);
         file.discard();
         return false;
     }
     ::close(fd);
-    return file.commit();
+    if (!file.commit()) {
+        reason = file.error();
+        return false;
+    }
+    return true;
 }
 
 bool AtomicFileWrite::writeStream(const std::string& target, const std::function<bool(std::ostream&)>& fill)

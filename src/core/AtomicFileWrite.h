@@ -22,8 +22,11 @@ namespace vorl {
 // a reader that has the replaced file open goes on reading its old contents.
 //
 // Temporary files are named ".<target name>.<pid>-<serial>.vorltmp" in the
-// target's folder. A symbolic link as target is followed: the file it points
-// to is replaced and the link stays.
+// target's folder. A symbolic link as target is followed by default: the
+// file it points to is replaced and the link stays. With Links::Replace the
+// link itself is replaced by the new file, for files the user did not name
+// (a companion or a slice beside the chosen file), which must not send data
+// wherever a link points.
 //
 // Either drive one write step by step:
 //     AtomicFileWrite file(path);
@@ -32,7 +35,9 @@ namespace vorl {
 // Nothing here throws; a callback that throws counts as a failure.
 class AtomicFileWrite {
 public:
-    explicit AtomicFileWrite(std::string target);
+    enum class Links { Follow, Replace };
+
+    explicit AtomicFileWrite(std::string target, Links links = Links::Follow);
     AtomicFileWrite(const AtomicFileWrite&) = delete;
     AtomicFileWrite& operator=(const AtomicFileWrite&) = delete;
     // Discards the temporary file unless committed.
@@ -44,9 +49,12 @@ public:
     bool begin();
     // Appends bytes to the temporary file; false once any write failed.
     bool write(const void* data, std::size_t bytes);
-    // Flushes the temporary file to disk, closes it and renames it over the
-    // target. False (temporary file removed, target untouched) when any
-    // earlier step or this one failed.
+    // Flushes the temporary file to disk and closes it, keeping it for a
+    // later commit: a writer of many files keeps none of them open.
+    bool finish();
+    // Flushes the temporary file to disk, closes it (unless finished) and
+    // renames it over the target. False (temporary file removed, target
+    // untouched) when any earlier step or this one failed.
     bool commit();
     // Removes the temporary file; the target stays as it was.
     void discard();
@@ -64,6 +72,10 @@ public:
     // writer) and returns whether it succeeded.
     static bool writeFile(const std::string& target,
                           const std::function<bool(const std::string& temporaryPath)>& fill);
+    // The same with a link policy; error (may be null) gets the errno of a
+    // failure to create or place the file, 0 when the callback failed.
+    static bool writeFile(const std::string& target, Links links,
+                          const std::function<bool(const std::string& temporaryPath)>& fill, int* error);
     // The callback writes the whole file into the stream; the write fails
     // when it returns false or the stream went bad.
     static bool writeStream(const std::string& target, const std::function<bool(std::ostream&)>& fill);
@@ -94,6 +106,8 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_begun = false;
+    bool m_finished = false;
+    Links m_links = Links::Follow;
 };
 
 }  // namespace vorl

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include <QCoreApplication>
@@ -117,10 +118,19 @@ bool readSlice(const DcmReadSeries::Slice& slice, std::size_t count, std::uint8_
     return read;
 }
 
-double squaredDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
+// Without squaring the coordinates, so that positions near the ends of the
+// double range neither overflow nor underflow to 0; infinite only when a
+// coordinate difference itself is out of range.
+double positionDistance(const vorl::Vector3D& a, const vorl::Vector3D& b)
 {
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// A slice spacing the world embedding can invert.
+bool usableSpacing(double spacing)
+{
+    return std::isfinite(spacing) && spacing >= std::numeric_limits<double>::min() &&
+           std::isfinite(1.0 / spacing);
 }
 
 }  // namespace
@@ -460,6 +470,17 @@ vorl::ImageDatasetPtr DcmReadSeries::joinByPosition(QStringList& out, const Slic
     vorl::DatasetWorldEmbedding embedding = first->embedding;
     bool gaps = false, placeByIndex = false;
     checkMissingSlices(out, set, dims, embedding, gaps, placeByIndex);
+    // Positions too far apart (or too close) for a double give no spacing a
+    // volume can be placed with; the first and the last slice must land on
+    // the volume's first and last slice.
+    const auto zOf = [&](const SlicePtr& s) {
+        return embedding.worldToVoxel(vorl::WorldCoordinates(s->position[0], s->position[1], s->position[2], 0.0))[2];
+    };
+    if (!usableSpacing(embedding.getVoxelSpacing()[2]) || !embedding.hasInverse() || dims[2] < 1 ||
+        zOf(first) != 0 || (!placeByIndex && std::size_t(zOf(*set.rbegin())) != dims[2] - 1)) {
+        out << tr("  DCM slice positions give no finite slice spacing");
+        return nullptr;
+    }
     vorl::ImageDatasetPtr volume = ImageDatasetOps::createHeldDataset(first->typeId, dims);
     if (!volume)
         return nullptr;
@@ -564,12 +585,14 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
     }
     const SlicePtr& first = *set.begin();
     const SlicePtr& last = *set.rbegin();
-    const double distance = std::sqrt(squaredDistance(first->position, last->position));
-    double sMin = distance * distance + 1.0, sMax = 0.0;
+    // Neighbour distances, not their squares: the tests on squares below are
+    // made on the ratio of the distances.
+    const double distance = positionDistance(first->position, last->position);
+    double dMin = std::numeric_limits<double>::infinity(), dMax = 0.0;
     for (auto a = set.begin(), b = std::next(set.begin()); b != set.end(); ++a, ++b) {
-        const double s = squaredDistance((*a)->position, (*b)->position);
-        sMin = std::min(sMin, s);
-        sMax = std::max(sMax, s);
+        const double d = positionDistance((*a)->position, (*b)->position);
+        dMin = std::min(dMin, d);
+        dMax = std::max(dMax, d);
     }
 
     bool useNumbers = true;
@@ -613,12 +636,14 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
     if (useNumbers && !(span == 0 && n > 1))
         gaps = span == ~0ull || span / step != static_cast<unsigned long long>(n) - 1 || span % step != 0;
     else
-        gaps = !(std::fabs(std::sqrt(sMax) - std::sqrt(sMin)) <= std::sqrt(sMin));
-    placeByIndex = !(std::fabs(sMax - sMin) <= 0.5 * sMin) && !gaps;
+        gaps = !(std::fabs(dMax - dMin) <= dMin);
+    // |dMax² - dMin²| <= dMin² / 2, with dMax >= dMin.
+    const double ratio = dMax / dMin;
+    placeByIndex = !(ratio * ratio - 1.0 <= 0.5) && !gaps;
 
     std::size_t z = n;
     if (gaps) {
-        const double count = std::floor(distance / std::sqrt(sMin) + 0.5) + 1.0;
+        const double count = std::floor(distance / dMin + 0.5) + 1.0;
         // A few close slices in a long stack would ask for a huge volume:
         // such a count is not believed.
         if (std::isfinite(count) && count <= 4.0 * double(n)) {

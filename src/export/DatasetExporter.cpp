@@ -37,9 +37,21 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
         emit errorOccured(tr("Could not write dataset."));
         return false;
     }
+    const KRV_SaveOptions options{{QStringLiteral("compressed"), QStringLiteral("0")}};
+    // The chosen name was asked about by the save dialog; the data file or
+    // slices written with it are asked about here.
+    QStringList existing;
+    QString notRegular;
+    if (!krv::exportnames::existingCompanions(resource->savedFileNames(fileName, format, options), fileName, existing,
+                                              notRegular)) {
+        emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(notRegular));
+        return false;
+    }
+    if (!existing.isEmpty() && !krv::exportnames::askReplace(nullptr, tr("Export Dataset"), existing))
+        return false;
     QMap<KRV_Resource*, QString> files;
     files.insert(resource.get(), fileName);
-    auto* task = new KRV_ResourceSaveTask(files, 0, format, {{QStringLiteral("compressed"), QStringLiteral("0")}});
+    auto* task = new KRV_ResourceSaveTask(files, 0, format, options);
     task->setName(tr("Exporting Dataset ..."));
     m_pending.insert(key, task);
     krv::exportnames::claimTarget(key);

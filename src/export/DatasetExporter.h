@@ -16,8 +16,11 @@ class ImageDataset;
 
 // Writes the current image dataset to a file in a background save task,
 // one task per target at a time: a second export to a target that is still
-// being written is refused, however the target is spelled. The single
-// object lives for the whole process; GUI thread only.
+// being written is refused, however the target is spelled. Files written
+// besides the chosen one (a MetaImage's data file, the slices of a stack)
+// that exist already are replaced only when the user says so in the
+// program's message box. The single object lives for the whole process;
+// GUI thread only.
 class DatasetExporter : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,9 @@
 #include "export/ExportFileNames.h"
 
+#include "app/MessageBoxPresenter.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -37,6 +41,42 @@ QString targetKey(const QString& fileName)
         return canonical;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+}
+
+bool existingCompanions(const QStringList& files, const QString& chosen, QStringList& existing,
+                        QString& notRegular)
+{
+    existing.clear();
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (file == chosen || (!info.isSymLink() && !info.exists()))
+            continue;
+        if (!info.isSymLink() && !info.isFile()) {
+            notRegular = file;
+            return false;
+        }
+        existing << file;
+    }
+    return true;
+}
+
+bool askReplace(QWidget* parent, const QString& title, const QStringList& files)
+{
+    // Long stacks: the first names in the text, all of them in the details.
+    constexpr int shown = 10;
+    QStringList names = files.mid(0, shown);
+    if (files.size() > shown)
+        names << QCoreApplication::translate("StructureExporter", "and %n more", nullptr, int(files.size() - shown));
+    krv::MessageBoxRequest request;
+    request.title = title;
+    request.iconType = QStringLiteral("Question");
+    request.text = QCoreApplication::translate("StructureExporter", "Replace these files of the export?\n%1")
+                       .arg(names.join(QLatin1Char('\n')));
+    if (files.size() > shown)
+        request.details = files.join(QLatin1Char('\n'));
+    request.buttons = int(QDialogButtonBox::Yes | QDialogButtonBox::No);
+    request.parent = parent;
+    return krv::MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
 }
 
 namespace {

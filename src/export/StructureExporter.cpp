@@ -148,12 +148,31 @@ int StructureExporter::confirmTargets(QList<SaveItem>& items)
         } else if (!m_multiFile && !checkWritable(item.fileName)) {
             item.resource = nullptr;
         }
+        if (item.resource && !confirmCompanions(item))
+            item.resource = nullptr;
         if (item.resource) {
             taken.insert(key);
             ++kept;
         }
     }
     return kept;
+}
+
+bool StructureExporter::confirmCompanions(const SaveItem& item)
+{
+    // The item's own name was asked about with the save-file dialog.
+    QStringList existing;
+    QString notRegular;
+    if (!krv::exportnames::existingCompanions(item.resource->savedFileNames(item.fileName, item.format, item.options),
+                                              item.fileName, existing, notRegular)) {
+        showWarning(tr("Cannot write %1: it is not a regular file").arg(notRegular));
+        return false;
+    }
+    if (existing.isEmpty())
+        return true;
+    if (m_dialogs.confirmReplace)
+        return m_dialogs.confirmReplace(m_window, title(), existing);
+    return krv::exportnames::askReplace(m_window, title(), existing);
 }
 
 bool StructureExporter::checkWritable(const QString& fileName)

@@ -40,6 +40,10 @@ struct StructureExportDialogs {
     std::function<QString(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>
         chooseFile;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
+    // Whether files of an item that exist already beside its own name (a
+    // MetaImage's data file, the slices of a stack) may be replaced. When
+    // not set, the program's message box asks.
+    std::function<bool(QWidget* parent, const QString& title, const QStringList& files)> confirmReplace;
     static StructureExportDialogs programDialogs();
 };
 
@@ -53,7 +57,10 @@ struct StructureExportDialogs {
 // Targets stay inside the chosen folder (structure names become one path
 // component), existing files are not touched before the task writes them,
 // and a target that another running export writes, or that an earlier item
-// of the same export names, is not written twice at once.
+// of the same export names, is not written twice at once. Every file an
+// item writes is asked about when it exists: its own name through the
+// save-file dialog, its data file or slices through a question; a folder or
+// FIFO in the place of one of them drops the item with a warning.
 //
 // GUI thread only; the task's signals arrive there through queued
 // connections.
@@ -87,6 +94,9 @@ public:
     void exportStructures(const QList<kernel::InformationTreeNode*>& structures, KRV_ResourceManager* resources,
                           const QString& folder, const QString& format, bool sequential);
     int confirmTargets(QList<SaveItem>& items);
+    // The files an item writes besides its own name: false when one of them
+    // cannot be replaced or the user keeps those that exist.
+    bool confirmCompanions(const SaveItem& item);
     bool checkWritable(const QString& fileName);
     void showWarning(const QString& text);
     QString summary(bool reset);

@@ -1,11 +1,13 @@
 #include "io/FolderFilePath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace krv {
@@ -89,6 +91,20 @@ bool isRegularFileToRead(const QString& path, QString* reason)
     if (why && reason)
         *reason = QString::fromLatin1(why);
     return why == nullptr;
+}
+
+}  // namespace krv
+
+namespace krv {
+
+QString fileWriteFailure(const QString& path, int error)
+{
+    if (error == EISDIR)
+        return QCoreApplication::translate("krv::FileWrite", "%1 is a folder").arg(path);
+    if (error == EINVAL)
+        return QCoreApplication::translate("krv::FileWrite", "%1 is not a regular file").arg(path);
+    return QCoreApplication::translate("krv::FileWrite", "Cannot write %1: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 }  // namespace krv

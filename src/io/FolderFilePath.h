@@ -32,3 +32,12 @@ namespace krv {
 bool isRegularFileToRead(const QString& path, QString* reason = nullptr);
 
 }  // namespace krv
+
+namespace krv {
+
+// Why a file could not be made or placed at path, from the errno of the
+// atomic write (EISDIR: a folder is there; EINVAL: a FIFO, socket or
+// device), for the user.
+QString fileWriteFailure(const QString& path, int error);
+
+}  // namespace krv

@@ -1,6 +1,7 @@
 #include "io/ImageStackWriter.h"
 
 #include "core/AtomicFileWrite.h"
+#include "io/FolderFilePath.h"
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
@@ -9,8 +10,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QObject>
+#include <QStringList>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include <limits>
@@ -82,30 +88,71 @@ std::uint8_t greyValue(double difference, double range)
     return std::uint8_t(std::int64_t(g) & 0xFF);
 }
 
-// One picture beside its file, renamed over it when complete: a slice on
-// disk is the old one or the whole new one.
-bool writeSlice(QImageWriter& writer, const QImage& image, const QString& sliceName)
+QString systemText(int error)
 {
-    return vorl::AtomicFileWrite::writeFile(QFile::encodeName(sliceName).toStdString(),
-                                            [&](const std::string& temporaryPath) {
-                                                QFile file(QFile::decodeName(temporaryPath.c_str()));
-                                                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                                                    return false;
-                                                writer.setDevice(&file);
-                                                const bool written = writer.write(image);
-                                                writer.setDevice(nullptr);
-                                                if (!written || !file.flush())
-                                                    return false;
-                                                file.close();
-                                                return file.error() == QFileDevice::NoError;
-                                            });
+    return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// The slices of one stack, each written beside its name and kept there
+// until every slice is complete; they are renamed in together. What is not
+// committed is removed when this goes.
+class PendingSlices {
+public:
+    // Writes the picture to a new temporary file beside the slice name.
+    bool add(QImageWriter& writer, const QImage& image, const QString& sliceName, QString& error)
+    {
+        auto file = std::make_unique<vorl::AtomicFileWrite>(QFile::encodeName(sliceName).toStdString(),
+                                                            vorl::AtomicFileWrite::Links::Replace);
+        if (!file->begin()) {
+            error = krv::fileWriteFailure(sliceName, file->error());
+            return false;
+        }
+        QFile device;
+        if (!device.open(file->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            error = QObject::tr("Cannot write %1: %2").arg(sliceName, device.errorString());
+            return false;
+        }
+        writer.setDevice(&device);
+        const bool written = writer.write(image) && device.flush();
+        const QString why = written ? QString() : (writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                                                                : device.errorString());
+        writer.setDevice(nullptr);
+        device.close();
+        if (!written || !file->finish()) {
+            error = QObject::tr("Cannot write %1: %2")
+                        .arg(sliceName, written ? systemText(file->error()) : why);
+            return false;
+        }
+        m_files.push_back(std::move(file));
+        m_names << sliceName;
+        return true;
+    }
+
+    // Renames every slice into place; a failure removes the slices placed
+    // before it again.
+    bool commit(QString& error)
+    {
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            if (m_files[i]->commit())
+                continue;
+            error = krv::fileWriteFailure(m_names[int(i)], m_files[i]->error());
+            for (std::size_t k = 0; k < i; ++k)
+                QFile::remove(m_names[int(k)]);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<vorl::AtomicFileWrite>> m_files;
+    QStringList m_names;
+};
 
 }  // namespace
 
 template <typename T>
 void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName, QImageWriter& writer,
-                      vorl::Progress* progress, bool& result)
+                      vorl::Progress* progress, bool& result, QString& error)
 {
     const auto* typed = static_cast<const vorl::TImageDataset<T, 3>*>(dataset);
     const std::size_t* extent = typed->dimensions();
@@ -113,6 +160,7 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
     // refused before any slice is written.
     for (int axis = 0; axis < 3; ++axis) {
         if (extent[axis] > std::size_t(std::numeric_limits<int>::max())) {
+            error = QObject::tr("The volume is too large for pictures");
             result = false;
             return;
         }
@@ -142,10 +190,17 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
             range = 1.0;
     }
 
+    PendingSlices slices;
     for (int z = 0; z < sizeZ; ++z) {
         SubRangeProgress sub(progress, double(z) / sizeZ, double(z + 1) / sizeZ);
+        if (progress && progress->canceled()) {
+            error = QObject::tr("The save was cancelled");
+            result = false;
+            return;
+        }
         QImage image(sizeX, sizeY, QImage::Format_RGB888);
         if (image.isNull()) {  // no memory for the picture
+            error = QObject::tr("Not enough memory for a picture of %1 x %2").arg(sizeX).arg(sizeY);
             result = false;
             return;
         }
@@ -160,21 +215,30 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
             }
             sub.report(double(y + 1) / sizeY);
         }
-        if (!writeSlice(writer, image, makeSliceFileName(fileName, z, sizeZ))) {
+        if (!slices.add(writer, image, makeSliceFileName(fileName, z, sizeZ), error)) {
             result = false;
             return;
         }
         sub.report(1.0);
+    }
+    if (!slices.commit(error)) {
+        result = false;
+        return;
     }
     if (progress)
         progress->report(1.0);
 }
 
 bool writeImageStack(const QString& fileName, const QString& format, vorl::ImageDataset* dataset,
-                     vorl::Progress* progress)
+                     vorl::Progress* progress, QString* errorText)
 {
-    if (!dataset)
+    QString scratch;
+    QString& error = errorText ? *errorText : scratch;
+    error.clear();
+    if (!dataset) {
+        error = QObject::tr("No data to write");
         return false;
+    }
     QByteArray chosen;
     for (const QByteArray& supported : QImageWriter::supportedImageFormats()) {
         if (QString::fromLatin1(supported).compare(format, Qt::CaseInsensitive) == 0) {
@@ -182,16 +246,20 @@ bool writeImageStack(const QString& fileName, const QString& format, vorl::Image
             break;
         }
     }
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
+        error = QObject::tr("Pictures cannot be written as %1").arg(format);
         return false;
+    }
     QImageWriter writer;
     writer.setFormat(chosen);
     bool result = true;
     const bool dispatched = vorl::dispatchTypeId<vorl::VoxelTypes>(dataset->type_id(), [&](auto tag) {
         using T = typename decltype(tag)::type;
-        writeImageStackT<T>(dataset, fileName, writer, progress, result);
+        writeImageStackT<T>(dataset, fileName, writer, progress, result, error);
     });
     // An unknown voxel type wrote nothing: that is no success.
+    if (!dispatched)
+        error = QObject::tr("The voxel type cannot be written as pictures");
     return dispatched && result;
 }
 
@@ -208,7 +276,7 @@ QString makeSliceFileName(const QString& fileName, int index, int count)
 
 #define QV_INSTANTIATE_STACK_WRITER(T)                                                                           \
     template void writeImageStackT<T>(const vorl::ImageDataset*, const QString&, QImageWriter&, vorl::Progress*, \
-                                      bool&);
+                                      bool&, QString&);
 QV_INSTANTIATE_STACK_WRITER(bool)
 QV_INSTANTIATE_STACK_WRITER(signed char)
 QV_INSTANTIATE_STACK_WRITER(unsigned char)

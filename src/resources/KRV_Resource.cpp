@@ -16,6 +16,11 @@ bool KRV_Resource::saveToOwnFile(ThreadProgress* progress, QStringList* messages
     return save(m_fileName, QString(), KRV_SaveOptions(), progress, messages);
 }
 
+QStringList KRV_Resource::savedFileNames(const QString& fileName, const QString&, const KRV_SaveOptions&) const
+{
+    return {fileName};
+}
+
 QString KRV_Resource::noFileNameMessage() const
 {
     return tr("Cannot save '%1': no file name given").arg(typeWord());

@@ -36,6 +36,11 @@ public:
     virtual bool saveToOwnFile(ThreadProgress* progress, QStringList* messages);
     virtual bool companionFileNames(const QString& fileName, const QString& format, QString* headerFile,
                                     QString* dataFile) = 0;
+    // Every file that a save to fileName in format writes: the name itself
+    // or the files it stands for (a MetaImage's data file, the slices of a
+    // picture stack). An export asks about each of them before it writes.
+    virtual QStringList savedFileNames(const QString& fileName, const QString& format,
+                                       const KRV_SaveOptions& options) const;
     virtual bool loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
                                 std::istream* dataStream, ThreadProgress* progress) = 0;
     virtual bool saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,

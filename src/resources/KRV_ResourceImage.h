@@ -35,6 +35,8 @@ public:
               ThreadProgress* progress, QStringList* messages) override;
     bool companionFileNames(const QString& fileName, const QString& format, QString* headerFile,
                             QString* dataFile) override;
+    QStringList savedFileNames(const QString& fileName, const QString& format,
+                               const KRV_SaveOptions& options) const override;
     bool loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
                         std::istream* dataStream, ThreadProgress* progress) override;
     vorl::ReadResult loadImageFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
@@ -65,6 +67,9 @@ public slots:
     void vtkImageDataAvailable(vtkImageData* newImage) { emit onExportToVtkImageDataFinished(newImage); }
 
 protected:
+    // The files of a save of a volume with `slices` z slices.
+    QStringList savedFileNamesFor(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
+                                  std::size_t slices) const;
     int loadDicomFile(const QString& fileName, ThreadProgress* progress);
     int loadDicomSeries(const QStringList& files, ThreadProgress* progress, const QString& firstFile);
     int loadDicomTiff(const QString& fileName, ThreadProgress* progress);

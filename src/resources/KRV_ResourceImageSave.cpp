@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,16 @@ const QStringList& imageSliceWords()
 {
     static const QStringList words{"jpg", "tif", "pbm", "pgm", "ppm", "webp", "xbm", "xpm", "png", "bmp"};
     return words;
+}
+
+// The header and data file of a MetaImage save: the header named, its data
+// beside it, or (for "raw") the data named and its header beside it.
+void metaImageNames(const QString& name, bool compressed, bool rawNamed, QString& header, QString& data)
+{
+    const QFileInfo info(name);
+    const QString stem = info.path() + '/' + info.completeBaseName();
+    header = rawNamed ? stem + ".mhd" : name;
+    data = rawNamed ? name : stem + (compressed ? ".zraw" : ".raw");
 }
 
 // The voxel type a DICOM save writes: the one the volume was read with when
@@ -52,6 +63,42 @@ std::shared_ptr<DcmItem> headerTemplateOf(const krv::DcmHeader& header)
 }
 
 }  // namespace
+
+QStringList KRV_ResourceImage::savedFileNames(const QString& fileName, const QString& format,
+                                              const KRV_SaveOptions& options) const
+{
+    return savedFileNamesFor(fileName, format, options, m_dataset ? m_dataset->dimensions()[2] : 0);
+}
+
+QStringList KRV_ResourceImage::savedFileNamesFor(const QString& fileName, const QString& format,
+                                                 const KRV_SaveOptions& options, std::size_t slices) const
+{
+    const QString fmt = format.isEmpty() ? detectFormat(fileName) : format.toLower();
+    if (fmt == "raw" || fmt == "mhd") {
+        QString header, data;
+        metaImageNames(fileName, isOptionTrue(options, QStringLiteral("compressed")), fmt == "raw", header, data);
+        return {header, data};
+    }
+    if (imageSliceWords().contains(fmt)) {
+        QStringList names;
+        const int count = int(std::min<std::size_t>(slices, std::size_t(std::numeric_limits<int>::max())));
+        for (int z = 0; z < count; ++z)
+            names << makeSliceFileName(fileName, z, count);
+        return names;
+    }
+    if (fmt == "dicomstack") {
+        QStringList names;
+        for (std::size_t z = 0; z < slices; ++z)
+            names << dcm::sliceFileName(fileName, z, slices);
+        return names;
+    }
+    if (fmt == "dcmtif") {
+        QString tif;
+        replaceSuffix(fileName, QStringLiteral("tif"), &tif);
+        return {fileName, tif};
+    }
+    return {fileName};
+}
 
 bool KRV_ResourceImage::savesAsTiffPair(const vorl::ImageDataset* dataset)
 {
@@ -92,8 +139,9 @@ bool KRV_ResourceImage::saveDataset(const QString& name, const QString& format, 
     if (imageSliceWords().contains(fmt)) {
         const bool supported = QImageWriter::supportedImageFormats().contains(fmt.toLatin1()) ||
                                (fmt == "tif" && QImageWriter::supportedImageFormats().contains("tiff"));
-        const bool ok = supported && writeImageStack(name, fmt, dataset, progress);
-        out << saveResultMessages(ok, name, {});
+        QString error = supported ? QString() : tr("Pictures cannot be written as %1").arg(fmt);
+        const bool ok = supported && writeImageStack(name, fmt, dataset, progress, &error);
+        out << saveResultMessages(ok, name, {ok ? QString() : error});
         return ok;
     }
     // A project save names no format; one that DICOM cannot hold goes to
@@ -110,16 +158,15 @@ bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* d
                                       QStringList* out, bool rawNamed)
 {
     const bool compressed = isOptionTrue(options, QStringLiteral("compressed"));
-    const QFileInfo info(name);
-    const QString stem = info.path() + '/' + info.completeBaseName();
-    const QString header = rawNamed ? stem + ".mhd" : name;
-    const QString data = rawNamed ? name : stem + (compressed ? ".zraw" : ".raw");
+    QString header, data;
+    metaImageNames(name, compressed, rawNamed, header, data);
     QString error;
     bool ok = !name.isEmpty();
     if (!ok)
         error = tr("Can not write to files '%1', '%2': error code %3").arg(header, data).arg(20006);
     // Both files are written beside their targets and renamed only when both
     // are complete, so a failed or cancelled save leaves the old pair intact.
+    QString reason;
     ok = ok && krv::resourceServices().writeBesideAndRename({header, data}, [&](const QStringList& siblings) {
         std::ofstream h(QFile::encodeName(siblings[0]).constData(), std::ios::binary | std::ios::trunc);
         std::ofstream d(QFile::encodeName(siblings[1]).constData(), std::ios::binary | std::ios::trunc);
@@ -134,7 +181,9 @@ bool KRV_ResourceImage::saveMetaImage(const QString& name, vorl::ImageDataset* d
         if (written && ThreadProgress::canceledOf(progress))
             return false;
         return written && h && d;
-    });
+    }, &reason);
+    if (!ok && (!reason.isEmpty() || ThreadProgress::canceledOf(progress)))
+        error = saveFailureDetail(reason, 0, progress, name, typeWord());
     if (!ok && error.isEmpty())
         error = tr("Unknown error writing files '%1', '%2'").arg(header, data);
     *out << saveResultMessages(ok, name, {error});
@@ -193,11 +242,11 @@ bool KRV_ResourceImage::saveVti(const QString& name, vorl::ImageDataset* dataset
     }
     int written = 0;
     unsigned long code = 0;
+    QString reason;
     // Placed only when written, error-free, not cancelled and renamed in.
-    const bool ok =
-        writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written, code);
-    *out << saveResultMessages(ok, name,
-                               {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), name, typeWord())});
+    const bool ok = writeVtkFile<vtkXMLImageDataWriter>(data, name, progress, [](vtkXMLImageDataWriter*) {}, written,
+                                                        code, reason);
+    *out << saveResultMessages(ok, name, {ok ? QString() : saveFailureDetail(reason, code, progress, name, typeWord())});
     return ok;
 }
 

@@ -56,6 +56,16 @@ QString KRV_ResourceMask::detectFormat(const QString& fileName) const
     return QStringLiteral("mhd");
 }
 
+QStringList KRV_ResourceMask::savedFileNames(const QString& fileName, const QString& format,
+                                             const KRV_SaveOptions& options) const
+{
+    bool fullOk = false;
+    const int full = options.value(QStringLiteral("fullDatasetMaskSize")).toInt(&fullOk);
+    if (fullOk && full != 0 && dataset() && m_reference)
+        return savedFileNamesFor(fileName, format, options, sizeOption(options, "origDatasetSizeZ"));
+    return KRV_ResourceImage::savedFileNames(fileName, format, options);
+}
+
 bool KRV_ResourceMask::save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
                             ThreadProgress* progress, QStringList* messages)
 {

@@ -22,6 +22,9 @@ public:
     KRV_Resource* clone() const override;
     bool save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
               ThreadProgress* progress, QStringList* messages) override;
+    // At full size the slices are those of the full volume.
+    QStringList savedFileNames(const QString& fileName, const QString& format,
+                               const KRV_SaveOptions& options) const override;
     vorl::ImageDataset* setDataset(vorl::ImageDataset* dataset) override;
     QString detectFormat(const QString& fileName) const override;
 

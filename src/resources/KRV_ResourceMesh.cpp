@@ -20,6 +20,7 @@
 #include <vtkDataArray.h>
 #include <vtkIVWriter.h>
 #include <vtkPointData.h>
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
 #include <vtkSTLWriter.h>
@@ -27,6 +28,7 @@
 #include <vtkXMLPolyDataWriter.h>
 
 #include <atomic>
+#include <cmath>
 #include <clocale>
 #include <locale.h>
 #include <sstream>
@@ -190,6 +192,23 @@ bool KRV_ResourceMesh::checkWritable(const QString& fileName, QStringList* messa
             *messageList << noDataMessage(fileName);
         return false;
     }
+    if (vtkPoints* points = m_polyData->GetPoints()) {
+        double p[3];
+        for (vtkIdType i = 0, n = points->GetNumberOfPoints(); i < n; ++i) {
+            points->GetPoint(i, p);
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                if (messageList)
+                    *messageList << saveResultMessages(
+                        false, fileName,
+                        {tr("Point %1 of the mesh lies at %2, %3, %4: a coordinate that is not a finite number")
+                             .arg(i)
+                             .arg(p[0])
+                             .arg(p[1])
+                             .arg(p[2])});
+                return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -201,9 +220,10 @@ bool KRV_ResourceMesh::writeWithVtk(const QString& fileName, ThreadProgress* pro
         return false;
     int written = 0;
     unsigned long code = 0;
+    QString reason;
     // Placed only when written, error-free, not cancelled and renamed in.
-    const bool ok = writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code);
-    reportWritten(ok, code, fileName, progress, messageList, reportDone);
+    const bool ok = writeVtkFile<Writer>(m_polyData, fileName, progress, configure, written, code, reason);
+    reportWritten(ok, code, reason, fileName, progress, messageList, reportDone);
     return ok;
 }
 
@@ -220,21 +240,21 @@ bool KRV_ResourceMesh::writeStl(const QString& fileName, ThreadProgress* progres
     if (!checkWritable(fileName, messageList))
         return false;
     unsigned long code = 0;
+    QString reason;
     const bool ok = krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
         code = krv::BinaryStlWriter::write(m_polyData, QFile::encodeName(siblings[0]).toStdString(), progress);
         return code == 0 && !ThreadProgress::canceledOf(progress);
-    });
-    reportWritten(ok, code, fileName, progress, messageList, true);
+    }, &reason);
+    reportWritten(ok, code, reason, fileName, progress, messageList, true);
     return ok;
 }
 
-void KRV_ResourceMesh::reportWritten(bool ok, unsigned long code, const QString& fileName, ThreadProgress* progress,
-                                     QStringList* messageList, bool reportDone) const
+void KRV_ResourceMesh::reportWritten(bool ok, unsigned long code, const QString& reason, const QString& fileName,
+                                     ThreadProgress* progress, QStringList* messageList, bool reportDone) const
 {
     if (messageList)
-        *messageList << saveResultMessages(ok, fileName,
-                                           {VtkErrorCodeTranslator::saveResultMessage(unsigned(code), fileName,
-                                                                                      typeWord())});
+        *messageList << saveResultMessages(
+            ok, fileName, {ok ? QString() : saveFailureDetail(reason, code, progress, fileName, typeWord())});
     if (reportDone)
         ThreadProgress::updateOf(progress, 1.0);
 }
@@ -254,15 +274,17 @@ bool KRV_ResourceMesh::writeByExporter(const QString& format, const QString& fil
     bool ok = false;
     {
         CNumericLocale cLocale;
+        QString reason;
+        bool exported = false;
         ok = krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
-            const bool exported =
-                krv::resourceServices().exportMesh(format, m_polyData, siblings[0], options, progress, &detail);
+            exported = krv::resourceServices().exportMesh(format, m_polyData, siblings[0], options, progress, &detail);
             // The VRML exporter reports nothing: an empty or missing file is its failure.
             return exported && QFileInfo(siblings[0]).size() > 0 && !ThreadProgress::canceledOf(progress);
-        });
+        }, &reason);
+        // An exporter that said it succeeded gives no reason for the failure.
+        if (!ok && (!reason.isEmpty() || exported || detail.isEmpty()))
+            detail = saveFailureDetail(reason, 0, progress, fileName, typeWord());
     }
-    if (!ok && detail.isEmpty())
-        detail = tr("Failed to save %1").arg(fileName);
     if (messageList)
         *messageList << saveResultMessages(ok, fileName, {ok ? QString() : detail});
     ThreadProgress::updateOf(progress, 1.0);

@@ -53,11 +53,13 @@ public:
                          QStringList* messages, const KRV_SaveOptions& options);
 
 private:
+    // A file name, data, and only points at finite positions: no file format
+    // holds a NaN or infinite coordinate that readers take back.
     bool checkWritable(const QString& fileName, QStringList* messages) const;
     // A VTK file writer (set up by `configure`) writing beside the target.
     // The save's result line, and the progress at its end when `reportDone`.
-    void reportWritten(bool ok, unsigned long code, const QString& fileName, ThreadProgress* progress,
-                       QStringList* messages, bool reportDone) const;
+    void reportWritten(bool ok, unsigned long code, const QString& reason, const QString& fileName,
+                       ThreadProgress* progress, QStringList* messages, bool reportDone) const;
     template <typename Writer, typename Configure>
     bool writeWithVtk(const QString& fileName, ThreadProgress* progress, QStringList* messages, bool reportDone,
                       Configure configure);

@@ -156,12 +156,19 @@ bool KRV_ResourceThumbnail::save(const QString& name, const QString& format, con
     // Encoded in memory, then written beside the target and renamed.
     bool ok = false;
     const QByteArray bytes = encode(m_image, fmt, ok);
+    const bool encoded = ok;
+    QString reason;
     ok = ok && krv::resourceServices().writeBesideAndRename({name}, [&](const QStringList& siblings) {
         QFile file(siblings[0]);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-               file.flush();
-    });
-    out << saveResultMessages(ok, name, {});
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             file.write(bytes) == bytes.size() && file.flush();
+        if (!written)
+            reason = tr("Cannot write %1: %2").arg(name, file.errorString());
+        return written;
+    }, &reason);
+    if (!ok && reason.isEmpty())
+        reason = encoded ? tr("Cannot write %1").arg(name) : tr("The picture cannot be encoded as %1").arg(QString::fromLatin1(fmt));
+    out << saveResultMessages(ok, name, {ok ? QString() : reason});
     ThreadProgress::updateOf(progress, 1.0);
     return ok;
 }

@@ -119,15 +119,22 @@ bool writeMetaImage(const vorl::ImageDataset* dataset, const QString& dataFileNa
 // Nested so that every target has its sibling before `write` runs; the
 // innermost (last) target is renamed first, the first target last.
 bool writeAllBeside(const QStringList& targets, int index, QStringList& siblings,
-                    const std::function<bool(const QStringList& siblings)>& write)
+                    const std::function<bool(const QStringList& siblings)>& write, QString& reason)
 {
     if (index == targets.size())
         return write(siblings);
-    return vorl::AtomicFileWrite::writeFile(QFile::encodeName(targets[index]).toStdString(),
-                                            [&](const std::string& temporary) {
-                                                siblings << QFile::decodeName(temporary.c_str());
-                                                return writeAllBeside(targets, index + 1, siblings, write);
-                                            });
+    using Links = vorl::AtomicFileWrite::Links;
+    int error = 0;
+    const bool ok = vorl::AtomicFileWrite::writeFile(
+        QFile::encodeName(targets[index]).toStdString(), index == 0 ? Links::Follow : Links::Replace,
+        [&](const std::string& temporary) {
+            siblings << QFile::decodeName(temporary.c_str());
+            return writeAllBeside(targets, index + 1, siblings, write, reason);
+        },
+        &error);
+    if (!ok && error != 0 && reason.isEmpty())
+        reason = fileWriteFailure(targets[index], error);
+    return ok;
 }
 
 // ---- series of a file, by Series Instance UID ---------------------------------
@@ -203,9 +210,13 @@ ResourceServices standIns()
         return !name.contains(QLatin1Char(';')) && isBareFileNameInFolder(folder.absolutePath(), name);
     };
     s.writeBesideAndRename = [](const QStringList& targets,
-                                const std::function<bool(const QStringList& siblings)>& write) {
+                                const std::function<bool(const QStringList& siblings)>& write, QString* reason) {
         QStringList siblings;
-        return writeAllBeside(targets, 0, siblings, write);
+        QString why;
+        const bool ok = writeAllBeside(targets, 0, siblings, write, why);
+        if (reason)
+            *reason = why;
+        return ok;
     };
     s.seriesFilesOf = seriesFilesOfStandIn;
     s.writeDicomFile = writeDicomFile;

@@ -96,9 +96,14 @@ struct ResourceServices {
     std::function<bool(const QDir& folder, const QString& name)> isDataFileInFolder;
     // Writes every target beside itself through `write` (which gets the
     // sibling names in the same order) and renames them into place only when
-    // all are complete; a failure leaves every target as it was.
-    std::function<bool(const QStringList& targets,
-                       const std::function<bool(const QStringList& siblings)>& write)>
+    // all are complete; a failure leaves every target as it was. The first
+    // target is the file the user chose (a link there is followed); the
+    // others are files written with it, and a link in their place is
+    // replaced, never written through. When a file could not be made or
+    // placed, `reason` (may be null) says why; it stays empty when `write`
+    // failed, whose caller knows why.
+    std::function<bool(const QStringList& targets, const std::function<bool(const QStringList& siblings)>& write,
+                       QString* reason)>
         writeBesideAndRename;
     // The files of the series that the file belongs to, found in its folder.
     std::function<QStringList(const QString& fileName)> seriesFilesOf;

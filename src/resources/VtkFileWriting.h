@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -11,17 +12,34 @@
 
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
+#include "resources/VtkErrorCodeTranslator.h"
+
+// Why a save that did not succeed failed: where its file could not go
+// (`reason`), else that it was cancelled, else the writer's error code, else
+// an unknown error. Never the text of a success.
+inline QString saveFailureDetail(const QString& reason, unsigned long code, ThreadProgress* progress,
+                                 const QString& fileName, const QString& typeWord)
+{
+    if (!reason.isEmpty())
+        return reason;
+    if (ThreadProgress::canceledOf(progress))
+        return QCoreApplication::translate("KRV_Resource", "The save of %1 was cancelled").arg(fileName);
+    // VTK's UnknownError when the writer set no code of its own.
+    return VtkErrorCodeTranslator::saveResultMessage(code != 0 ? unsigned(code) : 20008u, fileName, typeWord);
+}
 
 // Writes `input` with a VTK file writer (set up further by `configure`)
 // beside the target and renames it into place when Write() and the writer's
 // error code report success and the progress was not cancelled. `code` gets
-// the writer's error code, `written` the result of Write().
+// the writer's error code, `written` the result of Write(), `reason` why the
+// file could not be made or placed.
 template <typename Writer, typename Configure>
 bool writeVtkFile(vtkDataObject* input, const QString& fileName, ThreadProgress* progress, Configure configure,
-                  int& written, unsigned long& code)
+                  int& written, unsigned long& code, QString& reason)
 {
     written = 0;
     code = 0;
+    reason.clear();
     return krv::resourceServices().writeBesideAndRename({fileName}, [&](const QStringList& siblings) {
         auto writer = vtkSmartPointer<Writer>::New();
         writer->SetInputData(input);
@@ -32,5 +50,5 @@ bool writeVtkFile(vtkDataObject* input, const QString& fileName, ThreadProgress*
         written = writer->Write();
         code = writer->GetErrorCode();
         return written == 1 && code == 0 && !ThreadProgress::canceledOf(progress);
-    });
+    }, &reason);
 }

@@ -395,4 +395,91 @@ TEST(AnnotationFile, PicturesArePngOnlyAndScaledOnlyToSaneSizes)
     EXPECT_EQ(one("<Type>Image</Type>" + file).imageResourceId, -1);
 }
 
+qint64 picturePixels(KRV_ResourceManager& manager, const QList<AnnotationsData>& records)
+{
+    qint64 pixels = 0;
+    for (const AnnotationsData& d : records)
+        if (auto r = std::dynamic_pointer_cast<KRV_ResourceThumbnail>(manager.getResource(d.imageResourceId)))
+            pixels += qint64(r->image().width()) * r->image().height();
+    return pixels;
+}
+
+// The sizes a file states cost it nothing: a few hundred bytes per picture
+// asked for 16 megapixels each, all held until the file was read. All
+// pictures of one file now share 64 megapixels, stated or decoded: a picture
+// the rest cannot scale stays as decoded, one it cannot hold is left out.
+TEST(AnnotationFile, ThePicturesOfOneFileShareOnePixelBudget)
+{
+    constexpr qint64 budget = 64LL * 1024 * 1024;
+    QImage big(4096, 4096, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    struct Case {
+        const char* what;
+        QString picture;
+        QString size;  // the stated width and height
+        int count;
+        qint64 large;         // pixels of a stated or decoded picture
+        int kept;             // pictures that have them
+        int small;            // pictures kept at 1 x 1
+        const char* note;
+    } cases[] = {
+        {"1 x 1 stated as 8192 x 1536", pngBase64(checker(1, 1)),
+         "<ImageWidth>8192</ImageWidth><ImageHeight>1536</ImageHeight>", 7, 8192 * 1536, 5, 2,
+         "2 picture(s) kept at their stored size"},
+        {"4096 x 4096 as stored", pngBase64(big), "", 5, 4096 * 4096, 4, 0, "1 picture(s) left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString annotations;
+        for (int i = 0; i < c.count; ++i)
+            annotations += "<Annotation><Type>Image</Type>" + c.size + "<File>" + c.picture + "</File></Annotation>";
+        KRV_ResourceManager manager(nullptr, nullptr);
+        QByteArray xml = doc(annotations);
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::ReadOnly);
+        QString note;
+        const QList<AnnotationsData> records = readAnnotations(buffer, &manager, &note);
+        ASSERT_EQ(records.size(), c.count);
+        const qint64 pixels = picturePixels(manager, records);
+        EXPECT_LE(pixels, budget);
+        EXPECT_EQ(pixels, c.kept * c.large + c.small);
+        int withPicture = 0;
+        for (const AnnotationsData& d : records)
+            withPicture += d.imageResourceId >= 0;
+        EXPECT_EQ(withPicture, c.kept + c.small);
+        EXPECT_TRUE(note.contains(c.note)) << note.toStdString();
+    }
+}
+
+TEST(AnnotationFile, AFileWithoutAnnotationsSaysSo)
+{
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* says;
+    } cases[] = {
+        {"another root", "<Root><Annotation><Name>a</Name></Annotation></Root>", "its root element is <Root>"},
+        {"misspelt element", doc("<Annotaton><Name>a</Name></Annotaton>"), "begins with <Annotaton>"},
+        {"no annotation at all", doc(""), "holds no annotations"},
+        {"misspelt root", "<Anotations><Annotation/></Anotations>", "its root element is <Anotations>"},
+        {"not XML", "\x89PNG\r\n", "not a valid XML document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray copy = c.xml;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QString error;
+        EXPECT_TRUE(readAnnotations(buffer, nullptr, &error).isEmpty());
+        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+    }
+    // A file that holds annotations says nothing.
+    QByteArray good = doc("<Annotation><Name>a</Name></Annotation>");
+    QBuffer buffer(&good);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    EXPECT_EQ(readAnnotations(buffer, nullptr, &error).size(), 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 }  // namespace

@@ -335,6 +335,15 @@ TEST(AnnotationsTree, ExportedImportedIntoANewProjectAndExportedAgainGivesTheSam
     });
     EXPECT_EQ(names.toSet().size(), 4);
     EXPECT_EQ(tree.wrapper.importFile(dir.filePath("missing.ann")), -1);
+    // A file of another kind adds nothing and says why.
+    QFile other(dir.filePath("other.ann"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<Annotaions><Annotation><Name>x</Name></Annotation></Annotaions>");
+    other.close();
+    QString error;
+    EXPECT_EQ(tree.wrapper.importFile(other.fileName(), &error), -1);
+    EXPECT_TRUE(error.contains("holds no annotations")) << error.toStdString();
+    EXPECT_EQ(tree.widget.topLevelItemCount(), 4);
 }
 
 TEST(AnnotationsTree, AligningFreePlaneOneSendsTheChangedStatesOnlyForKindsThatSpanAPlane)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -166,6 +167,48 @@ TEST(AtomicFileWrite, LinksStayLinksAndOnlyOwnTemporaryNamesMatch)
     // A folder as target, or a target without a name, is refused.
     EXPECT_FALSE(AtomicFileWrite::writeBytes(dir.path(), "x", 1));
     EXPECT_FALSE(AtomicFileWrite::writeBytes(dir.path() + "/", "x", 1));
+}
+
+// Files the user did not name replace a link in their place; what cannot
+// be replaced says so by its errno, and finished files wait for commit.
+TEST(AtomicFileWrite, ReplacedLinksFinishedFilesAndWhyAFileCannotGo)
+{
+    TempDir dir;
+    test::writeFile(dir.file("real.raw"), "old");
+    std::filesystem::create_symlink("real.raw", dir.file("link.raw"));
+    std::filesystem::create_symlink("nowhere", dir.file("dangling.raw"));
+    for (const char* name : {"link.raw", "dangling.raw"}) {
+        int error = -1;
+        ASSERT_TRUE(AtomicFileWrite::writeFile(dir.file(name), AtomicFileWrite::Links::Replace,
+                                               [](const std::string& path) {
+                                                   test::writeFile(path, "new");
+                                                   return true;
+                                               },
+                                               &error))
+            << name;
+        EXPECT_EQ(error, 0);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.file(name))) << name;
+        EXPECT_EQ(test::readFile(dir.file(name)), "new") << name;
+    }
+    EXPECT_EQ(test::readFile(dir.file("real.raw")), "old");
+
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::pair<const char*, int> refused[] = {{"folder", EISDIR}, {"fifo", EINVAL}, {"missing/x", ENOENT}};
+    for (const auto& [name, expected] : refused) {
+        int error = 0;
+        EXPECT_FALSE(AtomicFileWrite::writeFile(dir.file(name), AtomicFileWrite::Links::Follow,
+                                                [](const std::string&) { return true; }, &error));
+        EXPECT_EQ(error, expected) << name;
+    }
+
+    // A finished file is closed but not in place until it is committed.
+    AtomicFileWrite file(dir.file("late.raw"));
+    ASSERT_TRUE(file.begin() && file.write("abc", 3) && file.finish());
+    EXPECT_EQ(file.descriptor(), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("late.raw")));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(test::readFile(dir.file("late.raw")), "abc");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <algorithm>
 #include <random>
 
@@ -348,6 +349,45 @@ TEST_F(DcmReadSeriesTest, InstanceNumbersBeyond32Bits)
         EXPECT_EQ(reader.messages.contains("WARNING: some DCM slices appear to be missing"), c.warning);
         EXPECT_GE(volume->dimensions()[2], 3u);
         EXPECT_GT(volume->worldEmbedding.getVoxelSpacing()[2], 0.0);
+    }
+}
+
+// Positions at the ends of the double range: the spacing between them is
+// either a finite positive number or the series is refused with a reason.
+TEST_F(DcmReadSeriesTest, PositionsNearTheLimitsOfDoubleGiveAFiniteSpacingOrARefusal)
+{
+    const struct {
+        const char* name;
+        std::vector<double> z;
+        double spacing;  // 0: refused
+    } cases[] = {
+        {"from -1e308 to 1e308", {-1e308, 0, 1e308}, 0},
+        {"-1.7e308 and 1.7e308", {-1.7e308, 1.7e308}, 0},
+        // Neighbours 1e299 apart: a spacing, but no volume matrix that
+        // inverts at that scale.
+        {"steps of 1e299 near 1e308", {1e308, 1.000000001e308, 1.000000002e308}, 0},
+        // Neighbours 1e-200 apart: their squared distance underflows to 0.
+        {"steps of 1e-200", {0, 1e-200, 2e-200}, 1e-200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DicomImageFixture> specs;
+        for (std::size_t i = 0; i < c.z.size(); ++i)
+            specs.push_back(slice(c.z[i], int(i) + 1));
+        DcmReadSeries reader(options());
+        const auto volume = reader.load(write(specs), nullptr).dataset;
+        const std::string messages = reader.messages.join("\n").toStdString();
+        if (c.spacing == 0) {
+            EXPECT_FALSE(volume) << "spacing " << volume->worldEmbedding.getVoxelSpacing()[2];
+            EXPECT_TRUE(reader.messages.contains("  DCM slice positions give no finite slice spacing")) << messages;
+            continue;
+        }
+        ASSERT_TRUE(volume) << messages;
+        const double spacing = volume->worldEmbedding.getVoxelSpacing()[2];
+        EXPECT_TRUE(std::isfinite(spacing) && spacing > 0) << spacing;
+        EXPECT_NEAR(spacing / c.spacing, 1.0, 1e-6);
+        EXPECT_EQ(volume->dimensions()[2], c.z.size());
+        EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{1, 2, 3}));
     }
 }
 

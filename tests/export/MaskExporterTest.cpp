@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
+#include "support/ModalAnswer.h"
+#include "support/TestSupport.h"
 #include "widgets/KRV_MessageBox.h"
 
 namespace {
@@ -110,6 +115,125 @@ TEST(MaskExporter, WritesEachMaskOfAStructureThatReadersOpenAndLeavesEmptyOnesOu
     QSettings().remove(QStringLiteral("export/full_size_segmentation_export"));
 }
 
+// A structure named Liver with one 4 x 3 x 2 mask, exported into a folder.
+struct LiverExport {
+    LiverExport()
+    {
+        QSettings().setValue(QStringLiteral("export/full_size_segmentation_export"), false);
+        auto* mask = new KRV_ResourceMask(dir.filePath(QStringLiteral("m.mhd")), voxels.get());
+        resources.addResource(mask);
+        kernel::getName(&liver)->setValue("Liver");
+        kernel::getOriginalDataType(&liver)->setValue("Mask");
+        auto* entry = new kernel::CRSegmentationMask();
+        entry->createDefaultChildren(true);
+        kernel::getDbId(entry)->setValue(mask->id());
+        kernel::getMaskList(&liver)->getEntries()->addChild(entry);
+        choice.structures << &liver;
+        choice.resources = &resources;
+        exporter.setSource(&choice);
+        StructureExportDialogs dialogs;
+        dialogs.chooseFolder = [this](QWidget*, const QString&, const QString&) { return dir.path(); };
+        dialogs.chooseFile = [this](QWidget*, const QString& caption, const QString&, const QString&) {
+            asked << caption;
+            return QString();
+        };
+        dialogs.warn = [this](QWidget*, const QString&, const QString& text) { warnings << text; };
+        exporter.setDialogs(dialogs);
+    }
+    ~LiverExport() { QSettings().remove(QStringLiteral("export/full_size_segmentation_export")); }
+    QString run(void (MaskExporter::*slot)())
+    {
+        QSignalSpy done(&exporter, &StructureExporter::done);
+        QSignalSpy summary(&exporter, &StructureExporter::showSummary);
+        (exporter.*slot)();
+        EXPECT_TRUE(done.size() == 1 || done.wait(60000));
+        return summary.isEmpty() ? QString() : summary.last().at(0).toString();
+    }
+    QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    vorl::test::HeldDataset voxels{vorl::test::volume<unsigned char>(4, 3, 2)};
+    kernel::CRSegmentedStructure liver{"Liver"};
+    Choice choice;
+    QString folder;
+    MaskExporter exporter{nullptr, &tasks, &folder};
+    QStringList asked;
+    QStringList warnings;
+};
+
+std::string contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(none)");
+}
+
+// An export asks about every file it writes that exists, not only the name
+// it was given: the data file beside a MetaImage header and the slices of a
+// stack; the program's message box asks, and "No" writes none of the item.
+TEST(MaskExporter, AsksAboutTheDataFileAndSlicesThatExistAndKeepsThemOnNo)
+{
+    LiverExport e;
+    vorl::test::writeFile(e.file("Liver_1.png").toStdString(), "old slice");
+    vorl::test::writeFile(e.file("Liver.raw").toStdString(), "old data");
+    for (const auto& [slot, kept] : {std::pair{&MaskExporter::exportPNGStack, "Liver_1.png"},
+                                     std::pair{&MaskExporter::exportMHD, "Liver.raw"}}) {
+        SCOPED_TRACE(kept);
+        vorl::test::ModalAnswer answers;
+        QString question;
+        answers.then([&](QWidget* box) {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                question += label->text();
+            box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No)->click();
+        });
+        EXPECT_EQ(e.run(slot), QStringLiteral("0 files saved, 1 skipped"));
+        EXPECT_EQ(answers.answered(), 1);
+        EXPECT_TRUE(question.contains(e.file(kept))) << question.toStdString();
+    }
+    EXPECT_EQ(contents(e.file("Liver_1.png")), "old slice");
+    EXPECT_EQ(contents(e.file("Liver.raw")), "old data");
+    EXPECT_FALSE(QFile::exists(e.file("Liver_0.png")));
+    EXPECT_FALSE(QFile::exists(e.file("Liver.mhd")));
+    EXPECT_TRUE(e.asked.isEmpty());
+    EXPECT_TRUE(e.warnings.isEmpty()) << e.warnings.join('\n').toStdString();
+
+    // "Yes" replaces them.
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Yes).click(QDialogButtonBox::Yes);
+    EXPECT_EQ(e.run(&MaskExporter::exportPNGStack), QStringLiteral("1 files saved"));
+    EXPECT_EQ(e.run(&MaskExporter::exportMHD), QStringLiteral("1 files saved"));
+    EXPECT_FALSE(QImage(e.file("Liver_1.png")).isNull());
+    EXPECT_EQ(contents(e.file("Liver.raw")).size(), 4u * 3 * 2);
+}
+
+// A link named like the data file is asked about and then replaced; the
+// file it points to outside the folder keeps its contents. A folder in the
+// place of a slice drops the item with a warning before anything is written.
+TEST(MaskExporter, CompanionLinksAndFoldersNeverTakeTheVoxels)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    vorl::test::writeFile(victim.toStdString(), "keep me");
+    LiverExport e;
+    ASSERT_TRUE(QFile::link(victim, e.file("Liver.raw")));
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Yes);
+    EXPECT_EQ(e.run(&MaskExporter::exportMHD), QStringLiteral("1 files saved"));
+    EXPECT_EQ(contents(victim), "keep me");
+    EXPECT_FALSE(QFileInfo(e.file("Liver.raw")).isSymLink());
+    vtkNew<vtkMetaImageReader> mhd;
+    mhd->SetFileName(QFile::encodeName(e.file("Liver.mhd")).constData());
+    mhd->Update();
+    int* dims = mhd->GetOutput()->GetDimensions();
+    EXPECT_EQ(std::vector<int>(dims, dims + 3), (std::vector<int>{4, 3, 2}));
+
+    ASSERT_TRUE(QDir(e.dir.path()).mkdir(QStringLiteral("Liver_1.png")));
+    EXPECT_EQ(e.run(&MaskExporter::exportPNGStack), QStringLiteral("0 files saved, 1 skipped"));
+    EXPECT_EQ(e.warnings, QStringList{"Cannot write " + e.file("Liver_1.png") + ": it is not a regular file"});
+    EXPECT_FALSE(QFile::exists(e.file("Liver_0.png")));
+}
+
 TEST(MaskExporter, VtiOfARotatedDatasetAsksFirst)
 {
     vorl::test::HeldDataset straight(vorl::test::volume<unsigned char>(3, 3, 3));
@@ -175,17 +299,29 @@ TEST(MaskExporter, VtiOfARotatedDatasetAsksFirst)
 
 #include <QTest>
 
+#include <tuple>
+
 namespace {
+
+// A 5 x 4 x 3 volume held by an image resource, and the exporter.
+struct VolumeExport {
+    VolumeExport()
+    {
+        resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
+        exporter.setTaskManager(&tasks);
+    }
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    vorl::test::HeldDataset volume{vorl::test::volume<short>(5, 4, 3)};
+    DatasetExporter& exporter = DatasetExporter::instance();
+};
 
 TEST(DatasetExporter, OneExportPerTargetAtATimeInAnySpelling)
 {
-    QTemporaryDir dir;
-    KRV_TaskManager tasks;
-    KRV_ResourceManager resources(&tasks, nullptr);
-    vorl::test::HeldDataset volume(vorl::test::volume<short>(5, 4, 3));
-    resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
-    DatasetExporter& exporter = DatasetExporter::instance();
-    exporter.setTaskManager(&tasks);
+    VolumeExport v;
+    QTemporaryDir& dir = v.dir;
+    auto [resources, volume, exporter] = std::tie(v.resources, v.volume, v.exporter);
 
     int calls = 0;
     const QString target = dir.filePath(QStringLiteral("d.vti"));
@@ -204,6 +340,48 @@ TEST(DatasetExporter, OneExportPerTargetAtATimeInAnySpelling)
     reader->Update();
     int* dims = reader->GetOutput()->GetDimensions();
     EXPECT_EQ(std::vector<int>(dims, dims + 3), (std::vector<int>{5, 4, 3}));
+}
+
+// The save dialog asked about the chosen name; the slices and data file
+// that go with it are asked about by the exporter, and "No" starts nothing.
+TEST(DatasetExporter, AsksAboutSlicesAndDataFilesThatExist)
+{
+    VolumeExport v;
+    QTemporaryDir& dir = v.dir;
+    auto [resources, volume, exporter] = std::tie(v.resources, v.volume, v.exporter);
+    QTemporaryDir outside;
+    const QString slice = dir.filePath(QStringLiteral("d_1.png"));
+    vorl::test::writeFile(slice.toStdString(), "old slice");
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    vorl::test::writeFile(victim.toStdString(), "keep me");
+    ASSERT_TRUE(QFile::link(victim, dir.filePath(QStringLiteral("d.raw"))));
+
+    const struct {
+        const char* name;
+        const char* format;
+        const char* kept;  // what "No" leaves as it was
+        const char* before;
+    } cases[] = {{"d.png", "png", "d_1.png", "old slice"}, {"d.mhd", "mhd", "d.raw", "keep me"}};
+    for (const auto& [name, format, kept, before] : cases) {
+        SCOPED_TRACE(name);
+        const QString target = dir.filePath(QLatin1String(name));
+        {
+            vorl::test::ModalAnswer answers;
+            answers.click(QDialogButtonBox::No);
+            EXPECT_FALSE(exporter.exportDataset(volume.get(), &resources, target, nullptr, nullptr, format));
+            EXPECT_EQ(answers.answered(), 1);
+            EXPECT_FALSE(exporter.isPending(target));
+        }
+        EXPECT_EQ(contents(dir.filePath(QLatin1String(kept))), before);
+        vorl::test::ModalAnswer answers;
+        answers.click(QDialogButtonBox::Yes);
+        ASSERT_TRUE(exporter.exportDataset(volume.get(), &resources, target, nullptr, nullptr, format));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !exporter.isPending(target); }, 60000));
+    }
+    EXPECT_FALSE(QImage(slice).isNull());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("d_0.png"))));
+    EXPECT_EQ(contents(victim), "keep me");
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("d.raw"))).size(), 5u * 4 * 3 * 2);
 }
 
 }  // namespace

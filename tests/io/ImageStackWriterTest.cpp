@@ -5,14 +5,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
 #include "support/WriteFailures.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -109,19 +114,58 @@ TEST(ImageStackWriterTest, MasksWideIntegersAndNaNMapSafely)
     EXPECT_EQ(greyValues(folder.filePath(QStringLiteral("nan_0.png"))), (std::vector<int>{0, 0, 255}));
 }
 
-TEST(ImageStackWriterTest, FailuresAreReportedAndEarlierSlicesKept)
+// A stack that fails midway leaves no slice of its own: the slices before
+// the failure are not placed, and the files that were there stay.
+TEST(ImageStackWriterTest, FailuresSayWhyAndLeaveNoSliceOfTheStack)
 {
     QTemporaryDir folder;
     auto* dataset = makeDataset<short>(2, 2, 6, {});
-    EXPECT_FALSE(writeImageStack(folder.filePath(QStringLiteral("x.png")), QStringLiteral("nope"), dataset, nullptr));
+    QString error;
+    EXPECT_FALSE(writeImageStack(folder.filePath(QStringLiteral("x.png")), QStringLiteral("nope"), dataset, nullptr,
+                                 &error));
+    EXPECT_EQ(error, QStringLiteral("Pictures cannot be written as nope"));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
-    // A folder in the way of slice 5 stops the stack there.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("s_5.png")));
-    EXPECT_FALSE(writeImageStack(folder.filePath(QStringLiteral("s.png")), QStringLiteral("png"), dataset, nullptr));
-    for (int z = 0; z < 5; ++z)
-        EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("s_%1.png").arg(z)))) << z;
+    const struct {
+        const char* what;
+        std::function<void(const QString& slice)> trap;
+        const char* reason;
+    } traps[] = {
+        {"a folder", [](const QString& slice) { QDir().mkdir(slice); }, "s_5.png is a folder"},
+        {"a FIFO", [](const QString& slice) { ::mkfifo(QFile::encodeName(slice).constData(), 0644); },
+         "s_5.png is not a regular file"},
+    };
+    for (const auto& t : traps) {
+        SCOPED_TRACE(t.what);
+        QTemporaryDir dir;
+        vorl::test::writeFile(QFile::encodeName(dir.filePath(QStringLiteral("s_1.png"))).toStdString(), "old");
+        t.trap(dir.filePath(QStringLiteral("s_5.png")));
+        EXPECT_FALSE(writeImageStack(dir.filePath(QStringLiteral("s.png")), QStringLiteral("png"), dataset, nullptr,
+                                     &error));
+        EXPECT_TRUE(error.endsWith(QLatin1String(t.reason))) << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+                  (QStringList{"s_1.png", "s_5.png"}));
+        EXPECT_EQ(vorl::test::readFile(QFile::encodeName(dir.filePath(QStringLiteral("s_1.png"))).toStdString()), "old");
+    }
     dataset->UnRegister();
+}
+
+// Slice names are not the name the user chose: a link in a slice's place
+// is replaced by the slice, and the file it pointed to stays as it was.
+TEST(ImageStackWriterTest, ALinkInASlicesPlaceIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    QTemporaryDir folder;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    vorl::test::writeFile(QFile::encodeName(victim).toStdString(), "keep me");
+    const QString slice = folder.filePath(QStringLiteral("s_1.png"));
+    ASSERT_TRUE(QFile::link(victim, slice));
+    auto* dataset = makeDataset<unsigned char>(2, 2, 3, {});
+    ASSERT_TRUE(writeImageStack(folder.filePath(QStringLiteral("s.png")), QStringLiteral("png"), dataset, nullptr));
+    dataset->UnRegister();
+    EXPECT_EQ(vorl::test::readFile(QFile::encodeName(victim).toStdString()), "keep me");
+    EXPECT_FALSE(QFileInfo(slice).isSymLink());
+    EXPECT_FALSE(QImage(slice).isNull());
 }
 
 TEST(ImageStackWriterTest, FailedWritesKeepEverySliceOnDiskWhole)

@@ -16,8 +16,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,25 @@ TEST(ImageResource, DataFileOfAMetaImageHeaderStaysInItsFolder)
     EXPECT_FALSE(image.load(q(dir.file("sub/evil.mhd")), "mhd", nullptr));
     EXPECT_FALSE(image.hasData);
     EXPECT_TRUE(image.messages.join('\n').contains("ElementDataFile")) << image.messages.join('\n').toStdString();
+}
+
+// The data file of a MetaImage is not the name the user chose: a link
+// named like it is replaced, and the file it points to outside the folder
+// keeps its contents.
+TEST(ImageResource, ALinkNamedLikeTheDataFileIsReplacedNotWrittenThrough)
+{
+    TempDir outside;
+    TempDir dir;
+    const std::string victim = outside.file("victim");
+    vorl::test::writeFile(victim, "keep me");
+    ASSERT_EQ(::symlink(victim.c_str(), dir.file("v.raw").c_str()), 0);
+    HeldDataset volume(restest::rampVolume(4, 3, 2));
+    KRV_ResourceImage image(q(dir.file("v.mhd")), volume.get());
+    QStringList lines;
+    ASSERT_TRUE(image.save(q(dir.file("v.mhd")), "mhd", {}, nullptr, &lines)) << lines.join('\n').toStdString();
+    EXPECT_EQ(vorl::test::readFile(victim), "keep me");
+    EXPECT_FALSE(QFileInfo(q(dir.file("v.raw"))).isSymLink());
+    EXPECT_EQ(vorl::test::readFile(dir.file("v.raw")).size(), 4u * 3 * 2 * 2);
 }
 
 TEST(ImageResource, FailedOrCancelledSaveLeavesBothOldFilesUntouched)

@@ -1,5 +1,7 @@
 #include "ResourceTestSupport.h"
 #include "support/HostileVtkXml.h"
+#include "support/DisplayRequirement.h"
+#include "support/WriteFailures.h"
 
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/LabelRegions.h"
@@ -15,12 +17,17 @@
 
 #include <vtkCellData.h>
 #include <vtkPointData.h>
+#include <vtkPoints.h>
 #include <vtkSphereSource.h>
 #include <vtkXMLPolyDataReader.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
+#include <functional>
+#include <limits>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -184,6 +191,7 @@ TEST(MeshResource, SavesThroughVtkAndStreams)
     lines.clear();
     EXPECT_FALSE(mesh.save(q(dir.file("v.wrl")), "wrl", {{"r", "1"}}, nullptr, &lines));
     EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file("v.wrl")));
+    EXPECT_FALSE(lines.join('\n').contains("Successfully")) << lines.join('\n').toStdString();
     EXPECT_EQ(vorl::test::readFile(dir.file("v.wrl")), "old");
 
     std::stringstream stream;
@@ -226,6 +234,7 @@ TEST(MeshResource, ACancelledSaveReportsFailureAndKeepsTheOldFile)
         EXPECT_FALSE(c.mesh->save(q(dir.file(c.name)), "", {}, &cancelled, &lines));
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.first(), "Failed to save " + q(dir.file(c.name)));
+        EXPECT_EQ(lines.last(), "The save of " + q(dir.file(c.name)) + " was cancelled");
         EXPECT_EQ(vorl::test::readFile(dir.file(c.name)), "old");
     }
     EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no siblings left behind
@@ -326,4 +335,101 @@ TEST(MeshResource, ACellNamingAMissingPointIsRefused)
     EXPECT_FALSE(mesh.loadFromStream("e.vtp", "", &stream, nullptr, nullptr));
     EXPECT_FALSE(mesh.hasData);
     EXPECT_FALSE(mesh.messages.isEmpty());
+}
+
+// Targets that cannot take a file: each save says it failed and why, never
+// that it succeeded, whichever writer it takes.
+TEST(SaveFailures, ASaveThatCannotWriteSaysWhyAndNeverThatItSucceeded)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    KRV_ResourceMesh withNormals("m.vtp", sphere(true));
+    KRV_ResourceMesh plain("p.vtp", sphere(false));
+    HeldDataset box(boxMask());
+    KRV_ResourceMask mask("m.mhd", box.get());
+    struct Saver {
+        const char* suffix;
+        std::function<bool(const QString&, QStringList&)> save;
+    };
+    const Saver savers[] = {
+        {".vtp", [&](const QString& f, QStringList& l) { return withNormals.save(f, "", {}, nullptr, &l); }},
+        {".stl", [&](const QString& f, QStringList& l) { return withNormals.save(f, "", {}, nullptr, &l); }},
+        {".stl", [&](const QString& f, QStringList& l) { return plain.save(f, "", {}, nullptr, &l); }},
+        {".iv", [&](const QString& f, QStringList& l) { return withNormals.save(f, "", {}, nullptr, &l); }},
+        {".vti", [&](const QString& f, QStringList& l) { return mask.save(f, "vti", {}, nullptr, &l); }},
+        {".mhd", [&](const QString& f, QStringList& l) { return mask.save(f, "mhd", {}, nullptr, &l); }},
+    };
+    const std::string locked = dir.file("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        std::function<QString(const char* suffix)> target;  // makes the trap
+        const char* reason;
+    } traps[] = {
+        {"a folder", [&](const char* s) {
+             const std::string p = dir.file(std::string("d") + s);
+             ::mkdir(p.c_str(), 0755);
+             return q(p);
+         }, "is a folder"},
+        {"a FIFO", [&](const char* s) {
+             const std::string p = dir.file(std::string("f") + s);
+             ::mkfifo(p.c_str(), 0644);
+             return q(p);
+         }, "not a regular file"},
+        {"a missing folder", [&](const char* s) { return q(dir.file(std::string("missing/m") + s)); },
+         "No such file or directory"},
+    };
+    auto failsWithReason = [](bool saved, const QStringList& lines, const QString& file, const char* reason) {
+        const QString all = lines.join('\n');
+        EXPECT_FALSE(saved) << all.toStdString();
+        EXPECT_FALSE(all.contains("Successfully")) << all.toStdString();
+        EXPECT_TRUE(!lines.isEmpty() && lines.first() == "Failed to save " + file) << all.toStdString();
+        EXPECT_TRUE(all.contains(reason)) << all.toStdString();
+        return !saved && !all.contains("Successfully") && all.contains(reason);
+    };
+    for (const Saver& saver : savers) {
+        SCOPED_TRACE(saver.suffix);
+        for (const auto& trap : traps) {
+            SCOPED_TRACE(trap.what);
+            const QString file = trap.target(saver.suffix);
+            QStringList lines;
+            failsWithReason(saver.save(file, lines), lines, file, trap.reason);
+        }
+        const QString file = q(locked + "/m" + saver.suffix);
+        const auto outcome = vorl::test::runWithWriteFailure(vorl::test::WriteFailure::Unprivileged, locked, [&] {
+            QStringList lines;
+            return failsWithReason(saver.save(file, lines), lines, file, "Permission denied");
+        });
+        EXPECT_NE(outcome, vorl::test::ChildOutcome::Failed) << "read-only folder";
+        if (vorl::test::onCi())
+            EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+    }
+    // No temporary file stays behind.
+    EXPECT_TRUE(QDir(q(dir.path())).entryList({"*.vorltmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(q(locked)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// A point at NaN or infinity has no place in any mesh file: every format
+// refuses the mesh and names the reason, and no file is made.
+TEST(SaveFailures, AMeshWithAPointAtNoFinitePositionIsRefusedInEveryFormat)
+{
+    restest::ServicesGuard guard;
+    bool exporterCalled = false;
+    krv::resourceServices().exportMesh = [&](const QString&, vtkPolyData*, const QString&, const KRV_SaveOptions&,
+                                             ThreadProgress*, QString*) { return exporterCalled = true; };
+    TempDir dir;
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        vtkSmartPointer<vtkPolyData> mesh = sphere(false);
+        mesh->GetPoints()->SetPoint(3, 1.0, bad, 2.0);
+        KRV_ResourceMesh resource("m.vtp", mesh);
+        for (const char* format : {"vtp", "stl", "iv", "obj", "ply", "wrl", "step", "igs"}) {
+            SCOPED_TRACE(format);
+            const QString file = q(dir.file(std::string("m.") + format));
+            QStringList lines;
+            EXPECT_FALSE(resource.save(file, format, {}, nullptr, &lines));
+            EXPECT_TRUE(lines.join('\n').contains("not a finite number")) << lines.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+    EXPECT_FALSE(exporterCalled);
 }
