@@ -198,6 +198,11 @@ TEST(ImageResourceDicomSave, TheFormatWordsOfTheExports)
         << lines.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(q(dir.file("s_0.dcm"))));
     EXPECT_TRUE(QFile::exists(q(dir.file("s_2.dcm"))));
+    // The files an export asks about before it replaces them.
+    EXPECT_EQ(image.savedFileNames(q(dir.file("s.dcm")), "dicomstack", {}),
+              (QStringList{q(dir.file("s_0.dcm")), q(dir.file("s_1.dcm")), q(dir.file("s_2.dcm"))}));
+    EXPECT_EQ(image.savedFileNames(q(dir.file("pair.dcm")), "dcmtif", {}),
+              (QStringList{q(dir.file("pair.dcm")), q(dir.file("pair.tif"))}));
     for (const char* name : {"pair.dcm", "s_1.dcm"}) {
         KRV_ResourceImage reopened("y", nullptr);
         ASSERT_TRUE(reopened.load(q(dir.file(name)), "", nullptr)) << reopened.messages.join('\n').toStdString();
