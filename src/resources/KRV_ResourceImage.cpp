@@ -6,6 +6,7 @@
 #include "dicom/DcmHeader.h"
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
+#include "dicom/DcmTiffSerialization.h"
 #include "io/FolderFilePath.h"
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
@@ -31,10 +32,13 @@ bool settingFlag(const char* key)
     return QSettings().value(QString::fromLatin1(key), true).toBool();
 }
 
+// An empty Pixel Data element (the DICOM part of a DICOM+TIFF pair) holds
+// no image either.
 bool hasPixelData(DcmDataset* dataset)
 {
     DcmElement* element = nullptr;
-    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good();
+    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good() && element &&
+           element->getLength() > 0;
 }
 
 bool hasTiffCompanion(const QString& fileName)
@@ -367,11 +371,15 @@ int KRV_ResourceImage::loadDicomSeries(const QStringList& files, ThreadProgress*
 
 int KRV_ResourceImage::loadDicomTiff(const QString& name, ThreadProgress* progress)
 {
-    // The DICOM+TIFF reader is not part of this build yet.
-    messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, QStringLiteral("dcm+tif"));
+    auto header = std::make_shared<krv::DcmHeader>();
+    vorl::ImageDatasetPtr read(krv::DcmTiffSerialization::readDcmTiffFile(name, messages, header->datasetSlot()));
     ThreadProgress::updateOf(progress, 1.0);
-    adoptDataset(nullptr);
-    return 1;
+    adoptDataset(std::move(read));
+    if (!m_dataset)
+        return 1;
+    if (!header->isEmpty())
+        dicomHeader = header;
+    return 0;
 }
 
 int KRV_ResourceImage::loadRaw(const QString& name, const QString& fmt, ThreadProgress* progress)
@@ -452,6 +460,15 @@ vorl::ReadResult KRV_ResourceImage::loadImageFromStream(const QString& name, con
                 messages << QString::fromStdString(read.message);
             result = read.ok;
             adoptDataset(std::move(read.dataset));
+        } else if (fmt == "dcm" && dataStream && headerStream) {
+            // A DICOM part with a TIFF part beside it in the container.
+            auto header = std::make_shared<krv::DcmHeader>();
+            vorl::ImageDatasetPtr read(krv::DcmTiffSerialization::readDcmTiffStreams(
+                name, *headerStream, *dataStream, messages, header->datasetSlot()));
+            result = read != nullptr;
+            adoptDataset(std::move(read));
+            if (result && !header->isEmpty())
+                dicomHeader = header;
         } else if (fmt == "dcm") {
             result = loadDicomStream(name, headerStream, progress);
         } else {
@@ -504,6 +521,13 @@ bool KRV_ResourceImage::companionFileNames(const QString& name, const QString& f
                                            QString* dataFile)
 {
     const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    if (fmt == "dcm" && format.isEmpty() && savesAsTiffPair(m_dataset.get())) {
+        // The DICOM part keeps the name; the voxels go beside it.
+        if (headerFile)
+            *headerFile = name;
+        replaceSuffix(name, QStringLiteral("tif"), dataFile);
+        return true;
+    }
     if (fmt != "mhd" && fmt != "raw")
         return false;
     replaceSuffix(name, QStringLiteral("mhd"), headerFile);

@@ -53,6 +53,9 @@ public:
     const krv::DcmHeader& dicomHeaderOrEmpty() const;
 
     static QStringList seriesFilesOf(const QString& fileName);
+    // True when a project save ("dcm" by name, no format given) writes the
+    // volume as a DICOM+TIFF pair: DICOM cannot hold its voxel type, TIFF can.
+    static bool savesAsTiffPair(const vorl::ImageDataset* dataset);
     static QString importerSuffixFor(const QString& fileName);
 
     std::shared_ptr<krv::DcmHeader> dicomHeader;
@@ -85,6 +88,8 @@ protected:
                        ThreadProgress* progress, QStringList* messages, bool rawNamed);
     bool saveDicom(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,
                    QStringList* messages, bool stack);
+    bool saveDicomTiff(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,
+                       QStringList* messages);
     bool saveVti(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,
                  QStringList* messages);
 

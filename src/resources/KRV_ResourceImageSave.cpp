@@ -5,6 +5,8 @@
 #include "datasetops/ModalityLutReversion.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"
+#include "dicom/DcmTiffSerialization.h"
+#include "dicom/DicomExport.h"
 #include "resources/ResourceServices.h"
 #include "resources/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
@@ -20,8 +22,12 @@
 #include <vtkSmartPointer.h>
 #include <vtkXMLImageDataWriter.h>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -40,6 +46,20 @@ void metaImageNames(const QString& name, bool compressed, bool rawNamed, QString
     const QString stem = info.path() + '/' + info.completeBaseName();
     header = rawNamed ? stem + ".mhd" : name;
     data = rawNamed ? name : stem + (compressed ? ".zraw" : ".raw");
+}
+
+// The voxel type a DICOM save writes: the one the volume was read with when
+// the load mapped it through a modality table.
+int dicomWriteType(const vorl::ImageDataset* dataset)
+{
+    const bool mapped =
+        dataset->originalModalityLut.getIntercept() != 0.0 || dataset->originalModalityLut.getSlope() != 1.0;
+    return mapped ? dataset->original_type_id() : dataset->type_id();
+}
+
+std::shared_ptr<DcmItem> headerTemplateOf(const krv::DcmHeader& header)
+{
+    return header.dataset();
 }
 
 }  // namespace
@@ -66,7 +86,29 @@ QStringList KRV_ResourceImage::savedFileNamesFor(const QString& fileName, const 
             names << makeSliceFileName(fileName, z, count);
         return names;
     }
+    if (fmt == "dicomstack") {
+        QStringList names;
+        for (std::size_t z = 0; z < slices; ++z)
+            names << dcm::sliceFileName(fileName, z, slices);
+        return names;
+    }
+    if (fmt == "dcmtif") {
+        QString tif;
+        replaceSuffix(fileName, QStringLiteral("tif"), &tif);
+        return {fileName, tif};
+    }
     return {fileName};
+}
+
+bool KRV_ResourceImage::savesAsTiffPair(const vorl::ImageDataset* dataset)
+{
+    // DICOM pixel data holds 8 and 16 bits; a project volume of 32 bits or
+    // floats keeps its voxels in a TIFF file beside its attributes instead.
+    static const int tiffTypes[] = {vorl::TYPE_INT8,  vorl::TYPE_UINT8,  vorl::TYPE_INT16, vorl::TYPE_UINT16,
+                                    vorl::TYPE_INT32, vorl::TYPE_UINT32, vorl::TYPE_FLOAT};
+    if (!dataset || dcm::isExportableType(dicomWriteType(dataset)))
+        return false;
+    return std::find(std::begin(tiffTypes), std::end(tiffTypes), int(dataset->type_id())) != std::end(tiffTypes);
 }
 
 bool KRV_ResourceImage::save(const QString& name, const QString& format, const KRV_SaveOptions& options,
@@ -102,16 +144,10 @@ bool KRV_ResourceImage::saveDataset(const QString& name, const QString& format, 
         out << saveResultMessages(ok, name, {ok ? QString() : error});
         return ok;
     }
-    if (fmt == "dcmtif") {
-        if (name.isEmpty()) {
-            out << noFileNameMessage();
-            return false;
-        }
-        // The DICOM+TIFF writer is not part of this build yet.
-        out << tr("Failed to save %1").arg(name);
-        ThreadProgress::updateOf(progress, 1.0);
-        return false;
-    }
+    // A project save names no format; one that DICOM cannot hold goes to
+    // the DICOM+TIFF pair under the same name.
+    if (fmt == "dcmtif" || (fmt == "dcm" && format.isEmpty() && savesAsTiffPair(dataset)))
+        return saveDicomTiff(name, dataset, progress, &out);
     if (fmt == "dcm" || fmt == "dicomstack")
         return saveDicom(name, dataset, progress, &out, fmt == "dicomstack");
     return saveVti(name, dataset, progress, &out);
@@ -167,9 +203,26 @@ bool KRV_ResourceImage::saveDicom(const QString& name, vorl::ImageDataset* datas
         (intercept != 0.0 || slope != 1.0) ? ImageDatasetOps::revertModalityLut(dataset) : nullptr);
     const vorl::ImageDataset* toWrite = (intercept != 0.0 || slope != 1.0) ? reverted.get() : dataset;
     QStringList details;
+    if (!toWrite)
+        details << tr("The stored values of the dataset could not be restored.");
     const bool ok = toWrite && krv::resourceServices().writeDicomFile(&details, name, toWrite,
                                                                       &dicomHeaderOrEmpty(), stack);
     *out << saveResultMessages(ok, name, details);
+    ThreadProgress::updateOf(progress, 1.0);
+    return ok;
+}
+
+bool KRV_ResourceImage::saveDicomTiff(const QString& name, vorl::ImageDataset* dataset, ThreadProgress* progress,
+                                      QStringList* out)
+{
+    if (name.isEmpty()) {
+        *out << noFileNameMessage();
+        return false;
+    }
+    // The pair keeps the values as they are, with the table they carry now.
+    const bool ok =
+        krv::DcmTiffSerialization::writeDcmTiffFile(name, dataset, headerTemplateOf(dicomHeaderOrEmpty()));
+    *out << (ok ? tr("Successfully saved %1").arg(name) : tr("Failed to save %1").arg(name));
     ThreadProgress::updateOf(progress, 1.0);
     return ok;
 }
@@ -215,13 +268,16 @@ bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format,
         out << noDataMessage(name);
         return false;
     }
-    if (fmt == "dcmtif") {
+    if (fmt == "dcmtif" || (fmt == "dcm" && format.isEmpty() && savesAsTiffPair(m_dataset.get()))) {
         if (name.isEmpty()) {
             out << noFileNameMessage();
             return false;
         }
-        out << saveResultMessages(false, name, {});
-        return false;
+        const bool ok = krv::DcmTiffSerialization::writeDcmTiffStream(
+            name, headerStream, dataStream, m_dataset.get(), headerTemplateOf(dicomHeaderOrEmpty()), out);
+        out << saveResultMessages(ok, name, {});
+        ThreadProgress::updateOf(progress, 1.0);
+        return ok;
     }
     if (fmt == "dcm") {
         if (name.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "resources/ResourceServices.h"
 
 #include "core/AtomicFileWrite.h"
+#include "dicom/DcmHeader.h"
+#include "dicom/DicomExport.h"
 #include "dicom/DicomProbe.h"
 #include "io/FolderFilePath.h"
 #include "io/ImporterFactory.h"
@@ -183,6 +185,34 @@ QStringList seriesFilesOfStandIn(const QString& fileName)
     return files;
 }
 
+// ---- DICOM export -------------------------------------------------------------
+
+std::shared_ptr<DcmItem> templateOf(const DcmHeader* header)
+{
+    return header ? std::shared_ptr<DcmItem>(header->dataset()) : nullptr;
+}
+
+bool writeDicomFile(QStringList* messages, const QString& fileName, const vorl::ImageDataset* dataset,
+                    const DcmHeader* header, bool stack)
+{
+    QStringList scratch;
+    QStringList& out = messages ? *messages : scratch;
+    return stack ? dcm::exportDatasetToSliceFiles(out, fileName, dataset, templateOf(header))
+                 : dcm::exportDatasetToFile(out, fileName, dataset, templateOf(header));
+}
+
+bool writeDicomStream(QStringList* messages, std::ostream* stream, const vorl::ImageDataset* dataset,
+                      const DcmHeader* header)
+{
+    QStringList scratch;
+    QStringList& out = messages ? *messages : scratch;
+    if (!stream) {
+        out << QCoreApplication::translate("KRV_Resource", "Failed to write DCM file to stream.");
+        return false;
+    }
+    return dcm::exportDatasetToStream(out, *stream, dataset, templateOf(header));
+}
+
 ResourceServices standIns()
 {
     ResourceServices s;
@@ -208,16 +238,8 @@ ResourceServices standIns()
         return ok;
     };
     s.seriesFilesOf = seriesFilesOfStandIn;
-    s.writeDicomFile = [](QStringList* messages, const QString&, const vorl::ImageDataset*, const void*, bool) {
-        if (messages)
-            *messages << QObject::tr("DICOM writing is not available in this build.");
-        return false;
-    };
-    s.writeDicomStream = [](QStringList* messages, std::ostream*, const vorl::ImageDataset*, const void*) {
-        if (messages)
-            *messages << QObject::tr("DICOM writing is not available in this build.");
-        return false;
-    };
+    s.writeDicomFile = writeDicomFile;
+    s.writeDicomStream = writeDicomStream;
     s.exportMesh = [](const QString& format, vtkPolyData*, const QString&, const QMap<QString, QString>&,
                       ThreadProgress*, QString* detail) {
         if (detail)

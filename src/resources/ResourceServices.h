@@ -25,6 +25,8 @@ class Progress;
 
 namespace krv {
 
+class DcmHeader;
+
 // A dataset importer found by its format word.
 class DatasetImporterService {
 public:
@@ -61,8 +63,9 @@ public:
 // the MetaImage and raw readers and writers, the project-name check, the
 // write-beside-and-rename helper, the DICOM writers and scanner, the mesh
 // exporters and the computations of the tool tasks. The importers, MetaImage,
-// raw, name-check and writing fields start as the importers module's and
-// vorlCore's real services; the others start as small stand-ins of this
+// raw, name-check, writing and DICOM writer fields start as the real services
+// of the importers module, vorlCore and the DICOM layer; the others start as
+// small stand-ins of this
 // folder, which the program replaces at start-up, before the first resource
 // loads. Tests may replace any field.
 struct ResourceServices {
@@ -105,12 +108,13 @@ struct ResourceServices {
     // The files of the series that the file belongs to, found in its folder.
     std::function<QStringList(const QString& fileName)> seriesFilesOf;
     // DICOM writers: one file, one file per slice, a stream; messages get
-    // the writer's detail lines.
+    // the writer's detail lines. The header (may be null or empty) is the
+    // template of attributes carried over.
     std::function<bool(QStringList* messages, const QString& fileName, const vorl::ImageDataset* dataset,
-                       const void* header, bool stack)>
+                       const DcmHeader* header, bool stack)>
         writeDicomFile;
     std::function<bool(QStringList* messages, std::ostream* stream, const vorl::ImageDataset* dataset,
-                       const void* header)>
+                       const DcmHeader* header)>
         writeDicomStream;
     // Mesh exporters by format word ("obj", "ply", "step", "igs", "wrl"):
     // false with a detail line on failure.

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <limits>
+#include <type_traits>
+
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 
 namespace vorl::test::dicom {
@@ -29,6 +33,29 @@ inline std::vector<long long> voxels(const vorl::ImageDataset& d)
     default: break;
     }
     return out;
+}
+
+// A volume of x * y * z voxels whose values spread over the type's range
+// (floats from -3.7 up in steps of 0.25; masks a third set), placed by the
+// embedding.
+template <typename T>
+vorl::ImageDatasetPtr spreadVolume(std::size_t x, std::size_t y, std::size_t z,
+                                   const vorl::DatasetWorldEmbedding& embedding)
+{
+    auto* d = new vorl::TImageDataset<T, 3>();
+    const std::size_t extent[3] = {x, y, z};
+    d->setDimensions(extent);
+    auto& voxels = d->blocks.front().voxels;
+    for (std::size_t i = 0; i < voxels.size(); ++i) {
+        if constexpr (std::is_same<T, bool>::value)
+            voxels[i] = (i * 7919) % 3 == 0;
+        else if constexpr (std::is_floating_point<T>::value)
+            voxels[i] = T(i) * T(0.25) - T(3.7);
+        else
+            voxels[i] = static_cast<T>(std::numeric_limits<T>::min() + T((i * 7919) % 251) * T(sizeof(T) > 1 ? 257 : 1));
+    }
+    d->worldEmbedding = embedding;
+    return vorl::ImageDatasetPtr(d);
 }
 
 }  // namespace vorl::test::dicom

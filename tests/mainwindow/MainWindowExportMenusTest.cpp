@@ -219,7 +219,7 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
     }
 
     // Every entry, chosen from its menu, writes the selected structure's
-    // file. The program has no DICOM writer yet: that entry fails and says so.
+    // file.
     // STEP and IGES files are read back by Open CASCADE, one face per triangle.
     mainwindowtest::prepareOpenCascadeControllers();
     vtkNew<vtkSphereSource> sphere;
@@ -230,24 +230,23 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
         StructureExporter* exporter;
         const char* text;
         const char* file;
-        bool written;
     };
     const Entry entries[] = {
-        {maskButton->menu(), window.maskExporter(), "Export MetaIO / RAW", "Core.raw", true},
-        {maskButton->menu(), window.maskExporter(), "Export DICOM", "Core.dcm", false},
-        {maskButton->menu(), window.maskExporter(), "Export VTK Image Data", "Core.vti", true},
-        {maskButton->menu(), window.maskExporter(), "Export PNG Image Stack", "Core_00.png", true},
-        {maskButton->menu(), window.maskExporter(), "Export JPG Image Stack", "Core_15.jpg", true},
-        {maskButton->menu(), window.maskExporter(), "Export BMP Image Stack", "Core_07.bmp", true},
-        {maskButton->menu(), window.maskExporter(), "Export TIF Image Stack", "Core_00.tif", true},
-        {meshButton->menu(), window.meshExporter(), "Export STL Model", "Surface.stl", true},
-        {meshButton->menu(), window.meshExporter(), "Export Wavefront OBJ Model", "Surface.obj", true},
-        {meshButton->menu(), window.meshExporter(), "Export PLY", "Surface.ply", true},
-        {meshButton->menu(), window.meshExporter(), "Export VRML Model", "Surface.wrl", true},
-        {meshButton->menu(), window.meshExporter(), "Export VTK PolyData", "Surface.vtp", true},
-        {meshButton->menu(), window.meshExporter(), "Export OpenInventor Model", "Surface.iv", true},
-        {meshButton->menu(), window.meshExporter(), "Export STEP", "Surface.step", true},
-        {meshButton->menu(), window.meshExporter(), "Export IGES CAD Model", "Surface.igs", true},
+        {maskButton->menu(), window.maskExporter(), "Export MetaIO / RAW", "Core.raw"},
+        {maskButton->menu(), window.maskExporter(), "Export DICOM", "Core.dcm"},
+        {maskButton->menu(), window.maskExporter(), "Export VTK Image Data", "Core.vti"},
+        {maskButton->menu(), window.maskExporter(), "Export PNG Image Stack", "Core_00.png"},
+        {maskButton->menu(), window.maskExporter(), "Export JPG Image Stack", "Core_15.jpg"},
+        {maskButton->menu(), window.maskExporter(), "Export BMP Image Stack", "Core_07.bmp"},
+        {maskButton->menu(), window.maskExporter(), "Export TIF Image Stack", "Core_00.tif"},
+        {meshButton->menu(), window.meshExporter(), "Export STL Model", "Surface.stl"},
+        {meshButton->menu(), window.meshExporter(), "Export Wavefront OBJ Model", "Surface.obj"},
+        {meshButton->menu(), window.meshExporter(), "Export PLY", "Surface.ply"},
+        {meshButton->menu(), window.meshExporter(), "Export VRML Model", "Surface.wrl"},
+        {meshButton->menu(), window.meshExporter(), "Export VTK PolyData", "Surface.vtp"},
+        {meshButton->menu(), window.meshExporter(), "Export OpenInventor Model", "Surface.iv"},
+        {meshButton->menu(), window.meshExporter(), "Export STEP", "Surface.step"},
+        {meshButton->menu(), window.meshExporter(), "Export IGES CAD Model", "Surface.igs"},
     };
     int folder = 0;
     for (const Entry& e : entries) {
@@ -290,19 +289,11 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
                     window.menuBar()->isEnabled())
             << "given back when the exporter is done";
         const QString file = QDir(target).filePath(e.file);
-        if (e.written) {
-            EXPECT_EQ(summary.first().first().toString(), QStringLiteral("1 files saved"));
-            EXPECT_GT(QFileInfo(file).size(), 0) << e.file;
-            EXPECT_EQ(boxes.requests.size(), shown);
-            if (file.endsWith(".step") || file.endsWith(".igs"))
-                EXPECT_EQ(mainwindowtest::openCascadeFaceCount(file.toStdString()), triangles);
-        } else {
-            EXPECT_EQ(summary.first().first().toString(), QStringLiteral("0 files saved, 1 failed"));
-            EXPECT_FALSE(QFileInfo::exists(file)) << e.file;
-            ASSERT_EQ(boxes.requests.size(), shown + 1);
-            EXPECT_TRUE(boxes.requests.last().text.contains(QStringLiteral("DICOM writing is not available")))
-                << boxes.requests.last().text.toStdString();
-        }
+        EXPECT_EQ(summary.first().first().toString(), QStringLiteral("1 files saved"));
+        EXPECT_GT(QFileInfo(file).size(), 0) << e.file;
+        EXPECT_EQ(boxes.requests.size(), shown);
+        if (file.endsWith(".step") || file.endsWith(".igs"))
+            EXPECT_EQ(mainwindowtest::openCascadeFaceCount(file.toStdString()), triangles);
     }
     ASSERT_TRUE(waitFor([&] { return window.taskManager()->isIdle(); }));
 }
