@@ -344,6 +344,17 @@ void MeshCreator::downsample(ThreadSubProgress* sub)
     }
     if (subCancelled(sub) || !newMask || !newImage)
         return;
+    // The coarse grid keeps the extent: its outer faces stay where the fine
+    // grid's were, so the mesh covers the mask's box rather than lying half
+    // a coarse voxel low on every shrunk axis.
+    const auto keepExtent = [&](const vorl::ImageDataset* fine, vorl::ImageDataset* coarse) {
+        vorl::DatasetWorldEmbedding e = fine->worldEmbedding;
+        for (int axis = 0; axis < 3; ++axis)
+            e = ImageDatasetOps::axisRefinedEmbedding(e, axis, fine->dimensions()[axis], coarse->dimensions()[axis]);
+        coarse->worldEmbedding = e;
+    };
+    keepExtent(mask, newMask.get());
+    keepExtent(image, newImage.get());
     replaceMask(newMask.release());
     replaceImage(newImage.release());
     report(sub, 1.0);
