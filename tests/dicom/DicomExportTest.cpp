@@ -30,6 +30,7 @@
 #include "dicom/DcmReadSeries.h"
 #include "dicom/DicomExport.h"
 #include "support/DicomFixtures.h"
+#include "support/DisplayRequirement.h"
 #include "support/TestSupport.h"
 #include "support/WriteFailures.h"
 
@@ -83,12 +84,6 @@ QStringList sliceFiles(const QString& folder)
     for (const QString& name : QDir(folder).entryList({"*.dcm"}, QDir::Files, QDir::Name))
         files << QDir(folder).filePath(name);
     return files;
-}
-
-bool peersRequired()
-{
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
 }
 
 TEST(DicomExport, MultiFrameFileCarriesTheSecondaryCaptureObject)
@@ -371,8 +366,7 @@ TEST(DicomExport, AFailedExportLeavesEveryTargetAsItWas)
             return !slices && !file && messages.size() == 2 && messages[0].startsWith("Error (") &&
                    vorl::test::folderEntries(folder).empty();
         });
-    if (outcome == vorl::test::ChildOutcome::Unavailable && !peersRequired())
-        GTEST_SKIP() << "no private mount namespace here";
+    VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no private mount namespace here");
     EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
 
     QStringList messages;
@@ -395,11 +389,7 @@ TEST(DicomExportPeers, DcmftestDcmdumpAndPydicomReadEveryWrittenType)
 {
     const bool tools = QFile::exists("/usr/bin/dcmftest") && QFile::exists("/usr/bin/dcmdump") &&
                        QProcess::execute("/usr/bin/python3", {"-c", "import pydicom, numpy"}) == 0;
-    if (!tools) {
-        if (peersRequired())
-            FAIL() << "dcmtk's tools and python3-pydicom are needed (scripts/install-deps.sh)";
-        GTEST_SKIP() << "no dcmtk tools or pydicom";
-    }
+    VORL_NEEDS(tools, "dcmtk's tools and python3-pydicom are needed (scripts/install-deps.sh)");
     TempDir dir;
     const std::vector<vorl::ImageDatasetPtr> volumes = {volume<signed char>(5, 4, 3), volume<unsigned char>(5, 4, 3),
                                                         volume<short>(5, 4, 3), volume<unsigned short>(5, 4, 3)};
