@@ -20,17 +20,7 @@ inline QImage screenOf(MainWindow& window)
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The part of the screen one renderer of the view area covers.
-inline QImage shownFrame(MainWindow& window, vtkRenderer* renderer)
-{
-    krv::RenderWidget* widget = window.viewContainer()->renderWidget();
-    const double dpr = widget->devicePixelRatioF();
-    const QPoint at = widget->mapTo(&window, QPoint(0, 0)) * dpr;
-    const int height = int(widget->height() * dpr);
-    const int* origin = renderer->GetOrigin();
-    const int* size = renderer->GetSize();
-    return screenOf(window).copy(at.x() + origin[0], at.y() + height - origin[1] - size[1], size[0], size[1]);
-}
+// shownFrame (the part of the screen one renderer covers) is the road's.
 
 // Waits until the event loop has run for `ms` with nothing forced: queued
 // render requests, finished background work and timers have had their turn.
