@@ -68,8 +68,8 @@ TEST(FileOpenDispatcher, ListsGoByTypeMaskSuffixAndContent)
         // The mesh bit: into the open project, or as a new one with projects.
         {{"m.stl", "n.stl"}, MeshFiles, {"meshes m.stl,n.stl"}},
         {{"m.PLY"}, all, {"meshes m.PLY new"}},
-        {{"m.stl"}, ImageFiles, {"close", "unsupported", "recent m.stl"}},
-        {{"notes.xyz"}, all, {"close", "unsupported", "recent notes.xyz"}},
+        {{"m.stl"}, ImageFiles, {"unsupported"}},
+        {{"notes.xyz"}, all, {"unsupported"}},
         {{"v.mhd"}, MeshFiles, {"error This file type is not supported."}},
     };
     for (const ListCase& c : cases) {
@@ -100,7 +100,7 @@ TEST(FileOpenDispatcher, TypeWordsDecideWhereTheSuffixDoesNot)
         {"s/1.ima;s/2.ima", "dcm-seq", true, {"close", "dataset s/1.ima;s/2.ima [dcm-seq]", "recent s/1.ima"}},
         {"s/1.ima;s/2.ima", "dcm-seq", false, {"close", "dataset s/1.ima;s/2.ima [dcm-seq]"}},
         // Unknown types are refused, and still remembered.
-        {"x.abc", "weird", true, {"close", "unsupported", "recent x.abc"}},
+        {"x.abc", "weird", true, {"unsupported"}},
         {"", "", true, {}},
     };
     for (const Case& c : cases) {

@@ -110,6 +110,13 @@ TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.window.size() == QSize(1100, 700); }, 5000));
     QTest::qWait(100);
     ASSERT_TRUE(started.openBlocksAndSettle());
+    // The 3D view's volume is made in the background and drawn as soon as it
+    // is ready: the first frame looked at is the one on screen once no new
+    // frame has come for half a second.
+    for (int seen = -1, waited = 0; seen != started.swaps && waited < 15000; waited += 500) {
+        seen = started.swaps;
+        QTest::qWait(500);
+    }
     ASSERT_LT(started.viewArea().height(), 700 * started.widget->devicePixelRatioF());
     const QImage first = started.screenOfViews();
     ASSERT_EQ(first.size(), started.viewArea().size());
