@@ -32,6 +32,11 @@ TEST(SnapshotControls, ButtonsAreDrawnAndADisabledVideoSaysWhy)
         EXPECT_GT(drawnPixels(b->icon(), b->iconSize()), 30) << "a blank tile";
     }
 
+    // The panel opens by its own header button, as a person opens it.
+    if (!create->isVisible())
+        click(snapshots->openCloseButton());
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return create->isVisible(); }))
+        << "the snapshot panel opened";
     click(create);
     settle(500);
     keep(screenOf(*r.window), "firstuse-snapshots");

@@ -38,6 +38,8 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_TaskManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "views/View3D.h"
+#include "views/VolumeRendering.h"
 #include "support/EventLoopWait.h"
 #include "support/DisplayRequirement.h"
 #include "support/ModalAnswer.h"
@@ -699,6 +701,19 @@ struct Road : mainwindowtest::AppFirst {
                 << step << ": the 3D view shows the blob at " << p.x() << "," << p.y();
         }
     }
+    // The 3D view as shown on the screen is the frame it would draw now:
+    // where a step leaves a tool's own 3D display up, what it shows may be
+    // no blob at all, but never an old frame.
+    void expect3DIsCurrent(const char* step, const char* name)
+    {
+        ASSERT_TRUE(renderer3D()) << step;
+        const QImage shown = frame3D();
+        const QImage now = mainwindowtest::rendererFrame(window->viewContainer(), renderer3D());
+        keep(shown, name);
+        ASSERT_EQ(shown.size(), now.size()) << step;
+        const double share = double(changedPixels(shown, now)) / (double(shown.width()) * shown.height());
+        EXPECT_LT(share, 0.01) << step << ": the 3D view on screen shows an old frame";
+    }
     QPoint axialPixel(int x, int y, int z)
     {
         const auto w = world(x, y, z);
@@ -801,7 +816,19 @@ struct Road : mainwindowtest::AppFirst {
         qint64 last = 0;
         const QMetaObject::Connection swapped =
             QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
-        vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] { return clock.elapsed() - last >= quietMs; });
+        // The 3D view's volume is made in the background and drawn when it
+        // comes: quiet frames while it is still being made are not settled.
+        const auto computing = [this] {
+            krv::View3D* view = window->getView3D();
+            krv::VolumeRendering* volume = view ? view->volumeRendering() : nullptr;
+            return volume && volume->isComputing();
+        };
+        // Its chain starts on a timer of its own, so the wait lasts at least
+        // as long as that start takes before quiet frames count.
+        constexpr qint64 chainStartMs = 1500;
+        vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] {
+            return clock.elapsed() >= chainStartMs && !computing() && clock.elapsed() - last >= quietMs;
+        });
         QObject::disconnect(swapped);
     }
     // Clicks Apply; a structure's creation dialog is accepted as it opens.

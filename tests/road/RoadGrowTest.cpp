@@ -174,7 +174,8 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
         << "the overlay left the square";
     EXPECT_LT(colourDistance(around(correctedFrame, kept), around(beforeCorrection, kept)), 10)
         << "and stayed beside it";
-    r.expect3DShowsTheBlobs("corrected", "g2-corrected-3d", {seedCentre});
+    // The drawing tool is still up: its own 3D display is what is current.
+    r.expect3DIsCurrent("corrected", "g2-corrected-3d");
 
     // Morphology: two dilations of the corrected mask as a new structure.
     r.closeTool();
@@ -198,7 +199,8 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const QImage dilatedFrame = r.axialFrame();
     const QPoint ring = r.axialPixel(seed[0] - 31, seed[1], slice);
     EXPECT_GT(colourDistance(around(dilatedFrame, ring), around(correctedFrame, ring)), 20) << "the dilated rim";
-    r.expect3DShowsTheBlobs("dilated", "g3-dilated-3d", {seedCentre});
+    // The morphology tool is still up, as above.
+    r.expect3DIsCurrent("dilated", "g3-dilated-3d");
 
     // A mesh of the dilated mask with smoothing and half the triangles,
     // through the Convert button and the mesh dialog.
