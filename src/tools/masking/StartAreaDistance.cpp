@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "algorithm/LowerEnvelope.h"
 #include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
@@ -16,58 +17,7 @@ namespace {
 
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
-// Squared distances along one line: out[q] = min_p (w (q - p))^2 + f[p] over
-// the sites with a finite f. All infinite without such a site.
-struct LineWork {
-    std::vector<double> f, z, out;
-    std::vector<std::ptrdiff_t> v;
-    void resize(std::size_t n)
-    {
-        f.resize(n);
-        out.resize(n);
-        z.resize(n + 1);
-        v.resize(n);
-    }
-    void transform(std::size_t n, double w)
-    {
-        const double w2 = w * w;
-        std::ptrdiff_t k = -1;
-        for (std::ptrdiff_t q = 0; q < std::ptrdiff_t(n); ++q) {
-            if (!std::isfinite(f[q]))
-                continue;
-            double s = -infinite;
-            while (k >= 0) {
-                const std::ptrdiff_t p = v[k];
-                s = ((f[q] + w2 * double(q) * double(q)) - (f[p] + w2 * double(p) * double(p)))
-                    / (2.0 * w2 * double(q - p));
-                if (s <= z[k])
-                    --k;
-                else
-                    break;
-            }
-            if (k < 0) {
-                k = 0;
-                z[0] = -infinite;
-            } else {
-                ++k;
-                z[k] = s;
-            }
-            v[k] = q;
-            z[k + 1] = infinite;
-        }
-        if (k < 0) {
-            std::fill(out.begin(), out.begin() + std::ptrdiff_t(n), infinite);
-            return;
-        }
-        std::ptrdiff_t j = 0;
-        for (std::ptrdiff_t q = 0; q < std::ptrdiff_t(n); ++q) {
-            while (z[j + 1] < double(q))
-                ++j;
-            const double d = w * double(q - v[j]);
-            out[q] = d * d + f[v[j]];
-        }
-    }
-};
+using LineWork = vorl::LowerEnvelope;
 
 // Runs line(work, i) for every line i in [0, lines) in fixed pieces; false
 // once a cancel was seen.
