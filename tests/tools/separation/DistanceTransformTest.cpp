@@ -8,7 +8,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/separation/DistanceTransform.h"
 
-namespace {
+namespace distance_test {
 
 struct Image {
     vorl::TImageDataset<int, 3> in;
@@ -114,4 +114,4 @@ TEST(SquaredDistanceTransform, CancelLeavesTheOutputSizedWithoutReports)
     EXPECT_EQ(c.reports, 0);
 }
 
-}  // namespace
+}  // namespace distance_test

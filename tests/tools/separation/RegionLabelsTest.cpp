@@ -11,7 +11,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/separation/RegionLabels.h"
 
-namespace {
+namespace labels_test {
 
 template <typename T>
 vorl::TImageDataset<T, 3>* make(std::size_t nx, std::size_t ny, std::size_t nz, const std::vector<double>& v)
@@ -229,4 +229,4 @@ TEST(RegionLabels, ProgressEndsAtOneAndCancelClearsTheLabels)
     }
 }
 
-}  // namespace
+}  // namespace labels_test
