@@ -81,8 +81,9 @@ void expectTreeMatches(const separation::MaxTree& t, const Oracle& o)
         const std::uint32_t p = t.parent[i];
         const bool isCanonical = p == i || o.val[p] != o.val[i];
         canonical[i] = isCanonical ? std::uint32_t(i) : p;
-        if (!isCanonical)
+        if (!isCanonical) {
             ASSERT_TRUE(t.parent[p] == p || o.val[t.parent[p]] != o.val[p]) << "parent not canonical";
+        }
     }
     // Same node exactly when the same level component.
     std::map<std::pair<int, int>, std::uint32_t> nodeOf;
@@ -91,8 +92,9 @@ void expectTreeMatches(const separation::MaxTree& t, const Oracle& o)
         const auto key = std::make_pair(o.val[i], o.comp.at(o.val[i])[i]);
         auto [it, added] = nodeOf.emplace(key, canonical[i]);
         ASSERT_EQ(it->second, canonical[i]) << "voxel " << i;
-        if (added)
+        if (added) {
             ASSERT_TRUE(canonicals.insert(canonical[i]).second) << "two components in one node";
+        }
     }
     // Parents are the next lower node holding the voxel.
     std::size_t roots = 0;
@@ -113,9 +115,11 @@ void expectTreeMatches(const separation::MaxTree& t, const Oracle& o)
     for (std::size_t k = 0; k < N; ++k)
         at[t.order[k]] = k;
     EXPECT_EQ(t.parent[t.order[0]], t.order[0]);
-    for (std::size_t i = 0; i < N; ++i)
-        if (t.parent[i] != i)
+    for (std::size_t i = 0; i < N; ++i) {
+        if (t.parent[i] != i) {
             ASSERT_LT(at[t.parent[i]], at[i]);
+        }
+    }
 }
 
 TEST(MaxTree, NodesAreTheLevelComponentsForEveryPartitionCount)

@@ -220,10 +220,12 @@ TEST(SeparateByMaxTree, ThinImagesOneVoxelBridgesAndPlateausNeverBreakTheInput)
     options.timerOut = &quiet;
     ASSERT_EQ(separation::separateByMaxTree(bridge.image(), 1, 1, at(3, 3, 3), at(9, 3, 3), nullptr, options), 0);
     bridge.each([](int x, int, int, int v) {
-        if (v && x <= 5)
+        if (v && x <= 5) {
             ASSERT_EQ(v, 1);
-        if (v && x >= 7)
+        }
+        if (v && x >= 7) {
             ASSERT_EQ(v, 2);
+        }
     });
 }
 
