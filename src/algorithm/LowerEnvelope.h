@@ -1,9 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
+
+#include "core/ParallelFor.h"
+#include "core/Progress.h"
 
 namespace vorl {
 
@@ -63,5 +68,31 @@ struct LowerEnvelope {
         }
     }
 };
+
+// Runs line(envelope, i) for the lines [0, lines) of the given length in 64
+// fixed pieces on the shared threads (so results do not depend on the
+// thread count), each piece with an envelope of its own; false once a
+// cancel was seen (polled per piece).
+template <typename L>
+bool forEnvelopeLines(std::size_t lines, std::size_t length, Progress* progress, L&& line)
+{
+    constexpr std::size_t pieceCount = 64;
+    const std::size_t pieces = std::min(pieceCount, std::max<std::size_t>(1, lines));
+    std::atomic<bool> stop{false};
+    parallelPieces(pieces, 0, [&](std::size_t k) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        if (progress && progress->canceled()) {
+            stop = true;
+            return;
+        }
+        LowerEnvelope work;
+        work.resize(length);
+        const std::size_t begin = lines * k / pieces, end = lines * (k + 1) / pieces;
+        for (std::size_t i = begin; i < end; ++i)
+            line(work, i);
+    });
+    return !stop;
+}
 
 }  // namespace vorl

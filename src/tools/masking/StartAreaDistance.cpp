@@ -1,13 +1,11 @@
 #include "tools/masking/StartAreaDistance.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
 #include "algorithm/LowerEnvelope.h"
-#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
 
@@ -19,28 +17,10 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 
 using LineWork = vorl::LowerEnvelope;
 
-// Runs line(work, i) for every line i in [0, lines) in fixed pieces; false
-// once a cancel was seen.
 template <typename L>
 bool forLines(std::size_t lines, std::size_t length, vorl::Progress* progress, L&& line)
 {
-    constexpr std::size_t pieceCount = 64;
-    const std::size_t pieces = std::min(pieceCount, std::max<std::size_t>(1, lines));
-    std::atomic<bool> stop{false};
-    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
-        if (stop.load(std::memory_order_relaxed))
-            return;
-        if (progress && progress->canceled()) {
-            stop = true;
-            return;
-        }
-        LineWork work;
-        work.resize(length);
-        const std::size_t begin = lines * k / pieces, end = lines * (k + 1) / pieces;
-        for (std::size_t i = begin; i < end; ++i)
-            line(work, i);
-    });
-    return !stop && !(progress && progress->canceled());
+    return vorl::forEnvelopeLines(lines, length, progress, line) && !(progress && progress->canceled());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/Progress.h"
 #include "core/WorldCoordinates.h"
 #include "dataset/TImageDataset.h"
+#include "tools/separation/UnionFind.h"
 
 namespace multimask_separation_planes {
 
@@ -224,17 +225,7 @@ void ComponentSetup<L>::groupContactFaces(vorl::Progress* progress)
         parent[std::size_t(f)] = f;
     if (progress)
         progress->report(0.1);
-    const auto root = [&](std::int32_t a) {
-        std::int32_t r = a;
-        while (parent[std::size_t(r)] != r)
-            r = parent[std::size_t(r)];
-        while (parent[std::size_t(a)] != r) {
-            const std::int32_t next = parent[std::size_t(a)];
-            parent[std::size_t(a)] = r;
-            a = next;
-        }
-        return r;
-    };
+    const auto root = [&](std::int32_t a) { return separation::findRoot(parent, a); };
     const std::int32_t stride[3] = {1, X, X * Y};
     for (std::int32_t f = 0; f < n; ++f) {
         const auto [w, v] = faces[std::size_t(f)];

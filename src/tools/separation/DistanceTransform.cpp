@@ -1,12 +1,10 @@
 #include "tools/separation/DistanceTransform.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "algorithm/LowerEnvelope.h"
-#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
 
@@ -15,30 +13,6 @@ namespace separation {
 namespace {
 
 constexpr double infinite = std::numeric_limits<double>::infinity();
-
-// Runs line(envelope, i) for the lines [0, lines), in fixed pieces; false
-// once a cancel was seen.
-template <typename L>
-bool forLines(std::size_t lines, std::size_t length, vorl::Progress* progress, L&& line)
-{
-    constexpr std::size_t pieceCount = 64;
-    const std::size_t pieces = std::min(pieceCount, std::max<std::size_t>(1, lines));
-    std::atomic<bool> stop{false};
-    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
-        if (stop.load(std::memory_order_relaxed))
-            return;
-        if (progress && progress->canceled()) {
-            stop = true;
-            return;
-        }
-        vorl::LowerEnvelope work;
-        work.resize(length);
-        const std::size_t begin = lines * k / pieces, end = lines * (k + 1) / pieces;
-        for (std::size_t i = begin; i < end; ++i)
-            line(work, i);
-    });
-    return !stop;
-}
 
 }  // namespace
 
@@ -69,7 +43,7 @@ bool squaredDistanceTransform(const vorl::TImageDataset<int, 3>& input, vorl::TI
     const float inf = std::numeric_limits<float>::infinity();
 
     // x, from the foreground test.
-    bool ok = forLines(Y * Z, X, progress, [&](vorl::LowerEnvelope& w, std::size_t line) {
+    bool ok = vorl::forEnvelopeLines(Y * Z, X, progress, [&](vorl::LowerEnvelope& w, std::size_t line) {
         const std::size_t base = line * X;
         for (std::size_t x = 0; x < X; ++x)
             w.f[x] = in[base + x] ? infinite : 0.0;
@@ -80,7 +54,7 @@ bool squaredDistanceTransform(const vorl::TImageDataset<int, 3>& input, vorl::TI
     if (ok && progress)
         progress->report(1.0 / 3.0);
     // y; neighbouring x lines share cache lines.
-    ok = ok && forLines(X * Z, Y, progress, [&](vorl::LowerEnvelope& w, std::size_t line) {
+    ok = ok && vorl::forEnvelopeLines(X * Z, Y, progress, [&](vorl::LowerEnvelope& w, std::size_t line) {
         const std::size_t x = line % X, z = line / X, base = z * XY + x;
         for (std::size_t y = 0; y < Y; ++y)
             w.f[y] = double(m[base + y * X]);
@@ -91,7 +65,7 @@ bool squaredDistanceTransform(const vorl::TImageDataset<int, 3>& input, vorl::TI
     if (ok && progress)
         progress->report(2.0 / 3.0);
     // z, clamped to the image's infinity.
-    ok = ok && forLines(XY, Z, progress, [&](vorl::LowerEnvelope& w, std::size_t line) {
+    ok = ok && vorl::forEnvelopeLines(XY, Z, progress, [&](vorl::LowerEnvelope& w, std::size_t line) {
         for (std::size_t z = 0; z < Z; ++z)
             w.f[z] = double(m[line + z * XY]);
         w.transform(Z, spacing[2]);

@@ -7,6 +7,7 @@
 #include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
+#include "tools/separation/UnionFind.h"
 
 namespace separation {
 
@@ -28,19 +29,6 @@ struct Builder {
     vorl::VoxelVector<std::uint32_t> sorted;
     vorl::VoxelVector<std::uint32_t> zpar, lowest;
     vorl::VoxelVector<std::uint8_t> rank;
-
-    std::uint32_t findRoot(std::uint32_t n)
-    {
-        std::uint32_t r = n;
-        while (zpar[r] != r)
-            r = zpar[r];
-        while (zpar[n] != r) {
-            const std::uint32_t next = zpar[n];
-            zpar[n] = r;
-            n = next;
-        }
-        return r;
-    }
 
     void sortDomain(const Domain& d)
     {
@@ -89,7 +77,7 @@ struct Builder {
                 const std::uint32_t n = nb[o];
                 if (zpar[n] == unset)
                     continue;
-                std::uint32_t t = findRoot(n);
+                std::uint32_t t = findRoot(zpar, n);
                 if (t == r)
                     continue;
                 parent[lowest[t]] = p;

@@ -8,6 +8,7 @@
 #include "tools/components/RegionLabelling.h"
 #include "tools/separation/MaxTree.h"
 #include "tools/separation/RangeProgress.h"
+#include "tools/separation/UnionFind.h"
 
 namespace separation {
 
@@ -21,18 +22,7 @@ struct Sets {
         for (std::size_t i = 0; i <= n; ++i)
             parent[i] = std::int32_t(i);
     }
-    std::int32_t find(std::int32_t a)
-    {
-        std::int32_t r = a;
-        while (parent[r] != r)
-            r = parent[r];
-        while (parent[a] != r) {
-            const std::int32_t next = parent[a];
-            parent[a] = r;
-            a = next;
-        }
-        return r;
-    }
+    std::int32_t find(std::int32_t a) { return findRoot(parent, a); }
     // Joins the sets of a and b unless they are the two seeds' sides.
     void join(std::int32_t a, std::int32_t b, std::int32_t regA, std::int32_t regB)
     {
