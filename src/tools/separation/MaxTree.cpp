@@ -52,7 +52,19 @@ struct Builder {
     {
         sortDomain(d);
         const std::size_t first = d.z0 * XY, last = d.z1 * XY;
+        // Voxels come in value order, scattered over the slab: their
+        // neighbours' entries are fetched a few voxels ahead.
+        constexpr std::size_t ahead = 12;
         for (std::size_t k = last; k-- > first;) {
+            if (k >= first + ahead) {
+                const std::size_t f = sorted[k - ahead];
+                const std::size_t lo = d.z0 * XY, hi = d.z1 * XY - 1;
+                __builtin_prefetch(&zpar[f]);
+                __builtin_prefetch(&zpar[f >= lo + X ? f - X : lo]);
+                __builtin_prefetch(&zpar[f + X <= hi ? f + X : hi]);
+                __builtin_prefetch(&zpar[f >= lo + XY ? f - XY : lo]);
+                __builtin_prefetch(&zpar[f + XY <= hi ? f + XY : hi]);
+            }
             const std::uint32_t p = sorted[k];
             parent[p] = p;
             zpar[p] = p;
