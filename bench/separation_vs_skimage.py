@@ -101,64 +101,84 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bench", help="path of bench_tools_separation (Release build)")
     parser.add_argument("--repeats", type=int, default=1, help="peer runs per job (best is kept)")
+    parser.add_argument("--jobs", default="label,distance,maxtree,split",
+                        help="comma-separated jobs to compare (skimage's max tree of 256^3 takes many minutes)")
     args = parser.parse_args()
     bench = benchlib.find_bench("bench_tools_separation", args.bench)
     rows = []
     with tempfile.TemporaryDirectory() as folder:
         env = dict(os.environ, VORL_SEPARATION_RESULT_DIR=folder)
-        ours = benchlib.entries_by_job(
-            benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_(Label|Distance|MaxTree)"], env))
+        entries = benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_(Label|Distance|MaxTree)"], env)
+        ours = benchlib.entries_by_job(entries)
+        trees = {b["name"]: b for b in entries}
         # The split alone, so that its process's high-water mark is its own.
         ours.update(benchlib.entries_by_job(benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_Split"], env)))
-        trees = {b["name"]: b for b in benchlib.run_benchmarks(bench, ["--benchmark_filter=BM_MaxTree"])}
 
-        img = balls(512, True)
-        t, theirs = benchlib.timed(lambda: measure.label(img, background=0, connectivity=1), args.repeats)
-        mine = np.fromfile(os.path.join(folder, "labels.raw"), dtype=np.int32).reshape(img.shape)
-        same = int(mine.max()) == int(theirs.max()) and np.array_equal(mine == 0, theirs == 0) \
-            and one_to_one(mine, theirs)
-        rows.append(("label noisy 512^3", ours["BM_Label"]["seconds"], t, same, f"{int(theirs.max())} regions"))
-        del img, theirs, mine
-
-        mask = balls(512, False)
-        t, theirs = benchlib.timed(lambda: ndimage.distance_transform_edt(mask, sampling=(2.5, 1.0, 0.8)) ** 2,
-                                   args.repeats)
-        mine = np.fromfile(os.path.join(folder, "distance.raw"), dtype=np.float32).reshape(mask.shape)
-        err = np.abs(mine.astype(np.float64) - theirs) / np.maximum(theirs, 1e-12)
-        same = bool(np.all((theirs == 0) == (mine == 0)) and err[theirs > 0].max() < 1e-6)
-        rows.append(("squared distance 512^3 anisotropic", ours["BM_Distance"]["seconds"], t, same,
-                     f"largest relative difference {err[theirs > 0].max():.1e}"))
-        del mask, theirs, mine, err
-
-        values = np.fromfile(os.path.join(folder, "maxtree_input.raw"), dtype=np.uint16).reshape(256, 256, 256)
-        t, (theirs, _traverser) = benchlib.timed(lambda: morphology.max_tree(values, connectivity=1), args.repeats)
-        mine = np.fromfile(os.path.join(folder, "maxtree_parent.raw"), dtype=np.uint32)
-        same = same_tree(mine, theirs, values)
-        for k in (1, 2, 8):
-            entry = trees[f"BM_MaxTree/{k}/iterations:2/real_time"]
-            rows.append((f"max tree 256^3, {k} slab(s)", entry["seconds"], t, same,
-                         "nodes and parents equal" if k == 1 else "(nodes as for 1 slab)"))
-        del values, theirs, mine
-
-        whole, a, b = dumbbell()
-
-        def peer_split():
-            d = ndimage.distance_transform_edt(whole)
-            markers = np.zeros(whole.shape, dtype=np.int32)
-            markers[128, 128, 75] = 1
-            markers[128, 128, 181] = 2
-            return segmentation.watershed(-d, markers, mask=whole)
-
-        t, theirs = benchlib.timed(peer_split, args.repeats)
-        mine = np.fromfile(os.path.join(folder, "split.raw"), dtype=np.int32).reshape(whole.shape)
-        entry = ours["BM_Split"]
-        same = entry["code"] == 0 and bool(np.all(mine[a] == 1) and np.all(mine[b] == 2)
-                                         and np.all(theirs[a] == 1) and np.all(theirs[b] == 2))
-        rows.append(("split 256^3 dumbbell", entry["seconds"], t, same,
-                     f"peak {entry['peak_bytes_per_padded_voxel']:.1f} B per padded voxel; tube voxels apart: "
-                     f"{int(np.count_nonzero(mine[whole] != theirs[whole]))}"))
+        jobs = set(args.jobs.split(","))
+        if "label" in jobs:
+            compare_label(folder, ours, rows, args.repeats)
+        if "distance" in jobs:
+            compare_distance(folder, ours, rows, args.repeats)
+        if "maxtree" in jobs:
+            compare_max_tree(folder, trees, rows, args.repeats)
+        if "split" in jobs:
+            compare_split(folder, ours, rows, args.repeats)
     ok = benchlib.print_rows("notes", rows, peer="theirs")
     sys.exit(0 if ok else 1)
+
+
+def compare_label(folder, ours, rows, repeats):
+    img = balls(512, True)
+    t, theirs = benchlib.timed(lambda: measure.label(img, background=0, connectivity=1), repeats)
+    mine = np.fromfile(os.path.join(folder, "labels.raw"), dtype=np.int32).reshape(img.shape)
+    same = int(mine.max()) == int(theirs.max()) and np.array_equal(mine == 0, theirs == 0) \
+        and one_to_one(mine, theirs)
+    rows.append(("label noisy 512^3", ours["BM_Label"]["seconds"], t, same, f"{int(theirs.max())} regions"))
+    del img, theirs, mine
+
+
+def compare_distance(folder, ours, rows, repeats):
+    mask = balls(512, False)
+    t, theirs = benchlib.timed(lambda: ndimage.distance_transform_edt(mask, sampling=(2.5, 1.0, 0.8)) ** 2,
+                               repeats)
+    mine = np.fromfile(os.path.join(folder, "distance.raw"), dtype=np.float32).reshape(mask.shape)
+    err = np.abs(mine.astype(np.float64) - theirs) / np.maximum(theirs, 1e-12)
+    same = bool(np.all((theirs == 0) == (mine == 0)) and err[theirs > 0].max() < 1e-6)
+    rows.append(("squared distance 512^3 anisotropic", ours["BM_Distance"]["seconds"], t, same,
+                 f"largest relative difference {err[theirs > 0].max():.1e}"))
+    del mask, theirs, mine, err
+
+
+def compare_max_tree(folder, trees, rows, repeats):
+    values = np.fromfile(os.path.join(folder, "maxtree_input.raw"), dtype=np.uint16).reshape(256, 256, 256)
+    t, (theirs, _traverser) = benchlib.timed(lambda: morphology.max_tree(values, connectivity=1), repeats)
+    mine = np.fromfile(os.path.join(folder, "maxtree_parent.raw"), dtype=np.uint32)
+    same = same_tree(mine, theirs, values)
+    for k in (1, 2, 8):
+        entry = trees[f"BM_MaxTree/{k}/iterations:2/real_time"]
+        rows.append((f"max tree 256^3, {k} slab(s)", entry["seconds"], t, same,
+                     "nodes and parents equal" if k == 1 else "(nodes as for 1 slab)"))
+    del values, theirs, mine
+
+
+def compare_split(folder, ours, rows, repeats):
+    whole, a, b = dumbbell()
+
+    def peer_split():
+        d = ndimage.distance_transform_edt(whole)
+        markers = np.zeros(whole.shape, dtype=np.int32)
+        markers[128, 128, 75] = 1
+        markers[128, 128, 181] = 2
+        return segmentation.watershed(-d, markers, mask=whole)
+
+    t, theirs = benchlib.timed(peer_split, repeats)
+    mine = np.fromfile(os.path.join(folder, "split.raw"), dtype=np.int32).reshape(whole.shape)
+    entry = ours["BM_Split"]
+    same = entry["code"] == 0 and bool(np.all(mine[a] == 1) and np.all(mine[b] == 2)
+                                     and np.all(theirs[a] == 1) and np.all(theirs[b] == 2))
+    rows.append(("split 256^3 dumbbell", entry["seconds"], t, same,
+                 f"peak {entry['peak_bytes_per_padded_voxel']:.1f} B per padded voxel; tube voxels apart: "
+                 f"{int(np.count_nonzero(mine[whole] != theirs[whole]))}"))
 
 
 if __name__ == "__main__":
