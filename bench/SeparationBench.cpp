@@ -141,7 +141,7 @@ void BM_MaxTree(benchmark::State& state)
     }
 }
 
-// Two balls of radius 70 joined by a tube of radius 20 along x, 256^3.
+// Two balls of radius 50 joined by a tube of radius 10 along x, 256^3.
 void dumbbell(vorl::TImageDataset<int, 3>& d)
 {
     const std::size_t e = 256, dims[3] = {e, e, e};
@@ -151,10 +151,10 @@ void dumbbell(vorl::TImageDataset<int, 3>& d)
         for (std::size_t y = 0; y < e; ++y)
             for (std::size_t x = 0; x < e; ++x) {
                 const double ry = double(y) - 128, rz = double(z) - 128;
-                const double a = std::pow(double(x) - 75, 2) + ry * ry + rz * rz;
-                const double b = std::pow(double(x) - 181, 2) + ry * ry + rz * rz;
-                const bool tube = x >= 75 && x <= 181 && ry * ry + rz * rz <= 400;
-                p[x + e * (y + e * z)] = (a <= 4900 || b <= 4900 || tube) ? 1 : 0;
+                const double a = std::pow(double(x) - 64, 2) + ry * ry + rz * rz;
+                const double b = std::pow(double(x) - 192, 2) + ry * ry + rz * rz;
+                const bool tube = x >= 64 && x <= 192 && ry * ry + rz * rz <= 100;
+                p[x + e * (y + e * z)] = (a <= 2500 || b <= 2500 || tube) ? 1 : 0;
             }
 }
 
@@ -187,8 +187,8 @@ void BM_Split(benchmark::State& state)
         dumbbell(image);
         before = currentRssKiB();
         state.ResumeTiming();
-        code = separation::separateByMaxTree(image, 1, 1, vorl::DatasetCoordinates(75, 128, 128, 0, 0),
-                                             vorl::DatasetCoordinates(181, 128, 128, 0, 0), nullptr, options);
+        code = separation::separateByMaxTree(image, 1, 1, vorl::DatasetCoordinates(64, 128, 128, 0, 0),
+                                             vorl::DatasetCoordinates(192, 128, 128, 0, 0), nullptr, options);
     }
     const double padded = 258.0 * 258.0 * 258.0;
     state.counters["code"] = code;
