@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "core/DatasetCoordinates.h"
 #include "core/WorldCoordinates.h"
 #include "dataset/TImageDataset.h"
@@ -30,12 +32,7 @@ namespace {
 
 std::uint32_t hash(std::uint32_t i)
 {
-    i ^= i >> 16;
-    i *= 0x7feb352du;
-    i ^= i >> 15;
-    i *= 0x846ca68bu;
-    i ^= i >> 16;
-    return i;
+    return vorlbench::indexHash(i);
 }
 
 template <typename T>
