@@ -15,6 +15,18 @@
 
 namespace vorlbench {
 
+// A well-mixed hash of a voxel index (uint32 arithmetic), for noise that a
+// comparison script can make alike with numpy.
+inline std::uint32_t indexHash(std::uint32_t i)
+{
+    i ^= i >> 16;
+    i *= 0x7feb352du;
+    i ^= i >> 15;
+    i *= 0x846ca68bu;
+    i ^= i >> 16;
+    return i;
+}
+
 // A new zero-filled dataset of x * y * z voxels. Benchmarks keep their
 // volumes for the whole run, so ownership stays with the caller.
 template <typename T>

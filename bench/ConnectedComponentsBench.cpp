@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVolumes.h"
+
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
@@ -24,12 +26,7 @@ constexpr std::size_t edge = 512;
 
 std::uint32_t hash(std::uint32_t i)
 {
-    i ^= i >> 16;
-    i *= 0x7feb352du;
-    i ^= i >> 15;
-    i *= 0x846ca68bu;
-    i ^= i >> 16;
-    return i;
+    return vorlbench::indexHash(i);
 }
 
 vorl::TImageDataset<bool, 3>* noisyMask()

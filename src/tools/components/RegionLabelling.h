@@ -47,4 +47,18 @@ template <typename V>
 bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3], std::int32_t* labels,
                   Regions& regions, vorl::Progress* progress);
 
+// The same labelling with the background apart: voxels whose value counts
+// as zero get label 0 and every other region 1 to `count`, numbered in
+// storage order of its first voxel. Values are compared as Qt's fuzzy
+// comparison of 1 + v and 1 + w (|p - q| * 10^12 <= min(|p|, |q|)); v counts
+// as zero when 1 + v compares equal to 1. That comparison is not
+// transitive: two face neighbours join when they compare equal, and a
+// non-zero voxel equal to a zero neighbour before it in storage order joins
+// the background. NaN and infinite values are regions of their own. For
+// integers of up to 32 bits the comparison is ==. Every voxel of `labels`
+// is written, unless false is returned (cancel, or 2^31 - 1 voxels or more).
+template <typename V>
+bool labelNonZeroRegions(const V* voxels, const std::size_t dims[3], std::int32_t* labels, std::int32_t& count,
+                         vorl::Progress* progress);
+
 }  // namespace RegionLabelling

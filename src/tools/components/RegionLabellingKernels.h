@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
@@ -48,15 +49,67 @@ public:
     std::int32_t* parent;
 };
 
-template <typename V>
+// Values told apart by ==: every value is a region's value, 0 included.
+struct ExactValues {
+    static constexpr bool transitive = true;
+    static constexpr bool background = false;
+    template <typename V>
+    static bool equal(V a, V b)
+    {
+        return a == b;
+    }
+    template <typename V>
+    static bool zero(V)
+    {
+        return false;
+    }
+};
+
+// Values near 0 are the background, label 0; the rest are regions.
+// Integers of up to 32 bits compare exactly (1 + v and 1 + w are never
+// within 10^-12 of each other there), so == serves.
+struct NonZeroExactValues : ExactValues {
+    static constexpr bool background = true;
+    template <typename V>
+    static bool zero(V v)
+    {
+        return v == V(0);
+    }
+};
+
+// Qt's fuzzy comparison of 1 + v and 1 + w: not transitive, so every
+// neighbour pair is tested on its own. NaN and infinities never compare.
+struct FuzzyValues {
+    static constexpr bool transitive = false;
+    static constexpr bool background = true;
+    static bool fuzzy(double p, double q) { return std::fabs(p - q) * 1000000000000.0 <= std::min(std::fabs(p), std::fabs(q)); }
+    template <typename V>
+    static bool equal(V a, V b)
+    {
+        return fuzzy(1.0 + double(a), 1.0 + double(b));
+    }
+    template <typename V>
+    static bool zero(V v)
+    {
+        return fuzzy(1.0 + double(v), 1.0);
+    }
+};
+
+template <typename V, typename Tests = ExactValues>
 class Labeller {
 public:
+    // With a background, provisional labels start at 1 and 0 is its own
+    // root, the smallest label of all.
+    static constexpr std::int32_t offset = Tests::background ? 1 : 0;
+
     Labeller(const void* voxels, bool packed, const std::size_t dims[3], std::int32_t* labels, std::int32_t* parent)
         : values(packed ? nullptr : static_cast<const V*>(voxels)),
           bits(packed ? static_cast<const vorl::detail::BitWord*>(voxels) : nullptr),
           X(dims[0]), Y(dims[1]), Z(dims[2]), XY(dims[0] * dims[1]), labels(labels), forest(parent)
     {
     }
+
+    static bool eq(V a, V b) { return Tests::equal(a, b); }
 
     // Slice z as values; packed bits are unpacked into `buffer`.
     const V* slice(std::size_t z, std::vector<V>& buffer) const
@@ -73,7 +126,7 @@ public:
     // was raised.
     bool labelSlab(std::size_t z0, std::size_t z1, const std::atomic<bool>& stop, std::int32_t& opened) const
     {
-        const std::int32_t firstLabel = static_cast<std::int32_t>(z0 * XY);
+        const std::int32_t firstLabel = static_cast<std::int32_t>(z0 * XY) + offset;
         std::int32_t next = firstLabel;
         std::vector<V> bufferA, bufferB;
         const V* back = nullptr;
@@ -91,24 +144,29 @@ public:
                 std::int32_t* lr = L + y * X;
                 for (std::size_t x = 0; x < X; ++x) {
                     const V v = row[x];
+                    if (Tests::background && Tests::zero(v)) {
+                        lr[x] = 0;
+                        continue;
+                    }
                     std::int32_t l = -1;
-                    const bool left = x > 0 && row[x - 1] == v;
+                    const bool left = x > 0 && eq(row[x - 1], v);
                     if (left)
                         l = lr[x - 1];
                     // A neighbour whose left twin matched too was joined
-                    // through the voxel on the left already.
-                    if (up && up[x] == v) {
+                    // through the voxel on the left already (only where
+                    // equality is transitive).
+                    if (up && eq(up[x], v)) {
                         const std::int32_t m = (lr - X)[x];
                         if (l < 0)
                             l = m;
-                        else if (!(left && up[x - 1] == v))
+                        else if (!(Tests::transitive && left && eq(up[x - 1], v)))
                             forest.unite(l, m);
                     }
-                    if (behind && behind[x] == v) {
+                    if (behind && eq(behind[x], v)) {
                         const std::int32_t m = (lr - XY)[x];
                         if (l < 0)
                             l = m;
-                        else if (!(left && behind[x - 1] == v))
+                        else if (!(Tests::transitive && left && eq(behind[x - 1], v)))
                             forest.unite(l, m);
                     }
                     if (l < 0) {
@@ -133,9 +191,11 @@ public:
         const std::int32_t* L = labels + z * XY;
         for (std::size_t i = 0; i < XY; ++i) {
             const V v = cur[i];
-            if (!(back[i] == v))
+            if (Tests::background && Tests::zero(v))
                 continue;
-            if (i % X && cur[i - 1] == v && back[i - 1] == v)
+            if (!eq(back[i], v))
+                continue;
+            if (Tests::transitive && i % X && eq(cur[i - 1], v) && eq(back[i - 1], v))
                 continue;
             forest.unite(L[i], (L - XY)[i]);
         }
@@ -167,24 +227,36 @@ inline void widen(std::int32_t* box, std::int32_t x0, std::int32_t x1, std::int3
 
 namespace RegionLabelling {
 
-template <typename V>
-bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3], std::int32_t* labels,
-                  Regions& regions, vorl::Progress* progress)
+namespace detail {
+
+// The labelling behind both entries; `regions` null: labels only, counted
+// into `count`.
+template <typename V, typename Tests>
+bool labelWith(const void* voxels, bool packedBits, const std::size_t dims[3], std::int32_t* labels,
+               Regions* regions, std::int32_t& count, vorl::Progress* progress)
 {
-    using namespace detail;
-    regions = Regions();
+    constexpr std::int32_t off = Labeller<V, Tests>::offset;
+    if (regions)
+        *regions = Regions();
+    count = 0;
     const std::size_t X = dims[0], Y = dims[1], Z = dims[2];
     const std::size_t N = X * Y * Z;
-    if (N == 0)
-        return true;
-    if (N > maxVoxels || (Y && X > maxVoxels / Y) || (X * Y != 0 && Z > maxVoxels / (X * Y)))
+    const std::size_t limit = maxVoxels - std::size_t(off);
+    if (N == 0) {
+        if (progress && !progress->canceled())
+            progress->report(1.0);
+        return !(progress && progress->canceled());
+    }
+    if (N > limit || (Y && X > limit / Y) || (X * Y != 0 && Z > limit / (X * Y)))
         return false;
     const std::size_t XY = X * Y;
 
     // Huge pages, and no pass to clear: only opened labels are read.
     vorl::VoxelVector<std::int32_t> parent;
-    parent.resize(N);
-    const Labeller<V> labeller(voxels, packedBits, dims, labels, parent.data());
+    parent.resize(N + std::size_t(off));
+    if (off)
+        parent[0] = 0;
+    const Labeller<V, Tests> labeller(voxels, packedBits, dims, labels, parent.data());
 
     // Slab boundaries depend on the volume only.
     const std::size_t slabs = std::max<std::size_t>(1, std::min({Z, maxSlabs, N / minSlabVoxels}));
@@ -224,7 +296,7 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
     std::int32_t* P = parent.data();
     std::vector<std::vector<std::int32_t>> foreign(slabs), roots(slabs);
     vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
-        const std::int32_t begin = static_cast<std::int32_t>(z0[s] * XY);
+        const std::int32_t begin = static_cast<std::int32_t>(z0[s] * XY) + off;
         const std::int32_t end = begin + opened[s];
         for (std::int32_t i = begin; i < end; ++i) {
             const std::int32_t p = P[i];
@@ -243,14 +315,35 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
             P[i] = P[P[i]];
     foreign.clear();
 
-    std::vector<std::int32_t> base(slabs + 1, 0);
+    std::vector<std::int32_t> base(slabs + 1, off);
     for (std::size_t s = 0; s < slabs; ++s)
         base[s + 1] = base[s] + static_cast<std::int32_t>(roots[s].size());
     const std::size_t K = static_cast<std::size_t>(base[slabs]);
+    count = static_cast<std::int32_t>(K) - off;
+    if (off)
+        P[0] = -1;
+    if (!regions) {
+        // Roots take their dense label, kept as -(label + 1) in the forest.
+        vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
+            std::int32_t id = base[s];
+            for (const std::int32_t r : roots[s])
+                P[r] = -(id++ + 1);
+        });
+        roots.clear();
+        vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
+            std::int32_t* L = labels + z0[s] * XY;
+            const std::size_t n = (z0[s + 1] - z0[s]) * XY;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::int32_t p = P[L[i]];
+                L[i] = p < 0 ? -p - 1 : -P[p] - 1;
+            }
+        });
+        return proceed(1.0);
+    }
     // Fresh voxel memory reads 0.
-    regions.voxelCount.resize(K);
-    regions.seed.resize(K);
-    regions.box.resize(6 * K);
+    regions->voxelCount.resize(K);
+    regions->seed.resize(K);
+    regions->box.resize(6 * K);
     if (!proceed(0.8))
         return false;
 
@@ -266,8 +359,8 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
     // region's first voxel lies in the slab that owns its label; regions
     // first met in an earlier slab are gathered apart and added after.
     std::vector<std::unordered_map<std::int32_t, Stat>> earlier(slabs);
-    std::int32_t* counts = regions.voxelCount.data();
-    std::int32_t* boxes = regions.box.data();
+    std::int32_t* counts = regions->voxelCount.data();
+    std::int32_t* boxes = regions->box.data();
     vorl::parallelPieces(slabs, 0, [&](std::size_t s) {
         const std::int32_t own = base[s];
         auto& seen = earlier[s];
@@ -292,7 +385,7 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
                     if (id >= own) {
                         std::int32_t* box = boxes + 6 * std::size_t(id);
                         if (counts[id] == 0) {
-                            regions.seed[std::size_t(id)] = std::int64_t(z * XY + y * X + start);
+                            regions->seed[std::size_t(id)] = std::int64_t(z * XY + y * X + start);
                             box[0] = box[3] = xs;
                             box[1] = box[4] = yy;
                             box[2] = box[5] = zz;
@@ -328,8 +421,31 @@ bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3]
     return proceed(1.0);
 }
 
+}  // namespace detail
+
+template <typename V>
+bool labelRegions(const void* voxels, bool packedBits, const std::size_t dims[3], std::int32_t* labels,
+                  Regions& regions, vorl::Progress* progress)
+{
+    std::int32_t count = 0;
+    return detail::labelWith<V, detail::ExactValues>(voxels, packedBits, dims, labels, &regions, count, progress);
+}
+
+template <typename V>
+bool labelNonZeroRegions(const V* voxels, const std::size_t dims[3], std::int32_t* labels, std::int32_t& count,
+                         vorl::Progress* progress)
+{
+    using Tests = std::conditional_t<std::is_integral<V>::value && sizeof(V) <= 4, detail::NonZeroExactValues,
+                                     detail::FuzzyValues>;
+    return detail::labelWith<V, Tests>(voxels, false, dims, labels, nullptr, count, progress);
+}
+
 }  // namespace RegionLabelling
 
 #define VORL_REGION_LABELLING_INSTANCE(V)                                                                        \
     template bool RegionLabelling::labelRegions<V>(const void*, bool, const std::size_t[3], std::int32_t*,       \
                                                    RegionLabelling::Regions&, vorl::Progress*);
+
+#define VORL_NONZERO_REGION_LABELLING_INSTANCE(V)                                                                \
+    template bool RegionLabelling::labelNonZeroRegions<V>(const V*, const std::size_t[3], std::int32_t*,         \
+                                                          std::int32_t&, vorl::Progress*);

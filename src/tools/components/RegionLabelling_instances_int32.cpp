@@ -1,3 +1,5 @@
 #include "tools/components/RegionLabellingKernels.h"
 
 VORL_REGION_LABELLING_INSTANCE(std::int32_t)
+VORL_NONZERO_REGION_LABELLING_INSTANCE(std::int32_t)
+VORL_NONZERO_REGION_LABELLING_INSTANCE(std::uint32_t)

@@ -1,0 +1,202 @@
+// The segment separation kernels on realistic volumes: labelling a noisy
+// 512^3 volume, the squared distance map of a 512^3 mask with anisotropic
+// voxels, the max tree of a 256^3 16-bit map on 1, 2 and 8 slabs, and
+// splitting a 256^3 dumbbell from two seeds (with its peak memory per padded
+// voxel). bench/separation_vs_skimage.py builds the same inputs and times
+// scikit-image and scipy on them; with VORL_SEPARATION_RESULT_DIR set the
+// outputs (and the max tree's input) are written there as raw files for its
+// checks.
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchVolumes.h"
+
+#include "core/DatasetCoordinates.h"
+#include "core/WorldCoordinates.h"
+#include "dataset/TImageDataset.h"
+#include "tools/separation/DistanceTransform.h"
+#include "tools/separation/MaxTree.h"
+#include "tools/separation/RegionLabels.h"
+#include "tools/separation/SeparationPipeline.h"
+
+namespace {
+
+std::uint32_t hash(std::uint32_t i)
+{
+    return vorlbench::indexHash(i);
+}
+
+template <typename T>
+void dump(const vorl::TImageDataset<T, 3>& d, const char* name)
+{
+    const char* dir = std::getenv("VORL_SEPARATION_RESULT_DIR");
+    if (!dir || !*dir)
+        return;
+    const auto& v = d.blocks[0].voxels;
+    std::ofstream out(std::string(dir) + "/" + name + ".raw", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(T)));
+}
+
+template <typename V>
+void dumpVector(const V& v, const char* name)
+{
+    const char* dir = std::getenv("VORL_SEPARATION_RESULT_DIR");
+    if (!dir || !*dir)
+        return;
+    std::ofstream out(std::string(dir) + "/" + name + ".raw", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(v[0])));
+}
+
+// Balls of radius 12 every 32 voxels; the noisy form flips 8 % of the
+// voxels by a hash of their index and gives the rest a value of 1 to 3.
+void balls(vorl::TImageDataset<unsigned char, 3>& v, std::size_t edge, bool noisy)
+{
+    const std::size_t dims[3] = {edge, edge, edge};
+    v.setDimensions(dims);
+    auto& p = v.blocks[0].voxels;
+    for (std::size_t z = 0; z < edge; ++z)
+        for (std::size_t y = 0; y < edge; ++y)
+            for (std::size_t x = 0; x < edge; ++x) {
+                const std::size_t i = x + edge * (y + edge * z);
+                const long dx = long(x % 32) - 16, dy = long(y % 32) - 16, dz = long(z % 32) - 16;
+                bool in = dx * dx + dy * dy + dz * dz < 144;
+                const std::uint32_t h = hash(std::uint32_t(i));
+                if (noisy)
+                    in = in != (h % 100u < 8u);
+                p[i] = in ? static_cast<unsigned char>(noisy ? 1 + (h >> 8) % 3 : 1) : 0;
+            }
+}
+
+void BM_Label(benchmark::State& state)
+{
+    vorl::TImageDataset<unsigned char, 3> source;
+    balls(source, 512, true);
+    vorl::TImageDataset<int, 3> labels;
+    std::int64_t regions = 0;
+    for (auto _ : state)
+        separation::labelRegions(&labels, &source, nullptr, &regions);
+    state.counters["regions"] = double(regions);
+    dump(labels, "labels");
+}
+
+void BM_Distance(benchmark::State& state)
+{
+    vorl::TImageDataset<unsigned char, 3> b;
+    balls(b, 512, false);
+    vorl::TImageDataset<int, 3> mask;
+    const std::size_t dims[3] = {512, 512, 512};
+    mask.setDimensions(dims);
+    for (std::size_t i = 0; i < b.blocks[0].voxels.size(); ++i)
+        mask.blocks[0].voxels[i] = b.blocks[0].voxels[i];
+    vorl::TImageDataset<float, 3> out;
+    const double spacing[3] = {0.8, 1.0, 2.5};
+    for (auto _ : state)
+        separation::squaredDistanceTransform(mask, out, spacing, nullptr);
+    dump(out, "distance");
+}
+
+// A smooth 16-bit map with many maxima: sums of waves, 256^3.
+void wavy(vorl::TImageDataset<unsigned short, 3>& u)
+{
+    const std::size_t e = 256, dims[3] = {e, e, e};
+    u.setDimensions(dims);
+    auto& p = u.blocks[0].voxels;
+    for (std::size_t z = 0; z < e; ++z)
+        for (std::size_t y = 0; y < e; ++y)
+            for (std::size_t x = 0; x < e; ++x) {
+                const double f = std::sin(x * 0.19) + std::sin(y * 0.23 + 1) + std::sin(z * 0.17 + 2)
+                                 + 0.5 * std::sin((x + y + z) * 0.05);
+                p[x + e * (y + e * z)] = static_cast<unsigned short>((f + 3.5) / 7.0 * 4000.0);
+            }
+}
+
+void BM_MaxTree(benchmark::State& state)
+{
+    vorl::TImageDataset<unsigned short, 3> u;
+    wavy(u);
+    const unsigned partitions = unsigned(state.range(0));
+    vorl::VoxelVector<std::uint32_t> parent;
+    for (auto _ : state) {
+        separation::MaxTree t(u, nullptr, partitions);
+        benchmark::DoNotOptimize(t.parent.data());
+        state.PauseTiming();
+        parent.swap(t.parent);
+        state.ResumeTiming();
+    }
+    if (partitions == 1) {
+        dump(u, "maxtree_input");
+        dumpVector(parent, "maxtree_parent");
+    }
+}
+
+// Two balls of radius 50 joined by a tube of radius 10 along x, 256^3.
+void dumbbell(vorl::TImageDataset<int, 3>& d)
+{
+    const std::size_t e = 256, dims[3] = {e, e, e};
+    d.setDimensions(dims);
+    auto& p = d.blocks[0].voxels;
+    for (std::size_t z = 0; z < e; ++z)
+        for (std::size_t y = 0; y < e; ++y)
+            for (std::size_t x = 0; x < e; ++x) {
+                const double ry = double(y) - 128, rz = double(z) - 128;
+                const double a = std::pow(double(x) - 64, 2) + ry * ry + rz * rz;
+                const double b = std::pow(double(x) - 192, 2) + ry * ry + rz * rz;
+                const bool tube = x >= 64 && x <= 192 && ry * ry + rz * rz <= 100;
+                p[x + e * (y + e * z)] = (a <= 2500 || b <= 2500 || tube) ? 1 : 0;
+            }
+}
+
+long maxRssKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long currentRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void BM_Split(benchmark::State& state)
+{
+    vorl::TImageDataset<int, 3> image;
+    int code = -1;
+    std::ostringstream quiet;
+    separation::SeparationOptions options;
+    options.timerOut = &quiet;
+    long before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dumbbell(image);
+        before = currentRssKiB();
+        state.ResumeTiming();
+        code = separation::separateByMaxTree(image, 1, 1, vorl::DatasetCoordinates(64, 128, 128, 0, 0),
+                                             vorl::DatasetCoordinates(192, 128, 128, 0, 0), nullptr, options);
+    }
+    const double padded = 258.0 * 258.0 * 258.0;
+    state.counters["code"] = code;
+    // Run alone (its own process), the high-water mark is this job's.
+    state.counters["peak_bytes_per_padded_voxel"] = double(maxRssKiB() - before) * 1024.0 / padded;
+    dump(image, "split");
+}
+
+BENCHMARK(BM_Label)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Distance)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_MaxTree)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
