@@ -56,6 +56,9 @@ private:
     bool depthInOtherShown = false;
 };
 
+// The result travels by pointer to the panel, under its own type name.
+Q_DECLARE_METATYPE(const comparison::ContactOverlapResult*)
+
 class ContactOverlapAnalysisToolView : public AnalysisToolView {
     Q_OBJECT
 public:
