@@ -44,9 +44,9 @@ vorl::DatasetPtr<Mask> volume()
     return d;
 }
 
-// Cylinders along z of radius 120 around (180, 200) and (330, 330): every
-// orientation has slices through both.
-void cylinders(Mask& a, Mask& b)
+// Sets a and b where the two predicates of (x, y, z) hold.
+template <typename InA, typename InB>
+void fill(Mask& a, Mask& b, InA inA, InB inB)
 {
     auto& pa = a.blocks[0].voxels;
     auto& pb = b.blocks[0].voxels;
@@ -54,25 +54,30 @@ void cylinders(Mask& a, Mask& b)
         for (std::size_t y = 0; y < edge; ++y)
             for (std::size_t x = 0; x < edge; ++x) {
                 const std::size_t i = x + edge * (y + edge * z);
-                const double ax = double(x) - 180, ay = double(y) - 200, bx = double(x) - 330, by = double(y) - 330;
-                pa[i] = ax * ax + ay * ay <= 120.0 * 120.0;
-                pb[i] = bx * bx + by * by <= 120.0 * 120.0;
+                pa[i] = inA(double(x), double(y), double(z));
+                pb[i] = inB(double(x), double(y), double(z));
             }
+}
+
+// Cylinders along z of radius 120 around (180, 200) and (330, 330): every
+// orientation has slices through both.
+void cylinders(Mask& a, Mask& b)
+{
+    auto around = [](double cx, double cy) {
+        return [cx, cy](double x, double y, double) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 120.0 * 120.0; };
+    };
+    fill(a, b, around(180, 200), around(330, 330));
 }
 
 // Balls of radius 160 around (220, 256, 256) and (292, 256, 256).
 void balls(Mask& a, Mask& b)
 {
-    auto& pa = a.blocks[0].voxels;
-    auto& pb = b.blocks[0].voxels;
-    for (std::size_t z = 0; z < edge; ++z)
-        for (std::size_t y = 0; y < edge; ++y)
-            for (std::size_t x = 0; x < edge; ++x) {
-                const std::size_t i = x + edge * (y + edge * z);
-                const double dy = double(y) - 256, dz = double(z) - 256, ax = double(x) - 220, bx = double(x) - 292;
-                pa[i] = ax * ax + dy * dy + dz * dz <= 160.0 * 160.0;
-                pb[i] = bx * bx + dy * dy + dz * dz <= 160.0 * 160.0;
-            }
+    auto around = [](double cx) {
+        return [cx](double x, double y, double z) {
+            return (x - cx) * (x - cx) + (y - 256) * (y - 256) + (z - 256) * (z - 256) <= 160.0 * 160.0;
+        };
+    };
+    fill(a, b, around(220), around(292));
 }
 
 void BM_IntraSlice(benchmark::State& state)

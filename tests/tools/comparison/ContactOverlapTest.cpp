@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ComparisonMasks.h"
 #include "dataset/TImageDataset.h"
 #include "tools/comparison/ContactOverlap.h"
 #include "tools/comparison/ContactOverlapAnalysisThread.h"
@@ -21,17 +22,9 @@
 namespace {
 
 using namespace comparison;
-using Mask = vorl::TImageDataset<std::uint8_t, 3>;
+using comparisontest::Mask;
+using comparisontest::mask;
 
-vorl::DatasetPtr<Mask> mask(std::size_t x, std::size_t y, std::size_t z, double ox = 0, double oy = 0, double oz = 0,
-                            double sx = 1, double sy = 1, double sz = 1)
-{
-    auto d = vorl::makeDataset<Mask>();
-    const std::size_t dims[3] = {x, y, z};
-    d->setDimensions(dims);
-    d->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(ox, oy, oz, 0), vorl::WorldCoordinates(sx, sy, sz, 1));
-    return d;
-}
 
 // A ball of voxels around (cx, cy, cz) in the mask's own voxels.
 void ball(Mask& m, double cx, double cy, double cz, double r, std::uint8_t value = 1)

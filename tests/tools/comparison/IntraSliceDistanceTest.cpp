@@ -16,6 +16,7 @@
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
 
+#include "ComparisonMasks.h"
 #include "dataset/TImageDataset.h"
 #include "tools/comparison/IntraSliceDistance.h"
 #include "tools/comparison/IntraSliceDistanceThread.h"
@@ -23,17 +24,9 @@
 namespace {
 
 using namespace comparison;
-using Mask = vorl::TImageDataset<std::uint8_t, 3>;
+using comparisontest::Mask;
+using comparisontest::mask;
 
-vorl::DatasetPtr<Mask> grid(std::size_t x, std::size_t y, std::size_t z, double ox = 0, double oy = 0, double oz = 0,
-                            double sx = 1, double sy = 1, double sz = 1)
-{
-    auto d = vorl::makeDataset<Mask>();
-    const std::size_t dims[3] = {x, y, z};
-    d->setDimensions(dims);
-    d->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(ox, oy, oz, 0), vorl::WorldCoordinates(sx, sy, sz, 1));
-    return d;
-}
 
 void set(Mask& m, std::size_t x, std::size_t y, std::size_t z, std::uint8_t v = 1)
 {
@@ -91,7 +84,7 @@ IntraSliceResults runAll(const IntraSliceInputs& in, unsigned threads = 0)
 // and 2.63 between the discs.
 struct CylinderPair {
     double c1[2] = {16, 16}, c2[2] = {32, 32}, r = 10;
-    vorl::DatasetPtr<Mask> reference = grid(48, 48, 12);
+    vorl::DatasetPtr<Mask> reference = mask(48, 48, 12);
 };
 
 TEST(IntraSliceDistance, ParallelCylindersGiveTheAnalyticGapInEverySliceOfEachOrientation)
@@ -110,7 +103,7 @@ TEST(IntraSliceDistance, ParallelCylindersGiveTheAnalyticGapInEverySliceOfEachOr
             in.inputMesh = cylinderMesh(p.c1[0], p.c1[1], p.r, 0.2, 11.3);
             in.targetMesh = cylinderMesh(p.c2[0], p.c2[1], p.r, 0.2, 11.3);
         } else {
-            auto a = grid(48, 48, 12), b = grid(48, 48, 12);
+            auto a = mask(48, 48, 12), b = mask(48, 48, 12);
             cylinder(*a, p.c1[0], p.c1[1], p.r);
             cylinder(*b, p.c2[0], p.c2[1], p.r);
             in.inputMask = a;
@@ -172,15 +165,15 @@ TEST(IntraSliceDistance, ParallelCylindersGiveTheAnalyticGapInEverySliceOfEachOr
 TEST(IntraSliceDistance, CroppedMasksArePlacedByTheirOriginsAndSpacingIsWorld)
 {
     // Anisotropic voxels: the gaps are world millimetres.
-    auto reference = grid(30, 20, 6, 0, 0, 0, 0.5, 0.5, 2.0);
-    auto full = grid(30, 20, 6, 0, 0, 0, 0.5, 0.5, 2.0);
+    auto reference = mask(30, 20, 6, 0, 0, 0, 0.5, 0.5, 2.0);
+    auto full = mask(30, 20, 6, 0, 0, 0, 0.5, 0.5, 2.0);
     for (std::size_t z = 1; z < 5; ++z)
         for (std::size_t y = 4; y < 9; ++y)
             for (std::size_t x = 2; x < 8; ++x)
                 set(*full, x, y, z);
     // The target: voxels x 20..24, y 6..10, z 2..5, stored cropped.
-    auto cropped = grid(5, 5, 4, 10.0, 3.0, 4.0, 0.5, 0.5, 2.0);
-    auto uncropped = grid(30, 20, 6, 0, 0, 0, 0.5, 0.5, 2.0);
+    auto cropped = mask(5, 5, 4, 10.0, 3.0, 4.0, 0.5, 0.5, 2.0);
+    auto uncropped = mask(30, 20, 6, 0, 0, 0, 0.5, 0.5, 2.0);
     for (std::size_t z = 0; z < 4; ++z)
         for (std::size_t y = 0; y < 5; ++y)
             for (std::size_t x = 0; x < 5; ++x) {
@@ -209,8 +202,8 @@ TEST(IntraSliceDistance, CroppedMasksArePlacedByTheirOriginsAndSpacingIsWorld)
 
 TEST(IntraSliceDistance, TouchingSlicesNeverCountAndNothingCarriesOverBetweenRuns)
 {
-    auto reference = grid(12, 12, 4);
-    auto a = grid(12, 12, 4), apart = grid(12, 12, 4), touching = grid(12, 12, 4);
+    auto reference = mask(12, 12, 4);
+    auto a = mask(12, 12, 4), apart = mask(12, 12, 4), touching = mask(12, 12, 4);
     for (std::size_t z = 0; z < 4; ++z)
         for (std::size_t y = 2; y < 6; ++y) {
             for (std::size_t x = 1; x < 4; ++x)
@@ -246,10 +239,10 @@ TEST(IntraSliceDistance, TouchingSlicesNeverCountAndNothingCarriesOverBetweenRun
 
 TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
 {
-    auto reference = grid(16, 16, 8);
-    auto a = grid(16, 16, 8);
+    auto reference = mask(16, 16, 8);
+    auto a = mask(16, 16, 8);
     cylinder(*a, 5, 8, 3);
-    auto emptyMask = grid(16, 16, 8);
+    auto emptyMask = mask(16, 16, 8);
     auto zeroSize = vorl::makeDataset<Mask>();
     struct Case {
         const char* name;
@@ -271,7 +264,7 @@ TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
         }
     }
     // A raised stop: false and nothing kept; thread counts do not matter.
-    auto b = grid(16, 16, 8);
+    auto b = mask(16, 16, 8);
     cylinder(*b, 12, 8, 2);
     IntraSliceInputs in{reference, a, nullptr, b, nullptr};
     std::atomic<bool> stop{true};
@@ -288,8 +281,8 @@ TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
 
 TEST(IntraSliceDistanceThread, PublishesOnlyWhenFinishedAndRefusesInputsWhileRunning)
 {
-    auto reference = grid(160, 160, 160);
-    auto a = grid(160, 160, 160), b = grid(160, 160, 160);
+    auto reference = mask(160, 160, 160);
+    auto a = mask(160, 160, 160), b = mask(160, 160, 160);
     cylinder(*a, 50, 80, 30);
     cylinder(*b, 120, 80, 30);
     IntraSliceDistanceThread thread;
@@ -307,7 +300,7 @@ TEST(IntraSliceDistanceThread, PublishesOnlyWhenFinishedAndRefusesInputsWhileRun
     // The stop holds until cleared; then a whole run publishes its results.
     EXPECT_FALSE(thread.startRun());
     thread.clearStop();
-    auto small = grid(20, 20, 4), c = grid(20, 20, 4), d = grid(20, 20, 4);
+    auto small = mask(20, 20, 4), c = mask(20, 20, 4), d = mask(20, 20, 4);
     cylinder(*c, 5, 10, 3);
     cylinder(*d, 15, 10, 3);
     ASSERT_TRUE(thread.setInputs({small, c, nullptr, d, nullptr}));

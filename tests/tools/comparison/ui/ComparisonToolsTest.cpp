@@ -168,8 +168,7 @@ TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)
     Case c(200);
     auto* a = c.ball("a", 90, 100, 100, 80);
     auto* b = c.ball("b", 110, 100, 100, 80);
-    {
-        auto tool = std::make_unique<ContactOverlapAnalysisTool>();
+    auto closeMidRun = [&](auto tool) {
         c.attach(*tool);
         tool->setInputStructure(a);
         tool->setTargetMask(maskId(b));
@@ -177,17 +176,9 @@ TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)
         const auto start = std::chrono::steady_clock::now();
         tool.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    }
-    {
-        auto tool = std::make_unique<IntraSliceDistanceTool>();
-        c.attach(*tool);
-        tool->setInputStructure(a);
-        tool->setTargetMask(maskId(b));
-        ASSERT_TRUE(tool->worker()->isRunning());
-        const auto start = std::chrono::steady_clock::now();
-        tool.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    }
+    };
+    closeMidRun(std::make_unique<ContactOverlapAnalysisTool>());
+    closeMidRun(std::make_unique<IntraSliceDistanceTool>());
 }
 
 TEST(IntraSliceDistanceTool, PanelShowsTheLastCompleteRunAndNotAvailableWithoutAResult)
