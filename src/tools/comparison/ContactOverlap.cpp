@@ -346,7 +346,12 @@ ContactOverlapStatus buildCommonGrid(const vorl::ImageDataset* S, const vorl::Im
     if (!hasVoxels(S) || !hasVoxels(T) || !bytesOf(S) || !bytesOf(T) ||
         !ImageDatasetOps::haveSimilarWorldEmbedding(S, T) || !T->worldEmbedding.hasInverse())
         return ContactOverlapStatus::Incomparable;
-    const vorl::DatasetCoordinates o = T->worldEmbedding.worldToVoxel(S->worldEmbedding.getDatasetOrigin());
+    vorl::DatasetCoordinates o;
+    switch (nearestVoxel(T->worldEmbedding, S->worldEmbedding.getDatasetOrigin(), o)) {
+    case VoxelPlace::NotFinite: return ContactOverlapStatus::Incomparable;
+    case VoxelPlace::TooFar: return ContactOverlapStatus::TooLarge;
+    case VoxelPlace::Found: break;
+    }
     const std::size_t* sn = S->dimensions();
     const std::size_t* tn = T->dimensions();
     long long lo[3], hi[3];

@@ -31,9 +31,15 @@ bool sidePresent(const vorl::ConstImageDatasetPtr& mask, vtkPolyData* mesh)
     return sideMask(mask) || mesh != nullptr;
 }
 
+// A position no voxel index can hold lies beyond every slice.
+constexpr int beyondEverySlice = std::numeric_limits<int>::max() / 2;
+
 vorl::DatasetCoordinates referenceVoxelOf(const vorl::ImageDataset& reference, double x, double y, double z)
 {
-    return reference.worldEmbedding.worldToVoxel(vorl::WorldCoordinates(x, y, z, 0.0));
+    vorl::DatasetCoordinates v;
+    if (nearestVoxel(reference.worldEmbedding, vorl::WorldCoordinates(x, y, z, 0.0), v) != VoxelPlace::Found)
+        return vorl::DatasetCoordinates(beyondEverySlice, beyondEverySlice, beyondEverySlice, 0, 0);
+    return v;
 }
 
 // The voxel of the reference nearest to a side's origin: its mask's origin,
@@ -114,6 +120,8 @@ SliceRange inputSliceRange(const IntraSliceInputs& in)
     const vorl::ImageDataset& reference = *in.reference;
     if (sideMask(in.inputMask)) {
         const vorl::DatasetCoordinates o = sideOffset(reference, in.inputMask, nullptr);
+        if (o[0] == beyondEverySlice)
+            return range;
         for (int a = 0; a < 3; ++a) {
             range.first[a] = o[a];
             range.count[a] = int(std::min<std::size_t>(in.inputMask->dimensions()[a], std::numeric_limits<int>::max()));
@@ -125,6 +133,8 @@ SliceRange inputSliceRange(const IntraSliceInputs& in)
             return range;
         const vorl::DatasetCoordinates lo = referenceVoxelOf(reference, b[0], b[2], b[4]);
         const vorl::DatasetCoordinates hi = referenceVoxelOf(reference, b[1], b[3], b[5]);
+        if (lo[0] == beyondEverySlice || hi[0] == beyondEverySlice)
+            return range;
         for (int a = 0; a < 3; ++a) {
             // Both corner slices belong to the mesh; a reversed axis counts
             // from the smaller index.

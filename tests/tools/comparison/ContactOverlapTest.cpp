@@ -319,6 +319,8 @@ TEST(ContactOverlap, RefusedInputsAndCancel)
     // 1300^3 voxels once both lie on one grid: refused before any allocation.
     auto far = mask(1, 1, 1, 1299, 1299, 1299);
     auto farOnOneAxis = mask(1, 1, 1, 3.0e9, 0, 0);
+    auto beyondIndices = mask(1, 1, 1, 2.0e10, 0, 0);
+    auto notFinite = mask(1, 1, 1, std::nan(""), 0, 0);
     struct Case {
         const char* name;
         const vorl::ImageDataset* target;
@@ -332,6 +334,8 @@ TEST(ContactOverlap, RefusedInputsAndCancel)
         {"null", nullptr, ContactOverlapStatus::Incomparable},
         {"2^31 voxels or more", far.get(), ContactOverlapStatus::TooLarge},
         {"too long an axis", farOnOneAxis.get(), ContactOverlapStatus::TooLarge},
+        {"beyond every voxel index", beyondIndices.get(), ContactOverlapStatus::TooLarge},
+        {"origin not finite", notFinite.get(), ContactOverlapStatus::Incomparable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

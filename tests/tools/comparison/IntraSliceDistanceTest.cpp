@@ -244,6 +244,9 @@ TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
     cylinder(*a, 5, 8, 3);
     auto emptyMask = mask(16, 16, 8);
     auto zeroSize = vorl::makeDataset<Mask>();
+    // Placed where no voxel index reaches.
+    auto farAway = mask(16, 16, 8, 5.0e12, 0, 0);
+    cylinder(*farAway, 5, 8, 3);
     struct Case {
         const char* name;
         IntraSliceInputs in;
@@ -254,6 +257,8 @@ TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
         {"target without voxels set", {reference, a, nullptr, emptyMask, nullptr}},
         {"no reference", {nullptr, a, nullptr, a, nullptr}},
         {"input without voxels set", {reference, emptyMask, nullptr, a, nullptr}},
+        {"target beyond every index", {reference, a, nullptr, farAway, nullptr}},
+        {"input beyond every index", {reference, farAway, nullptr, a, nullptr}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
