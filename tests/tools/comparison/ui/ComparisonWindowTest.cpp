@@ -141,8 +141,12 @@ TEST(ComparisonWindow, CurrentSliceArrowAndDepthLinesFromTheToolPanel)
     ASSERT_TRUE(choose(panel->comboBoxMask, far));
     ASSERT_TRUE(mainwindowtest::waitFor(
         [&] { return panel->frameContent->isVisible() && !intra->shownResults().slices[2].empty(); }, 120000));
+    // Only the current slice's arrow: the minimum's lies on this slice too.
+    tick(panel->checkBoxDistanceMin);
+    tick(panel->checkBoxDistanceMax);
     r.settle();
     const QImage withoutArrow = r.axialFrame();
+    const QImage withoutArrow3D = r.frame3D();
     tick(panel->checkBoxDistanceCur);
     reveal(panel->labelDistanceMaxResult);
     r.settle();
@@ -164,15 +168,9 @@ TEST(ComparisonWindow, CurrentSliceArrowAndDepthLinesFromTheToolPanel)
     EXPECT_GT(changedAround(withoutArrow, withArrow, arrow), 8) << "the current slice's arrow at " << arrow.x() << "," << arrow.y();
     // From the input's side to the target's.
     EXPECT_LT(p1[0], p2[0]);
-    // In 3D, where the arrows lie outside the input's preview: gone with all
-    // three unticked.
-    tick(panel->checkBoxDistanceCur);
-    tick(panel->checkBoxDistanceMin);
-    tick(panel->checkBoxDistanceMax);
-    r.settle();
-    const QImage arrowless3D = r.frame3D();
+    // In 3D too, where the arrow lies outside the input's preview volume.
     const QPoint arrow3D = pixelOf(r.renderer3D(), p1, p2);
-    EXPECT_GT(changedAround(arrowless3D, withArrow3D, arrow3D), 8) << "the arrow in the 3D view";
+    EXPECT_GT(changedAround(withoutArrow3D, withArrow3D, arrow3D), 8) << "the arrow in the 3D view";
     r.closeTool();
     r.settle();
 
