@@ -244,6 +244,14 @@ BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
 BENCHMARK(BM_RegionGrowingFull)->Name("BM_RegionGrowingOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// Grows `a` to the end; returns the wave `percent` of the way to its last.
+std::uint16_t growOutAndPick(IRGA& a, int percent)
+{
+    a.setParameters(parameters());
+    growAll(a);
+    return std::uint16_t(a.getMaxWave() * percent / 100);
+}
+
 // Going back to a wave (the argument: percent of the highest wave, 50 the
 // middle one) and growing again: the undo path. Reports the share of the
 // pops undone, which the time should follow rather than the whole growth,
@@ -252,9 +260,7 @@ void BM_RegionGrowingBackAndForth(benchmark::State& state)
 {
     const auto& fresh = grown().getWaveDataset()->blocks[0].voxels;
     IRGA a(&image());
-    a.setParameters(parameters());
-    growAll(a);
-    const std::uint16_t back = std::uint16_t(a.getMaxWave() * state.range(0) / 100);
+    const std::uint16_t back = growOutAndPick(a, int(state.range(0)));
     const std::uint64_t pops = a.getPosition();
     std::uint64_t kept = 0;
     for (auto _ : state) {
@@ -294,9 +300,7 @@ bool sameState(const IRGA& a, const IRGA& b)
 void BM_RegionGrowingBack(benchmark::State& state)
 {
     IRGA a(&image());
-    a.setParameters(parameters());
-    growAll(a);
-    const std::uint16_t back = std::uint16_t(a.getMaxWave() * state.range(0) / 100);
+    const std::uint16_t back = growOutAndPick(a, int(state.range(0)));
     const std::uint64_t pops = a.getPosition();
     std::uint64_t kept = 0;
     for (auto _ : state) {
