@@ -218,8 +218,19 @@ void InteractiveRegionGrowingController::setAnimatedGrowing(bool state)
 
 bool InteractiveRegionGrowingController::start()
 {
+    return startRun(-1);
+}
+
+bool InteractiveRegionGrowingController::startFromWave(std::uint16_t wave)
+{
+    return startRun(wave);
+}
+
+bool InteractiveRegionGrowingController::startRun(int backTo)
+{
     lockAlgorithm(false);
     algorithm->setParameters(parameters);
+    algorithmWorker->setBackBeforeRun(backTo);
     algorithmWorker->clearStop();
     unlockAlgorithm();
     emit startAlgorithm();

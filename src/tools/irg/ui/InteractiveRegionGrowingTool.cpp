@@ -167,10 +167,9 @@ void InteractiveRegionGrowingTool::startComputation()
         emit queryHistogramThresholds(&lower, &upper, &available);
         controller->setThreshold(lower, upper, d);
     }
-    controller->setStateByWave(d);
     if (startOnSeed && parameterWidget)
         parameterWidget->setVisualizationIndex(0);
-    controller->start();
+    controller->startFromWave(d);
 }
 
 void InteractiveRegionGrowingTool::stopComputation()
