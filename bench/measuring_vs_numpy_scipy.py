@@ -10,7 +10,10 @@ whose figures differ gets no ratio and the script fails.
   equal to 1e-9 relative.
 - The same over the body segment (radius 200 about the axis): numpy on
   a[mask], the masked copy included in its time.
-- Statistics of a 512^3 float32 volume of 2^27 distinct values, alike.
+- Statistics of a 512^3 float32 volume of 2^27 distinct values, alike; the
+  median checked against np.median of the values as float64 (numpy's own
+  float32 median rounds the mean of the two middle values to float32), the
+  float32 call timed.
 - Porosity of a 512^3 sponge within a ball scope: ours (labelling included)
   against scipy.ndimage.label of material and of void (6-connected),
   scipy.ndimage.binary_erosion(scope, np.ones((3, 3, 3)), border_value=1)
@@ -88,9 +91,11 @@ def statistics(a):
 
 
 def agree(entry, theirs):
-    exact = all(entry[k] == theirs[k] for k in ("minimum", "maximum", "median"))
-    close = all(abs(entry[k] - theirs[k]) <= 1e-9 * max(1.0, abs(theirs[k])) for k in ("mean", "variance"))
-    return entry["valid"] == 1 and exact and close
+    exact = [k for k in ("minimum", "maximum", "median") if entry[k] != theirs[k]]
+    close = [k for k in ("mean", "variance") if abs(entry[k] - theirs[k]) > 1e-9 * max(1.0, abs(theirs[k]))]
+    for k in exact + close:
+        print(f"  {k}: ours {entry[k]!r}, theirs {theirs[k]!r}")
+    return entry["valid"] == 1 and not exact and not close
 
 
 def porosity(material, scope):
@@ -116,29 +121,42 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bench", help="path of bench_tools_measuring (Release build)")
     parser.add_argument("--repeats", type=int, default=1, help="peer runs per job (best is kept)")
+    parser.add_argument("--jobs", default="ct,segment,float,porosity", help="comma-separated jobs to compare")
     args = parser.parse_args()
+    jobs = set(args.jobs.split(","))
     bench = benchlib.find_bench("bench_tools_measuring", args.bench)
     ours = benchlib.entries_by_job(benchlib.run_benchmarks(bench))
     rows = []
 
-    ct = phantom()
-    t, theirs = benchlib.timed(lambda: statistics(ct), args.repeats)
-    e = ours["BM_IntensityCtDataset"]
-    rows.append(("intensity 512^3 int16 CT", e["seconds"], t, agree(e, theirs), f"median {theirs['median']:.1f}"))
-    mask = body()
-    t, theirs = benchlib.timed(lambda: statistics(ct[mask]), args.repeats)
-    e = ours["BM_IntensityCtSegment"]
-    rows.append(("intensity 512^3 int16 CT, body segment", e["seconds"], t, agree(e, theirs),
-                 f"median {theirs['median']:.1f}"))
-    del ct, mask
+    if "ct" in jobs or "segment" in jobs:
+        ct = phantom()
+    if "ct" in jobs:
+        t, theirs = benchlib.timed(lambda: statistics(ct), args.repeats)
+        e = ours["BM_IntensityCtDataset"]
+        rows.append(("intensity 512^3 int16 CT", e["seconds"], t, agree(e, theirs),
+                     f"median {theirs['median']:.1f}"))
+    if "segment" in jobs:
+        mask = body()
+        t, theirs = benchlib.timed(lambda: statistics(ct[mask]), args.repeats)
+        e = ours["BM_IntensityCtSegment"]
+        rows.append(("intensity 512^3 int16 CT, body segment", e["seconds"], t, agree(e, theirs),
+                     f"median {theirs['median']:.1f}"))
+        del mask
+    if "ct" in jobs or "segment" in jobs:
+        del ct
 
-    f = distinct_floats()
-    t, theirs = benchlib.timed(lambda: statistics(f), args.repeats)
-    e = ours["BM_IntensityFloatDataset"]
-    rows.append(("intensity 512^3 float, 2^27 distinct", e["seconds"], t, agree(e, theirs),
-                 f"median {theirs['median']:.6g}"))
-    del f
+    if "float" in jobs:
+        f = distinct_floats()
+        t, theirs = benchlib.timed(lambda: statistics(f), args.repeats)
+        theirs["median"] = float(np.median(f.astype(np.float64)))
+        e = ours["BM_IntensityFloatDataset"]
+        rows.append(("intensity 512^3 float, 2^27 distinct", e["seconds"], t, agree(e, theirs),
+                     f"median {theirs['median']:.9g}"))
+        del f
 
+    if "porosity" not in jobs:
+        ok = benchlib.print_rows("notes", rows, peer="theirs")
+        sys.exit(0 if ok else 1)
     material, scope = sponge()
     t, theirs = benchlib.timed(lambda: porosity(material, scope), args.repeats)
     e = ours["BM_PorositySponge"]

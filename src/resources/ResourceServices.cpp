@@ -258,6 +258,8 @@ ResourceServices standIns()
     // The program's registration of the masking tools puts the real
     // inversion in place (registerMaskingTools).
     s.invertValues = [](const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*) {};
+    // The program's registration of the intensity tool puts the real
+    // statistics in place (registerIntensityMeasuringTool).
     s.measureDataset = [](const vorl::ImageDataset*, IntensityMeasuringToolResult* out, ThreadSubProgress*) {
         if (out)
             out->valid = false;

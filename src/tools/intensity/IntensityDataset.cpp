@@ -56,20 +56,54 @@ bool countDataset(const Voxels<T>& voxels, std::size_t N, Sums& s, IntensityMeas
     return true;
 }
 
+// Wide types: per tenth, the sums in voxel order on this thread, then the
+// range and NaN count and the copy of the values on a few threads; NaN
+// values leave the copy at the end.
 template <typename T>
 bool tallyDataset(const Voxels<T>& voxels, std::size_t N, Sums& s, IntensityMeasuringToolResult* out,
                   ThreadSubProgress* progress)
 {
     ValueTally<T> tally;
-    tally.values.reserve(N);
+    tally.values.resize(N);
+    const T* data = voxels.data;
+    T* copy = tally.values.data();
+    std::mutex m;
     for (int k = 0; k < reportSteps; ++k) {
-        const T* data = voxels.data;
-        for (std::size_t i = tenth(N, k), e = tenth(N, k + 1); i < e; ++i)
-            addValue(data[i], s, tally);
+        const std::size_t begin = tenth(N, k), end = tenth(N, k + 1);
+        double S = s.S, Q = s.Q;
+        for (std::size_t i = begin; i < end; ++i) {
+            const double v = double(data[i]);
+            S += v;
+            Q += v * v;
+        }
+        s.S = S;
+        s.Q = Q;
+        ImageDatasetOps::detail::forEachPiece(end - begin, [&](std::size_t b, std::size_t e) {
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            std::uint64_t nans = 0;
+            for (std::size_t i = begin + b; i < begin + e; ++i) {
+                const T raw = data[i];
+                copy[i] = raw;
+                const double v = double(raw);
+                nans += isNan(raw);
+                if (v < lo)
+                    lo = v;
+                if (v > hi)
+                    hi = v;
+            }
+            std::lock_guard<std::mutex> lock(m);
+            s.minimum = std::min(s.minimum, lo);
+            s.maximum = std::max(s.maximum, hi);
+            tally.nans += nans;
+        });
         if (cancelled(progress))
             return false;
-        report(progress, double(tenth(N, k + 1)) / double(N) * 0.8);
+        report(progress, double(end) / double(N) * 0.8);
     }
+    s.n = N;
+    if (tally.nans)
+        tally.values.erase(std::remove_if(tally.values.begin(), tally.values.end(), [](T v) { return isNan(v); }),
+                           tally.values.end());
     report(progress, 0.8);
     double at, next;
     tally.ranks(medianRank(s.n), at, next);

@@ -72,17 +72,28 @@ void imageRange(const Voxels<T>& voxels, std::size_t N, double& lo, double& hi)
     hi = -std::numeric_limits<double>::infinity();
     std::mutex m;
     ImageDatasetOps::detail::forEachPiece(N, [&](std::size_t b, std::size_t e) {
-        double l = std::numeric_limits<double>::infinity(), h = -l;
+        if (b == e)
+            return;
+        // Compared in the voxel type (NaN never replaces either end), so the
+        // loop vectorises; the conversion to double keeps the order.
+        T l{}, h{};
+        bool any = false;
         for (std::size_t i = b; i < e; ++i) {
-            const double v = double(voxels[i]);
-            if (v < l)
-                l = v;
-            if (v > h)
-                h = v;
+            const T v = voxels[i];
+            if (!any) {
+                if (isNan(v))
+                    continue;
+                l = h = v;
+                any = true;
+            }
+            l = v < l ? v : l;
+            h = v > h ? v : h;
         }
+        if (!any)
+            return;
         std::lock_guard<std::mutex> lock(m);
-        lo = std::min(lo, l);
-        hi = std::max(hi, h);
+        lo = std::min(lo, double(l));
+        hi = std::max(hi, double(h));
     });
 }
 
@@ -108,6 +119,47 @@ bool walk(const Overlap& o, const std::size_t* id, const std::size_t* md, Row&& 
                 nextReport = (visited / interval + 1) * interval;
             }
         }
+    return true;
+}
+
+// The counts of the image values under set mask voxels of the overlap, on a
+// few threads: the overlap's voxels, rows laid end to end, are cut into
+// tenths, each counted in pieces; step(visited) follows each tenth.
+template <typename T, typename Inside, typename Step>
+bool countOverlap(const Overlap& o, const std::size_t* id, const std::size_t* md, const Voxels<T>& voxels,
+                  const Inside& inside, CountTally<T>& tally, Step&& step)
+{
+    const std::size_t len = std::size_t(o.hi[0] - o.lo[0]);
+    const std::size_t ny = std::size_t(o.hi[1] - o.lo[1]);
+    const std::uint64_t total = o.count;
+    std::mutex m;
+    auto rows = [&](std::size_t begin, std::size_t end) {
+        std::vector<std::uint64_t> local(CountTally<T>::size, 0);
+        std::size_t i = begin;
+        while (i < end) {
+            const std::size_t row = i / len, x0 = i % len;
+            const std::size_t n = std::min(len - x0, end - i);
+            const std::size_t y = std::size_t(o.lo[1]) + row % ny, z = std::size_t(o.lo[2]) + row / ny;
+            const std::size_t mi = std::size_t(o.lo[0]) + x0 + md[0] * (y + md[1] * z);
+            const std::size_t ii = std::size_t(o.lo[0] + o.offset[0]) + x0 +
+                id[0] * (std::size_t(std::int64_t(y) + o.offset[1]) +
+                         id[1] * std::size_t(std::int64_t(z) + o.offset[2]));
+            for (std::size_t x = 0; x < n; ++x)
+                if (inside(mi + x))
+                    ++local[CountTally<T>::index(voxels[ii + x])];
+            i += n;
+        }
+        std::lock_guard<std::mutex> lock(m);
+        for (std::size_t k = 0; k < local.size(); ++k)
+            tally.counts[k] += local[k];
+    };
+    for (int k = 0; k < 10; ++k) {
+        const std::size_t begin = std::size_t(total * std::uint64_t(k) / 10);
+        const std::size_t end = std::size_t(total * std::uint64_t(k + 1) / 10);
+        ImageDatasetOps::detail::forEachPiece(end - begin, [&](std::size_t b, std::size_t e) { rows(begin + b, begin + e); });
+        if (!step(end))
+            return false;
+    }
     return true;
 }
 
@@ -143,12 +195,7 @@ void measureSegmentT(const vorl::ImageDataset* image, const vorl::ImageDataset* 
     try {
         if constexpr (countedType<T>) {
             CountTally<T> tally;
-            auto count = [&](std::size_t ii, std::size_t mi, std::size_t len) {
-                for (std::size_t x = 0; x < len; ++x)
-                    if (inside(mi + x))
-                        ++tally.counts[CountTally<T>::index(voxels[ii + x])];
-            };
-            if (!walk(o, id, md, count, step))
+            if (!countOverlap(o, id, md, voxels, inside, tally, step))
                 return;
             if (!sumsFromCounts(tally, s)) {
                 s.S = s.Q = 0.0;
@@ -170,6 +217,7 @@ void measureSegmentT(const vorl::ImageDataset* image, const vorl::ImageDataset* 
             countHistogram(tally, lo, hi, out->histogram);
         } else {
             ValueTally<T> tally;
+            tally.values.reserve(std::size_t(o.count));
             auto gather = [&](std::size_t ii, std::size_t mi, std::size_t len) {
                 for (std::size_t x = 0; x < len; ++x)
                     if (inside(mi + x))

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -218,7 +219,10 @@ struct ValueTally {
     std::vector<T> values;
     std::uint64_t nans = 0;
 
-    // The values at ranks r and r + 1 (NaN sorts above every number).
+    // The values at ranks r and r + 1 (NaN sorts above every number). The
+    // values are counted by the top 16 bits of an order-keeping key; only
+    // the bucket that holds rank r is sorted out, and rank r + 1 is either
+    // in it or the least value of the next bucket that holds any.
     void ranks(std::uint64_t r, double& at, double& next)
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -226,11 +230,75 @@ struct ValueTally {
         const std::uint64_t m = values.size();
         if (r == 0 || r > m)
             return;
-        auto nth = values.begin() + std::ptrdiff_t(r - 1);
-        std::nth_element(values.begin(), nth, values.end());
+        constexpr std::size_t buckets = std::size_t(1) << 16;
+        std::vector<std::uint64_t> counts(buckets, 0);
+        std::mutex lock;
+        const T* v = values.data();
+        ImageDatasetOps::detail::forEachPiece(m, [&](std::size_t b, std::size_t e) {
+            std::vector<std::uint64_t> local(buckets, 0);
+            for (std::size_t i = b; i < e; ++i)
+                ++local[bucketOf(v[i])];
+            std::lock_guard<std::mutex> guard(lock);
+            for (std::size_t k = 0; k < buckets; ++k)
+                counts[k] += local[k];
+        });
+        std::size_t bucket = 0;
+        std::uint64_t before = 0;
+        while (before + counts[bucket] < r)
+            before += counts[bucket++];
+        const std::uint64_t inBucket = counts[bucket], local = r - before;
+        std::size_t following = bucket + 1;
+        while (following < buckets && counts[following] == 0)
+            ++following;
+        if (inBucket > m / 2) {
+            // Most values in one bucket: select among all of them in place.
+            auto nth = values.begin() + std::ptrdiff_t(r - 1);
+            std::nth_element(values.begin(), nth, values.end());
+            at = double(*nth);
+            if (r < m)
+                next = double(*std::min_element(nth + 1, values.end()));
+            return;
+        }
+        std::vector<T> held;
+        held.reserve(std::size_t(inBucket));
+        bool haveFollowing = false;
+        T least{};
+        for (std::size_t i = 0; i < m; ++i) {
+            const std::size_t k = bucketOf(v[i]);
+            if (k == bucket) {
+                held.push_back(v[i]);
+            } else if (k == following && (!haveFollowing || v[i] < least)) {
+                least = v[i];
+                haveFollowing = true;
+            }
+        }
+        auto nth = held.begin() + std::ptrdiff_t(local - 1);
+        std::nth_element(held.begin(), nth, held.end());
         at = double(*nth);
-        if (r < m)
-            next = double(*std::min_element(nth + 1, values.end()));
+        if (local < inBucket)
+            next = double(*std::min_element(nth + 1, held.end()));
+        else if (haveFollowing)
+            next = double(least);
+    }
+
+    // Top 16 bits of a key that orders as the values do.
+    static std::size_t bucketOf(T value)
+    {
+        using K = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+        constexpr int shift = int(8 * sizeof(K)) - 16;
+        K key;
+        if constexpr (std::is_floating_point<T>::value) {
+            std::memcpy(&key, &value, sizeof(K));
+            const K sign = K(1) << (8 * sizeof(K) - 1);
+            key = (key & sign) ? ~key : (key | sign);
+            if (value == T(0))
+                key = sign;  // -0.0 and 0.0 are one value
+        } else if constexpr (std::is_signed<T>::value) {
+            key = K(value) ^ (K(1) << (8 * sizeof(K) - 1));
+        } else {
+            key = K(value);
+        }
+        return std::size_t(key >> shift);
     }
 
     void histogram(double lo, double hi, std::vector<double>& histogram) const

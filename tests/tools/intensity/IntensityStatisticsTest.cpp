@@ -163,6 +163,8 @@ TEST(IntensityStatistics, WorkedCases)
         {"six and four", 3, sixes, 1, 2, 1.4, 1, 0.24},
         {"eleven values", 6, eleven, 1, 11, 6, 6, 10},
         {"bool", 1, bools, 0, 1, 0.3, 0, 0.21},
+        {"floats whose middle ranks lie apart", 10, {4, 1, 3, 2}, 1, 4, 2.5, 2.5, 1.25},
+        {"int64 of one sign", 8, {-7, -1, -3, -5}, -7, -1, -4, -4, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
