@@ -14,28 +14,25 @@
 #include "resources/ThreadProgress.h"
 #include "tools/intensity/IntensityStatistics.h"
 
+#include "../TypedVolumes.h"
+
 namespace {
 
 using Values = std::vector<double>;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-template <typename T>
-vorl::ImageDatasetPtr make(std::size_t nx, std::size_t ny, std::size_t nz, const Values& v)
-{
-    auto* d = new vorl::TImageDataset<T, 3>();
-    const std::size_t dims[3] = {nx, ny, nz};
-    d->setDimensions(dims);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        d->blocks[0].voxels[i] = static_cast<T>(v[i]);
-    return vorl::ImageDatasetPtr(d);
-}
-
+// A dataset of the type numbered typeId holding v in storage order (0 past
+// its end).
 vorl::ImageDatasetPtr makeTyped(int typeId, std::size_t nx, std::size_t ny, std::size_t nz, const Values& v)
 {
-    return ImageDatasetOps::dispatchVoxelType(typeId, vorl::ImageDatasetPtr(), [&](auto tag) {
-        return make<typename decltype(tag)::type>(nx, ny, nz, v);
+    auto made = tools_test::makeTyped(typeId, nx, ny, nz, [&](int x, int y, int z) {
+        const std::size_t i = std::size_t(x) + nx * (std::size_t(y) + ny * std::size_t(z));
+        return i < v.size() ? v[i] : 0.0;
     });
+    vorl::ImageDatasetPtr held(made.p);
+    made.p = nullptr;
+    return held;
 }
 
 vorl::ImageDatasetPtr line(int typeId, const Values& v)
@@ -209,7 +206,7 @@ TEST(IntensityStatistics, WorkedCases)
     EXPECT_EQ(c7.standardDeviation, 0.0);
 
     // The uint64 maximum is read unsigned.
-    auto big = make<unsigned long long>(1, 1, 1, {});
+    auto big = makeTyped(9, 1, 1, 1, {});
     static_cast<vorl::TImageDataset<unsigned long long, 3>*>(big.get())->blocks[0].voxels[0] = ~0ull;
     EXPECT_EQ(measure(big.get()).maximum, 1.8446744073709552e19);
 }
@@ -314,7 +311,7 @@ TEST(IntensityStatistics, WideSumsKeepTheVoxelOrder)
     std::mt19937 rng(3);
     for (double& x : v)
         x = (rng() % 4 == 0) ? -32768 : 32767 - double(rng() % 7);
-    auto d = make<short>(n, 1, 1, v);
+    auto d = makeTyped(4, n, 1, 1, v);
     Expected e;
     for (double x : v)
         e.add(x);
