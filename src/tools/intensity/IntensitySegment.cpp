@@ -125,16 +125,20 @@ bool walk(const Overlap& o, const std::size_t* id, const std::size_t* md, Row&& 
 // The counts of the image values under set mask voxels of the overlap, on a
 // few threads: the overlap's voxels, rows laid end to end, are cut into
 // tenths, each counted in pieces; step(visited) follows each tenth.
+// Also the range of every voxel visited, set or not (lo > hi when none).
 template <typename T, typename Inside, typename Step>
 bool countOverlap(const Overlap& o, const std::size_t* id, const std::size_t* md, const Voxels<T>& voxels,
-                  const Inside& inside, CountTally<T>& tally, Step&& step)
+                  const Inside& inside, CountTally<T>& tally, T& lo, T& hi, Step&& step)
 {
+    lo = std::numeric_limits<T>::max();
+    hi = std::numeric_limits<T>::lowest();
     const std::size_t len = std::size_t(o.hi[0] - o.lo[0]);
     const std::size_t ny = std::size_t(o.hi[1] - o.lo[1]);
     const std::uint64_t total = o.count;
     std::mutex m;
     auto rows = [&](std::size_t begin, std::size_t end) {
         std::vector<std::uint64_t> local(CountTally<T>::size, 0);
+        T l = std::numeric_limits<T>::max(), h = std::numeric_limits<T>::lowest();
         std::size_t i = begin;
         while (i < end) {
             const std::size_t row = i / len, x0 = i % len;
@@ -144,12 +148,18 @@ bool countOverlap(const Overlap& o, const std::size_t* id, const std::size_t* md
             const std::size_t ii = std::size_t(o.lo[0] + o.offset[0]) + x0 +
                 id[0] * (std::size_t(std::int64_t(y) + o.offset[1]) +
                          id[1] * std::size_t(std::int64_t(z) + o.offset[2]));
-            for (std::size_t x = 0; x < n; ++x)
+            for (std::size_t x = 0; x < n; ++x) {
+                const T v = voxels[ii + x];
+                l = v < l ? v : l;
+                h = v > h ? v : h;
                 if (inside(mi + x))
-                    ++local[CountTally<T>::index(voxels[ii + x])];
+                    ++local[CountTally<T>::index(v)];
+            }
             i += n;
         }
         std::lock_guard<std::mutex> lock(m);
+        lo = std::min(lo, l);
+        hi = std::max(hi, h);
         for (std::size_t k = 0; k < local.size(); ++k)
             tally.counts[k] += local[k];
     };
@@ -181,7 +191,10 @@ void measureSegmentT(const vorl::ImageDataset* image, const vorl::ImageDataset* 
     const Voxels<T> voxels(image);
     report(progress, 0.0);
     double lo, hi;
-    imageRange(voxels, N, lo, hi);
+    // An overlap of the whole image gives the range on the counting walk.
+    const bool rangeOnWalk = countedType<T> && o.count == N;
+    if (!rangeOnWalk)
+        imageRange(voxels, N, lo, hi);
     report(progress, 0.1);
     const double F = double(o.count);
     auto step = [&](std::uint64_t visited) {
@@ -195,8 +208,13 @@ void measureSegmentT(const vorl::ImageDataset* image, const vorl::ImageDataset* 
     try {
         if constexpr (countedType<T>) {
             CountTally<T> tally;
-            if (!countOverlap(o, id, md, voxels, inside, tally, step))
+            T walkLo, walkHi;
+            if (!countOverlap(o, id, md, voxels, inside, tally, walkLo, walkHi, step))
                 return;
+            if (rangeOnWalk) {
+                lo = double(walkLo);
+                hi = double(walkHi);
+            }
             if (!sumsFromCounts(tally, s)) {
                 s.S = s.Q = 0.0;
                 walk(o, id, md, [&](std::size_t ii, std::size_t mi, std::size_t len) {
