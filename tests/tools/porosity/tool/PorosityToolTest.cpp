@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -144,6 +145,34 @@ TEST_F(PorosityTool, MeasuresWithAndWithoutScope)
     r = records.takeFirst().at(0).value<PorosityMeasurement>();
     EXPECT_EQ(r.noOfOpenHoles, 0);
     EXPECT_EQ(box->itemText(0), "Bone Incl. Inclusions");
+}
+
+// A scope chosen before any input is only recorded, and the first input
+// is measured with it; a scope chosen while the labelling runs starts no
+// second run, and the one run uses it.
+TEST_F(PorosityTool, ScopeBeforeInputAndDuringTheLabelling)
+{
+    open(16);
+    auto* material = mask("Bone", sponge);
+    auto* box = mask("Box", [](int x, int y, int z) { return x >= 4 && y >= 4 && z >= 4 && x <= 11 && y <= 11 && z <= 11; });
+    const int boxId = kernel::getDbId(box->getMask())->getValue();
+    list();
+    QSignalSpy records(tool.get(), &PorosityMeasuringTool::computedVolumeValuesChanged);
+    tool->setBorderDefiningMask(boxId);
+    EXPECT_FALSE(tool->isRunning());
+    EXPECT_EQ(tool->borderDefiningMaskId(), boxId);
+    tool->setInputStructure(material);
+    ASSERT_TRUE(records.wait(20000));
+    EXPECT_DOUBLE_EQ(records.takeFirst().at(0).value<PorosityMeasurement>().scopeVolume, 8 * 8 * 8);
+
+    tool->setInputStructure(material);
+    tool->setBorderDefiningMask(0);
+    ASSERT_TRUE(records.wait(20000));
+    QTest::qWait(300);
+    ASSERT_EQ(records.count(), 1);
+    const auto r = records.takeFirst().at(0).value<PorosityMeasurement>();
+    EXPECT_EQ(r.noOfOpenHoles, 0);
+    EXPECT_DOUBLE_EQ(r.scopeVolume, 12 * 12 * 12 - 5);  // material and the closed cavity
 }
 
 TEST_F(PorosityTool, EmptyMaskShowsTheInvalidFrame)
