@@ -131,8 +131,8 @@ void KRV_TaskNodeThreadIntensityMeasuringTool::run()
 
 KRV_TaskIntensityMeasuringTool::KRV_TaskIntensityMeasuringTool(vorl::ImageDataset* dataset,
                                                                vorl::ImageDataset* maskDataset,
-                                                               krv::IntensityStatistics* datasetStatistics,
-                                                               krv::IntensityStatistics* segmentStatistics)
+                                                               IntensityMeasuringToolResult* datasetStatistics,
+                                                               IntensityMeasuringToolResult* segmentStatistics)
 {
     addNode(new OwningNode<KRV_TaskNodeThreadIntensityMeasuringTool>(new KRV_TaskNodeThreadIntensityMeasuringTool(
         dataset, maskDataset, datasetStatistics, segmentStatistics)));

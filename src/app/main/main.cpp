@@ -29,6 +29,8 @@
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/manualcrop/ManualCropRegistration.h"
 #include "tools/measure/MeasuringTools.h"
+#include "tools/intensity/ui/IntensityRegistration.h"
+#include "tools/porosity/ui/PorosityRegistration.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
@@ -101,7 +103,8 @@ int main(int argc, char* argv[])
                                             &registerManualCropTool,
                                             &registerManualDatasetCropTool,
                                             &registerAnnotationTools,
-                                            &registerMaterialSketchTool, &registerMeasuringTools});
+                                            &registerMaterialSketchTool, &registerMeasuringTools,
+                                            &registerIntensityMeasuringTool, &registerPorosityTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 
