@@ -30,7 +30,7 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 
 #include <QPointer>
 #include <QTimer>

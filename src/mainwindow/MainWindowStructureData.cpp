@@ -28,7 +28,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_Task.h"
+#include "tasks/KRV_Task.h"
 #include "resources/KRV_ToolTasks.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/framework/ToolInputValidator.h"

@@ -39,7 +39,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "trees/TreeWidgetColorDelegate.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"

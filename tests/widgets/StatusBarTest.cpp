@@ -3,7 +3,7 @@
 #include "app/LocalizationControl.h"
 #include "widgets/StatusBarHelp.h"
 #include "widgets/StatusBarWidget.h"
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "resources/MeshCreatorParameters.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "widgets/KRV_Dialog.h"
 
 class HistogramWidget;

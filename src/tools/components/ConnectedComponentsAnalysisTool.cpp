@@ -21,7 +21,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 #include "tools/components/ConnectedComponentsWidget.h"
 #include "tools/framework/SceneEvents.h"

@@ -9,7 +9,7 @@
 #include "datasetops/Fill.h"
 #include "datasetops/VoxelBoundingBox.h"
 #include "datasetops/VoxelTypeTable.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
 #include "tools/framework/Tool.h"

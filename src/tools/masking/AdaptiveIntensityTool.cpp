@@ -5,7 +5,7 @@
 
 #include "core/Mathematics.h"
 #include "datasetops/DatasetFactory.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
 #include "tools/masking/AdaptiveIntensityParameterWidget.h"
 #include "tools/masking/AdaptiveIntensityToolView.h"

@@ -12,7 +12,7 @@
 #include "datasetops/Fill.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/bases/AnalysisTool.h"
 #include "tools/masking/DatasetValueKernels.h"
 #include "tools/masking/MaskResourcePaste.h"

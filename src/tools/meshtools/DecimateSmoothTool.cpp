@@ -17,7 +17,7 @@
 #include "meshgen/DecimateSmooth.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/meshtools/MeshToolInput.h"
 #include "tools/framework/ToolResult.h"

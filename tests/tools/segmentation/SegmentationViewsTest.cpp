@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 
 #include "app/ColorManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
 #include "tools/framework/SceneEvents.h"

@@ -1,4 +1,4 @@
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QSignalSpy>
 

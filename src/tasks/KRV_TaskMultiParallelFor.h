@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "resources/KRV_Task.h"
+#include "tasks/KRV_Task.h"
 
 // A cancelable task that calls a function once for every index 0 .. count -
 // 1 (slices of a volume, typically), up to maxParallelNodes of them at once.

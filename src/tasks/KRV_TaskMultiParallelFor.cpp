@@ -1,11 +1,11 @@
-#include "resources/KRV_TaskMultiParallelFor.h"
+#include "tasks/KRV_TaskMultiParallelFor.h"
 
 #include <algorithm>
 
 #include "core/ParallelFor.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 
 KRV_TaskMultiParallelFor::KRV_TaskMultiParallelFor(Function f, std::uint64_t count) : function(std::move(f))
 {

@@ -1,4 +1,4 @@
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 KRV_TaskManagerInterface::~KRV_TaskManagerInterface() = default;
 

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QString>
 
-#include "resources/KRV_TaskState.h"
-#include "resources/TaskInterfaces.h"
+#include "tasks/KRV_TaskState.h"
+#include "tasks/TaskInterfaces.h"
 
 class KRV_TaskNode;
 

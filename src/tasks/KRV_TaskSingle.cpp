@@ -1,4 +1,4 @@
-#include "resources/KRV_TaskSingle.h"
+#include "tasks/KRV_TaskSingle.h"
 
 void KRV_TaskSingle::Thread::run()
 {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "resources/KRV_TaskState.h"
+#include "tasks/KRV_TaskState.h"
 
 class KRV_TaskNodeThread;
 

@@ -1,6 +1,6 @@
-#include "resources/KRV_Task.h"
+#include "tasks/KRV_Task.h"
 
-#include "resources/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNode.h"
 
 #include <algorithm>
 

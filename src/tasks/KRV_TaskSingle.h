@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 
 class ThreadProgress;
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 class KRV_Task;
 

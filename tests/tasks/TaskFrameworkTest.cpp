@@ -1,8 +1,8 @@
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

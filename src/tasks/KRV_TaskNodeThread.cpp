@@ -1,6 +1,6 @@
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_TaskNodeThread.h"
 
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 
-#include "resources/KRV_Task.h"
+#include "tasks/KRV_Task.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "resources/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNode.h"
 
-#include "resources/KRV_TaskNodeThread.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskNodeThread.h"
+#include "tasks/ThreadProgress.h"
 
 KRV_TaskNode::KRV_TaskNode() = default;
 
