@@ -3,7 +3,7 @@
 
 #include "materials/MaterialsController.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"

@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"

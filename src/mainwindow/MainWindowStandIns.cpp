@@ -13,7 +13,7 @@
 #include "tools/framework/ToolInputValidator.h"
 #include "tasks/KRV_Task.h"
 #include "tasks/KRV_TaskManager.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRDetailedDescription.h"
 #include "kernel/CRProjectData.h"

@@ -13,7 +13,7 @@
 
 #include <vtkPolyData.h>
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentationMask.h"

@@ -3,7 +3,7 @@
 // that waits for the background work still running.
 #include "MainWindowTestApp.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"

@@ -43,7 +43,7 @@
 #include "tools/bases/CaseModifier.h"
 #include "tools/bases/CaseModifierToolOutput.h"
 #include "trees/TreeWidgetItem.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"

@@ -25,7 +25,7 @@
 #include <functional>
 #include <iostream>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"

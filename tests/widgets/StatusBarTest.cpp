@@ -1,6 +1,6 @@
 #include "WidgetTestEnvironment.h"
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "widgets/StatusBarHelp.h"
 #include "widgets/StatusBarWidget.h"
 #include "tasks/TaskInterfaces.h"

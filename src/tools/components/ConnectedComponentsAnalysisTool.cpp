@@ -10,7 +10,7 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkSmartPointer.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/DatasetFactory.h"

@@ -6,7 +6,7 @@
 #include <QDebug>
 #include <QtConcurrent>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"

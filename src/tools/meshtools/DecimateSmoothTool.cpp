@@ -8,7 +8,7 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/ThresholdMask.h"
 #include "tasks/KRV_TaskManager.h"

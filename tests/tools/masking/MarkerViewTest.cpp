@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "tasks/KRV_TaskManager.h"

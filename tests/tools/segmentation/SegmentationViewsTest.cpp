@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"

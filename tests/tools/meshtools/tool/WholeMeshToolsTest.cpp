@@ -20,7 +20,7 @@
 
 #include "MeshToolsTestApp.h"
 #include "support/EventLoopWait.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"

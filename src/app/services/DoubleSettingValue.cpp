@@ -1,4 +1,4 @@
-#include "app/DoubleSettingValue.h"
+#include "app/services/DoubleSettingValue.h"
 
 #include <QDoubleSpinBox>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,6 +1,6 @@
-#include "app/UnshownErrorMessages.h"
+#include "app/services/UnshownErrorMessages.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QMutex>
 #include <QMutexLocker>

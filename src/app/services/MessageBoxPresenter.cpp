@@ -1,4 +1,4 @@
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

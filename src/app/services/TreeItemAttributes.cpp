@@ -1,4 +1,4 @@
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 
 const QString TW_ATT_NAME = QStringLiteral("TW_ATT_NAME");
 const QString TW_ATT_COLOR = QStringLiteral("TW_ATT_COLOR");

@@ -1,4 +1,4 @@
-#include "app/SettingDescriptors.h"
+#include "app/services/SettingDescriptors.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "app/Stereo3DParameters.h"
+#include "app/services/Stereo3DParameters.h"
 
 #include <QCoreApplication>
 #include <QSettings>

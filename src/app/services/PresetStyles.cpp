@@ -1,4 +1,4 @@
-#include "app/PresetStyles.h"
+#include "app/services/PresetStyles.h"
 
 namespace krv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Language.h"
+#include "app/services/Language.h"
 
 #include <QLocale>
 #include <QObject>
