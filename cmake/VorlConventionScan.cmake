@@ -12,6 +12,11 @@
 #    GoogleTest tests: there they only return from the function on failure
 #    and report nothing, so the case passes; tests/support/EventLoopWait.h
 #    waits as a GoogleTest assertion.
+#  - Background work runs one way: a std::thread, std::async, Qt Concurrent
+#    run or QThread in src/ belongs to the task framework (src/tasks) or the
+#    parallel helper (src/core/ParallelFor.cpp); everywhere else it runs as a
+#    task. The places that still start their own are listed below, each to
+#    leave the list when it moves onto the framework.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.22)
 
@@ -31,6 +36,15 @@ function(_vorl_conv_walls root out_errors)
     string(REGEX REPLACE "^vorl_wall\\(([^)]*)\\).*$" "\\1" inner "${line}")
     string(REGEX REPLACE "[ \t]+" ";" words "${inner}")
     list(POP_FRONT words key)
+    # The floor is not a folder: drop "FLOOR <n>".
+    list(FIND words FLOOR floor_at)
+    if(floor_at GREATER -1)
+      list(REMOVE_AT words ${floor_at})
+      list(LENGTH words count)
+      if(floor_at LESS count)
+        list(REMOVE_AT words ${floor_at})
+      endif()
+    endif()
     list(REMOVE_ITEM words USES "")
     _vorl_conv_key_of("${words}" uses)
     list(APPEND keys ${key})
@@ -117,6 +131,64 @@ function(_vorl_conv_test_macros root out_errors)
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
 
+# Where src/ may start threads, and the places still to move onto the task
+# framework (paths relative to the tree, a trailing "/" for a folder).
+set(VORL_THREAD_PLACES src/tasks/ src/core/ParallelFor.cpp)
+set(VORL_THREAD_PLACES_TO_MOVE
+  src/core/AtomicFileWrite.cpp
+  src/meshgen/ui/MeshGenerationDialog.cpp
+  src/structuretrees/StructureSizeCounter.h src/structuretrees/StructureSizeCounter.cpp
+  src/tools/components/ConnectedComponentsAnalysisTool.cpp
+  src/tools/crop/CropPreview.cpp
+  src/tools/irg/InteractiveRegionGrowingController.h
+  src/tools/manualcrop/ManualCropToolImplementation.cpp
+  src/tools/masking/AdaptiveIntensityTool.cpp src/tools/masking/MaskingTool.cpp
+  src/tools/meshtools/DecimateSmoothTool.cpp
+  src/tools/segmentation/MaskJob.h src/tools/segmentation/MaskJob.cpp
+  src/volumerender/VolumeManagerChain.h src/volumerender/VolumeManagerChain.cpp
+  src/widgets/UsageTimeTracker.h)
+
+function(_vorl_conv_threads root out_errors)
+  set(errors)
+  set(places ${VORL_THREAD_PLACES} ${VORL_THREAD_PLACES_TO_MOVE})
+  set(starting)
+  file(GLOB_RECURSE files ${root}/src/*.cpp ${root}/src/*.h ${root}/src/*.hpp)
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${root} ${file})
+    # A thread object or a call that starts one; std::thread::id, the
+    # static QThread functions and includes start nothing.
+    file(STRINGS ${file} hits REGEX
+      "(^|[^A-Za-z0-9_])(std::j?thread([^:A-Za-z0-9_]|$)|std::async|QtConcurrent::run|QThread::create|QThread([^:A-Za-z0-9_]|$))")
+    set(found FALSE)
+    foreach(hit IN LISTS hits)
+      if(hit MATCHES "^[ \t]*(#|//|\\*)")
+        continue()
+      endif()
+      set(found TRUE)
+      set(allowed FALSE)
+      foreach(place IN LISTS places)
+        if(rel STREQUAL place OR (place MATCHES "/$" AND rel MATCHES "^${place}"))
+          set(allowed TRUE)
+        endif()
+      endforeach()
+      if(NOT allowed)
+        string(STRIP "${hit}" hit)
+        string(REPLACE ";" "" hit "${hit}")
+        list(APPEND errors "${rel}: \"${hit}\" starts a thread of its own; run the work as a task of src/tasks (KRV_TaskSingle) or on the parallel helper (core/ParallelFor.h)")
+      endif()
+    endforeach()
+    if(found)
+      list(APPEND starting ${rel})
+    endif()
+  endforeach()
+  foreach(place IN LISTS VORL_THREAD_PLACES_TO_MOVE)
+    if(EXISTS ${root}/${place} AND NOT place IN_LIST starting)
+      list(APPEND errors "${place} starts no thread any more: take it off VORL_THREAD_PLACES_TO_MOVE (cmake/VorlConventionScan.cmake)")
+    endif()
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
 function(vorl_check_conventions root)
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     # An edited README configures again, so its table is checked again.
@@ -124,7 +196,8 @@ function(vorl_check_conventions root)
   endif()
   _vorl_conv_walls(${root} wall_errors)
   _vorl_conv_test_macros(${root} skip_errors)
-  set(errors ${wall_errors} ${skip_errors})
+  _vorl_conv_threads(${root} thread_errors)
+  set(errors ${wall_errors} ${skip_errors} ${thread_errors})
   if(errors)
     list(JOIN errors "\n  " text)
     message(FATAL_ERROR "House conventions broken:\n  ${text}")

@@ -1,0 +1,11 @@
+#include <thread>
+#include <vector>
+
+// Starts a thread of its own outside the task framework.
+void work()
+{
+    std::vector<std::thread> workers;
+    workers.emplace_back([] {});
+    for (std::thread& t : workers)
+        t.join();
+}
