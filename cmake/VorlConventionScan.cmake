@@ -2,8 +2,8 @@
 # (include and call vorl_check_conventions) or on any tree in script mode:
 #   cmake -DROOT=<tree> -P cmake/VorlConventionScan.cmake
 #  - README's wall table names, for every vorl_wall() line of
-#    src/CMakeLists.txt, the same folders it may use, and no other rows: a
-#    reader picks a dependency from the README.
+#    src/CMakeLists.txt, the same folders it may use and the same floor, and
+#    no other rows: a reader picks a dependency from the README.
 #  - A test that misses a prerequisite (a display, a tool, a locale) goes
 #    through VORL_NEEDS_DISPLAY or VORL_NEEDS (tests/support/
 #    DisplayRequirement.h), which fail on CI instead of skipping; a bare
@@ -36,12 +36,14 @@ function(_vorl_conv_walls root out_errors)
     string(REGEX REPLACE "^vorl_wall\\(([^)]*)\\).*$" "\\1" inner "${line}")
     string(REGEX REPLACE "[ \t]+" ";" words "${inner}")
     list(POP_FRONT words key)
-    # The floor is not a folder: drop "FLOOR <n>".
+    # The floor is not a folder: take "FLOOR <n>" out of the list.
+    set(floor "")
     list(FIND words FLOOR floor_at)
     if(floor_at GREATER -1)
       list(REMOVE_AT words ${floor_at})
       list(LENGTH words count)
       if(floor_at LESS count)
+        list(GET words ${floor_at} floor)
         list(REMOVE_AT words ${floor_at})
       endif()
     endif()
@@ -49,6 +51,7 @@ function(_vorl_conv_walls root out_errors)
     _vorl_conv_key_of("${words}" uses)
     list(APPEND keys ${key})
     set(_src_${key} "${uses}")
+    set(_src_floor_${key} "${floor}")
   endforeach()
 
   file(STRINGS ${root}/README.md readme_lines)
@@ -68,9 +71,10 @@ function(_vorl_conv_walls root out_errors)
     if(line MATCHES "^ *\\| ---")
       continue()
     endif()
-    string(REGEX MATCH "^ *\\|([^|]*)\\|([^|]*)\\|" cells "${line}")
+    string(REGEX MATCH "^ *\\|([^|]*)\\|([^|]*)\\|(([^|]*)\\|)?" cells "${line}")
     set(folders "${CMAKE_MATCH_1}")
     string(STRIP "${CMAKE_MATCH_2}" used)
+    string(STRIP "${CMAKE_MATCH_4}" row_floor)
     if(used STREQUAL "nothing of the project")
       set(used "")
     endif()
@@ -81,6 +85,7 @@ function(_vorl_conv_walls root out_errors)
       string(REPLACE "`" "" name "${name}")
       list(APPEND readme_keys ${name})
       set(_readme_${name} "${uses}")
+      set(_readme_floor_${name} "${row_floor}")
     endforeach()
   endforeach()
 
@@ -89,6 +94,8 @@ function(_vorl_conv_walls root out_errors)
       list(APPEND errors "README.md: the wall table has no row for ${key} (src/CMakeLists.txt: ${_src_${key}})")
     elseif(NOT _readme_${key} STREQUAL _src_${key})
       list(APPEND errors "README.md: ${key} may use ${_readme_${key}} in the wall table, but ${_src_${key}} in src/CMakeLists.txt")
+    elseif(NOT _readme_floor_${key} STREQUAL _src_floor_${key})
+      list(APPEND errors "README.md: ${key} stands on floor \"${_readme_floor_${key}}\" in the wall table, but on floor ${_src_floor_${key}} in src/CMakeLists.txt")
     endif()
   endforeach()
   foreach(key IN LISTS readme_keys)
