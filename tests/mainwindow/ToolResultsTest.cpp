@@ -12,6 +12,7 @@
 #include "views/View2D.h"
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsData.h"
 #include "annotations/AnnotationsTreeWrapper.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
