@@ -13,9 +13,10 @@
 #    and report nothing, so the case passes; tests/support/EventLoopWait.h
 #    waits as a GoogleTest assertion.
 #  - Background work runs one way: a std::thread, std::async, Qt Concurrent
-#    run or QThread in src/ belongs to the task framework (src/tasks) or the
-#    parallel helper (src/core/ParallelFor.cpp); everywhere else it runs as a
-#    task. The places that still start their own are listed below, each to
+#    run or QThread in src/ belongs to the task framework (src/tasks: tasks,
+#    BackgroundRun for one piece at a time, WorkerThread for a long-lived
+#    worker) or the parallel helper (src/core/ParallelFor.cpp); everywhere
+#    else the work goes through them. The places that still start their own are listed below, each to
 #    leave the list when it moves onto the framework.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.22)
@@ -143,17 +144,7 @@ endfunction()
 set(VORL_THREAD_PLACES src/tasks/ src/core/ParallelFor.cpp)
 set(VORL_THREAD_PLACES_TO_MOVE
   src/core/AtomicFileWrite.cpp
-  src/meshgen/ui/MeshGenerationDialog.cpp
-  src/structuretrees/StructureSizeCounter.h src/structuretrees/StructureSizeCounter.cpp
-  src/tools/components/ConnectedComponentsAnalysisTool.cpp
-  src/tools/crop/CropPreview.cpp
-  src/tools/irg/InteractiveRegionGrowingController.h
-  src/tools/manualcrop/ManualCropToolImplementation.cpp
-  src/tools/masking/AdaptiveIntensityTool.cpp src/tools/masking/MaskingTool.cpp
-  src/tools/meshtools/DecimateSmoothTool.cpp
-  src/tools/segmentation/MaskJob.h src/tools/segmentation/MaskJob.cpp
-  src/volumerender/VolumeManagerChain.h src/volumerender/VolumeManagerChain.cpp
-  src/widgets/UsageTimeTracker.h)
+  src/tools/crop/CropPreview.cpp)
 
 function(_vorl_conv_threads root out_errors)
   set(errors)
@@ -163,9 +154,9 @@ function(_vorl_conv_threads root out_errors)
   foreach(file IN LISTS files)
     file(RELATIVE_PATH rel ${root} ${file})
     # A thread object or a call that starts one; std::thread::id, the
-    # static QThread functions and includes start nothing.
+    # static QThread functions, a QThread pointer and includes start nothing.
     file(STRINGS ${file} hits REGEX
-      "(^|[^A-Za-z0-9_])(std::j?thread([^:A-Za-z0-9_]|$)|std::async|QtConcurrent::run|QThread::create|QThread([^:A-Za-z0-9_]|$))")
+      "(^|[^A-Za-z0-9_])(std::j?thread([^:A-Za-z0-9_]|$)|std::async|QtConcurrent::run|QThread::create|QThread[ \t]+[A-Za-z_]|(new|public)[ \t]+QThread)")
     set(found FALSE)
     foreach(hit IN LISTS hits)
       if(hit MATCHES "^[ \t]*(#|//|\\*)")
@@ -181,7 +172,7 @@ function(_vorl_conv_threads root out_errors)
       if(NOT allowed)
         string(STRIP "${hit}" hit)
         string(REPLACE ";" "" hit "${hit}")
-        list(APPEND errors "${rel}: \"${hit}\" starts a thread of its own; run the work as a task of src/tasks (KRV_TaskSingle) or on the parallel helper (core/ParallelFor.h)")
+        list(APPEND errors "${rel}: \"${hit}\" starts a thread of its own: run the work as a task, a BackgroundRun or on a WorkerThread of src/tasks, or on the parallel helper (core/ParallelFor.h)")
       endif()
     endforeach()
     if(found)

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <vtkColorTransferFunction.h>
 #include <vtkCellPicker.h>
@@ -77,12 +76,12 @@ ConnectedComponentsAnalysisTool::~ConnectedComponentsAnalysisTool()
 
 void ConnectedComponentsAnalysisTool::connectRefresh(bool refresh)
 {
-    disconnect(&watcher, &QFutureWatcher<void>::finished, this, nullptr);
+    disconnect(&watcher, &BackgroundRun::finished, this, nullptr);
     if (refresh)
-        connect(&watcher, &QFutureWatcher<void>::finished, this,
+        connect(&watcher, &BackgroundRun::finished, this,
                 &ConnectedComponentsAnalysisTool::computeHistogramAndPreview);
     else
-        connect(&watcher, &QFutureWatcher<void>::finished, this, &Tool::rewriteMaskToCaseRecord);
+        connect(&watcher, &BackgroundRun::finished, this, &Tool::rewriteMaskToCaseRecord);
     savePending = !refresh;
 }
 
@@ -145,7 +144,7 @@ void ConnectedComponentsAnalysisTool::setInputStructure(kernel::CRSegmentedStruc
     connectRefresh(true);
     analyzer->setInputDataset(inputMask);
     ConnectedComponentsTwoPass* a = analyzer.get();
-    watcher.setFuture(QtConcurrent::run([a] { a->analyze(); }));
+    watcher.start([a] { a->analyze(); });
     emit finishedLoading();
 }
 
@@ -257,7 +256,7 @@ void ConnectedComponentsAnalysisTool::applyToComponents(QList<int> ids)
 void ConnectedComponentsAnalysisTool::startJob(const QList<int>& ids)
 {
     watcher.waitForFinished();
-    watcher.setFuture(QtConcurrent::run([this, ids] { applyToComponents(ids); }));
+    watcher.start([this, ids] { applyToComponents(ids); });
 }
 
 void ConnectedComponentsAnalysisTool::applySelection()

@@ -1,7 +1,6 @@
 #include "tools/meshtools/DecimateSmoothTool.h"
 
 #include <QColor>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <vtkActor.h>
 #include <vtkPolyData.h>
@@ -40,7 +39,7 @@ DecimateSmoothTool::~DecimateSmoothTool()
 
 void DecimateSmoothTool::connectInternals()
 {
-    connect(&watcher, &QFutureWatcher<void>::finished, this, &DecimateSmoothTool::finishedCompute);
+    connect(&watcher, &BackgroundRun::finished, this, &DecimateSmoothTool::finishedCompute);
     connect(&timer, &QTimer::timeout, this, &DecimateSmoothTool::startWorker);
 }
 
@@ -109,7 +108,7 @@ void DecimateSmoothTool::startWorker()
         worker->setInput(input);
         worker->progress = progress();
         DecimateSmooth* w = worker;
-        watcher.setFuture(QtConcurrent::run([w] { w->run(); }));
+        watcher.start([w] { w->run(); });
         emit enableProgressBar(true);
     }
     valueChangedFlag = false;

@@ -4,5 +4,6 @@
 // Asks about threads without starting one.
 bool onMainThread(std::thread::id id)
 {
-    return id == std::this_thread::get_id() && QThread::currentThread() && std::thread::hardware_concurrency() > 0;
+    QThread* current = QThread::currentThread();
+    return id == std::this_thread::get_id() && current && std::thread::hardware_concurrency() > 0;
 }

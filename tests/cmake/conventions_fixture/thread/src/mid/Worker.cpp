@@ -1,3 +1,4 @@
+#include <QThread>
 #include <thread>
 #include <vector>
 
@@ -9,3 +10,8 @@ void work()
     for (std::thread& t : workers)
         t.join();
 }
+
+// A long-lived thread of its own, also outside the framework.
+class Owner {
+    QThread loop;
+};
