@@ -3,7 +3,7 @@
 #include "dataset/ImageDataset.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 void KRV_TaskNodeThreadCreateMesh::run()
 {

@@ -3,9 +3,9 @@
 #include <vtkSmartPointer.h>
 
 #include "resources/MeshCreatorParameters.h"
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 #include "resources/ResourceServices.h"
 
 class KRV_Resource;

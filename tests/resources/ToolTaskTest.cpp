@@ -2,9 +2,9 @@
 
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

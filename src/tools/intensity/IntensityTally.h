@@ -16,7 +16,7 @@
 
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelLoops.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/intensity/IntensityStatistics.h"
 
 namespace IntensityStatistics::detail {

@@ -120,8 +120,8 @@ InteractiveRegionGrowingController::InteractiveRegionGrowingController()
 {
     algorithmWorker->setIrga(algorithm.get());
     componentWorker->setComponentHandler(componentHandler.get());
-    algorithmWorker->moveToThread(&algorithmThread);
-    componentWorker->moveToThread(&componentThread);
+    algorithmThread.adopt(algorithmWorker);
+    componentThread.adopt(componentWorker);
     connect(this, &InteractiveRegionGrowingController::startAlgorithm, algorithmWorker,
             &AlgorithmWorker::doComputation);
     connect(algorithmWorker, &AlgorithmWorker::intermediateStepFinished, this,
@@ -139,11 +139,9 @@ InteractiveRegionGrowingController::InteractiveRegionGrowingController()
 InteractiveRegionGrowingController::~InteractiveRegionGrowingController()
 {
     algorithmWorker->stop();
-    algorithmThread.quit();
-    componentThread.quit();
     // A wave waiting for a hand-over lets itself go on the stop.
-    algorithmThread.wait();
-    componentThread.wait();
+    algorithmThread.stop();
+    componentThread.stop();
     delete algorithmWorker;
     delete componentWorker;
 }

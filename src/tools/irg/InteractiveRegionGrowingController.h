@@ -2,7 +2,6 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QThread>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "core/DatasetCoordinates.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
+#include "tasks/WorkerThread.h"
 #include "tools/RegionGrowing.h"
 #include "tools/RegionGrowingComponents.h"
 
@@ -117,8 +117,8 @@ private:
     ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, int& value) const;
     void refreshBarrierMask();
 
-    QThread algorithmThread;
-    QThread componentThread;
+    WorkerThread algorithmThread;
+    WorkerThread componentThread;
     AlgorithmWorker* algorithmWorker;
     ComponentWorker* componentWorker;
     IRGAH::GrowingParameters parameters;

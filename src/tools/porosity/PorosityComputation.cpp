@@ -8,7 +8,7 @@
 #include "datasetops/Predicates.h"
 #include "datasetops/TypedDispatch.h"
 #include "datasetops/VoxelAccess.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsAnalyzer.h"
 
 namespace {

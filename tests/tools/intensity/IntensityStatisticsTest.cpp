@@ -11,7 +11,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/TypedDispatch.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/intensity/IntensityStatistics.h"
 
 #include "../TypedVolumes.h"

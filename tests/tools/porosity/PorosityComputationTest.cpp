@@ -8,7 +8,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 #include "tools/porosity/PorosityComputation.h"
 

@@ -10,7 +10,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
 #include "tools/intensity/IntensityStatistics.h"
 #include "tools/intensity/ui/IntensityMeasuringToolResultWidget.h"

@@ -6,7 +6,7 @@
 #include <vtkColorTransferFunction.h>
 #include <vtkPiecewiseFunction.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "datasetops/CopyConvert.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"

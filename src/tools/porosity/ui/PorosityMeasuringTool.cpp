@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -28,7 +26,7 @@ PorosityMeasuringTool::PorosityMeasuringTool()
 {
     qRegisterMetaType<PorosityMeasurement>("PorosityMeasurement");
     connect(&runProgress, qOverload<int>(&ThreadProgress::progressUpdated), this, &Tool::changeProgressBar);
-    connect(&labellingWatcher, &QFutureWatcher<void>::finished, this, &PorosityMeasuringTool::algorithmEnds);
+    connect(&labellingRun, &BackgroundRun::finished, this, &PorosityMeasuringTool::algorithmEnds);
     labelling->setNeighborhood(0);
     labelling->setProgress(&runProgress);
 }
@@ -36,8 +34,8 @@ PorosityMeasuringTool::PorosityMeasuringTool()
 PorosityMeasuringTool::~PorosityMeasuringTool()
 {
     runProgress.cancel();
-    labellingWatcher.waitForFinished();
-    computationWatcher.waitForFinished();
+    labellingRun.waitForFinished();
+    computationRun.waitForFinished();
 }
 
 ToolWidget* PorosityMeasuringTool::createWidget(QWidget* parent)
@@ -93,8 +91,8 @@ void PorosityMeasuringTool::setInputStructure(kernel::CRSegmentedStructure* stru
         return;
     }
     runProgress.cancel();
-    labellingWatcher.waitForFinished();
-    computationWatcher.waitForFinished();
+    labellingRun.waitForFinished();
+    computationRun.waitForFinished();
     measuredMask = vorl::ImageDatasetPtr::share(mask);
     computation = std::make_unique<PorosityComputation>(mask, const_cast<vorl::ImageDataset*>(getInputDataset()));
     computation->setProgress(&runProgress);
@@ -103,7 +101,7 @@ void PorosityMeasuringTool::setInputStructure(kernel::CRSegmentedStructure* stru
     runProgress.resetCancel();
     labelling->setInputDataset(mask);
     ConnectedComponentsTwoPass* analyzer = labelling.get();
-    labellingWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [analyzer] { analyzer->analyze(); }));
+    labellingRun.start([analyzer] { analyzer->analyze(); });
     emit finishedLoading();
     emit setProgressBarVisible(true);
 }
@@ -111,7 +109,7 @@ void PorosityMeasuringTool::setInputStructure(kernel::CRSegmentedStructure* stru
 void PorosityMeasuringTool::algorithmEnds()
 {
     qDebug() << "PorosityMeasuringTool::algorithmEnds()";
-    if (labellingWatcher.isRunning() || !computation)
+    if (labellingRun.isRunning() || !computation)
         return;
     stopComputation();
     if (runProgress.canceled())
@@ -122,18 +120,18 @@ void PorosityMeasuringTool::algorithmEnds()
 
 void PorosityMeasuringTool::stopComputation()
 {
-    if (!computationWatcher.isRunning())
+    if (!computationRun.isRunning())
         return;
     runProgress.cancel();
-    computationWatcher.waitForFinished();
+    computationRun.waitForFinished();
     runProgress.resetCancel();
 }
 
 void PorosityMeasuringTool::startPorosityComputation()
 {
-    labellingWatcher.waitForFinished();
+    labellingRun.waitForFinished();
     stopComputation();
-    computationWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this] { computePorosity(); }));
+    computationRun.start([this] { computePorosity(); });
 }
 
 void PorosityMeasuringTool::computePorosity()
@@ -157,7 +155,7 @@ void PorosityMeasuringTool::setBorderDefiningMask(int dbID)
         return;
     stopComputation();
     computation->setBorderDefiningMask(d);
-    if (!labellingWatcher.isRunning() && computation->hasLabelling())
+    if (!labellingRun.isRunning() && computation->hasLabelling())
         startPorosityComputation();
 }
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include <QFutureWatcher>
+#include "tasks/BackgroundRun.h"
 #include <QMetaType>
 
 #include "dataset/ImageDatasetPtr.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/bases/AnalysisTool.h"
 #include "tools/bases/AnalysisToolView.h"
 #include "tools/framework/ToolInfo.h"
@@ -44,7 +44,7 @@ public:
     QString getInputStructureName() const;
     // The resource id of the scope in use; 0 without one.
     int borderDefiningMaskId() const { return scopeId; }
-    bool isRunning() const { return labellingWatcher.isRunning() || computationWatcher.isRunning(); }
+    bool isRunning() const { return labellingRun.isRunning() || computationRun.isRunning(); }
     ThreadProgress* measuringProgress() { return &runProgress; }
 
 signals:
@@ -68,8 +68,8 @@ private:
     vorl::ImageDataset* maskDatasetOf(int id) const;
 
     ThreadProgress runProgress;
-    QFutureWatcher<void> labellingWatcher;
-    QFutureWatcher<void> computationWatcher;
+    BackgroundRun labellingRun;
+    BackgroundRun computationRun;
     vorl::ImageDatasetPtr scopeDataset;
     int scopeId = 0;
     kernel::CRSegmentedStructure* measuredStructure = nullptr;

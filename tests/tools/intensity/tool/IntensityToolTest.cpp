@@ -16,7 +16,7 @@
 #include "materials/HistogramWidget.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/intensity/ui/IntensityMeasuringTool.h"
