@@ -1,11 +1,14 @@
 #include "tools/comparison/ContactOverlapAnalysisThread.h"
 
-ContactOverlapAnalysisThread::ContactOverlapAnalysisThread() = default;
+ContactOverlapAnalysisThread::ContactOverlapAnalysisThread()
+{
+    connect(&background, &BackgroundRun::finished, this, &ContactOverlapAnalysisThread::finished);
+}
 
 ContactOverlapAnalysisThread::~ContactOverlapAnalysisThread()
 {
     cancel();
-    wait();
+    background.waitForFinished();
 }
 
 bool ContactOverlapAnalysisThread::setMasks(vorl::ConstImageDatasetPtr inputMask, vorl::ConstImageDatasetPtr targetMask)
@@ -22,7 +25,7 @@ bool ContactOverlapAnalysisThread::startRun()
     if (isRunning())
         return false;
     cancelRequested.store(false);
-    start();
+    background.start([this] { run(); });
     return true;
 }
 

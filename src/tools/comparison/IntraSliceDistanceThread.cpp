@@ -4,12 +4,13 @@ IntraSliceDistanceThread::IntraSliceDistanceThread()
 {
     for (int a = 0; a < 3; ++a)
         published.minimum[a].axis = published.maximum[a].axis = a;
+    connect(&background, &BackgroundRun::finished, this, &IntraSliceDistanceThread::finished);
 }
 
 IntraSliceDistanceThread::~IntraSliceDistanceThread()
 {
     requestStop();
-    wait();
+    background.waitForFinished();
 }
 
 bool IntraSliceDistanceThread::setInputs(const comparison::IntraSliceInputs& inputs)
@@ -24,7 +25,7 @@ bool IntraSliceDistanceThread::startRun()
 {
     if (isRunning() || stopRequested.load())
         return false;
-    start();
+    background.start([this] { run(); });
     return true;
 }
 

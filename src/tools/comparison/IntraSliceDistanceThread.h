@@ -3,22 +3,30 @@
 #include <atomic>
 #include <mutex>
 
-#include <QThread>
+#include <QObject>
 
 #include "tools/comparison/IntraSliceDistance.h"
+#include "tools/comparison/RunWait.h"
 
 // The worker of the intra-slice distance tool. Its owner hands it inputs and
 // starts it only while it does not run (setInputs and start refuse
 // otherwise), and reads its results only once it has finished: the run
 // computes into a record of its own and publishes it as its last step, so
 // nothing is ever read while it is written. A stopped run publishes nothing
-// and keeps the earlier results; a stop holds until clearStop.
-class IntraSliceDistanceThread : public QThread {
+// and keeps the earlier results; a stop holds until clearStop. The run goes
+// through the task framework; finished() arrives on the owner's thread once
+// the worker is joined.
+class IntraSliceDistanceThread : public QObject {
     Q_OBJECT
 public:
     IntraSliceDistanceThread();
     // Stops the run and waits for it.
     ~IntraSliceDistanceThread() override;
+
+    bool isRunning() const { return background.isRunning(); }
+    // Waits for the run to end, at most msecs (negative: no limit); false
+    // when it still runs then.
+    bool wait(int msecs = -1) { return comparison::waitForRun(background, msecs); }
 
     bool setInputs(const comparison::IntraSliceInputs& inputs);
     const comparison::IntraSliceInputs& inputs() const { return in; }
@@ -38,12 +46,15 @@ public:
     void setSliceThreads(unsigned n) { sliceThreads = n; }
 
 signals:
+    // From the worker.
     void progressBarChanged(int percent);
-
-protected:
-    void run() override;
+    // On the owner's thread, after the worker is joined; not for a run a
+    // newer one replaced before its end was announced.
+    void finished();
 
 private:
+    void run();
+
     comparison::IntraSliceInputs in;
     comparison::IntraSliceResults published;
     std::atomic<bool> stopRequested{false};
@@ -52,4 +63,5 @@ private:
     mutable std::mutex publishMutex;
     std::atomic<bool> complete{false};
     unsigned sliceThreads = 0;
+    BackgroundRun background;
 };

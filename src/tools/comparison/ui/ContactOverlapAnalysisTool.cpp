@@ -41,7 +41,7 @@ AnnotationsData depthRecord(const vorl::WorldCoordinates& deepest, const vorl::W
 ContactOverlapAnalysisTool::ContactOverlapAnalysisTool() : thread(new ContactOverlapAnalysisThread)
 {
     qRegisterMetaType<const comparison::ContactOverlapResult*>("const ContactOverlapAnalysisThread::Result*");
-    connect(thread.get(), &QThread::finished, this, &ContactOverlapAnalysisTool::finalizeAnalysis, Qt::QueuedConnection);
+    connect(thread.get(), &ContactOverlapAnalysisThread::finished, this, &ContactOverlapAnalysisTool::finalizeAnalysis);
     connect(thread.get(), &ContactOverlapAnalysisThread::progressChanged, this, &Tool::changeProgressBar,
             Qt::QueuedConnection);
     connect(thread.get(), &ContactOverlapAnalysisThread::analysisImpossible, this, &AnalysisTool::analysisImpossible,

@@ -44,8 +44,8 @@ IntraSliceDistanceTool::IntraSliceDistanceTool() : thread(new IntraSliceDistance
     currentSlices[0] = currentSlices[2] = currentSlices[1] = 0;
     connect(thread.get(), &IntraSliceDistanceThread::progressBarChanged, this,
             &IntraSliceDistanceTool::progressBarChanged, Qt::QueuedConnection);
-    connect(thread.get(), &QThread::finished, this, &IntraSliceDistanceTool::finishLateralCutComputation,
-            Qt::QueuedConnection);
+    connect(thread.get(), &IntraSliceDistanceThread::finished, this,
+            &IntraSliceDistanceTool::finishLateralCutComputation);
 }
 
 IntraSliceDistanceTool::~IntraSliceDistanceTool()
@@ -231,7 +231,8 @@ void IntraSliceDistanceTool::cancelComputation()
         emit closeRequest();
         return;
     }
-    connect(thread.get(), &QThread::finished, this, &IntraSliceDistanceTool::closeRequest, Qt::QueuedConnection);
+    connect(thread.get(), &IntraSliceDistanceThread::finished, this, &IntraSliceDistanceTool::closeRequest,
+            Qt::QueuedConnection);
     thread->requestStop();
 }
 
