@@ -104,6 +104,9 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
         thread->cancelled.store(true);
         thread->wait();
     }
+    // Every attempt counts, run or not: a record published by an earlier
+    // run is never taken for this one's.
+    ++thread->generation;
     thread->targetMask = targetMask;
     emit progressBarChanged(0);
     emit analysisStarted(true);
@@ -117,7 +120,6 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
                      vorl::ImageDatasetPtr::share(datasetOf(targetMask)));
     // Cleared here, before the start: a cancel given from now on is kept.
     thread->cancelled.store(false);
-    ++thread->generation;
     thread->start(QThread::InheritPriority);
     qDebug().noquote() << "Target Mask Changed: " + targetMask->fileName();
 }
