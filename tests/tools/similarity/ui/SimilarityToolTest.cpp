@@ -110,18 +110,23 @@ struct ToolCase : Case {
     // Waits for the record of the running comparison.
     Results waitForResult()
     {
-        QSignalSpy results(&tool, &SimilarityAnalysisTool::analysisResultsComputed);
-        EXPECT_TRUE(results.wait(60000));
-        while (tool.analysisThread()->isRunning() || results.wait(200))
+        int records = 0;
+        QMetaObject::Connection counting =
+            QObject::connect(&tool, &SimilarityAnalysisTool::analysisResultsComputed, [&records] { ++records; });
+        const auto started = std::chrono::steady_clock::now();
+        // The worker's end brings the last record.
+        while ((records == 0 || tool.analysisThread()->isRunning()) &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
             QTest::qWait(10);
+        QTest::qWait(50);
+        QObject::disconnect(counting);
+        EXPECT_GT(records, 0);
         return lastResult;
     }
     Results lastResult;
 };
 
 }  // namespace
-
-Q_DECLARE_METATYPE(SimilarityAnalysisThread::SimilarityResults)
 
 TEST(SimilarityTool, ATargetChosenInThePanelFillsTheValuesAndTheTable)
 {
