@@ -181,5 +181,7 @@ TEST(SimilarityThread, CancelsAreKeptAndStopTheWorkerSoon)
     w.thread.cancelled.store(true);
     ASSERT_TRUE(w.thread.wait(5000));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    // The record is read once it is published, as the tool reads it.
+    ASSERT_EQ(w.thread.publishedGeneration(), w.thread.generation);
     EXPECT_FALSE(w.thread.results().valid);
 }
