@@ -44,25 +44,18 @@ void wavyBall(Mask& m, double cx, double cy, double cz, double r0)
             }
 }
 
-// Made once per run; held to the program's end.
-const Mask& first()
+// The two shells, made once per run and held to the program's end.
+const Mask& shell(int which)
 {
-    static Mask* m = [] {
-        auto* b = new Mask;
-        wavyBall(*b, 256, 256, 256, 225);
-        return b;
-    }();
-    return *m;
-}
-
-const Mask& second()
-{
-    static Mask* m = [] {
-        auto* b = new Mask;
-        wavyBall(*b, 262, 249, 259, 218);
-        return b;
-    }();
-    return *m;
+    static Mask* shells[2] = {nullptr, nullptr};
+    if (!shells[which]) {
+        shells[which] = new Mask;
+        if (which == 0)
+            wavyBall(*shells[which], 256, 256, 256, 225);
+        else
+            wavyBall(*shells[which], 262, 249, 259, 218);
+    }
+    return *shells[which];
 }
 
 struct Kernels {
@@ -74,7 +67,7 @@ struct Kernels {
 
 void BM_ClassCounts(benchmark::State& state)
 {
-    const Mask &a = first(), &b = second();
+    const Mask &a = shell(0), &b = shell(1);
     Kernels k;
     std::int64_t c[4] = {0, 0, 0, 0};
     for (auto _ : state) {
@@ -90,7 +83,7 @@ void BM_ClassCounts(benchmark::State& state)
 // Measured: the first ball's border; reference: the second's.
 void BM_DirectedHausdorff(benchmark::State& state)
 {
-    const Mask &a = first(), &b = second();
+    const Mask &a = shell(0), &b = shell(1);
     Kernels k;
     double d = 0.0;
     for (auto _ : state) {

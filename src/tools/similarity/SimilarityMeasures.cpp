@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -138,6 +139,48 @@ struct Spacing {
     }
 };
 
+// 1 in the lowest bit of every byte of w that is not zero, 0 elsewhere.
+inline std::uint64_t nonZeroBytes(std::uint64_t w)
+{
+    w |= (w >> 4) & 0x0F0F0F0F0F0F0F0Full;
+    w |= (w >> 2) & 0x3333333333333333ull;
+    w |= (w >> 1) & 0x5555555555555555ull;
+    return w & 0x0101010101010101ull;
+}
+
+inline std::int64_t byteSum(std::uint64_t ones)
+{
+    return std::int64_t((ones * 0x0101010101010101ull) >> 56);
+}
+
+// The set voxels of positions [start, end) of two masks: of a, of b, of both.
+template <typename RA, typename RB>
+inline void countRange(const RA& a, const RB& b, std::int64_t start, std::int64_t end, std::int64_t& na,
+                       std::int64_t& nb, std::int64_t& nab)
+{
+    std::int64_t i = start;
+    // Two byte masks, the masks the analysis compares: eight voxels a step.
+    if constexpr (std::is_same<RA, ValueReader<unsigned char>>::value &&
+                  std::is_same<RB, ValueReader<unsigned char>>::value) {
+        for (; i + 8 <= end; i += 8) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, a.p + i, 8);
+            std::memcpy(&wb, b.p + i, 8);
+            const std::uint64_t oa = nonZeroBytes(wa), ob = nonZeroBytes(wb);
+            na += byteSum(oa);
+            nb += byteSum(ob);
+            nab += byteSum(oa & ob);
+        }
+    }
+    for (; i < end; ++i) {
+        const bool sa = a.set(std::uint64_t(i));
+        const bool sb = b.set(std::uint64_t(i));
+        na += sa;
+        nb += sb;
+        nab += sa & sb;
+    }
+}
+
 void report(ThreadSubProgress* stage, std::int64_t done, std::int64_t total)
 {
     if (stage && total > 0)
@@ -204,13 +247,7 @@ void SimilarityMeasures::countGroups(const RA& a, const RB& b, std::int64_t* cou
             return;
         const std::int64_t end = std::min(n, start + classCountInterval);
         std::int64_t na = 0, nb = 0, nab = 0;
-        for (std::int64_t i = start; i < end; ++i) {
-            const bool sa = a.set(std::uint64_t(i));
-            const bool sb = b.set(std::uint64_t(i));
-            na += sa;
-            nb += sb;
-            nab += sa & sb;
-        }
+        countRange(a, b, start, end, na, nb, nab);
         counts[0] += (end - start) - na - nb + nab;
         counts[1] += nab;
         counts[2] += na - nab;
