@@ -114,6 +114,8 @@ void SimilarityAnalysisToolWidget::buildForm()
     labelTanimotoCoefficientValue = valueLabel("labelTanimotoCoefficientValue");
     labelDiceCoefficientValue = valueLabel("labelDiceCoefficientValue");
     labelVolumeDifferenceStatus = valueLabel("labelVolumeDifferenceStatus");
+    // It may also say why nothing was measured: a sentence, not a value.
+    labelVolumeDifferenceStatus->setWordWrap(true);
     for (QLabel* l : {labelHausdorffDistance, labelBorderDistance, labelTanimotoCoefficient, labelDiceCoefficient,
                       labelVolumeDifference})
         captions->addWidget(l);
