@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,11 +87,10 @@ void SimilarityAnalysisToolWidget::buildForm()
     mainLayout->addWidget(separatorLine("frameLine"));
 
     auto* results = new QVBoxLayout;
-    auto* row = new QHBoxLayout;
-    auto* captions = new QVBoxLayout;
-    auto* values = new QVBoxLayout;
-    for (QBoxLayout* l : {static_cast<QBoxLayout*>(results), static_cast<QBoxLayout*>(row),
-                          static_cast<QBoxLayout*>(values)}) {
+    // Each value beside its caption in one grid, so that a caption that
+    // wraps keeps its value's row.
+    auto* row = new QGridLayout;
+    for (QLayout* l : {static_cast<QLayout*>(results), static_cast<QLayout*>(row)}) {
         QMargins m = l->contentsMargins();
         m.setBottom(0);
         l->setContentsMargins(m);
@@ -116,14 +114,17 @@ void SimilarityAnalysisToolWidget::buildForm()
     labelVolumeDifferenceStatus = valueLabel("labelVolumeDifferenceStatus");
     // It may also say why nothing was measured: a sentence, not a value.
     labelVolumeDifferenceStatus->setWordWrap(true);
-    for (QLabel* l : {labelHausdorffDistance, labelBorderDistance, labelTanimotoCoefficient, labelDiceCoefficient,
-                      labelVolumeDifference})
-        captions->addWidget(l);
-    for (QLabel* l : {labelHausdorffDistanceValue, labelBorderDistanceValue, labelTanimotoCoefficientValue,
-                      labelDiceCoefficientValue, labelVolumeDifferenceStatus})
-        values->addWidget(l);
-    row->addLayout(captions);
-    row->addLayout(values);
+    QLabel* const captionColumn[5] = {labelHausdorffDistance, labelBorderDistance, labelTanimotoCoefficient,
+                                      labelDiceCoefficient, labelVolumeDifference};
+    QLabel* const valueColumn[5] = {labelHausdorffDistanceValue, labelBorderDistanceValue,
+                                    labelTanimotoCoefficientValue, labelDiceCoefficientValue,
+                                    labelVolumeDifferenceStatus};
+    for (int i = 0; i < 5; ++i) {
+        // In a narrow panel a caption takes two lines; a value keeps its one.
+        captionColumn[i]->setWordWrap(true);
+        row->addWidget(captionColumn[i], i, 0);
+        row->addWidget(valueColumn[i], i, 1);
+    }
     results->addLayout(row);
 
     tableFrame = panelFrame(frameMain, "tableFrame");
