@@ -15,7 +15,7 @@
 
 #include "core/WorldCoordinates.h"
 #include "dataset/TImageDataset.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/similarity/SimilarityMeasures.h"
 
 namespace {

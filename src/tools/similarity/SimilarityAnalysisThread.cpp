@@ -11,6 +11,7 @@
 #include "dataset/VoxelTypes.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Predicates.h"
+#include "tasks/BackgroundRun.h"
 #include "tools/similarity/SimilarityMeasures.h"
 
 namespace {
@@ -58,12 +59,33 @@ void fillFromCounts(SimilarityAnalysisThread::SimilarityResults& r, std::int64_t
     r.negativeVolumeDifferenceRelative = std::fabs(double(firstOnly) * 100.0 / double(both + firstOnly));
 }
 
-SimilarityAnalysisThread::SimilarityAnalysisThread(QObject* parent) : QThread(parent) {}
+SimilarityAnalysisThread::SimilarityAnalysisThread(QObject* parent)
+    : QObject(parent), background(new BackgroundRun(this))
+{
+    connect(background, &BackgroundRun::finished, this, &SimilarityAnalysisThread::finished);
+}
 
 SimilarityAnalysisThread::~SimilarityAnalysisThread()
 {
     cancelled.store(true);
-    wait();
+    background->waitForFinished();
+}
+
+void SimilarityAnalysisThread::start()
+{
+    background->start([this] { run(); });
+}
+
+bool SimilarityAnalysisThread::isRunning() const
+{
+    return background->isRunning();
+}
+
+bool SimilarityAnalysisThread::wait(unsigned long ms)
+{
+    (void)ms;
+    background->waitForFinished();
+    return true;
 }
 
 void SimilarityAnalysisThread::setMasks(vorl::ImageDatasetPtr a, vorl::ImageDatasetPtr b)

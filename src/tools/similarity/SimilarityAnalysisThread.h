@@ -5,17 +5,19 @@
 #include <limits>
 #include <memory>
 
-#include <QThread>
+#include <QObject>
 
 #include "dataset/ImageDatasetPtr.h"
 
+class BackgroundRun;
 class KRV_Resource;
 class SimilarityMeasures;
 
 // The worker of the similarity tool: one comparison of the input mask with
-// the target mask per start. The record it fills is published only when
-// the run ends, so the GUI thread never reads it half written.
-class SimilarityAnalysisThread : public QThread {
+// the target mask per start, run as one piece of background work of the
+// task framework. The record it fills is published only when the run ends,
+// so the GUI thread never reads it half written.
+class SimilarityAnalysisThread : public QObject {
     Q_OBJECT
 public:
     // The ten values of one comparison (mm, mm, -, -, mm³ x 3, percent x 3);
@@ -42,6 +44,13 @@ public:
 
     explicit SimilarityAnalysisThread(QObject* parent = nullptr);
     ~SimilarityAnalysisThread() override;
+
+    // One comparison off the caller's thread; finished() arrives on the
+    // owner's thread once it has returned and its thread is joined.
+    void start();
+    bool isRunning() const;
+    // Returns once no comparison runs (the ms bound only for the tests).
+    bool wait(unsigned long ms = 0);
 
     // Set on the GUI thread while the worker is idle.
     std::shared_ptr<KRV_Resource> inputMask;
@@ -80,11 +89,12 @@ public:
 signals:
     void analysisImpossible();
     void progressBarChanged(int percent);
-
-protected:
-    void run() override;
+    void finished();
 
 private:
+    void run();
+
+    BackgroundRun* background;
     vorl::ImageDatasetPtr first;
     vorl::ImageDatasetPtr second;
     SimilarityResults record;

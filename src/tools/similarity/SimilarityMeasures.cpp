@@ -15,7 +15,7 @@
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/WorldCoordinates.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/similarity/SimilarityAnalysisThread.h"
 #include "tools/similarity/SimilarityMeasures.h"
 

@@ -19,7 +19,7 @@
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "support/DisplayRequirement.h"
 #include "tools/similarity/SimilarityMeasures.h"
 

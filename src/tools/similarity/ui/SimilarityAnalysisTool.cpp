@@ -6,7 +6,7 @@
 #include "dataset/ImageDataset.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/similarity/SimilarityMeasures.h"
 #include "tools/similarity/ui/SimilarityAnalysisToolWidget.h"
 
@@ -34,7 +34,7 @@ SimilarityAnalysisTool::SimilarityAnalysisTool()
 {
     // The thread's own finished() is checked against the run it belongs to
     // before it counts as the end of the current comparison.
-    connect(thread, &QThread::finished, this, &SimilarityAnalysisTool::threadFinished);
+    connect(thread, &SimilarityAnalysisThread::finished, this, &SimilarityAnalysisTool::threadFinished);
     connect(this, &SimilarityAnalysisTool::analysisFinished, this, &SimilarityAnalysisTool::finalizeAnalysis);
     connect(progress(), QOverload<int>::of(&ThreadProgress::progressUpdated), this,
             &SimilarityAnalysisTool::progressBarChanged);
@@ -120,7 +120,7 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
                      vorl::ImageDatasetPtr::share(datasetOf(targetMask)));
     // Cleared here, before the start: a cancel given from now on is kept.
     thread->cancelled.store(false);
-    thread->start(QThread::InheritPriority);
+    thread->start();
     qDebug().noquote() << "Target Mask Changed: " + targetMask->fileName();
 }
 
