@@ -35,6 +35,7 @@
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/similarity/ui/SimilarityRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -106,7 +107,8 @@ int main(int argc, char* argv[])
                                             &registerAnnotationTools,
                                             &registerMaterialSketchTool, &registerMeasuringTools,
                                             &registerIntensityMeasuringTool, &registerPorosityTool,
-                                            &registerComparisonTools});
+                                            &registerComparisonTools,
+                                            &registerSimilarityTool});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 
