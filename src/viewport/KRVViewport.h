@@ -255,19 +255,19 @@ private:
     int type;
     int updateHolds = 0;
     bool updateDue = false;
-    ViewWidgetBase* viewBase = nullptr;
+    vtkSmartPointer<ViewWidgetBase> viewBase;
     ToolView* toolViewObject = nullptr;
-    vtkQtEventListener* eventListener;
+    vtkSmartPointer<vtkQtEventListener> eventListener;
     FreePlaneImageProvider freePlaneProvider;
     QList<vtkProp*> actors;
     // Looked up for every moved mesh in every tick of an animation.
     QHash<vtkPolyData*, vtkActor*> meshActors;
-    StructureBatch* batch = nullptr;
+    vtkSmartPointer<StructureBatch> batch;
     const vorl::ImageDataset* input = nullptr;
     vtkSmartPointer<vtkActor> previewActor;
     MapperFactory meshMapperFactory;
-    vtkWorldPointPicker* worldPointPicker;
-    vtkPropPicker* propPicker;
+    vtkSmartPointer<vtkWorldPointPicker> worldPointPicker;
+    vtkSmartPointer<vtkPropPicker> propPicker;
     vtkSmartPointer<vtkImageData> toolIcon;
     int lineWidthValue = 0;
     Background3D backgroundKind;

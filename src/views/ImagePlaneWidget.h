@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <vtkImagePlaneWidget.h>
+#include <vtkSmartPointer.h>
 
 class vtkMatrix4x4;
 
@@ -101,9 +102,9 @@ private:
     double windowStep = 1.0;
     double levelStep = 1.0;
     bool fixedSteps = false;
-    vtkMatrix4x4* worldToPlane = nullptr;
-    vtkMatrix4x4* planeToWorld = nullptr;
-    vtkMatrix4x4* planeDirections = nullptr;
+    vtkSmartPointer<vtkMatrix4x4> worldToPlane;
+    vtkSmartPointer<vtkMatrix4x4> planeToWorld;
+    vtkSmartPointer<vtkMatrix4x4> planeDirections;
     double pickPositionPlane[3] = {0, 0, 0};
     ViewWidgetBase* view = nullptr;
 };

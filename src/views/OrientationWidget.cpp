@@ -16,6 +16,7 @@
 #include <vtkCubeSource.h>
 #include <vtkMatrix4x4.h>
 #include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
@@ -24,6 +25,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTexture.h>
 
 #include "vtkAddons/vtkOBJFromQFileReader.h"
@@ -101,7 +103,7 @@ const ParsedShape& sharedShape(const char* model, const char* texture)
 
 }  // namespace
 
-vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
+vtkSmartPointer<vtkActor> OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
 {
     const ParsedShape& shape = sharedShape(model, texture);
     errorCode = shape.errorCode;
@@ -110,7 +112,7 @@ vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, 
     vtkNew<vtkTexture> tex;
     tex->SetInputData(shape.picture);
     tex->InterpolateOn();
-    vtkActor* actor = vtkActor::New();
+    auto actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
     actor->SetTexture(tex);
     actor->GetProperty()->BackfaceCullingOn();
@@ -120,9 +122,9 @@ vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, 
 OrientationWidget::OrientationWidget()
 {
     EventCallbackCommand->SetCallback(ignoreEvents);
-    observer = Observer::New();
+    observer = vtkSmartPointer<Observer>::New();
     observer->widget = this;
-    renderer = vtkRenderer::New();
+    renderer = vtkSmartPointer<vtkRenderer>::New();
     renderer->SetViewport(0, 0, 0.2, 0.2);
     renderer->SetLayer(1);
     renderer->InteractiveOff();
@@ -141,11 +143,7 @@ vtkProp* OrientationWidget::GetOrientationMarker() const
 OrientationWidget::~OrientationWidget()
 {
     observer->widget = nullptr;
-    observer->Delete();
     SetOrientationMarker(nullptr);
-    renderer->Delete();
-    head->Delete();
-    cube->Delete();
 }
 
 void OrientationWidget::SetOrientationMarker(vtkProp* prop)

@@ -43,7 +43,7 @@ public:
 
     // Builds one marker from an OBJ resource and a texture resource; a plain
     // cube when the model cannot be read. `errorCode` gets the reader's code.
-    static vtkActor* buildShape(const char* model, const char* texture, int& errorCode);
+    static vtkSmartPointer<vtkActor> buildShape(const char* model, const char* texture, int& errorCode);
 
 protected:
     OrientationWidget();
@@ -53,13 +53,13 @@ private:
     class Observer;
     void followCamera();
 
-    vtkRenderer* renderer = nullptr;
-    Observer* observer = nullptr;
+    vtkSmartPointer<vtkRenderer> renderer;
+    vtkSmartPointer<Observer> observer;
     unsigned long startEventObserverId = 0;
     int interactive = 1;
     int tolerance = 7;
     vtkSmartPointer<vtkProp> marker;
-    vtkActor* head = nullptr;
-    vtkActor* cube = nullptr;
+    vtkSmartPointer<vtkActor> head;
+    vtkSmartPointer<vtkActor> cube;
     bool cubeShown = false;
 };

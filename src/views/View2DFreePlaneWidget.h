@@ -64,9 +64,9 @@ private:
     bool drawsLine() const;
     int draw(vtkViewport* viewport);
 
-    vtkPlaneSource* planeSource;
-    vtkPolyDataMapper* lineMapper;
-    vtkActor* lineActor;
+    vtkSmartPointer<vtkPlaneSource> planeSource;
+    vtkSmartPointer<vtkPolyDataMapper> lineMapper;
+    vtkSmartPointer<vtkActor> lineActor;
     vtkSmartPointer<vtkLineSource> intersection;
     vorl::WorldCoordinates point1{0, 0, 0, 0};
     vorl::WorldCoordinates point2{0, 0, 0, 0};
