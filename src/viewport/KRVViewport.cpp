@@ -1282,6 +1282,16 @@ void KRVViewport::setToolView(ToolView* tv)
     tv->attachToView(this);
 }
 
+ViewWidgetBase* KRVViewport::view() const
+{
+    return viewBase;
+}
+
+StructureBatch* KRVViewport::structureBatch() const
+{
+    return batch;
+}
+
 }  // namespace krv
 
 #include "moc_KRVViewport.cpp"

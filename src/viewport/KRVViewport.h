@@ -75,7 +75,7 @@ public:
 
     // ToolViewport
     int viewType() const override { return type; }
-    ViewWidgetBase* view() const override { return viewBase; }
+    ViewWidgetBase* view() const override;
     QRect rect() const override { return Viewport::rect; }
     // Its renderers share the window with the other viewports: positions
     // are offset by the viewport's place in it.
@@ -100,7 +100,7 @@ public:
     vtkActor* previewMeshActor() const { return previewActor; }
     // The 3D view's batch drawing its plain structure meshes in one call
     // (null in a 2D viewport); off, every mesh draws itself.
-    StructureBatch* structureBatch() const { return batch; }
+    StructureBatch* structureBatch() const;
     void setStructureBatching(bool on);
 
     // Viewport

@@ -466,3 +466,8 @@ void ClippingBoxRepresentation::setOutlineLineWidth(double width)
     GetOutlineProperty()->SetLineWidth(static_cast<float>(width));
     GetSelectedOutlineProperty()->SetLineWidth(static_cast<float>(width));
 }
+
+vtkActor* ClippingBoxRepresentation::bandActor() const
+{
+    return band;
+}

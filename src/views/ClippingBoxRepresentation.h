@@ -52,7 +52,7 @@ public:
     void setOutlineLineWidth(double width);
 
     void corners(double out[8][3]) const;
-    vtkActor* bandActor() const { return band; }
+    vtkActor* bandActor() const;
     const double* edgeAxisDirection() const { return edgeAxis; }
 
 protected:

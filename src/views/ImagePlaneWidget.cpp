@@ -713,6 +713,11 @@ void ImagePlaneWidget::updatePlane()
     Reslice->SetOutputExtent(0, k1 - 1, 0, k2 - 1, 0, 0);
 }
 
+vtkMatrix4x4* ImagePlaneWidget::planeToWorldMatrix() const
+{
+    return planeToWorld;
+}
+
 }  // namespace krv
 
 #include "moc_ImagePlaneWidget.cpp"

@@ -38,7 +38,7 @@ public:
     // World placement of the image frame; the inverse takes mouse positions
     // back into it.
     void setUserMatrix(vtkMatrix4x4* matrix);
-    vtkMatrix4x4* planeToWorldMatrix() const { return planeToWorld; }
+    vtkMatrix4x4* planeToWorldMatrix() const;
 
     void setWindowRange(double max, double min);
     void setLevelRange(double max, double min);

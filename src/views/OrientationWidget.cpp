@@ -101,6 +101,8 @@ const ParsedShape& sharedShape(const char* model, const char* texture)
     return it->second;
 }
 
+
+
 }  // namespace
 
 vtkSmartPointer<vtkActor> OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
@@ -292,4 +294,19 @@ void OrientationWidget::PrintSelf(ostream& os, vtkIndent indent)
     os << indent << "OrientationMarker: " << marker << "\n";
     os << indent << "Interactive: " << interactive << "\n";
     os << indent << "Tolerance: " << tolerance << "\n";
+}
+
+vtkActor* OrientationWidget::cubeActor() const
+{
+    return cube;
+}
+
+vtkActor* OrientationWidget::headActor() const
+{
+    return head;
+}
+
+vtkRenderer* OrientationWidget::markerRenderer() const
+{
+    return renderer;
 }

@@ -37,9 +37,9 @@ public:
     void setCubeShown(bool cube);
     bool isCubeShown() const { return cubeShown; }
     void setViewport(double x0, double y0, double x1, double y1);
-    vtkRenderer* markerRenderer() const { return renderer; }
-    vtkActor* headActor() const { return head; }
-    vtkActor* cubeActor() const { return cube; }
+    vtkRenderer* markerRenderer() const;
+    vtkActor* headActor() const;
+    vtkActor* cubeActor() const;
 
     // Builds one marker from an OBJ resource and a texture resource; a plain
     // cube when the model cannot be read. `errorCode` gets the reader's code.

@@ -931,6 +931,11 @@ View2DCamera* View2D::camera() const
     return viewCamera;
 }
 
+vtkRenderer* View2D::maskRendererOf() const
+{
+    return maskRenderer;
+}
+
 }  // namespace krv
 
 #include "moc_View2D.cpp"

@@ -112,7 +112,7 @@ public:
     int slicePosition() const;
     const vorl::DatasetWorldEmbedding* inputEmbedding() const;
     int lastAlignedPerspective() const { return lastAligned; }
-    vtkRenderer* maskRendererOf() const { return maskRenderer; }
+    vtkRenderer* maskRendererOf() const;
     Annotations2D* annotations() const;
     MaskOverlayList* maskOverlays() const;
 

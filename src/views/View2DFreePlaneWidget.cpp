@@ -393,4 +393,9 @@ void View2DFreePlaneWidget::leave()
     requestCursor();
 }
 
+vtkActor* View2DFreePlaneRepresentation::getLineActor() const
+{
+    return lineActor;
+}
+
 }  // namespace krv

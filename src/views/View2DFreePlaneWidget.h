@@ -47,7 +47,7 @@ public:
     void lineCenter(double center[3]) const;
     void translate(const double v[3]);
     void rotate(double radians);
-    vtkActor* getLineActor() const { return lineActor; }
+    vtkActor* getLineActor() const;
 
     void BuildRepresentation() override;
     // Its line's actor while it draws the line.

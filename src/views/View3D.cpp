@@ -1349,6 +1349,11 @@ vtkLookupTable* View3D::planeLookupTable() const
     return planeTable;
 }
 
+vtkMatrix4x4* View3D::worldMatrix() const
+{
+    return world;
+}
+
 }  // namespace krv
 
 #include "moc_View3D.cpp"

@@ -181,7 +181,7 @@ public:
 
     // Read-outs for the facade and the tests.
     vtkImageData* viewImage() const;
-    vtkMatrix4x4* worldMatrix() const { return world; }
+    vtkMatrix4x4* worldMatrix() const;
     vtkActor* outlineActor() const;
     vtkCubeAxesActor2D* worldAxes() const;
     OrientationWidget* orientationWidget() const;
