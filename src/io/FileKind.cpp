@@ -2,19 +2,11 @@
 
 #include <QFileInfo>
 
-#include "dicom/DicomProbe.h"
 #include "io/ImporterFactory.h"
 
 namespace krv {
 
 FileKindLookup::~FileKindLookup() = default;
-
-DicomLook FileKindLookup::lookAt(const QString& fileName)
-{
-    const dcm::ProbeResult result = dcm::probeFile(fileName);
-    return result.isProjectArchive() ? DicomLook::ProjectArchive
-                                     : result.isDicom() ? DicomLook::Dicom : DicomLook::None;
-}
 
 bool FileKindLookup::isDatasetImporterSuffix(const QString& suffix)
 {
@@ -166,12 +158,12 @@ VolumeFormat VolumeFormat::parse(const QString& formatWord)
     return format;
 }
 
-VolumeFormat detectVolumeFormat(const QString& fileName, FileKindLookup& lookup)
+VolumeFormat detectVolumeFormat(const QString& fileName, const QStringList& importerSuffixes)
 {
     if (isJoinedFileList(fileName))
         return VolumeFormat::parse(QStringLiteral("dcm-seq"));
     const QString suffix = lowerSuffix(fileName);
-    if (!suffix.isEmpty() && lookup.isDatasetImporterSuffix(suffix))
+    if (!suffix.isEmpty() && importerSuffixes.contains(suffix))
         return VolumeFormat::parse(suffix);
     if (suffix == QLatin1String("vti") || suffix == QLatin1String("raw") || suffix == QLatin1String("mhd"))
         return VolumeFormat::parse(suffix);

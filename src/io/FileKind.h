@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace krv {
 
@@ -23,12 +24,13 @@ enum class FileKind {
 // What a look inside a file tells about DICOM.
 enum class DicomLook { None, Dicom, ProjectArchive };
 
-// The facts the decision needs that lie outside the file name. The defaults
-// ask the DICOM layer and the registered importer factories; tests give fakes.
+// The facts the decision needs that lie outside the file name. The look
+// inside a file is the program's (the DICOM layer's probe); the suffixes
+// default to the registered importer factories. Tests give fakes.
 class FileKindLookup {
 public:
     virtual ~FileKindLookup();
-    virtual DicomLook lookAt(const QString& fileName);
+    virtual DicomLook lookAt(const QString& fileName) = 0;
     // Lower-case suffixes without the dot.
     virtual bool isDatasetImporterSuffix(const QString& suffix);
     virtual bool isMeshImporterSuffix(const QString& suffix);
@@ -75,7 +77,7 @@ struct VolumeFormat {
 // The format an image resource reads a file with when no word is given:
 // a series for a ";"-joined name that is no file, an importer's suffix,
 // MetaImage, else DICOM.
-VolumeFormat detectVolumeFormat(const QString& fileName, FileKindLookup& lookup);
+VolumeFormat detectVolumeFormat(const QString& fileName, const QStringList& importerSuffixes);
 
 // True when a file name stands for several files joined with ";" (no file
 // of exactly that name exists).

@@ -2,6 +2,15 @@
 
 #include <QCoreApplication>
 
+#include "dicom/DicomProbe.h"
+
+krv::DicomLook ProgramFileKindLookup::lookAt(const QString& fileName)
+{
+    const dcm::ProbeResult result = dcm::probeFile(fileName);
+    return result.isProjectArchive() ? krv::DicomLook::ProjectArchive
+                                     : result.isDicom() ? krv::DicomLook::Dicom : krv::DicomLook::None;
+}
+
 namespace fileopen {
 
 void openFileList(FileOpenLoaders& loaders, const QStringList& fileNames, int types)

@@ -5,10 +5,16 @@
 
 #include "io/FileKind.h"
 
+// What the kind of a file depends on besides its name, as the program finds
+// it: the DICOM layer's probe and the registered importers.
+class ProgramFileKindLookup : public krv::FileKindLookup {
+public:
+    krv::DicomLook lookAt(const QString& fileName) override;
+};
+
 // The loaders and questions the file dispatcher chooses between; the main
-// window serves them, tests give fakes. As a FileKindLookup it answers what
-// the kind of a file depends on besides its name.
-class FileOpenLoaders : public krv::FileKindLookup {
+// window serves them, tests give fakes.
+class FileOpenLoaders : public ProgramFileKindLookup {
 public:
     // False when the user keeps the open case (or saving it failed).
     virtual bool closeCase() = 0;

@@ -554,7 +554,7 @@ void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QStrin
             loadDataset(filename, type_hint, filetype);
         return;
     }
-    krv::FileKindLookup lookup;
+    ProgramFileKindLookup lookup;
     openVolume(filename, krv::detectFileKind(filename, filetype, lookup), type_hint);
 }
 
@@ -624,7 +624,7 @@ void MainWindow::openDicomFiles(QStringList dicomFiles)
     // openFile closes the open case, once it has looked at the files.
     if (dicomFiles.isEmpty())
         return;
-    if (dicomFiles.size() == 1 && krv::FileKindLookup().lookAt(dicomFiles.first()) == krv::DicomLook::ProjectArchive) {
+    if (dicomFiles.size() == 1 && ProgramFileKindLookup().lookAt(dicomFiles.first()) == krv::DicomLook::ProjectArchive) {
         openFile(dicomFiles.first(), QString(), true);
         return;
     }

@@ -3,7 +3,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dataset/ImageDataset.h"
-#include "io/FileKind.h"
+#include "mainwindow/FileOpenDispatcher.h"
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
@@ -131,7 +131,7 @@ void MainWindow::openRecentFile(QString fileName)
 {
     if (fileName.isEmpty())
         return;
-    krv::FileKindLookup lookup;
+    ProgramFileKindLookup lookup;
     openFileOfKind(fileName, krv::detectRememberedFileKind(fileName, lookup), true);
 }
 

@@ -36,15 +36,6 @@ krv::DicomVolumeReader dicomReader()
     return krv::DicomVolumeReader(options);
 }
 
-// The importers the resource services know decide which suffixes are
-// importer volumes.
-struct ServiceLookup : krv::FileKindLookup {
-    bool isDatasetImporterSuffix(const QString& suffix) override
-    {
-        return krv::resourceServices().datasetImporterSuffixes().contains(suffix);
-    }
-};
-
 }  // namespace
 
 KRV_ResourceImage::KRV_ResourceImage(const QString& fileName, vorl::ImageDataset* dataset) : KRV_Resource(fileName)
@@ -141,8 +132,9 @@ QStringList KRV_ResourceImage::seriesFilesOf(const QString& fileName)
 
 QString KRV_ResourceImage::detectFormat(const QString& fileName) const
 {
-    ServiceLookup lookup;
-    return krv::detectVolumeFormat(fileName, lookup).word;
+    // The importers the resource services know decide which suffixes are
+    // importer volumes.
+    return krv::detectVolumeFormat(fileName, krv::resourceServices().datasetImporterSuffixes()).word;
 }
 
 bool KRV_ResourceImage::filesAreRegular(const QString& name, bool series)
