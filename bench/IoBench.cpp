@@ -98,14 +98,14 @@ void timeDatasetReads(benchmark::State& state, Read read)
 {
     std::int64_t sum = 0;
     for (auto _ : state) {
-        vorl::ImageDataset* d = read();
+        vorl::ImageDatasetPtr d = read();
         if (!d) {
             state.SkipWithError("read failed");
             return;
         }
         state.PauseTiming();
-        sum = checksum(d);
-        d->UnRegister();
+        sum = checksum(d.get());
+        d = nullptr;
         state.ResumeTiming();
     }
     state.counters["checksum"] = double(sum);
@@ -133,7 +133,7 @@ void BM_MetaImageRead(benchmark::State& state)
     makeFiles();
     if (state.range(0) == 0) {
         timeDatasetReads(state, [] {
-            return importMetaImage(QString::fromStdString(path("vol.mhd")), nullptr).dataset.release();
+            return importMetaImage(QString::fromStdString(path("vol.mhd")), nullptr).dataset;
         });
         return;
     }

@@ -24,9 +24,8 @@
 
 namespace {
 
-void check(vorl::ImageDataset* read, const QStringList& messages)
+void check(const vorl::ImageDatasetPtr& image, const QStringList& messages)
 {
-    const vorl::ImageDatasetPtr image(read);
     if (!image) {
         if (messages.size() < 2 || !messages.last().startsWith(QLatin1String("-- FAILED")))
             std::abort();

@@ -87,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream bytes(std::string(4096, '\x7f'));
     MetaHeaderImport reader(QString::fromStdString(path));
     error.clear();
-    if (vorl::ImageDataset* d = reader.readStreams(&header, &bytes, &error, nullptr))
-        d->UnRegister();
-    else if (error.isEmpty())
+    if (!reader.readStreams(&header, &bytes, &error, nullptr) && error.isEmpty())
         std::abort();
     return 0;
 }

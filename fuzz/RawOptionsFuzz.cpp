@@ -43,11 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     int result = 0;
-    if (vorl::ImageDataset* d = krv::readRawDataset(QString::fromStdString(file), o, result, nullptr)) {
+    if (const vorl::ImageDatasetPtr d = krv::readRawDataset(QString::fromStdString(file), o, result, nullptr)) {
         const std::size_t* e = d->dimensions();
         if (result != 0 || e[0] * e[1] * e[2] > 4096)
             std::abort();
-        d->UnRegister();
     }
     return 0;
 }

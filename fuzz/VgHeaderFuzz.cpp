@@ -31,10 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                  std::streamsize(size));
     krv::VgImporter importer;
     unsigned code = 0;
-    vorl::ImageDataset* d = importer.import(QString::fromStdString(path), QString(), code, nullptr);
+    const vorl::ImageDatasetPtr d = importer.import(QString::fromStdString(path), QString(), code, nullptr);
     if (d && code != 0)
         std::abort();
-    if (d)
-        d->UnRegister();
     return 0;
 }

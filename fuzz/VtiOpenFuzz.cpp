@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     krv::VtiImporter importer;
     unsigned code = 0;
-    vorl::ImageDataset* d = importer.import(QString::fromStdString(path), QString(), code, nullptr);
+    const vorl::ImageDatasetPtr d = importer.import(QString::fromStdString(path), QString(), code, nullptr);
     if (!d) {
         if (importer.warnings().isEmpty())
             std::abort();
@@ -54,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(s[i]) && s[i] > 0) || d->dimensions()[i] < 1)
             std::abort();
-    d->UnRegister();
     return 0;
 }

@@ -88,7 +88,7 @@ bool isTiffSuffix(const QString& suffix)
 
 // Steps shared by the file and the stream reader once both parts are read:
 // the lines on sizes and geometry, the embedding and the modality table.
-vorl::ImageDataset* placedPair(vorl::ImageDatasetPtr dataset, DcmItem* header, QStringList& messages)
+vorl::ImageDatasetPtr placedPair(vorl::ImageDatasetPtr dataset, DcmItem* header, QStringList& messages)
 {
     const Geometry g = readGeometry(header);
     const std::size_t* d = dataset->dimensions();
@@ -125,7 +125,7 @@ vorl::ImageDataset* placedPair(vorl::ImageDatasetPtr dataset, DcmItem* header, Q
         messages << pairText("-- failed to read LUT values from DICOM header");
     }
     messages << pairText("-- OK: Successfully loaded DICOM+TIFF image data");
-    return dataset.release();
+    return dataset;
 }
 
 }  // namespace
@@ -319,7 +319,7 @@ bool writeDcmTiffStream(const QString& name, std::ostream* dcmStream, std::ostre
     return true;
 }
 
-vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages, std::shared_ptr<DcmDataset>* header)
+vorl::ImageDatasetPtr readDcmTiffFile(const QString& path, QStringList& messages, std::shared_ptr<DcmDataset>* header)
 {
     messages << pairText("Loading DICOM+TIFF image data from %1 ...").arg(path);
     const QString given = QDir::toNativeSeparators(path);
@@ -366,8 +366,8 @@ vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages, 
     return placedPair(std::move(dataset), attributes, messages);
 }
 
-vorl::ImageDataset* readDcmTiffStreams(const QString& name, std::istream& dcmStream, std::istream& tifStream,
-                                       QStringList& messages, std::shared_ptr<DcmDataset>* header)
+vorl::ImageDatasetPtr readDcmTiffStreams(const QString& name, std::istream& dcmStream, std::istream& tifStream,
+                                         QStringList& messages, std::shared_ptr<DcmDataset>* header)
 {
     messages << pairText("Loading DICOM+TIFF image data from %1 ...").arg(name);
     std::vector<char> bytes;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "dataset/ImageDatasetPtr.h"
+
 class DcmDataset;
 class DcmFileFormat;
 class DcmItem;
@@ -63,14 +65,14 @@ bool writeDcmTiffStream(const QString& name, std::ostream* dcmStream, std::ostre
                         const vorl::ImageDataset* dataset, const std::shared_ptr<DcmItem>& header,
                         QStringList& messages);
 
-// A new dataset (one reference, the caller's) or null, from either part of
+// A new dataset or null, from either part of
 // a pair on disk; progress and failure lines go to messages.
 // When header is given it gets a copy of the DICOM part's data set.
-vorl::ImageDataset* readDcmTiffFile(const QString& path, QStringList& messages,
-                                    std::shared_ptr<DcmDataset>* header = nullptr);
+vorl::ImageDatasetPtr readDcmTiffFile(const QString& path, QStringList& messages,
+                                      std::shared_ptr<DcmDataset>* header = nullptr);
 // The same from the two parts' streams (a project container's entries);
 // `name` names the pair in the lines.
-vorl::ImageDataset* readDcmTiffStreams(const QString& name, std::istream& dcmStream, std::istream& tifStream,
-                                       QStringList& messages, std::shared_ptr<DcmDataset>* header = nullptr);
+vorl::ImageDatasetPtr readDcmTiffStreams(const QString& name, std::istream& dcmStream, std::istream& tifStream,
+                                         QStringList& messages, std::shared_ptr<DcmDataset>* header = nullptr);
 
 }  // namespace krv::DcmTiffSerialization

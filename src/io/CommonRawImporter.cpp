@@ -6,8 +6,8 @@
 
 namespace krv {
 
-vorl::ImageDataset* CommonRawImporter::import(const QString& fileName, const QString&, unsigned& errorCode,
-                                              vorl::Progress* progress)
+vorl::ImageDatasetPtr CommonRawImporter::import(const QString& fileName, const QString&, unsigned& errorCode,
+                                                vorl::Progress* progress)
 {
     warningList.clear();
     errorCode = 0;
@@ -20,7 +20,7 @@ vorl::ImageDataset* CommonRawImporter::import(const QString& fileName, const QSt
         progress->report(0.3);
     if (errorCode != 0 || options.isEmpty() || dataFileName.isEmpty())
         return nullptr;
-    vorl::ImageDataset* dataset = readRawDataset(dataFileName, options, lastReadResult, progress);
+    vorl::ImageDatasetPtr dataset = readRawDataset(dataFileName, options, lastReadResult, progress);
     if (progress)
         progress->report(0.95);
     if (!dataset && lastReadResult != 0) {

@@ -12,8 +12,8 @@ namespace krv {
 class CommonRawImporter : public DatasetImporter {
     Q_DECLARE_TR_FUNCTIONS(CommonRawImporter)
 public:
-    vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
-                               vorl::Progress* progress) override;
+    vorl::ImageDatasetPtr import(const QString& fileName, const QString& options, unsigned& errorCode,
+                                 vorl::Progress* progress) override;
     QString errorText(unsigned errorCode) const override;
     QStringList warnings() const override;
 

@@ -204,8 +204,8 @@ DatasetImporter::PrepareResult ImageStackImporter::prepare(const QString& fileNa
     return PrepareResult{true, QString::fromUtf8(options.serialize().c_str())};
 }
 
-vorl::ImageDataset* ImageStackImporter::import(const QString& fileName, const QString& optionsText,
-                                               unsigned& errorCode, vorl::Progress* progress)
+vorl::ImageDatasetPtr ImageStackImporter::import(const QString& fileName, const QString& optionsText,
+                                                 unsigned& errorCode, vorl::Progress* progress)
 {
     errorCode = 0;
     warningList.clear();
@@ -262,7 +262,7 @@ vorl::ImageDataset* ImageStackImporter::import(const QString& fileName, const QS
     dataset->worldEmbedding = o.worldEmbedding;
     if (progress)
         progress->report(1.0);
-    return dataset.release();
+    return dataset;
 }
 
 QString ImageStackImporter::errorText(unsigned errorCode) const

@@ -39,8 +39,8 @@ public:
 
     PrepareResult prepare(const QString& fileName, const vorl::ImageDataset* reference, const QString& title,
                           QWidget* parent) override;
-    vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
-                               vorl::Progress* progress) override;
+    vorl::ImageDatasetPtr import(const QString& fileName, const QString& options, unsigned& errorCode,
+                                 vorl::Progress* progress) override;
     QString errorText(unsigned errorCode) const override;
     QStringList warnings() const override;
 

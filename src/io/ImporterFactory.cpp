@@ -24,7 +24,7 @@ vorl::ReadResult DatasetImporter::read(const QString& fileName, const QString& o
 {
     return vorl::guardedRead([&] {
         unsigned code = 0;
-        vorl::ImageDatasetPtr dataset(import(fileName, options, code, progress));
+        vorl::ImageDatasetPtr dataset = import(fileName, options, code, progress);
         if (code == 0 && dataset)
             return vorl::ReadResult::success(std::move(dataset));
         const QStringList notes = warnings();
@@ -43,13 +43,9 @@ QStringList DatasetImporter::warnings() const
     return QStringList();
 }
 
-MeshImporter::MeshImporter(vtkAlgorithm* r) : reader(r) {}
+MeshImporter::MeshImporter(vtkSmartPointer<vtkAlgorithm> r) : reader(std::move(r)) {}
 
-MeshImporter::~MeshImporter()
-{
-    if (reader)
-        reader->Delete();
-}
+MeshImporter::~MeshImporter() = default;
 
 void MeshImporter::reportReaderProgress(vtkObject* caller, unsigned long, void* importer, void* fraction)
 {

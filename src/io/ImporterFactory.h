@@ -10,6 +10,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/ReadResult.h"
 
 class QWidget;
@@ -25,8 +26,8 @@ namespace krv {
 
 // Turns a volume file into an image dataset. prepare() may ask the user for
 // options (GUI thread); read() reads the file (any thread) through the
-// format's import(), which returns a dataset with one reference for the
-// caller.
+// format's import(), which returns the dataset, or none with the error code
+// set or warnings left.
 class DatasetImporter {
 public:
     struct PrepareResult {
@@ -40,8 +41,8 @@ public:
     // The entry point: ok with the dataset, or the error code's text (the
     // warnings when the format gave no code). Exceptions stop here.
     vorl::ReadResult read(const QString& fileName, const QString& options, vorl::Progress* progress);
-    virtual vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
-                                       vorl::Progress* progress) = 0;
+    virtual vorl::ImageDatasetPtr import(const QString& fileName, const QString& options, unsigned& errorCode,
+                                         vorl::Progress* progress) = 0;
     virtual QString errorText(unsigned errorCode) const;
     virtual QStringList warnings() const;
 };
@@ -60,7 +61,7 @@ class MeshImporter {
 public:
     using ImportedMesh = MeshImportItem;
 
-    explicit MeshImporter(vtkAlgorithm* reader);
+    explicit MeshImporter(vtkSmartPointer<vtkAlgorithm> reader);
     virtual ~MeshImporter();
     MeshImporter(const MeshImporter&) = delete;
     MeshImporter& operator=(const MeshImporter&) = delete;
@@ -75,7 +76,7 @@ public:
     virtual QStringList warnings() const;
 
 protected:
-    vtkAlgorithm* reader;
+    vtkSmartPointer<vtkAlgorithm> reader;
     QStringList warningList;
     // A VTK error code for what the importer itself refused (a file the reader
     // would misread); it wins over the reader's own code.

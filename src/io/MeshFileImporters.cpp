@@ -368,12 +368,12 @@ QVector<MeshImporter::ImportedMesh> guardedImport(const QString& fileName, unsig
 
 // --- VTP
 
-VtpImporter::VtpImporter() : MeshImporter(StreamXMLPolyDataReader::New()) {}
+VtpImporter::VtpImporter() : MeshImporter(vtkSmartPointer<StreamXMLPolyDataReader>::New()) {}
 
 QVector<MeshImporter::ImportedMesh> VtpImporter::import(const QString& fileName)
 {
     return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
-        auto* xml = static_cast<StreamXMLPolyDataReader*>(reader);
+        auto* xml = static_cast<StreamXMLPolyDataReader*>(reader.Get());
         refusedCode = 0;
         // VTK's XML reader sizes its allocations (and divides) by what the
         // header says: what the file cannot hold is refused first.
@@ -398,7 +398,7 @@ QVector<MeshImporter::ImportedMesh> VtpImporter::import(const QString& fileName)
 
 // --- OBJ
 
-ObjImporter::ObjImporter() : MeshImporter(vtkOBJReader::New()) {}
+ObjImporter::ObjImporter() : MeshImporter(vtkSmartPointer<vtkOBJReader>::New()) {}
 
 QString ObjImporter::materialFileName(const QString& objFileName)
 {
@@ -624,7 +624,7 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
         if (!checkObjFile(fileName, &faces, reason, &namesLibrary)) {
             return refusedImport(fileName, reason, vtkErrorCode::FileFormatError, refusedCode, warningList);
         }
-        auto* obj = static_cast<vtkOBJReader*>(reader);
+        auto* obj = static_cast<vtkOBJReader*>(reader.Get());
         obj->SetFileName(readerFileName(fileName).constData());
         obj->Update();
         vtkPolyData* output = obj->GetOutput();
@@ -645,7 +645,7 @@ QVector<MeshImporter::ImportedMesh> ObjImporter::import(const QString& fileName)
 
 vtkStandardNewMacro(VerboseSTLReader);
 
-VerboseSTLReader::VerboseSTLReader() : logger(VtkErrorLogger::New("STL reader"))
+VerboseSTLReader::VerboseSTLReader() : logger(vtkSmartPointer<VtkErrorLogger>::Take(VtkErrorLogger::New("STL reader")))
 {
     logger->observe(this);
     executive = GetExecutive();
@@ -657,15 +657,14 @@ VerboseSTLReader::~VerboseSTLReader()
     // Asking a reader being destroyed for its executive would make a new one.
     logger->unobserve(executive);
     logger->unobserve(this);
-    logger->Delete();
 }
 
-StlImporter::StlImporter() : MeshImporter(VerboseSTLReader::New()) {}
+StlImporter::StlImporter() : MeshImporter(vtkSmartPointer<VerboseSTLReader>::New()) {}
 
 QVector<MeshImporter::ImportedMesh> StlImporter::import(const QString& fileName)
 {
     return guardedImport(fileName, refusedCode, warningList, [&]() -> QVector<ImportedMesh> {
-        auto* stl = static_cast<VerboseSTLReader*>(reader);
+        auto* stl = static_cast<VerboseSTLReader*>(reader.Get());
         refusedCode = 0;
         QString reason;
         if (!stlCountFitsFile(fileName, reason)) {
@@ -691,7 +690,7 @@ QVector<MeshImporter::ImportedMesh> StlImporter::import(const QString& fileName)
 
 // --- PLY
 
-PlyImporter::PlyImporter() : MeshImporter(vtkPLYReader::New()) {}
+PlyImporter::PlyImporter() : MeshImporter(vtkSmartPointer<vtkPLYReader>::New()) {}
 
 QVector<MeshImporter::ImportedMesh> PlyImporter::import(const QString& fileName)
 {
@@ -702,7 +701,7 @@ QVector<MeshImporter::ImportedMesh> PlyImporter::import(const QString& fileName)
         if (!plyHeaderFitsFile(fileName, reason)) {
             return refusedImport(fileName, reason, vtkErrorCode::PrematureEndOfFileError, refusedCode, warningList);
         }
-        auto* ply = static_cast<vtkPLYReader*>(reader);
+        auto* ply = static_cast<vtkPLYReader*>(reader.Get());
         ply->SetFileName(readerFileName(fileName).constData());
         ply->Update();
         QVector<ImportedMesh> meshes = oneMesh(reader);

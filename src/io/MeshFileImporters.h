@@ -79,7 +79,7 @@ protected:
     ~VerboseSTLReader() override;
 
 private:
-    VtkErrorLogger* logger;
+    vtkSmartPointer<VtkErrorLogger> logger;
     vtkWeakPointer<vtkExecutive> executive;
 };
 

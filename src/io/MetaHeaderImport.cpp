@@ -143,7 +143,7 @@ QString MetaHeaderImport::dataFilePath(const QString& headerFileName, const QStr
     return folder + QDir::separator() + name;
 }
 
-vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image, const ElementSource& data,
+vorl::ImageDatasetPtr MetaHeaderImport::readElements(const MetaImageAccess& image, const ElementSource& data,
                                                    std::uint64_t dataBytes, QString* errorText,
                                                    vorl::Progress* progress)
 {
@@ -193,7 +193,7 @@ vorl::ImageDataset* MetaHeaderImport::readElements(const MetaImageAccess& image,
         return nullptr;
     }
     dataset->setMinMaxValue(1.0, 0.0);
-    return dataset.release();
+    return dataset;
 }
 
 void MetaHeaderImport::applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image)
@@ -217,7 +217,7 @@ void MetaHeaderImport::applyGeometry(vorl::ImageDataset* dataset, const vtkmetai
     dataset->modalityLut.set(image.ElementToIntensityFunctionSlope(), image.ElementToIntensityFunctionOffset());
 }
 
-vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progress* progress)
+vorl::ImageDatasetPtr MetaHeaderImport::readFile(QString* errorText, vorl::Progress* progress)
 {
     report(progress, 0.0);
     if (!canOpen(headerFile, errorText))
@@ -270,7 +270,7 @@ vorl::ImageDataset* MetaHeaderImport::readFile(QString* errorText, vorl::Progres
     return finish(image, source, dataBytes, errorText, progress);
 }
 
-vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::istream* data, QString* errorText,
+vorl::ImageDatasetPtr MetaHeaderImport::readStreams(std::istream* header, std::istream* data, QString* errorText,
                                                   vorl::Progress* progress)
 {
     report(progress, 0.2);
@@ -294,16 +294,16 @@ vorl::ImageDataset* MetaHeaderImport::readStreams(std::istream* header, std::ist
     return finish(image, source, streamSize(*data), errorText, progress);
 }
 
-vorl::ImageDataset* MetaHeaderImport::finish(const MetaImageAccess& image, const ElementSource& data,
-                                             std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress)
+vorl::ImageDatasetPtr MetaHeaderImport::finish(const MetaImageAccess& image, const ElementSource& data,
+                                               std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress)
 {
-    vorl::ImageDataset* dataset = readElements(image, data, dataBytes, errorText, progress);
+    vorl::ImageDatasetPtr dataset = readElements(image, data, dataBytes, errorText, progress);
     if (!dataset)
         return nullptr;
     report(progress, 0.7);
     report(progress, 0.8);
     report(progress, 0.95);
-    applyGeometry(dataset, image);
+    applyGeometry(dataset.get(), image);
     report(progress, 1.0);
     return dataset;
 }
@@ -315,7 +315,7 @@ vorl::ReadResult metaImageResult(Read&& read)
 {
     return vorl::guardedRead([&] {
         QString error;
-        vorl::ImageDatasetPtr dataset(read(&error));
+        vorl::ImageDatasetPtr dataset = read(&error);
         return dataset ? vorl::ReadResult::success(std::move(dataset))
                        : vorl::ReadResult::failure(error.toStdString());
     });

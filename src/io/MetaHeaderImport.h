@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 
+#include "dataset/ImageDatasetPtr.h"
 #include "dataset/ReadResult.h"
 
 namespace vorl {
@@ -25,9 +26,9 @@ class MetaHeaderImport {
 public:
     explicit MetaHeaderImport(const QString& headerFileName);
 
-    vorl::ImageDataset* readFile(QString* errorText, vorl::Progress* progress);
-    vorl::ImageDataset* readStreams(std::istream* header, std::istream* data, QString* errorText,
-                                    vorl::Progress* progress);
+    vorl::ImageDatasetPtr readFile(QString* errorText, vorl::Progress* progress);
+    vorl::ImageDatasetPtr readStreams(std::istream* header, std::istream* data, QString* errorText,
+                                      vorl::Progress* progress);
     const QString& dataFileName() const { return dataFile; }
 
     // Voxel TypeID for a MetaIO element type (0: not read).
@@ -42,11 +43,11 @@ private:
         std::istream* stream = nullptr;
         int fd = -1;
     };
-    vorl::ImageDataset* readElements(const MetaImageAccess& image, const ElementSource& data,
-                                     std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress);
+    vorl::ImageDatasetPtr readElements(const MetaImageAccess& image, const ElementSource& data,
+                                       std::uint64_t dataBytes, QString* errorText, vorl::Progress* progress);
     // Elements, geometry and the progress after the header.
-    vorl::ImageDataset* finish(const MetaImageAccess& image, const ElementSource& data, std::uint64_t dataBytes,
-                               QString* errorText, vorl::Progress* progress);
+    vorl::ImageDatasetPtr finish(const MetaImageAccess& image, const ElementSource& data, std::uint64_t dataBytes,
+                                 QString* errorText, vorl::Progress* progress);
     static void applyGeometry(vorl::ImageDataset* dataset, const vtkmetaio::MetaImage& image);
 
     QString headerFile;

@@ -71,8 +71,8 @@ int readRawVoxels(const QString& fileName, const RawImportOptions& options, vorl
     return RawReadSuccess;
 }
 
-vorl::ImageDataset* readRawDataset(const QString& fileName, const RawImportOptions& options, int& result,
-                                   vorl::Progress* progress)
+vorl::ImageDatasetPtr readRawDataset(const QString& fileName, const RawImportOptions& options, int& result,
+                                     vorl::Progress* progress)
 {
     vorl::ImageDataset* created = nullptr;
     ImageDatasetOps::createDataset(created, options.type_id);
@@ -87,7 +87,7 @@ vorl::ImageDataset* readRawDataset(const QString& fileName, const RawImportOptio
     if (result != RawReadSuccess)
         return nullptr;
     dataset->worldEmbedding = options.worldEmbedding;
-    return dataset.release();
+    return dataset;
 }
 
 }  // namespace krv

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "dataset/ImageDatasetPtr.h"
+
 namespace vorl {
 class ImageDataset;
 class Progress;
@@ -21,13 +23,12 @@ enum RawReadResult : int {
     RawReadFileTooShort = 61,
 };
 
-// Reads a raw volume with the options into a new dataset (one reference for
-// the caller), or returns none with `result` set (a TypeID outside 1 to 11
+// Reads a raw volume with the options into a new dataset, or returns none with `result` set (a TypeID outside 1 to 11
 // leaves it unchanged). The file size is checked before anything is
 // allocated; the voxels are read in blocks straight into the dataset and
 // byte-swapped in place.
-vorl::ImageDataset* readRawDataset(const QString& fileName, const RawImportOptions& options, int& result,
-                                   vorl::Progress* progress);
+vorl::ImageDatasetPtr readRawDataset(const QString& fileName, const RawImportOptions& options, int& result,
+                                     vorl::Progress* progress);
 
 // Reads the voxels into a dataset of the options' type (TypeID 2 to 11),
 // sizing it first; returns a RawReadResult.

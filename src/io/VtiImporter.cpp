@@ -17,13 +17,13 @@
 
 namespace krv {
 
-vorl::ImageDataset* VtiImporter::import(const QString& fileName, const QString&, unsigned& errorCode,
-                                        vorl::Progress* progress)
+vorl::ImageDatasetPtr VtiImporter::import(const QString& fileName, const QString&, unsigned& errorCode,
+                                          vorl::Progress* progress)
 {
     errorCode = 0;
     if (progress)
         progress->report(0.0);
-    vorl::ImageDataset* dataset = nullptr;
+    vorl::ImageDatasetPtr dataset;
     try {
         vorl::Dataset read(true);
         vorl::VTIDatasetFileReadWrite file;
@@ -39,7 +39,7 @@ vorl::ImageDataset* VtiImporter::import(const QString& fileName, const QString&,
             QString message;
             if (image && !checkImportedGeometry(image->GetDimensions(), image->GetSpacing(), image->GetOrigin(), message))
                 warningList << message;
-            else if (image && (dataset = vorl::toImageDataset(image).release()) == nullptr)
+            else if (image && !(dataset = vorl::toImageDataset(image)))
                 warningList << tr("Conversion error while loading %1").arg(fileName);
         }
     } catch (const std::bad_alloc&) {

@@ -12,8 +12,8 @@ namespace krv {
 class VtiImporter : public DatasetImporter {
     Q_DECLARE_TR_FUNCTIONS(krv::VtiImporter)
 public:
-    vorl::ImageDataset* import(const QString& fileName, const QString& options, unsigned& errorCode,
-                               vorl::Progress* progress) override;
+    vorl::ImageDatasetPtr import(const QString& fileName, const QString& options, unsigned& errorCode,
+                                 vorl::Progress* progress) override;
     QStringList warnings() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <vtkExecutive.h>
+#include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
 #include <vtkXMLDataParser.h>
 #include <vtkXMLImageDataReader.h>
@@ -19,7 +20,8 @@ public:
     std::string errorMessages() const { return logger->messages(); }
 
 protected:
-    explicit LoggedXMLReader(const char* source) : logger(VtkErrorLogger::New(source))
+    explicit LoggedXMLReader(const char* source)
+        : logger(vtkSmartPointer<VtkErrorLogger>::Take(VtkErrorLogger::New(source)))
     {
         logger->observe(this);
         executive = this->GetExecutive();
@@ -32,7 +34,6 @@ protected:
         logger->unobserve(this->XMLParser);
         logger->unobserve(executive);
         logger->unobserve(this);
-        logger->Delete();
     }
     void CreateXMLParser() override
     {
@@ -46,7 +47,7 @@ protected:
     }
 
 private:
-    VtkErrorLogger* logger;
+    vtkSmartPointer<VtkErrorLogger> logger;
     vtkWeakPointer<vtkExecutive> executive;
 };
 

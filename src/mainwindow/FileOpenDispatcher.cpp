@@ -1,42 +1,30 @@
 #include "mainwindow/FileOpenDispatcher.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+
+#include "dicom/DicomProbe.h"
+
+krv::DicomLook ProgramFileKindLookup::lookAt(const QString& fileName)
+{
+    const dcm::ProbeResult result = dcm::probeFile(fileName);
+    return result.isProjectArchive() ? krv::DicomLook::ProjectArchive
+                                     : result.isDicom() ? krv::DicomLook::Dicom : krv::DicomLook::None;
+}
 
 namespace fileopen {
-
-namespace {
-
-QString lowerSuffix(const QString& fileName)
-{
-    return QFileInfo(fileName).suffix().toLower();
-}
-
-}  // namespace
-
-bool isDatasetSuffix(const QString& suffix, const QStringList& importerSuffixes)
-{
-    return suffix == QLatin1String("dcm") || suffix == QLatin1String("mhd") || suffix == QLatin1String("raw")
-           || importerSuffixes.contains(suffix, Qt::CaseInsensitive);
-}
 
 void openFileList(FileOpenLoaders& loaders, const QStringList& fileNames, int types)
 {
     if (types == 0 || fileNames.isEmpty())
         return;
     const QString& first = fileNames.first();
-    const QString suffix = lowerSuffix(first);
-    if ((types & MeshFiles) && !suffix.isEmpty()
-        && (suffix == QLatin1String("obj") || suffix == QLatin1String("stl") || suffix == QLatin1String("vtp")
-            || loaders.meshImporterSuffixes().contains(suffix, Qt::CaseInsensitive))) {
+    const krv::FileKind kind = krv::detectPickedFileKind(first, (types & MeshFiles) != 0, loaders);
+    if (kind == krv::FileKind::Mesh) {
         loaders.importMeshes(fileNames, (types & ProjectFiles) != 0);
         return;
     }
     if (types & (ProjectFiles | ImageFiles)) {
-        QString type;
-        if (suffix == QLatin1String("dcm") || suffix.isEmpty())
-            type = loaders.probe(first) != DicomKind::None ? QStringLiteral("dcm") : QStringLiteral("raw");
-        openFile(loaders, first, type, true);
+        openFileOfKind(loaders, first, kind, true);
         return;
     }
     loaders.showFileError(QCoreApplication::translate("MainWindow", "This file type is not supported."));
@@ -46,35 +34,35 @@ void openFile(FileOpenLoaders& loaders, const QString& fileName, const QString& 
 {
     if (fileName.isEmpty())
         return;
-    const QString suffix = lowerSuffix(fileName);
-    const bool xml = suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw");
-    const bool container = !xml && suffix == QLatin1String("qvn");
-    const bool archive =
-        !xml && !container && suffix == QLatin1String("dcm") && loaders.probe(fileName) == DicomKind::ProjectArchive;
-    const bool byProject = xml || container || archive;
-    const bool bySuffix = !byProject && isDatasetSuffix(suffix, loaders.datasetImporterSuffixes());
-    const bool byType = !byProject && !bySuffix
-                        && (fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq")
-                            || fileType == QLatin1String("raw"));
+    openFileOfKind(loaders, fileName, krv::detectFileKind(fileName, fileType, loaders), addRecentFiles);
+}
+
+void openFileOfKind(FileOpenLoaders& loaders, const QString& fileName, krv::FileKind kind, bool addRecentFiles)
+{
+    using krv::FileKind;
+    if (fileName.isEmpty())
+        return;
+    const bool project =
+        kind == FileKind::XmlProject || kind == FileKind::ContainerProject || kind == FileKind::ProjectArchive;
     // A file that cannot open, of a kind or in a state, never costs the user
     // the open case: both are told before it closes.
-    if (!byProject && !bySuffix && !byType) {
+    if (!project && !krv::isVolumeKind(kind)) {
         loaders.showUnsupportedFormat();
         return;
     }
-    if (loaders.refuseBeforeClose(fileName, fileType) || !loaders.closeCase())
+    if (loaders.refuseBeforeClose(fileName, kind) || !loaders.closeCase())
         return;
     if (loaders.restoreBackup(fileName)) {
         // The backup opens as a container in place of whatever was chosen.
-        loaders.openBackup(byProject ? fileName : QString());
-    } else if (xml) {
+        loaders.openBackup(project ? fileName : QString());
+    } else if (kind == FileKind::XmlProject) {
         loaders.openXmlProject(fileName);
-    } else if (container) {
+    } else if (kind == FileKind::ContainerProject) {
         loaders.openContainerProject(fileName);
-    } else if (archive) {
+    } else if (kind == FileKind::ProjectArchive) {
         loaders.openProjectArchive(fileName);
     } else {
-        loaders.openDataset(fileName, bySuffix && fileType == QLatin1String("raw") ? QString() : fileType);
+        loaders.openDataset(fileName, kind);
     }
     if (addRecentFiles)
         loaders.addRecentFile(fileName.section(QLatin1Char(';'), 0, 0));

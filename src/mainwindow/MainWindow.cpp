@@ -7,7 +7,6 @@
 #include "app/services/MessageBoxPresenter.h"
 #include "app/services/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"
-#include "dicom/DicomProbe.h"
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
@@ -102,21 +101,9 @@ class MainWindow::Loaders : public FileOpenLoaders {
 public:
     explicit Loaders(MainWindow* window) : w(window) {}
     bool closeCase() override { return w->closeCase(); }
-    bool refuseBeforeClose(const QString& fileName, const QString& fileType) override
+    bool refuseBeforeClose(const QString& fileName, krv::FileKind kind) override
     {
-        return w->refuseUnopenable(fileName, fileType);
-    }
-    DicomKind probe(const QString& fileName) override
-    {
-        const dcm::ProbeResult result = dcm::probeFile(fileName);
-        return result.isProjectArchive() ? DicomKind::ProjectArchive
-                                         : result.isDicom() ? DicomKind::Dicom : DicomKind::None;
-    }
-    QStringList datasetImporterSuffixes() override { return krv::resourceServices().datasetImporterSuffixes(); }
-    QStringList meshImporterSuffixes() override
-    {
-        const auto& services = krv::resourceServices();
-        return services.meshImporterSuffixes ? services.meshImporterSuffixes() : QStringList();
+        return w->refuseUnopenable(fileName, kind);
     }
     void openXmlProject(const QString& fileName) override { w->m_project->openXmlProject(fileName); }
     void openContainerProject(const QString& fileName) override { w->m_project->openContainerProject(fileName); }
@@ -128,10 +115,7 @@ public:
     // Archives open once the DICOM archive import joins the window; until
     // then the user is told so and the window stays empty and usable.
     void openProjectArchive(const QString& fileName) override { projectLater(fileName); }
-    void openDataset(const QString& fileName, const QString& fileType) override
-    {
-        w->openDataset(fileName, KrvResourceType::Image, fileType);
-    }
+    void openDataset(const QString& fileName, krv::FileKind kind) override { w->openVolume(fileName, kind); }
     void importMeshes(const QStringList& fileNames, bool) override { w->importMeshes(fileNames); }
     void showFileError(const QString& text) override { w->reportFileError(text); }
     void showUnsupportedFormat() override { w->showUnsupportedFileFormatDialog(); }
@@ -511,6 +495,12 @@ void MainWindow::openFile(QString filename, QString filetype, bool addRecentFile
     fileopen::openFile(loaders, filename, filetype, addRecentFiles);
 }
 
+void MainWindow::openFileOfKind(const QString& filename, krv::FileKind kind, bool addRecentFiles)
+{
+    Loaders loaders(this);
+    fileopen::openFileOfKind(loaders, filename, kind, addRecentFiles);
+}
+
 bool MainWindow::refuseUnreadableDataset(const QString& fileName)
 {
     // A series names its files joined with ";"; each must be readable.
@@ -527,28 +517,27 @@ bool MainWindow::refuseUnreadableDataset(const QString& fileName)
     return false;
 }
 
-bool MainWindow::refuseUnopenable(const QString& fileName, const QString& fileType)
+bool MainWindow::refuseUnopenable(const QString& fileName, krv::FileKind kind)
 {
     if (refuseUnreadableDataset(fileName))
         return true;
-    const QString first = fileName.contains(';') && !QFileInfo::exists(fileName) ? fileName.section(';', 0, 0)
-                                                                                    : fileName;
+    const QString first = krv::isJoinedFileList(fileName) ? fileName.section(';', 0, 0) : fileName;
     QFile file(first);
     if (!file.open(QIODevice::ReadOnly)) {
         reportFileError(tr("The file \"%1\" cannot be read: %2.").arg(first, file.errorString()));
         return true;
     }
     file.close();
-    const QString suffix = QFileInfo(first).suffix().toLower();
     opencheck::Problem problem;
-    if (suffix == QLatin1String("qvn") && fileType != QLatin1String("raw"))
-        problem = opencheck::containerProblem(first);
-    else if (suffix == QLatin1String("qvnm") && fileType != QLatin1String("raw"))
-        problem = opencheck::xmlProjectProblem(first);
-    else if (suffix == QLatin1String("mhd"))
-        problem = opencheck::metaImageProblem(first);
-    else if (suffix == QLatin1String("dcm") || fileType == QLatin1String("dcm") || fileType == QLatin1String("dcm-seq"))
-        problem = opencheck::dicomImageProblem(first);
+    switch (kind) {
+    case krv::FileKind::ContainerProject: problem = opencheck::containerProblem(first); break;
+    case krv::FileKind::XmlProject: problem = opencheck::xmlProjectProblem(first); break;
+    case krv::FileKind::MetaImage: problem = opencheck::metaImageProblem(first); break;
+    case krv::FileKind::Dicom:
+    case krv::FileKind::DicomSeries:
+    case krv::FileKind::ProjectArchive: problem = opencheck::dicomImageProblem(first); break;
+    default: break;
+    }
     if (!problem.found())
         return false;
     reportFileError(problem.text, problem.details);
@@ -557,25 +546,49 @@ bool MainWindow::refuseUnopenable(const QString& fileName, const QString& fileTy
 
 void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QString filetype)
 {
+    if (filename.isEmpty())
+        return;
+    // A complete format word (options after ";") is read as it is.
+    if (filetype.contains(QLatin1Char(';'))) {
+        if (!refuseUnreadableDataset(filename))
+            loadDataset(filename, type_hint, filetype);
+        return;
+    }
+    ProgramFileKindLookup lookup;
+    openVolume(filename, krv::detectFileKind(filename, filetype, lookup), type_hint);
+}
+
+void MainWindow::openVolume(const QString& filename, krv::FileKind kind, KrvResourceType type_hint)
+{
     if (filename.isEmpty() || refuseUnreadableDataset(filename))
         return;
-    const QString suffix = QFileInfo(filename).suffix().toLower();
-    const QString key = suffix.isEmpty() ? filetype : suffix;
-    if (key == QLatin1String("raw") || filetype == QLatin1String("raw")) {
+    QString filetype = krv::volumeFormatWord(kind, filename);
+    if (kind == krv::FileKind::Raw) {
         QString word;
         if (!krv::askRawImportOptions(filename, word, tr("Open RAW"), this))
             return;
         filetype = word;
-    } else if (std::shared_ptr<krv::DatasetImporter> importer = krv::DatasetImporterFactory::createForSuffix(key)) {
-        const krv::DatasetImporter::PrepareResult prepared =
-            importer->prepare(filename, nullptr, tr("Open Image Stack"), this);
-        if (!prepared.accepted)
-            return;
-        filetype = prepared.options.isEmpty() ? key : key + QLatin1Char(';') + prepared.options;
+    } else if (kind == krv::FileKind::ImporterVolume) {
+        if (std::shared_ptr<krv::DatasetImporter> importer = krv::DatasetImporterFactory::createForSuffix(filetype)) {
+            const krv::DatasetImporter::PrepareResult prepared =
+                importer->prepare(filename, nullptr, tr("Open Image Stack"), this);
+            if (!prepared.accepted)
+                return;
+            if (!prepared.options.isEmpty())
+                filetype += QLatin1Char(';') + prepared.options;
+        }
+    } else if (!krv::isVolumeKind(kind)) {
+        // Not silent: the user chose a file and should learn why nothing opens.
+        reportFileError(tr("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(filename).fileName()));
+        return;
     }
+    loadDataset(filename, type_hint, filetype);
+}
+
+void MainWindow::loadDataset(const QString& filename, KrvResourceType type_hint, const QString& filetype)
+{
     KRV_Resource* resource = m_resourceManager.createResourceForFile(filename, type_hint, filetype);
     if (!resource) {
-        // Not silent: the user chose a file and should learn why nothing opens.
         reportFileError(tr("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(filename).fileName()));
         return;
     }
@@ -611,13 +624,12 @@ void MainWindow::openDicomFiles(QStringList dicomFiles)
     // openFile closes the open case, once it has looked at the files.
     if (dicomFiles.isEmpty())
         return;
-    if (dicomFiles.size() == 1 && dcm::probeFile(dicomFiles.first()).isProjectArchive()) {
+    if (dicomFiles.size() == 1 && ProgramFileKindLookup().lookAt(dicomFiles.first()) == krv::DicomLook::ProjectArchive) {
         openFile(dicomFiles.first(), QString(), true);
         return;
     }
     const QString joined = dicomFiles.join(QLatin1Char(';'));
-    openFile(joined, KRV_ResourceManager::isFileList(joined) ? QStringLiteral("dcm-seq") : QStringLiteral("dcm"),
-             false);
+    openFileOfKind(joined, krv::isJoinedFileList(joined) ? krv::FileKind::DicomSeries : krv::FileKind::Dicom, false);
 }
 
 void MainWindow::initFromImport(KRV_Resource* res)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "io/FileKind.h"
 #include "resources/KRV_Resource.h"
 #include "resources/KRV_ResourceManager.h"
 #include "tasks/KRV_TaskManager.h"
@@ -441,7 +442,12 @@ private:
     void reportFileError(const QString& message, const QString& details);
     // Before the open case is closed for a file: true, with the user told
     // why, when the file cannot be opened.
-    bool refuseUnopenable(const QString& fileName, const QString& fileType);
+    bool refuseUnopenable(const QString& fileName, krv::FileKind kind);
+    void openFileOfKind(const QString& filename, krv::FileKind kind, bool addRecentFiles);
+    // Opens a volume of a kind found by the dispatcher: asks for raw or
+    // importer options where the kind needs them, then loads.
+    void openVolume(const QString& filename, krv::FileKind kind, KrvResourceType type_hint = KrvResourceType::Image);
+    void loadDataset(const QString& filename, KrvResourceType type_hint, const QString& filetype);
     // Tell the build observer, if any; a QObject module's teardown is told
     // when it is destroyed, another's by noteTakenDown.
     void noteBuilt(QObject* module, const char* name);

@@ -3,7 +3,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dataset/ImageDataset.h"
-#include "dicom/DicomProbe.h"
+#include "mainwindow/FileOpenDispatcher.h"
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
@@ -131,17 +131,8 @@ void MainWindow::openRecentFile(QString fileName)
 {
     if (fileName.isEmpty())
         return;
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    QString type;
-    if (suffix != QLatin1String("raw")) {
-        if (dcm::probeFile(fileName).isDicom())
-            type = QStringLiteral("dcm");
-        else if (suffix == QLatin1String("qvnm"))
-            type = QStringLiteral("qvnm");
-        else
-            type = QStringLiteral("raw");
-    }
-    openFile(fileName, type, true);
+    ProgramFileKindLookup lookup;
+    openFileOfKind(fileName, krv::detectRememberedFileKind(fileName, lookup), true);
 }
 
 void MainWindow::newDataset()

@@ -4,16 +4,11 @@
 #include "datasetops/ModalityLutApplication.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"
-#include "dicom/DcmReadImage.h"
-#include "dicom/DcmReadSeries.h"
-#include "dicom/DcmTiffSerialization.h"
+#include "dicom/DicomVolumeReader.h"
+#include "io/FileKind.h"
 #include "io/FolderFilePath.h"
 #include "resources/ResourceServices.h"
 #include "tasks/ThreadProgress.h"
-
-#include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <QDir>
 #include <QFile>
@@ -32,31 +27,13 @@ bool settingFlag(const char* key)
     return QSettings().value(QString::fromLatin1(key), true).toBool();
 }
 
-// An empty Pixel Data element (the DICOM part of a DICOM+TIFF pair) holds
-// no image either.
-bool hasPixelData(DcmDataset* dataset)
+krv::DicomVolumeReader dicomReader()
 {
-    DcmElement* element = nullptr;
-    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good() && element &&
-           element->getLength() > 0;
-}
-
-bool hasTiffCompanion(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    const QString base = info.absoluteDir().filePath(info.completeBaseName());
-    return QFileInfo(base + QStringLiteral(".tif")).isFile() || QFileInfo(base + QStringLiteral(".tiff")).isFile();
-}
-
-// Large values stay on disk until the pixel data is read.
-std::unique_ptr<DcmFileFormat> openDicom(const QString& fileName, OFCondition& status)
-{
-    auto file = std::make_unique<DcmFileFormat>();
-    status = file->loadFile(OFFilename(QFile::encodeName(fileName).constData()), EXS_Unknown, EGL_noChange, 4096,
-                            ERM_autoDetect);
-    if (status.bad() || !file->getDataset())
-        return nullptr;
-    return file;
+    krv::DicomVolumeReader::Options options;
+    options.allowColor = settingFlag("import/color");
+    options.allow4D = settingFlag("import/4d");
+    options.stackSlices = settingFlag("import/stack_slices");
+    return krv::DicomVolumeReader(options);
 }
 
 }  // namespace
@@ -144,8 +121,7 @@ vorl::ReadResult KRV_ResourceImage::loadedResult(bool ok, int firstMessage) cons
 
 QString KRV_ResourceImage::importerSuffixFor(const QString& fileName)
 {
-    const int dot = fileName.lastIndexOf('.');
-    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
+    const QString suffix = krv::lowerSuffix(fileName);
     return krv::resourceServices().datasetImporterSuffixes().contains(suffix) ? suffix : QString();
 }
 
@@ -156,23 +132,16 @@ QStringList KRV_ResourceImage::seriesFilesOf(const QString& fileName)
 
 QString KRV_ResourceImage::detectFormat(const QString& fileName) const
 {
-    if (fileName.contains(';') && !QFileInfo::exists(fileName))
-        return QStringLiteral("dcm-seq");
-    const QString importer = importerSuffixFor(fileName);
-    if (!importer.isEmpty())
-        return importer;
-    const int dot = fileName.lastIndexOf('.');
-    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
-    if (suffix == "vti" || suffix == "raw" || suffix == "mhd")
-        return suffix;
-    return QStringLiteral("dcm");
+    // The importers the resource services know decide which suffixes are
+    // importer volumes.
+    return krv::detectVolumeFormat(fileName, krv::resourceServices().datasetImporterSuffixes()).word;
 }
 
-bool KRV_ResourceImage::filesAreRegular(const QString& name, const QString& fmt)
+bool KRV_ResourceImage::filesAreRegular(const QString& name, bool series)
 {
     // Looked at before any reader opens them: a FIFO or device named like a
     // resource would keep the loading thread waiting for ever.
-    const QStringList files = fmt == "dcm-seq" ? name.split(';', Qt::SkipEmptyParts) : QStringList{name};
+    const QStringList files = series ? name.split(';', Qt::SkipEmptyParts) : QStringList{name};
     for (const QString& file : files) {
         QString reason;
         // A missing file is reported by the reader, as before.
@@ -195,36 +164,36 @@ bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadP
 vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString& format, ThreadProgress* progress)
 {
     const int firstMessage = messages.size();
-    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
-    if (!filesAreRegular(name, fmt))
+    // The format word is read once; the load branches on its kind.
+    const krv::VolumeFormat fmt = format.isEmpty() ? krv::VolumeFormat::parse(detectFormat(name))
+                                                   : krv::VolumeFormat::parse(format);
+    if (!filesAreRegular(name, fmt.kind == krv::FileKind::DicomSeries))
         return loadedResult(false, firstMessage);
     int code = 1;
     try {
         QWriteLocker locker(&lock);
-        if (fmt == "dcm-seq") {
-            code = loadDicomSeries(name.split(';', Qt::KeepEmptyParts), progress, QString());
-        } else if (fmt == "dcm-single") {
-            code = loadDicomFile(name, progress);
-        } else if (fmt == "mhd") {
+        switch (fmt.kind) {
+        case krv::FileKind::DicomSeries:
+            code = takeDicomVolume(dicomReader().readSeries(name.split(';', Qt::KeepEmptyParts), QString(), progress));
+            break;
+        case krv::FileKind::MetaImage: {
             vorl::ReadResult read = krv::resourceServices().readMetaImageFile(name, progress);
             if (!read.ok)
                 messages << QString::fromStdString(read.message);
             code = read.ok ? 0 : 1;
             adoptDataset(std::move(read.dataset));
-        } else if (fmt.startsWith("raw;")) {
-            const QStringList series = seriesFilesOf(name);
-            code = series.isEmpty() ? 1 : loadDicomSeries(series, progress, name);
+            break;
+        }
+        case krv::FileKind::Raw:
+            // Raw options may describe a DICOM series all the same.
+            code = fmt.options.isEmpty() ? 1 : loadDicomAt(name, progress, false);
             if (code != 0)
-                code = loadRaw(name, fmt, progress);
-        } else if (fmt == "dcm" || fmt == "dcm+tif") {
-            const QStringList series = seriesFilesOf(name);
-            code = series.size() < 2 ? loadDicomFile(name, progress) : loadDicomSeries(series, progress, name);
-            // Without a TIFF file beside it, a DICOM file without pixel data
-            // has nothing to load.
-            if (code == 2)
-                code = hasTiffCompanion(name) ? loadDicomTiff(name, progress) : 1;
-        } else {
-            code = loadByImporter(name, format, fmt, progress);
+                code = loadRaw(name, fmt.options, progress);
+            break;
+        case krv::FileKind::Dicom:
+            code = fmt.singleFile ? takeDicomVolume(dicomReader().readFile(name)) : loadDicomAt(name, progress, true);
+            break;
+        default: code = loadByImporter(name, fmt, progress); break;
         }
     } catch (const std::bad_alloc&) {
         messages << tr("Loading from %1: not enough memory, load FAILED").arg(name);
@@ -252,27 +221,53 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
     return loadedResult(code == 0, firstMessage);
 }
 
+int KRV_ResourceImage::loadDicomAt(const QString& name, ThreadProgress* progress, bool pairBeside)
+{
+    const QStringList series = seriesFilesOf(name);
+    const krv::DicomVolumeReader reader = dicomReader();
+    if (!pairBeside && series.isEmpty())
+        return 1;
+    krv::DicomVolume volume =
+        series.size() < 2 && pairBeside ? reader.readFile(name) : reader.readSeries(series, name, progress);
+    // Without a TIFF file beside it, a DICOM file without pixel data has
+    // nothing to load.
+    if (pairBeside && volume.noPixelData) {
+        messages << volume.messages;
+        if (!krv::DicomVolumeReader::hasTiffCompanion(name))
+            return 1;
+        volume = reader.readDicomTiff(name);
+    }
+    return takeDicomVolume(std::move(volume));
+}
+
+int KRV_ResourceImage::takeDicomVolume(krv::DicomVolume volume)
+{
+    messages << volume.messages;
+    adoptDataset(std::move(volume.dataset));
+    if (volume.header)
+        dicomHeader = std::move(volume.header);
+    if (volume.incomplete)
+        incomplete = true;
+    if (volume.noPixelData)
+        return 2;
+    if (!volume.ok)
+        return 1;
+    return 0;
+}
+
 bool KRV_ResourceImage::reload(ThreadProgress* progress)
 {
     return load(fileName(), QString(), progress);
 }
 
-int KRV_ResourceImage::loadByImporter(const QString& name, const QString& format, const QString& fmt,
-                                      ThreadProgress* progress)
+int KRV_ResourceImage::loadByImporter(const QString& name, const krv::VolumeFormat& fmt, ThreadProgress* progress)
 {
-    QString word = format;
-    QString options;
-    const int semicolon = format.indexOf(';');
-    if (semicolon > 0) {
-        options = format.mid(semicolon + 1);
-        word = format.left(semicolon);
-    }
-    std::unique_ptr<krv::DatasetImporterService> importer = krv::resourceServices().createDatasetImporter(word);
+    std::unique_ptr<krv::DatasetImporterService> importer = krv::resourceServices().createDatasetImporter(fmt.word);
     if (!importer) {
-        messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt);
+        messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt.word);
         return 1;
     }
-    vorl::ReadResult read = importer->read(name, options, progress);
+    vorl::ReadResult read = importer->read(name, fmt.options, progress);
     const QStringList warnings = importer->warnings();
     // A failure without an error code has the warnings as its text: shown once.
     const QString failure = QString::fromStdString(read.message);
@@ -286,105 +281,9 @@ int KRV_ResourceImage::loadByImporter(const QString& name, const QString& format
     return read.ok ? 0 : 1;
 }
 
-int KRV_ResourceImage::loadDicomFile(const QString& name, ThreadProgress* progress)
+int KRV_ResourceImage::loadRaw(const QString& name, const QString& options, ThreadProgress* progress)
 {
-    krv::DcmReadImage::Options options;
-    options.allowColor = settingFlag("import/color");
-    options.allow4D = settingFlag("import/4d");
-    OFCondition status;
-    std::unique_ptr<DcmFileFormat> file = openDicom(name, status);
-    if (!file) {
-        messages << tr("  -- FAILED to read DICOM data from file") << tr("  -- DCMTK message: %1").arg(status.text());
-        return 1;
-    }
-    if (!hasPixelData(file->getDataset())) {
-        // An RT plan, structure set or report: nothing to show unless a
-        // TIFF file beside it holds the voxels.
-        messages << tr("  -- the DICOM file holds no image (no Pixel Data)");
-        return 2;
-    }
-    dicomHeader = std::make_shared<krv::DcmHeader>();
-    krv::DcmReadImage reader(options);
-    vorl::ReadResult read = reader.readDataset(dicomHeader->datasetSlot(), file->getDataset());
-    messages << reader.messages;
-    adoptDataset(std::move(read.dataset));
-    if (!read.ok)
-        return 1;
-    // Geometry replaced by defaults: the user decides whether to use it.
-    if (!reader.warnings.isEmpty())
-        incomplete = true;
-    ThreadProgress::updateOf(progress, 1.0);
-    return 0;
-}
-
-int KRV_ResourceImage::loadDicomSeries(const QStringList& files, ThreadProgress* progress, const QString& firstFile)
-{
-    krv::DcmReadSeries::Options options;
-    options.allowColor = settingFlag("import/color");
-    options.allow4D = settingFlag("import/4d");
-    options.stackSlices = settingFlag("import/stack_slices");
-    std::shared_ptr<krv::DcmHeader> firstHeader;
-    bool multiFrame = false;
-    if (!firstFile.isEmpty()) {
-        OFCondition status;
-        std::unique_ptr<DcmFileFormat> file = openDicom(firstFile, status);
-        if (!file) {
-            messages << tr("  -- FAILED to read DICOM data from file")
-                     << tr("  -- DCMTK message: %1").arg(status.text());
-            return 1;
-        }
-        firstHeader = std::make_shared<krv::DcmHeader>(*file->getDataset());
-        if (!hasPixelData(file->getDataset())) {
-            messages << tr("  -- the DICOM file holds no image (no Pixel Data)");
-            return 2;
-        }
-        multiFrame = file->getDataset()->tagExists(DCM_NumberOfFrames, OFFalse);
-    }
-    QStringList toRead;
-    if (multiFrame || files.isEmpty()) {
-        toRead << firstFile;
-    } else {
-        for (const QString& f : files)
-            if (f == firstFile)
-                toRead << f;
-        for (const QString& f : files)
-            if (f != firstFile)
-                toRead << f;
-    }
-    dicomHeader = std::make_shared<krv::DcmHeader>();
-    krv::DcmReadSeries reader(options);
-    vorl::ReadResult read = reader.load(toRead, dicomHeader->datasetSlot(), progress);
-    messages << reader.messages;
-    const int code = (!read.ok || dicomHeader->isEmpty()) ? 1 : 0;
-    if (!reader.warnings.isEmpty())
-        incomplete = true;
-    adoptDataset(std::move(read.dataset));
-    if (firstHeader)
-        dicomHeader = firstHeader;
-    // Copies and other echoes at a slice's position are left out on purpose.
-    const std::size_t expected = std::size_t(toRead.size()) - std::size_t(reader.droppedAtSamePosition);
-    if (m_dataset && expected != m_dataset->dimensions()[2] && dicomHeader &&
-        !(dicomHeader->dataset() && dicomHeader->dataset()->tagExists(DCM_NumberOfFrames, OFFalse)))
-        incomplete = true;
-    return code;
-}
-
-int KRV_ResourceImage::loadDicomTiff(const QString& name, ThreadProgress* progress)
-{
-    auto header = std::make_shared<krv::DcmHeader>();
-    vorl::ImageDatasetPtr read(krv::DcmTiffSerialization::readDcmTiffFile(name, messages, header->datasetSlot()));
-    ThreadProgress::updateOf(progress, 1.0);
-    adoptDataset(std::move(read));
-    if (!m_dataset)
-        return 1;
-    if (!header->isEmpty())
-        dicomHeader = header;
-    return 0;
-}
-
-int KRV_ResourceImage::loadRaw(const QString& name, const QString& fmt, ThreadProgress* progress)
-{
-    vorl::ReadResult read = krv::resourceServices().readRawFile(name, fmt.mid(4), progress);
+    vorl::ReadResult read = krv::resourceServices().readRawFile(name, options, progress);
     if (!read.ok)
         messages << QString::fromStdString(read.message);
     adoptDataset(std::move(read.dataset));
@@ -421,20 +320,8 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
             incomplete = wasIncomplete;
         }
     }
-    if (dicomHeader && dicomHeader->dataset()) {
-        DcmDataset* header = dicomHeader->dataset().get();
-        const double min = m_dataset->getMinValue();
-        const double max = m_dataset->getMaxValue();
-        if (min > -32768.0 && max < 32767.0) {
-            if (header->tagExists(DCM_SmallestImagePixelValue, OFFalse))
-                header->putAndInsertSint16(DCM_SmallestImagePixelValue, static_cast<Sint16>(min));
-            if (header->tagExists(DCM_LargestImagePixelValue, OFFalse))
-                header->putAndInsertSint16(DCM_LargestImagePixelValue, static_cast<Sint16>(max));
-        } else {
-            header->findAndDeleteElement(DCM_SmallestImagePixelValue, OFFalse, OFFalse);
-            header->findAndDeleteElement(DCM_LargestImagePixelValue, OFFalse, OFFalse);
-        }
-    }
+    if (dicomHeader && dicomHeader->dataset())
+        krv::DicomVolumeReader::updatePixelRange(*dicomHeader, m_dataset->getMinValue(), m_dataset->getMaxValue());
     return true;
 }
 
@@ -449,30 +336,26 @@ vorl::ReadResult KRV_ResourceImage::loadImageFromStream(const QString& name, con
                                                         ThreadProgress* progress)
 {
     const int firstMessage = messages.size();
-    const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
+    const krv::VolumeFormat fmt = krv::VolumeFormat::parse(format.isEmpty() ? detectFormat(name) : format);
     bool result = false;
     try {
         QWriteLocker locker(&lock);
-        if (fmt == "mhd") {
+        if (fmt.kind == krv::FileKind::MetaImage) {
             vorl::ReadResult read =
                 krv::resourceServices().readMetaImageStreams(headerStream, dataStream, name, progress);
             if (!read.ok)
                 messages << QString::fromStdString(read.message);
             result = read.ok;
             adoptDataset(std::move(read.dataset));
-        } else if (fmt == "dcm" && dataStream && headerStream) {
+        } else if (fmt.kind == krv::FileKind::Dicom && !fmt.singleFile && !headerStream) {
+            messages << tr("Loading from %1: Null Streams, load FAILED").arg(name);
+        } else if (fmt.kind == krv::FileKind::Dicom && !fmt.singleFile) {
+            const krv::DicomVolumeReader reader = dicomReader();
             // A DICOM part with a TIFF part beside it in the container.
-            auto header = std::make_shared<krv::DcmHeader>();
-            vorl::ImageDatasetPtr read(krv::DcmTiffSerialization::readDcmTiffStreams(
-                name, *headerStream, *dataStream, messages, header->datasetSlot()));
-            result = read != nullptr;
-            adoptDataset(std::move(read));
-            if (result && !header->isEmpty())
-                dicomHeader = header;
-        } else if (fmt == "dcm") {
-            result = loadDicomStream(name, headerStream, progress);
+            result = takeDicomVolume(dataStream ? reader.readDicomTiffStreams(name, *headerStream, *dataStream)
+                                                : reader.readStream(*headerStream)) == 0;
         } else {
-            messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt);
+            messages << tr("Loading from %1: Unsupported file format %2, load FAILED").arg(name, fmt.word);
         }
     } catch (const std::bad_alloc&) {
         messages << tr("Loading from %1: not enough memory, load FAILED").arg(name);
@@ -493,28 +376,6 @@ vorl::ReadResult KRV_ResourceImage::loadImageFromStream(const QString& name, con
     loaded = true;
     setSourceFileName(name);
     return loadedResult(result, firstMessage);
-}
-
-bool KRV_ResourceImage::loadDicomStream(const QString& name, std::istream* stream, ThreadProgress* progress)
-{
-    if (!stream) {
-        messages << tr("Loading from %1: Null Streams, load FAILED").arg(name);
-        return false;
-    }
-    krv::DcmReadImage::Options options;
-    options.allowColor = settingFlag("import/color");
-    options.allow4D = settingFlag("import/4d");
-    dicomHeader = std::make_shared<krv::DcmHeader>();
-    krv::DcmReadImage reader(options);
-    vorl::ReadResult read = reader.loadStream(dicomHeader->datasetSlot(), *stream);
-    messages << reader.messages;
-    if (!read.ok || dicomHeader->isEmpty()) {
-        setDataset(nullptr);
-        return false;
-    }
-    adoptDataset(std::move(read.dataset));
-    ThreadProgress::updateOf(progress, 1.0);
-    return true;
 }
 
 bool KRV_ResourceImage::companionFileNames(const QString& name, const QString& format, QString* headerFile,

@@ -10,6 +10,8 @@ class vtkImageData;
 
 namespace krv {
 class DcmHeader;
+struct DicomVolume;
+struct VolumeFormat;
 }
 
 // A 3D image volume with, for data from DICOM, the volume's DICOM attributes.
@@ -70,20 +72,21 @@ protected:
     // The files of a save of a volume with `slices` z slices.
     QStringList savedFileNamesFor(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
                                   std::size_t slices) const;
-    int loadDicomFile(const QString& fileName, ThreadProgress* progress);
-    int loadDicomSeries(const QStringList& files, ThreadProgress* progress, const QString& firstFile);
-    int loadDicomTiff(const QString& fileName, ThreadProgress* progress);
-    int loadRaw(const QString& fileName, const QString& fmt, ThreadProgress* progress);
-    int loadByImporter(const QString& fileName, const QString& format, const QString& fmt,
-                       ThreadProgress* progress);
-    bool loadDicomStream(const QString& fileName, std::istream* stream, ThreadProgress* progress);
+    // A DICOM file with the files of its series beside it; with pairBeside a
+    // file without pixel data is read with the TIFF file beside it, without
+    // it the file must belong to a series. 0 read, 1 failed, 2 no pixel data.
+    int loadDicomAt(const QString& fileName, ThreadProgress* progress, bool pairBeside);
+    // Takes the volume, its attributes and its lines; the code as above.
+    int takeDicomVolume(krv::DicomVolume volume);
+    int loadRaw(const QString& fileName, const QString& options, ThreadProgress* progress);
+    int loadByImporter(const QString& fileName, const krv::VolumeFormat& fmt, ThreadProgress* progress);
     bool applyModalityLut(const QString& fileName);
     // Holds the reader's dataset as it is, without a copy.
     void adoptDataset(vorl::ImageDatasetPtr dataset);
     vorl::ReadResult loadedResult(bool ok, int firstMessage) const;
 
     // False, with the message, when a file to load is not a regular file.
-    bool filesAreRegular(const QString& name, const QString& fmt);
+    bool filesAreRegular(const QString& name, bool series);
     bool saveMetaImage(const QString& fileName, vorl::ImageDataset* dataset, const KRV_SaveOptions& options,
                        ThreadProgress* progress, QStringList* messages, bool rawNamed);
     bool saveDicom(const QString& fileName, vorl::ImageDataset* dataset, ThreadProgress* progress,

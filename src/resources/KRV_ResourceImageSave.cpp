@@ -9,7 +9,7 @@
 #include "dicom/DicomExport.h"
 #include "resources/ResourceServices.h"
 #include "tasks/ThreadProgress.h"
-#include "resources/VtkErrorCodeTranslator.h"
+#include "io/VtkErrorCodeTranslator.h"
 #include "resources/VtkFileWriting.h"
 
 #include <QFile>

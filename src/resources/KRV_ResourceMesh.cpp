@@ -8,7 +8,7 @@
 
 #include "resources/ResourceServices.h"
 #include "tasks/ThreadProgress.h"
-#include "resources/VtkErrorCodeTranslator.h"
+#include "io/VtkErrorCodeTranslator.h"
 #include "resources/VtkFileWriting.h"
 
 #include <QFile>

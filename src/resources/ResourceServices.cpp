@@ -93,9 +93,9 @@ vorl::ReadResult readRaw(const QString& fileName, const QString& optionsText, vo
     return vorl::guardedRead([&] {
         RawImportOptions options;
         int result = RawReadNoReader;
-        vorl::ImageDatasetPtr dataset(options.deserialize(optionsText.toStdString())
-                                          ? readRawDataset(fileName, options, result, progress)
-                                          : nullptr);
+        vorl::ImageDatasetPtr dataset = options.deserialize(optionsText.toStdString())
+                                            ? readRawDataset(fileName, options, result, progress)
+                                            : nullptr;
         if (dataset)
             return vorl::ReadResult::success(std::move(dataset));
         const int code = result != RawReadSuccess ? result : RawReadNoReader;

@@ -12,7 +12,7 @@
 
 #include "resources/ResourceServices.h"
 #include "tasks/ThreadProgress.h"
-#include "resources/VtkErrorCodeTranslator.h"
+#include "io/VtkErrorCodeTranslator.h"
 
 // Why a save that did not succeed failed: where its file could not go
 // (`reason`), else that it was cancelled, else the writer's error code, else

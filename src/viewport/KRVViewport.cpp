@@ -48,6 +48,7 @@
 #include <vtkProperty.h>
 #include <vtkQImageToImageSource.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTransform.h>
 #include <vtkWorldPointPicker.h>
 #include <vtkCellPicker.h>
@@ -97,16 +98,16 @@ KRVViewport::KRVViewport(int index, QObject* parent)
     : Viewport(parent),
       viewportIndex(index),
       type(index == 3 ? View3DType : View2DType),
-      eventListener(vtkQtEventListener::New()),
-      worldPointPicker(vtkWorldPointPicker::New()),
-      propPicker(vtkPropPicker::New()),
+      eventListener(vtkSmartPointer<vtkQtEventListener>::New()),
+      worldPointPicker(vtkSmartPointer<vtkWorldPointPicker>::New()),
+      propPicker(vtkSmartPointer<vtkPropPicker>::New()),
       backgroundKind(Background3D::DarkGradient)
 {
     setObjectName(QStringLiteral("viewport%1").arg(index));
     installEventFilter(new KRVViewportPickFilter(this));
     if (type == View3DType) {
         View3D* v = View3D::New();
-        viewBase = v;
+        viewBase.TakeReference(v);
         connect(v, &View3D::planeWindowLevelInteractionUpdated, this,
                 &KRVViewport::planeWindowLevelInteractionUpdated);
         v->setNavigationMode(navigation);
@@ -114,12 +115,12 @@ KRVViewport::KRVViewport(int index, QObject* parent)
         // display); keeping the scene's depth lets world picks read it after
         // a full render instead of the overlay's cleared buffer.
         v->overlayRenderer()->PreserveDepthBufferOn();
-        batch = StructureBatch::New();
+        batch = vtkSmartPointer<StructureBatch>::New();
         batch->setRenderer(v->renderer());
         keepBatchInScene();
     } else {
         View2D* v = View2D::New();
-        viewBase = v;
+        viewBase.TakeReference(v);
         addRenderer(v->maskRendererOf());
         v->setFreePlaneImageProvider(freePlaneProvider);
     }
@@ -158,7 +159,6 @@ KRVViewport::~KRVViewport()
     if (batch) {
         batch->clear();
         batch->setRenderer(nullptr);
-        batch->Delete();
         batch = nullptr;
     }
     if (viewBase) {
@@ -168,22 +168,18 @@ KRVViewport::~KRVViewport()
         removeVtkObservers(observedStyle);
         removeVtkObservers(viewBase);
         viewBase->setToolDisplayActor(nullptr);
-        viewBase->Delete();
         viewBase = nullptr;
     }
-    worldPointPicker->Delete();
-    propPicker->Delete();
-    eventListener->Delete();
 }
 
 View2D* KRVViewport::view2D() const
 {
-    return type == View2DType ? static_cast<View2D*>(viewBase) : nullptr;
+    return type == View2DType ? static_cast<View2D*>(viewBase.Get()) : nullptr;
 }
 
 View3D* KRVViewport::view3D() const
 {
-    return type == View3DType ? static_cast<View3D*>(viewBase) : nullptr;
+    return type == View3DType ? static_cast<View3D*>(viewBase.Get()) : nullptr;
 }
 
 vtkRenderWindowInteractor* KRVViewport::interactor()
@@ -1284,6 +1280,16 @@ void KRVViewport::setToolView(ToolView* tv)
             toolViewObject = nullptr;
     });
     tv->attachToView(this);
+}
+
+ViewWidgetBase* KRVViewport::view() const
+{
+    return viewBase;
+}
+
+StructureBatch* KRVViewport::structureBatch() const
+{
+    return batch;
 }
 
 }  // namespace krv

@@ -75,7 +75,7 @@ public:
 
     // ToolViewport
     int viewType() const override { return type; }
-    ViewWidgetBase* view() const override { return viewBase; }
+    ViewWidgetBase* view() const override;
     QRect rect() const override { return Viewport::rect; }
     // Its renderers share the window with the other viewports: positions
     // are offset by the viewport's place in it.
@@ -100,7 +100,7 @@ public:
     vtkActor* previewMeshActor() const { return previewActor; }
     // The 3D view's batch drawing its plain structure meshes in one call
     // (null in a 2D viewport); off, every mesh draws itself.
-    StructureBatch* structureBatch() const { return batch; }
+    StructureBatch* structureBatch() const;
     void setStructureBatching(bool on);
 
     // Viewport
@@ -255,19 +255,19 @@ private:
     int type;
     int updateHolds = 0;
     bool updateDue = false;
-    ViewWidgetBase* viewBase = nullptr;
+    vtkSmartPointer<ViewWidgetBase> viewBase;
     ToolView* toolViewObject = nullptr;
-    vtkQtEventListener* eventListener;
+    vtkSmartPointer<vtkQtEventListener> eventListener;
     FreePlaneImageProvider freePlaneProvider;
     QList<vtkProp*> actors;
     // Looked up for every moved mesh in every tick of an animation.
     QHash<vtkPolyData*, vtkActor*> meshActors;
-    StructureBatch* batch = nullptr;
+    vtkSmartPointer<StructureBatch> batch;
     const vorl::ImageDataset* input = nullptr;
     vtkSmartPointer<vtkActor> previewActor;
     MapperFactory meshMapperFactory;
-    vtkWorldPointPicker* worldPointPicker;
-    vtkPropPicker* propPicker;
+    vtkSmartPointer<vtkWorldPointPicker> worldPointPicker;
+    vtkSmartPointer<vtkPropPicker> propPicker;
     vtkSmartPointer<vtkImageData> toolIcon;
     int lineWidthValue = 0;
     Background3D backgroundKind;

@@ -17,6 +17,7 @@
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
+#include <vtkSmartPointer.h>
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
 
@@ -60,17 +61,13 @@ vtkSmartPointer<vtkPolyData> segments(const double (*points)[3], int count)
 SceneHandle::SceneHandle(QObject* parent)
     : QObject(parent),
       handleActor(vtkSmartPointer<vtkActor>::New()),
-      distanceToCamera(vtkDistanceToCamera::New()),
-      glyph(vtkGlyph3D::New())
+      distanceToCamera(vtkSmartPointer<vtkDistanceToCamera>::New()),
+      glyph(vtkSmartPointer<vtkGlyph3D>::New())
 {
     glyph->SetScaleFactor(0.05);
 }
 
-SceneHandle::~SceneHandle()
-{
-    distanceToCamera->Delete();
-    glyph->Delete();
-}
+SceneHandle::~SceneHandle() = default;
 
 void SceneHandle::setPosition(double x, double y, double z)
 {

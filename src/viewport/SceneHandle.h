@@ -35,8 +35,8 @@ public:
 
 private:
     vtkSmartPointer<vtkActor> handleActor;
-    vtkDistanceToCamera* distanceToCamera;
-    vtkGlyph3D* glyph;
+    vtkSmartPointer<vtkDistanceToCamera> distanceToCamera;
+    vtkSmartPointer<vtkGlyph3D> glyph;
     double colour[4] = {1, 1, 1, 1};
     double voxelSpacing[3] = {1, 1, 1};
     bool screenSized = false;

@@ -110,11 +110,7 @@ protected:
         SetVBOShiftScaleMethod(vtkOpenGLVertexBufferObject::DISABLE_SHIFT_SCALE);
         ScalarVisibilityOff();
     }
-    ~Mapper() override
-    {
-        if (table)
-            table->Delete();
-    }
+    ~Mapper() override = default;
 
     void ReplaceShaderValues(std::map<vtkShader::Type, vtkShader*> shaders, vtkRenderer* ren,
                              vtkActor* act) override
@@ -168,7 +164,7 @@ protected:
         if (!window)
             return;
         if (!table) {
-            table = vtkTextureObject::New();
+            table = vtkSmartPointer<vtkTextureObject>::New();
             uploadDue = true;
         }
         if (table->GetContext() != window) {
@@ -200,7 +196,7 @@ protected:
     }
 
 private:
-    vtkTextureObject* table = nullptr;
+    vtkSmartPointer<vtkTextureObject> table;
     std::vector<float> tableValues;
     int width = 0;
     int height = 0;
@@ -235,8 +231,11 @@ vtkStandardNewMacro(StructureBatch::Culler);
 vtkStandardNewMacro(StructureBatch);
 
 StructureBatch::StructureBatch()
-    : drawer(vtkActor::New()), mapper(Mapper::New()), culler(Culler::New()), tailCuller(Culler::New()),
-      geometry(vtkPolyData::New())
+    : drawer(vtkSmartPointer<vtkActor>::New()),
+      mapper(vtkSmartPointer<Mapper>::New()),
+      culler(vtkSmartPointer<Culler>::New()),
+      tailCuller(vtkSmartPointer<Culler>::New()),
+      geometry(vtkSmartPointer<vtkPolyData>::New())
 {
     culler->batch = this;
     tailCuller->batch = this;
@@ -245,7 +244,7 @@ StructureBatch::StructureBatch()
     DragableOff();
     mapper->SetInputData(geometry);
     drawer->SetMapper(mapper);
-    frameStart = vtkCallbackCommand::New();
+    frameStart = vtkSmartPointer<vtkCallbackCommand>::New();
     frameStart->SetClientData(this);
     frameStart->SetCallback([](vtkObject* caller, unsigned long, void* self, void*) {
         auto* batch = static_cast<StructureBatch*>(self);
@@ -255,13 +254,13 @@ StructureBatch::StructureBatch()
             ++batch->frameNumber;
         batch->drawing = true;
     });
-    planeChanged = vtkCallbackCommand::New();
+    planeChanged = vtkSmartPointer<vtkCallbackCommand>::New();
     planeChanged->SetClientData(this);
     planeChanged->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
         if (self)
             ++static_cast<StructureBatch*>(self)->planeChanges;
     });
-    frameEnd = vtkCallbackCommand::New();
+    frameEnd = vtkSmartPointer<vtkCallbackCommand>::New();
     frameEnd->SetClientData(this);
     frameEnd->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
         auto* batch = static_cast<StructureBatch*>(self);
@@ -276,16 +275,8 @@ StructureBatch::~StructureBatch()
     clear();
     unwatchPlanes(referenceWatched);
     planeChanged->SetClientData(nullptr);
-    planeChanged->Delete();
     culler->batch = nullptr;
-    culler->Delete();
     tailCuller->batch = nullptr;
-    tailCuller->Delete();
-    frameStart->Delete();
-    frameEnd->Delete();
-    drawer->Delete();
-    mapper->Delete();
-    geometry->Delete();
 }
 
 void StructureBatch::setRenderer(vtkRenderer* r)

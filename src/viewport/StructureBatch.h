@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <vtkProp.h>
+#include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
 
 #include "actors/DrawnParts.h"
@@ -196,15 +197,15 @@ private:
     void takeCuller(vtkRenderer* from, vtkRenderer* to);
 
     std::vector<Member> members;
-    vtkCallbackCommand* planeChanged = nullptr;
+    vtkSmartPointer<vtkCallbackCommand> planeChanged;
     unsigned planeChanges = 0;  // changes reported by the planes observed
     PlaneWatch referenceWatched;  // the planes the batch clips by
     std::size_t cullNext = 0;    // the member the next prop of a cull likely is
     std::size_t answerNext = 0;  // and of the render window's check
     std::unordered_map<const vtkProp*, std::size_t> memberIndex;
     vtkWeakPointer<vtkRenderer> renderer;
-    vtkCallbackCommand* frameStart = nullptr;
-    vtkCallbackCommand* frameEnd = nullptr;
+    vtkSmartPointer<vtkCallbackCommand> frameStart;
+    vtkSmartPointer<vtkCallbackCommand> frameEnd;
     unsigned long frameStartTag = 0;
     unsigned long frameEndTag = 0;
     bool drawing = false;  // between the renderer's start and end
@@ -213,12 +214,12 @@ private:
     bool enabled = true;
     std::vector<Piece> pieces;  // the structures in the vertex buffer, in order
     std::vector<std::size_t> pieceMembers;  // pieces[i]'s member, this frame
-    vtkActor* drawer = nullptr;
-    Mapper* mapper = nullptr;
-    Culler* culler = nullptr;
-    Culler* tailCuller = nullptr;
+    vtkSmartPointer<vtkActor> drawer;
+    vtkSmartPointer<Mapper> mapper;
+    vtkSmartPointer<Culler> culler;
+    vtkSmartPointer<Culler> tailCuller;
     bool othersCulled = false;  // the cullers after the batch's first one are at work
-    vtkPolyData* geometry = nullptr;
+    vtkSmartPointer<vtkPolyData> geometry;
     std::vector<float> uploaded;
     double unionBounds[6] = {};
     int drawnCount = 0;

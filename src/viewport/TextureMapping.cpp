@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <vtkOpenGLVertexBufferObjectGroup.h>
+#include <vtkSmartPointer.h>
 
 namespace krv {
 
@@ -52,7 +53,7 @@ public:
             program->SetUniformf("bumpingFactor", mapper->bumpingFactor);
         const char* names[2] = {"colorTexture", "normalTexture"};
         for (int unit = 0; unit < 2; ++unit) {
-            auto* t = vtkOpenGLTexture::SafeDownCast(mapper->textures.value(unit, nullptr));
+            auto* t = vtkOpenGLTexture::SafeDownCast(mapper->textures.value(unit));
             if (t && program->IsUniformUsed(names[unit]))
                 program->SetUniformi(names[unit], t->GetTextureUnit());
         }
@@ -62,7 +63,7 @@ public:
 
 vtkStandardNewMacro(TextureMapping);
 
-TextureMapping::TextureMapping() : shaderCallback(ShaderCallback::New())
+TextureMapping::TextureMapping() : shaderCallback(vtkSmartPointer<ShaderCallback>::New())
 {
     shaderCallback->mapper = this;
     callbackTag = AddObserver(vtkCommand::UpdateShaderEvent, shaderCallback);
@@ -71,14 +72,11 @@ TextureMapping::TextureMapping() : shaderCallback(ShaderCallback::New())
 TextureMapping::~TextureMapping()
 {
     RemoveObserver(callbackTag);
-    shaderCallback->Delete();
     dropTextures();
 }
 
 void TextureMapping::dropTextures()
 {
-    for (vtkTexture* t : textures)
-        t->UnRegister(this);
     textures.clear();
     textureResources.clear();
     textureImages.clear();
@@ -227,17 +225,13 @@ bool TextureMapping::loadTexture(int unit, int resourceId, vtkRenderer* ren)
     source->Update();
     vtkNew<vtkImageData> data;
     data->DeepCopy(source->GetOutput());
-    vtkOpenGLTexture* texture = vtkOpenGLTexture::New();
+    vtkNew<vtkOpenGLTexture> texture;
     texture->SetInputData(data);
     texture->InterpolateOn();
     texture->RepeatOn();
     if (ren)
         texture->Load(ren);
-    if (textures.contains(unit))
-        textures[unit]->UnRegister(this);
-    texture->Register(this);
-    texture->Delete();
-    textures[unit] = texture;
+    textures[unit] = texture.Get();
     textureResources[unit] = resourceId;
     textureImages[unit] = image.cacheKey();
     return true;

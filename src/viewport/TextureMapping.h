@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <vtkOpenGLPolyDataMapper.h>
+#include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
 
 #include "viewport/MeshProperties.h"
@@ -99,14 +100,14 @@ private:
     int colorMode = 0;
     int normalMap = 0;
     KRV_ResourceManager* resourceManager = nullptr;
-    ShaderCallback* shaderCallback;
+    vtkSmartPointer<ShaderCallback> shaderCallback;
     unsigned long callbackTag = 0;
     bool shadersOutdated = true;
     bool rebuildAsked = false;
     std::string tcoordAttribute = "tcoord";
     bool pendingEdge = false;
     double pendingEdgeColor[3] = {0, 0, 0};
-    QMap<int, vtkTexture*> textures;
+    QMap<int, vtkSmartPointer<vtkTexture>> textures;
     QMap<int, int> textureResources;
     QMap<int, qint64> textureImages;  // the uploaded pictures' cache keys
     std::vector<vtkWeakPointer<vtkAlgorithm>> pipelineChain;

@@ -4,10 +4,11 @@
 
 #include <vtkCallbackCommand.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 namespace krv {
 
-Viewport::Viewport(QObject* parent) : QObject(parent), eventCommand(vtkCallbackCommand::New())
+Viewport::Viewport(QObject* parent) : QObject(parent), eventCommand(vtkSmartPointer<vtkCallbackCommand>::New())
 {
     eventCommand->SetClientData(this);
     eventCommand->SetCallback(&Viewport::forward);
@@ -17,7 +18,6 @@ Viewport::~Viewport()
 {
     for (vtkRenderer* r : renderers)
         r->UnRegister(nullptr);
-    eventCommand->Delete();
 }
 
 void Viewport::forward(vtkObject* caller, unsigned long eventId, void* clientData, void* callData)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRect>
+#include <vtkSmartPointer.h>
 
 class QWidget;
 class vtkCallbackCommand;
@@ -68,7 +69,7 @@ private:
     static void forward(vtkObject* caller, unsigned long eventId, void* clientData, void* callData);
 
     QList<vtkRenderer*> renderers;
-    vtkCallbackCommand* eventCommand;
+    vtkSmartPointer<vtkCallbackCommand> eventCommand;
     bool visibleFlag = true;
     QWidget* host = nullptr;
 };

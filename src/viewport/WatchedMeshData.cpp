@@ -12,10 +12,12 @@
 #include <vtkObjectFactory.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkSmartPointer.h>
 
 namespace krv {
 
-MeshChangeWatch::MeshChangeWatch(bool selfReporting) : command(vtkCallbackCommand::New()), selfReporting(selfReporting)
+MeshChangeWatch::MeshChangeWatch(bool selfReporting)
+    : command(vtkSmartPointer<vtkCallbackCommand>::New()), selfReporting(selfReporting)
 {
     command->SetClientData(this);
     command->SetCallback([](vtkObject*, unsigned long, void* watch, void*) {
@@ -26,7 +28,6 @@ MeshChangeWatch::MeshChangeWatch(bool selfReporting) : command(vtkCallbackComman
 MeshChangeWatch::~MeshChangeWatch()
 {
     forget();
-    command->Delete();
 }
 
 void MeshChangeWatch::forget()

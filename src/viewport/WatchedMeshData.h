@@ -74,7 +74,7 @@ private:
     void add(vtkObject* part);
     void addContainer(vtkFieldData* data);
 
-    vtkCallbackCommand* command = nullptr;
+    vtkSmartPointer<vtkCallbackCommand> command;
     std::vector<std::pair<vtkWeakPointer<vtkObject>, unsigned long>> observed;
     const vtkPolyData* watched = nullptr;
     bool selfReporting = false;

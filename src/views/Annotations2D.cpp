@@ -5,6 +5,7 @@
 #include <vtkImageData.h>
 #include <vtkObjectFactory.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextProperty.h>
 
 #include "dataset/DatasetWorldEmbedding.h"
@@ -18,21 +19,17 @@ vtkStandardNewMacro(Annotations2D);
 
 Annotations2D::Annotations2D()
 {
-    corners = vtkPatchedCornerAnnotation::New();
+    corners = vtkSmartPointer<vtkPatchedCornerAnnotation>::New();
     corners->SetFontScalingMode(1);
     corners->SetLinearFontScaleFactor(0.03);
     corners->SetMinimumFontSize(10);
     corners->SetMaximumFontSize(16);
-    orientation = View2DDicomOrientationActor::New();
+    orientation = vtkSmartPointer<View2DDicomOrientationActor>::New();
     orientation->setFontParameters(10, 28, 0.04f);
 }
 
 // The renderer is not ours and may be gone: the view removes the props.
-Annotations2D::~Annotations2D()
-{
-    orientation->Delete();
-    corners->Delete();
-}
+Annotations2D::~Annotations2D() = default;
 
 vtkSmartPointer<vtkImageData> Annotations2D::image(const vorl::DatasetWorldEmbedding** embedding) const
 {
@@ -321,6 +318,16 @@ void Annotations2D::removeProps()
         return;
     renderer->RemoveViewProp(corners);
     renderer->RemoveViewProp(orientation);
+}
+
+vtkPatchedCornerAnnotation* Annotations2D::cornerAnnotation() const
+{
+    return corners;
+}
+
+View2DDicomOrientationActor* Annotations2D::orientationActor() const
+{
+    return orientation;
 }
 
 }  // namespace krv

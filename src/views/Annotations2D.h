@@ -78,8 +78,8 @@ public:
     QString text(int key) const { return texts.value(key); }
     // Corner i as last composed (0 lower left, 1 lower right, 2 upper left, 3 upper right).
     QString cornerText(int corner) const;
-    vtkPatchedCornerAnnotation* cornerAnnotation() const { return corners; }
-    View2DDicomOrientationActor* orientationActor() const { return orientation; }
+    vtkPatchedCornerAnnotation* cornerAnnotation() const;
+    View2DDicomOrientationActor* orientationActor() const;
 
     // The number formats of the blocks.
     static QString zoomText(double zoom);
@@ -94,7 +94,7 @@ private:
     bool mouse(double* world, int* voxel) const;
     void updateLetterVisibility();
 
-    vtkPatchedCornerAnnotation* corners;
+    vtkSmartPointer<vtkPatchedCornerAnnotation> corners;
     QMap<int, QString> texts;
     vtkRenderer* renderer = nullptr;
     ImageProvider imageProvider;
@@ -108,7 +108,7 @@ private:
     QString patientName, patientBirth, patientGender, institution, physician, examination, modality;
     bool medicalProfile = true;
     bool shownInLayout = true;
-    View2DDicomOrientationActor* orientation;
+    vtkSmartPointer<View2DDicomOrientationActor> orientation;
     bool textVisible = true;
     bool orientationShown = true;
 };

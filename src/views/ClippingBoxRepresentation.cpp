@@ -11,12 +11,14 @@
 #include <vtkInteractorObserver.h>
 #include <vtkMapper.h>
 #include <vtkMath.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
 #include <vtkTransform.h>
 
@@ -47,7 +49,7 @@ ClippingBoxRepresentation::ClippingBoxRepresentation()
 {
     HandlesOff();
     OutlineCursorWiresOff();
-    bandLines = vtkPolyData::New();
+    bandLines = vtkSmartPointer<vtkPolyData>::New();
     vtkNew<vtkPoints> pts;
     pts->SetNumberOfPoints(8);
     for (int i = 0; i < 8; ++i) {
@@ -62,27 +64,21 @@ ClippingBoxRepresentation::ClippingBoxRepresentation()
     bandLines->SetLines(lines);
     vtkNew<vtkPolyDataMapper> bandMapper;
     bandMapper->SetInputData(bandLines);
-    band = vtkActor::New();
+    band = vtkSmartPointer<vtkActor>::New();
     band->SetMapper(bandMapper);
     band->PickableOff();
     band->VisibilityOff();
-    centreSphere = vtkSphereSource::New();
+    centreSphere = vtkSmartPointer<vtkSphereSource>::New();
     centreSphere->SetRadius(1);
     vtkNew<vtkPolyDataMapper> sphereMapper;
     sphereMapper->SetInputConnection(centreSphere->GetOutputPort());
-    centreMarker = vtkActor::New();
+    centreMarker = vtkSmartPointer<vtkActor>::New();
     centreMarker->SetMapper(sphereMapper);
     centreMarker->VisibilityOff();
     vtkMapper::SetResolveCoincidentTopologyToPolygonOffset();
 }
 
-ClippingBoxRepresentation::~ClippingBoxRepresentation()
-{
-    bandLines->Delete();
-    band->Delete();
-    centreMarker->Delete();
-    centreSphere->Delete();
-}
+ClippingBoxRepresentation::~ClippingBoxRepresentation() = default;
 
 int ClippingBoxRepresentation::RenderOpaqueGeometry(vtkViewport* viewport)
 {
@@ -469,4 +465,9 @@ void ClippingBoxRepresentation::setOutlineLineWidth(double width)
 {
     GetOutlineProperty()->SetLineWidth(static_cast<float>(width));
     GetSelectedOutlineProperty()->SetLineWidth(static_cast<float>(width));
+}
+
+vtkActor* ClippingBoxRepresentation::bandActor() const
+{
+    return band;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vtkBoxRepresentation.h>
+#include <vtkSmartPointer.h>
 
 class vtkActor;
 class vtkPolyData;
@@ -51,7 +52,7 @@ public:
     void setOutlineLineWidth(double width);
 
     void corners(double out[8][3]) const;
-    vtkActor* bandActor() const { return band; }
+    vtkActor* bandActor() const;
     const double* edgeAxisDirection() const { return edgeAxis; }
 
 protected:
@@ -63,10 +64,10 @@ private:
     void refreshBandLines();
     bool faceCorners(double p[4][3]) const;
 
-    vtkPolyData* bandLines = nullptr;
-    vtkActor* band = nullptr;
-    vtkActor* centreMarker = nullptr;
-    vtkSphereSource* centreSphere = nullptr;
+    vtkSmartPointer<vtkPolyData> bandLines;
+    vtkSmartPointer<vtkActor> band;
+    vtkSmartPointer<vtkActor> centreMarker;
+    vtkSmartPointer<vtkSphereSource> centreSphere;
     double displayCentre[3] = {0, 0, 0};
     double displayWidth = 1;
     double displayHeight = 1;

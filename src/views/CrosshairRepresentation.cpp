@@ -13,6 +13,7 @@
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkShaderProperty.h>
+#include <vtkSmartPointer.h>
 #include <vtkUnsignedCharArray.h>
 
 #include "views/Crosshair.h"
@@ -24,16 +25,13 @@ vtkStandardNewMacro(CrosshairRepresentation::LineSource);
 
 CrosshairRepresentation::LineSource::LineSource()
 {
-    colorArray = vtkUnsignedCharArray::New();
+    colorArray = vtkSmartPointer<vtkUnsignedCharArray>::New();
     colorArray->SetName("Colors");
     colorArray->SetNumberOfComponents(4);
     colorArray->SetNumberOfTuples(1);
 }
 
-CrosshairRepresentation::LineSource::~LineSource()
-{
-    colorArray->Delete();
-}
+CrosshairRepresentation::LineSource::~LineSource() = default;
 
 vtkUnsignedCharArray* CrosshairRepresentation::LineSource::colors()
 {
@@ -63,7 +61,7 @@ CrosshairRepresentation::CrosshairRepresentation()
 {
     const unsigned char colours[3][4] = {{255, 0, 0, 200}, {0, 255, 0, 200}, {0, 0, 255, 200}};
     for (int i = 0; i < 3; ++i) {
-        lines[i] = LineSource::New();
+        lines[i] = vtkSmartPointer<LineSource>::New();
         lines[i]->colors()->SetTypedTuple(0, colours[i]);
     }
     for (vtkPolyDataMapper* mapper : {solidMapper.Get(), stippledMapper.Get()}) {
@@ -75,11 +73,7 @@ CrosshairRepresentation::CrosshairRepresentation()
     rebuild();
 }
 
-CrosshairRepresentation::~CrosshairRepresentation()
-{
-    for (LineSource* l : lines)
-        l->Delete();
-}
+CrosshairRepresentation::~CrosshairRepresentation() = default;
 
 void CrosshairRepresentation::setPerspective(int p)
 {

@@ -2,6 +2,7 @@
 
 #include <vtkLineSource.h>
 #include <vtkNew.h>
+#include <vtkSmartPointer.h>
 #include <vtkWidgetRepresentation.h>
 
 #include "vtkAddons/DrawnParts.h"
@@ -40,7 +41,7 @@ public:
         int RequestData(vtkInformation* request, vtkInformationVector** inputs, vtkInformationVector* output) override;
 
     private:
-        vtkUnsignedCharArray* colorArray;
+        vtkSmartPointer<vtkUnsignedCharArray> colorArray;
     };
 
     void setCrosshair(Crosshair* c) { crosshair = c; }
@@ -78,7 +79,7 @@ private:
     Crosshair* crosshair = nullptr;
     int perspective = 0;
     int slicePosition = 0;
-    LineSource* lines[3];
+    vtkSmartPointer<LineSource> lines[3];
     int styles[3] = {0, 0, 0};
     vtkNew<vtkAppendPolyData> solidLines;
     vtkNew<vtkAppendPolyData> stippledLines;

@@ -15,11 +15,13 @@
 #include <vtkLookupTable.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPlaneSource.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTransform.h>
 
 #include "views/InteractorStyleCommon.h"
@@ -86,20 +88,15 @@ int ImagePlaneWidget::sampleCount(double size, double spacing, double fallbackSp
 
 ImagePlaneWidget::ImagePlaneWidget()
 {
-    worldToPlane = vtkMatrix4x4::New();
-    planeToWorld = vtkMatrix4x4::New();
-    planeDirections = vtkMatrix4x4::New();
+    worldToPlane = vtkSmartPointer<vtkMatrix4x4>::New();
+    planeToWorld = vtkSmartPointer<vtkMatrix4x4>::New();
+    planeDirections = vtkSmartPointer<vtkMatrix4x4>::New();
     MarginSizeX = 0.125;
     MarginSizeY = 0.125;
     TexturePlaneActor->PickableOff();
 }
 
-ImagePlaneWidget::~ImagePlaneWidget()
-{
-    worldToPlane->Delete();
-    planeToWorld->Delete();
-    planeDirections->Delete();
-}
+ImagePlaneWidget::~ImagePlaneWidget() = default;
 
 void ImagePlaneWidget::SetEnabled(int enabling)
 {
@@ -714,6 +711,11 @@ void ImagePlaneWidget::updatePlane()
     Reslice->SetOutputSpacing(out1, out2, 1);
     Reslice->SetOutputOrigin(0.5 * out1, 0.5 * out2, 0);
     Reslice->SetOutputExtent(0, k1 - 1, 0, k2 - 1, 0, 0);
+}
+
+vtkMatrix4x4* ImagePlaneWidget::planeToWorldMatrix() const
+{
+    return planeToWorld;
 }
 
 }  // namespace krv

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <vtkImagePlaneWidget.h>
+#include <vtkSmartPointer.h>
 
 class vtkMatrix4x4;
 
@@ -37,7 +38,7 @@ public:
     // World placement of the image frame; the inverse takes mouse positions
     // back into it.
     void setUserMatrix(vtkMatrix4x4* matrix);
-    vtkMatrix4x4* planeToWorldMatrix() const { return planeToWorld; }
+    vtkMatrix4x4* planeToWorldMatrix() const;
 
     void setWindowRange(double max, double min);
     void setLevelRange(double max, double min);
@@ -101,9 +102,9 @@ private:
     double windowStep = 1.0;
     double levelStep = 1.0;
     bool fixedSteps = false;
-    vtkMatrix4x4* worldToPlane = nullptr;
-    vtkMatrix4x4* planeToWorld = nullptr;
-    vtkMatrix4x4* planeDirections = nullptr;
+    vtkSmartPointer<vtkMatrix4x4> worldToPlane;
+    vtkSmartPointer<vtkMatrix4x4> planeToWorld;
+    vtkSmartPointer<vtkMatrix4x4> planeDirections;
     double pickPositionPlane[3] = {0, 0, 0};
     ViewWidgetBase* view = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <vtkCubeSource.h>
 #include <vtkMatrix4x4.h>
 #include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
@@ -24,6 +25,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTexture.h>
 
 #include "vtkAddons/vtkOBJFromQFileReader.h"
@@ -99,9 +101,11 @@ const ParsedShape& sharedShape(const char* model, const char* texture)
     return it->second;
 }
 
+
+
 }  // namespace
 
-vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
+vtkSmartPointer<vtkActor> OrientationWidget::buildShape(const char* model, const char* texture, int& errorCode)
 {
     const ParsedShape& shape = sharedShape(model, texture);
     errorCode = shape.errorCode;
@@ -110,7 +114,7 @@ vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, 
     vtkNew<vtkTexture> tex;
     tex->SetInputData(shape.picture);
     tex->InterpolateOn();
-    vtkActor* actor = vtkActor::New();
+    auto actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
     actor->SetTexture(tex);
     actor->GetProperty()->BackfaceCullingOn();
@@ -120,9 +124,9 @@ vtkActor* OrientationWidget::buildShape(const char* model, const char* texture, 
 OrientationWidget::OrientationWidget()
 {
     EventCallbackCommand->SetCallback(ignoreEvents);
-    observer = Observer::New();
+    observer = vtkSmartPointer<Observer>::New();
     observer->widget = this;
-    renderer = vtkRenderer::New();
+    renderer = vtkSmartPointer<vtkRenderer>::New();
     renderer->SetViewport(0, 0, 0.2, 0.2);
     renderer->SetLayer(1);
     renderer->InteractiveOff();
@@ -141,11 +145,7 @@ vtkProp* OrientationWidget::GetOrientationMarker() const
 OrientationWidget::~OrientationWidget()
 {
     observer->widget = nullptr;
-    observer->Delete();
     SetOrientationMarker(nullptr);
-    renderer->Delete();
-    head->Delete();
-    cube->Delete();
 }
 
 void OrientationWidget::SetOrientationMarker(vtkProp* prop)
@@ -294,4 +294,19 @@ void OrientationWidget::PrintSelf(ostream& os, vtkIndent indent)
     os << indent << "OrientationMarker: " << marker << "\n";
     os << indent << "Interactive: " << interactive << "\n";
     os << indent << "Tolerance: " << tolerance << "\n";
+}
+
+vtkActor* OrientationWidget::cubeActor() const
+{
+    return cube;
+}
+
+vtkActor* OrientationWidget::headActor() const
+{
+    return head;
+}
+
+vtkRenderer* OrientationWidget::markerRenderer() const
+{
+    return renderer;
 }

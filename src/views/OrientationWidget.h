@@ -37,13 +37,13 @@ public:
     void setCubeShown(bool cube);
     bool isCubeShown() const { return cubeShown; }
     void setViewport(double x0, double y0, double x1, double y1);
-    vtkRenderer* markerRenderer() const { return renderer; }
-    vtkActor* headActor() const { return head; }
-    vtkActor* cubeActor() const { return cube; }
+    vtkRenderer* markerRenderer() const;
+    vtkActor* headActor() const;
+    vtkActor* cubeActor() const;
 
     // Builds one marker from an OBJ resource and a texture resource; a plain
     // cube when the model cannot be read. `errorCode` gets the reader's code.
-    static vtkActor* buildShape(const char* model, const char* texture, int& errorCode);
+    static vtkSmartPointer<vtkActor> buildShape(const char* model, const char* texture, int& errorCode);
 
 protected:
     OrientationWidget();
@@ -53,13 +53,13 @@ private:
     class Observer;
     void followCamera();
 
-    vtkRenderer* renderer = nullptr;
-    Observer* observer = nullptr;
+    vtkSmartPointer<vtkRenderer> renderer;
+    vtkSmartPointer<Observer> observer;
     unsigned long startEventObserverId = 0;
     int interactive = 1;
     int tolerance = 7;
     vtkSmartPointer<vtkProp> marker;
-    vtkActor* head = nullptr;
-    vtkActor* cube = nullptr;
+    vtkSmartPointer<vtkActor> head;
+    vtkSmartPointer<vtkActor> cube;
     bool cubeShown = false;
 };

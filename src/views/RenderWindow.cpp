@@ -43,6 +43,7 @@
 #include <vtkRenderer.h>
 #include <vtkRendererCollection.h>
 #include <vtkRenderPass.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
 #include <vtkTexture.h>
@@ -596,7 +597,7 @@ RenderWindow::RenderWindow()
       baseCopies(std::make_unique<BaseCopies>()),
       clock(&steadyMsecs)
 {
-    renderRequestObserver = RenderRequestObserver::New();
+    renderRequestObserver = vtkSmartPointer<RenderRequestObserver>::New();
     renderRequestObserver->window = this;
     AddObserver(RenderRequestVtkEvent, renderRequestObserver, 0.0f);
     auto foreign = vtkSmartPointer<vtkCallbackCommand>::New();
@@ -630,7 +631,6 @@ RenderWindow::~RenderWindow()
         }
     renderRequestObserver->window = nullptr;
     RemoveObserver(renderRequestObserver);
-    renderRequestObserver->Delete();
 }
 
 void RenderWindow::setClock(std::function<std::int64_t()> msecs)

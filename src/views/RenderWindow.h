@@ -149,7 +149,7 @@ private:
     vtkSmartPointer<vtkCommand> foreignRenderObserver;
     vtkSmartPointer<vtkCommand> overlayStartObserver;
     std::vector<vtkWeakPointer<vtkRenderer>> watched;
-    RenderRequestObserver* renderRequestObserver = nullptr;
+    vtkSmartPointer<RenderRequestObserver> renderRequestObserver;
     std::int64_t requestTimerStart = -1;  // -1: not started
     bool restartTimerOnRequest = false;
     bool paintEventPending = false;

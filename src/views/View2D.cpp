@@ -12,6 +12,7 @@
 #include <vtkRenderPass.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 #include "core/Mathematics.h"
 #include "core/Vector3D.h"
@@ -88,19 +89,19 @@ void View2D::fitMargin(double& hw, double& hh, int width, int height)
 
 View2D::View2D()
 {
-    annotationTexts = Annotations2D::New();
-    overlays = MaskOverlayList::New();
-    image = VORLImageActor::New();
+    annotationTexts = vtkSmartPointer<Annotations2D>::New();
+    overlays = vtkSmartPointer<MaskOverlayList>::New();
+    image = vtkSmartPointer<VORLImageActor>::New();
     for (int i = 0; i < 2; ++i) {
         freePlanes[i] = new FreePlaneEntry;
         freePlanes[i]->view = this;
         freePlanes[i]->index = i;
     }
-    mouseObserver = MousePositionObserver::New();
-    maskRenderer = vtkRenderer::New();
+    mouseObserver = vtkSmartPointer<MousePositionObserver>::New();
+    maskRenderer = vtkSmartPointer<vtkRenderer>::New();
     slicingInteraction = new CrosshairSlicingInteraction(this);
-    crosshairW = CrosshairWidget::New();
-    cameraW = View2DCameraWidget::New();
+    crosshairW = vtkSmartPointer<CrosshairWidget>::New();
+    cameraW = vtkSmartPointer<View2DCameraWidget>::New();
     cameraW->CreateDefaultRepresentation();
     setUp();
 }
@@ -108,7 +109,7 @@ View2D::View2D()
 void View2D::setUp()
 {
     // 1. the camera shared by the three renderers
-    viewCamera = View2DCamera::New();
+    viewCamera = vtkSmartPointer<View2DCamera>::New();
     sceneRenderer->SetActiveCamera(viewCamera);
     if (sceneRenderer->GetRenderWindow())
         interactor->SetRenderWindow(sceneRenderer->GetRenderWindow());
@@ -224,24 +225,16 @@ View2D::~View2D()
         connectInteractorStyle(nullptr);
     }
     sceneRenderer->SetActiveCamera(nullptr);
-    viewCamera->Delete();
     crosshairW->SetInteractor(nullptr);
-    crosshairW->Delete();
     cameraW->SetInteractor(nullptr);
-    cameraW->Delete();
     interactor->RemoveObserver(mouseObserver);
-    maskRenderer->Delete();
     mouseObserver->setView(nullptr);
-    mouseObserver->Delete();
     for (FreePlaneEntry*& entry : freePlanes) {
         entry->widget->RemoveObserver(entry->forward);
         entry->widget->SetInteractor(nullptr);
         delete entry;
         entry = nullptr;
     }
-    image->Delete();
-    overlays->Delete();
-    annotationTexts->Delete();
 }
 
 void View2D::emptyScene()
@@ -906,6 +899,41 @@ void View2D::onCrosshairPositionChanged()
     annotationTexts->refreshMouseTexts();
     annotationTexts->redraw();
     requestRender();
+}
+
+Annotations2D* View2D::annotations() const
+{
+    return annotationTexts;
+}
+
+MaskOverlayList* View2D::maskOverlays() const
+{
+    return overlays;
+}
+
+VORLImageActor* View2D::imageActor() const
+{
+    return image;
+}
+
+CrosshairWidget* View2D::crosshairWidget() const
+{
+    return crosshairW;
+}
+
+View2DCameraWidget* View2D::cameraWidget() const
+{
+    return cameraW;
+}
+
+View2DCamera* View2D::camera() const
+{
+    return viewCamera;
+}
+
+vtkRenderer* View2D::maskRendererOf() const
+{
+    return maskRenderer;
 }
 
 }  // namespace krv

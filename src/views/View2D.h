@@ -112,9 +112,9 @@ public:
     int slicePosition() const;
     const vorl::DatasetWorldEmbedding* inputEmbedding() const;
     int lastAlignedPerspective() const { return lastAligned; }
-    vtkRenderer* maskRendererOf() const { return maskRenderer; }
-    Annotations2D* annotations() const { return annotationTexts; }
-    MaskOverlayList* maskOverlays() const { return overlays; }
+    vtkRenderer* maskRendererOf() const;
+    Annotations2D* annotations() const;
+    MaskOverlayList* maskOverlays() const;
 
     // Picking and mouse tracking.
     bool pickWorld(const double display[2], int slice, double world[3], double voxel[3]);
@@ -130,12 +130,12 @@ public:
     bool mousePosition(double world[3], int voxel[3]) const;
 
     // The parts, for the viewport and for tests.
-    VORLImageActor* imageActor() const { return image; }
+    VORLImageActor* imageActor() const;
     VORLImageActor* freePlaneActor(int index) const;
     View2DFreePlaneWidget* freePlaneWidget(int index) const;
-    CrosshairWidget* crosshairWidget() const { return crosshairW; }
-    View2DCameraWidget* cameraWidget() const { return cameraW; }
-    View2DCamera* camera() const { return viewCamera; }
+    CrosshairWidget* crosshairWidget() const;
+    View2DCameraWidget* cameraWidget() const;
+    View2DCamera* camera() const;
     bool isCameraWidgetShown() const { return cameraWidgetShown; }
     double getValueMin() const { return valueMin; }
     double getValueMax() const { return valueMax; }
@@ -165,11 +165,11 @@ private:
     int axis = 2;
     bool cameraWidgetShown = false;
     bool displayAnnotations = true;
-    View2DCamera* viewCamera = nullptr;
-    Annotations2D* annotationTexts = nullptr;
-    MaskOverlayList* overlays = nullptr;
-    CrosshairWidget* crosshairW = nullptr;
-    View2DCameraWidget* cameraW = nullptr;
+    vtkSmartPointer<View2DCamera> viewCamera;
+    vtkSmartPointer<Annotations2D> annotationTexts;
+    vtkSmartPointer<MaskOverlayList> overlays;
+    vtkSmartPointer<CrosshairWidget> crosshairW;
+    vtkSmartPointer<View2DCameraWidget> cameraW;
     CrosshairSlicingInteraction* slicingInteraction = nullptr;
     double windowSens = 1.0;
     double levelSens = 1.0;
@@ -181,7 +181,7 @@ private:
     double window = -1025.0;
     double level = -1025.0;
     bool defaultInModalityValues = false;
-    VORLImageActor* image = nullptr;
+    vtkSmartPointer<VORLImageActor> image;
     vtkSmartPointer<vtkImageData> inputImage;
     vorl::DatasetWorldEmbedding embedding;
     vorl::ModalityLUT modalityLut;
@@ -190,8 +190,8 @@ private:
     FreePlaneImageProvider freePlaneImageProvider;
     int lastAligned = 0;
     vtkSmartPointer<vtkRenderPass> maskPass;
-    MousePositionObserver* mouseObserver = nullptr;
-    vtkRenderer* maskRenderer = nullptr;
+    vtkSmartPointer<MousePositionObserver> mouseObserver;
+    vtkSmartPointer<vtkRenderer> maskRenderer;
     unsigned long zoomAtRenderTag = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <vtkDoubleArray.h>
 #include <vtkGlyph2D.h>
 #include <vtkGlyphSource2D.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -17,6 +18,7 @@
 #include <vtkProperty2D.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTransformCoordinateSystems.h>
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
@@ -62,71 +64,51 @@ vtkStandardNewMacro(View2DCameraWidget);
 
 void View2DCameraRepresentation::Glyph::create(int glyphType)
 {
-    points = vtkPoints::New();
+    points = vtkSmartPointer<vtkPoints>::New();
     points->InsertNextPoint(0, 0, 0);
-    vectors = vtkDoubleArray::New();
+    vectors = vtkSmartPointer<vtkDoubleArray>::New();
     vectors->SetNumberOfComponents(3);
     vectors->InsertNextTuple3(1, 0, 0);
-    data = vtkPolyData::New();
+    data = vtkSmartPointer<vtkPolyData>::New();
     data->SetPoints(points);
     data->GetPointData()->SetVectors(vectors);
-    toViewport = vtkTransformCoordinateSystems::New();
+    toViewport = vtkSmartPointer<vtkTransformCoordinateSystems>::New();
     toViewport->SetInputData(data);
     toViewport->SetInputCoordinateSystemToWorld();
     toViewport->SetOutputCoordinateSystemToViewport();
-    source = vtkGlyphSource2D::New();
+    source = vtkSmartPointer<vtkGlyphSource2D>::New();
     source->SetGlyphType(glyphType);
     source->SetScale(14);
     source->FilledOff();
-    glyph = vtkGlyph2D::New();
+    glyph = vtkSmartPointer<vtkGlyph2D>::New();
     glyph->SetInputConnection(toViewport->GetOutputPort());
     glyph->SetSourceConnection(source->GetOutputPort());
     glyph->SetIndexModeToOff();
     glyph->SetScaleModeToDataScalingOff();
     glyph->SetVectorModeToUseVector();
     glyph->OrientOn();
-    mapper = vtkPolyDataMapper2D::New();
+    mapper = vtkSmartPointer<vtkPolyDataMapper2D>::New();
     mapper->SetInputConnection(glyph->GetOutputPort());
-    actor = vtkActor2D::New();
+    actor = vtkSmartPointer<vtkActor2D>::New();
     actor->SetMapper(mapper);
     actor->GetProperty()->SetLineWidth(2);
-}
-
-void View2DCameraRepresentation::Glyph::destroy()
-{
-    actor->Delete();
-    mapper->Delete();
-    glyph->Delete();
-    source->Delete();
-    toViewport->Delete();
-    data->Delete();
-    vectors->Delete();
-    points->Delete();
 }
 
 View2DCameraRepresentation::View2DCameraRepresentation()
 {
     positionGlyph.create(VTK_CIRCLE_GLYPH);
     directionGlyph.create(VTK_EDGEARROW_GLYPH);
-    coneData = vtkPolyData::New();
-    coneMapper = vtkPolyDataMapper2D::New();
+    coneData = vtkSmartPointer<vtkPolyData>::New();
+    coneMapper = vtkSmartPointer<vtkPolyDataMapper2D>::New();
     coneMapper->SetInputData(coneData);
-    vtkCoordinate* world = vtkCoordinate::New();
+    vtkNew<vtkCoordinate> world;
     world->SetCoordinateSystemToWorld();
     coneMapper->SetTransformCoordinate(world);
-    world->Delete();
-    coneActor = vtkActor2D::New();
+    coneActor = vtkSmartPointer<vtkActor2D>::New();
     coneActor->SetMapper(coneMapper);
 }
 
-View2DCameraRepresentation::~View2DCameraRepresentation()
-{
-    positionGlyph.destroy();
-    directionGlyph.destroy();
-    coneActor->Delete();
-    coneMapper->Delete();
-    coneData->Delete();
-}
+View2DCameraRepresentation::~View2DCameraRepresentation() = default;
 
 void View2DCameraRepresentation::setCamera(const double position[3], const double* direction)
 {
@@ -218,18 +200,16 @@ void View2DCameraRepresentation::rebuild()
     positionGlyph.points->Modified();
     directionGlyph.points->SetPoint(0, wa);
     directionGlyph.points->Modified();
-    vtkPoints* conePoints = vtkPoints::New();
+    vtkNew<vtkPoints> conePoints;
     conePoints->InsertNextPoint(cameraPosition);
     conePoints->InsertNextPoint(we1);
     conePoints->InsertNextPoint(we2);
-    vtkCellArray* lines = vtkCellArray::New();
+    vtkNew<vtkCellArray> lines;
     const vtkIdType l1[2] = {0, 1}, l2[2] = {0, 2};
     lines->InsertNextCell(2, l1);
     lines->InsertNextCell(2, l2);
     coneData->SetPoints(conePoints);
     coneData->SetLines(lines);
-    conePoints->Delete();
-    lines->Delete();
     displayPosition[0] = d0[0];
     displayPosition[1] = d0[1];
     displayArrow[0] = arrow[0];

@@ -4,6 +4,7 @@
 
 #include <vtkAbstractWidget.h>
 #include <vtkCommand.h>
+#include <vtkSmartPointer.h>
 #include <vtkWidgetRepresentation.h>
 
 class vtkActor2D;
@@ -63,16 +64,15 @@ protected:
 
 private:
     struct Glyph {
-        vtkPoints* points;
-        vtkPolyData* data;
-        vtkDoubleArray* vectors;
-        vtkTransformCoordinateSystems* toViewport;
-        vtkGlyphSource2D* source;
-        vtkGlyph2D* glyph;
-        vtkPolyDataMapper2D* mapper;
-        vtkActor2D* actor;
+        vtkSmartPointer<vtkPoints> points;
+        vtkSmartPointer<vtkPolyData> data;
+        vtkSmartPointer<vtkDoubleArray> vectors;
+        vtkSmartPointer<vtkTransformCoordinateSystems> toViewport;
+        vtkSmartPointer<vtkGlyphSource2D> source;
+        vtkSmartPointer<vtkGlyph2D> glyph;
+        vtkSmartPointer<vtkPolyDataMapper2D> mapper;
+        vtkSmartPointer<vtkActor2D> actor;
         void create(int glyphType);
-        void destroy();
     };
     bool toDisplay(const double world[3], double display[3]) const;
     bool toWorld(const double display[2], double world[3]) const;
@@ -82,9 +82,9 @@ private:
     double viewAngle = 0;
     Glyph positionGlyph;
     Glyph directionGlyph;
-    vtkPolyData* coneData;
-    vtkPolyDataMapper2D* coneMapper;
-    vtkActor2D* coneActor;
+    vtkSmartPointer<vtkPolyData> coneData;
+    vtkSmartPointer<vtkPolyDataMapper2D> coneMapper;
+    vtkSmartPointer<vtkActor2D> coneActor;
     EmbeddingProvider embeddingProvider;
     double displayPosition[2] = {0, 0};
     double displayArrow[2] = {0, 0};

@@ -14,6 +14,7 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
@@ -28,18 +29,13 @@ vtkStandardNewMacro(View2DFreePlaneWidget);
 
 View2DFreePlaneRepresentation::View2DFreePlaneRepresentation()
 {
-    planeSource = vtkPlaneSource::New();
-    lineMapper = vtkPolyDataMapper::New();
-    lineActor = vtkActor::New();
+    planeSource = vtkSmartPointer<vtkPlaneSource>::New();
+    lineMapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    lineActor = vtkSmartPointer<vtkActor>::New();
     lineActor->GetProperty()->SetColor(1, 0, 0);
 }
 
-View2DFreePlaneRepresentation::~View2DFreePlaneRepresentation()
-{
-    lineActor->Delete();
-    lineMapper->Delete();
-    planeSource->Delete();
-}
+View2DFreePlaneRepresentation::~View2DFreePlaneRepresentation() = default;
 
 void View2DFreePlaneRepresentation::setPoint1(double x, double y, double z)
 {
@@ -395,6 +391,11 @@ void View2DFreePlaneWidget::leave()
 {
     widgetState = Idle;
     requestCursor();
+}
+
+vtkActor* View2DFreePlaneRepresentation::getLineActor() const
+{
+    return lineActor;
 }
 
 }  // namespace krv

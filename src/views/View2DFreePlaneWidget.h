@@ -47,7 +47,7 @@ public:
     void lineCenter(double center[3]) const;
     void translate(const double v[3]);
     void rotate(double radians);
-    vtkActor* getLineActor() const { return lineActor; }
+    vtkActor* getLineActor() const;
 
     void BuildRepresentation() override;
     // Its line's actor while it draws the line.
@@ -64,9 +64,9 @@ private:
     bool drawsLine() const;
     int draw(vtkViewport* viewport);
 
-    vtkPlaneSource* planeSource;
-    vtkPolyDataMapper* lineMapper;
-    vtkActor* lineActor;
+    vtkSmartPointer<vtkPlaneSource> planeSource;
+    vtkSmartPointer<vtkPolyDataMapper> lineMapper;
+    vtkSmartPointer<vtkActor> lineActor;
     vtkSmartPointer<vtkLineSource> intersection;
     vorl::WorldCoordinates point1{0, 0, 0, 0};
     vorl::WorldCoordinates point2{0, 0, 0, 0};

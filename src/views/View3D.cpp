@@ -35,6 +35,7 @@
 #include <vtkProperty.h>
 #include <vtkProperty2D.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextProperty.h>
 #include <vtkTransform.h>
 
@@ -155,14 +156,14 @@ const char* View3D::background3DToString(Background3D kind)
 View3D::View3D()
 {
     volumeWindowLevelOn = false;
-    axes = vtkCubeAxesActor2D::New();
-    planeTable = vtkLookupTable::New();
-    picker = vtkCellPicker::New();
-    orientation = OrientationWidget::New();
-    boxWidget = ClippingBoxWidget::New();
-    world = vtkMatrix4x4::New();
-    planeProperty = vtkProperty::New();
-    planeObserver = PlaneObserver::New();
+    axes = vtkSmartPointer<vtkCubeAxesActor2D>::New();
+    planeTable = vtkSmartPointer<vtkLookupTable>::New();
+    picker = vtkSmartPointer<vtkCellPicker>::New();
+    orientation = vtkSmartPointer<OrientationWidget>::New();
+    boxWidget = vtkSmartPointer<ClippingBoxWidget>::New();
+    world = vtkSmartPointer<vtkMatrix4x4>::New();
+    planeProperty = vtkSmartPointer<vtkProperty>::New();
+    planeObserver = vtkSmartPointer<PlaneObserver>::New();
     planeObserver->view = this;
 
     vtkRenderer* ren = renderer();
@@ -170,11 +171,10 @@ View3D::View3D()
     ren->SetActiveCamera(camera);
     ruler->VisibilityOff();
     ren->AddActor2D(ruler);
-    vtkLight* light = ren->MakeLight();
+    vtkSmartPointer<vtkLight> light = vtkSmartPointer<vtkLight>::Take(ren->MakeLight());
     light->SetColor(1, 1, 1);
     light->SetLightTypeToHeadlight();
     ren->AddLight(light);
-    light->Delete();
     setNavigationMode(0);
 
     picker->SetTolerance(0.005);
@@ -242,35 +242,26 @@ View3D::~View3D()
     ren->RemoveAllViewProps();
     volume.reset();
     image = nullptr;
-    for (ImagePlaneWidget*& w : planes) {
+    for (vtkSmartPointer<ImagePlaneWidget>& w : planes) {
         w->SetInputData(nullptr);
         if (w->GetEnabled()) {
             w->SetEnabled(0);
         }
-        w->Delete();
         w = nullptr;
     }
     if (orientation->GetEnabled()) {
         orientation->SetEnabled(0);
     }
-    orientation->Delete();
     boxWidget->SetEnabled(0);
-    boxWidget->Delete();
     volumeDataset.reset();
     paddedCopy.reset();
     outline = nullptr;
-    planeObserver->Delete();
-    planeProperty->Delete();
-    world->Delete();
-    picker->Delete();
-    planeTable->Delete();
-    axes->Delete();
 }
 
 void View3D::setUpPlane(int i)
 {
-    ImagePlaneWidget* w = ImagePlaneWidget::New();
-    planes[i] = w;
+    planes[i] = vtkSmartPointer<ImagePlaneWidget>::New();
+    ImagePlaneWidget* w = planes[i];
     w->setView(this);
     w->SetPriority(0.88f);
     w->UserControlledLookupTableOn();
@@ -1336,6 +1327,31 @@ void View3D::zoomGesture(const double[2], double factor)
     } else if (interactorStyle) {
         renderer()->GetActiveCamera()->Zoom(factor);
     }
+}
+
+ClippingBoxWidget* View3D::clippingBox() const
+{
+    return boxWidget;
+}
+
+vtkCubeAxesActor2D* View3D::worldAxes() const
+{
+    return axes;
+}
+
+OrientationWidget* View3D::orientationWidget() const
+{
+    return orientation;
+}
+
+vtkLookupTable* View3D::planeLookupTable() const
+{
+    return planeTable;
+}
+
+vtkMatrix4x4* View3D::worldMatrix() const
+{
+    return world;
 }
 
 }  // namespace krv

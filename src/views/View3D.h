@@ -161,7 +161,7 @@ public:
     void applyClipping();
     vtkBoxRepresentation* clippingBoxRepresentation() const;
     void clippingBoxPolyData(vtkPolyData* out) const;
-    ClippingBoxWidget* clippingBox() const { return boxWidget; }
+    ClippingBoxWidget* clippingBox() const;
     void setVolumeRenderDataset(const vorl::ImageDataset* dataset, bool force);
     void refreshVolumeRenderer(const VolumeRendererState& state);
     void refreshVolumeRenderer(const VolumeRendererState& state, const VolumeRefreshRequest& request);
@@ -181,17 +181,17 @@ public:
 
     // Read-outs for the facade and the tests.
     vtkImageData* viewImage() const;
-    vtkMatrix4x4* worldMatrix() const { return world; }
+    vtkMatrix4x4* worldMatrix() const;
     vtkActor* outlineActor() const;
-    vtkCubeAxesActor2D* worldAxes() const { return axes; }
-    OrientationWidget* orientationWidget() const { return orientation; }
+    vtkCubeAxesActor2D* worldAxes() const;
+    OrientationWidget* orientationWidget() const;
     const double* cameraTargetCentre() const { return targetCentre; }
     double cameraTargetRadius() const { return targetRadius; }
     bool isBrightBackground() const { return brightBackground; }
     int gestureTarget() const { return gesture; }
     double displayMinimum() const { return displayMin; }
     double displayMaximum() const { return displayMax; }
-    vtkLookupTable* planeLookupTable() const { return planeTable; }
+    vtkLookupTable* planeLookupTable() const;
 
 signals:
     void planeWindowLevelInteractionUpdated(double w, double l);
@@ -213,12 +213,12 @@ private:
     vtkCamera* sceneRendererCamera() const;
     void foregroundColour(double rgb[3]) const;
 
-    ImagePlaneWidget* planes[5] = {};
-    PlaneObserver* planeObserver = nullptr;
-    vtkCubeAxesActor2D* axes = nullptr;
+    vtkSmartPointer<ImagePlaneWidget> planes[5];
+    vtkSmartPointer<PlaneObserver> planeObserver;
+    vtkSmartPointer<vtkCubeAxesActor2D> axes;
     int projectionMode = 1;
-    vtkLookupTable* planeTable = nullptr;
-    vtkProperty* planeProperty = nullptr;
+    vtkSmartPointer<vtkLookupTable> planeTable;
+    vtkSmartPointer<vtkProperty> planeProperty;
     int gesture = 0;
     double targetCentre[3] = {0, 0, 0};
     double targetRadius = -1;
@@ -229,12 +229,12 @@ private:
     vorl::ConstImageDatasetPtr paddedCopy;
     vorl::ConstImageDatasetPtr volumeDataset;
     vtkSmartPointer<vtkActor> outline;
-    vtkCellPicker* picker = nullptr;
+    vtkSmartPointer<vtkCellPicker> picker;
     std::map<vtkSmartPointer<vtkActor>, vtkSmartPointer<vtkClipClosedSurface>> meshes;
     double outlineWidth = 1.0;
-    OrientationWidget* orientation = nullptr;
-    ClippingBoxWidget* boxWidget = nullptr;
-    vtkMatrix4x4* world = nullptr;
+    vtkSmartPointer<OrientationWidget> orientation;
+    vtkSmartPointer<ClippingBoxWidget> boxWidget;
+    vtkSmartPointer<vtkMatrix4x4> world;
     bool adaptDisplayRange = true;
     bool adaptSensitivity = true;
     bool clampWindowLevel = true;

@@ -4,9 +4,11 @@
 
 #include <QVTKInteractor.h>
 #include <vtkCamera.h>
+#include <vtkNew.h>
 #include <vtkOpenGLPolyDataMapper2D.h>
 #include <vtkProp.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 #include "views/Crosshair.h"
 #include "views/InteractorStyleCommon.h"
@@ -24,13 +26,13 @@ void ViewWidgetBase::CameraEventObserver::Execute(vtkObject*, unsigned long even
 
 ViewWidgetBase::ViewWidgetBase() : QObject(nullptr)
 {
-    cameraObserver = CameraEventObserver::New();
-    sceneRenderer = SceneRenderer::New();
-    interactor = QVTKInteractor::New();
-    overlay = vtkRenderer::New();
+    cameraObserver = vtkSmartPointer<CameraEventObserver>::New();
+    sceneRenderer = vtkSmartPointer<SceneRenderer>::New();
+    interactor = vtkSmartPointer<QVTKInteractor>::New();
+    overlay = vtkSmartPointer<vtkRenderer>::New();
     overlay->InteractiveOff();
     overlay->SetLayer(1);
-    ruler = ViewportRuler::New();
+    ruler = vtkSmartPointer<ViewportRuler>::New();
     vtkNew<vtkOpenGLPolyDataMapper2D> rulerMapper;
     ruler->SetMapper(rulerMapper);
     cameraObserver->view = this;
@@ -41,18 +43,13 @@ ViewWidgetBase::~ViewWidgetBase()
     // The logo and the tool display each hold a reference: both go.
     setLogoActor(nullptr);
     setToolDisplayActor(nullptr);
-    ruler->Delete();
     ruler = nullptr;
-    overlay->Delete();
     overlay = nullptr;
-    interactor->Delete();
     interactor = nullptr;
-    sceneRenderer->Delete();
     sceneRenderer = nullptr;
     if (interactorStyle)
         interactorStyle->RemoveObserver(cameraObserver);
     cameraObserver->view = nullptr;
-    cameraObserver->Delete();
     cameraObserver = nullptr;
     interactorStyle = nullptr;
 }
@@ -230,6 +227,16 @@ bool ViewWidgetBase::viewportCorners(double origin[2], double p1[2], double p2[2
     p2[0] = viewportRect[0];
     p2[1] = viewportRect[1] + viewportRect[3];
     return true;
+}
+
+QVTKInteractor* ViewWidgetBase::getInteractor() const
+{
+    return interactor;
+}
+
+ViewportRuler* ViewWidgetBase::getRuler() const
+{
+    return ruler;
 }
 
 }  // namespace krv

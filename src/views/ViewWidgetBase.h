@@ -92,8 +92,8 @@ public:
     bool viewportCorners(double origin[2], double p1[2], double p2[2]) const;
     void setWindowLevelInteractionScale(double scale) { windowLevelInteractionScale = scale; }
 
-    QVTKInteractor* getInteractor() const { return interactor; }
-    ViewportRuler* getRuler() const { return ruler; }
+    QVTKInteractor* getInteractor() const;
+    ViewportRuler* getRuler() const;
     Crosshair* getCrosshair() const { return crosshair; }
     InteractorStyleCommon* getInteractorStyle() const { return interactorStyle; }
     int getProfile() const { return profileId; }
@@ -112,10 +112,10 @@ protected:
     ViewWidgetBase();
     ~ViewWidgetBase() override;
 
-    SceneRenderer* sceneRenderer = nullptr;
-    QVTKInteractor* interactor = nullptr;
-    vtkRenderer* overlay = nullptr;
-    ViewportRuler* ruler = nullptr;
+    vtkSmartPointer<SceneRenderer> sceneRenderer;
+    vtkSmartPointer<QVTKInteractor> interactor;
+    vtkSmartPointer<vtkRenderer> overlay;
+    vtkSmartPointer<ViewportRuler> ruler;
     vtkProp* logo = nullptr;
     vtkProp* toolDisplay = nullptr;
     vtkSmartPointer<InteractorStyleCommon> interactorStyle;
@@ -125,7 +125,7 @@ protected:
     double camera3dPosition[3] = {0, 0, 0};
     double camera3dDirection[3] = {0, 0, 0};
     double camera3dViewAngle = 30.0;
-    CameraEventObserver* cameraObserver = nullptr;
+    vtkSmartPointer<CameraEventObserver> cameraObserver;
     double viewportRect[4] = {0, 0, 0, 0};
     bool viewportRectSet = false;
     int profileId = 2;

@@ -7,6 +7,7 @@
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkProperty2D.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
 
@@ -18,8 +19,8 @@ vtkStandardNewMacro(ViewportRuler);
 
 ViewportRuler::ViewportRuler()
 {
-    axisProperty = vtkProperty2D::New();
-    textProperty = vtkTextProperty::New();
+    axisProperty = vtkSmartPointer<vtkProperty2D>::New();
+    textProperty = vtkSmartPointer<vtkTextProperty>::New();
     top = vtkSmartPointer<vtkCoordinate>::New();
     bottom = vtkSmartPointer<vtkCoordinate>::New();
     anchor = vtkSmartPointer<vtkCoordinate>::New();
@@ -42,9 +43,9 @@ void ViewportRuler::makeAxes() const
 {
     if (scale)
         return;
-    scale = vtkKrvAxisActor2D::New();
-    ticks = vtkKrvAxisActor2D::New();
-    for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
+    scale = vtkSmartPointer<vtkKrvAxisActor2D>::New();
+    ticks = vtkSmartPointer<vtkKrvAxisActor2D>::New();
+    for (vtkKrvAxisActor2D* axis : {scale.Get(), ticks.Get()}) {
         axis->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
         axis->GetPositionCoordinate()->SetReferenceCoordinate(offset);
         axis->GetPosition2Coordinate()->SetCoordinateSystemToNormalizedViewport();
@@ -56,15 +57,7 @@ void ViewportRuler::makeAxes() const
     }
 }
 
-ViewportRuler::~ViewportRuler()
-{
-    axisProperty->Delete();
-    textProperty->Delete();
-    if (scale) {
-        scale->Delete();
-        ticks->Delete();
-    }
-}
+ViewportRuler::~ViewportRuler() = default;
 
 void ViewportRuler::SetVisibility(vtkTypeBool on)
 {
@@ -146,7 +139,7 @@ bool ViewportRuler::layOut(vtkViewport* viewport)
         && l.tickIntervals == applied.tickIntervals && landsOnSamePixels(viewport, half))
         return true;
     applied = l;
-    for (vtkKrvAxisActor2D* axis : {scale, ticks}) {
+    for (vtkKrvAxisActor2D* axis : {scale.Get(), ticks.Get()}) {
         axis->GetPositionCoordinate()->SetValue(0, half);
         axis->GetPosition2Coordinate()->SetValue(0, -half);
         axis->SetRange(l.length, 0);
@@ -217,6 +210,28 @@ void ViewportRuler::ReleaseGraphicsResources(vtkWindow* window)
         ticks->ReleaseGraphicsResources(window);
     }
     vtkActor2D::ReleaseGraphicsResources(window);
+}
+
+vtkTextProperty* ViewportRuler::GetTextProperty()
+{
+    return textProperty;
+}
+
+vtkProperty2D* ViewportRuler::GetProperty2D()
+{
+    return axisProperty;
+}
+
+vtkKrvAxisActor2D* ViewportRuler::scaleAxis() const
+{
+    makeAxes();
+    return scale;
+}
+
+vtkKrvAxisActor2D* ViewportRuler::tickAxis() const
+{
+    makeAxes();
+    return ticks;
 }
 
 }  // namespace krv

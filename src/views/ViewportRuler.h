@@ -39,21 +39,13 @@ public:
     void VisibilityOn() override { SetVisibility(1); }
     void VisibilityOff() override { SetVisibility(0); }
 
-    virtual vtkTextProperty* GetTextProperty() { return textProperty; }
-    virtual vtkProperty2D* GetProperty2D() { return axisProperty; }
+    virtual vtkTextProperty* GetTextProperty();
+    virtual vtkProperty2D* GetProperty2D();
     // The axes are made on first need (the first drawing or asking): each
     // holds a full set of text mappers, and most views of a window are
     // built and destroyed without ever drawing their bar.
-    vtkKrvAxisActor2D* scaleAxis() const
-    {
-        makeAxes();
-        return scale;
-    }
-    vtkKrvAxisActor2D* tickAxis() const
-    {
-        makeAxes();
-        return ticks;
-    }
+    vtkKrvAxisActor2D* scaleAxis() const;
+    vtkKrvAxisActor2D* tickAxis() const;
     // The layout applied at the last render.
     const Layout& lastLayout() const { return applied; }
 
@@ -77,11 +69,11 @@ private:
     bool layOut(vtkViewport* viewport);
     void makeAxes() const;
 
-    mutable vtkKrvAxisActor2D* scale = nullptr;
-    mutable vtkKrvAxisActor2D* ticks = nullptr;
+    mutable vtkSmartPointer<vtkKrvAxisActor2D> scale;
+    mutable vtkSmartPointer<vtkKrvAxisActor2D> ticks;
     int visible = 1;
-    vtkProperty2D* axisProperty;
-    vtkTextProperty* textProperty;
+    vtkSmartPointer<vtkProperty2D> axisProperty;
+    vtkSmartPointer<vtkTextProperty> textProperty;
     Layout applied;
     // The corners measured and the anchor the axes hang from, kept: new ones
     // in every frame would mark the axes changed.

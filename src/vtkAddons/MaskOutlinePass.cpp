@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLFramebufferObject.h>
 #include <vtkOpenGLHelper.h>
@@ -13,6 +14,7 @@
 #include <vtkRenderbuffer.h>
 #include <vtkRenderer.h>
 #include <vtkShaderProgram.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextureObject.h>
 #include <vtk_glew.h>
 
@@ -70,11 +72,8 @@ MaskOutlinePass::~MaskOutlinePass()
         vtkErrorMacro(<< "FrameBufferObject should have been deleted in ReleaseGraphicsResources().");
     if (Pass1)
         vtkErrorMacro(<< "Pass1 should have been deleted in ReleaseGraphicsResources().");
-    // The GL objects are gone with their context by now; only the C++ side is freed.
-    if (FrameBufferObject)
-        FrameBufferObject->Delete();
-    if (Pass1)
-        Pass1->Delete();
+    // The GL objects are gone with their context by now; only the C++ side is
+    // freed (the holders release the framebuffer and texture objects).
     delete QuadProgram;
 }
 
@@ -110,10 +109,10 @@ void MaskOutlinePass::setUp(vtkRenderer* renderer, int width, int height)
             vtkErrorMacro(<< "Texture Objects are not supported by the context. Cannot blur the image.");
         } else {
             if (!FrameBufferObject)
-                FrameBufferObject = vtkOpenGLFramebufferObject::New();
+                FrameBufferObject = vtkSmartPointer<vtkOpenGLFramebufferObject>::New();
             FrameBufferObject->SetContext(window);
             if (!Pass1)
-                Pass1 = vtkTextureObject::New();
+                Pass1 = vtkSmartPointer<vtkTextureObject>::New();
             Pass1->SetContext(window);
             Pass1->Allocate2D(unsigned(width), unsigned(height), 4, VTK_UNSIGNED_CHAR);
             FrameBufferObject->SaveCurrentBindingsAndBuffers();
@@ -141,11 +140,11 @@ void MaskOutlinePass::setUp(vtkRenderer* renderer, int width, int height)
     }
     if (Supported) {
         if (!Pass1) {
-            Pass1 = vtkTextureObject::New();
+            Pass1 = vtkSmartPointer<vtkTextureObject>::New();
             Pass1->SetContext(window);
         }
         if (!FrameBufferObject) {
-            FrameBufferObject = vtkOpenGLFramebufferObject::New();
+            FrameBufferObject = vtkSmartPointer<vtkOpenGLFramebufferObject>::New();
             FrameBufferObject->SetContext(window);
         }
     }
@@ -259,15 +258,9 @@ void MaskOutlinePass::ReleaseGraphicsResources(vtkWindow* w)
         delete QuadProgram;
         QuadProgram = nullptr;
     }
-    if (FrameBufferObject) {
-        FrameBufferObject->Delete();
-        FrameBufferObject = nullptr;
-    }
+    FrameBufferObject = nullptr;
     DepthSize[0] = DepthSize[1] = 0;
-    if (Pass1) {
-        Pass1->Delete();
-        Pass1 = nullptr;
-    }
+    Pass1 = nullptr;
 }
 
 }  // namespace krv

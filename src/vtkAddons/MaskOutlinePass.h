@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vtkImageProcessingPass.h>
+#include <vtkSmartPointer.h>
 
 class vtkOpenGLFramebufferObject;
 class vtkOpenGLHelper;
@@ -36,8 +37,8 @@ protected:
 private:
     void setUp(vtkRenderer* renderer, int width, int height);
 
-    vtkOpenGLFramebufferObject* FrameBufferObject = nullptr;
-    vtkTextureObject* Pass1 = nullptr;
+    vtkSmartPointer<vtkOpenGLFramebufferObject> FrameBufferObject;
+    vtkSmartPointer<vtkTextureObject> Pass1;
     vtkOpenGLHelper* QuadProgram = nullptr;
     bool Supported = false;
     bool SupportProbed = false;

@@ -11,6 +11,7 @@
 #include <vtkInformationVector.h>
 #include <vtkObjectFactory.h>
 #include <vtkPiecewiseFunction.h>
+#include <vtkSmartPointer.h>
 
 #include "vtkAddons/VolumeTransferFunction.h"
 
@@ -42,13 +43,10 @@ double clamp01(double v)
 
 TFCompositor::TFCompositor()
 {
-    inputs = vtkCollection::New();
+    inputs = vtkSmartPointer<vtkCollection>::New();
 }
 
-TFCompositor::~TFCompositor()
-{
-    inputs->Delete();
-}
+TFCompositor::~TFCompositor() = default;
 
 int TFCompositor::FillInputPortInformation(int, vtkInformation* info)
 {

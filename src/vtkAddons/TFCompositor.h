@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
+
 #include "vtkAddons/vtkVolumeTfAlgorithm.h"
 
 class vtkCollection;
@@ -45,7 +47,7 @@ protected:
     int FillInputPortInformation(int port, vtkInformation* info) override;
 
 private:
-    vtkCollection* inputs = nullptr;
+    vtkSmartPointer<vtkCollection> inputs;
     VolumeTransferFunction* output = nullptr;
     double epsilon = InitialEpsilon;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <vtkFreeTypeTools.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkTextRenderer.h>
 
@@ -76,11 +77,10 @@ bool keepTextGlyphsCached()
 {
     if (ZeroedFreeTypeTools::toolsInUse())
         return vtkFreeTypeTools::GetInstance()->IsA("ZeroedFreeTypeTools") != 0;
-    ZeroedFreeTypeTools* tools = ZeroedFreeTypeTools::New();
+    vtkNew<ZeroedFreeTypeTools> tools;
     const bool ready = tools->ready();
     if (ready)
         vtkFreeTypeTools::SetInstance(tools);
-    tools->Delete();
     return ready;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
@@ -50,47 +52,25 @@ double View2DDicomOrientationActor::Label::relativeWeight(std::size_t i) const
 View2DDicomOrientationActor::View2DDicomOrientationActor()
 {
     for (int i = 0; i < 3; ++i) {
-        leftMappers[i] = vtkTextMapper::New();
-        topMappers[i] = vtkTextMapper::New();
-        leftActors[i] = vtkActor2D::New();
-        topActors[i] = vtkActor2D::New();
         leftActors[i]->SetMapper(leftMappers[i]);
         topActors[i]->SetMapper(topMappers[i]);
         leftMappers[i]->SetInput("");
         topMappers[i]->SetInput("");
     }
-    measure = vtkTextMapper::New();
+    measure = vtkSmartPointer<vtkTextMapper>::New();
     measure->SetInput("M");
-    vtkTextProperty* property = vtkTextProperty::New();
+    vtkNew<vtkTextProperty> property;
     property->ShadowOff();
     property->SetJustificationToLeft();
     property->SetVerticalJustificationToBottom();
     setTextProperty(property);
-    property->Delete();
 }
 
-View2DDicomOrientationActor::~View2DDicomOrientationActor()
-{
-    for (int i = 0; i < 3; ++i) {
-        leftActors[i]->Delete();
-        topActors[i]->Delete();
-        leftMappers[i]->Delete();
-        topMappers[i]->Delete();
-    }
-    measure->Delete();
-    if (textProperty)
-        textProperty->UnRegister(this);
-}
+View2DDicomOrientationActor::~View2DDicomOrientationActor() = default;
 
 void View2DDicomOrientationActor::setTextProperty(vtkTextProperty* property)
 {
-    if (property != textProperty) {
-        if (textProperty)
-            textProperty->UnRegister(this);
-        textProperty = property;
-        if (textProperty)
-            textProperty->Register(this);
-    }
+    textProperty = property;
     if (!textProperty)
         return;
     measure->GetTextProperty()->ShallowCopy(textProperty);

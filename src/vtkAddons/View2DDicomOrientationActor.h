@@ -4,6 +4,8 @@
 #include <string>
 
 #include <vtkActor2D.h>
+#include <vtkNew.h>
+#include <vtkSmartPointer.h>
 
 #include "vtkAddons/DrawnParts.h"
 
@@ -66,13 +68,13 @@ private:
     int builtDpi = 0;
     Label top;
     Label left;
-    vtkTextProperty* textProperty = nullptr;
-    vtkActor2D* leftActors[3];
-    vtkActor2D* topActors[3];
-    vtkTextMapper* leftMappers[3];
-    vtkTextMapper* topMappers[3];
+    vtkSmartPointer<vtkTextProperty> textProperty;
+    vtkNew<vtkActor2D> leftActors[3];
+    vtkNew<vtkActor2D> topActors[3];
+    vtkNew<vtkTextMapper> leftMappers[3];
+    vtkNew<vtkTextMapper> topMappers[3];
     std::string letterStrings[6];
-    vtkTextMapper* measure;
+    vtkSmartPointer<vtkTextMapper> measure;
     float fontScale = 0.03f;
     int minimumFontSize = 0;
     int maximumFontSize = 50;

@@ -6,6 +6,7 @@
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPiecewiseFunction.h>
+#include <vtkSmartPointer.h>
 #include <vtkVolumeProperty.h>
 
 #include "dataset/ModalityLUT.h"
@@ -14,7 +15,7 @@ vtkStandardNewMacro(VolumeTransferFunction);
 
 VolumeTransferFunction::VolumeTransferFunction()
 {
-    property = vtkVolumeProperty::New();
+    property = vtkSmartPointer<vtkVolumeProperty>::New();
     vtkNew<vtkColorTransferFunction> color;
     color->SetColorSpaceToHSV();
     color->RemoveAllPoints();
@@ -30,10 +31,7 @@ VolumeTransferFunction::VolumeTransferFunction()
     property->SetShade(0, 1);
 }
 
-VolumeTransferFunction::~VolumeTransferFunction()
-{
-    property->Delete();
-}
+VolumeTransferFunction::~VolumeTransferFunction() = default;
 
 void VolumeTransferFunction::DeepCopy(vtkDataObject* source)
 {
@@ -145,4 +143,9 @@ bool VolumeTransferFunction::copyMapped(VolumeTransferFunction* target, const vo
         }
     }
     return invertible;
+}
+
+vtkVolumeProperty* VolumeTransferFunction::volumeProperty() const
+{
+    return property;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vtkDataObject.h>
+#include <vtkSmartPointer.h>
 
 class vtkColorTransferFunction;
 class vtkPiecewiseFunction;
@@ -29,7 +30,7 @@ public:
 
     virtual vtkColorTransferFunction* colorTransferFunction();
     vtkPiecewiseFunction* scalarOpacity();
-    vtkVolumeProperty* volumeProperty() const { return property; }
+    vtkVolumeProperty* volumeProperty() const;
 
     int getKind() const { return kind; }
     void setKind(int k) { kind = k; }
@@ -60,5 +61,5 @@ protected:
 private:
     int kind = 2;
     int kindParameter = 0;
-    vtkVolumeProperty* property = nullptr;
+    vtkSmartPointer<vtkVolumeProperty> property;
 };

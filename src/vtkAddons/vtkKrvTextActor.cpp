@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
+#include <vtkSmartPointer.h>
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
 
@@ -12,11 +14,10 @@ vtkKrvTextActor::vtkKrvTextActor()
 {
     Input = new char[1];
     Input[0] = '\0';
-    TextMapper = vtkTextMapper::New();
-    vtkTextProperty* property = vtkTextProperty::New();
+    TextMapper = vtkSmartPointer<vtkTextMapper>::New();
+    vtkNew<vtkTextProperty> property;
     property->ShadowOff();
     TextMapper->SetTextProperty(property);
-    property->Delete();
     TextMapper->SetInput(Input);
     SetMapper(TextMapper);
 }
@@ -24,7 +25,6 @@ vtkKrvTextActor::vtkKrvTextActor()
 vtkKrvTextActor::~vtkKrvTextActor()
 {
     SetMapper(nullptr);
-    TextMapper->Delete();
     delete[] Input;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vtkActor2D.h>
+#include <vtkSmartPointer.h>
 
 class vtkTextMapper;
 class vtkTextProperty;
@@ -31,5 +32,5 @@ protected:
 
 private:
     char* Input = nullptr;
-    vtkTextMapper* TextMapper = nullptr;
+    vtkSmartPointer<vtkTextMapper> TextMapper;
 };

@@ -11,6 +11,7 @@
 #include <vtkObjectFactory.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
 
 #include "vtkAddons/PlaneSourceIntersection.h"
 
@@ -19,14 +20,11 @@ vtkStandardNewMacro(vtkPolygonPlaneSource);
 vtkPolygonPlaneSource::vtkPolygonPlaneSource()
 {
     SetNumberOfInputPorts(0);
-    Points = vtkPoints::New();
+    Points = vtkSmartPointer<vtkPoints>::New();
     Points->SetDataTypeToDouble();
 }
 
-vtkPolygonPlaneSource::~vtkPolygonPlaneSource()
-{
-    Points->Delete();
-}
+vtkPolygonPlaneSource::~vtkPolygonPlaneSource() = default;
 
 void vtkPolygonPlaneSource::AddPoint(const double point[3])
 {
@@ -65,12 +63,11 @@ void vtkPolygonPlaneSource::RemovePoint(int index)
 {
     if (index < 0 || index >= GetNumberOfPoints())
         return;
-    vtkPoints* kept = vtkPoints::New();
+    vtkNew<vtkPoints> kept;
     kept->SetDataTypeToDouble();
     for (vtkIdType i = 0; i < Points->GetNumberOfPoints(); ++i)
         if (i != index)
             kept->InsertNextPoint(Points->GetPoint(i));
-    Points->Delete();
     Points = kept;
     Modified();
 }

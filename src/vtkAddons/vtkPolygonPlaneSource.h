@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vtkPolyDataAlgorithm.h>
+#include <vtkSmartPointer.h>
 
 class vtkPoints;
 
@@ -49,5 +50,5 @@ protected:
     int MoveAllPoints = 0;
     int GeneratePolygon = 1;
     int GenerateLines = 0;
-    vtkPoints* Points;
+    vtkSmartPointer<vtkPoints> Points;
 };

@@ -62,7 +62,7 @@ Loaded load(const QString& file, const std::string& text, vorl::Progress* progre
 {
     krv::ImageStackImporter importer;
     Loaded out;
-    out.dataset.reset(importer.import(file, QString::fromStdString(text), out.code, progress));
+    out.dataset = importer.import(file, QString::fromStdString(text), out.code, progress);
     out.warnings = importer.warnings();
     return out;
 }

@@ -18,7 +18,10 @@ using vorl::test::HeldDataset;
 namespace {
 
 struct FakeImporter : krv::DatasetImporter {
-    vorl::ImageDataset* import(const QString&, const QString&, unsigned&, vorl::Progress*) override { return nullptr; }
+    vorl::ImageDatasetPtr import(const QString&, const QString&, unsigned&, vorl::Progress*) override
+    {
+        return nullptr;
+    }
 };
 
 struct FakeFactory : krv::ImporterFactory<krv::DatasetImporter> {

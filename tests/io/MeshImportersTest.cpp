@@ -196,8 +196,7 @@ struct MeshImporterThrowing : Importer {
     explicit MeshImporterThrowing(bool outOfMemory) : throwing(ThrowingMeshReader<Reader>::New())
     {
         throwing->outOfMemory = outOfMemory;
-        this->reader->Delete();
-        this->reader = throwing;
+        this->reader.TakeReference(throwing);
     }
     ThrowingMeshReader<Reader>* throwing;
 };

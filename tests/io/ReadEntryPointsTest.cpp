@@ -81,7 +81,7 @@ TEST(ReadEntryPoints, BadFilesFailWithAText)
 // An importer that throws: the exception stops at the entry point.
 struct ThrowingImporter : krv::DatasetImporter {
     bool outOfMemory = false;
-    vorl::ImageDataset* import(const QString&, const QString&, unsigned&, vorl::Progress*) override
+    vorl::ImageDatasetPtr import(const QString&, const QString&, unsigned&, vorl::Progress*) override
     {
         if (outOfMemory)
             throw std::bad_alloc();

@@ -8,15 +8,27 @@
 
 namespace {
 
+QString kindName(krv::FileKind kind)
+{
+    switch (kind) {
+    case krv::FileKind::Dicom: return "dicom";
+    case krv::FileKind::DicomSeries: return "series";
+    case krv::FileKind::MetaImage: return "mhd";
+    case krv::FileKind::Raw: return "raw";
+    case krv::FileKind::ImporterVolume: return "importer";
+    default: return "other";
+    }
+}
+
 struct FakeLoaders : FileOpenLoaders {
     QStringList calls;
-    QMap<QString, DicomKind> probes;
+    QMap<QString, krv::DicomLook> probes;
     bool refuseClose = false;
     QStringList unopenable, checked;
 
-    bool refuseBeforeClose(const QString& fileName, const QString& fileType) override
+    bool refuseBeforeClose(const QString& fileName, krv::FileKind kind) override
     {
-        checked << fileName + " [" + fileType + "]";
+        checked << fileName + " [" + kindName(kind) + "]";
         return unopenable.contains(fileName);
     }
 
@@ -25,13 +37,22 @@ struct FakeLoaders : FileOpenLoaders {
         calls << "close";
         return !refuseClose;
     }
-    DicomKind probe(const QString& fileName) override { return probes.value(fileName, DicomKind::None); }
-    QStringList datasetImporterSuffixes() override { return {"vgi", "vol", "vti", "png"}; }
-    QStringList meshImporterSuffixes() override { return {"ply"}; }
+    krv::DicomLook lookAt(const QString& fileName) override
+    {
+        return probes.value(fileName, krv::DicomLook::None);
+    }
+    bool isDatasetImporterSuffix(const QString& s) override
+    {
+        return QStringList{"vgi", "vol", "vti", "png"}.contains(s);
+    }
+    bool isMeshImporterSuffix(const QString& s) override { return s == "ply"; }
     void openXmlProject(const QString& f) override { calls << "xml " + f; }
     void openContainerProject(const QString& f) override { calls << "qvn " + f; }
     void openProjectArchive(const QString& f) override { calls << "archive " + f; }
-    void openDataset(const QString& f, const QString& type) override { calls << "dataset " + f + " [" + type + "]"; }
+    void openDataset(const QString& f, krv::FileKind kind) override
+    {
+        calls << "dataset " + f + " [" + kindName(kind) + "]";
+    }
     void importMeshes(const QStringList& f, bool closeFirst) override
     {
         calls << QString("meshes %1%2").arg(f.join(',')).arg(closeFirst ? " new" : "");
@@ -58,12 +79,12 @@ TEST(FileOpenDispatcher, ListsGoByTypeMaskSuffixAndContent)
         {{"a.mhd"}, 0, {}},
         {{"Scan.QVNM"}, all, {"close", "xml Scan.QVNM", "recent Scan.QVNM"}},
         {{"p.qvn"}, ProjectFiles, {"close", "qvn p.qvn", "recent p.qvn"}},
-        {{"v.MHD"}, ImageFiles, {"close", "dataset v.MHD []", "recent v.MHD"}},
-        {{"v.vti"}, all, {"close", "dataset v.vti []", "recent v.vti"}},
+        {{"v.MHD"}, ImageFiles, {"close", "dataset v.MHD [mhd]", "recent v.MHD"}},
+        {{"v.vti"}, all, {"close", "dataset v.vti [importer]", "recent v.vti"}},
         // A ".dcm" or suffix-less file is probed: DICOM or raw.
-        {{"ct.dcm"}, all, {"close", "dataset ct.dcm [dcm]", "recent ct.dcm"}},
+        {{"ct.dcm"}, all, {"close", "dataset ct.dcm [dicom]", "recent ct.dcm"}},
         {{"noext"}, all, {"close", "dataset noext [raw]", "recent noext"}},
-        {{"dicomfile"}, all, {"close", "dataset dicomfile [dcm]", "recent dicomfile"}},
+        {{"dicomfile"}, all, {"close", "dataset dicomfile [dicom]", "recent dicomfile"}},
         {{"archive.dcm"}, all, {"close", "archive archive.dcm", "recent archive.dcm"}},
         // The mesh bit: into the open project, or as a new one with projects.
         {{"m.stl", "n.stl"}, MeshFiles, {"meshes m.stl,n.stl"}},
@@ -74,8 +95,8 @@ TEST(FileOpenDispatcher, ListsGoByTypeMaskSuffixAndContent)
     };
     for (const ListCase& c : cases) {
         FakeLoaders loaders;
-        loaders.probes = {{"ct.dcm", DicomKind::Dicom}, {"dicomfile", DicomKind::Dicom},
-                          {"archive.dcm", DicomKind::ProjectArchive}};
+        loaders.probes = {{"ct.dcm", krv::DicomLook::Dicom}, {"dicomfile", krv::DicomLook::Dicom},
+                          {"archive.dcm", krv::DicomLook::ProjectArchive}};
         openFileList(loaders, c.files, c.types);
         EXPECT_EQ(loaders.calls, c.calls) << qPrintable(c.files.join(','));
     }
@@ -92,13 +113,13 @@ TEST(FileOpenDispatcher, TypeWordsDecideWhereTheSuffixDoesNot)
         // "raw" keeps a project suffix from the project branch.
         {"a.qvnm", "raw", true, {"close", "dataset a.qvnm [raw]", "recent a.qvnm"}},
         // A dataset suffix drops "raw" (its own suffix decides), keeps others.
-        {"v.raw", "raw", true, {"close", "dataset v.raw []", "recent v.raw"}},
-        {"v.mhd", "dcm", true, {"close", "dataset v.mhd [dcm]", "recent v.mhd"}},
-        {"noext", "dcm", true, {"close", "dataset noext [dcm]", "recent noext"}},
+        {"v.raw", "raw", true, {"close", "dataset v.raw [raw]", "recent v.raw"}},
+        {"v.mhd", "dcm", true, {"close", "dataset v.mhd [dicom]", "recent v.mhd"}},
+        {"noext", "dcm", true, {"close", "dataset noext [dicom]", "recent noext"}},
         {"noext", "raw", true, {"close", "dataset noext [raw]", "recent noext"}},
         // A series: one joined name, only its first file is remembered.
-        {"s/1.ima;s/2.ima", "dcm-seq", true, {"close", "dataset s/1.ima;s/2.ima [dcm-seq]", "recent s/1.ima"}},
-        {"s/1.ima;s/2.ima", "dcm-seq", false, {"close", "dataset s/1.ima;s/2.ima [dcm-seq]"}},
+        {"s/1.ima;s/2.ima", "dcm-seq", true, {"close", "dataset s/1.ima;s/2.ima [series]", "recent s/1.ima"}},
+        {"s/1.ima;s/2.ima", "dcm-seq", false, {"close", "dataset s/1.ima;s/2.ima [series]"}},
         // Unknown types are refused, and still remembered.
         {"x.abc", "weird", true, {"unsupported"}},
         {"", "", true, {}},
@@ -117,17 +138,17 @@ TEST(FileOpenDispatcher, AKeptCaseStopsEveryOpen)
     fileopen::openFile(loaders, "v.mhd", QString(), true);
     fileopen::openFileList(loaders, {"p.qvn"}, fileopen::ProjectFiles);
     EXPECT_EQ(loaders.calls, QStringList({"close", "close"}));
-    EXPECT_EQ(loaders.checked, QStringList({"v.mhd []", "p.qvn []"})) << "each looked at first";
+    EXPECT_EQ(loaders.checked, QStringList({"v.mhd [mhd]", "p.qvn [other]"})) << "each looked at first";
 }
 
 TEST(FileOpenDispatcher, AFileThatCannotOpenIsRefusedBeforeTheOpenCaseCloses)
 {
     FakeLoaders loaders;
     loaders.unopenable = QStringList{"broken.qvn", "plan.dcm"};
-    loaders.probes["plan.dcm"] = DicomKind::Dicom;
+    loaders.probes["plan.dcm"] = krv::DicomLook::Dicom;
     fileopen::openFileList(loaders, {"broken.qvn"}, fileopen::ProjectFiles | fileopen::ImageFiles);
     fileopen::openFileList(loaders, {"plan.dcm"}, fileopen::ImageFiles);
-    EXPECT_EQ(loaders.checked, QStringList({"broken.qvn []", "plan.dcm [dcm]"}));
+    EXPECT_EQ(loaders.checked, QStringList({"broken.qvn [other]", "plan.dcm [dicom]"}));
     // Neither closed nor remembered among the recent files.
     EXPECT_TRUE(loaders.calls.isEmpty()) << qPrintable(loaders.calls.join(", "));
 }

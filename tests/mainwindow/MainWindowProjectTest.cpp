@@ -460,13 +460,13 @@ TEST(MainWindowProject, TheDispatcherOpensARestoredBackupInsteadOfTheChoice)
         QStringList calls;
         bool restore = false;
         bool closeCase() override { return true; }
-        DicomKind probe(const QString&) override { return DicomKind::None; }
-        QStringList datasetImporterSuffixes() override { return {}; }
-        QStringList meshImporterSuffixes() override { return {}; }
+        krv::DicomLook lookAt(const QString&) override { return krv::DicomLook::None; }
+        bool isDatasetImporterSuffix(const QString&) override { return false; }
+        bool isMeshImporterSuffix(const QString&) override { return false; }
         void openXmlProject(const QString& f) override { calls << "xml " + f; }
         void openContainerProject(const QString& f) override { calls << "qvn " + f; }
         void openProjectArchive(const QString& f) override { calls << "archive " + f; }
-        void openDataset(const QString& f, const QString& t) override { calls << "dataset " + f + " " + t; }
+        void openDataset(const QString& f, krv::FileKind) override { calls << "dataset " + f + " "; }
         void importMeshes(const QStringList&, bool) override {}
         void showFileError(const QString&) override {}
         void showUnsupportedFormat() override { calls << "unsupported"; }

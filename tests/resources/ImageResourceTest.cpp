@@ -336,6 +336,11 @@ TEST(ImageResource, RawAndImporterWords)
     EXPECT_EQ(askedWord, "VGI");
     EXPECT_TRUE(imported.incomplete);
     EXPECT_TRUE(imported.messages.contains("slice 2 dropped\nslice 3 dropped"));
+    // Without a word (a reload) the importer of the suffix reads it.
+    krv::resourceServices().datasetImporterSuffixes = [] { return QStringList{"vgi"}; };
+    KRV_ResourceImage reloaded("x", nullptr);
+    EXPECT_TRUE(reloaded.load("scan.VGI", QString(), nullptr)) << reloaded.messages.join('\n').toStdString();
+    EXPECT_EQ(askedWord, "vgi");
 
     krv::resourceServices().createDatasetImporter = [](const QString&) {
         return std::unique_ptr<krv::DatasetImporterService>();

@@ -385,12 +385,10 @@ TEST(OrientationWidget, ShapesTolerancesAndEnabling)
     // The compiled-in head has a point per face corner with texture
     // coordinates and normals.
     int code = -1;
-    vtkSmartPointer<vtkActor> head = vtkSmartPointer<vtkActor>::Take(
-        OrientationWidget::buildShape(":/headvis.obj", ":/headvis-material.bmp", code));
+    vtkSmartPointer<vtkActor> head = OrientationWidget::buildShape(":/headvis.obj", ":/headvis-material.bmp", code);
     EXPECT_EQ(code, 0);
     EXPECT_GT(head->GetMapper()->GetInput()->GetNumberOfPoints(), 2000);
-    vtkSmartPointer<vtkActor> broken = vtkSmartPointer<vtkActor>::Take(
-        OrientationWidget::buildShape(":/no-such.obj", ":/cubevis-material.bmp", code));
+    vtkSmartPointer<vtkActor> broken = OrientationWidget::buildShape(":/no-such.obj", ":/cubevis-material.bmp", code);
     EXPECT_EQ(code, 2);
     EXPECT_EQ(broken->GetMapper()->GetInput()->GetNumberOfCells(), 6);  // the plain cube
 
@@ -484,8 +482,8 @@ TEST(OrientationWidget, ViewMadeAfterTheFirstIsGoneDrawsTheSameMarker)
     }
     for (int round = 0; round < 2; ++round) {
         int code = -1;
-        vtkSmartPointer<vtkActor> broken = vtkSmartPointer<vtkActor>::Take(
-            OrientationWidget::buildShape(":/no-such.obj", ":/cubevis-material.bmp", code));
+        vtkSmartPointer<vtkActor> broken =
+            OrientationWidget::buildShape(":/no-such.obj", ":/cubevis-material.bmp", code);
         EXPECT_EQ(code, 2) << round;
         EXPECT_EQ(broken->GetMapper()->GetInput()->GetNumberOfCells(), 6) << round;
     }
