@@ -32,6 +32,7 @@
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/analysis/ui/GeometricAnalysisRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -101,7 +102,8 @@ int main(int argc, char* argv[])
                                             &registerManualCropTool,
                                             &registerManualDatasetCropTool,
                                             &registerAnnotationTools,
-                                            &registerMaterialSketchTool, &registerMeasuringTools});
+                                            &registerMaterialSketchTool, &registerMeasuringTools,
+                                            &registerGeometricAnalysisTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 
