@@ -183,6 +183,7 @@ void CrossSectionTool::showArrow(bool show, int id)
 {
     if (!show || thread.isRunning()) {
         emit actorWithIdRemoved(id);
+        updateViews();
         return;
     }
     const int a = currentPlane();
@@ -191,6 +192,7 @@ void CrossSectionTool::showArrow(bool show, int id)
                                                  : currentRecord();
     if (!r || r->endPoints.size() < 6) {
         emit actorWithIdRemoved(id);
+        updateViews();
         return;
     }
     emit actorCreated(id, Distance);
@@ -214,6 +216,7 @@ void CrossSectionTool::showAreaText(bool show)
         return;
     }
     emit actorWithIdRemoved(AreaText);
+    updateViews();
 }
 
 std::string CrossSectionTool::areaText()

@@ -247,6 +247,7 @@ void DistanceAnalysisTool::showArrow()
         return;
     }
     emit actorWithIdRemoved(arrowId);
+    updateViews();
 }
 
 void DistanceAnalysisTool::setShowArrow(bool show)
