@@ -23,7 +23,8 @@ GeometricAnalysisContext::GeometricAnalysisContext() : spacing(1.0, 1.0, 1.0, 0.
 
 GeometricAnalysisContext::~GeometricAnalysisContext() = default;
 
-void GeometricAnalysisContext::loadMask(const vorl::ImageDataset* reference, const vorl::ImageDataset* mask)
+void GeometricAnalysisContext::loadMask(const vorl::ImageDataset* reference, const vorl::ImageDataset* mask,
+                                        bool octrees)
 {
     std::vector<std::uint8_t>().swap(voxels);
     centerOctree.reset();
@@ -43,6 +44,8 @@ void GeometricAnalysisContext::loadMask(const vorl::ImageDataset* reference, con
         return;
     voxels.resize(count);
     vorl::dump(mask, voxels.data(), vorl::TYPE_UINT8);
+    if (!octrees)
+        return;
     centerOctree = geometry::buildSurfaceVoxelCentreOctree(mask);
     cornerOctree = geometry::buildSurfaceCornerOctree(mask);
 }

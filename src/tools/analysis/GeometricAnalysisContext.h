@@ -35,10 +35,15 @@ public:
     // Takes the reference's voxel spacing and the mask's embedding and
     // dimensions, copies the voxels and builds both octrees (none for a mask
     // without voxels). A null mask leaves the context empty; a null
-    // reference keeps the default spacing (1, 1, 1).
-    void loadMask(const vorl::ImageDataset* reference, const vorl::ImageDataset* mask);
+    // reference keeps the default spacing (1, 1, 1). Without `octrees` only
+    // the voxels are taken: the slice centroids need nothing more, and the
+    // octrees of a large mask take seconds that no cancel can cut short.
+    void loadMask(const vorl::ImageDataset* reference, const vorl::ImageDataset* mask, bool octrees = true);
     // The same operation under the cross-section analysis' name.
-    void prepare(const vorl::ImageDataset* reference, const vorl::ImageDataset* mask) { loadMask(reference, mask); }
+    void prepare(const vorl::ImageDataset* reference, const vorl::ImageDataset* mask, bool octrees = true)
+    {
+        loadMask(reference, mask, octrees);
+    }
     // Drops buffer and octrees; dimensions, spacing and embedding stay.
     void clear();
 

@@ -96,7 +96,7 @@ void LateralCutThread::run()
         emit progressBarChanged(100);
         return;
     }
-    context.prepare(inputDataset.get(), mask.get());
+    context.prepare(inputDataset.get(), mask.get(), false);
     const std::size_t* d = mask->dimensions();
     const double total = double(d[0]) + double(d[1]) + double(d[2]);
     emit progressBarChanged(0);
