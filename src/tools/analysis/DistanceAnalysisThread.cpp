@@ -75,19 +75,18 @@ DistanceAnalysisThread::DistanceAnalysisThread() = default;
 DistanceAnalysisThread::~DistanceAnalysisThread()
 {
     cancel();
-    wait();
+    join();
 }
 
 bool DistanceAnalysisThread::startRun(bool conversion, int kind, const vorl::ImageDataset* dataset)
 {
-    if (isRunning())
+    if (isBusy())
         return false;
     canceled.store(false);
     inputConversion = conversion;
     targetKind = kind;
     inputDataset = vorl::ConstImageDatasetPtr::share(dataset);
-    start();
-    return true;
+    return launch();
 }
 
 void DistanceAnalysisThread::discardResult()

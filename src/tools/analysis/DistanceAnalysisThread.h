@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include <QThread>
 
 #include <vtkSmartPointer.h>
 
 #include "core/DatasetCoordinates.h"
+#include "tools/analysis/AnalysisWorker.h"
 #include "core/WorldCoordinates.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/geometry/LazyOctreeNode.h"
@@ -30,7 +30,7 @@ class vtkPolyData;
 // after finished(). The cancel flag is the one member both touch during a
 // run. startRun clears it before the run starts, never the run itself, so
 // a cancel made once a run has started always reaches it.
-class DistanceAnalysisThread : public QThread {
+class DistanceAnalysisThread : public AnalysisWorker {
     Q_OBJECT
 public:
     enum Kind : int { Point = 0, Mask = 1, Mesh = 2 };

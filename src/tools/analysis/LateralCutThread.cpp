@@ -25,18 +25,17 @@ LateralCutThread::LateralCutThread() = default;
 LateralCutThread::~LateralCutThread()
 {
     cancel();
-    wait();
+    join();
 }
 
 bool LateralCutThread::startRun(const vorl::ImageDataset* m, const vorl::ImageDataset* reference)
 {
-    if (isRunning())
+    if (isBusy())
         return false;
     canceled.store(false);
     mask = vorl::ConstImageDatasetPtr::share(m);
     inputDataset = vorl::ConstImageDatasetPtr::share(reference);
-    start();
-    return true;
+    return launch();
 }
 
 const LateralCutRecord* LateralCutThread::record(int axis, int slice) const

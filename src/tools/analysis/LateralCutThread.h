@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include <QThread>
 
 #include "core/DatasetCoordinates.h"
+#include "tools/analysis/AnalysisWorker.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/analysis/GeometricAnalysisContext.h"
 
@@ -43,7 +43,7 @@ struct LateralCutRecord {
 // the records only after finished(). cancel() may come at any time; the run
 // then stores no further record and keeps the extremes it has reset. The
 // cancel flag is cleared by startRun, before the run starts.
-class LateralCutThread : public QThread {
+class LateralCutThread : public AnalysisWorker {
     Q_OBJECT
 public:
     LateralCutThread();

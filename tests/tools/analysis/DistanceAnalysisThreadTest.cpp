@@ -70,6 +70,7 @@ void runSync(T& t, bool conversion, int kind, const vorl::ImageDataset* dataset 
 {
     ASSERT_TRUE(t.startRun(conversion, kind, dataset));
     ASSERT_TRUE(t.wait(30000));
+    t.join();
 }
 
 struct Measured {
@@ -221,6 +222,7 @@ TEST(DistanceAnalysisThread, CancelReachesTheRunAndStartClearsIt)
     EXPECT_FALSE(t.startRun(true, T::Point, big.get()));
     t.cancel();
     ASSERT_TRUE(t.wait(5000));
+    t.join();
     EXPECT_FALSE(t.inputTreeReady(T::Mask));
     // The next run starts afresh.
     runSync(t, true, T::Mask, big.get());

@@ -39,6 +39,7 @@ void runSync(LateralCutThread& t, const vorl::ImageDataset* mask, const vorl::Im
 {
     ASSERT_TRUE(t.startRun(mask, reference));
     ASSERT_TRUE(t.wait(60000));
+    t.join();
 }
 
 struct Expected {
@@ -206,6 +207,7 @@ TEST(LateralCutThread, CancelMidSweepStopsStoringAndStartClearsIt)
     EXPECT_FALSE(t.startRun(nullptr, nullptr));
     t.cancel();
     ASSERT_TRUE(t.wait(5000));
+    t.join();
     EXPECT_LT(t.recordCount(0) + t.recordCount(1) + t.recordCount(2), 360u);
     runSync(t, mask.get(), mask.get());
     EXPECT_EQ(t.recordCount(2), 120u);

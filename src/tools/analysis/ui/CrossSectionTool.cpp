@@ -35,13 +35,13 @@ QString number(double v, int decimals)
 CrossSectionTool::CrossSectionTool() : AnalysisTool(nullptr)
 {
     connect(&thread, &LateralCutThread::progressBarChanged, this, &CrossSectionTool::progressBarChanged);
-    connect(&thread, &QThread::finished, this, &CrossSectionTool::finishLateralCutComputation);
+    connect(&thread, &AnalysisWorker::finished, this, &CrossSectionTool::finishLateralCutComputation);
 }
 
 CrossSectionTool::~CrossSectionTool()
 {
     thread.cancel();
-    thread.wait();
+    thread.join();
     disconnect(&thread, nullptr, this, nullptr);
 }
 
@@ -49,9 +49,9 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
 {
     AnalysisTool::setInputStructure(structure);
     // A new structure replaces a run still measuring the old one.
-    if (thread.isRunning()) {
+    if (thread.isBusy()) {
         thread.cancel();
-        thread.wait();
+        thread.join();
     }
     if (!structure || !isMaskStructure(structure) || !inputDataset) {
         emit noInputAvailable();
@@ -83,6 +83,7 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
 
 void CrossSectionTool::finishLateralCutComputation()
 {
+    thread.join();
     emit progressBarChanged(100);
     displayPropertyData(true);
     emit analysisFinished();
@@ -104,7 +105,7 @@ int CrossSectionTool::localSlice(int p)
 
 const LateralCutRecord* CrossSectionTool::currentRecord()
 {
-    if (thread.isRunning())
+    if (thread.isBusy())
         return nullptr;
     const int a = currentPlane();
     return thread.record(a, localSlice((a + 1) % 3));
@@ -142,7 +143,7 @@ void CrossSectionTool::updateLabelCaptions()
 
 void CrossSectionTool::displayPropertyData(bool complete)
 {
-    if (!widget || thread.isRunning())
+    if (!widget || thread.isBusy())
         return;
     const int a = currentPlane();
     if (complete) {
@@ -181,7 +182,7 @@ void CrossSectionTool::handleArrowVisibility()
 
 void CrossSectionTool::showArrow(bool show, int id)
 {
-    if (!show || thread.isRunning()) {
+    if (!show || thread.isBusy()) {
         emit actorWithIdRemoved(id);
         updateViews();
         return;
@@ -203,7 +204,7 @@ void CrossSectionTool::showArrow(bool show, int id)
 void CrossSectionTool::showAreaText(bool show)
 {
     const vorl::ImageDataset* mask = thread.maskDataset();
-    const bool visible = currentPerspective != 5 && mask && !thread.isRunning() &&
+    const bool visible = currentPerspective != 5 && mask && !thread.isBusy() &&
                          ImageDatasetOps::sliceHasContent(mask, inputDataset, currentSlices[currentPerspective],
                                                           (currentPerspective + 2) % 3);
     if (show && visible) {
@@ -246,9 +247,9 @@ void CrossSectionTool::handleSliceChanged(int perspective, int sliceIdx)
 
 void CrossSectionTool::cancelComputation()
 {
-    connect(&thread, &QThread::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
+    connect(&thread, &AnalysisWorker::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
     thread.cancel();
-    if (!thread.isRunning())
+    if (!thread.isBusy())
         emit closeRequest();
 }
 
@@ -286,7 +287,7 @@ int CrossSectionTool::maxAreaSlice() const
 QList<ToolResult> CrossSectionTool::results()
 {
     QList<ToolResult> list;
-    if (thread.isRunning())
+    if (thread.isBusy())
         return list;
     const QString prefix = analysisNamePrefix(inputStructure);
     const int a = currentPlane();

@@ -46,7 +46,7 @@ public:
     std::string areaText();
     std::vector<double> areaTextPosition();
     int annotationTextSize() const { return textSize; }
-    bool isRunning() const { return thread.isRunning(); }
+    bool isRunning() const { return thread.isBusy(); }
     const LateralCutThread& worker() const { return thread; }
 
 signals:

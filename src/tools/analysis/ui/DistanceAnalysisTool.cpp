@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QThread>
 
 #include <vtkCellPicker.h>
 #include <vtkPolyData.h>
@@ -23,14 +22,14 @@
 DistanceAnalysisTool::DistanceAnalysisTool() : AnalysisTool(nullptr)
 {
     connect(this, &DistanceAnalysisTool::analysisFinished, this, &DistanceAnalysisTool::finalizeDistanceAnalysis);
-    connect(&thread, &QThread::finished, this, &DistanceAnalysisTool::threadFinished);
+    connect(&thread, &AnalysisWorker::finished, this, &DistanceAnalysisTool::threadFinished);
     connect(&thread, &DistanceAnalysisThread::progressBarChanged, this, &DistanceAnalysisTool::progressBarChanged);
 }
 
 DistanceAnalysisTool::~DistanceAnalysisTool()
 {
     thread.cancel();
-    thread.wait();
+    thread.join();
     disconnect(&thread, nullptr, this, nullptr);
 }
 
@@ -56,9 +55,9 @@ void DistanceAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* struc
         return;
     }
     // A new input waits for the run that still reads the old one.
-    if (thread.isRunning()) {
+    if (thread.isBusy()) {
         thread.cancel();
-        thread.wait();
+        thread.join();
     }
     thread.inputMesh = nullptr;
     thread.inputMask = nullptr;
@@ -95,9 +94,9 @@ void DistanceAnalysisTool::setInputAnnotation(kernel::CRAnnotation* annotation)
         emit noInputAvailable();
         return;
     }
-    if (thread.isRunning()) {
+    if (thread.isBusy()) {
         thread.cancel();
-        thread.wait();
+        thread.join();
     }
     const AnnotationsData data = annotationsDataFromCaseRecord(*leaf);
     thread.inputMask = nullptr;
@@ -111,7 +110,7 @@ void DistanceAnalysisTool::setInputAnnotation(kernel::CRAnnotation* annotation)
 void DistanceAnalysisTool::discardResult()
 {
     // The worker may still be writing its result: drop it when it is done.
-    if (thread.isRunning())
+    if (thread.isBusy())
         discardWhenFinished = true;
     else
         thread.discardResult();
@@ -119,7 +118,7 @@ void DistanceAnalysisTool::discardResult()
 
 bool DistanceAnalysisTool::holdWhileRunning(Held kind, int dbId, const vorl::WorldCoordinates& point)
 {
-    if (!thread.isRunning())
+    if (!thread.isBusy())
         return false;
     heldKind = kind;
     heldId = dbId;
@@ -191,7 +190,7 @@ void DistanceAnalysisTool::clearTargetStructure()
 {
     if (heldKind == Held::Mask || heldKind == Held::Mesh)
         heldKind = Held::None;
-    if (thread.isRunning())
+    if (thread.isBusy())
         return;
     thread.targetMask = nullptr;
     thread.targetMesh = nullptr;
@@ -206,6 +205,8 @@ void DistanceAnalysisTool::resetDistancePoint()
 
 void DistanceAnalysisTool::threadFinished()
 {
+    // Ended already; the join orders its writes before the reads below.
+    thread.join();
     if (discardWhenFinished) {
         discardWhenFinished = false;
         thread.discardResult();
@@ -258,7 +259,7 @@ void DistanceAnalysisTool::setShowArrow(bool show)
 
 void DistanceAnalysisTool::increaseArrowId()
 {
-    if (!thread.isRunning() && thread.hasResult() && arrowEnabled) {
+    if (!thread.isBusy() && thread.hasResult() && arrowEnabled) {
         ++arrowId;
         keptPairs.append(QVector<double>(thread.endPoints.begin(), thread.endPoints.end()));
     }
@@ -277,13 +278,13 @@ void DistanceAnalysisTool::cancelAnalysis()
 
 void DistanceAnalysisTool::waitForFinishedThread()
 {
-    thread.wait();
+    thread.join();
 }
 
 QList<ToolResult> DistanceAnalysisTool::results()
 {
     const QString prefix = analysisNamePrefix(inputStructure);
-    if (!thread.isRunning() && thread.hasResult() && arrowEnabled && thread.distance != -1.0) {
+    if (!thread.isBusy() && thread.hasResult() && arrowEnabled && thread.distance != -1.0) {
         ++arrowId;
         keptPairs.append(QVector<double>(thread.endPoints.begin(), thread.endPoints.end()));
         // Kept now: a second Apply must not store it again.

@@ -40,7 +40,7 @@ public:
 
     void startAnalysis(bool inputConversion, int kind);
     bool isInputValid() const { return inputValid; }
-    bool isRunning() const { return thread.isRunning(); }
+    bool isRunning() const { return thread.isBusy(); }
     const DistanceAnalysisThread& worker() const { return thread; }
     const QList<QVector<double>>& keptMeasurements() const { return keptPairs; }
     DistanceAnalysis::DistanceMode mode() const { return distanceMode; }
