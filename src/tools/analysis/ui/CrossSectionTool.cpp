@@ -313,13 +313,7 @@ QList<ToolResult> CrossSectionTool::results()
             // An empty slice's pair lies origin to origin: no diameter.
             if (!r || r->endPoints.size() < 6 || qFuzzyCompare(1.0 + r->diameter, 1.0))
                 continue;
-            const std::vector<double>& p = r->endPoints;
-            record.type = Distance;
-            record.startPoint = {p[0], p[1], p[2]};
-            record.endPoint = {p[3], p[4], p[5]};
-            record.angularPoint = {(p[0] + p[3]) * 0.5, (p[1] + p[4]) * 0.5, (p[2] + p[5]) * 0.5};
-            record.viewports = {true, true, true, true};
-            record.name = prefix + toolTr("diameter");
+            record = distanceAnnotation(r->endPoints.data(), prefix + toolTr("diameter"));
         }
         list.append(AnnotationResult{record, {}});
     }

@@ -291,18 +291,10 @@ QList<ToolResult> DistanceAnalysisTool::results()
         thread.discardResult();
     }
     QList<ToolResult> list;
-    for (const QVector<double>& pair : keptPairs) {
-        AnnotationsData record;
-        record.startPoint = {pair[0], pair[1], pair[2]};
-        record.endPoint = {pair[3], pair[4], pair[5]};
-        record.angularPoint = {(pair[0] + pair[3]) * 0.5, (pair[1] + pair[4]) * 0.5, (pair[2] + pair[5]) * 0.5};
-        record.type = Distance;
-        record.viewports = {true, true, true, true};
-        record.name = prefix + QCoreApplication::translate("DistanceAnalysisTool", "distance");
-        // The record has no text to take its name from.
-        record.nameFromText = false;
-        list.append(AnnotationResult{record, {}});
-    }
+    for (const QVector<double>& pair : keptPairs)
+        list.append(AnnotationResult{
+            distanceAnnotation(pair.data(), prefix + QCoreApplication::translate("DistanceAnalysisTool", "distance")),
+            {}});
     keptPairs.clear();
     return list;
 }
