@@ -177,6 +177,21 @@ TEST(DistanceAnalysisThread, PointTargets)
         ASSERT_TRUE(t.hasResult());
         EXPECT_LT(t.distance, -1.0);
     }
+    // A mesh with a hole (half a sphere): a distance all the same.
+    {
+        vtkNew<vtkSphereSource> half;
+        half->SetRadius(2);
+        half->SetEndTheta(180);
+        half->Update();
+        T open;
+        open.inputMesh = half->GetOutput();
+        runSync(open, true, T::Mesh);
+        open.targetPoint = vorl::WorldCoordinates(0, -5, 0, 0);
+        runSync(open, false, T::Point);
+        ASSERT_TRUE(open.hasResult());
+        EXPECT_TRUE(std::isfinite(open.distance));
+        EXPECT_GT(std::fabs(open.distance), 2.9);
+    }
     // A point input is never inside anything: equal points give 0.
     T t;
     t.inputPoint = vorl::WorldCoordinates(1, 2, 3, 0);
