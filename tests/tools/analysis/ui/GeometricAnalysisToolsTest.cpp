@@ -21,6 +21,11 @@
 #include "support/HeldDataset.h"
 #include "tools/analysis/ui/CrossSectionTool.h"
 #include "tools/analysis/ui/DistanceAnalysisTool.h"
+#include "tools/analysis/ui/DistanceAnalysisToolWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -90,15 +95,16 @@ struct Case : ::testing::Test {
         t->setInputStructure(input);
         return t;
     }
-    // Until the tool's worker has ended and its end has been handled.
+    // Until the tool's worker has ended and its end has been handled, also
+    // when handling it starts a run that was held back.
     static void settle(const std::function<bool()>& running)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        do
+        int quiet = 0;
+        while (quiet < 5 && std::chrono::steady_clock::now() < until) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        while (running() && std::chrono::steady_clock::now() < until);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+            quiet = running() ? 0 : quiet + 1;
+        }
     }
 };
 
@@ -191,6 +197,34 @@ TEST_F(Case, CrossSectionApplySkipsSlicesWithoutContent)
     EXPECT_EQ(texts, 1);
     t->handleSliceChanged(0, 99);  // outside the mask
     EXPECT_EQ(t->results().size(), 2);
+}
+
+TEST_F(Case, DistancePanelShowsThreeDecimalsAndOffersApplyForAShownOrKeptMeasurement)
+{
+    auto t = tool<DistanceAnalysisTool>(mask(balls({{8, 4}}), "Liver"));
+    settle([&] { return t->isRunning(); });
+    DistanceAnalysisToolWidget panel(t.get());
+    struct Shown {
+        double value;
+        const char* text;
+    };
+    for (const Shown& c : {Shown{12.3456, "12.346 mm"}, Shown{-0.5, "-0.500 mm"}, Shown{0.0, "0.000 mm"}}) {
+        panel.updateDistanceResult(c.value);
+        EXPECT_EQ(panel.resultField()->text(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(panel.applyButtonOfPanel()->isEnabled());
+    }
+    panel.distanceSwitch()->setChecked(false);
+    EXPECT_FALSE(panel.applyButtonOfPanel()->isEnabled()) << "switch off, nothing kept";
+    panel.distanceSwitch()->setChecked(true);
+    panel.resetDistancePoint();
+    EXPECT_FALSE(panel.applyButtonOfPanel()->isEnabled());
+    t->setTargetPoint(vorl::WorldCoordinates(10.0, 3.75, 3.75, 0));
+    settle([&] { return t->isRunning(); });
+    panel.increaseMeasurementId();
+    EXPECT_EQ(t->getArrowId(), 1);
+    EXPECT_TRUE(panel.applyButtonOfPanel()->isEnabled()) << "one kept";
+    panel.setInvalidDistanceResult();
+    EXPECT_TRUE(panel.applyButtonOfPanel()->isEnabled());
 }
 
 TEST_F(Case, ClosingEitherToolMidRunTakesUnderASecond)
