@@ -21,7 +21,10 @@
 #include "support/HeldDataset.h"
 #include "tools/analysis/ui/CrossSectionTool.h"
 #include "tools/analysis/ui/DistanceAnalysisTool.h"
+#include "tools/analysis/ui/CrossSectionToolWidget.h"
 #include "tools/analysis/ui/DistanceAnalysisToolWidget.h"
+
+#include <QRadioButton>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -225,6 +228,45 @@ TEST_F(Case, DistancePanelShowsThreeDecimalsAndOffersApplyForAShownOrKeptMeasure
     EXPECT_TRUE(panel.applyButtonOfPanel()->isEnabled()) << "one kept";
     panel.setInvalidDistanceResult();
     EXPECT_TRUE(panel.applyButtonOfPanel()->isEnabled());
+}
+
+TEST_F(Case, CrossSectionPanelPlanesBoxesAndTexts)
+{
+    auto t = tool<CrossSectionTool>(mask(balls({{8, 4}, {26, 4}}), "N"));
+    auto* panel = static_cast<CrossSectionToolWidget*>(t->createWidget(nullptr));
+    std::unique_ptr<QWidget> owner(panel);
+    settle([&] { return t->isRunning(); });
+    t->finishLateralCutComputation();
+    auto* yz = panel->findChild<QRadioButton*>(QStringLiteral("radioButtonPlaneYZ"));
+    yz->setChecked(true);
+    EXPECT_EQ(t->perspective(), 1);
+    EXPECT_EQ(t->currentPlane(), 0);
+    EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("labelDimensionCur"))->text().startsWith(
+        QStringLiteral("Dimension (Y x Z)")));
+    auto* apply = panel->findChild<QPushButton*>(QStringLiteral("pushButtonApply"));
+    const char* boxes[] = {"checkBoxArea", "checkBoxDiameterCur", "checkBoxDiameterMin", "checkBoxDiameterMax"};
+    for (const char* b : boxes)
+        panel->findChild<QCheckBox*>(QString::fromLatin1(b))->setChecked(false);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(t->results().isEmpty());
+    panel->findChild<QCheckBox*>(QStringLiteral("checkBoxDiameterMax"))->setChecked(true);
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_EQ(t->results().size(), 1);
+    // "n/a" becomes "not available" on a language change; a number stays.
+    auto* current = panel->findChild<QLabel*>(QStringLiteral("labelAreaCurResult"));
+    auto* maximum = panel->findChild<QLabel*>(QStringLiteral("labelAreaMaxResult"));
+    current->setText(QStringLiteral("n/a"));
+    ASSERT_TRUE(maximum->text().at(0).isDigit());
+    const QString number = maximum->text();
+    panel->retranslateButtons();
+    EXPECT_EQ(current->text(), QStringLiteral("not available"));
+    EXPECT_EQ(maximum->text(), number);
+
+    // Cancel from the progress frame: the tool asks to be closed once its run ends.
+    QSignalSpy close(t.get(), &CrossSectionTool::closeRequest);
+    t->cancelComputation();
+    settle([&] { return t->isRunning(); });
+    EXPECT_EQ(close.size(), 1);
 }
 
 TEST_F(Case, ClosingEitherToolMidRunTakesUnderASecond)
