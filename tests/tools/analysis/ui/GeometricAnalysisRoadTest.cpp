@@ -14,6 +14,7 @@
 #include <QTranslator>
 
 #include <vtkCamera.h>
+#include <vtkRenderWindow.h>
 
 #include "tools/analysis/ui/CrossSectionTool.h"
 #include "tools/analysis/ui/DistanceAnalysisTool.h"
@@ -148,16 +149,65 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     EXPECT_GT(changedPixels(before3D, after3D, around(pixelOf(r.renderer3D(), ends, ends + 3), 30)), 8)
         << "the arrow in the 3D view";
 
-    r.apply(panel, true);
+    double picked = -1.0;
+    // Kept with Next Measurement; its arrow stays.
+    auto* next = panel->findChild<QPushButton*>(QStringLiteral("buttonNewMeasurement"));
+    ASSERT_TRUE(next);
+    click(next);
+    EXPECT_EQ(distance->getArrowId(), 1);
+    const QString cleared = result->text();
+
+    // A Shift+click into the empty space of the 3D view picks nothing.
+    {
+        vtkRenderer* view3D = r.renderer3D();
+        double box[4];
+        view3D->GetViewport(box);
+        const int* size = view3D->GetRenderWindow()->GetSize();
+        const double display[2] = {(box[0] + 0.05 * (box[2] - box[0])) * size[0],
+                                   (box[3] - 0.1 * (box[3] - box[1])) * size[1]};
+        QWidget* widget = w.viewContainer()->renderWidget();
+        const double dpr = widget->devicePixelRatioF();
+        QSignalSpy started(distance, &DistanceAnalysisTool::analysisStarted);
+        shiftClick(r, QPoint(int(display[0] / dpr), int((widget->height() * dpr - 1 - display[1]) / dpr)));
+        QTest::qWait(300);
+        EXPECT_EQ(started.size(), 0) << "no target in empty 3D space";
+        EXPECT_EQ(result->text(), cleared);
+        // On the blob it does: a point on its surface, inside or on it.
+        const std::array<double, 3> centre = world(seed[0] - 20, seed[1], slice);
+        view3D->SetWorldPoint(centre[0], centre[1], centre[2], 1);
+        view3D->WorldToDisplay();
+        double onBlob[3];
+        view3D->GetDisplayPoint(onBlob);
+        shiftClick(r, QPoint(int(onBlob[0] / dpr), int((widget->height() * dpr - 1 - onBlob[1]) / dpr)));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return started.size() == 1 && !distance->isRunning(); }, 60000));
+        r.settle();
+        EXPECT_LT(worker.distance, 1.0) << "a picked point on the blob";
+        picked = std::fabs(worker.distance);
+        keep(&w, "analysis-1-distance-3d-pick");
+    }
+
+    {
+        // Each kept measurement asks for its name.
+        vorl::test::ModalAnswer answers(20000);
+        answers.click(QDialogButtonBox::Ok);
+        answers.click(QDialogButtonBox::Ok);
+        click(Road::applyButtonOf(panel));
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 2; }));
+        EXPECT_TRUE(r.idle());
+    }
     r.closeTool();
     const QList<AnnotationsData> notes = annotations(w);
-    ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes[0].type, Distance);
-    // The name dialog numbers the name it proposes.
-    EXPECT_TRUE(notes[0].name.startsWith(boneName + QStringLiteral(" - Distance"))) << notes[0].name.toStdString();
-    EXPECT_NEAR(std::hypot(notes[0].endPoint[0] - notes[0].startPoint[0], notes[0].endPoint[1] - notes[0].startPoint[1],
-                           notes[0].endPoint[2] - notes[0].startPoint[2]),
-                expected, 1e-6);
+    ASSERT_EQ(notes.size(), 2) << "the kept measurement and the current one";
+    const double lengths[2] = {expected, picked};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(notes[i].type, Distance);
+        // The name dialog numbers the name it proposes.
+        EXPECT_TRUE(notes[i].name.startsWith(boneName + QStringLiteral(" - Distance"))) << notes[i].name.toStdString();
+        EXPECT_NEAR(std::hypot(notes[i].endPoint[0] - notes[i].startPoint[0], notes[i].endPoint[1] - notes[i].startPoint[1],
+                               notes[i].endPoint[2] - notes[i].startPoint[2]),
+                    lengths[i], 1e-6)
+            << i;
+    }
 
     // Cross section of the axial slice through both blobs.
     r.select(1, bone);
