@@ -28,6 +28,18 @@ bool AnalysisWorker::wait(unsigned long milliseconds)
     return true;
 }
 
+bool AnalysisWorker::takeEnd()
+{
+    if (isBusy())
+        return false;
+    const unsigned ended = ends.load(std::memory_order_acquire);
+    if (ended == endsTaken)
+        return false;
+    endsTaken = ended;
+    join();
+    return true;
+}
+
 bool AnalysisWorker::launch()
 {
     if (isBusy())
@@ -37,6 +49,7 @@ bool AnalysisWorker::launch()
     try {
         thread = std::thread([this] {
             run();
+            ends.fetch_add(1, std::memory_order_release);
             busy.store(false, std::memory_order_release);
             emit finished();
         });

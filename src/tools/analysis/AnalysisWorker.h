@@ -25,6 +25,12 @@ public:
     void join();
     // The same within `milliseconds`; false when the run goes on.
     bool wait(unsigned long milliseconds);
+    // For the receiver of finished(), on the owner's thread: true once for
+    // the runs that have ended since it last said true, and only while no
+    // newer run is in progress (its own finished() follows), the ended
+    // thread joined. A finished() handled late, after a newer run started or
+    // was already reported, thus reads nothing twice and nothing unfinished.
+    bool takeEnd();
 
 signals:
     void finished();
@@ -38,4 +44,6 @@ protected:
 private:
     std::thread thread;
     std::atomic<bool> busy{false};
+    std::atomic<unsigned> ends{0};
+    unsigned endsTaken = 0;
 };

@@ -83,7 +83,8 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
 
 void CrossSectionTool::finishLateralCutComputation()
 {
-    thread.join();
+    if (!thread.takeEnd())
+        return;
     emit progressBarChanged(100);
     displayPropertyData(true);
     emit analysisFinished();

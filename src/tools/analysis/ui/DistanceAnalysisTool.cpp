@@ -205,8 +205,8 @@ void DistanceAnalysisTool::resetDistancePoint()
 
 void DistanceAnalysisTool::threadFinished()
 {
-    // Ended already; the join orders its writes before the reads below.
-    thread.join();
+    if (!thread.takeEnd())
+        return;
     if (discardWhenFinished) {
         discardWhenFinished = false;
         thread.discardResult();
