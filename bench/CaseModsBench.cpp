@@ -28,7 +28,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/SliceSmoothing.h"
-#include "resources/KRV_TaskMultiParallelFor.h"
+#include "tasks/KRV_TaskMultiParallelFor.h"
 #include "tools/casemods/MedianFilter3D.h"
 #include "tools/casemods/SliceFilterRun.h"
 #include "tools/casemods/VoxelReversal.h"

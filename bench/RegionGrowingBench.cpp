@@ -244,6 +244,14 @@ BENCHMARK(BM_RegionGrowingFull)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 // One run alone, for a peak-memory measurement under /usr/bin/time -v.
 BENCHMARK(BM_RegionGrowingFull)->Name("BM_RegionGrowingOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// Grows `a` to the end; returns the wave `percent` of the way to its last.
+std::uint16_t growOutAndPick(IRGA& a, int percent)
+{
+    a.setParameters(parameters());
+    growAll(a);
+    return std::uint16_t(a.getMaxWave() * percent / 100);
+}
+
 // Going back to a wave (the argument: percent of the highest wave, 50 the
 // middle one) and growing again: the undo path. Reports the share of the
 // pops undone, which the time should follow rather than the whole growth,
@@ -252,9 +260,7 @@ void BM_RegionGrowingBackAndForth(benchmark::State& state)
 {
     const auto& fresh = grown().getWaveDataset()->blocks[0].voxels;
     IRGA a(&image());
-    a.setParameters(parameters());
-    growAll(a);
-    const std::uint16_t back = std::uint16_t(a.getMaxWave() * state.range(0) / 100);
+    const std::uint16_t back = growOutAndPick(a, int(state.range(0)));
     const std::uint64_t pops = a.getPosition();
     std::uint64_t kept = 0;
     for (auto _ : state) {
@@ -268,6 +274,53 @@ void BM_RegionGrowingBackAndForth(benchmark::State& state)
     state.counters["wave"] = back;
 }
 BENCHMARK(BM_RegionGrowingBackAndForth)->Arg(50)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Whether two growths stand in the same state: labels, costs, predecessors
+// and the voxels per wave (trailing empty waves aside).
+bool sameState(const IRGA& a, const IRGA& b)
+{
+    std::vector<double> ca, cb;
+    std::vector<std::uint8_t> pa, pb;
+    a.copyCostsAndPredecessors(ca, pa);
+    b.copyCostsAndPredecessors(cb, pb);
+    auto trimmed = [](std::vector<std::int64_t> v) {
+        while (!v.empty() && v.back() == 0)
+            v.pop_back();
+        return v;
+    };
+    return a.getPosition() == b.getPosition() &&
+           a.getWaveDataset()->blocks[0].voxels == b.getWaveDataset()->blocks[0].voxels && ca == cb && pa == pb &&
+           trimmed(a.getVoxelsPerWave()) == trimmed(b.getVoxelsPerWave());
+}
+
+// Going back alone, from the whole growth to the start of the wave after
+// the argument's (percent of the highest wave): what a user moving the
+// history slider back waits for. Fails unless the state equals that of a
+// fresh growth stopped at the same wave.
+void BM_RegionGrowingBack(benchmark::State& state)
+{
+    IRGA a(&image());
+    const std::uint16_t back = growOutAndPick(a, int(state.range(0)));
+    const std::uint64_t pops = a.getPosition();
+    std::uint64_t kept = 0;
+    for (auto _ : state) {
+        a.setStateByWave(back);
+        state.PauseTiming();
+        kept = a.getPosition();
+        growAll(a);
+        state.ResumeTiming();
+    }
+    a.setStateByWave(back);
+    IRGA fresh(&image());
+    fresh.setParameters(parameters());
+    fresh.setGrowthThreads(growthThreads());
+    fresh.growWaves(back);
+    if (!sameState(a, fresh))
+        state.SkipWithError("the state gone back to differs from a fresh growth to that wave");
+    state.counters["undone"] = double(pops - kept) / double(pops);
+    state.counters["wave"] = back;
+}
+BENCHMARK(BM_RegionGrowingBack)->Arg(50)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ComponentExtraction(benchmark::State& state)
 {

@@ -104,10 +104,10 @@ void BM_Distance(benchmark::State& state)
     dump(out, "distance");
 }
 
-// A smooth 16-bit map with many maxima: sums of waves, 256^3.
-void wavy(vorl::TImageDataset<unsigned short, 3>& u)
+// A smooth 16-bit map with many maxima: sums of waves, edge^3.
+void wavy(vorl::TImageDataset<unsigned short, 3>& u, std::size_t e = 256)
 {
-    const std::size_t e = 256, dims[3] = {e, e, e};
+    const std::size_t dims[3] = {e, e, e};
     u.setDimensions(dims);
     auto& p = u.blocks[0].voxels;
     for (std::size_t z = 0; z < e; ++z)
@@ -135,6 +135,27 @@ void BM_MaxTree(benchmark::State& state)
     if (partitions == 1) {
         dump(u, "maxtree_input");
         dumpVector(parent, "maxtree_parent");
+    }
+}
+
+// The same map at 128^3: the size at which the peer's max tree, which grows
+// faster than linearly on such plateaus, still ends within a minute.
+void BM_MaxTreePeerSize(benchmark::State& state)
+{
+    vorl::TImageDataset<unsigned short, 3> u;
+    wavy(u, 128);
+    const unsigned partitions = unsigned(state.range(0));
+    vorl::VoxelVector<std::uint32_t> parent;
+    for (auto _ : state) {
+        separation::MaxTree t(u, nullptr, partitions);
+        benchmark::DoNotOptimize(t.parent.data());
+        state.PauseTiming();
+        parent.swap(t.parent);
+        state.ResumeTiming();
+    }
+    if (partitions == 1) {
+        dump(u, "maxtree128_input");
+        dumpVector(parent, "maxtree128_parent");
     }
 }
 
@@ -197,6 +218,7 @@ void BM_Split(benchmark::State& state)
 BENCHMARK(BM_Label)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Distance)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_MaxTree)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_MaxTreePeerSize)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -52,7 +52,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/CRSegmentedStructure.h"

@@ -11,8 +11,10 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
 - region growing vs skimage.segmentation.flood (26-connectivity) from the
   same seed over the same threshold mask: a plain flood without path costs,
   waves or undo history, so the ratio shows the price of those;
-- going back to a wave and growing again vs the whole growth, beside the
-  share of the region undone: the time should follow that share.
+- going back to a wave alone (at most 0.5 of the whole growth) and going
+  back and growing again to the end (at most 1.2), beside the share of the
+  region undone; each only after its state compared equal to a fresh
+  growth's.
 
 Ratios are printed only when both sides worked on the same region (checked
 voxel by voxel through a weighted checksum). Both sides allocate their
@@ -85,7 +87,8 @@ def our_times(binary):
     before = vmstat()
     results["load"] = os.getloadavg()[0]
     for b in benchlib.run_benchmarks(binary, env=env):
-        if b.get("run_type") == "aggregate":
+        # A job that failed its own check keeps no time.
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
         # "BM_RegionGrowingBackAndForth/50/iterations:2/real_time": keep the
         # argument, drop the run options. Of repeated runs the fastest counts.
@@ -142,14 +145,24 @@ def main():
               f"{ours.get('BM_RegionGrowingFull:kernel_seconds', 0):10.2f} "
               f"{int(ours.get('BM_RegionGrowingFull:faults', 0)):8d}   (load {ours['load']:.1f} before; "
               f"over the run: {counters}; reported beside, no target)")
-    for name in sorted(k for k in ours if k.startswith("BM_RegionGrowingBackAndForth") and ":" not in k):
-        undone = ours.get(name + ":undone")
-        if full and undone is not None:
-            title = f"back to wave {int(ours[name + ':wave'])} + regrow / growth"
-            print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
-                  f"   ({undone:.1%} of the region undone; reported beside, no target)")
-        else:
-            print(f"{name:44} {ours[name] * 1e3:10.1f}")
+    # The ways back through the history against the whole growth: back to a
+    # wave alone (held to 0.5) and back with the growth on to the end (1.2).
+    # A job whose state differed from a fresh growth's reports an error and
+    # no time, so it prints no ratio.
+    for job, what, limit in (("BM_RegionGrowingBack", "", 0.5), ("BM_RegionGrowingBackAndForth", " + regrow", 1.2)):
+        for name in sorted((k for k in ours if k.split("/")[0] == job and ":" not in k),
+                           key=lambda k: int(k.split("/")[1])):
+            undone = ours.get(name + ":undone")
+            if full and undone is not None:
+                title = f"back to wave {int(ours[name + ':wave'])}{what} / growth"
+                print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
+                      f"   (limit {limit}; {undone:.1%} of the region undone)")
+            else:
+                print(f"{name:44} {ours[name] * 1e3:10.1f}")
+    for job in ("BM_RegionGrowingBack", "BM_RegionGrowingBackAndForth"):
+        for arg in (50, 75, 90):
+            if f"{job}/{arg}" not in ours:
+                print(f"error: {job}/{arg} gave no time (its state differed, or it failed)")
     for extra in ("BM_RegionGrowingSetInput", "BM_Memcpy"):
         if extra in ours:
             print(f"{extra:44} {ours[extra] * 1e3:10.1f}")

@@ -11,9 +11,12 @@ whose outputs differ gets no ratio and the script fails.
 - The squared distance map of a 512^3 mask of balls with the spacing
   (0.8, 1.0, 2.5): against scipy.ndimage.distance_transform_edt(mask,
   sampling=s) ** 2, equal to float rounding.
-- The max tree of a 256^3 16-bit map (1, 2 and 8 slabs): against
+- The max tree of a 128^3 16-bit map (1, 2 and 8 slabs): against
   skimage.morphology.max_tree(img, connectivity=1). The nodes (voxels of one
-  canonical voxel) and their parents must be the same on both sides.
+  canonical voxel) and their parents must be the same on both sides. The
+  peer's time grows faster than linearly on this map (about 1.5 s at 64^3,
+  20 s at 128^3, over half an hour at 256^3), so the ratio is taken at
+  128^3; "maxtree256" compares the 256^3 map too, for whoever has the time.
 - Splitting a 256^3 dumbbell (two balls of radius 50 and a tube of radius 10)
   from a seed in each ball: against distance_transform_edt plus
   skimage.segmentation.watershed(-d, markers, mask=mask). The core of each
@@ -104,7 +107,8 @@ def main():
     parser.add_argument("--bench", help="path of bench_tools_separation (Release build)")
     parser.add_argument("--repeats", type=int, default=1, help="peer runs per job (best is kept)")
     parser.add_argument("--jobs", default="label,distance,maxtree,split",
-                        help="comma-separated jobs to compare (skimage's max tree of 256^3 takes many minutes)")
+                        help="comma-separated jobs to compare; maxtree256 adds the 256^3 max tree "
+                             "(skimage takes over half an hour there)")
     args = parser.parse_args()
     bench = benchlib.find_bench("bench_tools_separation", args.bench)
     rows = []
@@ -122,7 +126,9 @@ def main():
         if "distance" in jobs:
             compare_distance(folder, ours, rows, args.repeats)
         if "maxtree" in jobs:
-            compare_max_tree(folder, trees, rows, args.repeats)
+            compare_max_tree(folder, trees, rows, args.repeats, 128)
+        if "maxtree256" in jobs:
+            compare_max_tree(folder, trees, rows, args.repeats, 256)
         if "split" in jobs:
             compare_split(folder, ours, rows, args.repeats)
     ok = benchlib.print_rows("notes", rows, peer="theirs")
@@ -151,14 +157,15 @@ def compare_distance(folder, ours, rows, repeats):
     del mask, theirs, mine, err
 
 
-def compare_max_tree(folder, trees, rows, repeats):
-    values = np.fromfile(os.path.join(folder, "maxtree_input.raw"), dtype=np.uint16).reshape(256, 256, 256)
+def compare_max_tree(folder, trees, rows, repeats, edge):
+    stem, job, runs = ("maxtree128", "BM_MaxTreePeerSize", 5) if edge == 128 else ("maxtree", "BM_MaxTree", 2)
+    values = np.fromfile(os.path.join(folder, f"{stem}_input.raw"), dtype=np.uint16).reshape(edge, edge, edge)
     t, (theirs, _traverser) = benchlib.timed(lambda: morphology.max_tree(values, connectivity=1), repeats)
-    mine = np.fromfile(os.path.join(folder, "maxtree_parent.raw"), dtype=np.uint32)
+    mine = np.fromfile(os.path.join(folder, f"{stem}_parent.raw"), dtype=np.uint32)
     same = same_tree(mine, theirs, values)
     for k in (1, 2, 8):
-        entry = trees[f"BM_MaxTree/{k}/iterations:2/real_time"]
-        rows.append((f"max tree 256^3, {k} slab(s)", entry["seconds"], t, same,
+        entry = trees[f"{job}/{k}/iterations:{runs}/real_time"]
+        rows.append((f"max tree {edge}^3, {k} slab(s)", entry["seconds"], t, same,
                      "nodes and parents equal" if k == 1 else "(nodes as for 1 slab)"))
     del values, theirs, mine
 

@@ -2,8 +2,8 @@
 # (include and call vorl_check_conventions) or on any tree in script mode:
 #   cmake -DROOT=<tree> -P cmake/VorlConventionScan.cmake
 #  - README's wall table names, for every vorl_wall() line of
-#    src/CMakeLists.txt, the same folders it may use, and no other rows: a
-#    reader picks a dependency from the README.
+#    src/CMakeLists.txt, the same folders it may use and the same floor, and
+#    no other rows: a reader picks a dependency from the README.
 #  - A test that misses a prerequisite (a display, a tool, a locale) goes
 #    through VORL_NEEDS_DISPLAY or VORL_NEEDS (tests/support/
 #    DisplayRequirement.h), which fail on CI instead of skipping; a bare
@@ -12,6 +12,12 @@
 #    GoogleTest tests: there they only return from the function on failure
 #    and report nothing, so the case passes; tests/support/EventLoopWait.h
 #    waits as a GoogleTest assertion.
+#  - Background work runs one way: a std::thread, std::async, Qt Concurrent
+#    run or QThread in src/ belongs to the task framework (src/tasks: tasks,
+#    BackgroundRun for one piece at a time, WorkerThread for a long-lived
+#    worker) or the parallel helper (src/core/ParallelFor.cpp); everywhere
+#    else the work goes through them. The places that still start their own are listed below, each to
+#    leave the list when it moves onto the framework.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.22)
 
@@ -31,10 +37,22 @@ function(_vorl_conv_walls root out_errors)
     string(REGEX REPLACE "^vorl_wall\\(([^)]*)\\).*$" "\\1" inner "${line}")
     string(REGEX REPLACE "[ \t]+" ";" words "${inner}")
     list(POP_FRONT words key)
+    # The floor is not a folder: take "FLOOR <n>" out of the list.
+    set(floor "")
+    list(FIND words FLOOR floor_at)
+    if(floor_at GREATER -1)
+      list(REMOVE_AT words ${floor_at})
+      list(LENGTH words count)
+      if(floor_at LESS count)
+        list(GET words ${floor_at} floor)
+        list(REMOVE_AT words ${floor_at})
+      endif()
+    endif()
     list(REMOVE_ITEM words USES "")
     _vorl_conv_key_of("${words}" uses)
     list(APPEND keys ${key})
     set(_src_${key} "${uses}")
+    set(_src_floor_${key} "${floor}")
   endforeach()
 
   file(STRINGS ${root}/README.md readme_lines)
@@ -54,9 +72,10 @@ function(_vorl_conv_walls root out_errors)
     if(line MATCHES "^ *\\| ---")
       continue()
     endif()
-    string(REGEX MATCH "^ *\\|([^|]*)\\|([^|]*)\\|" cells "${line}")
+    string(REGEX MATCH "^ *\\|([^|]*)\\|([^|]*)\\|(([^|]*)\\|)?" cells "${line}")
     set(folders "${CMAKE_MATCH_1}")
     string(STRIP "${CMAKE_MATCH_2}" used)
+    string(STRIP "${CMAKE_MATCH_4}" row_floor)
     if(used STREQUAL "nothing of the project")
       set(used "")
     endif()
@@ -67,6 +86,7 @@ function(_vorl_conv_walls root out_errors)
       string(REPLACE "`" "" name "${name}")
       list(APPEND readme_keys ${name})
       set(_readme_${name} "${uses}")
+      set(_readme_floor_${name} "${row_floor}")
     endforeach()
   endforeach()
 
@@ -75,6 +95,8 @@ function(_vorl_conv_walls root out_errors)
       list(APPEND errors "README.md: the wall table has no row for ${key} (src/CMakeLists.txt: ${_src_${key}})")
     elseif(NOT _readme_${key} STREQUAL _src_${key})
       list(APPEND errors "README.md: ${key} may use ${_readme_${key}} in the wall table, but ${_src_${key}} in src/CMakeLists.txt")
+    elseif(NOT _readme_floor_${key} STREQUAL _src_floor_${key})
+      list(APPEND errors "README.md: ${key} stands on floor \"${_readme_floor_${key}}\" in the wall table, but on floor ${_src_floor_${key}} in src/CMakeLists.txt")
     endif()
   endforeach()
   foreach(key IN LISTS readme_keys)
@@ -117,6 +139,54 @@ function(_vorl_conv_test_macros root out_errors)
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
 
+# Where src/ may start threads, and the places still to move onto the task
+# framework (paths relative to the tree, a trailing "/" for a folder).
+set(VORL_THREAD_PLACES src/tasks/ src/core/ParallelFor.cpp)
+set(VORL_THREAD_PLACES_TO_MOVE
+  src/core/AtomicFileWrite.cpp
+  src/tools/crop/CropPreview.cpp)
+
+function(_vorl_conv_threads root out_errors)
+  set(errors)
+  set(places ${VORL_THREAD_PLACES} ${VORL_THREAD_PLACES_TO_MOVE})
+  set(starting)
+  file(GLOB_RECURSE files ${root}/src/*.cpp ${root}/src/*.h ${root}/src/*.hpp)
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${root} ${file})
+    # A thread object or a call that starts one; std::thread::id, the
+    # static QThread functions, a QThread pointer and includes start nothing.
+    file(STRINGS ${file} hits REGEX
+      "(^|[^A-Za-z0-9_])(std::j?thread([^:A-Za-z0-9_]|$)|std::async|QtConcurrent::run|QThread::create|QThread[ \t]+[A-Za-z_]|(new|public)[ \t]+QThread)")
+    set(found FALSE)
+    foreach(hit IN LISTS hits)
+      if(hit MATCHES "^[ \t]*(#|//|\\*)")
+        continue()
+      endif()
+      set(found TRUE)
+      set(allowed FALSE)
+      foreach(place IN LISTS places)
+        if(rel STREQUAL place OR (place MATCHES "/$" AND rel MATCHES "^${place}"))
+          set(allowed TRUE)
+        endif()
+      endforeach()
+      if(NOT allowed)
+        string(STRIP "${hit}" hit)
+        string(REPLACE ";" "" hit "${hit}")
+        list(APPEND errors "${rel}: \"${hit}\" starts a thread of its own: run the work as a task, a BackgroundRun or on a WorkerThread of src/tasks, or on the parallel helper (core/ParallelFor.h)")
+      endif()
+    endforeach()
+    if(found)
+      list(APPEND starting ${rel})
+    endif()
+  endforeach()
+  foreach(place IN LISTS VORL_THREAD_PLACES_TO_MOVE)
+    if(EXISTS ${root}/${place} AND NOT place IN_LIST starting)
+      list(APPEND errors "${place} starts no thread any more: take it off VORL_THREAD_PLACES_TO_MOVE (cmake/VorlConventionScan.cmake)")
+    endif()
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
 function(vorl_check_conventions root)
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     # An edited README configures again, so its table is checked again.
@@ -124,7 +194,8 @@ function(vorl_check_conventions root)
   endif()
   _vorl_conv_walls(${root} wall_errors)
   _vorl_conv_test_macros(${root} skip_errors)
-  set(errors ${wall_errors} ${skip_errors})
+  _vorl_conv_threads(${root} thread_errors)
+  set(errors ${wall_errors} ${skip_errors} ${thread_errors})
   if(errors)
     list(JOIN errors "\n  " text)
     message(FATAL_ERROR "House conventions broken:\n  ${text}")

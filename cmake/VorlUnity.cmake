@@ -36,7 +36,7 @@ set(VORL_UNITY_EXCLUDED
   tests/project/ContainerProjectTest.cpp
   tests/project/ProjectSaveOpenTest.cpp
   tests/project/ProjectSaverTest.cpp
-  tests/resources/TaskFrameworkTest.cpp
+  tests/tasks/TaskFrameworkTest.cpp
   tests/tools/RegionHistogramsTest.cpp
   tests/tools/ThresholdEstimatorTest.cpp
   tests/views/View2DRenderingTest.cpp

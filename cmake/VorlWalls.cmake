@@ -1,5 +1,11 @@
 # Module walls: each src/ folder names the folders it may use (vorl_wall, in
 # src/CMakeLists.txt), and the build refuses anything else.
+#  - Each line stands on a floor and may use only folders on lower floors, so
+#    no two folders use each other, however indirectly; the configure refuses
+#    a line that names a folder on its own floor or above.
+#  - A sub-folder with a line of its own ("tools/bases") is a folder of its
+#    own: a line naming "tools" grants the files of src/tools that no deeper
+#    line claims, not its sub-folders.
 #  - An include "<folder>/..." of another folder's header must name a folder
 #    on the list; checked when configuring and again when building (so an
 #    edited include fails without a fresh configure).
@@ -11,13 +17,15 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/VorlWallScan.cmake)
 
-# vorl_wall(<folder> [USES <folder>...])
-# <folder> is a folder of src/, or a sub-folder ("app/main") with a list of
-# its own; a sub-folder without one follows its top folder.
+# vorl_wall(<folder> FLOOR <n> [USES <folder>...])
+# <folder> is a folder of src/, or a sub-folder ("app/main") with a line of
+# its own; a sub-folder without one follows the nearest folder above it that
+# has one. <n> is a whole number, higher floors above lower ones.
 function(vorl_wall key)
-  cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FLOOR" "USES" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY VORL_WALL_KEYS ${key})
   set_property(GLOBAL PROPERTY VORL_WALL_USES_${key} "${ARG_USES}")
+  set_property(GLOBAL PROPERTY VORL_WALL_FLOOR_${key} "${ARG_FLOOR}")
 endfunction()
 
 # Marks a target as part of <key>'s folder. Libraries and tests register
@@ -39,25 +47,19 @@ function(vorl_wall_register target)
   set_property(GLOBAL APPEND PROPERTY VORL_WALL_TARGETS ${target})
 endfunction()
 
-# The entry of the table that holds for key: its own, else its top folder's.
+# The entry of the table that holds for key: its own, else that of the
+# nearest folder above it with a line (vorl_wall_entry_of, VorlWallScan.cmake).
 function(_vorl_wall_entry key out_entry)
   get_property(keys GLOBAL PROPERTY VORL_WALL_KEYS)
-  set(entry ${key})
-  while(NOT entry IN_LIST keys AND entry MATCHES "/")
-    string(REGEX REPLACE "/[^/]*$" "" entry ${entry})
-  endwhile()
-  if(NOT entry IN_LIST keys)
-    set(entry "")
-  endif()
+  vorl_wall_entry_of(${key} "${keys}" entry)
   set(${out_entry} "${entry}" PARENT_SCOPE)
 endfunction()
 
-# The top folders a target of key may use, its own included.
+# The folders (table entries) a target of key may use, its own included.
 function(_vorl_wall_allowed key is_test out_allowed)
-  string(REGEX REPLACE "/.*" "" top ${key})
   _vorl_wall_entry(${key} entry)
   get_property(uses GLOBAL PROPERTY VORL_WALL_USES_${entry})
-  set(allowed ${top} ${uses})
+  set(allowed ${entry} ${uses})
   if(is_test)
     list(APPEND allowed support)
   endif()
@@ -173,6 +175,32 @@ function(_vorl_process_binaries exe out_binaries)
   set(${out_binaries} "${binaries}" PARENT_SCOPE)
 endfunction()
 
+# The table itself: every line has a floor, and names only folders that have
+# a line and stand on a lower floor.
+function(_vorl_wall_floor_errors out_errors)
+  get_property(keys GLOBAL PROPERTY VORL_WALL_KEYS)
+  set(errors)
+  foreach(key IN LISTS keys)
+    get_property(floor GLOBAL PROPERTY VORL_WALL_FLOOR_${key})
+    if(NOT floor MATCHES "^[0-9]+$")
+      list(APPEND errors "vorl_wall(${key}) has no FLOOR <number>")
+      continue()
+    endif()
+    get_property(uses GLOBAL PROPERTY VORL_WALL_USES_${key})
+    foreach(used IN LISTS uses)
+      if(NOT used IN_LIST keys)
+        list(APPEND errors "${key} uses ${used}, which has no vorl_wall() line")
+        continue()
+      endif()
+      get_property(used_floor GLOBAL PROPERTY VORL_WALL_FLOOR_${used})
+      if(used_floor MATCHES "^[0-9]+$" AND NOT used_floor LESS floor)
+        list(APPEND errors "${key} on floor ${floor} uses ${used} on floor ${used_floor}: a folder may use only folders on lower floors")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
 # Checks every registered target; fails the configure with every violation.
 function(vorl_check_walls)
   get_property(targets GLOBAL PROPERTY VORL_WALL_TARGETS)
@@ -184,7 +212,7 @@ function(vorl_check_walls)
   endforeach()
   list(REMOVE_DUPLICATES known)
 
-  set(errors)
+  _vorl_wall_floor_errors(errors)
   foreach(target IN LISTS targets)
     get_target_property(key ${target} VORL_WALL_KEY)
     get_target_property(is_test ${target} VORL_WALL_TEST)
@@ -201,15 +229,15 @@ function(vorl_check_walls)
       get_target_property(lib_key ${lib} VORL_WALL_KEY)
       get_target_property(lib_test ${lib} VORL_WALL_TEST)
       if(lib_key AND NOT lib_test)
-        string(REGEX REPLACE "/.*" "" lib_top ${lib_key})
-        if(NOT lib_top IN_LIST allowed)
-          list(APPEND errors "${target} (${key}) links ${lib} of folder ${lib_top}, but ${key} may use only: ${allowed_text}")
+        _vorl_wall_entry(${lib_key} lib_entry)
+        if(NOT lib_entry IN_LIST allowed)
+          list(APPEND errors "${target} (${key}) links ${lib} of folder ${lib_entry}, but ${key} may use only: ${allowed_text}")
         endif()
       endif()
     endforeach()
 
     _vorl_wall_files(${target} files)
-    vorl_wall_scan("${files}" "${allowed}" "${known}" "${target} (${key})" scan_errors)
+    vorl_wall_scan("${files}" "${allowed}" "${known}" "${keys}" "${target} (${key})" scan_errors)
     list(APPEND errors ${scan_errors})
 
     # The same scan at build time, so an include edited since the last
@@ -217,11 +245,12 @@ function(vorl_check_walls)
     string(REPLACE ";" "\n" file_list "${files}")
     string(REPLACE ";" "," allowed_arg "${allowed}")
     string(REPLACE ";" "," known_arg "${known}")
+    string(REPLACE ";" "," keys_arg "${keys}")
     set(list_file ${CMAKE_BINARY_DIR}/walls/${target}.files)
     set(stamp ${CMAKE_BINARY_DIR}/walls/${target}.stamp)
     file(CONFIGURE OUTPUT ${list_file} CONTENT "${file_list}\n")
     add_custom_command(OUTPUT ${stamp}
-      COMMAND ${CMAKE_COMMAND} -DFILE_LIST=${list_file} -DALLOWED=${allowed_arg} -DKNOWN=${known_arg}
+      COMMAND ${CMAKE_COMMAND} -DFILE_LIST=${list_file} -DALLOWED=${allowed_arg} -DKNOWN=${known_arg} -DKEYS=${keys_arg}
         "-DWHO=${target} (${key})" -DSTAMP=${stamp} -P ${_VORL_WALL_SCAN_SCRIPT}
       DEPENDS ${files} ${list_file} ${_VORL_WALL_SCAN_SCRIPT}
       COMMENT "Checking the module walls of ${target}" VERBATIM)

@@ -35,8 +35,8 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/HostileVtkXml.h"
 
 namespace {

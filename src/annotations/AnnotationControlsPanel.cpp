@@ -9,8 +9,8 @@
 
 #include "actors/AnnotationActor.h"
 #include "app/Application.h"
-#include "app/Language.h"
-#include "app/LocalizationControl.h"
+#include "app/services/Language.h"
+#include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDetailedDescription.h"
 #include "kernel/CaseRecordAccessors.h"

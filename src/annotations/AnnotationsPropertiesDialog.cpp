@@ -5,8 +5,8 @@
 
 #include "actors/DistanceActor.h"
 #include "actors/View2DDistanceMeasurementActor.h"
-#include "app/Language.h"
-#include "app/LocalizationControl.h"
+#include "app/services/Language.h"
+#include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDetailedDescription.h"
 #include "kernel/ITGenericAttribute.h"

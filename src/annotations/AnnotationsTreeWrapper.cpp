@@ -8,7 +8,7 @@
 #include "annotations/AnnotationsTreeWidget.h"
 #include "annotations/LeafAttributes.h"
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDetailedDescription.h"
 #include "kernel/CaseRecordAccessors.h"

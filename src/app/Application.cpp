@@ -2,7 +2,7 @@
 
 #include "app/ApplicationState.h"
 #include "app/BuildInfo.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 
 #include <QNetworkProxy>
 #include <QPixmap>

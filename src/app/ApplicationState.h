@@ -1,9 +1,9 @@
 #pragma once
 
 #include "resources/MeshCreatorParameters.h"
-#include "app/ProfileId.h"
-#include "app/Stereo3DParameters.h"
-#include "app/VolumeRenderOptions.h"
+#include "app/services/ProfileId.h"
+#include "app/services/Stereo3DParameters.h"
+#include "app/services/VolumeRenderOptions.h"
 
 #include <QObject>
 #include <QProxyStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "app/AsymmetricKey.h"
 #include "app/BuildInfo.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "datasetsui/TreeItemPropertiesDialog.h"
 
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "trees/TreeWidgetItem.h"

@@ -6,7 +6,7 @@
 #include "export/ExportFileNames.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceSaveTask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 
 DatasetExporter& DatasetExporter::instance()
 {

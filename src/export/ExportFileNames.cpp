@@ -1,6 +1,6 @@
 #include "export/ExportFileNames.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "export/ExportFileNames.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
 

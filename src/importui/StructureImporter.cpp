@@ -5,9 +5,9 @@
 
 #include "core/Progress.h"
 #include "resources/KRV_Resource.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 
 namespace krv {
 

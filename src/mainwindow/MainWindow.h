@@ -14,7 +14,7 @@
 
 #include "resources/KRV_Resource.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "mainwindow/StandInPacs.h"
 #include "mainwindow/WindowBlockingRegistry.h"
 

@@ -3,7 +3,7 @@
 // the background work still running.
 #include "mainwindow/MainWindow.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/RightControlPanel.h"

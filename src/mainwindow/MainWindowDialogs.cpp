@@ -3,7 +3,7 @@
 // project properties and the information dialogs of the help menu.
 #include "mainwindow/MainWindow.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"

@@ -2,7 +2,7 @@
 // dialogs, the per-file questions and the run of an import control.
 #include "mainwindow/MainWindow.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "importui/MaskImportControl.h"
 #include "importui/MeshImportControl.h"

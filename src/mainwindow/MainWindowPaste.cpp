@@ -4,7 +4,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/CopyConvert.h"
 #include "kernel/CRSegmentationMask.h"

@@ -3,7 +3,7 @@
 
 #include "materials/MaterialsController.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
@@ -20,10 +20,10 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "project/ProjectSeams.h"
 #include "project/ShadowFileSave.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/framework/ToolInputValidator.h"
 #include "mainwindow/RightControlPanel.h"
 #include "widgets/KRV_FileDialog.h"

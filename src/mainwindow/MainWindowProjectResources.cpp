@@ -3,7 +3,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceSaveTask.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/KRV_Task.h"
+#include "tasks/KRV_Task.h"
 
 #include <QFileInfo>
 #include <QReadLocker>

@@ -13,7 +13,7 @@
 
 #include <vtkPolyData.h>
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentationMask.h"
@@ -28,7 +28,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_Task.h"
+#include "tasks/KRV_Task.h"
 #include "resources/KRV_ToolTasks.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/framework/ToolInputValidator.h"

@@ -3,7 +3,7 @@
 // before a batch of deletions.
 #include "mainwindow/MainWindowStructureCommands.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/NavigationMenu.h"
 
-#include "app/GlobalDefinitions.h"
+#include "app/services/GlobalDefinitions.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,7 +4,7 @@
 #include "io/MetaImageHeaderCheck.h"
 #include "export/MeshFileFormats.h"
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "vtkAddons/TextGlyphCache.h"
 
 #include "dataset/DecodedSizeLimits.h"

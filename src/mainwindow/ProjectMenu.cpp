@@ -1,6 +1,6 @@
 #include "mainwindow/ProjectMenu.h"
 
-#include "app/GlobalDefinitions.h"
+#include "app/services/GlobalDefinitions.h"
 #include "mainwindow/RecentFilesMenu.h"
 
 #include <QAction>

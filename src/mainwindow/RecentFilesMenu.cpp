@@ -1,6 +1,6 @@
 #include "mainwindow/RecentFilesMenu.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

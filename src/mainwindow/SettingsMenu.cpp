@@ -1,6 +1,6 @@
 #include "mainwindow/SettingsMenu.h"
 
-#include "app/GlobalDefinitions.h"
+#include "app/services/GlobalDefinitions.h"
 
 #include <QAction>
 

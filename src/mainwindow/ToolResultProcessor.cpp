@@ -11,8 +11,8 @@
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationFile.h"
-#include "app/ColorManager.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/ColorManager.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRSegmentedStructure.h"

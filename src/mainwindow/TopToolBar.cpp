@@ -1,6 +1,6 @@
 #include "mainwindow/TopToolBar.h"
 
-#include "app/GlobalDefinitions.h"
+#include "app/services/GlobalDefinitions.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/NavigationMenu.h"
 #include "mainwindow/SettingsMenu.h"

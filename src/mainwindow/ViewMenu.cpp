@@ -1,6 +1,6 @@
 #include "mainwindow/ViewMenu.h"
 
-#include "app/GlobalDefinitions.h"
+#include "app/services/GlobalDefinitions.h"
 #include "mainwindow/WindowLevelSubmenu.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProfileId.h"
+#include "app/services/ProfileId.h"
 #include "mainwindow/MenuBase.h"
 #include "mainwindow/ShellTypes.h"
 #include "widgets/WindowLevelMenu.h"

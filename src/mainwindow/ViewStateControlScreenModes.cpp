@@ -3,7 +3,7 @@
 #include "mainwindow/ViewStateControl.h"
 
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/SettingsMenu.h"
 #include "mainwindow/TopToolBar.h"

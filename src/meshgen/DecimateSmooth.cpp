@@ -22,7 +22,7 @@
 #include "meshgen/LaplacianSmoothing.h"
 #include "meshgen/PointNormals.h"
 #include "meshgen/QuadricDecimation.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
 
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 // Runs one VTK filter update; a failure writes the program's stderr lines
 // for that step and returns false. Nothing escapes: a filter's exception

@@ -29,7 +29,7 @@
 #include "meshgen/DecimateSmooth.h"
 #include "meshgen/FilterGuard.h"
 #include "meshgen/TriangleCleanup.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/ThresholdEstimator.h"
 #include "vtk/MarchingCubes.h"
 #include "vtk/MarchingCubesTriangleCount.h"

@@ -9,7 +9,7 @@
 #include "meshgen/MeshCreator.h"
 #include "meshgen/MeshToMaskConversion.h"
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 namespace krv {
 

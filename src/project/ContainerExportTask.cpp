@@ -1,7 +1,7 @@
 #include "project/ContainerExportTask.h"
 
 #include "project/ContainerProject.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 KRV_QvnCryptoExportTaskThread::KRV_QvnCryptoExportTaskThread(kernel::ProjectResourceManager* resources,
                                                              kernel::InformationTreeNode* caseRecord,

@@ -5,9 +5,9 @@
 // of the case record when the task is made (on the GUI thread), so edits
 // made while the export runs neither reach the file nor race with it.
 
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "project/ProjectSeams.h"
 
-#include "app/UnshownErrorMessages.h"
+#include "app/services/UnshownErrorMessages.h"
 #include "core/AtomicFileWrite.h"
 #include "io/FolderFilePath.h"
 #include "io/MetaImageHeaderCheck.h"

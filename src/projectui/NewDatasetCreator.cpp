@@ -8,9 +8,9 @@
 
 #include <vtkPolyData.h>
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "app/PlatformServices.h"
-#include "app/SettingDescriptors.h"
+#include "app/services/SettingDescriptors.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/Fill.h"
 #include "datasetops/VoxelTypeTable.h"

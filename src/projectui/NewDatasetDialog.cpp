@@ -18,7 +18,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "app/PlatformServices.h"
 #include "dataset/DatasetWorldEmbedding.h"
 #include "dataset/ImageDataset.h"

@@ -5,7 +5,7 @@
 
 #include <vtkSmartPointer.h>
 
-#include "app/Stereo3DParameters.h"
+#include "app/services/Stereo3DParameters.h"
 
 class QWidget;
 class vtkCallbackCommand;

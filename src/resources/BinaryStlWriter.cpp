@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include "core/ParallelFor.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 namespace krv {
 

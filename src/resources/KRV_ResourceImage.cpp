@@ -9,7 +9,7 @@
 #include "dicom/DcmTiffSerialization.h"
 #include "io/FolderFilePath.h"
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -8,7 +8,7 @@
 #include "dicom/DcmTiffSerialization.h"
 #include "dicom/DicomExport.h"
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
 #include "resources/VtkFileWriting.h"
 

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QStringList>
 
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 
 class KRV_Resource;
 

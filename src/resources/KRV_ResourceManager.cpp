@@ -8,8 +8,8 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskManager.h"
 #include "resources/ResourceServices.h"
 
 #include <QDebug>

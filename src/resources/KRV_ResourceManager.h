@@ -15,7 +15,7 @@
 
 #include "resources/KRV_Resource.h"
 #include "resources/ResourceUserInterface.h"
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 class KRV_Task;
 class KRV_TaskManager;

@@ -7,7 +7,7 @@
 #include "datasetops/Predicates.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 #include "dataset/VtkXmlHeaderCheck.h"
 
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
 #include "resources/VtkFileWriting.h"
 

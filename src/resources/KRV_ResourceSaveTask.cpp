@@ -1,6 +1,6 @@
 #include "resources/KRV_ResourceSaveTask.h"
 
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QDebug>
 #include <QSet>

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 #include "resources/KRV_Resource.h"
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 
 // Saves one clone of a resource taken when the task was built.
 class KRV_TaskNodeThreadSaveResource : public KRV_TaskNodeThread {

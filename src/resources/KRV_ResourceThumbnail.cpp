@@ -4,7 +4,7 @@
 
 #include "resources/PngEncoder.h"
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "dataset/ImageDataset.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 void KRV_TaskNodeThreadCreateMesh::run()
 {
@@ -131,8 +131,8 @@ void KRV_TaskNodeThreadIntensityMeasuringTool::run()
 
 KRV_TaskIntensityMeasuringTool::KRV_TaskIntensityMeasuringTool(vorl::ImageDataset* dataset,
                                                                vorl::ImageDataset* maskDataset,
-                                                               krv::IntensityStatistics* datasetStatistics,
-                                                               krv::IntensityStatistics* segmentStatistics)
+                                                               IntensityMeasuringToolResult* datasetStatistics,
+                                                               IntensityMeasuringToolResult* segmentStatistics)
 {
     addNode(new OwningNode<KRV_TaskNodeThreadIntensityMeasuringTool>(new KRV_TaskNodeThreadIntensityMeasuringTool(
         dataset, maskDataset, datasetStatistics, segmentStatistics)));

@@ -3,9 +3,9 @@
 #include <vtkSmartPointer.h>
 
 #include "resources/MeshCreatorParameters.h"
-#include "resources/KRV_Task.h"
-#include "resources/KRV_TaskNode.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_Task.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 #include "resources/ResourceServices.h"
 
 class KRV_Resource;
@@ -131,8 +131,8 @@ public:
 class KRV_TaskNodeThreadIntensityMeasuringTool : public KRV_TaskNodeThread {
 public:
     KRV_TaskNodeThreadIntensityMeasuringTool(vorl::ImageDataset* dataset, vorl::ImageDataset* maskDataset,
-                                             krv::IntensityStatistics* datasetStatistics,
-                                             krv::IntensityStatistics* segmentStatistics)
+                                             IntensityMeasuringToolResult* datasetStatistics,
+                                             IntensityMeasuringToolResult* segmentStatistics)
         : dataset(dataset), maskDataset(maskDataset), datasetStatistics(datasetStatistics),
           segmentStatistics(segmentStatistics)
     {
@@ -144,15 +144,15 @@ protected:
 private:
     vorl::ImageDataset* dataset;
     vorl::ImageDataset* maskDataset;
-    krv::IntensityStatistics* datasetStatistics;
-    krv::IntensityStatistics* segmentStatistics;
+    IntensityMeasuringToolResult* datasetStatistics;
+    IntensityMeasuringToolResult* segmentStatistics;
 };
 
 class KRV_TaskIntensityMeasuringTool : public KRV_Task {
     Q_OBJECT
 public:
     KRV_TaskIntensityMeasuringTool(vorl::ImageDataset* dataset, vorl::ImageDataset* maskDataset,
-                                   krv::IntensityStatistics* datasetStatistics,
-                                   krv::IntensityStatistics* segmentStatistics);
+                                   IntensityMeasuringToolResult* datasetStatistics,
+                                   IntensityMeasuringToolResult* segmentStatistics);
     bool isCancelable() const override { return true; }
 };

@@ -258,11 +258,13 @@ ResourceServices standIns()
     // The program's registration of the masking tools puts the real
     // inversion in place (registerMaskingTools).
     s.invertValues = [](const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*) {};
-    s.measureDataset = [](const vorl::ImageDataset*, IntensityStatistics* out, ThreadSubProgress*) {
+    // The program's registration of the intensity tool puts the real
+    // statistics in place (registerIntensityMeasuringTool).
+    s.measureDataset = [](const vorl::ImageDataset*, IntensityMeasuringToolResult* out, ThreadSubProgress*) {
         if (out)
             out->valid = false;
     };
-    s.measureSegment = [](const vorl::ImageDataset*, const vorl::ImageDataset*, IntensityStatistics* out,
+    s.measureSegment = [](const vorl::ImageDataset*, const vorl::ImageDataset*, IntensityMeasuringToolResult* out,
                           ThreadSubProgress*) {
         if (out)
             out->valid = false;

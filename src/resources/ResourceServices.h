@@ -9,6 +9,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "dataset/ReadResult.h"
 
@@ -23,6 +24,24 @@ class ImageDataset;
 class Progress;
 }
 
+// Value statistics of a dataset or of the voxels under a mask, as the
+// intensity measuring task fills them. Fields 3 to 12 mean something only
+// while valid; empty is the caller's (no voxel storage), never the kernels'.
+struct IntensityMeasuringToolResult {
+    bool valid = false;
+    bool empty = false;
+    int typeId = 0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double mean = 0.0;
+    double median = 0.0;
+    double standardDeviation = 0.0;
+    double variance = 0.0;
+    std::vector<double> histogram;
+    double histogramMinimum = 0.0;
+    double histogramMaximum = 0.0;
+};
+
 namespace krv {
 
 class DcmHeader;
@@ -35,15 +54,6 @@ public:
     virtual vorl::ReadResult read(const QString& fileName, const QString& options, vorl::Progress* progress) = 0;
     // What the last read left out; a read with warnings is incomplete.
     virtual QStringList warnings() const = 0;
-};
-
-// Statistics of voxel values; valid is false until measured.
-struct IntensityStatistics {
-    double minimum = 0.0;
-    double maximum = 0.0;
-    double mean = 0.0;
-    double median = 0.0;
-    bool valid = false;
 };
 
 // One mesh read by a mesh importer.
@@ -133,10 +143,10 @@ struct ResourceServices {
         meshToMask;
     std::function<void(const vorl::ImageDataset* input, vorl::ImageDataset* output, vorl::Progress* progress)>
         invertValues;
-    std::function<void(const vorl::ImageDataset* dataset, IntensityStatistics* out, ThreadSubProgress* progress)>
+    std::function<void(const vorl::ImageDataset* dataset, IntensityMeasuringToolResult* out, ThreadSubProgress* progress)>
         measureDataset;
     // The voxels inside the mask; the mask may be null.
-    std::function<void(const vorl::ImageDataset* dataset, const vorl::ImageDataset* mask, IntensityStatistics* out,
+    std::function<void(const vorl::ImageDataset* dataset, const vorl::ImageDataset* mask, IntensityMeasuringToolResult* out,
                        ThreadSubProgress* progress)>
         measureSegment;
 };

@@ -11,7 +11,7 @@
 #include <vtkSmartPointer.h>
 
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "resources/VtkErrorCodeTranslator.h"
 
 // Why a save that did not succeed failed: where its file could not go

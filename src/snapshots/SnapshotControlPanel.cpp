@@ -1,6 +1,6 @@
 #include "snapshots/SnapshotControlPanel.h"
 
-#include "app/DoubleSettingValue.h"
+#include "app/services/DoubleSettingValue.h"
 #include "snapshots/SnapshotManager.h"
 #include "snapshots/SnapshotToolWidget.h"
 #include "widgets/CategoryFrame.h"

@@ -5,7 +5,7 @@
 #include "structuretrees/TransparencyLevelWidget.h"
 
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "widgets/ColorWidget.h"
 
 #include <QCheckBox>

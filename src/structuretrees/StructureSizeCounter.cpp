@@ -2,6 +2,7 @@
 
 #include "dataset/ImageDataset.h"
 #include "datasetops/Predicates.h"
+#include "tasks/BackgroundRun.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -22,30 +23,24 @@ void StructureSizeCounter::start(vorl::ImageDatasetPtr dataset, std::function<vo
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QObject* receiver = m_receiver;
-    try {
-        // Copies, so that the fallback below still has them if no thread starts.
-        m_workers.emplace_back([receiver, held = dataset, report = done]() mutable {
-            const qint64 count = countMaskVoxels(held.get());
-            held.reset();
-            QMetaObject::invokeMethod(
-                receiver, [report = std::move(report), count] { report(count); }, Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: count here rather than never.
-        const qint64 count = countMaskVoxels(dataset.get());
+    // Without a thread to be had, the run counts here rather than never.
+    auto run = std::make_unique<BackgroundRun>();
+    run->start([receiver, held = std::move(dataset), report = std::move(done)]() mutable {
+        const qint64 count = countMaskVoxels(held.get());
+        held.reset();
         QMetaObject::invokeMethod(
-            receiver, [done = std::move(done), count] { done(count); }, Qt::QueuedConnection);
-    }
+            receiver, [report = std::move(report), count] { report(count); }, Qt::QueuedConnection);
+    });
+    m_workers.push_back(std::move(run));
 }
 
 void StructureSizeCounter::waitForAll()
 {
-    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<BackgroundRun>> workers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         workers.swap(m_workers);
     }
-    for (std::thread& t : workers)
-        if (t.joinable())
-            t.join();
+    for (auto& run : workers)
+        run->waitForFinished();
 }

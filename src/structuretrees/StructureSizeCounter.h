@@ -5,13 +5,14 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+class BackgroundRun;
 class QObject;
 
-// Counts the non-zero voxels of masks on worker threads, so that the GUI
+// Counts the non-zero voxels of masks in background runs, so that the GUI
 // thread never waits for a gigavoxel count. Each count holds its dataset
 // until it ends and hands the count to `done` on the receiver's thread by a
 // queued call (dropped when the receiver is gone by then). The destructor
@@ -35,5 +36,5 @@ public:
 private:
     QObject* m_receiver;
     std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
+    std::vector<std::unique_ptr<BackgroundRun>> m_workers;
 };

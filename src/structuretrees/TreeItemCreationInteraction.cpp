@@ -2,7 +2,7 @@
 
 #include "structuretrees/CreateStructureOrGroupDialog.h"
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "project/CaseRecordQueries.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "structuretrees/StructureTreeCommands.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "trees/TreeDragPayload.h"
 #include "trees/TreeWidgetModel.h"
 

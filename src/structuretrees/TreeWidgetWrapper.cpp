@@ -4,7 +4,7 @@
 #include "structuretrees/StructureTreeCommands.h"
 #include "structuretrees/TreeWidgetView.h"
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "caselayer/CaseLayer.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "trees/TreeWidgetAttribute.h"

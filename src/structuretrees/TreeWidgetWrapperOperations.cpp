@@ -5,8 +5,8 @@
 #include "structuretrees/TreeWidgetWrapper.h"
 
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
-#include "app/TreeItemAttributes.h"
+#include "app/services/LocalizationControl.h"
+#include "app/services/TreeItemAttributes.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"

@@ -37,6 +37,8 @@ namespace {
 // Padded voxel counts at or above this do not fit the 32-bit voxel indices
 // of the queue and the history.
 constexpr std::uint64_t indexLimit = std::uint64_t(1) << 32;
+// Below this many pops the undo one by one is quicker than starting threads.
+constexpr std::uint64_t atOnceMinimum = 4096;
 
 template <typename T>
 T* voxelData(vorl::TImageDataset<T, 3>* d)
@@ -89,6 +91,7 @@ void IRGA::clear()
     queuedCount = 0;
     position = 0;
     validPosition = 0;
+    regrowTestsHold = false;
     parameters.seeds.clear();
     cachedHomogeneity = nullptr;
     waveState = IRGAH::WaveState();
@@ -185,6 +188,8 @@ void IRGA::setParameters(IRGAH::GrowingParameters p)
     cachedHomogeneity = nullptr;
     if (parameters.criterion == IRGAH::Threshold || parameters.criterion == IRGAH::ValueDistance)
         activeCriterion = parameters.criterion;
+    if (regrowTestsHold)
+        regrowTestsHold = activeCriterion == regrowCriterion && testsAreOneTest(parameters, regrowTest);
 }
 
 bool IRGA::insideInput(const vorl::DatasetCoordinates& v) const
@@ -387,6 +392,11 @@ bool IRGA::startGrowth()
     label(p, inputIndexOfPadded(p), 1);
     waveState.currentWave = 1;
     startVoxel = p;
+    regrowCriterion = activeCriterion;
+    const auto& map = parameters.homogeneity;
+    regrowTestsHold = !map.empty() && testsAreOneTest(parameters, map.begin()->second);
+    if (regrowTestsHold)
+        regrowTest = map.begin()->second;
     return true;
 }
 
@@ -489,13 +499,19 @@ void IRGA::rollBack(std::uint64_t count)
     if (count == 0)
         return;
     frontFromBuckets();
-    // Many points: their queue entries are ordered once at the end rather
-    // than one by one, so the rollback costs as much as the points undone.
-    heapUnordered = count >= 64 && count >= (heap.size() + rising.size()) / 4;
-    for (std::uint64_t i = 0; i < count; ++i)
-        undoLastPoint();
-    if (heapUnordered)
-        rebuildQueue();
+    const int mode = growthThreads.rollBack;
+    if (mode == IRGAH::GrowthThreads::RollBackAtOnce || mode == IRGAH::GrowthThreads::RollBackRegrow ||
+        (mode == IRGAH::GrowthThreads::RollBackChosen && count >= atOnceMinimum)) {
+        rollBackAtOnce(count);
+    } else {
+        // Many points: their queue entries are ordered once at the end rather
+        // than one by one, so the rollback costs as much as the points undone.
+        heapUnordered = count >= 64 && count >= (heap.size() + rising.size()) / 4;
+        for (std::uint64_t i = 0; i < count; ++i)
+            undoLastPoint();
+        if (heapUnordered)
+            rebuildQueue();
+    }
     waveState.currentWave = waveState.maxWave;
     waveState.waveDataset->setMinMaxValue(1.0, 0.0);
 }
@@ -513,8 +529,13 @@ void IRGA::setStateByWave(std::uint16_t wave)
     const auto rise = std::upper_bound(waveRises.begin(), waveRises.end(), wave,
                                        [](std::uint16_t w, const WaveRise& r) { return w < r.wave; });
     const std::uint64_t k = rise == waveRises.end() ? position : rise->position;
-    if (position > k)
-        rollBack(position - k);
+    if (position <= k)
+        return;
+    // A long way back repeats the growth from the seed rather than undo it.
+    if (growthThreads.rollBack != IRGAH::GrowthThreads::RollBackPointByPoint &&
+        growthThreads.rollBack != IRGAH::GrowthThreads::RollBackAtOnce && k > 0 && regrowTo(wave, k))
+        return;
+    rollBack(position - k);
 }
 
 std::uint8_t IRGA::markOf(std::uint16_t id) const

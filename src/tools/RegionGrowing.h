@@ -90,6 +90,15 @@ struct GrowthThreads {
     unsigned threads = 0;     // 0: one per core
     unsigned blockEdge = 0;   // voxels along each edge of a piece of the volume (at least 2), 0: chosen
     bool plainPops = false;   // the portable pop step even where a vector one runs (tests)
+    // How a way back through the history is taken. Every choice ends in the
+    // same state: labels, costs, predecessors, queue and wave counts.
+    enum RollBack : int {
+        RollBackChosen = 0,       // by what each costs
+        RollBackPointByPoint = 1, // each pop undone in turn, on the calling thread
+        RollBackAtOnce = 2,       // all pops at once, spread over threads
+        RollBackRegrow = 3,       // a way back to a wave start regrows from the seed where that is exact
+    };
+    int rollBack = RollBackChosen;
 };
 
 struct ParallelGrowth;
@@ -183,6 +192,15 @@ public:
         return b;
     }
     std::size_t size() const { return count; }
+    // Drops everything above the first n bytes.
+    void truncate(std::size_t n)
+    {
+        if (n >= count)
+            return;
+        count = n;
+        while (chunks.size() > ((count + chunkMask) >> chunkBits) + 1)
+            chunks.pop_back();
+    }
     void clear()
     {
         chunks.clear();
@@ -363,6 +381,16 @@ private:
     void enqueue(std::uint32_t voxel);
     bool startGrowth();
     void undoLastPoint();
+    // The last `count` pops undone together: the volume cut into slabs, each
+    // slab's cells restored by one thread from the whole history walked
+    // backwards, so every cell sees its changes undone in the order
+    // undoLastPoint would undo them.
+    void rollBackAtOnce(std::uint64_t count);
+    // Back to the start of `wave`'s successor (history position k) by a
+    // growth from the seed, which repeats the pops exactly: false, with
+    // nothing changed, where that is not exact (barriers) or cheaper undone.
+    bool regrowTo(std::uint16_t wave, std::uint64_t k);
+    bool regrowIsExact() const;
     // The parallel growth of growWaves: Declined leaves everything as it was
     // (or as far as it got, always a state of the one-by-one growth) for the
     // pops one by one to go on from.
@@ -395,6 +423,14 @@ private:
     void setMark(std::uint64_t p, std::uint8_t mark);
     void releaseDatasets();
     const IRGAH::Homogeneity& homogeneityForWave(std::uint16_t wave);
+
+    // Whether the history was grown with one test for every wave, the
+    // criterion and the start voxel of now: then a growth from the seed
+    // repeats it. Set when a growth starts, dropped by a change of either.
+    bool regrowTestsHold = false;
+    IRGAH::Homogeneity regrowTest;
+    int regrowCriterion = IRGAH::Threshold;
+    bool testsAreOneTest(const IRGAH::GrowingParameters& p, const IRGAH::Homogeneity& test) const;
 
     IRGAH::GrowingParameters parameters;
     int activeCriterion = IRGAH::Threshold;

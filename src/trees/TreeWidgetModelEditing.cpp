@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSegmentedStructureGroup.h"

@@ -1,7 +1,7 @@
 #include "viewport/KRVViewport.h"
 
 #include "actors/AnnotationActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/ToolView.h"
 #include "viewport/KRVViewportPickFilter.h"

@@ -1,6 +1,6 @@
 #include "viewport/ROIActorInteractor.h"
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/ROIActor.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 
-#include "app/MessageBoxPresenter.h"
-#include "app/VolumeRenderOptions.h"
+#include "app/services/MessageBoxPresenter.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "dataset/ImageDataset.h"
 #include "volumerender/GpuLimits.h"
 #include "volumerender/TransferFunctionManager.h"

@@ -1,7 +1,6 @@
 #include "volumerender/VolumeManagerChain.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -142,8 +141,7 @@ void VolumeManagerChain::waitForFinished()
 void VolumeManagerChain::joinStages()
 {
     for (auto& job : jobs)
-        if (job->thread.joinable())
-            job->thread.join();
+        job->run.waitForFinished();
 }
 
 void VolumeManagerChain::startStage(AbstractVolumeManager* manager, AbstractVolumeManager::Input in,
@@ -153,19 +151,13 @@ void VolumeManagerChain::startStage(AbstractVolumeManager* manager, AbstractVolu
     job->input = std::move(in);
     job->throughput = std::move(throughput);
     StageJob* j = job.get();
-    try {
-        j->thread = std::thread([this, manager, j] {
-            manager->run(j->input, j->throughput);
-            j->done.store(true, std::memory_order_release);
-            // Dropped if the chain is gone; its destructor joined this thread.
-            QMetaObject::invokeMethod(this, "collectStages", Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the stage runs here.
+    // Without a thread to be had, the run does the stage here.
+    j->run.start([this, manager, j] {
         manager->run(j->input, j->throughput);
         j->done.store(true, std::memory_order_release);
+        // Dropped if the chain is gone; its destructor joined this run.
         QMetaObject::invokeMethod(this, "collectStages", Qt::QueuedConnection);
-    }
+    });
     jobs.push_back(std::move(job));
 }
 
@@ -174,8 +166,7 @@ void VolumeManagerChain::collectStages()
     std::vector<std::unique_ptr<StageJob>> ready;
     for (auto it = jobs.begin(); it != jobs.end();) {
         if ((*it)->done.load(std::memory_order_acquire)) {
-            if ((*it)->thread.joinable())
-                (*it)->thread.join();
+            (*it)->run.waitForFinished();
             ready.push_back(std::move(*it));
             it = jobs.erase(it);
         } else {

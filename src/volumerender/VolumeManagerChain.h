@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <QList>
 #include <QReadWriteLock>
 
+#include "tasks/BackgroundRun.h"
 #include "volumerender/AbstractVolumeManager.h"
 #include "volumerender/AbstractVolumeManagerChain.h"
 
@@ -60,10 +60,10 @@ signals:
                               krv::AbstractVolumeManager::Throughput throughput);
 
 private:
-    // One stage running on its own thread; the thread owns input and
-    // throughput until it sets `done`.
+    // One stage running in a background run of its own; the run owns input
+    // and throughput until it sets `done`.
     struct StageJob {
-        std::thread thread;
+        BackgroundRun run;
         AbstractVolumeManager::Input input;
         AbstractVolumeManager::Throughput throughput;
         std::atomic<bool> done{false};

@@ -19,7 +19,7 @@
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/VtkImageBridge.h"
 #include "volumerender/GpuLimits.h"

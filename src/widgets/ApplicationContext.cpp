@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 
 namespace krv::widgets {
 

@@ -1,6 +1,6 @@
 #include "widgets/CustomizableSortFilterProxyModel.h"
 
-#include "app/NaturalCompare.h"
+#include "app/services/NaturalCompare.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "widgets/KRV_MessageBox.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

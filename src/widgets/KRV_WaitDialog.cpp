@@ -1,6 +1,6 @@
 #include "widgets/KRV_WaitDialog.h"
 
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "widgets/SplashScreen.h"
 
 #include "app/BuildInfo.h"
-#include "app/PresetStyles.h"
+#include "app/services/PresetStyles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "widgets/StatusBarWidget.h"
 
 #include "widgets/ApplicationContext.h"
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -23,8 +23,7 @@ quint64 readCount(const QSettings& settings, const QString& key, quint64 maximum
 UsageTimeTracker::UsageTimeTracker(int mode, Timing timing)
     : m_mode(mode), m_timing(std::move(timing)), m_ownerThread(QThread::currentThread())
 {
-    m_thread.setObjectName(QStringLiteral("UsageTimeTracker"));
-    moveToThread(&m_thread);
+    m_thread.adopt(this);
     m_thread.start(QThread::LowPriority);
 }
 
@@ -34,8 +33,7 @@ UsageTimeTracker::~UsageTimeTracker()
         // The last write and the timer's end happen on the tracker's thread;
         // then the thread is joined, so nothing it uses outlives it.
         QMetaObject::invokeMethod(this, "finish", Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        m_thread.stop();
     }
 }
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 
+#include "tasks/WorkerThread.h"
+
 class QTimer;
 
 // The clock and intervals of the tracker and the feedback manager; tests
@@ -62,7 +64,7 @@ private:
 
     const int m_mode;
     const Timing m_timing;
-    QThread m_thread;
+    WorkerThread m_thread{QStringLiteral("UsageTimeTracker")};
     QThread* const m_ownerThread;
     quint64 m_storedSeconds = 0;
     quint32 m_startCount = 0;

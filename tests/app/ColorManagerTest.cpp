@@ -1,4 +1,4 @@
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 
 #include "AppTestEnvironment.h"
 

@@ -2,7 +2,7 @@
 #include "app/DebugLogAppender.h"
 #include "app/DebugLogFile.h"
 #include "app/FunctionTrace.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include "AppTestEnvironment.h"
 

@@ -1,8 +1,8 @@
 // The shared key sequences, preset identifiers, B-spline basis, interaction
 // masks, setting descriptors and the mesh-animation step duration.
-#include "app/DoubleSettingValue.h"
-#include "app/GlobalDefinitions.h"
-#include "app/SettingDescriptors.h"
+#include "app/services/DoubleSettingValue.h"
+#include "app/services/GlobalDefinitions.h"
+#include "app/services/SettingDescriptors.h"
 
 #include <QColor>
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
 #include "AppTestEnvironment.h"
 
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 
 #include <QCoreApplication>
 #include <QSettings>

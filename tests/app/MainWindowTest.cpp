@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"

@@ -1,4 +1,4 @@
-#include "app/NaturalCompare.h"
+#include "app/services/NaturalCompare.h"
 
 #include <QString>
 

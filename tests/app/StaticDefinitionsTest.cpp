@@ -1,8 +1,8 @@
 #include "app/DeidentificationRuleCache.h"
 #include "app/DicomDefinitions.h"
-#include "app/PresetStyles.h"
+#include "app/services/PresetStyles.h"
 #include "app/ProgramEventTypes.h"
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #include "AppTestEnvironment.h"
 
-#include "app/Stereo3DParameters.h"
+#include "app/services/Stereo3DParameters.h"
 
 #include <QSettings>
 

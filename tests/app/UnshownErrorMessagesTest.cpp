@@ -1,5 +1,5 @@
-#include "app/MessageBoxPresenter.h"
-#include "app/UnshownErrorMessages.h"
+#include "app/services/MessageBoxPresenter.h"
+#include "app/services/UnshownErrorMessages.h"
 
 #include <gtest/gtest.h>
 

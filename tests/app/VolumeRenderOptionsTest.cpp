@@ -1,4 +1,4 @@
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 
 #include <gtest/gtest.h>
 

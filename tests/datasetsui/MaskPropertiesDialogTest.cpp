@@ -16,7 +16,7 @@
 #include "materials/HistogramWidget.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "tools/ThresholdEstimator.h"
 #include "trees/TreeWidgetAttribute.h"
 #include "trees/TreeWidgetItem.h"

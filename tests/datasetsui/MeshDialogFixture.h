@@ -14,7 +14,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "trees/TreeWidgetAttribute.h"
 #include "trees/TreeWidgetItem.h"
 #include "widgets/KRV_FileDialog.h"

@@ -29,7 +29,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "support/ModalAnswer.h"
 #include "support/TestSupport.h"

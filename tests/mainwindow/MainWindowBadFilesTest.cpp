@@ -10,7 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "widgets/StatusBarWidget.h"
 #include "support/DisplayRequirement.h"
 

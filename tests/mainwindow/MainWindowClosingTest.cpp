@@ -3,7 +3,7 @@
 // that waits for the background work still running.
 #include "MainWindowTestApp.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -15,7 +15,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskSingle.h"
+#include "tasks/KRV_TaskSingle.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/FeedbackManager.h"
 #include "widgets/KRV_MessageBox.h"

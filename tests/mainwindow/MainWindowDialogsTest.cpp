@@ -3,8 +3,8 @@
 #include "MainWindowTestApp.h"
 
 #include "../support/ModalAnswer.h"
-#include "app/MessageBoxPresenter.h"
-#include "app/UnshownErrorMessages.h"
+#include "app/services/MessageBoxPresenter.h"
+#include "app/services/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRDatasetLeaf.h"

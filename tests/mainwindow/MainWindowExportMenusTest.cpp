@@ -25,7 +25,7 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/DisplayRequirement.h"
 #include "widgets/KRV_FileDialog.h"
 

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include "datasetops/Predicates.h"
 #include "mainwindow/MainWindowForm.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/StatusBarWidget.h"
 #include "resources/KRV_ResourceMask.h"

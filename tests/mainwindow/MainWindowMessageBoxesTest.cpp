@@ -7,7 +7,7 @@
 #include "../support/ModalAnswer.h"
 
 #include <QElapsedTimer>
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/HelpMenu.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"

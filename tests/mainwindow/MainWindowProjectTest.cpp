@@ -5,7 +5,7 @@
 #include "MainWindowTestApp.h"
 
 #include "../support/ModalAnswer.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"

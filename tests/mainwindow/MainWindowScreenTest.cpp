@@ -7,7 +7,7 @@
 
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/ViewMenu.h"
-#include "app/Stereo3DParameters.h"
+#include "app/services/Stereo3DParameters.h"
 #include "renderwidget/RenderWidget.h"
 #include "renderwidget/StereoObserver.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"

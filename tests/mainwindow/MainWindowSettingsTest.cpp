@@ -4,7 +4,7 @@
 #include "MainWindowTestApp.h"
 
 #include "annotations/AnnotationControlsPanel.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"

@@ -28,7 +28,7 @@
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
 #include "views/VolumeRendering.h"
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "volumerender/View3DVolumeRendering.h"
 
 #include <gtest/gtest.h>

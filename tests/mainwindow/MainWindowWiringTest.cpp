@@ -67,7 +67,7 @@
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskSingle.h"
+#include "tasks/KRV_TaskSingle.h"
 #include "snapshots/DescriptionWidget.h"
 #include "snapshots/SnapshotControlPanel.h"
 #include "snapshots/SnapshotManager.h"

@@ -2,7 +2,7 @@
 // choosing an entry does.
 #include "MainWindowTestApp.h"
 
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/RecentFilesMenu.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewMenu.h"
 #include "ViewFrames.h"
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "views/ClippingBoxRepresentation.h"
 #include "views/ClippingBoxWidget.h"
 #include "views/InteractorStyleCommon.h"

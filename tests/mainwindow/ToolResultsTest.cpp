@@ -12,6 +12,7 @@
 #include "views/View2D.h"
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsData.h"
 #include "annotations/AnnotationsTreeWrapper.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
@@ -43,7 +44,7 @@
 #include "tools/bases/CaseModifier.h"
 #include "tools/bases/CaseModifierToolOutput.h"
 #include "trees/TreeWidgetItem.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"

@@ -1,7 +1,7 @@
 // Under X (Mesa under Xvfb): a bone material rendered by the CPU ray caster,
 // before and after its lower bound is moved in the transfer-function editor.
 // Only rays that meet values between the old and the new bound may change.
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "materials/MaterialsCollection.h"
 #include "materials/TFController.h"
 #include "materials/TFWidget.h"

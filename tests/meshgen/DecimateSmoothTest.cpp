@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "meshgen/DecimateSmooth.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "MeshgenFixtures.h"
 
 namespace {

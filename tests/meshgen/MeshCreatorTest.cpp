@@ -9,7 +9,7 @@
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelMemory.h"
 #include "meshgen/MeshCreator.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "MeshgenFixtures.h"
 
 using namespace meshgenfixture;

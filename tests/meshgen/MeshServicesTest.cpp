@@ -8,7 +8,7 @@
 #include "meshgen/MeshServices.h"
 #include "resources/MeshCreatorParameters.h"
 #include "resources/ResourceServices.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "MeshgenFixtures.h"
 
 using namespace meshgenfixture;

@@ -11,7 +11,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "trees/QLabelButton.h"
 #include "widgets/KRV_FileDialog.h"
 

@@ -10,7 +10,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "project/CaseRecordQueries.h"
 #include "project/ContainerExportTask.h"
 #include "project/ContainerFile.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 
 #include <gtest/gtest.h>
 

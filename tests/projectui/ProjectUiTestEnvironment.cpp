@@ -1,7 +1,7 @@
 #include "ProjectUiTestEnvironment.h"
 
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "support/ModalAnswer.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
-#include "app/Language.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/Language.h"
+#include "app/services/MessageBoxPresenter.h"
 
 namespace projectuitest {
 

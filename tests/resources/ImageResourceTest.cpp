@@ -5,7 +5,7 @@
 #include "dicom/DcmHeader.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "support/DicomFixtures.h"
 #include "support/HostileMetaImage.h"
 #include "support/HostileVtkXml.h"

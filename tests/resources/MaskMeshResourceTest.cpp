@@ -8,7 +8,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QBuffer>
 #include <QDir>

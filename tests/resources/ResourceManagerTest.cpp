@@ -7,9 +7,9 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceSaveTask.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

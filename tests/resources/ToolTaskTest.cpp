@@ -2,9 +2,9 @@
 
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -20,18 +20,18 @@ namespace {
 TEST(ToolTasks, IntensityMeasurementFillsTwoHalvesOfTheProgress)
 {
     restest::ServicesGuard guard;
-    krv::resourceServices().measureDataset = [](const vorl::ImageDataset*, krv::IntensityStatistics* out,
+    krv::resourceServices().measureDataset = [](const vorl::ImageDataset*, IntensityMeasuringToolResult* out,
                                                 ThreadSubProgress* p) {
         out->valid = true;
         p->update(1.0);
     };
     krv::resourceServices().measureSegment = [](const vorl::ImageDataset*, const vorl::ImageDataset* mask,
-                                                krv::IntensityStatistics* out, ThreadSubProgress* p) {
+                                                IntensityMeasuringToolResult* out, ThreadSubProgress* p) {
         out->valid = mask != nullptr;
         p->update(0.5);
     };
     HeldDataset volume(restest::rampVolume(2, 2, 2));
-    krv::IntensityStatistics whole, segment;
+    IntensityMeasuringToolResult whole, segment;
     auto* task = new KRV_TaskIntensityMeasuringTool(volume.get(), nullptr, &whole, &segment);
     // Recorded where they are reported (the worker), read after the end.
     QList<double> reported;

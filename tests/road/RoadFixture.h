@@ -36,7 +36,7 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "views/View3D.h"
 #include "views/VolumeRendering.h"

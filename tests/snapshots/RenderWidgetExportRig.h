@@ -9,7 +9,7 @@
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "snapshots/RenderWidgetStage.h"
 #include "snapshots/SnapshotExportRecorder.h"
 #include "snapshots/SnapshotManager.h"

@@ -12,7 +12,7 @@
 #include "pictures/TextureImageDatabase.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "snapshots/SnapshotManager.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "kernel/CRSnapshotList.h"
 #include "snapshots/RenderWidgetStage.h"
 #include "snapshots/SnapshotExportRecorder.h"

@@ -2,7 +2,7 @@
 
 #include "kernel/CRSnapshotList.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "snapshots/SnapshotControlPanel.h"
 #include "snapshots/SnapshotManager.h"
 #include "snapshots/SnapshotToolWidget.h"

@@ -25,7 +25,7 @@
 #include <functional>
 #include <iostream>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -39,7 +39,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "trees/TreeWidgetColorDelegate.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"

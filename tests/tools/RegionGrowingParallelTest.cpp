@@ -191,7 +191,7 @@ struct Twins {
     Twins(const vorl::ImageDataset* in, const IRGAH::GrowingParameters& p, const IRGAH::GrowthThreads& t)
         : plain(in), parallel(in)
     {
-        plain.setGrowthThreads({IRGAH::GrowthThreads::Never, 1, 0});
+        plain.setGrowthThreads({IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackPointByPoint});
         parallel.setGrowthThreads(t);
         plain.setParameters(p);
         parallel.setParameters(p);
@@ -471,13 +471,19 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
     const auto all = volumes();
     std::mt19937 rng(23);
     int round = 0;
+    int way = 0;
     for (const Volume* v : {&all[0], &all[1], &all[2], &all[5]}) {
         Held in(v->make());
         in.d->worldEmbedding.setVoxelSpacing(v->spacing);
         const std::size_t* e = in.d->dimensions();
         ++round;
-        for (const IRGAH::GrowthThreads& t : {configurations[round % 2 ? 1 : 6], configurations[round % 2 ? 4 : 3]}) {
-            const std::string name = nameOf(*v, t);
+        for (IRGAH::GrowthThreads t : {configurations[round % 2 ? 1 : 6], configurations[round % 2 ? 4 : 3],
+                                       configurations[round % 2 ? 2 : 5], configurations[round % 2 ? 4 : 3]}) {
+            // Every way back in turn: chosen, at once, regrown.
+            const int ways[] = {IRGAH::GrowthThreads::RollBackChosen, IRGAH::GrowthThreads::RollBackAtOnce,
+                                IRGAH::GrowthThreads::RollBackRegrow};
+            t.rollBack = ways[way++ % 3];
+            const std::string name = nameOf(*v, t) + ", way back " + std::to_string(t.rollBack);
             Twins g(in.d, parametersOf(*v), t);
             State a, b;
             std::vector<IRGAH::Barrier*> plainBarriers, parallelBarriers;
@@ -554,6 +560,121 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
                 a.growWaves(1);
         });
         EXPECT_TRUE(stateOf(g.plain) == stateOf(g.parallel)) << v->name << " without threads";
+    }
+}
+
+// The ways back through the history, at once over threads and regrown from
+// the seed, against the undo one pop after the other: after every move back
+// to a wave and every growth on to the end, the same state.
+TEST(RegionGrowingParallelTest, EveryWayBackEndsInTheStateOfTheUndoPopByPop)
+{
+    const auto all = volumes();
+    const IRGAH::GrowthThreads ways[] = {
+        {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackAtOnce},
+        {IRGAH::GrowthThreads::Always, 2, 0, false, IRGAH::GrowthThreads::RollBackAtOnce},
+        {IRGAH::GrowthThreads::Always, 8, 3, false, IRGAH::GrowthThreads::RollBackAtOnce},
+        {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackRegrow},
+        {IRGAH::GrowthThreads::Always, 2, 0, false, IRGAH::GrowthThreads::RollBackRegrow},
+        {IRGAH::GrowthThreads::Always, 8, 2, true, IRGAH::GrowthThreads::RollBackRegrow},
+    };
+    std::mt19937 rng(29);
+#if defined(__SANITIZE_THREAD__)
+    // How threads share the cells shows on a few volumes.
+    const std::size_t volumeCount = 3;
+#else
+    const std::size_t volumeCount = all.size();
+#endif
+    for (std::size_t vi = 0; vi < volumeCount; ++vi) {
+        const Volume& v = all[vi];
+        Held in(v.make());
+        in.d->worldEmbedding.setVoxelSpacing(v.spacing);
+        for (const IRGAH::GrowthThreads& t : ways) {
+            const std::string name = nameOf(v, t) + (t.rollBack == IRGAH::GrowthThreads::RollBackAtOnce ? ", at once"
+                                                                                                        : ", regrown");
+            Twins g(in.d, parametersOf(v), t);
+            auto growOut = [](IRGA& a) {
+                while (!a.isFinished())
+                    a.growWaves(1);
+            };
+            g.both(growOut);
+            const int waves = g.plain.getMaxWave();
+            State a, b;
+            // Every wave from the last down, then waves at random, some of
+            // them with the growth on to the end between.
+            std::vector<int> backs;
+            for (int w = waves; w >= 0; --w)
+                backs.push_back(w);
+            for (int i = 0; i < 8; ++i)
+                backs.push_back(int(rng() % unsigned(waves + 1)));
+            for (std::size_t i = 0; i < backs.size(); ++i) {
+                g.both([&](IRGA& x) { x.setStateByWave(std::uint16_t(backs[i])); });
+                readState(g.plain, a);
+                readState(g.parallel, b);
+                ASSERT_TRUE(a == b) << name << ", back to wave " << backs[i] << ": " << differences(a, b);
+                if (i >= std::size_t(waves) && i % 2) {
+                    g.both(growOut);
+                    readState(g.plain, a);
+                    readState(g.parallel, b);
+                    ASSERT_TRUE(a == b) << name << ", grown out from wave " << backs[i] << ": " << differences(a, b);
+                }
+            }
+        }
+    }
+}
+
+// On 128^3, where the ways back run over many slabs and a parallel growth,
+// at the waves a user goes back to: the middle one, three quarters and 90 %.
+TEST(RegionGrowingParallelTest, WaysBackOnALargeVolume)
+{
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker looks at how the slabs share cells, not at size.
+    const int n = 48;
+#else
+    const int n = 128;
+#endif
+    Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
+        return (x * 7 + y * 13 + z * 3) % 16 != 0 ? std::int16_t(100 + (x + y + z) % 20) : std::int16_t(0);
+    }));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(at(n / 2 + 1, n / 2, n / 2));
+    p.homogeneity[0] = {90, 130};
+    auto growOut = [](IRGA& a) {
+        while (!a.isFinished())
+            a.growWaves(1);
+    };
+    // The undo pop by pop, once: its states after each move.
+    std::vector<State> want;
+    std::vector<std::uint16_t> backs;
+    {
+        IRGA plain(in.d);
+        plain.setGrowthThreads({IRGAH::GrowthThreads::Always, 4, 0, false, IRGAH::GrowthThreads::RollBackPointByPoint});
+        plain.setParameters(p);
+        growOut(plain);
+        ASSERT_GT(plain.getMaxWave(), 8);
+        for (int percent : {50, 75, 90}) {
+            backs.push_back(std::uint16_t(plain.getMaxWave() * percent / 100));
+            plain.setStateByWave(backs.back());
+            want.push_back(stateOf(plain));
+            growOut(plain);
+            want.push_back(stateOf(plain));
+        }
+    }
+    for (int mode : {int(IRGAH::GrowthThreads::RollBackAtOnce), int(IRGAH::GrowthThreads::RollBackRegrow)}) {
+        IRGA a(in.d);
+        a.setGrowthThreads({IRGAH::GrowthThreads::Always, 4, 0, false, mode});
+        a.setParameters(p);
+        growOut(a);
+        State b;
+        for (std::size_t i = 0; i < backs.size(); ++i) {
+            a.setStateByWave(backs[i]);
+            readState(a, b);
+            ASSERT_TRUE(want[2 * i] == b) << "way " << mode << ", back to wave " << backs[i] << ": "
+                                          << differences(want[2 * i], b);
+            growOut(a);
+            readState(a, b);
+            ASSERT_TRUE(want[2 * i + 1] == b) << "way " << mode << ", grown out from wave " << backs[i] << ": "
+                                              << differences(want[2 * i + 1], b);
+        }
     }
 }
 

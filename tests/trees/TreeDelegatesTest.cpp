@@ -18,7 +18,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/MedicalCaseRecord.h"
 

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "kernel/CRSegmentedStructure.h"
 
 using treetest::Columns;

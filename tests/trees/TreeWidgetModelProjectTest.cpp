@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
-#include "app/TreeItemAttributes.h"
+#include "app/services/TreeItemAttributes.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/MedicalCaseRecord.h"

@@ -11,7 +11,7 @@
 #include <vtkSphereSource.h>
 
 #include "ViewportHost.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "viewport/ROIActorInteractor.h"
 #include "viewport/SceneHandle.h"
 

@@ -13,7 +13,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
 #include "volumerender/GpuLimits.h"

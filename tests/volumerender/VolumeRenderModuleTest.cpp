@@ -20,7 +20,7 @@
 #include <vtkVolume.h>
 #include <vtkVolumeCollection.h>
 
-#include "app/VolumeRenderOptions.h"
+#include "app/services/VolumeRenderOptions.h"
 #include "volumerender/GpuLimits.h"
 #include "volumerender/VolumeFixtures.h"
 #include "volumerender/VolumeManagerChain.h"

@@ -1,5 +1,5 @@
 #include "WidgetTestEnvironment.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "support/ModalAnswer.h"
 #include "widgets/KRV_MessageBox.h"
 

@@ -2,7 +2,7 @@
 #include "ScreenshotSaver.h"
 #include "WidgetTestEnvironment.h"
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "widgets/AcknowledgementDialog.h"
 #include "widgets/LicenseAgreementDialog.h"
 

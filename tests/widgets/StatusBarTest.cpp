@@ -1,9 +1,9 @@
 #include "WidgetTestEnvironment.h"
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "widgets/StatusBarHelp.h"
 #include "widgets/StatusBarWidget.h"
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 #include <QApplication>
 #include <QLabel>

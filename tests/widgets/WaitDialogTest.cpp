@@ -1,7 +1,7 @@
 #include "WidgetTestEnvironment.h"
 #include "support/ModalAnswer.h"
 #include "widgets/KRV_WaitDialog.h"
-#include "resources/TaskInterfaces.h"
+#include "tasks/TaskInterfaces.h"
 
 #include <QApplication>
 #include <QCloseEvent>

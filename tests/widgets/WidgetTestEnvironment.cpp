@@ -1,7 +1,7 @@
 #include "WidgetTestEnvironment.h"
 
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "support/ModalAnswer.h"
 #include "widgets/KRV_MessageBox.h"
 

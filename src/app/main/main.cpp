@@ -7,8 +7,8 @@
 #include "app/DebugLogAppender.h"
 #include "app/DebugLogFile.h"
 #include "app/HardwareCheck.h"
-#include "app/LocalizationControl.h"
-#include "app/MessageBoxPresenter.h"
+#include "app/services/LocalizationControl.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "app/PlatformServices.h"
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
@@ -29,6 +29,8 @@
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/manualcrop/ManualCropRegistration.h"
 #include "tools/measure/MeasuringTools.h"
+#include "tools/intensity/ui/IntensityRegistration.h"
+#include "tools/porosity/ui/PorosityRegistration.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
@@ -103,6 +105,7 @@ int main(int argc, char* argv[])
                                             &registerManualDatasetCropTool,
                                             &registerAnnotationTools,
                                             &registerMaterialSketchTool, &registerMeasuringTools,
+                                            &registerIntensityMeasuringTool, &registerPorosityTool,
                                             &registerGeometricAnalysisTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

@@ -18,7 +18,7 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
 #include "resources/MeshCreatorParameters.h"
 #include "structuretrees/TreeWidgetWrapper.h"

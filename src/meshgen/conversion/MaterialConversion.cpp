@@ -8,9 +8,9 @@
 #include "materials/MaterialItemsModel.h"
 #include "materials/MaterialsController.h"
 #include "datasetops/ThresholdMask.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/framework/ToolResult.h"
 #include "volumerender/Material.h"
 

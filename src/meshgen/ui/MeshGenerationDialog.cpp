@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <initializer_list>
@@ -79,8 +78,8 @@ void MeshGenerationDialog::setupConnections()
     connect(cancelButton, &QPushButton::clicked, this, &MeshGenerationDialog::cancel);
     connect(generateButton, &QPushButton::clicked, this, &MeshGenerationDialog::store);
     connect(ui->checkBoxPreview, &QCheckBox::toggled, this, &MeshGenerationDialog::setActivationPreview);
-    connect(&previewWatcher, &QFutureWatcher<void>::finished, this, &MeshGenerationDialog::previewFinished);
-    connect(&countWatcher, &QFutureWatcher<int>::finished, this, &MeshGenerationDialog::triangleCountFinished);
+    connect(&previewWatcher, &BackgroundRun::finished, this, &MeshGenerationDialog::previewFinished);
+    connect(&countWatcher, &BackgroundRun::finished, this, &MeshGenerationDialog::triangleCountFinished);
     connect(ui->checkBoxcubify, &QCheckBox::clicked, this, &MeshGenerationDialog::previewRequestRestart);
     connect(ui->checkBoxcubify, &QCheckBox::clicked, this, &MeshGenerationDialog::updateMeshSizeSlider);
     connect(ui->checkBoxcubify, &QCheckBox::clicked, this, &MeshGenerationDialog::previewInfo);
@@ -169,7 +168,6 @@ int MeshGenerationDialog::factorToSliderPosition(double f, int min, int max)
 
 void MeshGenerationDialog::previewCancel()
 {
-    previewWatcher.cancel();
     previewProgress.cancel();
     disconnect(&previewProgress, qOverload<int>(&ThreadProgress::progressUpdated), ui->progressBar,
                &QProgressBar::setValue);
@@ -209,7 +207,7 @@ void MeshGenerationDialog::previewDoRestart()
     previewCreator->setImage(image);
     MeshCreator* creator = previewCreator.get();
     ThreadProgress* progress = &previewProgress;
-    previewWatcher.setFuture(QtConcurrent::run([creator, progress] {
+    previewWatcher.start([creator, progress] {
         try {
             creator->run();
         } catch (const std::exception& e) {
@@ -220,7 +218,7 @@ void MeshGenerationDialog::previewDoRestart()
             // A failed run is shown like a cancelled one: no stale mesh.
             progress->cancel();
         }
-    }));
+    });
 }
 
 void MeshGenerationDialog::previewFinished()
@@ -276,24 +274,24 @@ void MeshGenerationDialog::triangleCountDoRestart()
     countCreator->setImage(image);
     countCreator->setMask(mask);
     MeshCreator* creator = countCreator.get();
-    countWatcher.setFuture(QtConcurrent::run([creator]() -> int {
+    countWatcher.start([this, creator] {
         try {
-            return creator->estimateTriangleCount();
+            countResult = creator->estimateTriangleCount();
         } catch (...) {
             // The estimate stays unknown; the size panel stays disabled.
             std::fprintf(stderr, "Error: MeshGenerationDialog::estimate : Unknown exception occurred.\n");
-            return -1;
+            countResult = -1;
         }
-    }));
+    });
 }
 
 void MeshGenerationDialog::triangleCountFinished()
 {
-    if (countProgress.canceled() || countWatcher.isCanceled()) {
+    if (countProgress.canceled()) {
         triangleCountResetUi();
         return;
     }
-    const int r = countWatcher.result();
+    const int r = countResult;
     if (r < 0) {
         // A failed run: leave the estimates unknown and start nothing more.
         triangleCountResetUi();
@@ -317,7 +315,6 @@ void MeshGenerationDialog::triangleCountFinished()
 
 void MeshGenerationDialog::triangleCountCancel()
 {
-    countWatcher.cancel();
     countProgress.cancel();
 }
 

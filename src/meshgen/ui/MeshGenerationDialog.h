@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFutureWatcher>
 
 #include <memory>
 
 #include "resources/MeshCreatorParameters.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/BackgroundRun.h"
+#include "tasks/ThreadProgress.h"
 #include "widgets/KRV_Dialog.h"
 
 class HistogramWidget;
@@ -105,10 +105,12 @@ private:
     HistogramWidget* materialHistogram = nullptr;
     std::unique_ptr<MeshCreator> previewCreator;
     ThreadProgress previewProgress;
-    QFutureWatcher<void> previewWatcher;
+    BackgroundRun previewWatcher;
     std::unique_ptr<MeshCreator> countCreator;
     ThreadProgress countProgress;
-    QFutureWatcher<int> countWatcher;
+    BackgroundRun countWatcher;
+    // The estimate of the last count; read once countWatcher has finished.
+    int countResult = -1;
     bool restartRequested = false;
     bool syncEnabled = true;
     bool previewValid = false;

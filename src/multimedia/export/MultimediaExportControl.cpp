@@ -5,9 +5,9 @@
 
 #include "app/Application.h"
 #include "app/ApplicationState.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "multimedia/FrameWriters.h"
 #include "multimedia/SnapshotRecorder.h"
 
-#include "app/Stereo3DParameters.h"
+#include "app/services/Stereo3DParameters.h"
 
 #include <QObject>
 #include <QPointer>

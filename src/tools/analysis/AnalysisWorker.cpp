@@ -1,9 +1,12 @@
 #include "tools/analysis/AnalysisWorker.h"
 
 #include <chrono>
-#include <system_error>
+#include <thread>
 
-AnalysisWorker::AnalysisWorker() = default;
+AnalysisWorker::AnalysisWorker()
+{
+    connect(&runner, &BackgroundRun::finished, this, &AnalysisWorker::finished);
+}
 
 AnalysisWorker::~AnalysisWorker()
 {
@@ -12,8 +15,7 @@ AnalysisWorker::~AnalysisWorker()
 
 void AnalysisWorker::join()
 {
-    if (thread.joinable())
-        thread.join();
+    runner.waitForFinished();
 }
 
 bool AnalysisWorker::wait(unsigned long milliseconds)
@@ -44,18 +46,9 @@ bool AnalysisWorker::launch()
 {
     if (isBusy())
         return false;
-    join();
-    busy.store(true, std::memory_order_release);
-    try {
-        thread = std::thread([this] {
-            run();
-            ends.fetch_add(1, std::memory_order_release);
-            busy.store(false, std::memory_order_release);
-            emit finished();
-        });
-    } catch (const std::system_error&) {
-        busy.store(false, std::memory_order_release);
-        return false;
-    }
+    runner.start([this] {
+        run();
+        ends.fetch_add(1, std::memory_order_release);
+    });
     return true;
 }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "actors/View2DPathActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "tools/annotate/AnnotationForm.h"

@@ -8,7 +8,7 @@
 #include "actors/DistanceActor.h"
 #include "actors/View2DDistanceMeasurementActor.h"
 #include "annotations/AnnotationActorBuilders.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/annotate/AnnotationTool.h"
 #include "tools/framework/SceneEvents.h"
 #include "views/ToolViewListener.h"

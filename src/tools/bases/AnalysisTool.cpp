@@ -4,7 +4,7 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkPolyData.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"

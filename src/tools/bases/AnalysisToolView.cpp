@@ -14,7 +14,7 @@
 #include "actors/View2DDistanceMeasurementActor.h"
 #include "actors/View2DTextActor.h"
 #include "actors/View3DTextActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/bases/AnalysisTool.h"
 #include "tools/framework/SceneEvents.h"
 #include "views/ToolViewListener.h"

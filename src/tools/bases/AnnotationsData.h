@@ -2,7 +2,7 @@
 
 #include <QMetaType>
 
-#include "annotations/AnnotationsData.h"
+#include "caselayer/AnnotationsData.h"
 
 // The annotation record travels in the annotation input field's items and
 // the analysis tools' signals under this name.

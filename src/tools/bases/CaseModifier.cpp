@@ -6,7 +6,7 @@
 #include "kernel/CRViewportState.h"
 #include "kernel/ITGenericAttribute.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/bases/CaseRecordCounter.h"
 
 bool CaseRecordCounter::counts(const kernel::InformationTreeNode* node, KRV_ResourceManager* resources)

@@ -4,7 +4,7 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkSmartPointer.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRMaterial.h"
 #include "kernel/CRSegmentedStructure.h"

@@ -19,7 +19,7 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "viewport/ViewportState.h"
 
 namespace {

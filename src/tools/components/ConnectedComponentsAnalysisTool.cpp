@@ -3,14 +3,13 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <vtkColorTransferFunction.h>
 #include <vtkCellPicker.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkSmartPointer.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/DatasetFactory.h"
@@ -21,7 +20,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 #include "tools/components/ConnectedComponentsWidget.h"
 #include "tools/framework/SceneEvents.h"
@@ -77,12 +76,12 @@ ConnectedComponentsAnalysisTool::~ConnectedComponentsAnalysisTool()
 
 void ConnectedComponentsAnalysisTool::connectRefresh(bool refresh)
 {
-    disconnect(&watcher, &QFutureWatcher<void>::finished, this, nullptr);
+    disconnect(&watcher, &BackgroundRun::finished, this, nullptr);
     if (refresh)
-        connect(&watcher, &QFutureWatcher<void>::finished, this,
+        connect(&watcher, &BackgroundRun::finished, this,
                 &ConnectedComponentsAnalysisTool::computeHistogramAndPreview);
     else
-        connect(&watcher, &QFutureWatcher<void>::finished, this, &Tool::rewriteMaskToCaseRecord);
+        connect(&watcher, &BackgroundRun::finished, this, &Tool::rewriteMaskToCaseRecord);
     savePending = !refresh;
 }
 
@@ -145,7 +144,7 @@ void ConnectedComponentsAnalysisTool::setInputStructure(kernel::CRSegmentedStruc
     connectRefresh(true);
     analyzer->setInputDataset(inputMask);
     ConnectedComponentsTwoPass* a = analyzer.get();
-    watcher.setFuture(QtConcurrent::run([a] { a->analyze(); }));
+    watcher.start([a] { a->analyze(); });
     emit finishedLoading();
 }
 
@@ -257,7 +256,7 @@ void ConnectedComponentsAnalysisTool::applyToComponents(QList<int> ids)
 void ConnectedComponentsAnalysisTool::startJob(const QList<int>& ids)
 {
     watcher.waitForFinished();
-    watcher.setFuture(QtConcurrent::run([this, ids] { applyToComponents(ids); }));
+    watcher.start([this, ids] { applyToComponents(ids); });
 }
 
 void ConnectedComponentsAnalysisTool::applySelection()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QList>
 #include <vtkSmartPointer.h>
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
+#include "tasks/BackgroundRun.h"
 #include "tools/bases/SegmentationTool.h"
 #include "tools/bases/SegmentationToolView.h"
 #include "tools/framework/ToolInfo.h"
@@ -84,7 +84,7 @@ private:
     double lastLowerSize = 0;
     double lastUpperSize = 2147483647.0;
     std::unique_ptr<ConnectedComponentsTwoPass> analyzer;
-    QFutureWatcher<void> watcher;
+    BackgroundRun watcher;
     bool shiftSelecting = false;
     bool separatedMasks = false;
     bool savePending = false;

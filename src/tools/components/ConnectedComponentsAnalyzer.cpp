@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/ParallelFor.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/ParallelFor.h"
 #include "dataset/PackedBits.h"
 #include "datasetops/VoxelLoops.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsAnalyzer.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The preview points of ConnectedComponentsAnalyzer.
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsAnalyzer.h"
 
 bool ConnectedComponentsAnalyzer::buildPreview(double lower, double upper, bool holes, bool separated,

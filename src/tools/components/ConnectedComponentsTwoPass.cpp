@@ -4,7 +4,7 @@
 #include <new>
 
 #include "datasetops/TypedDispatch.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/RegionLabelling.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/components/ProgressTrackable.h"
 
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 bool ProgressTrackable::isCanceled() const
 {

@@ -11,7 +11,7 @@
 #include "kernel/ITGenericAttribute.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceManager.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/bases/CaseRecordCounter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "dataset/TImageDataset.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/DatasetFactory.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 namespace krv::crop {
 

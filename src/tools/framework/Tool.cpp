@@ -11,7 +11,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 
 void ViewPerspectiveRestrictor::restrictTo(int perspective)
 {

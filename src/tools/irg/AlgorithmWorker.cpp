@@ -126,6 +126,11 @@ void AlgorithmWorker::doComputation()
             break;
         held = true;
         lock.unlock();
+        if (backBeforeRun >= 0) {
+            if (algorithm)
+                algorithm->setStateByWave(std::uint16_t(backBeforeRun));
+            backBeforeRun = -1;
+        }
         const bool finished = !algorithm || algorithm->isFinished();
         if (!finished) {
             algorithm->growWaves(1);

@@ -40,6 +40,11 @@ public:
     bool awaitingHandOver() const;
     bool handOver();
 
+    // The wave a run goes back to before it grows (none below 0): set while
+    // the step is held, so that going back, which may take a while on a
+    // large region, runs here rather than on the thread that asked.
+    void setBackBeforeRun(int wave) { backBeforeRun = wave; }
+
     void setAnimated(bool on) { animated = on; }
     bool isAnimated() const { return animated; }
     void clearStop() { stopFlag = false; }
@@ -70,6 +75,7 @@ private:
     bool held = false;     // the step, under stepMutex
     bool waiting = false;  // held for a hand-over, under stepMutex
     int wanted = 0;        // GUI-thread waiters the run yields to, under stepMutex
+    int backBeforeRun = -1;  // under the step
     std::atomic<bool> animated{true};
     std::atomic<bool> stopFlag{false};
 };

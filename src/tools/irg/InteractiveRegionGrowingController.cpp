@@ -120,8 +120,8 @@ InteractiveRegionGrowingController::InteractiveRegionGrowingController()
 {
     algorithmWorker->setIrga(algorithm.get());
     componentWorker->setComponentHandler(componentHandler.get());
-    algorithmWorker->moveToThread(&algorithmThread);
-    componentWorker->moveToThread(&componentThread);
+    algorithmThread.adopt(algorithmWorker);
+    componentThread.adopt(componentWorker);
     connect(this, &InteractiveRegionGrowingController::startAlgorithm, algorithmWorker,
             &AlgorithmWorker::doComputation);
     connect(algorithmWorker, &AlgorithmWorker::intermediateStepFinished, this,
@@ -139,11 +139,9 @@ InteractiveRegionGrowingController::InteractiveRegionGrowingController()
 InteractiveRegionGrowingController::~InteractiveRegionGrowingController()
 {
     algorithmWorker->stop();
-    algorithmThread.quit();
-    componentThread.quit();
     // A wave waiting for a hand-over lets itself go on the stop.
-    algorithmThread.wait();
-    componentThread.wait();
+    algorithmThread.stop();
+    componentThread.stop();
     delete algorithmWorker;
     delete componentWorker;
 }
@@ -218,8 +216,19 @@ void InteractiveRegionGrowingController::setAnimatedGrowing(bool state)
 
 bool InteractiveRegionGrowingController::start()
 {
+    return startRun(-1);
+}
+
+bool InteractiveRegionGrowingController::startFromWave(std::uint16_t wave)
+{
+    return startRun(wave);
+}
+
+bool InteractiveRegionGrowingController::startRun(int backTo)
+{
     lockAlgorithm(false);
     algorithm->setParameters(parameters);
+    algorithmWorker->setBackBeforeRun(backTo);
     algorithmWorker->clearStop();
     unlockAlgorithm();
     emit startAlgorithm();

@@ -2,7 +2,6 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QThread>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "core/DatasetCoordinates.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
+#include "tasks/WorkerThread.h"
 #include "tools/RegionGrowing.h"
 #include "tools/RegionGrowingComponents.h"
 
@@ -89,6 +89,9 @@ public slots:
     void setStateByWave(std::uint16_t wave);
     void setAnimatedGrowing(bool state);
     bool start();
+    // Starts a run that first goes back to `wave` on the worker: the way back
+    // of a large region never holds the thread that asks.
+    bool startFromWave(std::uint16_t wave);
     void stop();
     void setThreshold(double lowerThresh, double upperThresh, std::uint16_t waveNumber);
     IRGAH::Homogeneity getThreshold(std::uint16_t wave);
@@ -109,12 +112,13 @@ private:
     // a wave that waits for its hand-over is collected (with stopRun, let
     // go) instead of waited for.
     void lockAlgorithm(bool stopRun);
+    bool startRun(int backTo);
     void unlockAlgorithm();
     ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, int& value) const;
     void refreshBarrierMask();
 
-    QThread algorithmThread;
-    QThread componentThread;
+    WorkerThread algorithmThread;
+    WorkerThread componentThread;
     AlgorithmWorker* algorithmWorker;
     ComponentWorker* componentWorker;
     IRGAH::GrowingParameters parameters;

@@ -9,8 +9,8 @@
 #include <vtkPiecewiseFunction.h>
 
 #include "actors/Curve.h"
-#include "app/ColorManager.h"
-#include "app/GlobalDefinitions.h"
+#include "app/services/ColorManager.h"
+#include "app/services/GlobalDefinitions.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"

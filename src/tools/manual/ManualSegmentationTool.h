@@ -10,7 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "core/DatasetBoundingBox.h"
-#include "resources/KRV_TaskNodeThread.h"
+#include "tasks/KRV_TaskNodeThread.h"
 #include "tools/ThresholdIntervals.h"
 #include "tools/bases/SegmentationTool.h"
 #include "tools/manual/ManualMasks.h"

@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 
 #include "actors/View2DCurveActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"
 #include "tools/manual/ManualMasks.h"

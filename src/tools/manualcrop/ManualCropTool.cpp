@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QToolButton>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include "dataset/ImageDataset.h"

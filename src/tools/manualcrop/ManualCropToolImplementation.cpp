@@ -1,6 +1,5 @@
 #include "tools/manualcrop/ManualCropToolImplementation.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "datasetops/BackgroundValues.h"
 #include "datasetops/ContentQueries.h"
@@ -9,7 +8,7 @@
 #include "datasetops/Fill.h"
 #include "datasetops/VoxelBoundingBox.h"
 #include "datasetops/VoxelTypeTable.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/ThresholdEstimator.h"
 #include "tools/framework/Tool.h"
@@ -30,7 +29,7 @@ ManualCropToolImplementation::ManualCropToolImplementation(ThreadProgress* progr
         publishPreview();
         emit segmentationAvailable(true);
     });
-    connect(&backgroundWatcher, &QFutureWatcher<std::shared_ptr<BackgroundOutput>>::finished, this,
+    connect(&background, &BackgroundRun::finished, this,
             &ManualCropToolImplementation::onBackgroundFinished);
 }
 
@@ -38,7 +37,7 @@ ManualCropToolImplementation::~ManualCropToolImplementation()
 {
     if (progress)
         progress->cancel();
-    backgroundWatcher.waitForFinished();
+    background.waitForFinished();
 }
 
 void ManualCropToolImplementation::setInputDataset(vorl::ImageDatasetPtr dataset)
@@ -199,7 +198,7 @@ void ManualCropToolImplementation::start(Body body)
     emit segmentationAvailable(false);
     const krv::crop::Preview::Input in = previewInput(*steps.current());
     ThreadProgress* p = progress;
-    auto future = QtConcurrent::run([body, in, p]() -> std::shared_ptr<BackgroundOutput> {
+    auto work = [body, in, p]() -> std::shared_ptr<BackgroundOutput> {
         // The edit and its preview share the progress bar, each from 0 to 1.
         krv::manualcrop::EditOutcome outcome = krv::manualcrop::runEdit([&] { return body(p); });
         auto out = std::make_shared<BackgroundOutput>();
@@ -214,10 +213,9 @@ void ManualCropToolImplementation::start(Body body)
         if (p && p->canceled())
             return nullptr;
         return out;
-    });
-    // An edit already followed must end before the new one is followed.
-    backgroundWatcher.waitForFinished();
-    backgroundWatcher.setFuture(future);
+    };
+    // An edit already followed ends before the new one starts.
+    background.start([this, work] { backgroundOutput = work(); });
 }
 
 void ManualCropToolImplementation::cropBySketch(krv::manualcrop::MaskGenerator generator)
@@ -359,7 +357,7 @@ void ManualCropToolImplementation::stampOutClipBox(bool keep)
 
 void ManualCropToolImplementation::onBackgroundFinished()
 {
-    const std::shared_ptr<BackgroundOutput> out = backgroundWatcher.result();
+    const std::shared_ptr<BackgroundOutput> out = std::move(backgroundOutput);
     if (out && !out->error.empty()) {
         emit editFailed(QString::fromStdString(out->error));
     } else if (out) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "core/DatasetCoordinates.h"
+#include "tasks/BackgroundRun.h"
 #include "tools/crop/ClipBox.h"
 #include "tools/crop/CropPreview.h"
 #include "tools/manualcrop/CropEdits.h"
@@ -163,7 +163,9 @@ private:
     krv::crop::ClipBox clipBox;
     krv::manualcrop::CropHistory steps;
     bool busy = false;
-    QFutureWatcher<std::shared_ptr<BackgroundOutput>> backgroundWatcher;
+    BackgroundRun background;
+    // What the last edit made; read once the run has finished.
+    std::shared_ptr<BackgroundOutput> backgroundOutput;
 };
 
 }  // namespace krv

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "actors/View2DCurveActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/crop/ClipBox.h"
 #include "tools/framework/SceneEvents.h"

@@ -8,7 +8,7 @@
 #include "dataset/TImageDataset.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/masking/MaskResourcePaste.h"
 #include "tools/masking/StartAreaDistance.h"
 

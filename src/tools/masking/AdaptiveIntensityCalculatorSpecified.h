@@ -11,7 +11,7 @@
 #include "core/Mathematics.h"
 #include "dataset/PackedBits.h"
 #include "dataset/TImageDataset.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
 #include "tools/masking/VoxelSaturation.h"
 

@@ -1,11 +1,10 @@
 #include "tools/masking/AdaptiveIntensityTool.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent>
 
 #include "core/Mathematics.h"
 #include "datasetops/DatasetFactory.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
 #include "tools/masking/AdaptiveIntensityParameterWidget.h"
 #include "tools/masking/AdaptiveIntensityToolView.h"
@@ -17,7 +16,7 @@ QString AdaptiveIntensityToolInfo::displayName() const
 
 AdaptiveIntensityTool::AdaptiveIntensityTool(QObject* parent) : Tool(parent), ProgressTrackable(progress())
 {
-    connect(&computationWatcher, &QFutureWatcher<bool>::finished, this, &AdaptiveIntensityTool::threadFinished);
+    connect(&computation, &BackgroundRun::finished, this, &AdaptiveIntensityTool::threadFinished);
     if (trackedProgress)
         connect(trackedProgress, qOverload<int>(&ThreadProgress::progressUpdated), this,
                 &AdaptiveIntensityTool::progressBarChanged);
@@ -27,7 +26,7 @@ AdaptiveIntensityTool::~AdaptiveIntensityTool()
 {
     if (trackedProgress)
         trackedProgress->cancel();
-    computationWatcher.waitForFinished();
+    computation.waitForFinished();
     removeAllSeedPoints();
     calculator.reset();
 }
@@ -51,7 +50,7 @@ ToolView* AdaptiveIntensityTool::createView(int)
 
 void AdaptiveIntensityTool::waitForComputation()
 {
-    while (computationWatcher.isRunning())
+    while (computation.isRunning())
         processEventsFor(20, 20);
     QCoreApplication::processEvents();
 }
@@ -257,10 +256,10 @@ void AdaptiveIntensityTool::startComputation()
     if (trackedProgress)
         trackedProgress->resetCancel();
     computing = true;
-    connect(&computationWatcher, &QFutureWatcher<bool>::finished, this, &AdaptiveIntensityTool::computationFinished,
+    connect(&computation, &BackgroundRun::finished, this, &AdaptiveIntensityTool::computationFinished,
             Qt::UniqueConnection);
     AdaptiveIntensityCalculatorBase* c = calculator.get();
-    computationWatcher.setFuture(QtConcurrent::run([c] { return c->compute(); }));
+    computation.start([this, c] { computed = c->compute(); });
 }
 
 void AdaptiveIntensityTool::threadFinished()
@@ -270,10 +269,10 @@ void AdaptiveIntensityTool::threadFinished()
 
 void AdaptiveIntensityTool::computationFinished()
 {
-    disconnect(&computationWatcher, &QFutureWatcher<bool>::finished, this,
+    disconnect(&computation, &BackgroundRun::finished, this,
                &AdaptiveIntensityTool::computationFinished);
     computing = false;
-    if (!computationWatcher.result()) {
+    if (!computed) {
         resultDataset = nullptr;
         if (calculator)
             calculator->setOutputDataset(nullptr);

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include <QFutureWatcher>
 
 #include "core/WorldCoordinates.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TypeID.h"
+#include "tasks/BackgroundRun.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/masking/ProgressTrackable.h"
@@ -16,7 +16,7 @@ class AdaptiveIntensityCalculatorBase;
 
 // Levels an intensity bias that drifts with the distance from a start area or
 // along an axis. Holds the markers (continuous voxel coordinates of the input)
-// and drives the calculator, whose compute() runs on the global thread pool.
+// and drives the calculator, whose compute() runs off the GUI thread.
 // While a computation runs, marker edits are refused (the worker reads the
 // list). A run that wrote no output (no distance map, marker mode without
 // markers, a cancel) hands nothing over: computationStopped carries the
@@ -77,7 +77,9 @@ private:
 
     std::vector<vorl::WorldCoordinates*> seedPoints;
     vorl::ImageDatasetPtr resultDataset;
-    QFutureWatcher<bool> computationWatcher;
+    BackgroundRun computation;
+    // What compute() returned; read once the run has finished.
+    bool computed = false;
     std::unique_ptr<AdaptiveIntensityCalculatorBase> calculator;
     bool computing = false;
 };

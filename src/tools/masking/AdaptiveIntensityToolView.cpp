@@ -4,7 +4,7 @@
 
 #include <vtkActor.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/masking/AdaptiveIntensityTool.h"

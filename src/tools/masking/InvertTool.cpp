@@ -4,7 +4,7 @@
 #include <QDebug>
 
 #include "datasetops/DatasetFactory.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
 #include "tools/masking/InvertToolWidget.h"
 

@@ -4,15 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QtConcurrent>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/Fill.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/bases/AnalysisTool.h"
 #include "tools/masking/DatasetValueKernels.h"
 #include "tools/masking/MaskResourcePaste.h"
@@ -26,7 +25,7 @@ QString MaskingToolInfo::displayName() const
 
 MaskingTool::MaskingTool(QObject* parent) : Tool(parent), ProgressTrackable(progress())
 {
-    connect(&watcher, &QFutureWatcher<void>::finished, this, &MaskingTool::threadFinished);
+    connect(&background, &BackgroundRun::finished, this, &MaskingTool::threadFinished);
     connect(this, &MaskingTool::updateInvertedBoxStateRequested, this, &MaskingTool::updateInvertedBoxState,
             Qt::QueuedConnection);
 }
@@ -35,7 +34,7 @@ MaskingTool::~MaskingTool()
 {
     if (trackedProgress)
         trackedProgress->cancel();
-    watcher.waitForFinished();
+    background.waitForFinished();
 }
 
 QList<ToolResult> MaskingTool::results()
@@ -62,7 +61,7 @@ const MaskingTool::BoolDataset* MaskingTool::maskInUse() const
 
 void MaskingTool::waitForRuns()
 {
-    while (watcher.isRunning())
+    while (background.isRunning())
         processEventsFor(50, 50);
     QCoreApplication::processEvents();
 }
@@ -127,7 +126,7 @@ void MaskingTool::selectMask(int id)
             mask = nullptr;
     }
     if (id < 0 || source)
-        watcher.setFuture(QtConcurrent::run([this, source] { prepareMask(source); }));
+        background.start([this, source] { prepareMask(source); });
     emit structureSelected(id);
     if (!mask)
         emit segmentationAvailable(true);
@@ -154,16 +153,16 @@ void MaskingTool::setInvertState(int state)
     if (invert && !invertedValid && mask) {
         // A preparation still ending (its request arrives queued) is waited
         // for, so the inversion reads the finished mask.
-        watcher.waitForFinished();
+        background.waitForFinished();
         invertedMask.reset(new BoolDataset);
         ImageDatasetOps::setDimensions(invertedMask.get(), inputDataset->dimensions());
         invertedMask->worldEmbedding = inputDataset->worldEmbedding;
         emit setProgressBarVisible(true);
-        watcher.setFuture(QtConcurrent::run([this] { invertMask(); }));
+        background.start([this] { invertMask(); });
     } else if (!invert && inverting) {
         if (trackedProgress)
             trackedProgress->cancel();
-        watcher.waitForFinished();
+        background.waitForFinished();
         if (trackedProgress)
             trackedProgress->resetCancel();
     }
@@ -228,19 +227,19 @@ void MaskingTool::applyMasking()
     ImageDatasetOps::setDimensions(created, inputDataset->dimensions());
     created->worldEmbedding = inputDataset->worldEmbedding;
     outputWritten = false;
-    connect(&watcher, &QFutureWatcher<void>::finished, this, &MaskingTool::computationFinished,
+    connect(&background, &BackgroundRun::finished, this, &MaskingTool::computationFinished,
             Qt::UniqueConnection);
     const BoolDataset* used = maskInUse();
     const double v = value;
     const bool r = replace;
-    watcher.setFuture(QtConcurrent::run([this, used, created, v, r] {
+    background.start([this, used, created, v, r] {
         outputWritten = datasetvalues::maskValues(inputDataset, used, created, v, r, trackedProgress);
-    }));
+    });
 }
 
 void MaskingTool::computationFinished()
 {
-    disconnect(&watcher, &QFutureWatcher<void>::finished, this, &MaskingTool::computationFinished);
+    disconnect(&background, &BackgroundRun::finished, this, &MaskingTool::computationFinished);
     if (!outputWritten) {
         output = nullptr;
         emit maskingStopped(tr("Masking was cancelled; the dataset is unchanged."));

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include <QFutureWatcher>
+#include "tasks/BackgroundRun.h"
 
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/framework/Tool.h"
@@ -17,8 +17,8 @@ class TImageDataset;
 // Replaces the voxels inside a mask by a value, or adds a value to them, with
 // saturation at the voxel type's limits; the mask is a mask structure or the
 // whole dataset, optionally inverted so that the operation acts outside it.
-// Mask preparation, inversion and masking each run on the global thread pool
-// under one watcher; only one of them runs at a time.
+// Mask preparation, inversion and masking each run off the GUI thread under
+// one background run; only one of them runs at a time.
 //
 // Whatever leaves the output unwritten (a bool or unknown voxel type, a mask
 // that vanished or lies on another grid, a cancel) hands nothing over: the
@@ -84,7 +84,7 @@ private:
     MaskPtr mask;
     MaskPtr invertedMask;
     vorl::ImageDatasetPtr output;
-    QFutureWatcher<void> watcher;
+    BackgroundRun background;
     // Why the current mask cannot be used; empty when it can.
     QString maskProblem;
     std::atomic<bool> outputWritten{false};

@@ -9,7 +9,7 @@
 #include "actors/AngleMath.h"
 #include "actors/View2DAngleMeasurementActor.h"
 #include "actors/View3DAngleMeasurementActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "tools/framework/SceneEvents.h"

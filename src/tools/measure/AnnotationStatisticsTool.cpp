@@ -10,7 +10,7 @@
 #include "annotations/LeafAttributes.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "app/Application.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDetailedDescription.h"

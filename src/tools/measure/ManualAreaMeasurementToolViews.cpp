@@ -11,7 +11,7 @@
 #include "actors/View2DAreaMeasurementActor.h"
 #include "actors/View2DPolyDataClippingActor.h"
 #include "actors/View3DAreaMeasurementActor.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "core/Vector3D.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"

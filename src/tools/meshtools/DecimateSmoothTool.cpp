@@ -1,14 +1,13 @@
 #include "tools/meshtools/DecimateSmoothTool.h"
 
 #include <QColor>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <vtkActor.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -17,7 +16,7 @@
 #include "meshgen/DecimateSmooth.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/meshtools/MeshToolInput.h"
 #include "tools/framework/ToolResult.h"
@@ -40,7 +39,7 @@ DecimateSmoothTool::~DecimateSmoothTool()
 
 void DecimateSmoothTool::connectInternals()
 {
-    connect(&watcher, &QFutureWatcher<void>::finished, this, &DecimateSmoothTool::finishedCompute);
+    connect(&watcher, &BackgroundRun::finished, this, &DecimateSmoothTool::finishedCompute);
     connect(&timer, &QTimer::timeout, this, &DecimateSmoothTool::startWorker);
 }
 
@@ -109,7 +108,7 @@ void DecimateSmoothTool::startWorker()
         worker->setInput(input);
         worker->progress = progress();
         DecimateSmooth* w = worker;
-        watcher.setFuture(QtConcurrent::run([w] { w->run(); }));
+        watcher.start([w] { w->run(); });
         emit enableProgressBar(true);
     }
     valueChangedFlag = false;

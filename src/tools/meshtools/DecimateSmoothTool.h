@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QTimer>
 #include <vtkActor.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkSmartPointer.h>
 
+#include "tasks/BackgroundRun.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolView.h"
 
@@ -68,7 +68,7 @@ private:
     KRV_ResourceMesh* inputMesh = nullptr;
     vtkSmartPointer<vtkPolyData> preview;
     QTimer timer;
-    QFutureWatcher<void> watcher;
+    BackgroundRun watcher;
 };
 
 // The preview of a whole-mesh tool: shows the tool's mesh in the annotation

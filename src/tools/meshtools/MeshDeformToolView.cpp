@@ -16,7 +16,7 @@
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"

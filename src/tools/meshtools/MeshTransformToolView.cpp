@@ -12,7 +12,7 @@
 #include <vtkReverseSense.h>
 #include <vtkTransform.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/meshtools/MeshTransformTool.h"
 #include "views/ClippingBoxRepresentation.h"

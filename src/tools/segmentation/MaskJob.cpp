@@ -34,8 +34,7 @@ MaskJob::~MaskJob()
 
 void MaskJob::join()
 {
-    if (worker.joinable())
-        worker.join();
+    worker.waitForFinished();
     delete control;
     control = nullptr;
 }
@@ -57,7 +56,7 @@ void MaskJob::start(Work work)
     control = new Control(this, g);
     running = true;
     Control* c = control;
-    worker = std::thread([this, c, g, work = std::move(work)] {
+    worker.start([this, c, g, work = std::move(work)] {
         segtools::MaskPtr made = work(*c);
         const bool stopped = c->canceled();
         // The mask travels in a holder that the GUI thread adopts.

@@ -2,16 +2,16 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 #include <QObject>
 #include <QString>
 
 #include "core/Progress.h"
+#include "tasks/BackgroundRun.h"
 #include "tools/segmentation/MaskKernels.h"
 
-// One background mask computation at a time for a tool: the work runs on a
-// thread the job owns and joins; its result reaches the GUI thread through
+// One background mask computation at a time for a tool: the work runs in a
+// background run the job owns and joins; its result reaches the GUI thread through
 // jobEnded, and only when the run was neither cancelled nor superseded by a
 // later start. Lives on the GUI thread.
 class MaskJob : public QObject {
@@ -57,7 +57,7 @@ signals:
 private:
     void join();
 
-    std::thread worker;
+    BackgroundRun worker;
     Control* control = nullptr;
     unsigned generation = 0;
     bool running = false;

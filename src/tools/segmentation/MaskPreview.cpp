@@ -4,7 +4,7 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkSmartPointer.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/bases/SegmentationTool.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 

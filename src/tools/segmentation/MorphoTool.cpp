@@ -7,7 +7,7 @@
 #include "tools/segmentation/MaskPreviewToolView.h"
 #include "tools/segmentation/StructureMask.h"
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 
 MorphoTool::MorphoTool(QObject* parent) : SegmentationTool(parent), job(new MaskJob(this))
 {

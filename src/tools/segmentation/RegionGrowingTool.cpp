@@ -5,9 +5,9 @@
 
 #include "dataset/TImageDataset.h"
 #include "datasetops/Fill.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/segmentation/MaskKernels.h"
 #include "tools/segmentation/MaskPreview.h"
 #include "tools/segmentation/RegionGrowingParameterWidget.h"

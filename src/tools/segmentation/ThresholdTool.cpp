@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/ThresholdMask.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/KRV_TaskSingle.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/OtsuThreshold.h"
 #include "tools/segmentation/MaskKernels.h"
 #include "tools/segmentation/MaskPreview.h"

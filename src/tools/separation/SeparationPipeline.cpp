@@ -19,7 +19,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "resources/KRV_ResourceImage.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/separation/DistanceTransform.h"
 #include "tools/separation/MaxTree.h"
 #include "tools/separation/PartAssignment.h"

@@ -10,7 +10,7 @@
 
 #include "dataset/TImageDataset.h"
 #include "meshgen/conversion/MaterialConversion.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "tools/framework/ToolResult.h"
 #include "volumerender/Material.h"

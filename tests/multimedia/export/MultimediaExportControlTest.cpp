@@ -4,7 +4,7 @@
 #include "VideoDecoding.h"
 
 #include "app/ApplicationState.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/DisplayRequirement.h"
 #include "support/WriteFailures.h"
 

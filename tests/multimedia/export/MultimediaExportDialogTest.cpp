@@ -6,7 +6,7 @@
 #include "multimedia/export/SnapshotCheckList.h"
 
 #include "app/ApplicationState.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/ModalAnswer.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"

@@ -14,7 +14,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "support/HeldDataset.h"
 #include "tools/bases/CaseModifier.h"
 #include "tools/bases/CaseRecordCounter.h"

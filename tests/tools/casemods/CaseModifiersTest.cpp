@@ -8,7 +8,7 @@
 #include <vtkPolyData.h>
 
 #include "CaseFixture.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/casemods/CaseDatasetFlipModifier.h"
 #include "tools/casemods/CaseRecordFlipWalker.h"
 #include "tools/casemods/CaseWorldEmbeddingFlipModifier.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dataset/ImageDatasetPtr.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 
 namespace {

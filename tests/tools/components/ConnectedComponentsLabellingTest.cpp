@@ -10,7 +10,7 @@
 #include "core/ParallelFor.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "datasetops/TypedDispatch.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "support/TsanUnchecked.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 #include "../TypedVolumes.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/crop/CropPreview.h"
 
 using datasetops_test::bitAt;

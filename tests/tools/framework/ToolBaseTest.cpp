@@ -31,7 +31,7 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "support/HeldDataset.h"
 
 using namespace frameworktest;

@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 
 #include "View2DHost.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "support/RenderedFrame.h"
 #include "vtkAddons/MaskOverlayList.h"
 #include "support/DisplayRequirement.h"

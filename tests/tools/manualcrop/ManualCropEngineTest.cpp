@@ -20,7 +20,7 @@
 
 #include "../TypedVolumes.h"
 #include "datasetops/VoxelAccess.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
 
 namespace engine_test {

@@ -11,8 +11,8 @@
 
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
-#include "resources/ThreadProgress.h"
+#include "tasks/KRV_TaskManager.h"
+#include "tasks/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
 #include "tools/masking/AdaptiveIntensityCalculatorSpecified.h"
 #include "tools/masking/MaskingTestData.h"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "tools/masking/AdaptiveIntensityTool.h"
 #include "tools/masking/AdaptiveIntensityToolView.h"
 #include "tools/masking/MaskingTestData.h"

@@ -24,7 +24,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "resources/KRV_TaskManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/bases/StructureInputField.h"
 #include "tools/segmentation/LogicalOpTool.h"

@@ -10,8 +10,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
-#include "app/ColorManager.h"
-#include "resources/KRV_TaskManager.h"
+#include "app/services/ColorManager.h"
+#include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
 #include "tools/framework/SceneEvents.h"

@@ -6,7 +6,7 @@
 #include <vtkColorTransferFunction.h>
 #include <vtkPiecewiseFunction.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "datasetops/CopyConvert.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
@@ -167,10 +167,9 @@ void InteractiveRegionGrowingTool::startComputation()
         emit queryHistogramThresholds(&lower, &upper, &available);
         controller->setThreshold(lower, upper, d);
     }
-    controller->setStateByWave(d);
     if (startOnSeed && parameterWidget)
         parameterWidget->setVisualizationIndex(0);
-    controller->start();
+    controller->startFromWave(d);
 }
 
 void InteractiveRegionGrowingTool::stopComputation()

@@ -3,7 +3,7 @@
 #include <vtkCellPicker.h>
 #include <vtkSmartPointer.h>
 
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "core/WorldCoordinates.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"

@@ -19,7 +19,7 @@
 #include "actors/DistanceActor.h"
 #include "actors/View2DPathActor.h"
 #include "tools/framework/SceneEvents.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "tools/annotate/AnnotationArrowTool.h"
 #include "tools/annotate/AnnotationImageTool.h"

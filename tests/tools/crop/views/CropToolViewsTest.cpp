@@ -8,7 +8,7 @@
 #include <vtkRenderer.h>
 
 #include "../../../viewport/ViewportHost.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "tools/crop/CropTool.h"
 #include "tools/crop/CropToolView.h"
 #include "viewport/ROIActorInteractor.h"

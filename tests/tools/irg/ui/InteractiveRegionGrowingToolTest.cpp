@@ -441,4 +441,42 @@ TEST(InteractiveRegionGrowingView, SeedCopiesAndPreviewOverlayWithoutAViewport)
     EXPECT_EQ(view.seedCopyCount(), 0);
 }
 
+// A user goes back through the history and starts again: the way back of a
+// large region runs on the worker, so neither the start nor the slider moves
+// during the run hold the window for longer than a frame, and the regrown
+// region is the one a growth without the window makes.
+TEST(InteractiveRegionGrowingTool, GoingBackAndMovingTheSliderNeverHoldTheWindow)
+{
+    auto input = walls(96);
+    std::uint16_t maxWave = 0;
+    const auto want = headlessWaves(input.get(), IRGAH::Threshold, 1, 1, &maxWave);
+    Rig r(input.get());
+    r.panel->animatedBox()->setChecked(false);
+    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+    r.tool.startComputation();
+    ASSERT_TRUE(r.runToEnd());
+    ASSERT_EQ(r.tool.getController()->getMaxWave(), maxWave);
+
+    // A frame at 20 Hz, generous for a checked build on a busy machine; a
+    // way back to the first third of this region takes far longer there.
+    constexpr qint64 frameMs = 50;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    r.panel->slider()->setValue(33);
+    clock.start();
+    r.tool.startComputation();
+    longest = std::max(longest, clock.elapsed());
+    // Slider moves while the run goes back and grows.
+    for (int i = 0; i < 20 && r.finished < 2; ++i) {
+        clock.restart();
+        r.panel->slider()->setValue(10 + 4 * i);
+        longest = std::max(longest, clock.elapsed());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_LT(longest, frameMs);
+    ASSERT_TRUE(r.runToEnd(2));
+    const auto& got = r.tool.waveLabels()->blocks[0].voxels;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()));
+}
+
 }  // namespace

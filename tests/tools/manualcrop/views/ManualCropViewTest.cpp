@@ -16,7 +16,7 @@
 
 #include "View2DHost.h"
 #include "View3DHost.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "datasetops/VoxelAccess.h"
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"

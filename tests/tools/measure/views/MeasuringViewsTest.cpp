@@ -12,7 +12,7 @@
 #include <vtkRenderer.h>
 
 #include "support/ShiftClickScene.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "dataset/TImageDataset.h"
 #include "tools/measure/AngleMeasuringTool.h"
 #include "tools/measure/DistanceMeasuringTool.h"

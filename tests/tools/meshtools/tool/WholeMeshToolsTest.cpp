@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QThreadPool>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -20,7 +20,7 @@
 
 #include "MeshToolsTestApp.h"
 #include "support/EventLoopWait.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -254,21 +254,26 @@ TEST(MeshAdjustSizeTool, RestartAbortsTheRunningComputation)
                 0.5 * double(o.resource->polyData()->GetNumberOfCells()), 0.01 * o.resource->polyData()->GetNumberOfCells());
 }
 
+// The threads of this process, as the kernel lists them.
+int processThreads()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 TEST(MeshAdjustSizeTool, DestroyingDuringARunWaitsForIt)
 {
     const vtkSmartPointer<vtkPolyData> mesh = sphere(150);
     const vtkIdType cells = mesh->GetNumberOfCells();
     auto o = std::make_unique<Opened<MeshAdjustSizeTool>>(mesh);
+    const int before = processThreads();
     o->slider()->setValue(300);
     o->tool->startWorker();
     ASSERT_TRUE(o->tool->isComputing());
-    ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    ASSERT_GT(processThreads(), before);
     o.reset();  // must neither crash nor leave the run behind
-    // The run ended inside the destructor: its pool thread is free a moment
-    // later (it hands itself back after the run's end was reported), where
-    // the run itself would still take seconds; nothing it queued arrives.
-    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::milliseconds(250),
-                                        [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    // The run ended inside the destructor, which joined its thread, where the
+    // run itself would still take seconds; nothing it queued arrives.
+    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::milliseconds(250), [&] { return processThreads() <= before; }));
     EXPECT_EQ(mesh->GetNumberOfCells(), cells) << "the input mesh untouched";
 }
 

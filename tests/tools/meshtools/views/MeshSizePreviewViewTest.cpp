@@ -11,7 +11,7 @@
 #include <vtkSphereSource.h>
 
 #include "MeshViewHosts.h"
-#include "app/ColorManager.h"
+#include "app/services/ColorManager.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "tasks/KRV_TaskState.h"
+#include "tasks/TaskInterfaces.h"
+
+class KRV_TaskNode;
+
+// A list of task nodes run on worker threads, at most maxParallelNodes at
+// once, with the mean of their progress as its own.
+class KRV_Task : public QObject, public KRV_TaskInfo {
+    Q_OBJECT
+public:
+    KRV_Task();
+    ~KRV_Task() override;
+
+    virtual bool isCancelable() const { return false; }
+    KRV_TaskNode* addNode(KRV_TaskNode* node);
+    KRV_TaskNode* createNode();
+    void setName(const QString& n) { name = n; }
+    QString getName() const override { return name; }
+    void setMaxParallelNodes(int n) { maxParallelNodes = n; }
+    int getMaxParallelNodes() const { return maxParallelNodes; }
+    virtual void start(bool threaded);
+    double computeProgress() const;
+    double getProgress() const { return progress; }
+    KRV_TaskState getState() const { return state; }
+    void setState(KRV_TaskState s) { state = s; }
+    const QList<KRV_TaskNode*>& getNodes() const { return nodes; }
+
+signals:
+    void taskStarted(KRV_Task* task);
+    void taskFinished(KRV_Task* task);
+    void taskTerminated(KRV_Task* task);
+    void taskProgressUpdated(double progress);
+    void taskProgressUpdated(int progress);
+    void taskFailed();
+
+public slots:
+    virtual void taskNodeFinished(KRV_TaskNode* node);
+    virtual void taskNodeProgressUpdate(double nodeProgress);
+    void cancel();
+
+protected:
+    // Called first for every node that ends, finished or terminated.
+    virtual void nodeFinished(KRV_TaskNode*) {}
+
+private:
+    void emitProgress(double p);
+
+    QList<KRV_TaskNode*> nodes;
+    unsigned finishedCount = 0;
+    bool threaded = false;
+    double progress = 0.0;
+    KRV_TaskState state = KRV_TaskCreated;
+    int maxParallelNodes = 10;
+    QString name;
+};
