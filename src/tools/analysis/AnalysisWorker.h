@@ -24,6 +24,7 @@ public:
     bool isRunning() const { return isBusy(); }
     // Waits for the run in progress, if any, and joins its thread.
     void join();
+    void wait() { join(); }
     // The same within `milliseconds`; false when the run goes on.
     bool wait(unsigned long milliseconds);
     // For the receiver of finished(), on the owner's thread: true once for
