@@ -31,10 +31,12 @@
 #include "tools/measure/MeasuringTools.h"
 #include "tools/intensity/ui/IntensityRegistration.h"
 #include "tools/porosity/ui/PorosityRegistration.h"
+#include "tools/comparison/ui/ComparisonTools.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 #include "tools/analysis/ui/GeometricAnalysisRegistration.h"
+#include "tools/similarity/ui/SimilarityRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -106,6 +108,8 @@ int main(int argc, char* argv[])
                                             &registerAnnotationTools,
                                             &registerMaterialSketchTool, &registerMeasuringTools,
                                             &registerIntensityMeasuringTool, &registerPorosityTool,
+                                            &registerComparisonTools,
+                                            &registerSimilarityTool,
                                             &registerGeometricAnalysisTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

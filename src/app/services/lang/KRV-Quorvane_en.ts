@@ -1289,4 +1289,79 @@ Scale</translation>
         <translation>Center on dataset</translation>
     </message>
 </context>
+<context>
+    <name>SimilarityAnalysisToolWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Info Browser</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Hausdorff Distance:</source>
+        <translation>Hausdorff-Distance:</translation>
+    </message>
+    <message>
+        <source>Border Distance:</source>
+        <translation>Average Border Distance:</translation>
+    </message>
+    <message>
+        <source>Tanimoto Coefficient:</source>
+        <translation>Tanimoto Coefficient:</translation>
+    </message>
+    <message>
+        <source>Dice Coefficient:</source>
+        <translation>Dice Coefficient:</translation>
+    </message>
+    <message>
+        <source>Volume Difference:</source>
+        <translation>Volume Difference:</translation>
+    </message>
+    <message>
+        <source>absolute</source>
+        <translation>Absolute</translation>
+    </message>
+    <message>
+        <source>relative</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>overall</source>
+        <translation>Overall</translation>
+    </message>
+    <message>
+        <source>positive</source>
+        <translation>Positive</translation>
+    </message>
+    <message>
+        <source>negative</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>not measured</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>No measurement possible. Input mask is undefined.</source>
+        <translation>No measurement possible with currently selected input structure. The structure is empty.</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> mm3</source>
+        <translation> mm³</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,179 @@
+#include "tools/similarity/ui/SimilarityAnalysisTool.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include "dataset/ImageDataset.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "tasks/ThreadProgress.h"
+#include "tools/similarity/SimilarityMeasures.h"
+#include "tools/similarity/ui/SimilarityAnalysisToolWidget.h"
+
+namespace {
+
+// A mask resource whose dataset holds voxels; none otherwise.
+std::shared_ptr<KRV_Resource> usableMask(const std::shared_ptr<KRV_Resource>& resource)
+{
+    auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+    if (!mask || mask->isEmpty() || !mask->dataset() || mask->dataset()->isEmpty())
+        return nullptr;
+    return resource;
+}
+
+vorl::ImageDataset* datasetOf(const std::shared_ptr<KRV_Resource>& resource)
+{
+    auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+    return mask ? mask->dataset() : nullptr;
+}
+
+}  // namespace
+
+SimilarityAnalysisTool::SimilarityAnalysisTool()
+    : thread(new SimilarityAnalysisThread), measures(new SimilarityMeasures(progress()))
+{
+    // The thread's own finished() is checked against the run it belongs to
+    // before it counts as the end of the current comparison.
+    connect(thread, &SimilarityAnalysisThread::finished, this, &SimilarityAnalysisTool::threadFinished);
+    connect(this, &SimilarityAnalysisTool::analysisFinished, this, &SimilarityAnalysisTool::finalizeAnalysis);
+    connect(progress(), QOverload<int>::of(&ThreadProgress::progressUpdated), this,
+            &SimilarityAnalysisTool::progressBarChanged);
+    connect(thread, &SimilarityAnalysisThread::progressBarChanged, this, &SimilarityAnalysisTool::progressBarChanged);
+    connect(thread, &SimilarityAnalysisThread::analysisImpossible, this, &AnalysisTool::analysisImpossible);
+}
+
+SimilarityAnalysisTool::~SimilarityAnalysisTool()
+{
+    thread->cancelled.store(true);
+    thread->wait();
+    delete thread;
+    delete measures;
+}
+
+ToolWidget* SimilarityAnalysisTool::createWidget(QWidget* parent)
+{
+    if (!widget)
+        widget = new SimilarityAnalysisToolWidget(this, parent);
+    return widget;
+}
+
+ToolView* SimilarityAnalysisTool::createView(int kind)
+{
+    (void)kind;
+    return new SimilarityAnalysisToolView(this);
+}
+
+void SimilarityAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
+{
+    AnalysisTool::setInputStructure(structure);
+    if (!structure)
+        return;
+    if (!isMaskStructure(structure)) {
+        emit noInputAvailable();
+        return;
+    }
+    KRV_ResourceManager::ResourcePtr resource =
+        resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+    inputMask = dynamic_cast<KRV_ResourceMask*>(resource.get()) ? resource : nullptr;
+    if (!usableMask(inputMask)) {
+        emit finishedLoading();
+        emit showInvalidFrame();
+        return;
+    }
+    thread->inputMask = inputMask;
+    emit finishedLoading();
+}
+
+void SimilarityAnalysisTool::setTargetMask(int dbId)
+{
+    if (dbId == -1) {
+        emit noInputAvailable();
+        return;
+    }
+    KRV_ResourceManager::ResourcePtr resource = resourceManager ? resourceManager->getResource(dbId) : nullptr;
+    targetMask = usableMask(resource);
+    if (!targetMask) {
+        thread->targetMask = nullptr;
+        emit analysisImpossible();
+        return;
+    }
+    // A comparison that is still on its way out (its cancel not yet seen)
+    // ends first, so that the new one really runs; that takes well under a
+    // second.
+    if (thread->isRunning()) {
+        thread->cancelled.store(true);
+        thread->wait();
+    }
+    // Every attempt counts, run or not: a record published by an earlier
+    // run is never taken for this one's.
+    ++thread->generation;
+    thread->targetMask = targetMask;
+    emit progressBarChanged(0);
+    emit analysisStarted(true);
+    if (!usableMask(inputMask)) {
+        emit analysisFinished();
+        emit analysisImpossible();
+        return;
+    }
+    thread->measures = measures;
+    thread->setMasks(vorl::ImageDatasetPtr::share(datasetOf(inputMask)),
+                     vorl::ImageDatasetPtr::share(datasetOf(targetMask)));
+    // Cleared here, before the start: a cancel given from now on is kept.
+    thread->cancelled.store(false);
+    thread->start();
+    qDebug().noquote() << "Target Mask Changed: " + targetMask->fileName();
+}
+
+void SimilarityAnalysisTool::clearTargetStructure()
+{
+    targetMask = nullptr;
+    thread->targetMask = nullptr;
+}
+
+void SimilarityAnalysisTool::threadFinished()
+{
+    const int current = thread->generation;
+    if (thread->publishedGeneration() != current || finishedGeneration == current)
+        return;
+    finishedGeneration = current;
+    emit analysisFinished();
+}
+
+void SimilarityAnalysisTool::finalizeAnalysis()
+{
+    // Only a record the worker has published is read: during a run (after a
+    // cancel) the panel gets an invalid one.
+    SimilarityAnalysisThread::SimilarityResults results;
+    if (thread->generation > 0 && thread->publishedGeneration() == thread->generation)
+        results = thread->results();
+    emit analysisResultsComputed(results);
+}
+
+void SimilarityAnalysisTool::cancelAnalysis()
+{
+    thread->cancelled.store(true);
+    emit analysisFinished();
+}
+
+void SimilarityAnalysisTool::waitForFinishedThread()
+{
+    thread->wait();
+}
+
+SimilarityAnalysisToolInfo::SimilarityAnalysisToolInfo()
+{
+    inputInfo().accepts = ToolInputInfo::singleMask;
+}
+
+QString SimilarityAnalysisToolInfo::displayName() const
+{
+    return QCoreApplication::translate("Tool", "Similarity");
+}
+
+SimilarityAnalysisToolView::~SimilarityAnalysisToolView() = default;
+
+void registerSimilarityTool(ToolRegistry& registry)
+{
+    registry.registerTool(17, [] { return new SimilarityAnalysisTool; });
+    registry.registerToolInfo(17, [] { return new SimilarityAnalysisToolInfo; });
+}

@@ -1,0 +1,229 @@
+// The two comparison tools without a window: states and results of the
+// contact/overlap tool (depth lines, annotations on Apply, runs whose masks
+// changed dropped, incomparable masks, cancel, closing mid-run), and the
+// intra-slice tool's panel texts, restarts and cancel.
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "dataset/TImageDataset.h"
+#include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMask.h"
+#include "support/QtAppEnvironment.h"
+#include "tools/comparison/ui/ContactOverlapAnalysisTool.h"
+#include "tools/comparison/ui/IntraSliceDistanceTool.h"
+#include "tools/comparison/ui/IntraSliceDistanceToolWidget.h"
+
+namespace {
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new vorltest::QtAppEnvironment("test_tools_comparison_ui"));
+
+template <typename T>
+vorl::TImageDataset<T, 3>* volume(std::size_t n)
+{
+    auto* d = new vorl::TImageDataset<T, 3>();
+    const std::size_t dims[3] = {n, n, n};
+    d->setDimensions(dims);
+    return d;
+}
+
+// A reference volume of n^3 and mask structures of balls on its grid.
+struct Case {
+    vorl::ImageDatasetPtr reference;
+    KRV_ResourceManager resources{nullptr, nullptr};
+    std::vector<std::unique_ptr<kernel::CRSegmentedStructure>> owned;
+    QList<kernel::CRSegmentedStructure*> structures;
+    std::size_t n;
+
+    explicit Case(std::size_t size) : reference(volume<std::uint8_t>(size)), n(size) {}
+
+    template <typename T = std::uint8_t>
+    kernel::CRSegmentedStructure* ball(const char* name, double cx, double cy, double cz, double r)
+    {
+        auto* mask = volume<T>(n);
+        for (std::size_t z = 0; z < n; ++z)
+            for (std::size_t y = 0; y < n; ++y)
+                for (std::size_t x = 0; x < n; ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz) <= r * r)
+                        mask->blocks[0].voxels[(z * n + y) * n + x] = T(1);
+        auto* resource = new KRV_ResourceMask(QString("/d/%1.mhd").arg(name), mask);
+        mask->UnRegister();
+        resources.addResource(resource);
+        auto s = std::make_unique<kernel::CRSegmentedStructure>(name);
+        kernel::getOriginalDataType(s.get())->getValue() = "Mask";
+        kernel::getName(s.get())->getValue() = name;
+        kernel::getDbId(s->getMask())->getValue() = resource->id();
+        structures.append(s.get());
+        owned.push_back(std::move(s));
+        return structures.back();
+    }
+    template <typename ToolT>
+    void attach(ToolT& tool)
+    {
+        tool.setResourceManager(&resources);
+        tool.setInputDataset(reference.get());
+        tool.setAllStructures(structures);
+    }
+};
+
+int maskId(kernel::CRSegmentedStructure* s)
+{
+    return int(kernel::getDbId(s->getMask())->getValue());
+}
+
+TEST(ContactOverlapTool, DepthLinesAndAnnotationsOfACompleteRunOnly)
+{
+    Case c(24);
+    auto* a = c.ball("apple", 9, 12, 12, 6);
+    auto* b = c.ball("pear", 15, 12, 12, 6);
+    ContactOverlapAnalysisTool tool;
+    c.attach(tool);
+    QSignalSpy states(&tool, &AnalysisTool::analysisStateChanged);
+    QSignalSpy announced(&tool, &ContactOverlapAnalysisTool::analysisResultsComputed);
+    ASSERT_TRUE(announced.isValid());
+    QSignalSpy created(&tool, &AnalysisTool::actorCreated);
+    tool.setInputStructure(a);
+    ASSERT_EQ(states.last().first().value<AnalysisTool::AnalysisState>(), AnalysisTool::Ready);
+    // A view item ticked before any run: stored, drawn at the next complete run.
+    tool.showDepthInOther(true);
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_TRUE(tool.results().isEmpty());
+    tool.setTargetMask(maskId(b));
+    EXPECT_EQ(states.last().first().value<AnalysisTool::AnalysisState>(), AnalysisTool::Running);
+    ASSERT_TRUE(announced.wait(20000));
+    EXPECT_TRUE(tool.isAnalysisComputed());
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().first().toInt(), 0);
+    tool.showDepthInSelected(true);
+    const QList<ToolResult> results = tool.results();
+    ASSERT_EQ(results.size(), 2);
+    const auto* first = std::get_if<AnnotationResult>(&results[0].payload);
+    const auto* second = std::get_if<AnnotationResult>(&results[1].payload);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->record.name, QStringLiteral("apple - Depth in pear"));
+    EXPECT_EQ(second->record.name, QStringLiteral("pear - Depth in apple"));
+    EXPECT_EQ(first->record.type, Distance);
+    const ContactOverlapAnalysisThread::Result& r = tool.announcedResult();
+    EXPECT_EQ(first->record.startPoint[0], r.deepestPointInTarget[0]);
+    EXPECT_EQ(first->record.endPoint[0], r.boundaryPointInTarget[0]);
+    EXPECT_DOUBLE_EQ(first->record.angularPoint[1], 0.5 * (r.deepestPointInTarget[1] + r.boundaryPointInTarget[1]));
+    // The depth in mm is the distance of its two points.
+    const double dx = r.deepestPointInInput[0] - r.boundaryPointInInput[0];
+    const double dy = r.deepestPointInInput[1] - r.boundaryPointInInput[1];
+    const double dz = r.deepestPointInInput[2] - r.boundaryPointInInput[2];
+    EXPECT_DOUBLE_EQ(r.depthInInput, std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+TEST(ContactOverlapTool, RunsOfMasksNoLongerChosenImpossibleMasksAndCancelAnnounceNothing)
+{
+    Case c(120);
+    auto* a = c.ball("a", 50, 60, 60, 40);
+    auto* b = c.ball("b", 70, 60, 60, 40);
+    auto* wide = c.ball<std::uint16_t>("wide", 60, 60, 60, 20);
+    ContactOverlapAnalysisTool tool;
+    c.attach(tool);
+    QSignalSpy announced(&tool, &ContactOverlapAnalysisTool::analysisResultsComputed);
+    ASSERT_TRUE(announced.isValid());
+    QSignalSpy impossible(&tool, &AnalysisTool::analysisImpossible);
+    tool.setInputStructure(a);
+    tool.setTargetMask(maskId(b));
+    // Another input while it runs: its results are not this input's.
+    tool.setInputStructure(b);
+    ASSERT_TRUE(tool.worker()->wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_FALSE(tool.isAnalysisComputed());
+    // A 16-bit mask cannot be compared; an id of no mask is refused at once.
+    tool.setTargetMask(maskId(wide));
+    ASSERT_TRUE(impossible.wait(20000));
+    tool.setTargetMask(9999);
+    EXPECT_EQ(impossible.size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(announced.isEmpty());
+    // Cancel: ready at once, nothing announced.
+    tool.setTargetMask(maskId(a));
+    tool.cancelAnalysis();
+    ASSERT_TRUE(tool.worker()->wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(tool.results().isEmpty());
+}
+
+TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)
+{
+    Case c(200);
+    auto* a = c.ball("a", 90, 100, 100, 80);
+    auto* b = c.ball("b", 110, 100, 100, 80);
+    auto closeMidRun = [&](auto tool) {
+        c.attach(*tool);
+        tool->setInputStructure(a);
+        tool->setTargetMask(maskId(b));
+        ASSERT_TRUE(tool->worker()->isRunning());
+        const auto start = std::chrono::steady_clock::now();
+        tool.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    };
+    closeMidRun(std::make_unique<ContactOverlapAnalysisTool>());
+    closeMidRun(std::make_unique<IntraSliceDistanceTool>());
+}
+
+TEST(IntraSliceDistanceTool, PanelShowsTheLastCompleteRunAndNotAvailableWithoutAResult)
+{
+    Case c(32);
+    auto* a = c.ball("a", 8, 16, 16, 5);
+    auto* b = c.ball("b", 24, 16, 16, 5);
+    auto* bigger = c.ball("bigger", 24, 16, 16, 3);
+    IntraSliceDistanceTool tool;
+    c.attach(tool);
+    auto* panel = static_cast<IntraSliceDistanceToolWidget*>(tool.createWidget(nullptr));
+    std::unique_ptr<QWidget> owner(panel);
+    QSignalSpy finished(&tool, &IntraSliceDistanceTool::analysisFinished);
+    tool.setInputStructure(a);
+    ASSERT_TRUE(finished.wait(20000));
+    // A new target right after another: the first run is stopped and only
+    // the second one's results are shown.
+    tool.setTargetMask(maskId(bigger));
+    tool.setTargetMask(maskId(b));
+    ASSERT_TRUE(finished.wait(20000));
+    while (tool.worker()->isRunning() || finished.size() < 2)
+        ASSERT_TRUE(finished.wait(20000));
+    QCoreApplication::processEvents();
+    tool.handleSliceChanged(0, 16);
+    // The balls' outlines in slice 16: voxel edges 13.5 and 18.5 apart.
+    EXPECT_EQ(panel->labelDistanceCurResult->text(), QStringLiteral("5.000 mm"));
+    EXPECT_EQ(panel->labelDistanceMinResult->text(), QStringLiteral("5.000 mm"));
+    EXPECT_EQ(panel->labelSliceCurResult->text(), QStringLiteral("16"));
+    // A slice where neither ball lies: no result.
+    tool.handleSliceChanged(0, 2);
+    EXPECT_EQ(panel->labelDistanceCurResult->text(), QStringLiteral("not available"));
+    // The plane's captions follow the choice.
+    panel->radioButtonPlaneYZ->setChecked(true);
+    EXPECT_EQ(panel->labelDistanceCur->text(), QStringLiteral("Distance (YZ) (current):"));
+    EXPECT_EQ(tool.analysisAxis(), 0);
+    // The slice buttons ask the plane's view for the slice found.
+    QSignalSpy slices(panel, &ToolWidget::requestSliceChange);
+    panel->buttonSliceMaxDistanceResult->click();
+    ASSERT_EQ(slices.size(), 1);
+    EXPECT_EQ(slices.first().at(0).toInt(), tool.maximumSlice());
+    EXPECT_EQ(slices.first().at(1).toInt(), 1);
+    // Cancel asks for the tool to close.
+    QSignalSpy close(&tool, &IntraSliceDistanceTool::closeRequest);
+    panel->abordButton->click();
+    EXPECT_TRUE(close.size() == 1 || close.wait(5000));
+}
+
+}  // namespace
