@@ -35,6 +35,7 @@
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/analysis/ui/GeometricAnalysisRegistration.h"
 #include "tools/similarity/ui/SimilarityRegistration.h"
 #include "widgets/SplashScreen.h"
 
@@ -108,7 +109,8 @@ int main(int argc, char* argv[])
                                             &registerMaterialSketchTool, &registerMeasuringTools,
                                             &registerIntensityMeasuringTool, &registerPorosityTool,
                                             &registerComparisonTools,
-                                            &registerSimilarityTool});
+                                            &registerSimilarityTool,
+                                            &registerGeometricAnalysisTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));
 

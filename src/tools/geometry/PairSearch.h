@@ -32,6 +32,16 @@ PrimitivePair findFarthestPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* root
                                const std::atomic<bool>* cancelFlag, double lowerLimit = 0.0,
                                double upperLimit = noNearestSquaredDistance);
 
+// The farthest pair of points under a pair metric, a policy of two
+// operations on squared lengths: boxBound(boxA, boxB), which no pair of
+// points from the two boxes exceeds, and pairDistance(p, q). The points
+// returned are the stored ones. Instances live beside the metrics that use
+// them (they include PairSearchKernels.h).
+template <typename Metric>
+PrimitivePair findFarthestPairUnder(PointOctree* rootA, PointOctree* rootB, const Metric& metric,
+                                    const std::atomic<bool>* cancelFlag, double lowerLimit = 0.0,
+                                    double upperLimit = noNearestSquaredDistance);
+
 // The leaf steps: best pair between two primitive lists, pairs opened in the
 // order of their boxes' bound.
 template <typename A, typename B>

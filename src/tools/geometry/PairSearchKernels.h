@@ -44,6 +44,22 @@ struct FarthestOrder {
     static double threshold(double lower, double upper) { return lower > upper ? lower : upper; }
 };
 
+// The farthest order under a pair metric (see findFarthestPairUnder): its
+// bound over two boxes and its measure of two points.
+template <typename Metric>
+struct MetricFarthestOrder {
+    static constexpr double none = noFarthestSquaredDistance;
+    const Metric& metric;
+    double key(const GeometryBoundingBox& a, const GeometryBoundingBox& b) const
+    {
+        const double k = metric.boxBound(a, b);
+        return k == k ? k : -std::numeric_limits<double>::infinity();
+    }
+    double measure(const Point3& a, const Point3& b) const { return metric.pairDistance(a, b); }
+    static bool better(double x, double y) { return x > y; }
+    static double threshold(double lower, double upper) { return lower > upper ? lower : upper; }
+};
+
 inline bool cancelled(const std::atomic<bool>* flag)
 {
     return flag && flag->load(std::memory_order_relaxed);
@@ -61,7 +77,7 @@ constexpr std::size_t queuedPairLimit = 64;
 
 template <typename Order, typename A, typename B>
 PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, const std::atomic<bool>* cancel,
-                           bool& wasCancelled)
+                           bool& wasCancelled, const Order& order = Order{})
 {
     auto stopped = [&] { return wasCancelled = cancelled(cancel); };
     wasCancelled = false;
@@ -81,7 +97,7 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
             for (const B& b : bs) {
                 if (stopped())
                     return cancelledPair();
-                queue.push(Entry{Order::key(boxA, primitiveBox(b)), &a, &b});
+                queue.push(Entry{order.key(boxA, primitiveBox(b)), &a, &b});
             }
         }
         while (!queue.empty() && Order::better(queue.top().key, best.squaredDistance)) {
@@ -89,7 +105,7 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
                 return cancelledPair();
             const Entry e = queue.top();
             queue.pop();
-            const double d = Order::measure(*e.a, *e.b);
+            const double d = order.measure(*e.a, *e.b);
             if (Order::better(d, best.squaredDistance)) {
                 best.squaredDistance = d;
                 bestA = e.a;
@@ -102,9 +118,9 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
             for (const B& b : bs) {
                 if (stopped())
                     return cancelledPair();
-                if (!Order::better(Order::key(boxA, primitiveBox(b)), best.squaredDistance))
+                if (!Order::better(order.key(boxA, primitiveBox(b)), best.squaredDistance))
                     continue;
-                const double d = Order::measure(a, b);
+                const double d = order.measure(a, b);
                 if (Order::better(d, best.squaredDistance)) {
                     best.squaredDistance = d;
                     bestA = &a;
@@ -122,7 +138,7 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
 
 template <typename Order, typename A, typename B>
 PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const std::atomic<bool>* cancel,
-                       double lowerLimit, double upperLimit)
+                       double lowerLimit, double upperLimit, const Order& order = Order{})
 {
     PrimitivePair best;
     best.squaredDistance = Order::none;
@@ -134,7 +150,7 @@ PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const
         LazyOctreeNode<B>* b;
     };
     std::priority_queue<Entry, std::vector<Entry>, WorseKey<Order, Entry>> queue;
-    queue.push(Entry{Order::key(rootA->bounds, rootB->bounds), rootA, rootB});
+    queue.push(Entry{order.key(rootA->bounds, rootB->bounds), rootA, rootB});
 
     while (!queue.empty() && Order::better(queue.top().key, best.squaredDistance) &&
            Order::better(threshold, best.squaredDistance)) {
@@ -151,7 +167,7 @@ PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const
             b->split();
         if (a->isLeaf() && b->isLeaf()) {
             bool wasCancelled = false;
-            PrimitivePair found = pairInLeaves<Order>(a->primitives, b->primitives, cancel, wasCancelled);
+            PrimitivePair found = pairInLeaves<Order>(a->primitives, b->primitives, cancel, wasCancelled, order);
             if (wasCancelled)
                 return cancelledPair();
             if (Order::better(found.squaredDistance, best.squaredDistance))
@@ -164,13 +180,13 @@ PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const
             for (LazyOctreeNode<B>* c : b->children) {
                 if (cancelled(cancel))
                     return cancelledPair();
-                queue.push(Entry{Order::key(a->bounds, c->bounds), a, c});
+                queue.push(Entry{order.key(a->bounds, c->bounds), a, c});
             }
         } else {
             for (LazyOctreeNode<A>* c : a->children) {
                 if (cancelled(cancel))
                     return cancelledPair();
-                queue.push(Entry{Order::key(c->bounds, b->bounds), c, b});
+                queue.push(Entry{order.key(c->bounds, b->bounds), c, b});
             }
         }
     }
@@ -193,6 +209,14 @@ PrimitivePair findFarthestPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* root
                                const std::atomic<bool>* cancelFlag, double lowerLimit, double upperLimit)
 {
     return detail::findPair<detail::FarthestOrder>(rootA, rootB, cancelFlag, lowerLimit, upperLimit);
+}
+
+template <typename Metric>
+PrimitivePair findFarthestPairUnder(PointOctree* rootA, PointOctree* rootB, const Metric& metric,
+                                    const std::atomic<bool>* cancelFlag, double lowerLimit, double upperLimit)
+{
+    const detail::MetricFarthestOrder<Metric> order{metric};
+    return detail::findPair(rootA, rootB, cancelFlag, lowerLimit, upperLimit, order);
 }
 
 template <typename A, typename B>

@@ -323,6 +323,182 @@ Scale</translation>
     </message>
 </context>
 <context>
+    <name>DistanceAnalysisTool</name>
+    <message>
+        <source>distance</source>
+        <translation>Distance</translation>
+    </message>
+</context>
+<context>
+    <name>DistanceAnalysisToolWidget</name>
+    <message>
+        <source>Point</source>
+        <translation>Measuring Point</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Segmentation</translation>
+    </message>
+    <message>
+        <source>Mesh</source>
+        <translation>3D Model</translation>
+    </message>
+    <message>
+        <source>Annotation</source>
+        <translation>Annotation (Point)</translation>
+    </message>
+    <message>
+        <source>Not Computed</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>Additional Measurement</source>
+        <translation>Next Measurement</translation>
+    </message>
+    <message>
+        <source>Computation Not Possible</source>
+        <translation>Measurement not possible</translation>
+    </message>
+    <message>
+        <source>No measurement possible. Input mask is undefined.</source>
+        <translation>No measurement possible with currently selected input structure. The structure is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>CrossSectionTool</name>
+    <message>
+        <source>diameter</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>area</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source> mm2</source>
+        <translation> mm²</translation>
+    </message>
+    <message>
+        <source> x </source>
+        <translation> × </translation>
+    </message>
+    <message>
+        <source>Dimension (Y x Z) (current):</source>
+        <translation>Dimension (Y × Z in mm):</translation>
+    </message>
+    <message>
+        <source>Dimension (Y x Z) (minimal):</source>
+        <translation>Dimension (Y × Z in mm) (min.):</translation>
+    </message>
+    <message>
+        <source>Dimension (Y x Z) (maximum):</source>
+        <translation>Dimension (Y × Z in mm) (max.):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Z) (current):</source>
+        <translation>Dimension (X × Z in mm):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Z) (minimal):</source>
+        <translation>Dimension (X × Z in mm) (min.):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Z) (maximum):</source>
+        <translation>Dimension (X × Z in mm) (max.):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Y) (current):</source>
+        <translation>Dimension (X × Y in mm):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Y) (minimal):</source>
+        <translation>Dimension (X × Y in mm) (min.):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Y) (maximum):</source>
+        <translation>Dimension (X × Y in mm) (max.):</translation>
+    </message>
+</context>
+<context>
+    <name>CrossSectionToolWidget</name>
+    <message>
+        <source>Area (current)</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Diameter (current)</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Diameter (minimal)</source>
+        <translation>Diameter (min.)</translation>
+    </message>
+    <message>
+        <source>Diameter (maximum)</source>
+        <translation>Diameter (max.)</translation>
+    </message>
+    <message>
+        <source>Slice (current section):</source>
+        <translation>Slice:</translation>
+    </message>
+    <message>
+        <source>Slice (minimal area):</source>
+        <translation>Slice (min. area):</translation>
+    </message>
+    <message>
+        <source>Slice (maximum area):</source>
+        <translation>Slice (max. area):</translation>
+    </message>
+    <message>
+        <source>Slice (minimal section):</source>
+        <translation>Slice (min. diameter):</translation>
+    </message>
+    <message>
+        <source>Slice (maximum section):</source>
+        <translation>Slice (max. diameter):</translation>
+    </message>
+    <message>
+        <source>Area (current):</source>
+        <translation>Area:</translation>
+    </message>
+    <message>
+        <source>Area (minimal):</source>
+        <translation>Area (min.):</translation>
+    </message>
+    <message>
+        <source>Area (maximum):</source>
+        <translation>Area (max.):</translation>
+    </message>
+    <message>
+        <source>Diameter (current):</source>
+        <translation>Diameter:</translation>
+    </message>
+    <message>
+        <source>Diameter (minimal):</source>
+        <translation>Diameter (min.):</translation>
+    </message>
+    <message>
+        <source>Diameter (maximum):</source>
+        <translation>Diameter (max.):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Y) (current):</source>
+        <translation>Dimension (X × Y in mm):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Y) (minimal):</source>
+        <translation>Dimension (X × Y in mm) (min.):</translation>
+    </message>
+    <message>
+        <source>Dimension (X x Y) (maximum):</source>
+        <translation>Dimension (X × Y in mm) (max.):</translation>
+    </message>
+    <message>
+        <source>No measurement possible. Input mask is undefined.</source>
+        <translation>No measurement possible with currently selected segmentation. The segmentation is empty.</translation>
+    </message>
+</context>
+<context>
     <name>MaterialToolWidget</name>
     <message>
         <source>Apply</source>

@@ -1,0 +1,194 @@
+// Principal diameters against the box corners and brute force, the
+// degenerate point sets, and the mask measures of the analysis context.
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dataset/TImageDataset.h"
+#include "support/HeldDataset.h"
+#include "tools/analysis/GeometricAnalysisContext.h"
+#include "tools/analysis/PrincipalDiameters.h"
+
+namespace {
+
+using analysis::computePrincipalDiameters;
+using geometry::Point3;
+using geometry::PointOctree;
+using vorl::test::HeldDataset;
+
+analysis::PrincipalDiameters diametersOf(std::vector<Point3> points)
+{
+    PointOctree root(std::move(points));
+    return computePrincipalDiameters(&root);
+}
+
+bool allFinite(const analysis::PrincipalDiameters& d)
+{
+    for (double v : d)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+TEST(PrincipalDiameters, BoxCornersGiveTheirThreeLengths)
+{
+    std::vector<Point3> corners;
+    for (int c = 0; c < 8; ++c)
+        corners.emplace_back((c & 1) ? 1.0 : 0.0, (c & 2) ? 2.0 : 0.0, (c & 4) ? 3.0 : 0.0);
+    const auto d = diametersOf(corners);
+    EXPECT_NEAR(d[0], std::sqrt(14.0), 1e-12);
+    EXPECT_NEAR(d[1], std::sqrt(90.0 / 7.0), 1e-9);
+    EXPECT_NEAR(d[2], 4.0 / std::sqrt(5.0), 1e-9);
+    const Point3 p(d[3], d[4], d[5]), q(d[6], d[7], d[8]);
+    EXPECT_NEAR(std::sqrt(CGAL::squared_distance(p, q)), std::sqrt(14.0), 1e-12);
+}
+
+TEST(PrincipalDiameters, LongestDiameterEqualsBruteForceOnRandomClouds)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-5.0, 5.0);
+    for (int round = 0; round < 5; ++round) {
+        std::vector<Point3> points;
+        for (int i = 0; i < 400; ++i)
+            points.emplace_back(u(rng), 0.5 * u(rng), 0.2 * u(rng));
+        double best = 0.0;
+        for (const Point3& a : points)
+            for (const Point3& b : points)
+                best = std::max(best, CGAL::squared_distance(a, b));
+        const auto d = diametersOf(points);
+        EXPECT_NEAR(d[0], std::sqrt(best), 1e-12);
+        EXPECT_LE(d[1], d[0] + 1e-12);
+        EXPECT_GT(d[2], 0.0);
+    }
+}
+
+TEST(PrincipalDiameters, DegenerateSetsHaveDefinedLengths)
+{
+    struct Case {
+        const char* name;
+        std::vector<Point3> points;
+        double l1, l2, l3;
+    };
+    std::vector<Point3> coincident(20, Point3(1, 2, 3));
+    std::vector<Point3> collinear;
+    for (int i = 0; i < 30; ++i)
+        collinear.emplace_back(0.1 * i, 0.2 * i, 0.3 * i);
+    std::vector<Point3> planar;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            planar.emplace_back(i, j * 2.0, 7.0);
+    const Case cases[] = {
+        {"none", {}, 0, 0, 0},
+        {"one", {Point3(1, 1, 1)}, 0, 0, 0},
+        {"two", {Point3(0, 0, 0), Point3(3, 4, 0)}, 5, 0, 0},
+        {"coincident", coincident, 0, 0, 0},
+        {"collinear", collinear, std::sqrt(0.14) * 29, 0, 0},
+        {"planar", planar, std::sqrt(16.0 + 64.0), -1, 0},
+    };
+    for (const Case& c : cases) {
+        const auto d = diametersOf(c.points);
+        EXPECT_TRUE(allFinite(d)) << c.name;
+        EXPECT_NEAR(d[0], c.l1, 1e-9) << c.name;
+        if (c.l2 >= 0)
+            EXPECT_NEAR(d[1], c.l2, 1e-9) << c.name;
+        else
+            EXPECT_GT(d[1], 0.0) << c.name;
+        EXPECT_NEAR(d[2], c.l3, 1e-9) << c.name;
+    }
+}
+
+// An ellipsoid mask with semi-axes 20, 12, 6 voxels of spacing 0.5 x 1 x 2.
+HeldDataset ellipsoidMask(std::size_t nx, std::size_t ny, std::size_t nz, double a, double b, double c)
+{
+    auto* m = vorl::test::volume<std::uint8_t>(nx, ny, nz);
+    const double cx = (nx - 1) / 2.0, cy = (ny - 1) / 2.0, cz = (nz - 1) / 2.0;
+    for (std::size_t z = 0; z < nz; ++z)
+        for (std::size_t y = 0; y < ny; ++y)
+            for (std::size_t x = 0; x < nx; ++x) {
+                const double u = (x - cx) / a, v = (y - cy) / b, w = (z - cz) / c;
+                if (u * u + v * v + w * w <= 1.0)
+                    m->blocks[0].voxels[x + nx * (y + ny * z)] = 1;
+            }
+    return HeldDataset(m);
+}
+
+TEST(GeometricAnalysisContext, EllipsoidDiametersLieWithinAVoxelOfItsAxes)
+{
+    // Axes along x, y, z in world mm: 2 * 40 * 0.5 = 40, 2 * 12 * 1 = 24, 2 * 4 * 2 = 16.
+    HeldDataset mask = ellipsoidMask(90, 30, 12, 40.0, 12.0, 4.0);
+    mask->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 1.0, 2.0, 0.0));
+    GeometricAnalysisContext context;
+    context.loadMask(mask.get(), mask.get());
+    const std::vector<double> d = context.principalDiameters(false);
+    ASSERT_EQ(d.size(), 9u);
+    // Full-voxel spans: the axis plus up to one voxel (the spacing) more.
+    EXPECT_NEAR(d[0], 40.0, 0.5 + 0.5);
+    EXPECT_NEAR(d[1], 24.0, 1.0 + 1.0);
+    EXPECT_NEAR(d[2], 16.0, 2.0 + 2.0);
+    EXPECT_GT(d[1], 20.0);
+    EXPECT_GT(d[2], 12.0);
+}
+
+TEST(GeometricAnalysisContext, MaskMeasures)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::size_t nx, ny, nz;
+        std::vector<std::size_t> set;  // linear indices
+        double spacing[3];
+        double count, volume, surface;
+        std::vector<double> centreExtent, barycentreSpacing;
+    };
+    const Case cases[] = {
+        {"one voxel 1x2x3", 1, 1, 1, {0}, {1, 2, 3}, 1, 6, 22, {0, 0, 0, 1, 2, 3}, {0, 0, 0, 1, 2, 3}},
+        {"two along x", 4, 1, 1, {1, 2}, {1, 1, 1}, 2, 2, 10, {1.5, 0, 0, 2, 1, 1}, {1, 0, 0, 1, 1, 1}},
+        {"ends of a row", 4, 1, 1, {0, 3}, {1, 1, 1}, 2, 2, 12, {1.5, 0, 0, 4, 1, 1}, {1, 0, 0, 1, 1, 1}},
+        {"empty", 3, 3, 3, {}, {1, 1, 1}, 0, 0, 0, {inf, inf, inf, 0, 0, 0}, {inf, inf, inf, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        auto* m = vorl::test::volume<std::uint8_t>(c.nx, c.ny, c.nz);
+        for (std::size_t i : c.set)
+            m->blocks[0].voxels[i] = 1;
+        HeldDataset mask(m);
+        mask->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(c.spacing[0], c.spacing[1], c.spacing[2], 0));
+        GeometricAnalysisContext context;
+        context.loadMask(mask.get(), mask.get());
+        EXPECT_EQ(StructureAnalysisKernels::voxelCount(context)[0], c.count) << c.name;
+        EXPECT_DOUBLE_EQ(StructureAnalysisKernels::maskVolume(context)[0], c.volume) << c.name;
+        EXPECT_DOUBLE_EQ(StructureAnalysisKernels::maskSurface(context)[0], c.surface) << c.name;
+        EXPECT_EQ(StructureAnalysisKernels::boundingBoxCenterAndExtent(context), c.centreExtent) << c.name;
+        EXPECT_EQ(StructureAnalysisKernels::barycenterAndSpacing(context), c.barycentreSpacing) << c.name;
+    }
+}
+
+TEST(GeometricAnalysisContext, OneVoxelCornersAndSliceCentroids)
+{
+    auto* m = vorl::test::volume<bool>(4, 1, 1);
+    m->blocks[0].voxels[0] = true;
+    m->blocks[0].voxels[3] = true;
+    HeldDataset mask(m);
+    GeometricAnalysisContext context;
+    context.prepare(mask.get(), mask.get());
+    EXPECT_EQ(context.sliceCentroidValues(1, 0), (std::vector<double>{1.5, 0, 0}));
+    EXPECT_EQ(context.barycenter()[0], 1.0);
+    EXPECT_TRUE(std::isinf(context.sliceCentroid(0, 1)[0]));
+    EXPECT_TRUE(std::isinf(context.sliceCentroid(0, 9)[0]));
+    EXPECT_TRUE(std::isinf(context.sliceCentroid(3, 0)[0]));
+
+    auto* one = vorl::test::volume<std::uint8_t>(1, 1, 1);
+    one->blocks[0].voxels[0] = 1;
+    HeldDataset single(one);
+    single->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1, 2, 3, 0));
+    context.loadMask(single.get(), single.get());
+    EXPECT_NEAR(StructureAnalysisKernels::fullVoxelDiameters(context)[0], std::sqrt(14.0), 1e-12);
+    context.clear();
+    EXPECT_TRUE(std::isinf(context.principalDiameters(false)[0]));
+    EXPECT_EQ(StructureAnalysisKernels::voxelCount(context)[0], 0.0);
+}
+
+}  // namespace
