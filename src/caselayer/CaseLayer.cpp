@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include <QFileInfo>
+
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
+#include "caselayer/CaseEntries.h"
 #include "caselayer/CaseResultHost.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/ImageDatasetPtr.h"
@@ -138,6 +141,26 @@ QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vo
             return tr("The segmentation could not be stored.");
         id->setValue(added->id());
     }
+    emit maskChanged(structure);
+    return {};
+}
+
+QString CaseLayer::adoptMask(kernel::CRSegmentedStructure* structure, vorl::ImageDatasetPtr mask)
+{
+    kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
+        return tr("The structure cannot hold a segmentation.");
+    if (!mask)
+        return tr("A tool result holds no segmentation.");
+    const long oldId = CaseEntries::resourceId(entry);
+    KRV_ResourceMask* added = m_resources->addMaskResource(mask.get());
+    if (!added)
+        return tr("The segmentation could not be stored.");
+    CaseEntries::setResourceId(entry, added->id());
+    if (kernel::ITStringAttribute* fileName = kernel::getFilename(entry))
+        fileName->setValue(QFileInfo(added->fileName()).fileName().toStdString());
+    if (oldId >= 0 && oldId != added->id())
+        m_resources->removeResource(int(oldId));
     emit maskChanged(structure);
     return {};
 }

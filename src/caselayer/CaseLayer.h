@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "caselayer/ToolResult.h"
+#include "dataset/ImageDatasetPtr.h"
 
 class KRV_ResourceManager;
 class KRV_ResourceMask;
@@ -59,6 +60,10 @@ public:
     // (the caller's mask is left as it is). A structure without a mask
     // resource gets one.
     QString replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask);
+    // The structure's mask becomes mask as it is (held, neither copied nor
+    // cropped: a pasted copy keeps its source's grid voxel for voxel). The
+    // resource it had goes only after the new one is in place.
+    QString adoptMask(kernel::CRSegmentedStructure* structure, vorl::ImageDatasetPtr mask);
     // The structure's mesh becomes mesh (held, not copied) with the given
     // placement (null: the stored one stays). A fresh structure also gets
     // the texture method of the mesh's point colours. The old resource goes

@@ -2,6 +2,8 @@
 // duplicated with its own copy of the mask or mesh.
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 #include "dataset/ImageDatasetPtr.h"
 
 #include "app/services/MessageBoxPresenter.h"
@@ -58,12 +60,6 @@ void copyAttribute(kernel::InformationTreeNode* from, kernel::InformationTreeNod
         target->fromText(source->toString());
     else if (kernel::InformationTreeAttribute* clone = kernel::CaseRecordHelper::cloneAttribute(source))
         to->addChild(clone);
-}
-
-int dbIdOf(kernel::InformationTreeNode* entry)
-{
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? int(id->getValue()) : -1;
 }
 
 bool hasMeshEntry(kernel::CRSegmentedStructure* structure)
@@ -139,8 +135,7 @@ void MainWindow::pasteActionInTreeWidget(int category)
         return;
 
     if (category == TreeWidgetItem::Mask) {
-        const auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(
-            m_resourceManager.getResource(dbIdOf(source->getMask())));
+        const auto mask = krv::CaseEntries::structureMask(&m_resourceManager, source);
         if (!mask || !mask->dataset())
             return;
         const vorl::ImageDatasetPtr clone = cloneMaskData(mask->dataset());
@@ -150,23 +145,21 @@ void MainWindow::pasteActionInTreeWidget(int category)
         }
         // Not cropped to its content as new masks are: the copy keeps the
         // source's grid, voxel for voxel.
-        KRV_ResourceMask* resource = m_resourceManager.createMaskResource(clone.get());
-        m_resourceManager.addResource(resource);
-        kernel::getDbId(pasted->getMask())->setValue(resource->id());
-        kernel::getFilename(pasted->getMask())
-            ->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
+        if (const QString why = m_caseLayer ? m_caseLayer->adoptMask(pasted, clone) : tr("The segmentation could not be copied."); !why.isEmpty()) {
+            reportFileError(why);
+            return;
+        }
     } else {
-        const auto mesh = hasMeshEntry(source) ? std::dynamic_pointer_cast<KRV_ResourceMesh>(
-                                                     m_resourceManager.getResource(dbIdOf(static_cast<kernel::InformationTreeNode*>(source->getMesh(0)))))
-                                               : nullptr;
+        const auto mesh = hasMeshEntry(source) ? krv::CaseEntries::structureMesh(&m_resourceManager, source) : nullptr;
         if (!mesh || !mesh->polyData())
             return;
         vtkSmartPointer<vtkPolyData> copy = cloneMeshData(mesh->polyData());
-        KRV_ResourceMesh* resource = m_resourceManager.addMeshResource(copy);
+        if (const QString why = m_caseLayer ? m_caseLayer->replaceMesh(pasted, copy, nullptr, false) : tr("The 3D model could not be copied."); !why.isEmpty()) {
+            reportFileError(why);
+            return;
+        }
         auto* from = static_cast<kernel::InformationTreeNode*>(source->getMesh(0));
         auto* to = static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0));
-        kernel::getDbId(to)->setValue(resource->id());
-        kernel::getFilename(to)->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
         // The copy looks and lies as its source: the same picture and normal
         // map (one use more of each), their mapping, and its placement. Its
         // texture coordinates would be of no use without them.
