@@ -68,14 +68,24 @@ bool CaseEntryIds::setResourceId(kernel::InformationTreeNode* entry, long id, bo
     return true;
 }
 
+kernel::InformationTreeNode* CaseEntryIds::maskEntry(kernel::CRSegmentedStructure* structure)
+{
+    return listEntry(structure, "Masks", 0);
+}
+
+kernel::InformationTreeNode* CaseEntryIds::meshEntry(kernel::CRSegmentedStructure* structure, int index)
+{
+    return listEntry(structure, "Meshes", index);
+}
+
 long CaseEntryIds::structureMaskId(kernel::CRSegmentedStructure* structure)
 {
-    return resourceId(listEntry(structure, "Masks", 0));
+    return resourceId(maskEntry(structure));
 }
 
 long CaseEntryIds::structureMeshId(kernel::CRSegmentedStructure* structure, int index)
 {
-    return resourceId(listEntry(structure, "Meshes", index));
+    return resourceId(meshEntry(structure, index));
 }
 
 bool CaseEntryIds::holdsResource(kernel::CRSegmentedStructure* structure, long id)

@@ -34,6 +34,10 @@ public:
     // afterwards.
     static bool setResourceId(kernel::InformationTreeNode* entry, long id, bool create = false);
 
+    // A structure's first mask entry and its mesh entry at index; null when
+    // it has none (nothing is added, unlike the structure's own getters).
+    static kernel::InformationTreeNode* maskEntry(kernel::CRSegmentedStructure* structure);
+    static kernel::InformationTreeNode* meshEntry(kernel::CRSegmentedStructure* structure, int index = 0);
     // The ids of a structure's first mask and of its mesh at index; -1 when
     // it has no such entry. Read without adding anything to the structure.
     static long structureMaskId(kernel::CRSegmentedStructure* structure);

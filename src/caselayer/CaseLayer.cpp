@@ -49,13 +49,6 @@ bool hasContent(const vorl::ImageDataset* mask)
     return true;
 }
 
-// The id an entry's "DB_ID" names; -1 without one.
-long storedId(kernel::InformationTreeNode* entry)
-{
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? id->getValue() : -1;
-}
-
 }  // namespace
 
 CaseLayer::CaseLayer(KRV_ResourceManager* resources, QObject* parent) : QObject(parent), m_resources(resources) {}
@@ -97,18 +90,12 @@ QString CaseLayer::attachEmptyMesh(kernel::CRSegmentedStructure* structure)
 
 std::shared_ptr<KRV_ResourceMask> CaseLayer::structureMask(kernel::CRSegmentedStructure* structure) const
 {
-    const long id = storedId(structure ? structure->getMask() : nullptr);
-    if (id < 0 || !m_resources)
-        return nullptr;
-    return std::dynamic_pointer_cast<KRV_ResourceMask>(m_resources->getResource(int(id)));
+    return CaseEntries::structureMask(m_resources, structure);
 }
 
 std::shared_ptr<KRV_ResourceMesh> CaseLayer::structureMesh(kernel::CRSegmentedStructure* structure) const
 {
-    const long id = storedId(structure ? structure->getMesh(0) : nullptr);
-    if (id < 0 || !m_resources)
-        return nullptr;
-    return std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(id)));
+    return CaseEntries::structureMesh(m_resources, structure);
 }
 
 QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask)
@@ -153,9 +140,11 @@ QString CaseLayer::adoptMask(kernel::CRSegmentedStructure* structure, vorl::Imag
     if (!mask)
         return tr("A tool result holds no segmentation.");
     const long oldId = CaseEntries::resourceId(entry);
-    KRV_ResourceMask* added = m_resources->addMaskResource(mask.get());
+    // Not through addMaskResource, which crops to the content.
+    KRV_ResourceMask* added = m_resources->createMaskResource(mask.get());
     if (!added)
         return tr("The segmentation could not be stored.");
+    m_resources->addResource(added);
     CaseEntries::setResourceId(entry, added->id());
     if (kernel::ITStringAttribute* fileName = kernel::getFilename(entry))
         fileName->setValue(QFileInfo(added->fileName()).fileName().toStdString());
@@ -207,15 +196,13 @@ void CaseLayer::releaseStructure(kernel::CRSegmentedStructure* structure)
 {
     if (!structure || !m_resources)
         return;
-    for (kernel::InformationTreeNode* entry :
-         {static_cast<kernel::InformationTreeNode*>(structure->getMask()),
-          static_cast<kernel::InformationTreeNode*>(structure->getMesh(0))}) {
-        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-        if (!id || id->getValue() < 0)
-            continue;
-        m_resources->removeResource(int(id->getValue()));
-        id->setValue(-1);
-    }
+    kernel::InformationTreeNode* mask = CaseEntries::maskEntry(structure);
+    kernel::InformationTreeNode* mesh = CaseEntries::meshEntry(structure);
+    if (CaseEntries::resourceId(mask) < 0 && CaseEntries::resourceId(mesh) < 0)
+        return;
+    emit structureAboutToBeReleased(structure);
+    CaseEntries::releaseResource(m_resources, mask);
+    CaseEntries::releaseResource(m_resources, mesh);
 }
 
 int CaseLayer::addPicture(const QImage& picture)

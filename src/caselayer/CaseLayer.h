@@ -76,7 +76,8 @@ public:
     std::shared_ptr<KRV_ResourceMask> structureMask(kernel::CRSegmentedStructure* structure) const;
     std::shared_ptr<KRV_ResourceMesh> structureMesh(kernel::CRSegmentedStructure* structure) const;
     // Removes the resources the structure's entries name and clears the
-    // entries, before the trees drop its node.
+    // entries, before the trees drop its node; structureAboutToBeReleased
+    // comes first when it names any.
     void releaseStructure(kernel::CRSegmentedStructure* structure);
     // A picture resource of an annotation; its id, or -1 when none was made.
     int addPicture(const QImage& picture);
@@ -99,6 +100,9 @@ public:
     ApplyReport applyResults(const QList<ToolResult>& results, CaseResultHost& host);
 
 signals:
+    // Before the resources of a structure's mask and mesh go: views drop
+    // the overlay and the mesh they show of it.
+    void structureAboutToBeReleased(kernel::CRSegmentedStructure* structure);
     // After a structure's mask changed (also a new structure's first one).
     void maskChanged(kernel::CRSegmentedStructure* structure);
     // Before the resource of a structure's replaced mesh goes: views drop

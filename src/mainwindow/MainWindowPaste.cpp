@@ -160,6 +160,9 @@ void MainWindow::pasteActionInTreeWidget(int category)
         }
         auto* from = static_cast<kernel::InformationTreeNode*>(source->getMesh(0));
         auto* to = static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0));
+        // The entry names its file as the mask's does: bare, in the data folder.
+        if (const auto stored = krv::CaseEntries::structureMesh(&m_resourceManager, pasted))
+            kernel::getFilename(to)->setValue(QFileInfo(stored->fileName()).fileName().toUtf8().toStdString());
         // The copy looks and lies as its source: the same picture and normal
         // map (one use more of each), their mapping, and its placement. Its
         // texture coordinates would be of no use without them.

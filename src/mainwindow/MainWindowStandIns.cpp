@@ -135,6 +135,8 @@ void MainWindow::createTreeModules()
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_caseLayer = std::make_unique<krv::CaseLayer>(&m_resourceManager);
+    connect(m_caseLayer.get(), &krv::CaseLayer::structureAboutToBeReleased, this,
+            [this](kernel::CRSegmentedStructure* structure) { m_structureCommands->dropStructureDisplay(structure); });
     m_treeWrapper->setCaseLayer(m_caseLayer.get());
     m_treeWrapper->setCaseRecordModule(nullptr);
     f.annotationControlsPanel->setCaseRecord(nullptr);

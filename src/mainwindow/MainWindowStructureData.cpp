@@ -123,25 +123,27 @@ void MainWindowStructureCommands::removeStructureData(const QModelIndex& index)
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     if (!structure)
         return;
-    KRV_ResourceManager* resources = m_window->resourceManager();
-    // The views let go of the mask and mesh before the case layer drops them.
-    if (hasEntries(kernel::getMaskList(structure)))
-        if (auto mask = krv::CaseEntries::structureMask(resources, structure))
-            for (int i = 0; i < MainWindow::viewportCount; ++i)
-                if (krv::KRVViewport* viewport = m_window->viewport(i)) {
-                    viewport->removeOverlay(mask->dataset());
-                    viewport->update();
-                }
-    if (hasEntries(kernel::getMeshList(structure)))
-        if (auto mesh = krv::CaseEntries::structureMesh(resources, structure))
-            for (int i = 0; i < MainWindow::viewportCount; ++i)
-                if (krv::KRVViewport* viewport = m_window->viewport(i)) {
-                    viewport->removeMesh(mesh->polyData());
-                    viewport->update();
-                }
+    // The views let go of its mask and mesh when the layer announces it.
     if (krv::CaseLayer* layer = m_window->caseLayer())
         layer->releaseStructure(structure);
     trees->deleteIndex(index);
+}
+
+void MainWindowStructureCommands::dropStructureDisplay(kernel::CRSegmentedStructure* structure)
+{
+    KRV_ResourceManager* resources = m_window->resourceManager();
+    if (auto mask = krv::CaseEntries::structureMask(resources, structure))
+        for (int i = 0; i < MainWindow::viewportCount; ++i)
+            if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+                viewport->removeOverlay(mask->dataset());
+                viewport->update();
+            }
+    if (auto mesh = krv::CaseEntries::structureMesh(resources, structure))
+        for (int i = 0; i < MainWindow::viewportCount; ++i)
+            if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+                viewport->removeMesh(mesh->polyData());
+                viewport->update();
+            }
 }
 
 bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, double box[6]) const

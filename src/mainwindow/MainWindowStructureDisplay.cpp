@@ -183,7 +183,8 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     auto* meshes = structure ? kernel::getMeshList(structure) : nullptr;
     if (!view3D || !meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
         return;
-    const auto resource = krv::CaseEntries::structureMesh(&m_resourceManager, structure);
+    auto* entry = static_cast<kernel::InformationTreeNode*>(structure->getMesh(0));
+    const auto resource = krv::CaseEntries::resourceAs<KRV_ResourceMesh>(&m_resourceManager, entry);
     if (!resource || !resource->polyData())
         return;
     krv::MeshProperties properties;
