@@ -59,8 +59,7 @@ QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
                                    const vorl::DatasetWorldEmbedding* embedding)
 {
     kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a segmentation.");
     auto dataset = vorl::makeDataset<Mask8>();
     if (embedding)
@@ -68,7 +67,7 @@ QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
     KRV_ResourceMask* resource = m_resources->addMaskResource(dataset.get());
     if (!resource)
         return tr("The segmentation could not be stored.");
-    id->setValue(resource->id());
+    CaseEntries::setResourceId(entry, resource->id());
     emit maskChanged(structure);
     return {};
 }
@@ -76,14 +75,13 @@ QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
 QString CaseLayer::attachEmptyMesh(kernel::CRSegmentedStructure* structure)
 {
     kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a 3D model.");
     vtkNew<vtkPolyData> polyData;
     KRV_ResourceMesh* resource = m_resources->addMeshResource(polyData);
     if (!resource)
         return tr("The 3D model could not be stored.");
-    id->setValue(resource->id());
+    CaseEntries::setResourceId(entry, resource->id());
     emit meshChanged(structure);
     return {};
 }
@@ -101,8 +99,7 @@ std::shared_ptr<KRV_ResourceMesh> CaseLayer::structureMesh(kernel::CRSegmentedSt
 QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask)
 {
     kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a segmentation.");
     if (!mask)
         return tr("A tool result holds no segmentation.");
@@ -126,7 +123,7 @@ QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vo
         KRV_ResourceMask* added = m_resources->addMaskResource(copy.get());
         if (!added)
             return tr("The segmentation could not be stored.");
-        id->setValue(added->id());
+        CaseEntries::setResourceId(entry, added->id());
     }
     emit maskChanged(structure);
     return {};
@@ -158,14 +155,13 @@ QString CaseLayer::replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyD
                                bool fresh)
 {
     kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a 3D model.");
     if (!mesh)
         return tr("A tool result holds no 3D model.");
     if (placement && !finiteMatrix(placement))
         return tr("The placement of the 3D model is not valid. Nothing was stored.");
-    const long oldId = id->getValue();
+    const long oldId = CaseEntries::resourceId(entry);
     // The new resource first: the entry never names a resource that is gone.
     KRV_ResourceMesh* added = m_resources->addMeshResource(mesh);
     if (!added)
@@ -177,14 +173,12 @@ QString CaseLayer::replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyD
                 values[std::size_t(i)] = placement->GetElement(i / 4, i % 4);
             matrix->setValue(values);
         }
-    id->setValue(added->id());
-    if (kernel::ITStringAttribute* fileName = kernel::getFilename(entry))
-        fileName->setValue(added->fileName().toStdString());
+    CaseEntries::bindResource(entry, added);
     if (fresh)
         if (kernel::ITUIntAttribute* method = kernel::getTextureMethod(entry))
             method->setValue(added->hasColors() ? colouredPointsTextureMethod : 0u);
     if (oldId >= 0 && oldId != added->id())
-        if (auto old = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(oldId)))) {
+        if (auto old = std::dynamic_pointer_cast<KRV_ResourceMesh>(CaseEntries::resourceOfId(m_resources, oldId))) {
             emit meshAboutToBeReplaced(structure, old->polyData());
             m_resources->removeResource(int(oldId));
         }
