@@ -14,6 +14,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/ContentQueries.h"
+#include "datasetops/CopyConvert.h"
 #include "datasetops/CropPaste.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -23,6 +24,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshCopy.h"
 #include "resources/KRV_ResourceThumbnail.h"
 
 namespace krv {
@@ -148,6 +150,28 @@ QString CaseLayer::adoptMask(kernel::CRSegmentedStructure* structure, vorl::Imag
     if (oldId >= 0 && oldId != added->id())
         m_resources->removeResource(int(oldId));
     emit maskChanged(structure);
+    return {};
+}
+
+QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kernel::CRSegmentedStructure* target,
+                                     int kind)
+{
+    if (kind == CaseResultHost::MaskKind) {
+        const std::shared_ptr<KRV_ResourceMask> mask = structureMask(source);
+        const vorl::ImageDataset* voxels = mask ? mask->dataset() : nullptr;
+        vorl::ImageDatasetPtr clone(voxels ? ImageDatasetOps::copyConvert(voxels, nullptr, nullptr, 0.0, 1.0) : nullptr);
+        if (!clone)
+            return tr("The segmentation could not be copied.");
+        return adoptMask(target, std::move(clone));
+    }
+    const std::shared_ptr<KRV_ResourceMesh> mesh = structureMesh(source);
+    if (!mesh || !mesh->polyData())
+        return tr("The 3D model could not be copied.");
+    if (QString why = replaceMesh(target, deepCopyMesh(mesh->polyData()), nullptr, false); !why.isEmpty())
+        return why;
+    if (const std::shared_ptr<KRV_ResourceMesh> stored = structureMesh(target))
+        if (kernel::ITStringAttribute* fileName = kernel::getFilename(CaseEntries::meshEntry(target)))
+            fileName->setValue(QFileInfo(stored->fileName()).fileName().toStdString());
     return {};
 }
 

@@ -64,6 +64,12 @@ public:
     // cropped: a pasted copy keeps its source's grid voxel for voxel). The
     // resource it had goes only after the new one is in place.
     QString adoptMask(kernel::CRSegmentedStructure* structure, vorl::ImageDatasetPtr mask);
+    // The target's mask (kind MaskKind of CaseResultHost) or mesh becomes a
+    // copy of the source's: a mask voxel for voxel on the source's grid, a
+    // mesh as a deep copy whose entry names its file bare, as a mask's does.
+    // The source keeps its own; why it failed otherwise (a source without
+    // that data included).
+    QString copyStructureData(kernel::CRSegmentedStructure* source, kernel::CRSegmentedStructure* target, int kind);
     // The structure's mesh becomes mesh (held, not copied) with the given
     // placement (null: the stored one stays). A fresh structure also gets
     // the texture method of the mesh's point colours. The old resource goes

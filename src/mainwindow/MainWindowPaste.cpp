@@ -4,11 +4,11 @@
 
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
+#include "caselayer/CaseResultHost.h"
 #include "dataset/ImageDatasetPtr.h"
 
 #include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
-#include "datasetops/CopyConvert.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -17,13 +17,11 @@
 #include "kernel/ITList.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
-#include "mainwindow/StructureCopies.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/MeshCopy.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -38,16 +36,6 @@
 
 #include <vtkNew.h>
 #include <vtkPolyData.h>
-
-vorl::ImageDatasetPtr cloneMaskData(const vorl::ImageDataset* mask)
-{
-    return vorl::ImageDatasetPtr(mask ? ImageDatasetOps::copyConvert(mask, nullptr, nullptr, 0.0, 1.0) : nullptr);
-}
-
-vtkSmartPointer<vtkPolyData> cloneMeshData(vtkPolyData* mesh)
-{
-    return krv::deepCopyMesh(mesh);
-}
 
 namespace {
 
@@ -134,35 +122,29 @@ void MainWindow::pasteActionInTreeWidget(int category)
     if (!pasted)
         return;
 
-    if (category == TreeWidgetItem::Mask) {
+    // A source without data gives nothing to copy; anything else the case
+    // layer cannot store is told.
+    const bool masks = category == TreeWidgetItem::Mask;
+    bool held = false;
+    if (masks) {
         const auto mask = krv::CaseEntries::structureMask(&m_resourceManager, source);
-        if (!mask || !mask->dataset())
-            return;
-        const vorl::ImageDatasetPtr clone = cloneMaskData(mask->dataset());
-        if (!clone) {
-            reportFileError(tr("The segmentation could not be copied."));
-            return;
-        }
-        // Not cropped to its content as new masks are: the copy keeps the
-        // source's grid, voxel for voxel.
-        if (const QString why = m_caseLayer ? m_caseLayer->adoptMask(pasted, clone) : tr("The segmentation could not be copied."); !why.isEmpty()) {
-            reportFileError(why);
-            return;
-        }
-    } else {
-        const auto mesh = hasMeshEntry(source) ? krv::CaseEntries::structureMesh(&m_resourceManager, source) : nullptr;
-        if (!mesh || !mesh->polyData())
-            return;
-        vtkSmartPointer<vtkPolyData> copy = cloneMeshData(mesh->polyData());
-        if (const QString why = m_caseLayer ? m_caseLayer->replaceMesh(pasted, copy, nullptr, false) : tr("The 3D model could not be copied."); !why.isEmpty()) {
-            reportFileError(why);
-            return;
-        }
+        held = mask && mask->dataset();
+    } else if (hasMeshEntry(source)) {
+        const auto mesh = krv::CaseEntries::structureMesh(&m_resourceManager, source);
+        held = mesh && mesh->polyData();
+    }
+    if (!held)
+        return;
+    const QString why = m_caseLayer ? m_caseLayer->copyStructureData(
+                                          source, pasted, masks ? krv::CaseResultHost::MaskKind : krv::CaseResultHost::MeshKind)
+                                    : tr("The structure could not be copied.");
+    if (!why.isEmpty()) {
+        reportFileError(why);
+        return;
+    }
+    if (!masks) {
         auto* from = static_cast<kernel::InformationTreeNode*>(source->getMesh(0));
         auto* to = static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0));
-        // The entry names its file as the mask's does: bare, in the data folder.
-        if (const auto stored = krv::CaseEntries::structureMesh(&m_resourceManager, pasted))
-            kernel::getFilename(to)->setValue(QFileInfo(stored->fileName()).fileName().toUtf8().toStdString());
         // The copy looks and lies as its source: the same picture and normal
         // map (one use more of each), their mapping, and its placement. Its
         // texture coordinates would be of no use without them.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,7 @@
 #include "caselayer/CaseResultHost.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
+#include "datasetops/Predicates.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -579,6 +581,27 @@ TEST(CaseLayer, AdoptedMasksKeepTheirGridAndReleaseIsAnnouncedFirst)
     EXPECT_FALSE(c.layer.adoptMask(target, nullptr).isEmpty());
     EXPECT_FALSE(c.layer.adoptMask(nullptr, copy).isEmpty());
     c.expectInStep("after the paste");
+
+    // Copies of a structure's data: its own voxels and points, the source kept.
+    kernel::CRSegmentedStructure* meshSource = c.list()[1];
+    kernel::CRSegmentedStructure* maskCopy = c.newStructure(krv::CaseResultHost::MaskKind);
+    kernel::CRSegmentedStructure* meshCopy = c.newStructure(krv::CaseResultHost::MeshKind);
+    ASSERT_TRUE(c.layer.copyStructureData(target, maskCopy, krv::CaseResultHost::MaskKind).isEmpty());
+    ASSERT_TRUE(c.layer.copyStructureData(meshSource, meshCopy, krv::CaseResultHost::MeshKind).isEmpty());
+    const vorl::ImageDataset* copiedVoxels = c.layer.structureMask(maskCopy)->dataset();
+    EXPECT_NE(copiedVoxels, copy.get());
+    EXPECT_EQ(copiedVoxels->dimensions()[0], std::size_t(side)) << "on the source's grid";
+    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(copiedVoxels), 8u);
+    vtkPolyData* copiedPoints = c.layer.structureMesh(meshCopy)->polyData();
+    EXPECT_NE(copiedPoints, c.layer.structureMesh(meshSource)->polyData());
+    EXPECT_EQ(copiedPoints->GetNumberOfPoints(), 3);
+    EXPECT_EQ(QString::fromStdString(kernel::getFilename(meshCopy->getMesh(0))->getValue()),
+              QFileInfo(c.layer.structureMesh(meshCopy)->fileName()).fileName())
+        << "named bare, as a mask's file";
+    EXPECT_EQ(c.layer.copyStructureData(meshSource, maskCopy, krv::CaseResultHost::MaskKind),
+              "The segmentation could not be copied.");
+    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(c.layer.structureMask(maskCopy)->dataset()), 8u);
+    c.expectInStep("after the copies");
 
     for (kernel::CRSegmentedStructure* s : c.list()) {
         int told = 0;
