@@ -159,7 +159,8 @@ QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kerne
     if (kind == CaseResultHost::MaskKind) {
         const std::shared_ptr<KRV_ResourceMask> mask = structureMask(source);
         const vorl::ImageDataset* voxels = mask ? mask->dataset() : nullptr;
-        vorl::ImageDatasetPtr clone(voxels ? ImageDatasetOps::copyConvert(voxels, nullptr, nullptr, 0.0, 1.0) : nullptr);
+        vorl::ImageDatasetPtr clone(voxels ? ImageDatasetOps::copyConvert(voxels, nullptr, nullptr, 0.0, 1.0)
+                                           : nullptr);
         if (!clone)
             return tr("The segmentation could not be copied.");
         return adoptMask(target, std::move(clone));

@@ -135,9 +135,9 @@ void MainWindow::pasteActionInTreeWidget(int category)
     }
     if (!held)
         return;
-    const QString why = m_caseLayer ? m_caseLayer->copyStructureData(
-                                          source, pasted, masks ? krv::CaseResultHost::MaskKind : krv::CaseResultHost::MeshKind)
-                                    : tr("The structure could not be copied.");
+    const int kind = masks ? krv::CaseResultHost::MaskKind : krv::CaseResultHost::MeshKind;
+    const QString why =
+        m_caseLayer ? m_caseLayer->copyStructureData(source, pasted, kind) : tr("The structure could not be copied.");
     if (!why.isEmpty()) {
         reportFileError(why);
         return;

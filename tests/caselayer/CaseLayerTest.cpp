@@ -492,18 +492,30 @@ TEST(CaseLayer, TheComponentsToolsUndoneEditIsWhatIsApplied)
 TEST(CaseEntries, IdsAreReadWithoutChangingTheRecordAndWrittenOnlyWhereAsked)
 {
     using krv::CaseEntries;
+    const auto typed = [](long value) {
+        return [value] {
+            auto* a = new kernel::ITSLongAttribute("DB_ID");
+            a->setValue(value);
+            return static_cast<kernel::InformationTreeAttribute*>(a);
+        };
+    };
+    const auto text = [](const char* value) {
+        return [value] {
+            auto* a = new kernel::ITStringAttribute("DB_ID");
+            a->setValue(value);
+            return static_cast<kernel::InformationTreeAttribute*>(a);
+        };
+    };
     const struct {
         const char* name;
         std::function<kernel::InformationTreeAttribute*()> id;  // null: no id child
         long read;
         bool watched;
     } cases[] = {
-        {"a typed id", [] { auto* a = new kernel::ITSLongAttribute("DB_ID"); a->setValue(7); return a; }, 7, true},
-        {"a negative id", [] { auto* a = new kernel::ITSLongAttribute("DB_ID"); a->setValue(-3); return a; }, -1, true},
-        {"an id kept as text", [] { auto* a = new kernel::ITStringAttribute("DB_ID"); a->setValue(" 12 "); return a; }, 12,
-         false},
-        {"a text that is no number", [] { auto* a = new kernel::ITStringAttribute("DB_ID"); a->setValue("x"); return a; },
-         -1, false},
+        {"a typed id", typed(7), 7, true},
+        {"a negative id", typed(-3), -1, true},
+        {"an id kept as text", text(" 12 "), 12, false},
+        {"a text that is no number", text("x"), -1, false},
         {"no id at all", nullptr, -1, false},
     };
     for (const auto& c : cases) {
