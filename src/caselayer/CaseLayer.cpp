@@ -10,11 +10,11 @@
 
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseResultHost.h"
+#include "caselayer/StructureCopies.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/ContentQueries.h"
-#include "datasetops/CopyConvert.h"
 #include "datasetops/CropPaste.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -24,7 +24,6 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/MeshCopy.h"
 #include "resources/KRV_ResourceThumbnail.h"
 
 namespace krv {
@@ -158,9 +157,7 @@ QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kerne
 {
     if (kind == CaseResultHost::MaskKind) {
         const std::shared_ptr<KRV_ResourceMask> mask = structureMask(source);
-        const vorl::ImageDataset* voxels = mask ? mask->dataset() : nullptr;
-        vorl::ImageDatasetPtr clone(voxels ? ImageDatasetOps::copyConvert(voxels, nullptr, nullptr, 0.0, 1.0)
-                                           : nullptr);
+        vorl::ImageDatasetPtr clone = mask ? cloneMaskData(mask->dataset()) : nullptr;
         if (!clone)
             return tr("The segmentation could not be copied.");
         return adoptMask(target, std::move(clone));
@@ -168,7 +165,7 @@ QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kerne
     const std::shared_ptr<KRV_ResourceMesh> mesh = structureMesh(source);
     if (!mesh || !mesh->polyData())
         return tr("The 3D model could not be copied.");
-    if (QString why = replaceMesh(target, deepCopyMesh(mesh->polyData()), nullptr, false); !why.isEmpty())
+    if (QString why = replaceMesh(target, cloneMeshData(mesh->polyData()), nullptr, false); !why.isEmpty())
         return why;
     if (const std::shared_ptr<KRV_ResourceMesh> stored = structureMesh(target))
         if (kernel::ITStringAttribute* fileName = kernel::getFilename(CaseEntries::meshEntry(target)))
