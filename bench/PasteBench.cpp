@@ -3,7 +3,7 @@
 // numpy.copy of the same packed bits and with vtkPolyData::DeepCopy; both
 // sides allocate their copy, and the copies are checked equal before a
 // ratio is printed.
-#include "mainwindow/StructureCopies.h"
+#include "caselayer/StructureCopies.h"
 
 #include "BenchTiming.h"
 

@@ -8,6 +8,8 @@
 #    through VORL_NEEDS_DISPLAY or VORL_NEEDS (tests/support/
 #    DisplayRequirement.h), which fail on CI instead of skipping; a bare
 #    GTEST_SKIP would pass unseen.
+#  - Resource ids of the case record are read, written and followed only
+#    in src/caselayer, src/kernel and src/resources.
 #  - No Qt Test assertion macro (QVERIFY, QCOMPARE, QTRY_*, ...) in the
 #    GoogleTest tests: there they only return from the function on failure
 #    and report nothing, so the case passes; tests/support/EventLoopWait.h
@@ -187,6 +189,34 @@ function(_vorl_conv_threads root out_errors)
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
 
+# The record's resource ids ("DB_ID", kernel::getDbId) and the resource
+# manager's look-ups by id belong to the case layer (src/caselayer, its
+# krv::CaseEntries and CaseEntryIds), the record model (src/kernel) and the
+# resources (src/resources); code elsewhere that sets or follows an id by
+# hand lets record and resources drift apart. Comment lines are not code.
+function(_vorl_conv_resource_ids root out_errors)
+  set(errors)
+  file(GLOB_RECURSE files ${root}/src/*.cpp ${root}/src/*.h)
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${root} ${file})
+    if(rel MATCHES "^src/(caselayer|kernel|resources)/")
+      continue()
+    endif()
+    file(STRINGS ${file} hits REGEX
+      "\"DB_ID\"|(^|[^A-Za-z0-9_])getDbId[ \t]*\\(|(->|\\.)[ \t]*(getResource|hasResource)[ \t]*\\(")
+    foreach(hit IN LISTS hits)
+      string(STRIP "${hit}" hit)
+      if(hit MATCHES "^(//|/\\*|\\*)")
+        continue()
+      endif()
+      string(REPLACE ";" "" hit "${hit}")
+      list(APPEND errors
+        "${rel}: \"${hit}\" handles a resource id outside the case layer, ask krv::CaseEntries (src/caselayer)")
+    endforeach()
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
 function(vorl_check_conventions root)
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     # An edited README configures again, so its table is checked again.
@@ -195,7 +225,8 @@ function(vorl_check_conventions root)
   _vorl_conv_walls(${root} wall_errors)
   _vorl_conv_test_macros(${root} skip_errors)
   _vorl_conv_threads(${root} thread_errors)
-  set(errors ${wall_errors} ${skip_errors} ${thread_errors})
+  _vorl_conv_resource_ids(${root} id_errors)
+  set(errors ${wall_errors} ${skip_errors} ${thread_errors} ${id_errors})
   if(errors)
     list(JOIN errors "\n  " text)
     message(FATAL_ERROR "House conventions broken:\n  ${text}")

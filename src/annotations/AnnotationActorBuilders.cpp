@@ -1,6 +1,7 @@
 #include "annotations/AnnotationActorBuilders.h"
 
 #include "annotations/AnnotationsData.h"
+#include "caselayer/CaseEntries.h"
 
 #include "actors/BaseAreaMeasurementActor.h"
 #include "actors/DistanceActor.h"
@@ -36,9 +37,7 @@ std::string label(const AnnotationsData& data)
 // A copy of the picture of an image annotation; null when there is none.
 QImage pictureOf(KRV_ResourceManager* manager, const AnnotationsData& data)
 {
-    if (!manager || data.imageResourceId < 0)
-        return QImage();
-    auto resource = manager->getResource(data.imageResourceId);
+    auto resource = krv::CaseEntries::resourceOfId(manager, data.imageResourceId);
     auto* thumbnail = dynamic_cast<KRV_ResourceThumbnail*>(resource.get());
     return thumbnail ? thumbnail->image().copy() : QImage();
 }

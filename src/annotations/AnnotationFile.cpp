@@ -1,5 +1,6 @@
 #include "annotations/AnnotationFile.h"
 
+#include "caselayer/CaseEntries.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
 
@@ -340,7 +341,7 @@ void writeAnnotation(QXmlStreamWriter& xml, const AnnotationsData& data, KRV_Res
     text("Visibility", data.visibility ? QStringLiteral("True") : QStringLiteral("False"));
     text("Opacity", QString::number(data.transparency, 'g', 6));
     if (data.type == Image && manager && data.imageResourceId >= 0) {
-        auto resource = manager->getResource(data.imageResourceId);
+        auto resource = krv::CaseEntries::resourceOfId(manager, data.imageResourceId);
         if (auto* thumbnail = dynamic_cast<KRV_ResourceThumbnail*>(resource.get())) {
             const QImage& image = thumbnail->image();
             text("ImageWidth", QString::number(image.width()));

@@ -1,6 +1,7 @@
 #include "annotations/AnnotationsData.h"
 
 #include "annotations/LeafAttributes.h"
+#include "caselayer/CaseEntries.h"
 
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRTranslatedDescription.h"
@@ -8,6 +9,7 @@
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITListDataContainer.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -120,8 +122,8 @@ AnnotationsData annotationsDataFromCaseRecord(const kernel::CRAnnotationLeaf& co
     data.imageTextPosition = annotationImageTextPositionFromString(readText(leaf, "AnnotationImageTextPosition"));
     data.lineType = annotationLineTypeFromString(readText(leaf, "AnnotationLineType"));
     data.displayType = annotationDisplayTypeFromString(readText(leaf, "AnnotationDisplayType"));
-    if (auto* id = readableChild<kernel::ITSLongAttribute>(leaf, "DB_ID"))
-        data.imageResourceId = int(id->getValue());
+    if (const long id = krv::CaseEntries::resourceId(leaf); id >= 0 && id <= INT_MAX)
+        data.imageResourceId = int(id);
     if (auto* visibility = readableChild<kernel::ITBoolAttribute>(leaf, "Visibility"))
         data.visibility = visibility->getValue();
     data.type = annotationTypeFromString(readText(leaf, "AnnotationType"));

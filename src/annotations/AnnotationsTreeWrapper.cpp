@@ -7,6 +7,7 @@
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
 #include "annotations/LeafAttributes.h"
+#include "caselayer/CaseEntries.h"
 
 #include "app/services/ColorManager.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -186,10 +187,8 @@ void AnnotationsTreeWrapper::fillItem(AnnotationsTreeItem* item, const Annotatio
     // The picture id is kept whenever there is a picture: records read from
     // annotation files carry no file path, and without the id their picture
     // would be lost on the next save.
-    if (data.imageResourceId >= 0 || !data.imagePath.isEmpty()) {
-        if (auto* id = writableChild<kernel::ITSLongAttribute>(leaf, "DB_ID"))
-            id->setValue(data.imageResourceId);
-    }
+    if (data.imageResourceId >= 0 || !data.imagePath.isEmpty())
+        krv::CaseEntries::setResourceId(leaf, data.imageResourceId, true);
     if (!data.imagePath.isEmpty()) {
         const QFileInfo file(data.imagePath);
         writeText(leaf, "BaseDir", file.absolutePath());

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include <QFileInfo>
+
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
+#include "caselayer/CaseEntries.h"
 #include "caselayer/CaseResultHost.h"
+#include "caselayer/StructureCopies.h"
 #include "dataset/ImageDataset.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
@@ -46,13 +50,6 @@ bool hasContent(const vorl::ImageDataset* mask)
     return true;
 }
 
-// The id an entry's "DB_ID" names; -1 without one.
-long storedId(kernel::InformationTreeNode* entry)
-{
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? id->getValue() : -1;
-}
-
 }  // namespace
 
 CaseLayer::CaseLayer(KRV_ResourceManager* resources, QObject* parent) : QObject(parent), m_resources(resources) {}
@@ -63,8 +60,7 @@ QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
                                    const vorl::DatasetWorldEmbedding* embedding)
 {
     kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a segmentation.");
     auto dataset = vorl::makeDataset<Mask8>();
     if (embedding)
@@ -72,7 +68,7 @@ QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
     KRV_ResourceMask* resource = m_resources->addMaskResource(dataset.get());
     if (!resource)
         return tr("The segmentation could not be stored.");
-    id->setValue(resource->id());
+    CaseEntries::setResourceId(entry, resource->id());
     emit maskChanged(structure);
     return {};
 }
@@ -80,39 +76,31 @@ QString CaseLayer::attachEmptyMask(kernel::CRSegmentedStructure* structure,
 QString CaseLayer::attachEmptyMesh(kernel::CRSegmentedStructure* structure)
 {
     kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a 3D model.");
     vtkNew<vtkPolyData> polyData;
     KRV_ResourceMesh* resource = m_resources->addMeshResource(polyData);
     if (!resource)
         return tr("The 3D model could not be stored.");
-    id->setValue(resource->id());
+    CaseEntries::setResourceId(entry, resource->id());
     emit meshChanged(structure);
     return {};
 }
 
 std::shared_ptr<KRV_ResourceMask> CaseLayer::structureMask(kernel::CRSegmentedStructure* structure) const
 {
-    const long id = storedId(structure ? structure->getMask() : nullptr);
-    if (id < 0 || !m_resources)
-        return nullptr;
-    return std::dynamic_pointer_cast<KRV_ResourceMask>(m_resources->getResource(int(id)));
+    return CaseEntries::structureMask(m_resources, structure);
 }
 
 std::shared_ptr<KRV_ResourceMesh> CaseLayer::structureMesh(kernel::CRSegmentedStructure* structure) const
 {
-    const long id = storedId(structure ? structure->getMesh(0) : nullptr);
-    if (id < 0 || !m_resources)
-        return nullptr;
-    return std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(id)));
+    return CaseEntries::structureMesh(m_resources, structure);
 }
 
 QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask)
 {
     kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a segmentation.");
     if (!mask)
         return tr("A tool result holds no segmentation.");
@@ -136,9 +124,52 @@ QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vo
         KRV_ResourceMask* added = m_resources->addMaskResource(copy.get());
         if (!added)
             return tr("The segmentation could not be stored.");
-        id->setValue(added->id());
+        CaseEntries::setResourceId(entry, added->id());
     }
     emit maskChanged(structure);
+    return {};
+}
+
+QString CaseLayer::adoptMask(kernel::CRSegmentedStructure* structure, vorl::ImageDatasetPtr mask)
+{
+    kernel::CRSegmentationMask* entry = structure ? structure->getMask() : nullptr;
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
+        return tr("The structure cannot hold a segmentation.");
+    if (!mask)
+        return tr("A tool result holds no segmentation.");
+    const long oldId = CaseEntries::resourceId(entry);
+    // Not through addMaskResource, which crops to the content.
+    KRV_ResourceMask* added = m_resources->createMaskResource(mask.get());
+    if (!added)
+        return tr("The segmentation could not be stored.");
+    m_resources->addResource(added);
+    CaseEntries::setResourceId(entry, added->id());
+    if (kernel::ITStringAttribute* fileName = kernel::getFilename(entry))
+        fileName->setValue(QFileInfo(added->fileName()).fileName().toStdString());
+    if (oldId >= 0 && oldId != added->id())
+        m_resources->removeResource(int(oldId));
+    emit maskChanged(structure);
+    return {};
+}
+
+QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kernel::CRSegmentedStructure* target,
+                                     int kind)
+{
+    if (kind == CaseResultHost::MaskKind) {
+        const std::shared_ptr<KRV_ResourceMask> mask = structureMask(source);
+        vorl::ImageDatasetPtr clone = mask ? cloneMaskData(mask->dataset()) : nullptr;
+        if (!clone)
+            return tr("The segmentation could not be copied.");
+        return adoptMask(target, std::move(clone));
+    }
+    const std::shared_ptr<KRV_ResourceMesh> mesh = structureMesh(source);
+    if (!mesh || !mesh->polyData())
+        return tr("The 3D model could not be copied.");
+    if (QString why = replaceMesh(target, cloneMeshData(mesh->polyData()), nullptr, false); !why.isEmpty())
+        return why;
+    if (const std::shared_ptr<KRV_ResourceMesh> stored = structureMesh(target))
+        if (kernel::ITStringAttribute* fileName = kernel::getFilename(CaseEntries::meshEntry(target)))
+            fileName->setValue(QFileInfo(stored->fileName()).fileName().toStdString());
     return {};
 }
 
@@ -146,14 +177,13 @@ QString CaseLayer::replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyD
                                bool fresh)
 {
     kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !m_resources)
+    if (!CaseEntries::canNameResource(entry) || !m_resources)
         return tr("The structure cannot hold a 3D model.");
     if (!mesh)
         return tr("A tool result holds no 3D model.");
     if (placement && !finiteMatrix(placement))
         return tr("The placement of the 3D model is not valid. Nothing was stored.");
-    const long oldId = id->getValue();
+    const long oldId = CaseEntries::resourceId(entry);
     // The new resource first: the entry never names a resource that is gone.
     KRV_ResourceMesh* added = m_resources->addMeshResource(mesh);
     if (!added)
@@ -165,14 +195,12 @@ QString CaseLayer::replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyD
                 values[std::size_t(i)] = placement->GetElement(i / 4, i % 4);
             matrix->setValue(values);
         }
-    id->setValue(added->id());
-    if (kernel::ITStringAttribute* fileName = kernel::getFilename(entry))
-        fileName->setValue(added->fileName().toStdString());
+    CaseEntries::bindResource(entry, added);
     if (fresh)
         if (kernel::ITUIntAttribute* method = kernel::getTextureMethod(entry))
             method->setValue(added->hasColors() ? colouredPointsTextureMethod : 0u);
     if (oldId >= 0 && oldId != added->id())
-        if (auto old = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(oldId)))) {
+        if (auto old = std::dynamic_pointer_cast<KRV_ResourceMesh>(CaseEntries::resourceOfId(m_resources, oldId))) {
             emit meshAboutToBeReplaced(structure, old->polyData());
             m_resources->removeResource(int(oldId));
         }
@@ -184,15 +212,13 @@ void CaseLayer::releaseStructure(kernel::CRSegmentedStructure* structure)
 {
     if (!structure || !m_resources)
         return;
-    for (kernel::InformationTreeNode* entry :
-         {static_cast<kernel::InformationTreeNode*>(structure->getMask()),
-          static_cast<kernel::InformationTreeNode*>(structure->getMesh(0))}) {
-        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-        if (!id || id->getValue() < 0)
-            continue;
-        m_resources->removeResource(int(id->getValue()));
-        id->setValue(-1);
-    }
+    kernel::InformationTreeNode* mask = CaseEntries::maskEntry(structure);
+    kernel::InformationTreeNode* mesh = CaseEntries::meshEntry(structure);
+    if (CaseEntries::resourceId(mask) < 0 && CaseEntries::resourceId(mesh) < 0)
+        return;
+    emit structureAboutToBeReleased(structure);
+    CaseEntries::releaseResource(m_resources, mask);
+    CaseEntries::releaseResource(m_resources, mesh);
 }
 
 int CaseLayer::addPicture(const QImage& picture)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "caselayer/ToolResult.h"
+#include "dataset/ImageDatasetPtr.h"
 
 class KRV_ResourceManager;
 class KRV_ResourceMask;
@@ -59,6 +60,16 @@ public:
     // (the caller's mask is left as it is). A structure without a mask
     // resource gets one.
     QString replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask);
+    // The structure's mask becomes mask as it is (held, neither copied nor
+    // cropped: a pasted copy keeps its source's grid voxel for voxel). The
+    // resource it had goes only after the new one is in place.
+    QString adoptMask(kernel::CRSegmentedStructure* structure, vorl::ImageDatasetPtr mask);
+    // The target's mask (kind MaskKind of CaseResultHost) or mesh becomes a
+    // copy of the source's: a mask voxel for voxel on the source's grid, a
+    // mesh as a deep copy whose entry names its file bare, as a mask's does.
+    // The source keeps its own; why it failed otherwise (a source without
+    // that data included).
+    QString copyStructureData(kernel::CRSegmentedStructure* source, kernel::CRSegmentedStructure* target, int kind);
     // The structure's mesh becomes mesh (held, not copied) with the given
     // placement (null: the stored one stays). A fresh structure also gets
     // the texture method of the mesh's point colours. The old resource goes
@@ -71,7 +82,8 @@ public:
     std::shared_ptr<KRV_ResourceMask> structureMask(kernel::CRSegmentedStructure* structure) const;
     std::shared_ptr<KRV_ResourceMesh> structureMesh(kernel::CRSegmentedStructure* structure) const;
     // Removes the resources the structure's entries name and clears the
-    // entries, before the trees drop its node.
+    // entries, before the trees drop its node; structureAboutToBeReleased
+    // comes first when it names any.
     void releaseStructure(kernel::CRSegmentedStructure* structure);
     // A picture resource of an annotation; its id, or -1 when none was made.
     int addPicture(const QImage& picture);
@@ -94,6 +106,9 @@ public:
     ApplyReport applyResults(const QList<ToolResult>& results, CaseResultHost& host);
 
 signals:
+    // Before the resources of a structure's mask and mesh go: views drop
+    // the overlay and the mesh they show of it.
+    void structureAboutToBeReleased(kernel::CRSegmentedStructure* structure);
     // After a structure's mask changed (also a new structure's first one).
     void maskChanged(kernel::CRSegmentedStructure* structure);
     // Before the resource of a structure's replaced mesh goes: views drop

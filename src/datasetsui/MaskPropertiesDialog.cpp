@@ -1,5 +1,6 @@
 #include "datasetsui/MaskPropertiesDialog.h"
 
+#include "caselayer/CaseEntries.h"
 #include "datasetops/OpsDispatch.h"
 #include "kernel/CRMaterial.h"
 #include "kernel/CRSegmentationMask.h"
@@ -229,10 +230,9 @@ vorl::ImageDataset* MaskPropertiesDialog::maskVoxels()
 {
     kernel::CRSegmentedStructure* structure = m_item ? m_item->structure() : nullptr;
     kernel::CRSegmentationMask* mask = structure ? structure->getMask() : nullptr;
-    const kernel::ITSLongAttribute* id = kernel::getDbId(mask);
-    if (!id || !m_resources || !m_dataset || id->getValue() < 0 || id->getValue() > INT_MAX)
+    if (!m_dataset)
         return nullptr;
-    KRV_ResourceManager::ResourcePtr resource = m_resources->getResource(static_cast<int>(id->getValue()));
+    KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(m_resources, mask);
     auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
     // The manager keeps the resource alive after this holder is gone.
     return maskResource ? maskResource->dataset() : nullptr;

@@ -1,5 +1,6 @@
 #include "datasetsui/MeshPropertiesDialog.h"
 
+#include "caselayer/CaseEntries.h"
 #include "datasetsui/MeshSurfaceModes.h"
 #include "pictures/TextureImageDatabase.h"
 
@@ -202,11 +203,7 @@ void MeshPropertiesDialog::setStructure(TreeWidgetItem* item, vorl::ImageDataset
             const kernel::ITStringAttribute* normalHash = kernel::getNormalMapFileHash(mesh);
             fillSlot(m_color, textureHash ? textureHash->getValue() : std::string());
             fillSlot(m_normal, normalHash ? normalHash->getValue() : std::string());
-            const kernel::ITSLongAttribute* id = kernel::getDbId(mesh);
-            KRV_ResourceManager::ResourcePtr resource =
-                m_resources && id && id->getValue() >= 0 && id->getValue() <= INT_MAX
-                    ? m_resources->getResource(static_cast<int>(id->getValue()))
-                    : nullptr;
+            KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(m_resources, mesh);
             const auto* meshResource = dynamic_cast<const KRV_ResourceMesh*>(resource.get());
             m_colorModes->vertexColorsAvailable = meshResource && meshResource->hasColors();
         }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "caselayer/CaseEntries.h"
 #include "datasetops/Predicates.h"
 #include "dataset/ImageDataset.h"
 #include "export/ExportFileNames.h"
@@ -184,10 +185,7 @@ QList<StructureExporter::SaveItem> MaskExporter::buildExportTasks(
         for (kernel::InformationTreeAttribute* entry = entries->nextChild(); entry;
              entry = entries->nextChild(), ++j) {
             auto* maskEntry = dynamic_cast<kernel::CRSegmentationMask*>(entry);
-            kernel::ITSLongAttribute* id = maskEntry ? kernel::getDbId(maskEntry) : nullptr;
-            if (!id)
-                continue;
-            auto resource = resources->getResource(int(id->getValue()));
+            auto resource = krv::CaseEntries::resource(resources, maskEntry);
             auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
             if (!mask)
                 continue;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMenu>
 
+#include "caselayer/CaseEntries.h"
 #include "export/ExportFileNames.h"
 #include "export/MeshExportColor.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -148,10 +149,7 @@ QList<StructureExporter::SaveItem> MeshExporter::buildExportTasks(
         for (kernel::InformationTreeAttribute* entry = entries->nextChild(); entry;
              entry = entries->nextChild(), ++i) {
             auto* mesh = dynamic_cast<kernel::CRSegmentationMesh*>(entry);
-            kernel::ITSLongAttribute* id = mesh ? kernel::getDbId(mesh) : nullptr;
-            if (!id)
-                continue;
-            auto resource = resources->getResource(int(id->getValue()));
+            auto resource = krv::CaseEntries::resource(resources, mesh);
             if (!resource || resource->typeId() != KrvResourceType::Mesh)
                 continue;
             const QString stem = i > 0 ? base + QLatin1Char('_') + QString::number(i) : base;

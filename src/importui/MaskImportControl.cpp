@@ -8,6 +8,7 @@
 #include <climits>
 #include <new>
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/DatasetFactory.h"
@@ -170,8 +171,7 @@ bool MaskImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
     kernel::InformationTreeNode* entry = structure ? structure->getMask() : nullptr;
     if (!entry)
         return true;
-    kernel::getDbId(entry)->setValue(mask->id());
-    kernel::getFilename(entry)->setValue(mask->fileName().toUtf8().toStdString());
+    krv::CaseEntries::bindResource(entry, mask);
     kernel::getOriginalStructureSize(structure)->setValue(double(ImageDatasetOps::countNonZeroVoxels(mask->dataset())));
     tree->updateItem(item);
     return true;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "caselayer/CaseEntries.h"
 #include "core/Progress.h"
 #include "datasetsui/MeshSurfaceModes.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -190,8 +191,7 @@ bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
     kernel::InformationTreeNode* entry = structure ? structure->getMesh(0) : nullptr;
     if (!entry)
         return true;
-    kernel::getDbId(entry)->setValue(mesh->id());
-    kernel::getFilename(entry)->setValue(mesh->fileName().toUtf8().toStdString());
+    krv::CaseEntries::bindResource(entry, mesh);
     double b[6] = {0, 0, 0, 0, 0, 0};
     if (mesh->polyData() && mesh->polyData()->GetNumberOfPoints() > 0)
         mesh->polyData()->GetBounds(b);

@@ -1,5 +1,6 @@
 #include "mainwindow/CaseVolumeMasks.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -36,10 +37,7 @@ QVector<krv::MaskEntry> CaseVolumeMasks::volumeMasks() const
         if (!masks || !masks->getEntries() || masks->getEntries()->getChildCount() == 0)
             continue;
         kernel::CRSegmentationMask* mask = structure->getMask();
-        kernel::ITSLongAttribute* id = mask ? kernel::getDbId(mask) : nullptr;
-        if (!id)
-            continue;
-        const KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id->getValue()));
+        const KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(resources, mask);
         if (!resource || resource->typeId() != KrvResourceType::Mask)
             continue;
         vorl::ImageDataset* dataset = static_cast<KRV_ResourceImage*>(resource.get())->dataset();

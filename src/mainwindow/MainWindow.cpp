@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "app/Application.h"
 #include "app/ApplicationState.h"
@@ -850,7 +851,7 @@ void MainWindow::reloadFinished(KRV_Resource* res)
     if (res->typeId() != KrvResourceType::Image)
         return;
     auto* image = static_cast<KRV_ResourceImage*>(res);
-    if (const KRV_ResourceManager::ResourcePtr old = m_resourceManager.getResource(oldId)) {
+    if (const KRV_ResourceManager::ResourcePtr old = krv::CaseEntries::resourceOfId(&m_resourceManager, oldId)) {
         if (image->dataset() && m_currentDataset)
             image->dataset()->worldEmbedding = m_currentDataset->worldEmbedding;
         res->setFileName(old->fileName());

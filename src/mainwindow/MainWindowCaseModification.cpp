@@ -3,6 +3,7 @@
 // the controls come back.
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -35,8 +36,8 @@ void MainWindow::finishCaseModification(const CaseModifier& modifier, const QVec
         QList<QPersistentModelIndex> emptied;
         const auto indexes = m_treeWrapper->structureIndexMap(TreeWidgetItem::Mask);
         for (auto it = indexes.begin(); it != indexes.end(); ++it) {
-            kernel::ITSLongAttribute* id = kernel::getDbId(it.key()->getMask());
-            if (id && modifier.removedMaskIds.contains(int(id->getValue())) && it.value().isValid())
+            const long id = krv::CaseEntries::resourceId(it.key()->getMask());
+            if (id >= 0 && modifier.removedMaskIds.contains(int(id)) && it.value().isValid())
                 emptied << it.value();
         }
         krv::ConsistencyBatch batch(&m_structureCommands->consistency());

@@ -2,6 +2,7 @@
 // empty datasets and the order of the mask overlays.
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "io/ImporterFactory.h"
@@ -175,7 +176,7 @@ void MainWindow::reloadMaskOrder()
     QVector<const vorl::ImageDataset*> order;
     for (int id : ids) {
         // A mask whose resource is gone has no overlay; the others keep their order.
-        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(id);
+        const KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resourceOfId(&m_resourceManager, id);
         if (resource && resource->typeId() == KrvResourceType::Mask)
             if (const vorl::ImageDataset* dataset = static_cast<KRV_ResourceMask*>(resource.get())->dataset())
                 order << dataset;

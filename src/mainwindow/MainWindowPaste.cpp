@@ -2,11 +2,13 @@
 // duplicated with its own copy of the mask or mesh.
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
+#include "caselayer/CaseResultHost.h"
 #include "dataset/ImageDatasetPtr.h"
 
 #include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
-#include "datasetops/CopyConvert.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -15,13 +17,11 @@
 #include "kernel/ITList.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
-#include "mainwindow/StructureCopies.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "resources/MeshCopy.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -37,16 +37,6 @@
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
-vorl::ImageDatasetPtr cloneMaskData(const vorl::ImageDataset* mask)
-{
-    return vorl::ImageDatasetPtr(mask ? ImageDatasetOps::copyConvert(mask, nullptr, nullptr, 0.0, 1.0) : nullptr);
-}
-
-vtkSmartPointer<vtkPolyData> cloneMeshData(vtkPolyData* mesh)
-{
-    return krv::deepCopyMesh(mesh);
-}
-
 namespace {
 
 void copyAttribute(kernel::InformationTreeNode* from, kernel::InformationTreeNode* to, const std::string& path)
@@ -58,12 +48,6 @@ void copyAttribute(kernel::InformationTreeNode* from, kernel::InformationTreeNod
         target->fromText(source->toString());
     else if (kernel::InformationTreeAttribute* clone = kernel::CaseRecordHelper::cloneAttribute(source))
         to->addChild(clone);
-}
-
-int dbIdOf(kernel::InformationTreeNode* entry)
-{
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? int(id->getValue()) : -1;
 }
 
 bool hasMeshEntry(kernel::CRSegmentedStructure* structure)
@@ -138,35 +122,29 @@ void MainWindow::pasteActionInTreeWidget(int category)
     if (!pasted)
         return;
 
-    if (category == TreeWidgetItem::Mask) {
-        const auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(
-            m_resourceManager.getResource(dbIdOf(source->getMask())));
-        if (!mask || !mask->dataset())
-            return;
-        const vorl::ImageDatasetPtr clone = cloneMaskData(mask->dataset());
-        if (!clone) {
-            reportFileError(tr("The segmentation could not be copied."));
-            return;
-        }
-        // Not cropped to its content as new masks are: the copy keeps the
-        // source's grid, voxel for voxel.
-        KRV_ResourceMask* resource = m_resourceManager.createMaskResource(clone.get());
-        m_resourceManager.addResource(resource);
-        kernel::getDbId(pasted->getMask())->setValue(resource->id());
-        kernel::getFilename(pasted->getMask())
-            ->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
-    } else {
-        const auto mesh = hasMeshEntry(source) ? std::dynamic_pointer_cast<KRV_ResourceMesh>(
-                                                     m_resourceManager.getResource(dbIdOf(static_cast<kernel::InformationTreeNode*>(source->getMesh(0)))))
-                                               : nullptr;
-        if (!mesh || !mesh->polyData())
-            return;
-        vtkSmartPointer<vtkPolyData> copy = cloneMeshData(mesh->polyData());
-        KRV_ResourceMesh* resource = m_resourceManager.addMeshResource(copy);
+    // A source without data gives nothing to copy; anything else the case
+    // layer cannot store is told.
+    const bool masks = category == TreeWidgetItem::Mask;
+    bool held = false;
+    if (masks) {
+        const auto mask = krv::CaseEntries::structureMask(&m_resourceManager, source);
+        held = mask && mask->dataset();
+    } else if (hasMeshEntry(source)) {
+        const auto mesh = krv::CaseEntries::structureMesh(&m_resourceManager, source);
+        held = mesh && mesh->polyData();
+    }
+    if (!held)
+        return;
+    const int kind = masks ? krv::CaseResultHost::MaskKind : krv::CaseResultHost::MeshKind;
+    const QString why =
+        m_caseLayer ? m_caseLayer->copyStructureData(source, pasted, kind) : tr("The structure could not be copied.");
+    if (!why.isEmpty()) {
+        reportFileError(why);
+        return;
+    }
+    if (!masks) {
         auto* from = static_cast<kernel::InformationTreeNode*>(source->getMesh(0));
         auto* to = static_cast<kernel::InformationTreeNode*>(pasted->getMesh(0));
-        kernel::getDbId(to)->setValue(resource->id());
-        kernel::getFilename(to)->setValue(QFileInfo(resource->fileName()).fileName().toUtf8().toStdString());
         // The copy looks and lies as its source: the same picture and normal
         // map (one use more of each), their mapping, and its placement. Its
         // texture coordinates would be of no use without them.

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowProjectResources.h"
 
+#include "caselayer/CaseEntries.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceSaveTask.h"
 #include "resources/KRV_ResourceThumbnail.h"
@@ -32,7 +33,7 @@ KrvResourceType volumeTypeOf(const QString& name)
 
 bool MainWindowProjectResources::resource(int id, Info& info) const
 {
-    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
+    const KRV_ResourceManager::ResourcePtr r = krv::CaseEntries::resourceOfId(&m_manager, id);
     if (!r)
         return false;
     info.id = id;
@@ -51,7 +52,7 @@ std::vector<kernel::ProjectResourceManager::Info> MainWindowProjectResources::re
 
 QImage MainWindowProjectResources::resourceImage(int id) const
 {
-    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
+    const KRV_ResourceManager::ResourcePtr r = krv::CaseEntries::resourceOfId(&m_manager, id);
     auto* picture = qobject_cast<KRV_ResourceThumbnail*>(r.get());
     return picture ? picture->image() : QImage();
 }
@@ -105,7 +106,7 @@ bool MainWindowProjectResources::saveResources(const std::map<int, QString>& pat
 {
     QMap<KRV_Resource*, QString> files;
     for (const auto& [id, path] : paths) {
-        const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
+        const KRV_ResourceManager::ResourcePtr r = krv::CaseEntries::resourceOfId(&m_manager, id);
         if (!r)
             return false;
         files.insert(r.get(), path);  // cloned by the task below, on this thread
@@ -134,7 +135,7 @@ bool MainWindowProjectResources::resourceFileNames(int id, const QString& fileNa
 {
     main = fileName;
     companion.clear();
-    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
+    const KRV_ResourceManager::ResourcePtr r = krv::CaseEntries::resourceOfId(&m_manager, id);
     if (!r || !r->companionFileNames(fileName, QString(), &main, &companion)) {
         main = fileName;
         companion.clear();
@@ -147,7 +148,7 @@ bool MainWindowProjectResources::saveResourceToStreams(int id, const QString& fi
                                                        std::ostream* second, QStringList& errors)
 {
     // Held for the whole write: a removal meanwhile cannot free it.
-    const KRV_ResourceManager::ResourcePtr r = m_manager.getResource(id);
+    const KRV_ResourceManager::ResourcePtr r = krv::CaseEntries::resourceOfId(&m_manager, id);
     if (!r) {
         errors << QObject::tr("The resource of %1 no longer exists.").arg(fileName);
         return false;

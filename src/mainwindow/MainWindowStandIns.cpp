@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Application.h"
+#include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "app/ApplicationState.h"
 #include "views/VolumeRendering.h"
@@ -134,6 +135,8 @@ void MainWindow::createTreeModules()
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_caseLayer = std::make_unique<krv::CaseLayer>(&m_resourceManager);
+    connect(m_caseLayer.get(), &krv::CaseLayer::structureAboutToBeReleased, this,
+            [this](kernel::CRSegmentedStructure* structure) { m_structureCommands->dropStructureDisplay(structure); });
     m_treeWrapper->setCaseLayer(m_caseLayer.get());
     m_treeWrapper->setCaseRecordModule(nullptr);
     f.annotationControlsPanel->setCaseRecord(nullptr);
@@ -442,10 +445,9 @@ void MainWindow::addDefaultData()
             continue;
         kernel::CRSegmentationMesh* mesh = structure->getMesh(0);
         kernel::ITDoubleAttribute* scale = mesh ? kernel::getTextureScale(mesh) : nullptr;
-        kernel::ITSLongAttribute* id = mesh ? kernel::getDbId(mesh) : nullptr;
-        if (!scale || !id || scale->getValue() > 0.0)
+        if (!scale || !krv::CaseEntries::canNameResource(mesh) || scale->getValue() > 0.0)
             continue;
-        const KRV_ResourceManager::ResourcePtr resource = m_resourceManager.getResource(int(id->getValue()));
+        const KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(&m_resourceManager, mesh);
         auto* meshResource = resource && resource->typeId() == KrvResourceType::Mesh
                                  ? static_cast<KRV_ResourceMesh*>(resource.get())
                                  : nullptr;

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowStructureCommands.h"
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
@@ -60,10 +61,7 @@ bool MainWindowStructureCommands::meshDataAvailable(kernel::CRSegmentedStructure
     // Reading entry 0 through getMesh would add one to a structure without.
     if (!meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
         return false;
-    kernel::ITSLongAttribute* id = kernel::getDbId(structure->getMesh(0));
-    const KRV_ResourceManager::ResourcePtr resource =
-        id ? m_window->resourceManager()->getResource(int(id->getValue())) : nullptr;
-    auto* mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
+    const auto mesh = krv::CaseEntries::structureMesh(m_window->resourceManager(), structure);
     return mesh && mesh->polyData();
 }
 

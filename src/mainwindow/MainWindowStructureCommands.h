@@ -10,6 +10,9 @@
 class KRV_Task;
 class MainWindow;
 class TreeWidgetItem;
+namespace kernel {
+class CRSegmentedStructure;
+}
 namespace vorl {
 class ImageDataset;
 }
@@ -43,6 +46,9 @@ public:
     // The structure's mask and mesh leave every view and the resource
     // manager, then its row goes.
     void removeStructureData(const QModelIndex& index);
+    // The views drop the structure's mask overlay and mesh (the case layer
+    // announces it before it releases them).
+    void dropStructureDisplay(kernel::CRSegmentedStructure* structure);
     // The world box (x min, x max, y min, y max, z min, z max) of the item's
     // mask or mesh; false without one.
     bool structureWorldBounds(TreeWidgetItem* item, double box[6]) const;

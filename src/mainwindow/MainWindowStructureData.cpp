@@ -14,6 +14,8 @@
 #include <vtkPolyData.h>
 
 #include "app/services/MessageBoxPresenter.h"
+#include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentationMask.h"
@@ -43,12 +45,6 @@ template <class List>
 bool hasEntries(List* list)
 {
     return list && list->getEntries() && list->getEntries()->getChildCount() > 0;
-}
-
-long dbIdOf(kernel::InformationTreeNode* entry)
-{
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? id->getValue() : -1;
 }
 
 }  // namespace
@@ -127,30 +123,27 @@ void MainWindowStructureCommands::removeStructureData(const QModelIndex& index)
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     if (!structure)
         return;
-    KRV_ResourceManager* resources = m_window->resourceManager();
-    if (hasEntries(kernel::getMaskList(structure))) {
-        const long id = dbIdOf(structure->getMask());
-        if (auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(resources->getResource(int(id)))) {
-            for (int i = 0; i < MainWindow::viewportCount; ++i)
-                if (krv::KRVViewport* viewport = m_window->viewport(i)) {
-                    viewport->removeOverlay(mask->dataset());
-                    viewport->update();
-                }
-            resources->removeResource(int(id));
-        }
-    }
-    if (hasEntries(kernel::getMeshList(structure))) {
-        const long id = dbIdOf(structure->getMesh(0));
-        if (auto mesh = std::dynamic_pointer_cast<KRV_ResourceMesh>(resources->getResource(int(id)))) {
-            for (int i = 0; i < MainWindow::viewportCount; ++i)
-                if (krv::KRVViewport* viewport = m_window->viewport(i)) {
-                    viewport->removeMesh(mesh->polyData());
-                    viewport->update();
-                }
-            resources->removeResource(int(id));
-        }
-    }
+    // The views let go of its mask and mesh when the layer announces it.
+    if (krv::CaseLayer* layer = m_window->caseLayer())
+        layer->releaseStructure(structure);
     trees->deleteIndex(index);
+}
+
+void MainWindowStructureCommands::dropStructureDisplay(kernel::CRSegmentedStructure* structure)
+{
+    KRV_ResourceManager* resources = m_window->resourceManager();
+    if (auto mask = krv::CaseEntries::structureMask(resources, structure))
+        for (int i = 0; i < MainWindow::viewportCount; ++i)
+            if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+                viewport->removeOverlay(mask->dataset());
+                viewport->update();
+            }
+    if (auto mesh = krv::CaseEntries::structureMesh(resources, structure))
+        for (int i = 0; i < MainWindow::viewportCount; ++i)
+            if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+                viewport->removeMesh(mesh->polyData());
+                viewport->update();
+            }
 }
 
 bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, double box[6]) const
@@ -160,7 +153,7 @@ bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, dou
         return false;
     KRV_ResourceManager* resources = m_window->resourceManager();
     if (item->category() == TreeWidgetItem::Mask) {
-        auto mask = std::dynamic_pointer_cast<KRV_ResourceMask>(resources->getResource(int(dbIdOf(structure->getMask()))));
+        auto mask = krv::CaseEntries::structureMask(resources, structure);
         const vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
         if (!dataset)
             return false;
@@ -175,7 +168,7 @@ bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, dou
         return true;
     }
     if (item->category() == TreeWidgetItem::Mesh && hasEntries(kernel::getMeshList(structure))) {
-        auto mesh = std::dynamic_pointer_cast<KRV_ResourceMesh>(resources->getResource(int(dbIdOf(structure->getMesh(0)))));
+        auto mesh = krv::CaseEntries::structureMesh(resources, structure);
         if (!mesh || !mesh->polyData())
             return false;
         mesh->polyData()->GetBounds(box);

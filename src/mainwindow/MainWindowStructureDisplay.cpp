@@ -4,6 +4,7 @@
 // views show the volume layers of the active tool or of the 3D buttons.
 #include "mainwindow/MainWindow.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -86,15 +87,13 @@ QString storedHash(kernel::InformationTreeNode* node, const char* path)
     return QString::fromStdString(text).trimmed();
 }
 
-// The image id the views take for a texture: the "DB_ID" of the project's
+// The image id the views take for a texture: the resource of the project's
 // texture entry with that hash, 0 for no texture (an empty or unknown hash).
 int textureImageId(const TextureImageDatabase* textures, const QString& hash)
 {
     kernel::InformationTreeNode* entry = textures && !hash.isEmpty() ? textures->findTexture(hash.toStdString()) : nullptr;
-    kernel::InformationTreeAttribute* id = entry ? entry->findByPath("DB_ID") : nullptr;
-    bool ok = false;
-    const int value = id ? QString::fromStdString(id->toString()).toInt(&ok) : 0;
-    return ok && value > 0 ? value : 0;
+    const long id = krv::CaseEntries::resourceId(entry);
+    return id > 0 && id <= INT_MAX ? int(id) : 0;
 }
 
 // The 16 numbers of a "WorldMatrix", row by row. The model's own attribute
@@ -153,9 +152,7 @@ void MainWindow::maskStructureChanged(kernel::CRSegmentedStructure* structure)
 {
     if (!structure)
         return;
-    kernel::ITSLongAttribute* id = kernel::getDbId(structure->getMask());
-    const auto resource = std::dynamic_pointer_cast<KRV_ResourceMask>(
-        id ? m_resourceManager.getResource(int(id->getValue())) : KRV_ResourceManager::ResourcePtr());
+    const auto resource = krv::CaseEntries::structureMask(&m_resourceManager, structure);
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;
@@ -187,9 +184,7 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     if (!view3D || !meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
         return;
     auto* entry = static_cast<kernel::InformationTreeNode*>(structure->getMesh(0));
-    kernel::ITSLongAttribute* id = kernel::getDbId(entry);
-    const auto resource = std::dynamic_pointer_cast<KRV_ResourceMesh>(
-        id ? m_resourceManager.getResource(int(id->getValue())) : KRV_ResourceManager::ResourcePtr());
+    const auto resource = krv::CaseEntries::resourceAs<KRV_ResourceMesh>(&m_resourceManager, entry);
     if (!resource || !resource->polyData())
         return;
     krv::MeshProperties properties;

@@ -1,5 +1,6 @@
 #include "mainwindow/MeshMotionPlan.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -18,7 +19,7 @@ void MeshMotionPlan::lookUp(Entry& entry)
     ++m_lookups;
     entry.id = kernel::getId(entry.structure);
     entry.targets = meshMotionTargets(*entry.structure);
-    entry.resourceId = entry.targets.mesh ? kernel::getDbId(entry.targets.mesh) : nullptr;
+    entry.resourceId = CaseEntries::watchedId(entry.targets.mesh);
     entry.viewAt = 0;
 }
 
@@ -150,7 +151,7 @@ void MeshMotionPlan::findView(Entry& entry, KRVViewport* view3D, KRV_ResourceMan
     const long id = entry.resourceId->getValue();
     if (entry.viewAt == m_viewStamp && entry.meshId == id)
         return;
-    const KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id));
+    const KRV_ResourceManager::ResourcePtr resource = CaseEntries::resourceOfId(resources, id);
     const auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get());
     entry.meshId = id;
     entry.polyData = mesh ? mesh->polyData() : nullptr;

@@ -37,7 +37,7 @@ public:
         kernel::CRSegmentedStructure* structure = nullptr;
         kernel::ITStringAttribute* id = nullptr;
         MeshMotionTargets targets;
-        kernel::ITSLongAttribute* resourceId = nullptr;
+        const kernel::ITSLongAttribute* resourceId = nullptr;
         // This tick's appearance (findAppearances), null when it has none.
         const StructureAppearance* appearance = nullptr;
         // The 3D view's side, as of the plan's view stamp viewAt.

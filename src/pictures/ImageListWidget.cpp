@@ -1,5 +1,6 @@
 #include "pictures/ImageListWidget.h"
 
+#include "caselayer/CaseEntries.h"
 #include "pictures/ImageLabel.h"
 #include "pictures/TextureImageDatabase.h"
 
@@ -187,8 +188,7 @@ void ImageListWidget::loadImages(kernel::MedicalCaseRecord* caseRecord)
             shown = shown || tile->name() == text;
         if (shown)
             continue;
-        const kernel::ITSLongAttribute* id = kernel::getDbId(image);
-        const long value = id ? id->getValue() : -1;
+        const long value = krv::CaseEntries::resourceId(image);
         addImageLabel(value >= 0 && value <= INT_MAX ? TextureImageDatabase::resourceImage(static_cast<int>(value))
                                                      : QImage(),
                       text);

@@ -1,5 +1,6 @@
 #include "pictures/TextureImageDatabase.h"
 
+#include "caselayer/CaseEntries.h"
 #include "pictures/ContentDigests.h"
 
 #include "kernel/CRDescriptionImage.h"
@@ -58,17 +59,14 @@ kernel::CRDescriptionImage* findDescriptionImage(kernel::MedicalCaseRecord* case
 
 long dbIdOf(kernel::InformationTreeNode* node)
 {
-    const kernel::ITSLongAttribute* id = kernel::getDbId(node);
-    return id ? id->getValue() : -1;
+    return krv::CaseEntries::resourceId(node);
 }
 
 // The picture of a resource, when the resource is one (a mask or a mesh
 // behind the same id counts as no picture).
 const QImage* thumbnailImage(KRV_ResourceManager* resources, long id, KRV_ResourceManager::ResourcePtr& holder)
 {
-    if (!resources || id < 0 || id > INT_MAX)
-        return nullptr;
-    holder = resources->getResource(static_cast<int>(id));
+    holder = krv::CaseEntries::resourceOfId(resources, id);
     const auto* thumbnail = dynamic_cast<const KRV_ResourceThumbnail*>(holder.get());
     return thumbnail ? &thumbnail->image() : nullptr;
 }
@@ -76,18 +74,11 @@ const QImage* thumbnailImage(KRV_ResourceManager* resources, long id, KRV_Resour
 void fillSourceFields(kernel::InformationTreeNode* node, const QString& filePath, long resourceId)
 {
     const QFileInfo info(filePath);
-    if (auto* id = kernel::getDbId(node))
-        id->setValue(resourceId);
+    krv::CaseEntries::setResourceId(node, resourceId);
     if (auto* file = kernel::getFilename(node))
         file->setValue(utf8(info.fileName()));
     if (auto* dir = kernel::getBaseDir(node))
         dir->setValue(utf8(info.absolutePath()));
-}
-
-void removeResourceIfHeld(KRV_ResourceManager* resources, long id)
-{
-    if (resources && id >= 0 && id <= INT_MAX && resources->hasResource(static_cast<int>(id)))
-        resources->removeResource(static_cast<int>(id));
 }
 
 // Decodes cached bytes after checking their header: a size beyond the pixel
@@ -231,7 +222,7 @@ void TextureImageDatabase::removeImage(const QString& name)
     kernel::CRDescriptionImage* image = findDescriptionImage(store.caseRecord, name);
     if (!image)
         return;
-    removeResourceIfHeld(store.resources, dbIdOf(image));
+    krv::CaseEntries::releaseResource(store.resources, image);
     store.caseRecord->getImages()->removeImage(utf8(name));
 }
 
@@ -384,7 +375,7 @@ bool TextureImageDatabase::releaseImage(const std::string& hash)
         uses->setValue(uses->getValue() - 1);
     if (uses && uses->getValue() > 0)
         return true;
-    removeResourceIfHeld(m_resources, dbIdOf(texture));
+    krv::CaseEntries::releaseResource(m_resources, texture);
     m_caseRecord->getTextureImages()->removeTextureByHash(hash);
     return true;
 }

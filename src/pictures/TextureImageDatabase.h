@@ -33,7 +33,7 @@ class MedicalCaseRecordModule;
 // never decodes.
 //
 // Pixels live as picture resources of the resource manager; nodes refer to
-// them by "DB_ID". GUI thread only; nothing throws.
+// them by id (krv::CaseEntries). GUI thread only; nothing throws.
 class TextureImageDatabase : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "project/CaseRecordHelper.h"
 
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationAppearance.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -374,7 +375,9 @@ CRSegmentedStructure* CaseRecordHelper::copyStructure(CRSegmentedStructure* s, c
         to->fromText(from->toString());
     }
     auto copyFileReference = [](InformationTreeNode* from, InformationTreeNode* to) {
-        for (const char* fileKey : {"DB_ID", "BaseDir", "Filename"}) {
+        if (krv::CaseEntryIds::canNameResource(from) && krv::CaseEntryIds::canNameResource(to))
+            krv::CaseEntryIds::setResourceId(to, krv::CaseEntryIds::resourceId(from));
+        for (const char* fileKey : {"BaseDir", "Filename"}) {
             InformationTreeAttribute* a = from->findByPath(fileKey);
             InformationTreeAttribute* b = to->findByPath(fileKey);
             if (a && b)

@@ -1,5 +1,6 @@
 #include "project/CaseRecordQueries.h"
 
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDataset.h"
@@ -57,8 +58,7 @@ T* firstEntry(InformationTreeNode* list, F&& accept)
 
 bool hasResource(CRDataElement* element)
 {
-    ITSLongAttribute* dbId = element ? getDbId(element) : nullptr;
-    return dbId && dbId->getValue() >= 0;
+    return krv::CaseEntryIds::resourceId(element) >= 0;
 }
 
 template <class Element, class GetElement>

@@ -1,5 +1,6 @@
 #include "project/CaseRecordResourceTraversals.h"
 
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/InformationTreeNode.h"
 #include "project/ProjectResourceManager.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -49,11 +51,10 @@ private:
         const int kind = elementKindOf(node);
         if (!resourceKinds().count(kind))
             return;
-        InformationTreeAttribute* dbIdChild = node->findByPath("DB_ID");
-        if (!dbIdChild)
+        if (!krv::CaseEntryIds::canNameResource(node))
             return;
-        int dbId = 0;
-        std::istringstream(dbIdChild->toString()) >> dbId;
+        const long id = krv::CaseEntryIds::resourceId(node);
+        const int dbId = id <= INT_MAX ? int(id) : -1;
         InformationTreeAttribute* file = node->findByPath("Filename");
         if (!file)
             return;

@@ -1,5 +1,6 @@
 #include "project/CaseUpdaters.h"
 
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/CRAcquisition.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRDataset.h"
@@ -27,6 +28,7 @@
 #include <QCryptographicHash>
 
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace kernel {
@@ -98,10 +100,8 @@ public:
         auto* acquisition = dynamic_cast<CRAcquisition*>(node);
         if (!acquisition || node->getTypeName() != "PRAcquisition")
             return;
-        if (auto* id = dynamic_cast<ITSLongAttribute*>(node->findByPath("DB_ID"))) {
-            dbId = std::make_unique<ITSLongAttribute>("DB_ID");
-            dbId->setValue(id->getValue());
-        }
+        if (const ITSLongAttribute* id = krv::CaseEntryIds::watchedId(node))
+            dbId = id->getValue();
         if (auto* file = dynamic_cast<ITStringAttribute*>(node->findByPath("Filename"))) {
             fileName = std::make_unique<ITStringAttribute>("Filename");
             fileName->setValue(file->getValue());
@@ -127,7 +127,7 @@ public:
         keepRoot<ITList<CRSegmentedStructure>>(node, "Structures");
     }
 
-    std::unique_ptr<ITSLongAttribute> dbId;
+    std::optional<long> dbId;
     std::unique_ptr<ITStringAttribute> fileName, name;
     std::vector<std::unique_ptr<ITStringAttribute>> hashes;
     std::map<std::string, std::unique_ptr<InformationTreeNode>> roots;
@@ -280,8 +280,7 @@ bool CaseUpdaterTo340::update(MedicalCaseRecord* caseRecord, ProjectResourceMana
         if (auto* times = dynamic_cast<ITUIntAttribute*>(texture->findByPath("TimesOfUsage")))
             times->setValue(use.count);
         setText(texture, "MD5Hash", h);
-        if (auto* id = dynamic_cast<ITSLongAttribute*>(texture->findByPath("DB_ID")))
-            id->setValue(pictureId);
+        krv::CaseEntryIds::setResourceId(texture, pictureId);
         setText(texture, "Filename", textOf(t, "Filename"));
         setText(texture, "BaseDir", textOf(t, "BaseDir"));
         if (!imageList || !imageList->getEntries() || !imageList->getEntries()->addChild(texture))
@@ -370,7 +369,7 @@ bool CaseUpdaterTo400::update(MedicalCaseRecord* caseRecord, ProjectResourceMana
     CRDatasetLeaf* leaf = firstDatasetLeaf(caseRecord);
     if (leaf) {
         if (kept.dbId)
-            replaceChild(leaf, kept.dbId.release());
+            krv::CaseEntryIds::setResourceId(leaf, *kept.dbId, true);
         if (kept.fileName)
             replaceChild(leaf, kept.fileName.release());
         if (kept.name)

@@ -1,5 +1,6 @@
 #include "project/MedicalCaseRecordModule.h"
 
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRDataElement.h"
 #include "kernel/CRDatasetLeaf.h"
@@ -333,8 +334,8 @@ void MedicalCaseRecordModule::assignResourceIdToCaseRecord(int resourceId, const
             auto* element = dynamic_cast<CRDataElement*>(node);
             if (!element || fileNameOf(element) != m_name)
                 return;
-            if (auto* dbId = dynamic_cast<ITSLongAttribute*>(element->findByPath("DB_ID")))
-                dbId->setValue(m_id);
+            if (krv::CaseEntryIds::watchedId(element))
+                krv::CaseEntryIds::setResourceId(element, m_id);
         }
 
     private:

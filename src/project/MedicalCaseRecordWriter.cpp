@@ -1,5 +1,6 @@
 #include "project/MedicalCaseRecordWriter.h"
 
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/CRApplicationSpec.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/ITGenericAttribute.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <limits>
 #include <set>
 #include <vector>
@@ -152,13 +154,10 @@ void MedicalCaseRecordWriter::extractResources(InformationTreeNode* tree, Projec
         std::map<int, QString>* names;
         void enterNode(InformationTreeNode* node) override
         {
-            InformationTreeAttribute* dbId = node->findByPath("DB_ID");
-            if (!dbId)
+            const long stored = krv::CaseEntryIds::resourceId(node);
+            if (stored < 0 || stored > INT_MAX)
                 return;
-            bool ok = false;
-            int id = QString::fromStdString(dbId->toString()).trimmed().toInt(&ok);
-            if (!ok)
-                id = 0;
+            const int id = int(stored);
             ProjectResourceManager::Info info;
             if (!resources->resource(id, info))
                 return;

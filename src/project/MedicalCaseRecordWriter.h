@@ -40,7 +40,7 @@ public:
     // Product title and twelve-digit revision stored in the "Generator" header.
     static void setGeneratorInfo(const QString& productTitle, const QString& revision);
 
-    // Resource names that the record refers to through "DB_ID": each element's
+    // Resource names that the record refers to by id: each element's
     // "Filename" becomes the bare name; resource id → bare name.
     static void extractResources(InformationTreeNode* tree, ProjectResourceManager* resources,
                                  std::map<int, QString>& names);

@@ -1,5 +1,6 @@
 #include "snapshots/DescriptionWidget.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRSegmentationMask.h"
@@ -47,8 +48,7 @@ std::string nameOf(kernel::InformationTreeNode& node)
 
 long dbIdOf(kernel::InformationTreeNode* node)
 {
-    auto* id = node ? dynamic_cast<kernel::ITSLongAttribute*>(node->findByPath("DB_ID")) : nullptr;
-    return id ? id->getValue() : -1;
+    return krv::CaseEntries::resourceId(node);
 }
 
 QImage decodeWithinCap(const QByteArray& bytes)

@@ -1,5 +1,6 @@
 #include "snapshots/SnapshotManager.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CRSnapshot.h"
@@ -132,10 +133,8 @@ SnapshotManager::Category SnapshotManager::categoryOf(kernel::CRSnapshot& node)
 
 SnapshotManager::IdType SnapshotManager::idOf(kernel::CRSnapshot& node)
 {
-    auto* id = child<kernel::ITSLongAttribute>(node, "DB_ID");
-    if (!id || id->getValue() < -1 || id->getValue() > std::numeric_limits<IdType>::max())
-        return -1;
-    return IdType(id->getValue());
+    const long id = krv::CaseEntries::resourceId(&node);
+    return id > std::numeric_limits<IdType>::max() ? -1 : IdType(id);
 }
 
 std::vector<kernel::CRSnapshot*> SnapshotManager::entries() const
@@ -155,7 +154,7 @@ QImage SnapshotManager::thumbnailOf(IdType id, bool* shown) const
     *shown = false;
     if (id < 0 || !m_resources)
         return QImage();
-    KRV_ResourceManager::ResourcePtr resource = m_resources->getResource(id);
+    KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resourceOfId(m_resources, id);
     if (!resource)
         return QImage();
     *shown = true;
@@ -241,8 +240,7 @@ SnapshotManager::IdType SnapshotManager::createSnapshot(Category category)
     thumbnail->setImage(m_playback->renderPicture(settings));
     if (auto* file = child<kernel::ITStringAttribute>(*node, "Filename"))
         file->setValue(thumbnail->fileName().toStdString());
-    if (auto* id = child<kernel::ITSLongAttribute>(*node, "DB_ID"))
-        id->setValue(thumbnail->id());
+    krv::CaseEntries::setResourceId(node, thumbnail->id());
 
     if (m_host) {
         SnapshotState state = m_host->viewOptions();

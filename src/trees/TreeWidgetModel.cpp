@@ -1,5 +1,6 @@
 #include "trees/TreeWidgetModel.h"
 
+#include "caselayer/CaseEntries.h"
 #include "trees/TreeRecordAccess.h"
 
 #include <QQueue>
@@ -296,8 +297,8 @@ void TreeWidgetModel::buildStructureItems(kernel::InformationTreeNode* structure
         kernel::CRSegmentationMask* mask = s->getMask();
         kernel::CRSegmentationMesh* mesh = s->getMesh(0);
         // Resource ids are 64-bit in the record: compared unnarrowed.
-        const long maskId = mask && kernel::getDbId(mask) ? kernel::getDbId(mask)->getValue() : -1;
-        const long meshId = mesh && kernel::getDbId(mesh) ? kernel::getDbId(mesh)->getValue() : -1;
+        const long maskId = krv::CaseEntries::resourceId(mask);
+        const long meshId = krv::CaseEntries::resourceId(mesh);
         if (maskId == -1 && meshId == -1)
             continue;
         const QString type = textOf(s, "OriginalDataType");
@@ -634,13 +635,8 @@ QModelIndex TreeWidgetModel::indexOfDbId(int dbId) const
 {
     const auto map = structureIndexMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        kernel::CRSegmentedStructure* s = it.key();
-        for (kernel::InformationTreeNode* entry :
-             {static_cast<kernel::InformationTreeNode*>(s->getMesh(0)), static_cast<kernel::InformationTreeNode*>(s->getMask())}) {
-            kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-            if (id && id->getValue() == static_cast<long>(dbId))
-                return it.value();
-        }
+        if (krv::CaseEntries::holdsResource(it.key(), dbId))
+            return it.value();
     }
     return QModelIndex();
 }

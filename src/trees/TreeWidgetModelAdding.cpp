@@ -1,6 +1,7 @@
 // Adding, linking and converting structures of the structure tree model.
 #include "trees/TreeWidgetModel.h"
 
+#include "caselayer/CaseEntries.h"
 #include "trees/TreeRecordAccess.h"
 
 #include <QStringBuilder>
@@ -381,8 +382,7 @@ TreeWidgetItem* TreeWidgetModel::convertStructure(const QModelIndex& index, Tree
     }
     if (sourceEntry) {
         treerecord::setText(sourceEntry, "Filename", QString());
-        if (kernel::ITSLongAttribute* db = kernel::getDbId(sourceEntry))
-            db->setValue(-1);
+        krv::CaseEntries::setResourceId(sourceEntry, -1);
     }
     if (c == TreeWidgetItem::Mesh)
         treerecord::setText(copy.get(), "Id", key);

@@ -1,5 +1,6 @@
 #include "viewport/TextureMapping.h"
 
+#include "caselayer/CaseEntries.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
 #include "viewport/StructureBatch.h"
@@ -185,7 +186,7 @@ bool TextureMapping::texturesCurrent(const MeshProperties& p) const
         return false;
     for (auto it = textureImages.cbegin(); it != textureImages.cend(); ++it) {
         const KRV_ResourceManager::ResourcePtr resource =
-            resourceManager ? resourceManager->getResource(textureResources.value(it.key(), -1)) : nullptr;
+            krv::CaseEntries::resourceOfId(resourceManager, textureResources.value(it.key(), -1));
         const auto* picture = dynamic_cast<const KRV_ResourceThumbnail*>(resource.get());
         if (!picture || picture->image().cacheKey() != it.value())
             return false;
@@ -199,7 +200,7 @@ bool TextureMapping::loadTexture(int unit, int resourceId, vtkRenderer* ren)
         return true;
     if (!resourceManager || resourceId < 0)
         return false;
-    const KRV_ResourceManager::ResourcePtr resource = resourceManager->getResource(resourceId);
+    const KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resourceOfId(resourceManager, resourceId);
     const auto* picture = dynamic_cast<const KRV_ResourceThumbnail*>(resource.get());
     if (!picture || picture->image().isNull() || picture->image().width() <= 0 || picture->image().height() <= 0)
         return false;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -18,19 +21,24 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "caselayer/CaseResultHost.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
+#include "datasetops/Predicates.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITList.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/KRV_ResourceThumbnail.h"
 #include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/components/ConnectedComponentsAnalysisTool.h"
 #include "tools/crop/CropModifiers.h"
@@ -476,4 +484,150 @@ TEST(CaseLayer, TheComponentsToolsUndoneEditIsWhatIsApplied)
     ASSERT_EQ(c.layer.applyResults(edited, c).outcome, krv::CaseLayer::Outcome::Applied);
     EXPECT_EQ(voxelsOf(c.maskOf(0)->dataset()), 27);
     c.expectInStep("after the tool's results");
+}
+
+// How entries name their resources: read without touching the record, an
+// id kept as text still found, written only where asked, and the
+// structure look-ups add no entry to a structure that has none.
+TEST(CaseEntries, IdsAreReadWithoutChangingTheRecordAndWrittenOnlyWhereAsked)
+{
+    using krv::CaseEntries;
+    const auto typed = [](long value) {
+        return [value] {
+            auto* a = new kernel::ITSLongAttribute("DB_ID");
+            a->setValue(value);
+            return static_cast<kernel::InformationTreeAttribute*>(a);
+        };
+    };
+    const auto text = [](const char* value) {
+        return [value] {
+            auto* a = new kernel::ITStringAttribute("DB_ID");
+            a->setValue(value);
+            return static_cast<kernel::InformationTreeAttribute*>(a);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<kernel::InformationTreeAttribute*()> id;  // null: no id child
+        long read;
+        bool watched;
+    } cases[] = {
+        {"a typed id", typed(7), 7, true},
+        {"a negative id", typed(-3), -1, true},
+        {"an id kept as text", text(" 12 "), 12, false},
+        {"a text that is no number", text("x"), -1, false},
+        {"no id at all", nullptr, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kernel::InformationTreeNode entry("entry");
+        if (c.id)
+            ASSERT_TRUE(entry.setChild(c.id()));
+        const std::uint32_t children = entry.getChildCount();
+        EXPECT_EQ(CaseEntries::resourceId(&entry), c.read);
+        EXPECT_EQ(CaseEntries::watchedId(&entry) != nullptr, c.watched);
+        EXPECT_EQ(CaseEntries::canNameResource(&entry), bool(c.id));
+        EXPECT_EQ(entry.getChildCount(), children) << "a read changes nothing";
+        EXPECT_EQ(CaseEntries::setResourceId(&entry, 5), bool(c.id)) << "no id place is made unasked";
+        EXPECT_EQ(CaseEntries::setResourceId(&entry, 5, true), true);
+        EXPECT_EQ(CaseEntries::resourceId(&entry), 5);
+        EXPECT_TRUE(CaseEntries::watchedId(&entry)) << "written, the id has its own type";
+    }
+    EXPECT_EQ(CaseEntries::resourceId(nullptr), -1);
+    EXPECT_FALSE(CaseEntries::setResourceId(nullptr, 1, true));
+
+    Case c;
+    auto* bare = new kernel::CRSegmentedStructure("bare");
+    c.structures->setChild(bare);
+    ASSERT_TRUE(kernel::getMaskList(bare) && kernel::getMeshList(bare));
+    const std::uint32_t masks = kernel::getMaskList(bare)->getEntries()->getChildCount();
+    const std::uint32_t meshes = kernel::getMeshList(bare)->getEntries()->getChildCount();
+    EXPECT_EQ(CaseEntries::structureMaskId(bare), -1);
+    EXPECT_FALSE(c.layer.structureMask(bare));
+    EXPECT_FALSE(c.layer.structureMesh(bare));
+    EXPECT_FALSE(CaseEntries::holdsResource(bare, -1));
+    c.layer.releaseStructure(bare);
+    EXPECT_EQ(kernel::getMaskList(bare)->getEntries()->getChildCount(), masks);
+    EXPECT_EQ(kernel::getMeshList(bare)->getEntries()->getChildCount(), meshes);
+    c.structures->deleteChild(bare->getKey());
+
+    // An id beyond the manager's range or a gone one names nothing.
+    ASSERT_TRUE(c.layer.applyResults({maskResult(box(1, 2))}, c).outcome == krv::CaseLayer::Outcome::Applied);
+    kernel::CRSegmentedStructure* s = c.list().last();
+    const long id = CaseEntries::structureMaskId(s);
+    EXPECT_TRUE(CaseEntries::holdsResource(s, id));
+    EXPECT_EQ(CaseEntries::resourceOfId(&c.resources, id).get(), c.layer.structureMask(s).get());
+    EXPECT_FALSE(CaseEntries::resourceOfId(&c.resources, long(INT_MAX) + 1 + id));
+    EXPECT_FALSE(CaseEntries::resourceOfId(nullptr, id));
+    // Bound to a picture, the entry names it and its file.
+    KRV_ResourceThumbnail* picture = c.resources.addPictureResource(QImage(2, 2, QImage::Format_RGB32));
+    kernel::InformationTreeNode leaf("leaf");
+    leaf.setChild(new kernel::ITSLongAttribute("DB_ID"));
+    leaf.setChild(new kernel::ITStringAttribute("Filename"));
+    ASSERT_TRUE(CaseEntries::bindResource(&leaf, picture));
+    EXPECT_EQ(CaseEntries::resource(&c.resources, &leaf).get(), picture);
+    EXPECT_EQ(QString::fromStdString(kernel::getFilename(&leaf)->getValue()), picture->fileName());
+    CaseEntries::releaseResource(&c.resources, &leaf);
+    EXPECT_EQ(CaseEntries::resourceId(&leaf), -1);
+    EXPECT_TRUE(c.resources.getResources(KrvResourceType::Picture).isEmpty());
+    c.expectInStep("after the look-ups");
+}
+
+// A pasted copy keeps its source's grid, and its old resource goes; a
+// structure's release is announced while the views can still find its mask.
+TEST(CaseLayer, AdoptedMasksKeepTheirGridAndReleaseIsAnnouncedFirst)
+{
+    Case c;
+    ASSERT_EQ(c.layer.applyResults({maskResult(box(1, 2)), ToolResult(MeshResult{triangle(), nullptr})}, c).outcome,
+              krv::CaseLayer::Outcome::Applied);
+    kernel::CRSegmentedStructure* target = c.list()[0];
+    const long before = krv::CaseEntries::structureMaskId(target);
+    auto copy = box(3, 4);
+    int changed = 0;
+    QObject::connect(&c.layer, &krv::CaseLayer::maskChanged, [&] { ++changed; });
+    ASSERT_TRUE(c.layer.adoptMask(target, copy).isEmpty());
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(c.maskOf(0)->dataset(), copy.get()) << "held, not copied";
+    EXPECT_EQ(c.maskOf(0)->dataset()->dimensions()[0], std::size_t(side)) << "not cropped";
+    EXPECT_FALSE(c.resources.getResource(int(before)));
+    EXPECT_FALSE(c.layer.adoptMask(target, nullptr).isEmpty());
+    EXPECT_FALSE(c.layer.adoptMask(nullptr, copy).isEmpty());
+    c.expectInStep("after the paste");
+
+    // Copies of a structure's data: its own voxels and points, the source kept.
+    kernel::CRSegmentedStructure* meshSource = c.list()[1];
+    kernel::CRSegmentedStructure* maskCopy = c.newStructure(krv::CaseResultHost::MaskKind);
+    kernel::CRSegmentedStructure* meshCopy = c.newStructure(krv::CaseResultHost::MeshKind);
+    ASSERT_TRUE(c.layer.copyStructureData(target, maskCopy, krv::CaseResultHost::MaskKind).isEmpty());
+    ASSERT_TRUE(c.layer.copyStructureData(meshSource, meshCopy, krv::CaseResultHost::MeshKind).isEmpty());
+    const vorl::ImageDataset* copiedVoxels = c.layer.structureMask(maskCopy)->dataset();
+    EXPECT_NE(copiedVoxels, copy.get());
+    EXPECT_EQ(copiedVoxels->dimensions()[0], std::size_t(side)) << "on the source's grid";
+    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(copiedVoxels), 8u);
+    vtkPolyData* copiedPoints = c.layer.structureMesh(meshCopy)->polyData();
+    EXPECT_NE(copiedPoints, c.layer.structureMesh(meshSource)->polyData());
+    EXPECT_EQ(copiedPoints->GetNumberOfPoints(), 3);
+    EXPECT_EQ(QString::fromStdString(kernel::getFilename(meshCopy->getMesh(0))->getValue()),
+              QFileInfo(c.layer.structureMesh(meshCopy)->fileName()).fileName())
+        << "named bare, as a mask's file";
+    EXPECT_EQ(c.layer.copyStructureData(meshSource, maskCopy, krv::CaseResultHost::MaskKind),
+              "The segmentation could not be copied.");
+    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(c.layer.structureMask(maskCopy)->dataset()), 8u);
+    c.expectInStep("after the copies");
+
+    for (kernel::CRSegmentedStructure* s : c.list()) {
+        int told = 0;
+        auto connection = QObject::connect(&c.layer, &krv::CaseLayer::structureAboutToBeReleased,
+                                           [&](kernel::CRSegmentedStructure* released) {
+                                               ++told;
+                                               EXPECT_EQ(released, s);
+                                               EXPECT_TRUE(c.layer.structureMask(s) || c.layer.structureMesh(s))
+                                                   << "told while its resources are there";
+                                           });
+        c.discardStructure(s);
+        QObject::disconnect(connection);
+        EXPECT_EQ(told, 1);
+    }
+    EXPECT_TRUE(c.list().isEmpty());
+    c.expectInStep("after the releases");
 }

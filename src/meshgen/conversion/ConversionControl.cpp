@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/ApplicationState.h"
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -43,14 +44,7 @@ Entry* firstEntry(kernel::CRSegmentedStructure* structure, const char* listName)
 
 long dbIdOf(kernel::InformationTreeNode* entry)
 {
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? id->getValue() : -1;
-}
-
-void setDbId(kernel::InformationTreeNode* entry, long id)
-{
-    if (kernel::ITSLongAttribute* attribute = entry ? kernel::getDbId(entry) : nullptr)
-        attribute->setValue(id);
+    return CaseEntries::resourceId(entry);
 }
 
 }  // namespace
@@ -116,7 +110,7 @@ void ConversionControl::createMeshes(vorl::ImageDataset* reference, const QModel
     auto* maskEntry = firstEntry<kernel::CRSegmentationMask>(structure, "Masks");
     if (!maskEntry || !params || !m_resources || !m_trees)
         return;
-    auto maskResource = std::dynamic_pointer_cast<KRV_ResourceMask>(m_resources->getResource(int(dbIdOf(maskEntry))));
+    auto maskResource = CaseEntries::resourceAs<KRV_ResourceMask>(m_resources, maskEntry);
     if (!maskResource)
         return;
     vorl::ImageDataset* mask = maskResource->dataset();
@@ -133,7 +127,7 @@ void ConversionControl::createMeshes(vorl::ImageDataset* reference, const QModel
         return;
     TreeWidgetItem* item = m_trees->convertIndex(index, TreeWidgetItem::Mesh);
     if (item && item->structure())
-        setDbId(item->structure()->getMesh(0), meshResource->id());
+        CaseEntries::setResourceId(item->structure()->getMesh(0), meshResource->id());
 
     auto* task = new KRV_TaskCreateMesh;
     task->setParameters(*params);
@@ -168,7 +162,7 @@ void ConversionControl::createMasks(vorl::ImageDataset* reference, const QModelI
         return;
     // The old mask goes, unless another structure still shows it.
     const long oldId = dbIdOf(sourceMask);
-    if (oldId >= 0 && m_resources->hasResource(int(oldId)) && !usedElsewhere(int(oldId), structure))
+    if (CaseEntries::resourceOfId(m_resources, oldId) && !usedElsewhere(int(oldId), structure))
         m_resources->removeResource(int(oldId));
 
     TreeWidgetItem* item = m_trees->convertIndex(index, TreeWidgetItem::Mask);
@@ -176,8 +170,8 @@ void ConversionControl::createMasks(vorl::ImageDataset* reference, const QModelI
     KRV_ResourceMask* maskResource = m_resources->addMaskResource(nullptr);
     if (!maskResource)
         return;
-    setDbId(maskEntry, maskResource->id());
-    auto meshResource = std::dynamic_pointer_cast<KRV_ResourceMesh>(m_resources->getResource(int(dbIdOf(sourceMesh))));
+    CaseEntries::setResourceId(maskEntry, maskResource->id());
+    auto meshResource = CaseEntries::resourceAs<KRV_ResourceMesh>(m_resources, sourceMesh);
 
     auto* task = new KRV_TaskCreateMask;
     task->setMeshResource(meshResource.get());
@@ -238,9 +232,7 @@ void ConversionControl::conversionTaskFinished(KRV_Task* task)
                                     "reference dataset."));
         } else {
             if (entry && resource) {
-                setDbId(entry, resource->id());
-                if (kernel::ITStringAttribute* name = kernel::getFilename(entry))
-                    name->setValue(resource->fileName().toStdString());
+                CaseEntries::bindResource(entry, resource);
             }
             if (item)
                 m_trees->updateItem(item);
@@ -278,7 +270,7 @@ void ConversionControl::removePlaceholder(TreeWidgetItem* item, int category)
                         ? dbIdOf(firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes"))
                         : dbIdOf(firstEntry<kernel::CRSegmentationMask>(structure, "Masks"));
     m_trees->deleteIndex(m_trees->indexOfItemInCategory(item, category));
-    if (id >= 0 && m_resources->hasResource(int(id)) && !usedElsewhere(int(id), nullptr))
+    if (CaseEntries::resourceOfId(m_resources, id) && !usedElsewhere(int(id), nullptr))
         m_resources->removeResource(int(id));
 }
 

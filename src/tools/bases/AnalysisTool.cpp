@@ -1,10 +1,13 @@
 #include "tools/bases/AnalysisTool.h"
 
+#include <climits>
+
 #include <vtkColorTransferFunction.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPolyData.h>
 
 #include "app/services/ColorManager.h"
+#include "caselayer/CaseEntries.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"
@@ -25,15 +28,10 @@ bool originalTypeIs(kernel::CRSegmentedStructure* s, const char* type)
     return attribute && attribute->getValue() == type;
 }
 
-int firstEntryId(kernel::CRSegmentedStructure* s, const char* listName)
+// Ids beyond int name no resource.
+int resourceIdOrNone(long id)
 {
-    auto* list = s ? dynamic_cast<kernel::InformationTreeNode*>(s->findByPath(listName)) : nullptr;
-    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-    if (!entries || entries->getChildCount() == 0)
-        return -1;
-    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-    auto* id = entry ? dynamic_cast<kernel::ITSLongAttribute*>(entry->findByPath("DB_ID")) : nullptr;
-    return id ? int(id->getValue()) : -1;
+    return id <= INT_MAX ? int(id) : -1;
 }
 
 }  // namespace
@@ -50,12 +48,12 @@ bool isMeshStructure(kernel::CRSegmentedStructure* structure)
 
 int structureMaskId(kernel::CRSegmentedStructure* structure)
 {
-    return firstEntryId(structure, "Masks");
+    return resourceIdOrNone(krv::CaseEntries::structureMaskId(structure));
 }
 
 int structureMeshId(kernel::CRSegmentedStructure* structure)
 {
-    return firstEntryId(structure, "Meshes");
+    return resourceIdOrNone(krv::CaseEntries::structureMeshId(structure));
 }
 
 AnalysisTool::AnalysisTool(QObject* parent) : Tool(parent)
@@ -85,9 +83,7 @@ void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
         mask->setDimensions(inputDataset->dimensions());
         ImageDatasetOps::fillWithByte(mask, 0);
         mask->setMinMaxValue(0, 1);
-        KRV_ResourceManager::ResourcePtr resource =
-            resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
-        auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
+        const auto maskResource = krv::CaseEntries::structureMask(resourceManager, structure);
         if (maskResource && maskResource->dataset()) {
             const vorl::ImageDataset* source = maskResource->dataset();
             const vorl::DatasetCoordinates position =
@@ -107,9 +103,7 @@ void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
         return;
     }
     if (isMeshStructure(structure)) {
-        KRV_ResourceManager::ResourcePtr resource =
-            resourceManager ? resourceManager->getResource(structureMeshId(structure)) : nullptr;
-        auto* meshResource = dynamic_cast<KRV_ResourceMesh*>(resource.get());
+        const auto meshResource = krv::CaseEntries::structureMesh(resourceManager, structure);
         inputPolyData = meshResource ? meshResource->polyData() : nullptr;
         QColor colour(255, 255, 255, 255);
         if (auto* c = dynamic_cast<kernel::ITVec4iAttribute*>(structure->findByPath("Color"))) {

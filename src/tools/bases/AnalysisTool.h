@@ -62,7 +62,7 @@ protected:
 bool isMaskStructure(kernel::CRSegmentedStructure* structure);
 bool isMeshStructure(kernel::CRSegmentedStructure* structure);
 
-// The "DB_ID" of the structure's first mask (or mesh 0) entry, read without
+// The resource id of the structure's first mask (or mesh 0) entry, read without
 // adding anything to the structure; -1 when there is none.
 int structureMaskId(kernel::CRSegmentedStructure* structure);
 int structureMeshId(kernel::CRSegmentedStructure* structure);

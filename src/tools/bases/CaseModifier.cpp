@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRViewportState.h"
 #include "kernel/ITGenericAttribute.h"
@@ -15,11 +16,10 @@ bool CaseRecordCounter::counts(const kernel::InformationTreeNode* node, KRV_Reso
         return false;
     // Read only: the lookup must not add or replace anything in the record.
     auto* self = const_cast<kernel::InformationTreeNode*>(node);
-    if (kernel::InformationTreeAttribute* attribute = self->findByPath("DB_ID")) {
-        auto* id = dynamic_cast<kernel::ITSLongAttribute*>(attribute);
-        if (!id || !resources)
+    if (krv::CaseEntries::canNameResource(self)) {
+        if (!krv::CaseEntries::watchedId(self) || !resources)
             return false;
-        KRV_ResourceManager::ResourcePtr resource = resources->getResource(int(id->getValue()));
+        KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(resources, self);
         if (!resource)
             return false;
         const KrvResourceType type = resource->typeId();

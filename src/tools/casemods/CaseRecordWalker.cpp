@@ -8,6 +8,7 @@
 #include <vtkReverseSense.h>
 #include <vtkSmartPointer.h>
 
+#include "caselayer/CaseEntries.h"
 #include "core/Vector3D.h"
 #include "core/WorldCoordinates.h"
 #include "dataset/ImageDataset.h"
@@ -128,14 +129,13 @@ void CaseRecordWalker::enterNode(kernel::InformationTreeNode* node)
         step();
         return;
     }
-    if (kernel::InformationTreeAttribute* idAttribute = node->findByPath("DB_ID")) {
-        auto* id = dynamic_cast<kernel::ITSLongAttribute*>(idAttribute);
-        if (!id || !resources)
+    if (krv::CaseEntries::canNameResource(node)) {
+        if (!krv::CaseEntries::watchedId(node) || !resources)
             return;
-        const int resourceId = int(id->getValue());
-        KRV_ResourceManager::ResourcePtr resource = resources->getResource(resourceId);
+        KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(resources, node);
         if (!resource)
             return;
+        const int resourceId = resource->id();
         switch (resource->typeId()) {
         case KrvResourceType::Image:
             if (firstVisit(resourceId))

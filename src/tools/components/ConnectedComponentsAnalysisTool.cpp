@@ -1,3 +1,4 @@
+#include "caselayer/CaseEntries.h"
 #include "tools/components/ConnectedComponentsAnalysisTool.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
 
@@ -108,10 +109,7 @@ void ConnectedComponentsAnalysisTool::setInputStructure(kernel::CRSegmentedStruc
     if (!entries || entries->getChildCount() == 0 || !resourceManager)
         return;
     auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id)
-        return;
-    auto resource = resourceManager->getResource(int(id->getValue()));
+    auto resource = krv::CaseEntries::resource(resourceManager, entry);
     auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
     if (!maskResource || !maskResource->dataset())
         return;

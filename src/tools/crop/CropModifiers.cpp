@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "caselayer/CaseEntries.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/DatasetFactory.h"
@@ -46,14 +47,13 @@ CaseRecordBoundingBoxWalker::CaseRecordBoundingBoxWalker(KRV_ResourceManager* re
 void CaseRecordBoundingBoxWalker::enterNode(kernel::InformationTreeNode* node)
 {
     bool counted = false;
-    if (kernel::InformationTreeAttribute* attribute = node->findByPath("DB_ID")) {
-        auto* idAttribute = dynamic_cast<kernel::ITSLongAttribute*>(attribute);
-        if (!idAttribute || !resources)
+    if (krv::CaseEntries::canNameResource(node)) {
+        if (!krv::CaseEntries::watchedId(node) || !resources)
             return;
-        const int id = int(idAttribute->getValue());
-        KRV_ResourceManager::ResourcePtr resource = resources->getResource(id);
+        KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resource(resources, node);
         if (!resource)
             return;
+        const int id = resource->id();
         const KrvResourceType type = resource->typeId();
         if (type != KrvResourceType::Image && type != KrvResourceType::Mask && type != KrvResourceType::Mesh)
             return;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
@@ -159,8 +160,7 @@ QList<kernel::CRSegmentedStructure*> selectStructures(const QList<kernel::CRSegm
         if (!entries || entries->getChildCount() == 0)
             continue;
         auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-        kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-        if (id && dynamic_cast<Resource*>(resources->getResource(int(id->getValue())).get()))
+        if (dynamic_cast<Resource*>(krv::CaseEntries::resource(resources, entry).get()))
             picked.append(s);
     }
     return picked;

@@ -11,6 +11,7 @@
 #include "actors/Curve.h"
 #include "app/services/ColorManager.h"
 #include "app/services/GlobalDefinitions.h"
+#include "caselayer/CaseEntries.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"
@@ -42,18 +43,6 @@ std::mutex& workMutex()
     return *m;
 }
 int workCount = 0;
-
-// The structure's first mask resource id, -1 for none.
-int firstMaskId(kernel::CRSegmentedStructure* s)
-{
-    auto* list = s ? dynamic_cast<kernel::InformationTreeNode*>(s->findByPath("Masks")) : nullptr;
-    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-    if (!entries || entries->getChildCount() == 0)
-        return -1;
-    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-    auto* id = entry ? dynamic_cast<kernel::ITSLongAttribute*>(entry->findByPath("DB_ID")) : nullptr;
-    return id ? int(id->getValue()) : -1;
-}
 
 // Starts a task; when the system has no thread for it, the job runs here
 // (its end is still reported from the event loop).
@@ -163,7 +152,7 @@ void ManualSegmentationTool::setInputStructure(kernel::CRSegmentedStructure* str
     const vorl::ImageDataset* maskData = nullptr;
     KRV_ResourceManager::ResourcePtr resource;
     if (structure && resourceManager) {
-        resource = resourceManager->getResource(firstMaskId(structure));
+        resource = krv::CaseEntries::structureMask(resourceManager, structure);
         auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
         if (maskResource && maskResource->dataset() && !maskResource->dataset()->isEmpty())
             maskData = maskResource->dataset();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/CropPaste.h"
 #include "resources/KRV_ResourceManager.h"
@@ -46,7 +47,7 @@ vorl::ImageDatasetPtr maskResourceDataset(KRV_ResourceManager* resources, int db
     };
     if (!resources || !input)
         return fail("The chosen mask is not available.");
-    const auto resource = resources->getResource(dbId);
+    const auto resource = krv::CaseEntries::resourceOfId(resources, dbId);
     auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
     vorl::ImageDataset* source = mask ? mask->dataset() : nullptr;
     if (!source)

@@ -1,5 +1,6 @@
 #include "tools/meshtools/MeshToolInput.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -23,8 +24,5 @@ kernel::InformationTreeNode* firstMeshEntry(kernel::CRSegmentedStructure* struct
 KRV_ResourceMesh* firstMeshResource(kernel::CRSegmentedStructure* structure, KRV_ResourceManager* manager)
 {
     kernel::InformationTreeNode* entry = firstMeshEntry(structure);
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    if (!id || !manager)
-        return nullptr;
-    return dynamic_cast<KRV_ResourceMesh*>(manager->getResource(int(id->getValue())).get());
+    return dynamic_cast<KRV_ResourceMesh*>(krv::CaseEntries::resource(manager, entry).get());
 }

@@ -1,5 +1,6 @@
 #include "tools/segmentation/StructureMask.h"
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -10,16 +11,12 @@ namespace segtools {
 
 long structureMaskId(kernel::CRSegmentedStructure* structure)
 {
-    kernel::InformationTreeNode* entry = structure ? structure->getMask() : nullptr;
-    kernel::ITSLongAttribute* id = entry ? kernel::getDbId(entry) : nullptr;
-    return id ? id->getValue() : -1;
+    return krv::CaseEntries::structureMaskId(structure);
 }
 
 vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id)
 {
-    if (!resources || id < 0)
-        return nullptr;
-    auto* mask = dynamic_cast<KRV_ResourceMask*>(resources->getResource(int(id)).get());
+    auto* mask = dynamic_cast<KRV_ResourceMask*>(krv::CaseEntries::resourceOfId(resources, id).get());
     if (!mask || !mask->dataset())
         return nullptr;
     return vorl::ImageDatasetPtr::share(mask->dataset());

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/ContentQueries.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -57,7 +58,7 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
         emit noInputAvailable();
         return;
     }
-    auto resource = resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+    auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
     auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
     if (!mask || !mask->dataset()) {
         emit noInputAvailable();

@@ -7,6 +7,7 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
+#include "caselayer/CaseEntries.h"
 #include "annotations/AnnotationsData.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -64,14 +65,14 @@ void DistanceAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* struc
     KRV_ResourceMesh* mesh = nullptr;
     KRV_ResourceMask* mask = nullptr;
     if (isMeshStructure(structure)) {
-        auto resource = resourceManager ? resourceManager->getResource(structureMeshId(structure)) : nullptr;
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMeshId(structure));
         mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
         if (!mesh || mesh->isEmpty() || !mesh->polyData() || mesh->polyData()->GetNumberOfPolys() == 0)
             return failInput();
         thread.inputMesh = mesh->polyData();
         startAnalysis(true, DistanceAnalysisThread::Mesh);
     } else if (isMaskStructure(structure)) {
-        auto resource = resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
         mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
         if (!mask || mask->isEmpty() || !mask->dataset() || mask->dataset()->isEmpty())
             return failInput();
@@ -143,7 +144,7 @@ void DistanceAnalysisTool::setTargetMask(int dbId)
     thread.targetMesh = nullptr;
     KRV_ResourceMask* mask = nullptr;
     if (dbId != -1 && resourceManager) {
-        auto resource = resourceManager->getResource(dbId);
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
         mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
     }
     // A mask without voxels has no surface to measure to.
@@ -165,7 +166,7 @@ void DistanceAnalysisTool::setTargetMesh(int dbId)
     thread.targetMask = nullptr;
     KRV_ResourceMesh* mesh = nullptr;
     if (dbId != -1 && resourceManager) {
-        auto resource = resourceManager->getResource(dbId);
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
         mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
     }
     if (!mesh) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
@@ -75,7 +76,7 @@ void ContactOverlapAnalysisTool::setInputStructure(kernel::CRSegmentedStructure*
         return;
     }
     if (isMaskStructure(structure)) {
-        auto resource = resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
         auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
         inputMask = mask ? resource : nullptr;
         if (!mask || mask->isEmpty()) {
@@ -96,7 +97,7 @@ void ContactOverlapAnalysisTool::setTargetMask(int dbId)
         clearTargetMask();
         return;
     }
-    auto resource = resourceManager ? resourceManager->getResource(dbId) : nullptr;
+    auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
     auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
     if (!mask || mask->isEmpty()) {
         clearTargetMask();

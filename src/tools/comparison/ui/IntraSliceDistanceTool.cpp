@@ -6,6 +6,7 @@
 
 #include <vtkPolyData.h>
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
@@ -112,7 +113,7 @@ void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* str
         return;
     }
     if (isMeshStructure(structure)) {
-        auto resource = resourceManager ? resourceManager->getResource(structureMeshId(structure)) : nullptr;
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMeshId(structure));
         if (!dynamic_cast<KRV_ResourceMesh*>(resource.get())) {
             emit finishedLoading();
             return;
@@ -121,7 +122,7 @@ void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* str
         inputs.inputMesh = meshCopy(resource);
     }
     if (isMaskStructure(structure)) {
-        auto resource = resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
         auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
         if (!mask || mask->isEmpty()) {
             emit finishedLoading();
@@ -146,7 +147,7 @@ void IntraSliceDistanceTool::setTargetMask(int dbId)
         inputs.targetMask = nullptr;
         return;
     }
-    auto resource = resourceManager ? resourceManager->getResource(dbId) : nullptr;
+    auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
     if (!dynamic_cast<KRV_ResourceMask*>(resource.get())) {
         emit noInputAvailable();
         return;
@@ -168,7 +169,7 @@ void IntraSliceDistanceTool::setTargetMesh(int dbId)
         inputs.targetMesh = nullptr;
         return;
     }
-    auto resource = resourceManager ? resourceManager->getResource(dbId) : nullptr;
+    auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
     targetMeshResource = dynamic_cast<KRV_ResourceMesh*>(resource.get()) ? resource : nullptr;
     inputs.targetMesh = meshCopy(targetMeshResource);
     startComputation();

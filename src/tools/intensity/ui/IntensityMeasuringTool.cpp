@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
@@ -60,9 +61,7 @@ void IntensityMeasuringTool::measureSegment()
 
     vorl::ImageDataset* mask = nullptr;
     if (inputStructure && resourceManager) {
-        const int id = structureMaskId(inputStructure);
-        const auto resource = resourceManager->getResource(id);
-        if (auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get()))
+        if (const auto maskResource = krv::CaseEntries::structureMask(resourceManager, inputStructure))
             mask = maskResource->dataset();
     }
     if (mask)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
@@ -52,7 +53,7 @@ vorl::ImageDataset* PorosityMeasuringTool::maskDatasetOf(int id) const
 {
     if (!resourceManager || id <= 0)
         return nullptr;
-    const auto resource = resourceManager->getResource(id);
+    const auto resource = krv::CaseEntries::resourceOfId(resourceManager, id);
     auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
     return mask ? mask->dataset() : nullptr;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
@@ -73,7 +74,7 @@ void SimilarityAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* str
         return;
     }
     KRV_ResourceManager::ResourcePtr resource =
-        resourceManager ? resourceManager->getResource(structureMaskId(structure)) : nullptr;
+        krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
     inputMask = dynamic_cast<KRV_ResourceMask*>(resource.get()) ? resource : nullptr;
     if (!usableMask(inputMask)) {
         emit finishedLoading();
@@ -90,7 +91,7 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
         emit noInputAvailable();
         return;
     }
-    KRV_ResourceManager::ResourcePtr resource = resourceManager ? resourceManager->getResource(dbId) : nullptr;
+    KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
     targetMask = usableMask(resource);
     if (!targetMask) {
         thread->targetMask = nullptr;
