@@ -1,6 +1,7 @@
 #include "mainwindow/LeftControlPanel.h"
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "widgets/ButtonPictures.h"
 #include "widgets/CategoryFrame.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace krv {
 
@@ -48,6 +50,22 @@ LeftControlPanel::LeftControlPanel(SnapshotManager* snapshots, MainWindowForm* f
         action->setIconText(QStringLiteral(" "));
         button->setDefaultAction(action);
     }
+    // Each header's button shows whether its panel is open and says what a
+    // click does; every other square button of the column gets its picture.
+    const std::pair<QAction*, const char*> names[] = {
+        {f.actionToggleProject, QT_TR_NOOP("Project")},         {f.actionToggleDatasets, QT_TR_NOOP("Datasets")},
+        {f.actionToggleMaterials, QT_TR_NOOP("Materials")},     {f.actionToggleSegmentations, QT_TR_NOOP("Segmentations")},
+        {f.actionToggleMeshes, QT_TR_NOOP("3D Models")},        {f.actionToggleAnnotations, QT_TR_NOOP("Annotations")}};
+    for (std::size_t i = 0; i < std::size(toggles); ++i) {
+        QAction* action = toggles[i].first;
+        QToolButton* button = toggles[i].second;
+        const QString name = tr(names[i].second);
+        const auto show = [action, button, name] { buttonpictures::showOpenState(button, action->isChecked(), name, action); };
+        show();
+        connect(action, &QAction::toggled, this, show);
+    }
+    for (QToolButton* button : f.leftControlsPanel->findChildren<QToolButton*>())
+        buttonpictures::givePicture(button);
 
     auto forAction = [](QWidget* panel, const char* key, QAction* action) {
         return ObjectWidget{panel, QLatin1String(key), [action] { return action->isChecked(); },

@@ -503,12 +503,12 @@ void MainWindowForm::retranslateUi(QMainWindow*)
         const char* text;
     };
     const Tip tips[] = {
-        {projectManagementButton, ""},
-        {openProject, ""},
+        {projectManagementButton, QT_TRANSLATE_NOOP("MainWindow", "Project Collection ...")},
+        {openProject, QT_TRANSLATE_NOOP("MainWindow", "Open Project ...")},
         {recentlyOpenedButton, QT_TRANSLATE_NOOP("MainWindow", "Recent Files")},
         {projectPropertiesButton, QT_TRANSLATE_NOOP("MainWindow", "Project Properties ...")},
-        {saveProjectButton, ""},
-        {closeProjectButton, ""},
+        {saveProjectButton, QT_TRANSLATE_NOOP("MainWindow", "Save Project")},
+        {closeProjectButton, QT_TRANSLATE_NOOP("MainWindow", "Close Project")},
         {materialsControlsImportMaterial, QT_TRANSLATE_NOOP("MainWindow", "Materials Collection")},
         {materialsControlsAddMaterialButton, QT_TRANSLATE_NOOP("MainWindow", "New")},
         {materialsControlsDeleteButton, QT_TRANSLATE_NOOP("MainWindow", "Delete Material")},
