@@ -542,10 +542,8 @@ void MainWindowForm::retranslateUi(QMainWindow*)
     // Its style value is the translated word, so the style reaches it by its name.
     projectControlsOpenCloseButton->setProperty("ButtonType", tr("Open/Close"));
     for (QToolButton* b : {projectControlsOpenCloseButton, MaterialsOpenCloseButton, structureControlsOpenCloseButton,
-                           meshControlsOpenCloseButton}) {
-        b->setToolTip(QString());
+                           meshControlsOpenCloseButton})
         b->setText(QString());
-    }
     backgroundLogoLabel->setText(QString());
     logoLabel->setText(QString());
 }

@@ -1,5 +1,8 @@
 #include "structuretrees/KRVStandardDelegates.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "structuretrees/KRVStandardTreeItem.h"
 #include "structuretrees/KRVStandardTreeWidget.h"
 #include "structuretrees/OpacityIndicator.h"
@@ -162,6 +165,25 @@ void KRVStandardPlainTextDelegate::paint(QPainter* painter, const QStyleOptionVi
                                                        r.width() - 5);
     painter->drawText(QRect(r.x() + 4, r.y(), r.width(), r.height() - 3), Qt::AlignLeft | Qt::AlignBottom, text);
     painter->restore();
+}
+
+QSize KRVStandardPlainTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The text starts 4 pixels in and is elided 5 pixels before the end.
+    return QSize(option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 10, 22);
+}
+
+bool KRVStandardPlainTextDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                             const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.data(Qt::ToolTipRole).isNull()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (option.fontMetrics.horizontalAdvance(text) > option.rect.width() - 5) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+    }
+    return KRVStandardAbstractDelegate::helpEvent(event, view, option, index);
 }
 
 #include "moc_KRVStandardDelegates.cpp"

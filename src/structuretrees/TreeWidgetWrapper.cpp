@@ -87,6 +87,8 @@ TreeWidgetWrapper::TreeWidgetWrapper(const QList<TreeWidgetView*>& views, Struct
         if (view->category() == TreeWidgetItem::Mask)
             connect(model, &TreeWidgetModel::dragDropCompleted, this, &TreeWidgetWrapper::maskOrderModified);
         connect(model, &TreeWidgetModel::modelModified, this, &TreeWidgetWrapper::treeWidgetModified);
+        // A new row may hold a longer count than the size column has room for.
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TreeWidgetWrapper::adjustColumnWidths);
         view->setModel(model);
         view->setMainWindow(m_mainWindow);
         view->setWrapper(this);
@@ -169,8 +171,14 @@ void TreeWidgetWrapper::adjustColumnWidths()
             sum += view->columnWidth(a->column());
         const int free = view->width() - sum + view->columnWidth(name->column()) + view->columnWidth(size->column());
         const int v = view->columnWidth(0);
-        const int nameWidth = std::max(60, (free + v) / 4 * 3 - v);
-        const int sizeWidth = std::max(20, free - nameWidth);
+        int nameWidth = std::max(60, (free + v) / 4 * 3 - v);
+        int sizeWidth = std::max(20, free - nameWidth);
+        // The sizes whole where the names keep room of their own.
+        const int sizesNeed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(size->column()) + 6;
+        if (sizeWidth < sizesNeed) {
+            sizeWidth = std::max(sizeWidth, std::min(sizesNeed, free - 40));
+            nameWidth = std::max(40, free - sizeWidth);
+        }
         view->setColumnWidth(size->column(), sizeWidth);
         view->setColumnWidth(name->column(), nameWidth);
     }

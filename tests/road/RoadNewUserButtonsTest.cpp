@@ -6,7 +6,6 @@
 
 #include "RoadNewUserFixture.h"
 
-#include "app/ApplicationState.h"
 #include "snapshots/DescriptionWidget.h"
 
 #include <QStyle>
@@ -15,18 +14,6 @@ using namespace road;
 
 namespace {
 
-// The program's style and style sheet while the object lives, the test
-// application's own again after it.
-struct ProgramStyle : mainwindowtest::AppFirst {
-    QString previousStyle = QApplication::style()->objectName();
-    std::unique_ptr<ApplicationState> state = std::make_unique<ApplicationState>();
-    ~ProgramStyle()
-    {
-        state.reset();
-        qApp->setStyleSheet(QString());
-        QApplication::setStyle(previousStyle);
-    }
-};
 
 // Pixels of a button's inside, as the screen shows it, that stand out from
 // its most common colour: a picture, an arrow or a text, not a plain tile.
@@ -60,7 +47,7 @@ std::string describe(QToolButton* b)
 TEST(RoadNewUserButtons, SideColumnButtonsAreDrawnAndSayWhatTheyDo)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    ProgramStyle style;
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     MainWindowForm& f = *w.form();

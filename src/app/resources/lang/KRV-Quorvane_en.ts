@@ -1084,6 +1084,13 @@ Scale</translation>
     </message>
 </context>
 <context>
+    <name>ConnectedComponentsHistogramWidget</name>
+    <message>
+        <source>Number of voxels</source>
+        <translation>Number of Voxels (log.)</translation>
+    </message>
+</context>
+<context>
     <name>AnnotationsTreeItem</name>
     <message>
         <source>Ellipse area</source>
