@@ -1,8 +1,5 @@
 #include "structuretrees/KRVStandardDelegates.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
-
 #include "structuretrees/KRVStandardTreeItem.h"
 #include "structuretrees/KRVStandardTreeWidget.h"
 #include "structuretrees/OpacityIndicator.h"
@@ -176,14 +173,8 @@ QSize KRVStandardPlainTextDelegate::sizeHint(const QStyleOptionViewItem& option,
 bool KRVStandardPlainTextDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                              const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event && event->type() == QEvent::ToolTip && index.data(Qt::ToolTipRole).isNull()) {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (option.fontMetrics.horizontalAdvance(text) > option.rect.width() - 5) {
-            QToolTip::showText(event->globalPos(), text, view);
-            return true;
-        }
-    }
-    return KRVStandardAbstractDelegate::helpEvent(event, view, option, index);
+    return showElidedTextTip(event, view, option, index, option.font)
+           || KRVStandardAbstractDelegate::helpEvent(event, view, option, index);
 }
 
 #include "moc_KRVStandardDelegates.cpp"
