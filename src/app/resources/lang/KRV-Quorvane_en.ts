@@ -586,7 +586,7 @@ Scale</translation>
     </message>
     <message>
         <source>Select inner area: %1%2%3</source>
-        <translation>Select InnerAarea: %1%2%3</translation>
+        <translation>Select Inner Area: %1%2%3</translation>
     </message>
     <message>
         <source>Select outer area: %1%2%3</source>
@@ -940,7 +940,7 @@ Scale</translation>
     </message>
     <message>
         <source>Intensity / Transparency</source>
-        <translation>Intensity / Transparency / Farbe</translation>
+        <translation>Intensity / Transparency / Color</translation>
     </message>
     <message>
         <source>show whole dataset</source>
